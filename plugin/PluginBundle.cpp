@@ -1,0 +1,1 @@
+// The bundle's library: everything it exports comes from the subsystem libraries linked whole.
