@@ -1,0 +1,20 @@
+// Text conversion between UTF-8 and the 8-bit encodings of the OS languages, over iconv.
+#pragma once
+
+#include <cstddef>
+
+// iconv names of the 8-bit encodings: Mac Roman, Mac Cyrillic and Mac Japanese (Shift JIS as CP932).
+constexpr const char* kPlatformEncodingMacRoman = "MACINTOSH";
+constexpr const char* kPlatformEncodingMacCyrillic = "MAC-CYRILLIC";
+constexpr const char* kPlatformEncodingMacJapanese = "CP932";
+constexpr const char* kPlatformEncodingUTF8 = "UTF-8";
+
+// The 8-bit encoding of an OS language name ("JAPANESE", "RUSSIAN", anything else Mac Roman).
+const char* PlatformEncodingForLanguage(const char* languageName);
+
+// Converts inLength bytes of in from one encoding to the other into out (capacity bytes, the
+// converter's final flush included). Returns 0 and the number of bytes written in outLength, or
+// an errno value (EINVAL for an unknown encoding, E2BIG when out is too small, EILSEQ for a byte
+// that the source encoding does not hold or the target cannot show).
+int PlatformConvertEncoding(const char* fromEncoding, const char* toEncoding, const char* in,
+                            size_t inLength, char* out, size_t capacity, size_t* outLength);
