@@ -1,0 +1,98 @@
+// The simulated plotter: a pseudo-terminal and loopback TCP peer that answers the plotter's queries.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// What the simulated plotter does with a query.
+enum class SimMisbehaviour {
+    kNone,            // answers every query
+    kSilence,         // answers nothing
+    kWrongIdentity,   // answers the identity query with another plotter's identity
+    kGarbage,         // answers every query with bytes that are no reply
+    kSplitReply,      // sends each reply in two pieces, the second after the split delay
+    kSlowReply,       // sends each reply after the slow delay
+    kDropConnection,  // drops the connection instead of answering
+};
+
+struct SimPlotterReplies {
+    std::string identity = "7580B\r";            // "OI;"
+    std::string secondIdentity = "VELOSTA-SIM\r";  // "ZI;"
+    std::string sheet = "0,0,40000,30000\r";     // "OH;" (TPL-IIc and HP-GL)
+    std::string sheetTpl1 = "40000,30000\r";     // the TPL-Ic sheet query (3D 0D 0D 55)
+    std::string registerMarks = "20000,10000\r";  // "JO;"
+    std::string wrongIdentity = "7475A\r";
+    std::string garbage = "\x7f?#garbage\r";
+};
+
+class SimulatedPlotter {
+public:
+    SimulatedPlotter();
+    ~SimulatedPlotter();
+    SimulatedPlotter(const SimulatedPlotter&) = delete;
+    SimulatedPlotter& operator=(const SimulatedPlotter&) = delete;
+
+    // Opens a pseudo-terminal in raw mode; returns false on failure. PtyPath is the device to open.
+    bool StartPty();
+    const std::string& PtyPath() const { return fPtyPath; }
+    // Listens on a loopback address (port 0 picks a free port); returns false on failure or when the
+    // address is not in 127.0.0.0/8.
+    bool StartTcp(const char* address = "127.0.0.1", uint16_t port = 0);
+    uint16_t TcpPort() const { return fTcpPort; }
+    // Every connection's bytes are also appended to <folder>/<connection>.bin ("pty", "tcp-1", ...).
+    void SetRecordFolder(const std::string& folder);
+    // Starts the service thread after StartPty and/or StartTcp.
+    bool Run();
+    void Stop();
+
+    void SetReplies(const SimPlotterReplies& replies);
+    void SetMisbehaviour(SimMisbehaviour what, int delayMs = 200);
+
+    // Every byte received on every connection, in arrival order.
+    std::vector<uint8_t> Received() const;
+    std::string ReceivedText() const;
+    // Every byte received on one connection ("pty", "tcp-1", ...).
+    std::vector<uint8_t> ReceivedOn(const std::string& connection) const;
+    // The commands recognised so far, without terminators and print-and-cut framing ("OI", "OH", ...).
+    std::vector<std::string> Commands() const;
+    // Number of print-and-cut begin and end frames seen.
+    int FramesBegun() const;
+    int FramesEnded() const;
+    int Connections() const;
+    void ClearReceived();
+    // Waits until at least count bytes arrived in all; returns whether they did within timeoutMs.
+    bool WaitForBytes(size_t count, int timeoutMs) const;
+
+private:
+    struct Connection;
+    struct PendingWrite;
+    void Loop();
+    void Consume(Connection& c, const uint8_t* data, size_t length);
+    void Answer(Connection& c, const std::string& command);
+    void Queue(Connection& c, const std::string& bytes, int delayMs);
+    void CloseConnection(Connection& c);
+
+    mutable std::mutex fLock;
+    std::string fPtyPath;
+    int fPtyMaster = -1;
+    int fPtySlave = -1;  // kept open so that the line stays up between clients
+    int fListen = -1;
+    uint16_t fTcpPort = 0;
+    int fWake[2] = {-1, -1};
+    std::thread fThread;
+    bool fRunning = false;
+    std::string fRecordFolder;
+    SimPlotterReplies fReplies;
+    SimMisbehaviour fMisbehaviour = SimMisbehaviour::kNone;
+    int fDelayMs = 200;
+    std::vector<Connection*> fConnections;
+    std::vector<PendingWrite> fPending;
+    std::vector<uint8_t> fReceived;
+    std::map<std::string, std::vector<uint8_t>> fReceivedOn;
+    std::vector<std::string> fCommands;
+    int fBegun = 0, fEnded = 0, fTcpCount = 0, fConnectionCount = 0;
+};

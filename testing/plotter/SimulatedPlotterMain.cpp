@@ -1,0 +1,91 @@
+// simplotter: the simulated plotter as a program, for trying the plug-in without a plotter.
+#include "SimulatedPlotter.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+static volatile sig_atomic_t sStop = 0;
+
+static void OnSignal(int) { sStop = 1; }
+
+static void Usage() {
+    std::fprintf(stderr,
+                 "usage: simplotter [--pty] [--tcp ADDRESS:PORT] [--record FOLDER]\n"
+                 "                  [--misbehave silence|wrong-identity|garbage|split|slow|drop]\n"
+                 "                  [--delay MS] [--sheet REPLY]\n"
+                 "Serves a pseudo-terminal (its path is printed) and/or a TCP listener on a loopback\n"
+                 "address, answers the identity, sheet and register-mark queries and records every byte.\n"
+                 "Point the plug-in at the pseudo-terminal with VELOSTA_SERIAL_DEVICES=sim=PATH.\n");
+}
+
+int main(int argc, char** argv) {
+    SimulatedPlotter plotter;
+    SimPlotterReplies replies;
+    bool pty = false;
+    std::string tcp;
+    SimMisbehaviour misbehaviour = SimMisbehaviour::kNone;
+    int delay = 200;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        auto next = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                Usage();
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--pty") pty = true;
+        else if (a == "--tcp") tcp = next();
+        else if (a == "--record") plotter.SetRecordFolder(next());
+        else if (a == "--delay") delay = std::atoi(next());
+        else if (a == "--sheet") replies.sheet = std::string(next()) + "\r";
+        else if (a == "--misbehave") {
+            std::string m = next();
+            if (m == "silence") misbehaviour = SimMisbehaviour::kSilence;
+            else if (m == "wrong-identity") misbehaviour = SimMisbehaviour::kWrongIdentity;
+            else if (m == "garbage") misbehaviour = SimMisbehaviour::kGarbage;
+            else if (m == "split") misbehaviour = SimMisbehaviour::kSplitReply;
+            else if (m == "slow") misbehaviour = SimMisbehaviour::kSlowReply;
+            else if (m == "drop") misbehaviour = SimMisbehaviour::kDropConnection;
+            else {
+                Usage();
+                return 2;
+            }
+        } else {
+            Usage();
+            return a == "--help" ? 0 : 2;
+        }
+    }
+    if (!pty && tcp.empty()) pty = true;
+    plotter.SetReplies(replies);
+    plotter.SetMisbehaviour(misbehaviour, delay);
+    if (pty) {
+        if (!plotter.StartPty()) {
+            std::perror("simplotter: pseudo-terminal");
+            return 1;
+        }
+        std::printf("pty %s\n", plotter.PtyPath().c_str());
+    }
+    if (!tcp.empty()) {
+        size_t colon = tcp.rfind(':');
+        std::string address = colon == std::string::npos ? tcp : tcp.substr(0, colon);
+        int port = colon == std::string::npos ? 0 : std::atoi(tcp.c_str() + colon + 1);
+        if (!plotter.StartTcp(address.c_str(), (uint16_t)port)) {
+            std::fprintf(stderr, "simplotter: cannot listen on %s (loopback addresses only)\n", tcp.c_str());
+            return 1;
+        }
+        std::printf("tcp %s:%u\n", address.c_str(), plotter.TcpPort());
+    }
+    std::fflush(stdout);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    plotter.Run();
+    while (!sStop) pause();
+    plotter.Stop();
+    std::printf("received %zu bytes\n", plotter.Received().size());
+    return 0;
+}
