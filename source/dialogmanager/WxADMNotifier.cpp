@@ -1,0 +1,9 @@
+// Notifiers and the Notifier suite.
+#include "WxSuiteRegistry.h"
+
+ADMNotifierSuite1 wxADMNotifierSuite1 = {};
+
+void WxADMNotifier1AcquireProc()
+{
+}
+

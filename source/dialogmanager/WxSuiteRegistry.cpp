@@ -1,0 +1,82 @@
+// The registry of the twelve dialog-manager suites, and the wx application object.
+#include "WxSuiteRegistry.h"
+
+#include <cstring>
+
+#include <wx/image.h>
+#include <wx/init.h>
+
+namespace {
+
+struct WxSuiteRow {
+    const char* name;
+    ASInt32 version;
+    const void* table;
+    void (*acquireProc)();
+};
+
+// Searched in this order; a name matches byte for byte and a version exactly.
+const WxSuiteRow wxWrapper[12] = {
+    {kADMBasicSuite, kADMBasicSuiteVersion5, &wxADMBasicSuite5, WxADMBasic5AcquireProc},
+    {kADMDialogSuite, kADMDialogSuiteVersion3, &wxADMDialogSuite3, WxADMDialog3AcquireProc},
+    {kADMItemSuite, kADMItemSuiteVersion4, &wxADMItemSuite4, WxADMItem4AcquireProc},
+    {kADMDrawerSuite, kADMDrawerSuiteVersion7, &wxADMDrawerSuite7, WxADMDrawer7AcquireProc},
+    {kADMNotifierSuite, kADMNotifierSuiteVersion1, &wxADMNotifierSuite1, WxADMNotifier1AcquireProc},
+    {kADMIconSuite, kADMIconSuiteVersion1, &wxADMIconSuite1, WxADMIcon1AcquireProc},
+    {kADMListSuite, kADMListSuiteVersion1, &wxADMListSuite1, WxADMList1AcquireProc},
+    {kADMEntrySuite, kADMEntrySuiteVersion2, &wxADMEntrySuite2, WxADMEntry2AcquireProc},
+    {kADMTrackerSuite, kADMTrackerSuiteVersion2, &wxADMTrackerSuite2, WxADMTracker2AcquireProc},
+    {kADMImageSuite, kADMImageSuiteVersion1, &wxADMImageSuite1, WxADMImage1AcquireProc},
+    {kADMDialogGroupSuite, kADMDialogGroupSuiteVersion1, &wxADMDialogGroupSuite1,
+     WxADMDialogGroup1AcquireProc},
+    {kADMHostSuite, kADMHostSuiteVersion6, &wxADMHostSuite6, WxADMHost6AcquireProc},
+};
+
+}  // namespace
+
+ASErr AcquireWxSuite(const char* name, ASInt32 version, void* suitePointer)
+{
+    if (name == nullptr || suitePointer == nullptr)
+        return kNoErr;
+    for (const WxSuiteRow& row : wxWrapper) {
+        if (std::strcmp(row.name, name) != 0 || row.version != version)
+            continue;
+        try {
+            row.acquireProc();
+        } catch (...) {
+            return kSPBadParameterError;
+        }
+        // The caller's pointer may be of any suite type: copy the address bytes into it.
+        const void* table = row.table;
+        std::memcpy(suitePointer, &table, sizeof table);
+        return kNoErr;
+    }
+    return kNoErr;
+}
+
+bool WxWidgetsApp::OnInit()
+{
+    wxInitAllImageHandlers();
+    return true;
+}
+
+bool WxStartApplication()
+{
+    if (wxTheApp != nullptr)
+        return true;
+    wxApp::SetInstance(new WxWidgetsApp());
+    int argc = 0;
+    char* argv[] = {nullptr};
+    if (!wxEntryStart(argc, argv)) {
+        // wxEntryStart deletes the instance it was given when it fails.
+        return false;
+    }
+    wxTheApp->CallOnInit();
+    return true;
+}
+
+void WxExitApplication()
+{
+    if (wxTheApp != nullptr)
+        wxTheApp->OnExit();
+}
