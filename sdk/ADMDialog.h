@@ -91,4 +91,5 @@ struct ADMDialogSuite3 {
     /*  77 */ void (*EndModal)(ADMDialogRef dialog, ADMInt32 modalResultID, ASBoolean cancelling);
 };
 static_assert(sizeof(ADMDialogSuite3) == kADMDialogSuiteSlotCount * sizeof(void*), "one pointer per slot");
+typedef ADMDialogSuite3 ADMDialogSuite;   // the version this plug-in uses
 static_assert(offsetof(ADMDialogSuite3, EndModal) == 77 * sizeof(void*), "slot 77");

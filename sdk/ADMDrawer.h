@@ -77,4 +77,5 @@ struct ADMDrawerSuite7 {
     /*  63 */ void (*DrawADMImage)(ADMDrawerRef drawer, ADMImageRef image, const ADMPoint* topLeft);
 };
 static_assert(sizeof(ADMDrawerSuite7) == kADMDrawerSuiteSlotCount * sizeof(void*), "one pointer per slot");
+typedef ADMDrawerSuite7 ADMDrawerSuite;   // the version this plug-in uses
 static_assert(offsetof(ADMDrawerSuite7, DrawADMImage) == 63 * sizeof(void*), "slot 63");

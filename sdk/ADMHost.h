@@ -31,4 +31,5 @@ struct ADMHostSuite6 {
     /*  17 */ void (*GetADMLanguageCode)(char* languageCode);   // fills at most kADMLanguageCodeSize bytes
 };
 static_assert(sizeof(ADMHostSuite6) == kADMHostSuiteSlotCount * sizeof(void*), "one pointer per slot");
+typedef ADMHostSuite6 ADMHostSuite;   // the version this plug-in uses
 static_assert(offsetof(ADMHostSuite6, GetADMLanguageCode) == 17 * sizeof(void*), "slot 17");

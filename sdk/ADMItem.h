@@ -123,4 +123,5 @@ struct ADMItemSuite4 {
     /* 109 */ ADMFloat (*GetLargeIncrement)(ADMItemRef item);
 };
 static_assert(sizeof(ADMItemSuite4) == kADMItemSuiteSlotCount * sizeof(void*), "one pointer per slot");
+typedef ADMItemSuite4 ADMItemSuite;   // the version this plug-in uses
 static_assert(offsetof(ADMItemSuite4, GetLargeIncrement) == 109 * sizeof(void*), "slot 109");
