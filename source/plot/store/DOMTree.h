@@ -1,0 +1,110 @@
+// The cut-condition XML document: elements in an n-ary tree, its operations, and its file reader and writer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "NaryTree.h"
+
+// Codes of the documents themselves; the error table has no row for them, so alerts show the number.
+constexpr int32_t kDOMTreeNotInitializedErr = 0x7020;   // the document has no container
+constexpr int32_t kDOMInvalidNodeErr = 0x7021;          // a null element position
+
+// One element: its tag and its character data, both in the 8-bit encoding of the OS language.
+class DOMTreeNode {
+public:
+    DOMTreeNode() = default;
+    DOMTreeNode(const std::string& tag, const std::string& text) : fTag(tag), fText(text) {}
+    DOMTreeNode(const DOMTreeNode& other) = default;
+    DOMTreeNode& operator=(const DOMTreeNode& other) = default;
+    virtual ~DOMTreeNode() = default;
+
+    virtual void SetTag(const std::string& tag) { fTag = tag; }
+    virtual const char* GetTag() const { return fTag.c_str(); }
+    virtual std::string GetTagStr() const { return fTag; }
+    virtual void SetText(const std::string& text) { fText = text; }
+    virtual const char* GetText() const { return fText.c_str(); }
+    virtual std::string GetTextStr() const { return fText; }
+    virtual void SetNode(const std::string& tag, const std::string& text) {
+        SetTag(tag);
+        SetText(text);
+    }
+
+private:
+    std::string fTag;
+    std::string fText;
+};
+
+typedef NaryTree<DOMTreeNode> DOMNodeTree;
+typedef DOMNodeTree::pre_order_iterator pre_order_iterator;
+
+// Major version read from the root start tag by the latest Load of any document.
+extern int64_t gFileVersion;
+
+// Longest line, in bytes, that the reader and writer convert.
+constexpr size_t kDOMLineSize = 1024;
+
+class DOMTree {
+public:
+    DOMTree() = default;
+    DOMTree(const DOMTree&) = delete;
+    DOMTree& operator=(const DOMTree&) = delete;
+    virtual ~DOMTree();
+
+    void Initialize();   // throws std::bad_alloc when the container cannot be made
+
+    int32_t CreateDocElement(const char* tag, pre_order_iterator& out);
+    int32_t GetDocumentElement(pre_order_iterator& out);
+    int32_t GetAttribute(pre_order_iterator position, const char* name, int64_t& value);
+    int32_t SetAttribute(pre_order_iterator position, const char* name, int64_t value);
+    int32_t GetParentElement(pre_order_iterator position, pre_order_iterator& out);
+    int32_t GetElementCount(pre_order_iterator parent, const char* tag, int64_t& count);
+    int32_t GetNthElement(pre_order_iterator parent, const char* tag, int64_t n, pre_order_iterator& out);
+    int32_t AppendChildByText(pre_order_iterator parent, const char* tag, const char* text, pre_order_iterator& out);
+    int32_t InsertElement(pre_order_iterator position, const char* tag, const char* text, pre_order_iterator& out);
+    int32_t AppendChildByElement(pre_order_iterator parent, pre_order_iterator element, pre_order_iterator& out);
+    int32_t MoveElement(pre_order_iterator target, pre_order_iterator source, pre_order_iterator& out);
+    int32_t CloneNodeInfo(pre_order_iterator position);
+    int32_t DeleteElement(pre_order_iterator position);
+    int32_t UpdateElementText(pre_order_iterator position, const char* text);
+    // Copy the tag or text with its terminating zero; a value longer than size - 1 bytes is cut.
+    int32_t GetTagName(pre_order_iterator position, char* buffer, size_t size);
+    int32_t GetElementText(pre_order_iterator position, char* buffer, size_t size);
+
+    int32_t Save(int64_t version, const char* path);
+    int32_t Load(const char* path);
+
+    DOMNodeTree* Container() const { return fTree; }
+
+private:
+    int32_t CheckPosition(const pre_order_iterator& position) const;
+    int32_t LoadLines(FILE* file);
+
+    DOMNodeTree* fTree = nullptr;
+};
+
+// Boost tokenizer separator over one line: start tags, end tags and texts, one token per call.
+class tag_separator {
+public:
+    void reset() {}
+    template <class InputIterator, class Token>
+    bool operator()(InputIterator& next, InputIterator end, Token& token) {
+        token = Token();
+        if (next == end) return false;
+        while (next != end && (*next == ' ' || *next == '\t')) ++next;
+        if (next == end || *next != '<') {
+            // Text: up to the next tag or the end of the line. Blanks after the last tag give an empty text.
+            while (next != end && *next != '<') token += *next++;
+            return true;
+        }
+        while (next != end && *next != '>') token += *next++;
+        if (next == end) return false;
+        token += *next++;
+        return true;
+    }
+};
+
+// Replaces the characters that the file format reserves by their entities, and back.
+std::string EscapeXMLText(const std::string& text);
+std::string UnescapeXMLText(const std::string& text);

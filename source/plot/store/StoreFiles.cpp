@@ -1,0 +1,137 @@
+// File helpers of the cut-condition store: line and path conversion, replacement through a temporary file.
+#include "StoreFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "Language.h"
+#include "TextEncoding.h"
+
+namespace {
+
+constexpr size_t kConvertBufferSize = 1024;
+
+bool IsPlainASCII(const std::string& text) {
+    for (unsigned char c : text)
+        if (c >= 0x80 || c == 0) return false;
+    return true;
+}
+
+}  // namespace
+
+int32_t StoreConvertText(int direction, const std::string& in, std::string& out) {
+    if (in.size() < kConvertBufferSize && IsPlainASCII(in)) {
+        out = in;
+        return 0;
+    }
+    char language[64] = "";
+    int32_t error = GetOSLanguage(language, sizeof language);
+    if (error != 0) return error;
+    const char* legacy = PlatformEncodingForLanguage(language);
+    const char* from = direction == kStoreFromUTF8 ? kPlatformEncodingUTF8 : legacy;
+    const char* to = direction == kStoreFromUTF8 ? legacy : kPlatformEncodingUTF8;
+    char buffer[kConvertBufferSize];
+    size_t length = 0;
+    // The terminating zero travels with the text, so the result always fits with its own.
+    int status = PlatformConvertEncoding(from, to, in.c_str(), in.size() + 1, buffer, sizeof buffer, &length);
+    if (status != 0) return status;
+    if (length == 0 || buffer[length - 1] != '\0') return E2BIG;
+    out.assign(buffer);
+    return 0;
+}
+
+std::string StoreFileSystemPath(const char* path) {
+    std::string converted;
+    if (path == nullptr || StoreConvertText(kStoreToUTF8, path, converted) != 0) return std::string();
+    return converted;
+}
+
+FILE* StoreOpen(const char* path, const char* mode) {
+    std::string converted = StoreFileSystemPath(path);
+    if (converted.empty()) return nullptr;
+    return fopen(converted.c_str(), mode);
+}
+
+bool StoreFileExists(const char* platformPath) {
+    std::string converted = StoreFileSystemPath(platformPath);
+    struct stat info;
+    return !converted.empty() && stat(converted.c_str(), &info) == 0;
+}
+
+bool StoreReplacement::Open(const char* platformPath) {
+    Abandon();
+    fFinalPath = StoreFileSystemPath(platformPath);
+    if (fFinalPath.empty()) return false;
+    size_t slash = fFinalPath.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : fFinalPath.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? fFinalPath : fFinalPath.substr(slash + 1);
+    std::string pattern = folder + "." + name + ".XXXXXX";
+    int fd = mkstemp(pattern.data());
+    if (fd < 0) return false;
+    fTempPath = pattern;
+    // The new file gets the old one's permissions, or those a plain create would give.
+    struct stat info;
+    mode_t permissions;
+    if (stat(fFinalPath.c_str(), &info) == 0) {
+        permissions = info.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        permissions = 0666 & ~mask;
+    }
+    fchmod(fd, permissions);
+    fStream = fdopen(fd, "wb");
+    if (fStream == nullptr) {
+        close(fd);
+        unlink(fTempPath.c_str());
+        fTempPath.clear();
+        return false;
+    }
+    return true;
+}
+
+bool StoreReplacement::Commit() {
+    if (fStream == nullptr) return false;
+    bool ok = fflush(fStream) == 0 && !ferror(fStream) && fsync(fileno(fStream)) == 0;
+    ok = (fclose(fStream) == 0) && ok;
+    fStream = nullptr;
+    if (ok) ok = rename(fTempPath.c_str(), fFinalPath.c_str()) == 0;
+    if (!ok) unlink(fTempPath.c_str());
+    fTempPath.clear();
+    return ok;
+}
+
+void StoreReplacement::Abandon() {
+    if (fStream != nullptr) {
+        fclose(fStream);
+        fStream = nullptr;
+    }
+    if (!fTempPath.empty()) {
+        unlink(fTempPath.c_str());
+        fTempPath.clear();
+    }
+}
+
+bool StoreSetAsideUnreadable(const char* platformPath) {
+    std::string path = StoreFileSystemPath(platformPath);
+    struct stat info;
+    if (path.empty() || stat(path.c_str(), &info) != 0) return true;   // nothing there to keep
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = path + ".unreadable-" + std::to_string(n);
+        // link() refuses an existing name, so an earlier kept file is never replaced.
+        if (link(path.c_str(), aside.c_str()) == 0) {
+            unlink(path.c_str());
+            fprintf(stderr, "Velosta: the cut-condition file \"%s\" could not be read; it was kept as \"%s\".\n",
+                    path.c_str(), aside.c_str());
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    fprintf(stderr, "Velosta: the cut-condition file \"%s\" could not be read and could not be set aside; "
+                    "it will not be overwritten.\n", path.c_str());
+    return false;
+}

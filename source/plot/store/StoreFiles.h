@@ -1,0 +1,47 @@
+// File helpers of the cut-condition store: text conversion of lines and paths, and safe replacement of files.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Direction of a conversion between UTF-8 and the 8-bit encoding of the OS language.
+constexpr int kStoreFromUTF8 = 0;
+constexpr int kStoreToUTF8 = 1;
+
+// Converts a line or path; the result must fit 1023 bytes. Returns 0 or the converter's code, and
+// leaves out unchanged on failure. Pure ASCII needs no converter: the three encodings share it.
+int32_t StoreConvertText(int direction, const std::string& in, std::string& out);
+
+// Opens a file by a path in the platform encoding; null when the path cannot be converted or opened.
+FILE* StoreOpen(const char* path, const char* mode);
+
+// The UTF-8 form of a platform path (empty when it cannot be converted).
+std::string StoreFileSystemPath(const char* path);
+
+// A file being written beside its final place: created with mkstemp in the same folder, and moved over
+// the final file only by Commit. Anything else (an error, a destructor without Commit) removes it, so
+// the file that was there stays as it was.
+class StoreReplacement {
+public:
+    StoreReplacement() = default;
+    StoreReplacement(const StoreReplacement&) = delete;
+    StoreReplacement& operator=(const StoreReplacement&) = delete;
+    ~StoreReplacement() { Abandon(); }
+
+    bool Open(const char* platformPath);   // false when the temporary file cannot be created
+    FILE* Stream() const { return fStream; }
+    bool Commit();                         // flush, sync, close and rename into place
+    void Abandon();
+
+private:
+    FILE* fStream = nullptr;
+    std::string fTempPath;
+    std::string fFinalPath;
+};
+
+// Keeps an existing file that could not be read: renames it aside to "<name>.unreadable-<n>" and says so
+// on standard error. Returns false when the file exists and could not be moved.
+bool StoreSetAsideUnreadable(const char* platformPath);
+
+bool StoreFileExists(const char* platformPath);
