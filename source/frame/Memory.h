@@ -1,0 +1,27 @@
+// Host memory for the plug-in's growing record arrays, and small string utilities.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Copies the record into element index of *array, growing the host block five records at a time.
+int32_t SetMemory(const void* record, void** array, int32_t recordSize, int32_t index);
+template <class T>
+int32_t SetMemory(const T* record, T** array, int32_t index) {
+    return SetMemory(record, reinterpret_cast<void**>(array), (int32_t)sizeof(T), index);
+}
+
+void* MyNewPtr(size_t size);          // a new host block, null when the host cannot allocate
+int32_t MyDisposePtr(void* block);    // null is ignored
+int32_t MyDisposeHandle(void* handle);
+void* AllocateForPathConst(size_t size);
+void DisposeForPathConst(void* block);
+
+size_t SUstrlen(const char* text);
+void SUmemmove(void* dst, const void* src, size_t n);
+unsigned char* SUpstrcpy(unsigned char* dst, const unsigned char* src);
+char* SUptocstr(unsigned char* text);
+unsigned char* SUctopstr(char* text);   // null (and the text unchanged) for more than 255 characters
+
+// Copies a text into a fixed field, cut so that no multi-byte character is split.
+void CopyTextField(char* dst, size_t size, const char* src);

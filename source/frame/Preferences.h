@@ -1,0 +1,41 @@
+// Typed access to the host preference store under "Velosta51" (and the older "Velosta20"), defaults and loading.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "FrameTypes.h"
+
+constexpr const char* kPreferencePrefix = "Velosta51";
+constexpr const char* kOldPreferencePrefix = "Velosta20";
+
+int32_t GetBooleanPreference(const char* key, bool* value);
+int32_t GetOldBooleanPreference(const char* key, bool* value);
+int32_t PutBooleanPreference(const char* key, bool value);
+
+int32_t GetIntegerPreference(const char* key, int32_t* value);
+int32_t GetOldIntegerPreference(const char* key, int32_t* value);
+int32_t PutIntegerPreference(const char* key, int32_t value);
+
+void GetFloatPreference(const char* key, float* value);   // a missing key keeps the value
+int32_t GetOldFloatPreference(const char* key, float* value);
+int32_t PutFloatPreference(const char* key, float value);
+
+// Strings are read into a buffer of the given size, cut at a character boundary when the stored text is longer.
+int32_t GetStringPreference(const char* key, char* text, size_t size);
+int32_t GetOldStringPreference(const char* key, char* text, size_t size);
+int32_t PutStringPreference(const char* key, const char* text);
+
+int32_t GetBlockPreference(const char* key, void* buffer, int32_t size);
+void GetOldBlockPreference(const char* key, void* buffer, int32_t size);
+int32_t PutBlockPreference(const char* key, const void* buffer, int32_t size);   // replaces the old block
+
+int32_t GetRectPreference(const char* key, ADMRect* rect);
+int32_t GetOldRectPreference(const char* key, ADMRect* rect);
+int32_t PutRectPreference(const char* key, const ADMRect* rect);
+
+void RemovePreference(const char* key);
+void RemoveOldPreference(const char* key);
+
+void InitGlobal();      // every default of the settings record
+void GetPreference();   // every stored setting over the defaults
