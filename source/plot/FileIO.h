@@ -1,0 +1,46 @@
+// Spool file, plot file, file dialogs, MyOpen and the text conversion of the OS language's encoding.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Path buffers hold 1023 bytes and the terminator.
+constexpr size_t kPathBufferSize = 1024;
+
+// Direction of ConvertText.
+typedef int16_t ConvertType;
+constexpr ConvertType kConvertFromUTF8 = 0;  // UTF-8 to the 8-bit encoding of the OS language
+constexpr ConvertType kConvertToUTF8 = 1;    // any non-zero value: the 8-bit encoding to UTF-8
+
+// Converts a text between UTF-8 and the 8-bit encoding of the OS language (Mac Japanese for
+// "JAPANESE", Mac Cyrillic for "RUSSIAN", Mac Roman for every other language). The converted text
+// must fit 1024 bytes with its terminator. Returns 0, or the converter's error (out unchanged).
+int32_t ConvertText(ConvertType type, const std::string& in, std::string& out);
+
+// Opens a file by a path in the platform encoding; null when the path cannot be converted or opened.
+FILE* MyOpen(const char* path, const char* mode);
+
+// Creates a new empty file in the host's temporary folder (mkstemp) and opens it "w+b". path receives
+// its full path in the platform encoding (size bytes). Returns 0, or kUnknownErr with no file left.
+int32_t OpenTemporaryFile(char* path, size_t size, FILE** stream);
+
+// The spool of one output unit.
+int32_t OpenSpoolFile();
+int32_t WritePlotData(const char* data, long length);   // -1 on a short write
+int32_t GetSpoolSize(long* size);                        // leaves the position at the end
+int32_t RewindSpoolFile();
+int32_t ReadPlotData(char* buffer, long length, long* count);  // -1 when nothing was read
+int32_t CloseSpoolFile();                                // closes and deletes; harmless when closed
+void ChangeSpoolFile(FILE* stream, const char* path);    // another open stream becomes the spool
+
+// The plot file of one job.
+int32_t OpenFileOutFile();
+int32_t WriteFileOutFile(long length, const char* data);  // kUnknownErr on a short write
+int32_t CloseFileOutFile();
+
+// The host's folder, open-file and save-file dialogs. The title is already translated; on success
+// the chosen full path (platform encoding, at most 1023 bytes) is copied to outPath.
+bool GetDirectoryDialog(const char* title, const char* initialFolder, char* outPath);
+bool GetFileDialog(const char* title, char* outPath);
+bool PutFileDialog(const char* title, const char* defaultName, char* outPath);
