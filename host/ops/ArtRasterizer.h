@@ -1,0 +1,68 @@
+// Image ports and the drawing of painted bezier paths into them with cairo.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "OpGeometry.h"
+
+struct _cairo_surface;
+struct _cairo;
+
+namespace ops {
+
+struct RasterPaint {
+    bool filled = false;
+    bool stroked = false;
+    double fill[3] = {0, 0, 0};    // display RGB, 0..1
+    double stroke[3] = {0, 0, 0};
+    bool evenOdd = false;
+    double width = 1;              // artwork units: the matrix scales it
+    int cap = 0;                   // 0 butt, 1 round, 2 projecting
+    int join = 0;                  // 0 miter, 1 round, 2 bevel
+    double miterLimit = 4;
+    std::vector<double> dash;
+    double dashOffset = 0;
+    double opacity = 1;
+};
+
+// Artwork (y up) to port pixels (y down): x' = a x + c y + tx, y' = b x + d y + ty.
+struct RasterMatrix { double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0; };
+
+class ImagePort {
+public:
+    // A port of width x height pixels, cleared; null for a size of 0 or below, or one that cannot be
+    // allocated (tooLarge then says which).
+    static std::unique_ptr<ImagePort> Create(int width, int height, bool* tooLarge);
+    ~ImagePort();
+    ImagePort(const ImagePort&) = delete;
+    ImagePort& operator=(const ImagePort&) = delete;
+
+    int Width() const { return fWidth; }
+    int Height() const { return fHeight; }
+
+    // Clears a rectangle of pixels (all of the port when the rectangle is empty) to coverage 0.
+    void Erase(double left, double top, double right, double bottom);
+    // Limits drawing to a rectangle of pixels until ClearClip (an empty rectangle: no limit).
+    void SetClip(double left, double top, double right, double bottom);
+    void ClearClip();
+    void DrawPath(const std::vector<Contour>& contours, const RasterPaint& paint, const RasterMatrix& m);
+    // A filled rectangle given in pixels (greeked text).
+    void FillPixelRect(double left, double top, double right, double bottom, const double rgb[3], double opacity);
+
+    // The pixels as 4 bytes each (coverage, red, green, blue), rows top to bottom without gaps.
+    const std::vector<uint8_t>& Pixels();
+
+private:
+    ImagePort() = default;
+    int fWidth = 0;
+    int fHeight = 0;
+    ::_cairo_surface* fSurface = nullptr;
+    ::_cairo* fCairo = nullptr;
+    std::vector<uint8_t> fPixels;
+    bool fClipped = false;
+    double fClip[4] = {0, 0, 0, 0};
+};
+
+}  // namespace ops

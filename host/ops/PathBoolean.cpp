@@ -1,0 +1,318 @@
+// Clipper on flattened paths: boolean operations, offsets, stroke outlines and the pathfinder rules.
+#include "PathBoolean.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace ops {
+
+using namespace ClipperLib;
+
+static IntPoint sToInt(const Point& p) {
+    return IntPoint((cInt)std::llround(p.x * kClipperScale), (cInt)std::llround(p.y * kClipperScale));
+}
+
+static Point sFromInt(const IntPoint& p) { return Point{(double)p.X / kClipperScale, (double)p.Y / kClipperScale}; }
+
+static Paths sToPaths(const Polygons& polys) {
+    Paths out;
+    out.reserve(polys.size());
+    for (const Polygon& poly : polys) {
+        Path path;
+        path.reserve(poly.size());
+        for (const Point& p : poly) path.push_back(sToInt(p));
+        out.push_back(std::move(path));
+    }
+    return out;
+}
+
+static Polygons sFromPaths(const Paths& paths) {
+    Polygons out;
+    out.reserve(paths.size());
+    for (const Path& path : paths) {
+        Polygon poly;
+        poly.reserve(path.size());
+        for (const IntPoint& p : path) poly.push_back(sFromInt(p));
+        out.push_back(std::move(poly));
+    }
+    return out;
+}
+
+static PolyFillType sFill(FillRule rule) { return rule == FillRule::EvenOdd ? pftEvenOdd : pftNonZero; }
+
+static Polygons sExecute(ClipType type, const Polygons& a, FillRule ra, const Polygons* b, FillRule rb) {
+    Clipper c;
+    c.AddPaths(sToPaths(a), ptSubject, true);
+    if (b) c.AddPaths(sToPaths(*b), ptClip, true);
+    Paths solution;
+    c.Execute(type, solution, sFill(ra), sFill(rb));
+    return sFromPaths(solution);
+}
+
+Polygons Unite(const Polygons& rings, FillRule rule) { return sExecute(ctUnion, rings, rule, nullptr, rule); }
+
+Polygons Intersect(const Polygons& a, FillRule ruleA, const Polygons& b, FillRule ruleB) {
+    return sExecute(ctIntersection, a, ruleA, &b, ruleB);
+}
+
+Polygons Subtract(const Polygons& a, FillRule ruleA, const Polygons& b, FillRule ruleB) {
+    return sExecute(ctDifference, a, ruleA, &b, ruleB);
+}
+
+Polygons ClipLines(const Polygons& lines, const Polygons& region, FillRule rule, bool keepInside) {
+    Clipper c;
+    c.AddPaths(sToPaths(lines), ptSubject, false);
+    c.AddPaths(sToPaths(region), ptClip, true);
+    PolyTree tree;
+    c.Execute(keepInside ? ctIntersection : ctDifference, tree, pftNonZero, sFill(rule));
+    Paths open;
+    OpenPathsFromPolyTree(tree, open);
+    return sFromPaths(open);
+}
+
+static void sCollectParts(const PolyNode* node, std::vector<Polygons>& parts) {
+    for (const PolyNode* child : node->Childs) {
+        if (child->IsOpen()) continue;
+        // child is an outer ring; its children are holes, whose children are outer rings again
+        Polygons part;
+        part.push_back(sFromPaths(Paths{child->Contour})[0]);
+        for (const PolyNode* hole : child->Childs) {
+            part.push_back(sFromPaths(Paths{hole->Contour})[0]);
+            sCollectParts(hole, parts);
+        }
+        parts.push_back(std::move(part));
+    }
+}
+
+std::vector<Polygons> SplitParts(const Polygons& area) {
+    Clipper c;
+    c.AddPaths(sToPaths(area), ptSubject, true);
+    PolyTree tree;
+    c.Execute(ctUnion, tree, pftNonZero, pftNonZero);
+    std::vector<Polygons> parts;
+    sCollectParts(&tree, parts);
+    return parts;
+}
+
+static ClipperLib::JoinType sJoin(JoinType join) {
+    switch (join) {
+        case JoinType::Round: return jtRound;
+        case JoinType::Bevel: return jtSquare;  // Clipper squares the corner off at the offset distance
+        default: return jtMiter;
+    }
+}
+
+static double sArcTolerance(double flatness) {
+    return std::max(0.25, (flatness > 0 ? flatness : kDefaultFlatness) * kClipperScale);
+}
+
+Polygons OffsetArea(const Polygons& rings, FillRule rule, double delta, JoinType join, double miterLimit,
+                    double flatness) {
+    Polygons area = Unite(rings, rule);  // normalised: outer rings counter-clockwise, holes clockwise
+    if (delta == 0) return area;
+    ClipperOffset off(std::max(miterLimit, 1.0), sArcTolerance(flatness));
+    off.AddPaths(sToPaths(area), sJoin(join), etClosedPolygon);
+    Paths solution;
+    off.Execute(solution, delta * kClipperScale);
+    return sFromPaths(solution);
+}
+
+// Cuts a polyline into the pieces that the dash pattern draws.
+static Polygons sDashPieces(const Polygon& line, bool closed, const std::vector<double>& dashes, double dashOffset) {
+    Polygon path = line;
+    if (closed && !line.empty()) path.push_back(line.front());
+    double total = 0;
+    for (double d : dashes) total += d;
+    Polygons pieces;
+    if (total <= 0 || path.size() < 2) {
+        pieces.push_back(path);
+        return pieces;
+    }
+    // Position inside the pattern at the start of the line.
+    double phase = std::fmod(dashOffset, total);
+    if (phase < 0) phase += total;
+    size_t index = 0;
+    while (phase >= dashes[index]) {
+        phase -= dashes[index];
+        index = (index + 1) % dashes.size();
+    }
+    double left = dashes[index] - phase;  // length left in the current dash or gap
+    bool on = index % 2 == 0;
+    Polygon current;
+    if (on) current.push_back(path[0]);
+    for (size_t i = 1; i < path.size(); ++i) {
+        Point a = path[i - 1];
+        const Point b = path[i];
+        double len = std::hypot(b.x - a.x, b.y - a.y);
+        while (len > 0 && left <= len) {
+            double t = left / len;
+            Point cut{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            if (on) {
+                current.push_back(cut);
+                pieces.push_back(current);
+                current.clear();
+            } else {
+                current.push_back(cut);
+            }
+            len -= left;
+            a = cut;
+            index = (index + 1) % dashes.size();
+            on = !on;
+            left = dashes[index];
+            if (left <= 0 && !on) left = 0;  // zero gaps: the next dash starts here
+            if (left <= 0 && on) {           // a zero-length dash: a dot with the caps around it
+                pieces.push_back(Polygon{cut});
+                current.clear();
+                index = (index + 1) % dashes.size();
+                on = false;
+                left = dashes[index];
+                if (left <= 0) break;
+            }
+        }
+        left -= len;
+        if (on) current.push_back(b);
+    }
+    if (on && current.size() >= 2) pieces.push_back(current);
+    return pieces;
+}
+
+Polygons StrokeOutline(const Polygon& line, bool closed, double width, CapType cap, JoinType join,
+                       double miterLimit, const std::vector<double>& dashes, double dashOffset, double flatness) {
+    if (line.empty() || width <= 0) return {};
+    ClipperOffset off(std::max(miterLimit, 1.0), sArcTolerance(flatness));
+    EndType end = cap == CapType::Round ? etOpenRound : cap == CapType::Square ? etOpenSquare : etOpenButt;
+    bool dashed = false;
+    for (double d : dashes) dashed = dashed || d > 0;
+    if (!dashed) {
+        Path path = sToPaths(Polygons{line})[0];
+        off.AddPath(path, sJoin(join), closed ? etClosedLine : end);
+    } else {
+        for (const Polygon& piece : sDashPieces(line, closed, dashes, dashOffset)) {
+            if (piece.size() == 1 && cap == CapType::Butt) continue;  // a butt dot draws nothing
+            off.AddPath(sToPaths(Polygons{piece})[0], sJoin(join), end);
+        }
+    }
+    Paths solution;
+    off.Execute(solution, width / 2 * kClipperScale);
+    return sFromPaths(solution);
+}
+
+std::vector<Piece> UniteShapes(const std::vector<Shape>& shapes) {
+    if (shapes.empty()) return {};
+    Clipper c;
+    for (const Shape& s : shapes) {
+        // each operand is first reduced to its own area, so that its fill rule holds
+        Polygons area = Unite(s.rings, s.rule);
+        c.AddPaths(sToPaths(area), ptSubject, true);
+    }
+    Paths solution;
+    c.Execute(ctUnion, solution, pftNonZero, pftNonZero);
+    std::vector<Piece> out;
+    Piece piece;
+    piece.source = shapes.size() - 1;
+    piece.rings = sFromPaths(solution);
+    if (!piece.rings.empty()) out.push_back(std::move(piece));
+    return out;
+}
+
+std::vector<Piece> TrimShapes(const std::vector<Shape>& shapes) {
+    std::vector<Piece> out;
+    Polygons above;  // the area hidden by the operands above the current one, built from the top down
+    std::vector<std::vector<Piece>> perShape(shapes.size());
+    for (size_t k = shapes.size(); k-- > 0;) {
+        const Shape& s = shapes[k];
+        if (s.open) {
+            Polygons lines = above.empty() ? s.rings : ClipLines(s.rings, above, FillRule::NonZero, false);
+            for (Polygon& l : lines)
+                if (l.size() >= 2) perShape[k].push_back(Piece{k, Polygons{std::move(l)}, true});
+            continue;
+        }
+        Polygons area = Unite(s.rings, s.rule);
+        if (!s.filled) continue;  // an unfilled area neither stays nor hides anything
+        Polygons visible = above.empty() ? area : Subtract(area, FillRule::NonZero, above, FillRule::NonZero);
+        for (Polygons& part : SplitParts(visible)) perShape[k].push_back(Piece{k, std::move(part), false});
+        above.insert(above.end(), area.begin(), area.end());
+        above = Unite(above, FillRule::NonZero);
+    }
+    for (auto& pieces : perShape)
+        for (Piece& p : pieces) out.push_back(std::move(p));
+    return out;
+}
+
+std::vector<Piece> MergeShapes(const std::vector<Shape>& shapes) {
+    std::vector<Piece> trimmed = TrimShapes(shapes);
+    std::vector<Piece> out;
+    // pieces of one paint are united; the united part takes the paint of its topmost piece
+    std::map<int, std::vector<size_t>> byPaint;
+    for (size_t i = 0; i < trimmed.size(); ++i) {
+        if (trimmed[i].open) {
+            out.push_back(trimmed[i]);
+            continue;
+        }
+        byPaint[shapes[trimmed[i].source].paint].push_back(i);
+    }
+    std::vector<Piece> areas;
+    for (auto& [paint, indices] : byPaint) {
+        (void)paint;
+        Polygons all;
+        size_t top = 0;
+        for (size_t i : indices) {
+            all.insert(all.end(), trimmed[i].rings.begin(), trimmed[i].rings.end());
+            top = std::max(top, trimmed[i].source);
+        }
+        for (Polygons& part : SplitParts(all)) {
+            // the part takes the paint order of the highest operand it contains
+            size_t source = top;
+            for (size_t i : indices) {
+                if (trimmed[i].rings.empty() || trimmed[i].rings[0].empty()) continue;
+                Polygons common = Intersect(part, FillRule::NonZero, trimmed[i].rings, FillRule::NonZero);
+                if (!common.empty()) source = trimmed[i].source;
+            }
+            areas.push_back(Piece{source, std::move(part), false});
+        }
+    }
+    std::stable_sort(areas.begin(), areas.end(), [](const Piece& a, const Piece& b) { return a.source < b.source; });
+    out.insert(out.begin(), areas.begin(), areas.end());
+    return out;
+}
+
+std::vector<Piece> TrapShapes(const std::vector<Shape>& shapes, double thickness, double aspect, bool reverse,
+                              double flatness) {
+    std::vector<Piece> out;
+    if (thickness <= 0) return out;
+    if (aspect <= 0) aspect = 1;
+    std::vector<Polygons> areas(shapes.size());
+    for (size_t i = 0; i < shapes.size(); ++i)
+        if (!shapes[i].open && shapes[i].filled) areas[i] = Unite(shapes[i].rings, shapes[i].rule);
+    // the band grows vertically by thickness x aspect: offset in a space squeezed by the aspect
+    auto scaleY = [](Polygons rings, double f) {
+        for (Polygon& r : rings)
+            for (Point& p : r) p.y *= f;
+        return rings;
+    };
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (areas[i].empty()) continue;
+        Polygons grown = scaleY(OffsetArea(scaleY(areas[i], 1 / aspect), FillRule::NonZero, thickness,
+                                           JoinType::Round, 4, flatness),
+                                aspect);
+        Polygons ring = Subtract(grown, FillRule::NonZero, areas[i], FillRule::NonZero);
+        for (size_t j = 0; j < shapes.size(); ++j) {
+            if (j == i || areas[j].empty() || shapes[j].paint == shapes[i].paint) continue;
+            bool iSpreads = shapes[i].lightness > shapes[j].lightness ||
+                            (shapes[i].lightness == shapes[j].lightness && i < j);
+            if (reverse) iSpreads = !iSpreads;
+            if (!iSpreads) continue;
+            Polygons band = Intersect(ring, FillRule::NonZero, areas[j], FillRule::NonZero);
+            for (Polygons& part : SplitParts(band)) {
+                if (std::fabs(TotalArea(part)) < 1e-6) continue;
+                out.push_back(Piece{i, std::move(part), false});
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace ops
