@@ -1,0 +1,111 @@
+// Rewrites the spool's arc records into the arc commands of the current language before the replay.
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "AIGeometry.h"
+#include "CommandTable.h"
+#include "ErrorCodes.h"
+#include "ExceptionFrames.h"
+#include "FileIO.h"
+
+constexpr long kArcWindowSize = 2048;
+
+// Formats one arc: TPL-Ic with direction, start, end and centre; TPL-IIc through the middle point
+// to the end point, or a full circle about the centre when the arc ends where it starts.
+static void MakeArcCommand(int16_t column, char* out, size_t size, long direction, const AIRealPoint* start,
+                           const AIRealPoint* middle, const AIRealPoint* end, const AIRealPoint* centre) {
+    if (column == 1) {
+        FormatCommand(out, size, commandTbl[kCmdArc][1], (int)direction, (double)start->h, (double)start->v,
+                      (double)end->h, (double)end->v, (double)centre->h, (double)centre->v);
+    } else if (start->h == end->h && start->v == end->v) {
+        FormatCommand(out, size, commandTbl[kCmdCircle][0], (double)centre->h, (double)centre->v, 360.0);
+    } else {
+        FormatCommand(out, size, commandTbl[kCmdArc][0], (double)middle->h, (double)middle->v, (double)end->h,
+                      (double)end->v);
+    }
+}
+
+struct ArcRecord {
+    int direction;
+    AIRealPoint start, middle, end, centre;
+};
+
+static void WriteAll(FILE* stream, const char* data, size_t length) {
+    if (length > 0 && std::fwrite(data, 1, length, stream) != length) Exception(-1);
+}
+
+static void WriteArc(FILE* stream, int16_t column, const ArcRecord& arc) {
+    char text[kSpoolCommandMax * 2];
+    MakeArcCommand(column, text, sizeof text, arc.direction, &arc.start, &arc.middle, &arc.end, &arc.centre);
+    WriteAll(stream, text, std::strlen(text));
+}
+
+int32_t JoinArcCommand() {
+    std::string savedLocale = std::setlocale(LC_NUMERIC, nullptr) ? std::setlocale(LC_NUMERIC, nullptr) : "C";
+    std::setlocale(LC_NUMERIC, "C");
+    FILE* stream = nullptr;
+    char path[kPathBufferSize] = "";
+    bool handedOver = false;
+    int32_t err = WithExceptionFrame([&] {
+        int16_t column = GetCommandIndex();
+        Exception(OpenTemporaryFile(path, sizeof path, &stream));
+        const char terminator = commandTbl[kCmdTerminator][column][0];
+        const char* recordFormat = commandTbl[kCmdArcRecord][column];
+
+        long left = 0;
+        GetSpoolSize(&left);
+        RewindSpoolFile();
+        char window[kArcWindowSize + 1];
+        long have = 0, pos = 0;
+        bool pending = false;
+        ArcRecord arc{};
+        for (;;) {
+            if (have - pos < kSpoolCommandMax && left > 0) {
+                std::memmove(window, window + pos, (size_t)(have - pos));
+                have -= pos;
+                pos = 0;
+                long want = kArcWindowSize - have < left ? kArcWindowSize - have : left;
+                long count = 0;
+                Exception(ReadPlotData(window + have, want, &count));
+                have += count;
+                left -= count;
+            }
+            if (pos >= have) break;
+            window[have] = '\0';
+            const char* command = window + pos;
+            const char* end = (const char*)std::memchr(command, terminator, (size_t)(have - pos));
+            long length = end ? (long)(end - command) + 1 : have - pos;
+            ArcRecord parsed{};
+            double v[8];
+            bool isArc = std::strncmp(command, "ZCAA", 4) == 0 &&
+                         std::sscanf(command, recordFormat, &parsed.direction, &v[0], &v[1], &v[2], &v[3], &v[4],
+                                     &v[5], &v[6], &v[7]) == 9;
+            if (pending) WriteArc(stream, column, arc);
+            pending = false;
+            if (isArc) {
+                parsed.start = {(AIReal)v[0], (AIReal)v[1]};
+                parsed.middle = {(AIReal)v[2], (AIReal)v[3]};
+                parsed.end = {(AIReal)v[4], (AIReal)v[5]};
+                parsed.centre = {(AIReal)v[6], (AIReal)v[7]};
+                arc = parsed;
+                pending = true;
+            } else {
+                WriteAll(stream, command, (size_t)length);
+            }
+            pos += length;
+        }
+        if (pending) WriteArc(stream, column, arc);
+        if (std::fflush(stream) != 0) Exception(-1);
+        CloseSpoolFile();
+        ChangeSpoolFile(stream, path);
+        handedOver = true;
+    });
+    if (!handedOver && stream) {
+        std::fclose(stream);
+        std::remove(path);
+    }
+    std::setlocale(LC_NUMERIC, savedLocale.c_str());
+    return err;
+}

@@ -1,0 +1,113 @@
+// The command table of the plotter languages: TPL-IIc (shared with HP-GL) and TPL-Ic.
+//
+// Command reference, TPL-IIc / HP-GL column (";" ends a command):
+//   IN;IP0,0,1,1;  initialise              PU x,y / PD x,y   pen up / down move (plotter units)
+//   OH;  ask origin and sheet limits       OI; ZI;           ask identity
+//   JO;  ask measured register-mark span   JS / JD / JR / JI register-mark area, search, repeat, ID
+//   SP n  tool   VS s,n speed   ZF p,n pressure   ZO o blade offset   ZG c,k theta correction
+//   ZX  feed before cutting   !PG feed after the head move   JA / JP / JE automatic sheet cut
+//   ZC mx,my,ex,ey  arc through a middle point   AA cx,cy,360  full circle   ZS  three-point spline
+//   ZD0,r spline resolution   DF1; reset condition   JW / JZ / JM / JV  milling thickness, depth,
+//   spindle, Z speed   NR-1; micro-joint cut   IW  window   "GT" 01 80 / "GT" 01 00  print-and-cut frame
+// TPL-Ic column (ETX, 0x03, ends a command): "=" ETX ETX initialise, M/D pen up/down move,
+//   "*" d,sx,sy,ex,ey,cx,cy arc with direction and centre, O0,0 / E0,0 pen up / down,
+//   "=" CR CR "U" sheet query.
+// Row 37 is the arc record that only the spool holds, rewritten into an arc before the replay.
+#include "CommandTable.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "Predicates.h"
+
+#define ETX "\x03"
+
+const char* const commandTbl[kCommandCount][kCommandColumns] = {
+    /* 0 */ {"IN;IP0,0,1,1;", "=" ETX ETX},
+    /* 1 */ {"ZB1;", ""},
+    /* 2 */ {"PU%.2f,%.2f;", "M%.2f,%.2f" ETX},
+    /* 3 */ {"PU%f,%f;", "M%f,%f" ETX},
+    /* 4 */ {"PD%.2f,%.2f;", "D%.2f,%.2f" ETX},
+    /* 5 */ {"PD%f,%f;", "D%f,%f" ETX},
+    /* 6 */ {"OH;", "=\r\rU"},
+    /* 7 */ {"!PG%.2f;", ""},
+    /* 8 */ {";", ETX},
+    /* 9 */ {"JO;", ""},
+    /* 10 */ {"JS%.0f,%.0f;", ""},
+    /* 11 */ {"JS%.0f,%.0f,%d;", ""},
+    /* 12 */ {"JC;", ""},
+    /* 13 */ {"JD%d,%d;", ""},
+    /* 14 */ {"JR%d,%d,%d;", ""},
+    /* 15 */ {"JI%d,%d;", ""},
+    /* 16 */ {"SP%d;", ""},
+    /* 17 */ {"SP%hd;", ""},
+    /* 18 */ {"VS%d,%d;", ""},
+    /* 19 */ {"VS%hd,%hd;", ""},
+    /* 20 */ {"ZF%d,%d;", ""},
+    /* 21 */ {"ZF%hd,%hd;", ""},
+    /* 22 */ {"ZO%.2f;", ""},
+    /* 23 */ {"ZO%f;", ""},
+    /* 24 */ {"ZX%.2f;", ""},
+    /* 25 */ {"ZC%.2f,%.2f,%.2f,%.2f;", "*%d,%.2f,%.2f,%.2f,%.2f,%.2f,%.2f" ETX},
+    /* 26 */ {"ZC%f,%f,%f,%f;", "*%d,%f,%f,%f,%f,%f,%f" ETX},
+    /* 27 */ {"PU;", "O0,0" ETX},
+    /* 28 */ {"PD;", "E0,0" ETX},
+    /* 29 */ {"PA;", ""},
+    /* 30 */ {"PR;", ""},
+    /* 31 */ {"JA%d,%d;", ""},
+    /* 32 */ {"JP%.2f;", ""},
+    /* 33 */ {"JE;", ""},
+    /* 34 */ {"PR;PU0,0;SP0", ""},
+    /* 35 */ {"AA%.2f,%.2f,%.2f;", ""},
+    /* 36 */ {"AA%f,%f,%f;", ""},
+    /* 37 */ {"ZCAA%d,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf;", "ZCAA%d,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf" ETX},
+    /* 38 */ {"IW%.2f,%.2f,%.2f,%.2f;", ""},
+    /* 39 */ {"ZS%.2f,%.2f,%.2f,%.2f,%.2f,%.2f;", ""},
+    /* 40 */ {"ZS%f,%f,%f,%f,%f,%f;", ""},
+    /* 41 */ {"ZD0,%.1f;", ""},
+    /* 42 */ {"ZD0,%f;", ""},
+    /* 43 */ {"OI;", ""},
+    /* 44 */ {"ZI;", ""},
+    /* 45 */ {"ZG%.1f,%d;", ""},
+    /* 46 */ {"ZG%f,%hd;", ""},
+    /* 47 */ {"DF1;", ""},
+    /* 48 */ {"JZ%d;", ""},
+    /* 49 */ {"JZ%hd;", ""},
+    /* 50 */ {"JM%d;", ""},
+    /* 51 */ {"JM%hd;", ""},
+    /* 52 */ {"JW%d;", ""},
+    /* 53 */ {"JW%hd;", ""},
+    /* 54 */ {"JH;", ""},
+    /* 55 */ {"VS%.1f,%d;", ""},
+    /* 56 */ {"VS%f,%hd;", ""},
+    /* 57 */ {"NR-1;", ""},
+    /* 58 */ {"JV%d;", ""},
+    /* 59 */ {"JV%hd;", ""},
+    // Raw frames, always sent with a length of 4: the fourth byte of row 61 is the terminating zero.
+    /* 60 */ {"GT\x01\x80", ""},
+    /* 61 */ {"GT\x01", ""},
+    /* 62 */ {"JL;", ""},
+    /* 63 */ {"JD%d,%d,%d;", ""},
+    /* 64 */ {"JD%d,%d,%d,%d,%d,%d,%d;", ""},
+};
+
+static_assert(sizeof commandTbl / sizeof commandTbl[0] == kCommandCount, "the table has 65 rows");
+
+int16_t GetCommandIndex() { return IsTPL1c() ? 1 : 0; }
+
+const char* CommandTbl(int16_t row) { return commandTbl[row][GetCommandIndex()]; }
+
+long FormatCommand(char* out, size_t size, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    int n = std::vsnprintf(out, size, format, args);
+#pragma GCC diagnostic pop
+    va_end(args);
+    if (n < 0 || (size_t)n >= size) {
+        if (size > 0) out[0] = '\0';
+        return -1;
+    }
+    return n;
+}

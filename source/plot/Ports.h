@@ -1,0 +1,57 @@
+// The port layer (serial, USB or LAN by the settings' port kind) and the serial port.
+#pragma once
+
+#include <cstdint>
+#include <termios.h>
+
+// Port layer: dispatches on g->portType (0 serial, 1 USB, any other value LAN).
+int32_t PortOpen();                               // nothing to do with file output
+int32_t PortClose();                              // never fails; nothing to do with file output
+int32_t PortWrite(long length, const char* data); // PlotDataOut is its one caller
+int32_t ReadBuff(char* buffer, long length);      // one reply; at most length - 1 bytes, then a zero
+void ReadBuffClear();                             // discards pending input
+bool GetPortName(long kind, char* name);          // one step of an enumeration; name holds 256 bytes
+
+// Serial port.
+constexpr int kSerialNameSize = 128;
+bool GetSerialPortNameX(int16_t n, char* name, char* path);
+int32_t SerialPortOpenX();
+int32_t OpenSerialPort(const char* path);
+int32_t SerialPortWriteX(long length, const char* data);
+int32_t SerialReadBuffX(char* buffer, long length);
+void SerialReadBuffClearX();
+int32_t SerialPortCloseX();
+
+// The terminal setting of a settings text: kind 0 speed in bits per second, 1 character size,
+// 2 parity. A text not in the table raises kUnknownErr.
+constexpr int16_t kParamSpeed = 0;
+constexpr int16_t kParamDataLength = 1;
+constexpr int16_t kParamParity = 2;
+long GetParamData(int16_t kind, const char* text);
+
+// The line settings for the settings texts, from all-zero values: raw mode, the character size,
+// parity, flow control and speed. Returns 0 or kUnknownErr for a text not in the tables.
+struct SerialLineTexts {
+    const char* baudrate;
+    const char* baudrate384;
+    const char* datalength;
+    const char* parity;
+    const char* handshake;
+    const char* plotter;
+};
+int32_t MakeSerialSettings(const SerialLineTexts& texts, struct termios* settings);
+
+// USB and LAN ports: the same five operations and their name lists.
+int32_t USBPortOpenX();
+int32_t USBPortCloseX();
+int32_t USBPortWriteX(long length, const char* data);
+int32_t USBReadBuffX(char* buffer, long length);
+void USBReadBuffClearX();
+bool GetUSBPortNameX(int16_t n, char* name);
+
+int32_t LANPortOpenX(const char* address);
+int32_t LANPortCloseX();
+int32_t LANPortWriteX(long length, const char* data);
+int32_t LANReadBuffX(char* buffer, long length);
+void LANReadBuffClearX();
+bool GetLANPortNameX(int16_t n, char* name);

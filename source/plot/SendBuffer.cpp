@@ -1,0 +1,49 @@
+// The send buffer: every byte on its way to the plotter or the plot file passes PlotDataOut.
+#include <cstring>
+
+#include "CommandTable.h"
+#include "ExceptionFrames.h"
+#include "FileIO.h"
+#include "Globals.h"
+#include "Ports.h"
+#include "Predicates.h"
+
+static char sWriteBuffer[kWriteBufferSize];
+static int64_t sWriteBufferPoint = 0;
+
+void WriteBufferClear() { sWriteBufferPoint = 0; }
+
+int32_t PlotDataOut(long length, const char* data, uint8_t buffered) {
+    return WithExceptionFrame([&] {
+        if (g->outputToFile) {
+            // File output is never buffered.
+            Exception(WriteFileOutFile(length, data));
+            return;
+        }
+        if (length < 1 && sWriteBufferPoint == 0) return;
+        // USB and LAN take blocks; the serial line and the third cutting-table family take each
+        // command as it comes.
+        if (buffered && g->portType != 0 && !IsBW3Model()) {
+            // Fill the buffer and send it whole as often as the data needs; the count changes
+            // only after a successful send, so a port error leaves the buffer as it was.
+            while (length > kWriteBufferSize - sWriteBufferPoint) {
+                long room = (long)(kWriteBufferSize - sWriteBufferPoint);
+                std::memcpy(sWriteBuffer + sWriteBufferPoint, data, (size_t)room);
+                Exception(PortWrite(kWriteBufferSize, sWriteBuffer));
+                sWriteBufferPoint = 0;
+                data += room;
+                length -= room;
+            }
+            if (length > 0) {
+                std::memcpy(sWriteBuffer + sWriteBufferPoint, data, (size_t)length);
+                sWriteBufferPoint += length;
+            }
+            return;
+        }
+        if (sWriteBufferPoint > 0) {
+            Exception(PortWrite((long)sWriteBufferPoint, sWriteBuffer));
+            sWriteBufferPoint = 0;
+        }
+        if (length > 0) Exception(PortWrite(length, data));
+    });
+}

@@ -1,0 +1,184 @@
+// The serial port: devices found by name, the line set up from the settings, writes and replies.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#include <vector>
+
+#include "ErrorCodes.h"
+#include "ExceptionFrames.h"
+#include "Globals.h"
+#include "Ports.h"
+#include "SerialDevices.h"
+#include "SerialSpeed.h"
+#include "Ticks.h"
+
+static int fileDescriptor = -1;
+static struct termios gOriginalTTYAttrs;   // as read at open; kept, not restored
+static bool lastWasWrite = false;
+
+constexpr uint32_t kReplyTimeoutTicks = 180;  // 3 seconds
+constexpr long kSerialReplyMax = 31;          // a reply ends with CR within its first 31 bytes
+
+// Copies at most size - 1 bytes and a zero.
+static void CopyBounded(char* dst, size_t size, const std::string& src) {
+    std::snprintf(dst, size, "%s", src.c_str());
+}
+
+bool GetSerialPortNameX(int16_t n, char* name, char* path) {
+    std::vector<PlatformSerialDevice> devices;
+    if (n < 1 || !PlatformListSerialDevices(devices) || (size_t)n > devices.size()) return false;
+    const PlatformSerialDevice& d = devices[(size_t)n - 1];
+    if (d.name.empty()) return false;
+    CopyBounded(name, kSerialNameSize, d.name);
+    if (!d.callout.empty()) CopyBounded(path, 1024, d.callout);
+    return true;
+}
+
+long GetParamData(int16_t kind, const char* text) {
+    static const struct { int16_t kind; const char* text; long value; } kParams[] = {
+        {kParamSpeed, "38400bps", 38400},     {kParamSpeed, "19200bps", 19200},
+        {kParamSpeed, "9600bps", 9600},       {kParamSpeed, "4800bps", 4800},
+        {kParamSpeed, "2400bps", 2400},       {kParamDataLength, "<k8bitsData>", CS8},
+        {kParamDataLength, "<k7bitsData>", CS7}, {kParamParity, "<kEvenParity>", PARENB},
+        {kParamParity, "<kOddParity>", PARENB | PARODD}, {kParamParity, "<kNonParity>", 0},
+    };
+    for (const auto& p : kParams)
+        if (p.kind == kind && text && std::strcmp(p.text, text) == 0) return p.value;
+    Exception(kUnknownErr);
+    return 0;
+}
+
+int32_t MakeSerialSettings(const SerialLineTexts& texts, struct termios* settings) {
+    return WithExceptionFrame([&] {
+        struct termios t;
+        std::memset(&t, 0, sizeof t);
+        bool xonXoff = std::strcmp(texts.handshake, "<kXonXoffHandshake>") == 0;
+        bool hardware = std::strcmp(texts.handshake, "<kHardHandshake>") == 0;
+        if (xonXoff) t.c_iflag = IXON | IXOFF;
+        // Raw: no output processing, no echo, no canonical input; one stop bit.
+        t.c_cflag = (tcflag_t)(GetParamData(kParamDataLength, texts.datalength) |
+                               GetParamData(kParamParity, texts.parity)) | CREAD | HUPCL;
+        if (hardware) t.c_cflag |= CCTS_OFLOW | CRTS_IFLOW;
+        // Every control character disabled; a read returns at once with what has arrived.
+        t.c_cc[VMIN] = 0;
+        t.c_cc[VTIME] = 0;
+        if (xonXoff) {
+            t.c_cc[VSTART] = 0x11;
+            t.c_cc[VSTOP] = 0x13;
+        }
+        bool useBaudrate384 = std::strcmp(texts.plotter, "<kRZGXIIISeries>") == 0;
+        long bps = GetParamData(kParamSpeed, useBaudrate384 ? texts.baudrate384 : texts.baudrate);
+        speed_t speed;
+        if (!PlatformSpeedFromBps(bps, &speed)) Exception(kUnknownErr);
+        if (cfsetispeed(&t, speed) != 0 || cfsetospeed(&t, speed) != 0) Exception(kUnknownErr);
+        *settings = t;
+    });
+}
+
+int32_t OpenSerialPort(const char* path) {
+    int32_t err = WithExceptionFrame([&] {
+        fileDescriptor = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fileDescriptor < 0) {
+            fileDescriptor = -1;
+            Exception(kSysPortInUseErr);
+        }
+        if (fcntl(fileDescriptor, F_SETFL, 0) == -1) Exception(kUnknownErr);
+        if (tcgetattr(fileDescriptor, &gOriginalTTYAttrs) == -1) Exception(kUnknownErr);
+        struct termios settings;
+        SerialLineTexts texts{g->baudrate, g->baudrate384, g->datalength, g->parity, g->handshake, g->plotter};
+        Exception(MakeSerialSettings(texts, &settings));
+        if (tcsetattr(fileDescriptor, TCSANOW, &settings) == -1) Exception(kUnknownErr);
+        lastWasWrite = false;
+    });
+    if (err && fileDescriptor >= 0) {
+        close(fileDescriptor);
+        fileDescriptor = -1;
+    }
+    return err;
+}
+
+int32_t SerialPortOpenX() {
+    return WithExceptionFrame([&] {
+        char name[kSerialNameSize];
+        char path[1024];
+        for (int16_t n = 1;; n++) {
+            path[0] = '\0';
+            if (!GetSerialPortNameX(n, name, path)) Exception(kPortNotFoundErr);
+            if (std::strcmp(name, g->port) == 0) break;
+        }
+        Exception(OpenSerialPort(path));
+    });
+}
+
+int32_t SerialPortWriteX(long length, const char* data) {
+    return WithExceptionFrame([&] {
+        if (fileDescriptor < 0) Exception(kPlotOutErr);
+        long sent = 0;
+        int failures = 0;
+        while (sent < length) {
+            ssize_t n = write(fileDescriptor, data + sent, (size_t)(length - sent));
+            if (n < 0) {
+                if (++failures >= 4) Exception(kPlotOutErr);
+                continue;
+            }
+            sent += n;
+        }
+        lastWasWrite = true;
+    });
+}
+
+// Ticks are compared by their signed difference, so a wrap of the count does no harm.
+static bool TickPassed(uint32_t deadline) { return (int32_t)(TickCount() - deadline) >= 0; }
+
+int32_t SerialReadBuffX(char* buffer, long length) {
+    return WithExceptionFrame([&] {
+        if (fileDescriptor < 0 || length < 2) Exception(kUnknownErr);
+        // Room for the terminating zero is kept, whatever the caller's buffer.
+        long limit = length - 1 < kSerialReplyMax ? length - 1 : kSerialReplyMax;
+        long got = 0;
+        uint32_t deadline = TickCount() + kReplyTimeoutTicks;
+        bool complete = false;
+        while (!complete) {
+            if (TickPassed(deadline)) Exception(kReadTimeOverErr);
+            ssize_t n = 0;
+            if (got < limit) n = read(fileDescriptor, buffer + got, (size_t)(limit - got));
+            if (n < 0) {
+                if (errno == EINTR || errno == EAGAIN) n = 0;
+                else Exception(kUnknownErr);
+            }
+            got += n;
+            buffer[got] = '\0';
+            if (n > 0 && buffer[got - 1] == '\r') complete = true;
+            else {
+                // Nothing complete yet: wait briefly for more bytes rather than spin.
+                struct pollfd p = {fileDescriptor, POLLIN, 0};
+                poll(&p, 1, 2);
+            }
+        }
+        if (TickPassed(deadline)) Exception(kReadTimeOverErr);
+        lastWasWrite = false;
+    });
+}
+
+void SerialReadBuffClearX() {
+    if (fileDescriptor >= 0) tcflush(fileDescriptor, TCIFLUSH);
+}
+
+int32_t SerialPortCloseX() {
+    if (fileDescriptor < 0) return 0;
+    // The USB serial adapter drops the last bytes still in its buffer when the line closes
+    // too early: wait for them to drain, longer at lower speeds.
+    if (lastWasWrite && (std::strncmp(g->port, "KeyUSA28X", 9) == 0 || std::strncmp(g->port, "USA28X", 6) == 0)) {
+        long speed = 0;
+        if (std::sscanf(g->baudrate, "%ldbps", &speed) != 1 || speed <= 0) speed = 9600;
+        uint32_t deadline = TickCount() + (uint32_t)((38400 / speed) * 70 + 50);
+        while (!TickPassed(deadline)) usleep(1000);
+    }
+    close(fileDescriptor);
+    fileDescriptor = -1;
+    lastWasWrite = false;
+    return 0;
+}
