@@ -1,0 +1,11 @@
+// The plotter's origin and sheet limits of the current job, as the sheet query reported them.
+#include "PlotterQueries.h"
+
+static AIRealPoint sPlotterOrigin = {0, 0};
+double sPlotterMax[2] = {kFallbackSheetLimit, kFallbackSheetLimit};   // horizontal, vertical, points
+
+void SetPlotterOrigin(const AIRealPoint* origin) { sPlotterOrigin = *origin; }
+AIReal GetPlotterOriginH() { return sPlotterOrigin.h; }
+AIReal GetPlotterOriginV() { return sPlotterOrigin.v; }
+double GetPlotterMaxH() { return sPlotterMax[0]; }
+double GetPlotterMaxV() { return sPlotterMax[1]; }

@@ -1,0 +1,235 @@
+// Plotter queries over the open port and the raw send of a plot or firmware file.
+#include "PlotterQueries.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "CommandTable.h"
+#include "ErrorCodes.h"
+#include "ExceptionFrames.h"
+#include "FileIO.h"
+#include "Globals.h"
+#include "Language.h"
+#include "Ports.h"
+#include "Predicates.h"
+
+extern double sPlotterMax[2];
+
+// The host progress bar, through the frame's wrappers.
+void OpenProgress();
+void UpdateProgress(int32_t current, int32_t maximum);
+void SetProgressText(const char* text);
+bool ProgressCancel();
+void CloseProgress();
+
+// Numbers to and from the plotter are read and written in the "C" locale; the caller's locale
+// comes back when the query ends, whichever way it ends.
+class NumericLocaleC {
+public:
+    NumericLocaleC() {
+        const char* current = std::setlocale(LC_NUMERIC, nullptr);
+        fSaved = current ? current : "C";
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    ~NumericLocaleC() { std::setlocale(LC_NUMERIC, fSaved.c_str()); }
+
+private:
+    std::string fSaved;
+};
+
+double PlotterUnitsToPoints(double value) {
+    float step = 0;
+    std::sscanf(g->stepSize, "%f", &step);
+    return (double)(float)(value * step * kPointsPerMillimetre);
+}
+
+// Sends a query command unbuffered, between the print-and-cut frames on print-and-cut models.
+static void SendQuery(const char* command, long length) {
+    bool framed = IsPrintCutModel();
+    if (framed) Exception(PlotDataOut(kPrintCutFrameLength, commandTbl[kCmdPrintCutBegin][0], 0));
+    Exception(PlotDataOut(length, command, 0));
+    if (framed) Exception(PlotDataOut(kPrintCutFrameLength, commandTbl[kCmdPrintCutEnd][0], 0));
+}
+
+int32_t CheckTolvarPlotter() {
+    NumericLocaleC locale;
+    int32_t err = WithExceptionFrame([&] {
+        char reply[kReplyBufferSize + 1];
+        std::memset(reply, 0, sizeof reply);
+        Exception(PortOpen());
+        WriteBufferClear();
+        ReadBuffClear();
+        SendQuery(commandTbl[kCmdIdentity][0], 3);
+        if (ReadBuff(reply, sizeof reply) != 0) Exception(kReadTimeOverErr);
+        // The maker's plotters report the identity of an HP 7580B.
+        if (std::memcmp(reply, "7580B\r", 6) != 0) Exception(kNotTolvarPlotterErr);
+        ReadBuffClear();
+        std::memset(reply, 0, sizeof reply);
+        SendQuery(commandTbl[kCmdSecondIdentity][0], 3);
+        if (ReadBuff(reply, sizeof reply) != 0 || reply[0] == 0) Exception(kNotTolvarPlotterErr);
+        PortClose();
+    });
+    if (err) PortClose();
+    return err;
+}
+
+int32_t ReadSheetSizeProc(double* originH, double* originV, double* maxH, double* maxV) {
+    NumericLocaleC locale;
+    *originH = *originV = *maxH = *maxV = 0;
+    int32_t err = WithExceptionFrame([&] {
+        int16_t column = GetCommandIndex();
+        char reply[kReplyBufferSize + 1];
+        std::memset(reply, 0, sizeof reply);
+        Exception(PortOpen());
+        WriteBufferClear();
+        ReadBuffClear();
+        const char* query = commandTbl[kCmdSheetQuery][column];
+        SendQuery(query, (long)std::strlen(query));
+        Exception(ReadBuff(reply, sizeof reply));
+        PortClose();
+        if (column == 0) {
+            if (IsPrintCutModel() && std::strncmp(reply, "0,0,0,0", 7) == 0) Exception(kMediaUndetectingErr);
+            if (reply[0] == ',' && reply[1] == ',') {
+                if (std::sscanf(reply + 2, "%lf,%lf", maxH, maxV) < 2) Exception(kReadTimeOverErr);
+            } else if (std::sscanf(reply, "%lf,%lf,%lf,%lf", originH, originV, maxH, maxV) < 4) {
+                Exception(kReadTimeOverErr);
+            }
+        } else if (std::sscanf(reply, "%lf,%lf", maxH, maxV) < 2) {
+            Exception(kReadTimeOverErr);
+        }
+        *originH = PlotterUnitsToPoints(*originH);
+        *originV = PlotterUnitsToPoints(*originV);
+        *maxH = PlotterUnitsToPoints(*maxH);
+        *maxV = PlotterUnitsToPoints(*maxV);
+        if (IsRightBottomOrigin()) {
+            std::swap(*originH, *originV);
+            std::swap(*maxH, *maxV);
+        }
+        if (IsMilingModel() && !IsTomboMode()) {
+            *originH += kMillingMargin;
+            *originV += kMillingMargin;
+            *maxH -= kMillingMargin;
+            *maxV -= kMillingMargin;
+        }
+    });
+    if (err) {
+        if (IsMilingModel() && !IsTomboMode()) {
+            *originH = *originV = kMillingMargin;
+            *maxH = *maxV = kFallbackSheetLimit;
+        }
+        if (err == kReadTimeOverErr && IsPrintCutModel()) err = kPlotOutErr;
+        PortClose();
+    }
+    return err;
+}
+
+int32_t ReadSheetSizeBeforePlot() {
+    double originH = 0, originV = 0;
+    if (g->outputToFile) {
+        // The plot file still takes the limits of the connected plotter when it answers.
+        g->outputToFile = false;
+        bool answered = false;
+        if (!g->useOutputFileName)
+            answered = ReadSheetSizeProc(&originH, &originV, &sPlotterMax[0], &sPlotterMax[1]) == 0;
+        if (!answered) sPlotterMax[0] = sPlotterMax[1] = kFallbackSheetLimit;
+        g->outputToFile = true;
+    } else {
+        double maxH = 0, maxV = 0;
+        int32_t err = ReadSheetSizeProc(&originH, &originV, &maxH, &maxV);
+        if (err) return err;
+        sPlotterMax[0] = maxH;
+        sPlotterMax[1] = maxV;
+    }
+    AIRealPoint origin = {(AIReal)originH, (AIReal)originV};
+    SetPlotterOrigin(&origin);
+    return 0;
+}
+
+int32_t ReadTomboSizeProc(float* first, float* second) {
+    NumericLocaleC locale;
+    *first = *second = 0;
+    int32_t err = WithExceptionFrame([&] {
+        char reply[kReplyBufferSize + 1];
+        std::memset(reply, 0, sizeof reply);
+        Exception(PortOpen());
+        WriteBufferClear();
+        ReadBuffClear();
+        SendQuery(commandTbl[kCmdRegisterQuery][0], 3);
+        Exception(ReadBuff(reply, sizeof reply));
+        PortClose();
+        float a = 0, b = 0;
+        if (std::sscanf(reply, "%f,%f", &a, &b) < 2) Exception(kReadTimeOverErr);
+        *first = (float)PlotterUnitsToPoints(a);
+        *second = (float)PlotterUnitsToPoints(b);
+        if (IsRightBottomOrigin()) std::swap(*first, *second);
+    });
+    if (err) PortClose();
+    return err;
+}
+
+// The language text holds one integer placeholder ("%d"); it is filled in here instead of using
+// the text as a format, and "%%" stands for a percent sign.
+static void FillProgressText(const char* text, long value, char* out, size_t size) {
+    std::string result;
+    bool filled = false;
+    for (const char* p = text ? text : ""; *p; p++) {
+        if (p[0] == '%' && p[1] == '%') {
+            result += '%';
+            p++;
+        } else if (!filled && p[0] == '%' && p[1] == 'd') {
+            result += std::to_string(value);
+            filled = true;
+            p++;
+        } else {
+            result += *p;
+        }
+    }
+    std::snprintf(out, size, "%s", result.c_str());
+}
+
+int32_t PlotFileData(char* path, uint8_t isFilePlot) {
+    FILE* file = nullptr;
+    int32_t err = WithExceptionFrame([&] {
+        if (!IsJapanese()) Exception(CheckTolvarPlotter());
+        // The file is only read.
+        file = MyOpen(path, "rb");
+        if (!file) Exception(kUnknownErr);
+        std::fseek(file, 0, SEEK_END);
+        long size = std::ftell(file);
+        std::rewind(file);
+        if (size < 0) Exception(kUnknownErr);
+        Exception(PortOpen());
+        WriteBufferClear();
+        OpenProgress();
+        const char* message = Tag2Msg(isFilePlot ? "<kFilePlotProgressMsg>" : "<kFWUDProgressMsg>");
+        char chunk[512];
+        long sent = 0;
+        while (sent < size) {
+            char text[512];
+            FillProgressText(message, (long)((double)sent / (double)size * 100.0), text, sizeof text);
+            SetProgressText(text);
+            UpdateProgress((int32_t)sent, (int32_t)size);
+            if (ProgressCancel()) Exception(kUserCanceledErr);
+            // The first chunk is one byte, every later one up to 512 bytes.
+            long want = sent == 0 ? 1 : (size - sent < 512 ? size - sent : 512);
+            size_t got = std::fread(chunk, 1, (size_t)want, file);
+            if (got == 0) Exception(kUnknownErr);
+            Exception(PlotDataOut((long)got, chunk, 1));
+            sent += (long)got;
+            if (ProgressCancel()) Exception(kUserCanceledErr);
+        }
+        Exception(PlotDataOut(0, nullptr, 0));
+        CloseProgress();
+        PortClose();
+        std::fclose(file);
+        file = nullptr;
+    });
+    if (err) {
+        CloseProgress();
+        PortClose();
+        if (file) std::fclose(file);
+    }
+    return err;
+}

@@ -1,0 +1,27 @@
+// Plotter queries (identity, sheet size, register-mark distance), the plotter origin and the raw file send.
+#pragma once
+
+#include <cstdint>
+
+#include "AIGeometry.h"
+
+constexpr long kReplyBufferSize = 64;              // one reply; the buffers hold one byte more for the zero
+constexpr double kPointsPerMillimetre = 2.834645669291339;
+constexpr double kFallbackSheetLimit = 144566.921875;        // 51000 mm in points
+constexpr double kMillingMargin = 14.17322826385498;         // 5 mm in points
+
+int32_t CheckTolvarPlotter();
+int32_t ReadSheetSizeProc(double* originH, double* originV, double* maxH, double* maxV);
+int32_t ReadSheetSizeBeforePlot();
+int32_t ReadTomboSizeProc(float* first, float* second);
+int32_t PlotFileData(char* path, uint8_t isFilePlot);
+
+// Plotter units to points with the step size of the settings ("0.025mm"), rounded to single precision.
+double PlotterUnitsToPoints(double value);
+
+// The plotter's origin and sheet limits as the sheet query before a plot reported them.
+void SetPlotterOrigin(const AIRealPoint* origin);
+AIReal GetPlotterOriginH();
+AIReal GetPlotterOriginV();
+double GetPlotterMaxH();
+double GetPlotterMaxV();
