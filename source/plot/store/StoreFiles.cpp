@@ -8,8 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "Language.h"
-#include "TextEncoding.h"
+#include "FileIO.h"
 
 namespace {
 
@@ -28,20 +27,7 @@ int32_t StoreConvertText(int direction, const std::string& in, std::string& out)
         out = in;
         return 0;
     }
-    char language[64] = "";
-    int32_t error = GetOSLanguage(language, sizeof language);
-    if (error != 0) return error;
-    const char* legacy = PlatformEncodingForLanguage(language);
-    const char* from = direction == kStoreFromUTF8 ? kPlatformEncodingUTF8 : legacy;
-    const char* to = direction == kStoreFromUTF8 ? legacy : kPlatformEncodingUTF8;
-    char buffer[kConvertBufferSize];
-    size_t length = 0;
-    // The terminating zero travels with the text, so the result always fits with its own.
-    int status = PlatformConvertEncoding(from, to, in.c_str(), in.size() + 1, buffer, sizeof buffer, &length);
-    if (status != 0) return status;
-    if (length == 0 || buffer[length - 1] != '\0') return E2BIG;
-    out.assign(buffer);
-    return 0;
+    return ConvertText(direction == kStoreFromUTF8 ? kConvertFromUTF8 : kConvertToUTF8, in, out);
 }
 
 std::string StoreFileSystemPath(const char* path) {
@@ -50,11 +36,7 @@ std::string StoreFileSystemPath(const char* path) {
     return converted;
 }
 
-FILE* StoreOpen(const char* path, const char* mode) {
-    std::string converted = StoreFileSystemPath(path);
-    if (converted.empty()) return nullptr;
-    return fopen(converted.c_str(), mode);
-}
+FILE* StoreOpen(const char* path, const char* mode) { return MyOpen(path, mode); }
 
 bool StoreFileExists(const char* platformPath) {
     std::string converted = StoreFileSystemPath(platformPath);
