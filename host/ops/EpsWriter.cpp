@@ -1,6 +1,8 @@
 // Encapsulated PostScript of painted paths: DSC header, separations for spot colours, binary header.
 #include "EpsWriter.h"
 
+#include "PathBoolean.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,19 +13,20 @@ namespace ops {
 Bounds PrintedBounds(const std::vector<EpsPath>& paths) {
     Bounds all;
     for (const EpsPath& p : paths) {
-        if (!p.filled && !p.stroked) continue;
-        Bounds b = ContourBounds(p.contours);
-        if (b.empty) continue;
-        if (p.stroked && p.width > 0) {
-            // a miter can reach further than half the width; the miter limit bounds it
-            double grow = p.width / 2 * (p.join == 0 ? std::max(1.0, p.miterLimit) : 1.0);
-            if (p.cap == 2) grow = std::max(grow, p.width / 2 * std::sqrt(2.0));
-            b.left -= grow;
-            b.right += grow;
-            b.bottom -= grow;
-            b.top += grow;
+        bool filled = p.filled && p.fill.kind != EpsColor::None;
+        bool stroked = p.stroked && p.stroke.kind != EpsColor::None && p.width > 0;
+        if (!filled && !stroked) continue;
+        if (filled) all.Add(ContourBounds(p.contours));
+        if (stroked) {
+            // the outline of the stroke itself: miters, caps and dashes as they print
+            CapType cap = p.cap == 1 ? CapType::Round : p.cap == 2 ? CapType::Square : CapType::Butt;
+            JoinType join = p.join == 1 ? JoinType::Round : p.join == 2 ? JoinType::Bevel : JoinType::Miter;
+            for (const Contour& c : p.contours) {
+                Polygon line = FlattenContour(c, 0.01);
+                all.Add(PolygonBounds(StrokeOutline(line, c.closed, p.width, cap, join, p.miterLimit, p.dash,
+                                                    p.dashOffset, 0.01)));
+            }
         }
-        all.Add(b);
     }
     return all;
 }

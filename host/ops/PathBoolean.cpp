@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 
 namespace ops {
 
@@ -97,10 +98,87 @@ std::vector<Polygons> SplitParts(const Polygons& area) {
     return parts;
 }
 
+// Bevel joins drawn by hand: Clipper squares corners off at the offset distance, a bevel cuts straight
+// from the end of one offset edge to the start of the next. The shape is the union of one band per edge
+// and one triangle per corner (on both sides for a stroke), every piece wound counter-clockwise.
+static void sAddPiece(Polygons& pieces, Polygon piece) {
+    double a = SignedArea(piece);
+    if (std::fabs(a) < 1e-12) return;
+    if (a < 0) std::reverse(piece.begin(), piece.end());
+    pieces.push_back(std::move(piece));
+}
+
+static Point sNormal(const Point& a, const Point& b, double d) {
+    double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+    if (len == 0) return Point{0, 0};
+    return Point{dy / len * d, -dx / len * d};
+}
+
+static Polygons sBevelPieces(const Polygon& line, bool closed, double d, bool bothSides) {
+    Polygons pieces;
+    size_t n = line.size();
+    if (n < 2) return pieces;
+    size_t edges = closed ? n : n - 1;
+    for (size_t i = 0; i < edges; ++i) {
+        const Point& a = line[i];
+        const Point& b = line[(i + 1) % n];
+        Point nn = sNormal(a, b, d);
+        if (bothSides)
+            sAddPiece(pieces, {{a.x + nn.x, a.y + nn.y}, {b.x + nn.x, b.y + nn.y}, {b.x - nn.x, b.y - nn.y}, {a.x - nn.x, a.y - nn.y}});
+        else
+            sAddPiece(pieces, {a, b, {b.x + nn.x, b.y + nn.y}, {a.x + nn.x, a.y + nn.y}});
+    }
+    for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+        const Point& prev = line[(i + n - 1) % n];
+        const Point& v = line[i];
+        const Point& next = line[(i + 1) % n];
+        Point n1 = sNormal(prev, v, d), n2 = sNormal(v, next, d);
+        sAddPiece(pieces, {v, {v.x + n1.x, v.y + n1.y}, {v.x + n2.x, v.y + n2.y}});
+        if (bothSides) sAddPiece(pieces, {v, {v.x - n1.x, v.y - n1.y}, {v.x - n2.x, v.y - n2.y}});
+    }
+    return pieces;
+}
+
+static Polygon sCircle(const Point& c, double r, double flatness) {
+    int n = std::clamp((int)std::ceil(M_PI / std::acos(std::max(-1.0, 1 - flatness / r))), 8, 1024);
+    Polygon out;
+    for (int i = 0; i < n; ++i) out.push_back(Point{c.x + r * std::cos(2 * M_PI * i / n), c.y + r * std::sin(2 * M_PI * i / n)});
+    return out;
+}
+
+// The cap beyond the end point `end` of a line arriving from `from`.
+static void sAddCap(Polygons& pieces, const Point& from, const Point& end, double h, CapType cap, double flatness) {
+    if (cap == CapType::Round) {
+        sAddPiece(pieces, sCircle(end, h, flatness));
+    } else if (cap == CapType::Square) {
+        double dx = end.x - from.x, dy = end.y - from.y, len = std::hypot(dx, dy);
+        double tx = len ? dx / len * h : h, ty = len ? dy / len * h : 0;
+        Point nn{-ty, tx};
+        double back = len ? 0 : 1;  // a dot: the square reaches both ways
+        sAddPiece(pieces, {{end.x + nn.x - back * tx, end.y + nn.y - back * ty}, {end.x + nn.x + tx, end.y + nn.y + ty},
+                           {end.x - nn.x + tx, end.y - nn.y + ty}, {end.x - nn.x - back * tx, end.y - nn.y - back * ty}});
+    }
+}
+
+static Polygons sBevelStroke(const Polygon& line, bool closed, double h, CapType cap, double flatness) {
+    Polygon clean;
+    for (const Point& p : line)
+        if (clean.empty() || p.x != clean.back().x || p.y != clean.back().y) clean.push_back(p);
+    Polygons pieces = sBevelPieces(clean, closed, h, true);
+    if (!closed && !clean.empty()) {
+        if (clean.size() == 1) {
+            sAddCap(pieces, clean[0], clean[0], h, cap, flatness);
+        } else {
+            sAddCap(pieces, clean[1], clean[0], h, cap, flatness);
+            sAddCap(pieces, clean[clean.size() - 2], clean.back(), h, cap, flatness);
+        }
+    }
+    return Unite(pieces, FillRule::NonZero);
+}
+
 static ClipperLib::JoinType sJoin(JoinType join) {
     switch (join) {
         case JoinType::Round: return jtRound;
-        case JoinType::Bevel: return jtSquare;  // Clipper squares the corner off at the offset distance
         default: return jtMiter;
     }
 }
@@ -113,6 +191,18 @@ Polygons OffsetArea(const Polygons& rings, FillRule rule, double delta, JoinType
                     double flatness) {
     Polygons area = Unite(rings, rule);  // normalised: outer rings counter-clockwise, holes clockwise
     if (delta == 0) return area;
+    if (join == JoinType::Bevel) {
+        Polygons pieces;
+        for (const Polygon& ring : area) {
+            Polygons p = sBevelPieces(ring, true, delta, false);
+            pieces.insert(pieces.end(), p.begin(), p.end());
+        }
+        if (delta > 0) {
+            pieces.insert(pieces.end(), area.begin(), area.end());
+            return Unite(pieces, FillRule::NonZero);
+        }
+        return Subtract(area, FillRule::NonZero, pieces, FillRule::NonZero);
+    }
     ClipperOffset off(std::max(miterLimit, 1.0), sArcTolerance(flatness));
     off.AddPaths(sToPaths(area), sJoin(join), etClosedPolygon);
     Paths solution;
@@ -186,6 +276,16 @@ Polygons StrokeOutline(const Polygon& line, bool closed, double width, CapType c
     EndType end = cap == CapType::Round ? etOpenRound : cap == CapType::Square ? etOpenSquare : etOpenButt;
     bool dashed = false;
     for (double d : dashes) dashed = dashed || d > 0;
+    if (join == JoinType::Bevel) {
+        Polygons all;
+        Polygons pieces = dashed ? sDashPieces(line, closed, dashes, dashOffset) : Polygons{line};
+        for (const Polygon& piece : pieces) {
+            if (piece.size() == 1 && cap == CapType::Butt) continue;
+            Polygons outline = sBevelStroke(piece, closed && !dashed, width / 2, cap, flatness);
+            all.insert(all.end(), outline.begin(), outline.end());
+        }
+        return Unite(all, FillRule::NonZero);
+    }
     if (!dashed) {
         Path path = sToPaths(Polygons{line})[0];
         off.AddPath(path, sJoin(join), closed ? etClosedLine : end);
