@@ -45,6 +45,23 @@ double PlotterUnitsToPoints(double value) {
     return (double)(float)(value * step * kPointsPerMillimetre);
 }
 
+int32_t ParseSheetReply(int16_t column, bool printCut, const char* reply, double values[4]) {
+    if (column == 0) {
+        if (printCut && std::strncmp(reply, "0,0,0,0", 7) == 0) return kMediaUndetectingErr;
+        // ",," and two numbers: limits only, the origin stays 0.
+        if (reply[0] == ',' && reply[1] == ',')
+            return std::sscanf(reply + 2, "%lf,%lf", &values[2], &values[3]) < 2 ? kReadTimeOverErr : 0;
+        return std::sscanf(reply, "%lf,%lf,%lf,%lf", &values[0], &values[1], &values[2], &values[3]) < 4
+                   ? kReadTimeOverErr
+                   : 0;
+    }
+    return std::sscanf(reply, "%lf,%lf", &values[2], &values[3]) < 2 ? kReadTimeOverErr : 0;
+}
+
+int32_t ParseTomboReply(const char* reply, float* first, float* second) {
+    return std::sscanf(reply, "%f,%f", first, second) < 2 ? kReadTimeOverErr : 0;
+}
+
 // Sends a query command unbuffered, between the print-and-cut frames on print-and-cut models.
 static void SendQuery(const char* command, long length) {
     bool framed = IsPrintCutModel();
@@ -89,16 +106,12 @@ int32_t ReadSheetSizeProc(double* originH, double* originV, double* maxH, double
         SendQuery(query, (long)std::strlen(query));
         Exception(ReadBuff(reply, sizeof reply));
         PortClose();
-        if (column == 0) {
-            if (IsPrintCutModel() && std::strncmp(reply, "0,0,0,0", 7) == 0) Exception(kMediaUndetectingErr);
-            if (reply[0] == ',' && reply[1] == ',') {
-                if (std::sscanf(reply + 2, "%lf,%lf", maxH, maxV) < 2) Exception(kReadTimeOverErr);
-            } else if (std::sscanf(reply, "%lf,%lf,%lf,%lf", originH, originV, maxH, maxV) < 4) {
-                Exception(kReadTimeOverErr);
-            }
-        } else if (std::sscanf(reply, "%lf,%lf", maxH, maxV) < 2) {
-            Exception(kReadTimeOverErr);
-        }
+        double values[4] = {0, 0, 0, 0};
+        Exception(ParseSheetReply(column, IsPrintCutModel(), reply, values));
+        *originH = values[0];
+        *originV = values[1];
+        *maxH = values[2];
+        *maxV = values[3];
         *originH = PlotterUnitsToPoints(*originH);
         *originV = PlotterUnitsToPoints(*originV);
         *maxH = PlotterUnitsToPoints(*maxH);
@@ -160,7 +173,7 @@ int32_t ReadTomboSizeProc(float* first, float* second) {
         Exception(ReadBuff(reply, sizeof reply));
         PortClose();
         float a = 0, b = 0;
-        if (std::sscanf(reply, "%f,%f", &a, &b) < 2) Exception(kReadTimeOverErr);
+        Exception(ParseTomboReply(reply, &a, &b));
         *first = (float)PlotterUnitsToPoints(a);
         *second = (float)PlotterUnitsToPoints(b);
         if (IsRightBottomOrigin()) std::swap(*first, *second);

@@ -16,6 +16,11 @@ int32_t ReadSheetSizeBeforePlot();
 int32_t ReadTomboSizeProc(float* first, float* second);
 int32_t PlotFileData(char* path, uint8_t isFilePlot);
 
+// Reply parsers, on a zero-terminated reply. The sheet reply fills origin h, v and limits h, v in
+// plotter units (column 1 and the ",," form fill the limits only); the register-mark reply two values.
+int32_t ParseSheetReply(int16_t column, bool printCut, const char* reply, double values[4]);
+int32_t ParseTomboReply(const char* reply, float* first, float* second);
+
 // Plotter units to points with the step size of the settings ("0.025mm"), rounded to single precision.
 double PlotterUnitsToPoints(double value);
 

@@ -136,6 +136,14 @@ void SimulatedPlotter::SetReplies(const SimPlotterReplies& replies) {
     fReplies = replies;
 }
 
+void SimulatedPlotter::SendUnsolicited(const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(fLock);
+    for (Connection* c : fConnections)
+        if (c->fd >= 0) Queue(*c, bytes, 0);
+    char b = 1;
+    if (fWake[1] >= 0) (void)!write(fWake[1], &b, 1);
+}
+
 void SimulatedPlotter::SetMisbehaviour(SimMisbehaviour what, int delayMs) {
     std::lock_guard<std::mutex> lock(fLock);
     fMisbehaviour = what;

@@ -50,6 +50,8 @@ public:
     void Stop();
 
     void SetReplies(const SimPlotterReplies& replies);
+    // Sends bytes that no query asked for to every open connection (stale input on the line).
+    void SendUnsolicited(const std::string& bytes);
     void SetMisbehaviour(SimMisbehaviour what, int delayMs = 200);
 
     // Every byte received on every connection, in arrival order.
