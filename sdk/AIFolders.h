@@ -18,7 +18,8 @@ struct AIFoldersSuite {
     // The folder's full path without a trailing "/"; create makes it when missing.
     // A path longer than size - 1 gives kSPBadParameterError.
     ASErr (*FindFolder)(AIFolderType type, ASBoolean create, char* path, size_t size);
-    // A file path that no other call has handed out, in the folder of the type (temporary kind:
-    // the file exists, empty, so the name stays unique; the caller may add an extension).
+    // A file path that no other call has handed out, in the temporary folder (only the kind
+    // kAITemporaryFolderType is served). The file exists, empty, so that the name stays taken;
+    // the caller may use it or add an extension to it.
     ASErr (*GetFileName)(AIFolderType type, char* path, size_t size);
 };

@@ -11,6 +11,9 @@ constexpr ASInt32 kAIPreferenceSuiteVersion = 1006;
 // A read of a key that the store does not hold under that prefix, or holds as another kind of value.
 // The value is left untouched.
 constexpr ASErr kAIPreferenceKeyNotFoundErr = VelostaFourCC("PKey");
+// A write the host could not make lasting (the preference file could not be replaced); the value
+// is held for this run all the same.
+constexpr ASErr kAIPreferenceWriteErr = VelostaFourCC("PWrt");
 
 // Every call names the key by a prefix ("Velosta51") and a key ("Plotter"). Writes reach the
 // preference file before the call returns.

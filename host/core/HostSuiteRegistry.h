@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "SPTypes.h"
+#include "AIGeometry.h"
 
 struct HostSuiteRegistry {
     // Serves suite (a table of procedures that lives as long as the host) under name and version.
@@ -33,6 +33,8 @@ struct HostSuiteRegistry {
     std::function<ASErr(const std::string& name, void** document)> openDocument;
     // Closes every open document when the host quits (may be unset).
     std::function<void()> closeDocuments;
+    // The view that annotations are drawn in (may be unset: annotators then get a null view).
+    std::function<AIDocumentViewHandle()> currentView;
 
 private:
     struct Entry {

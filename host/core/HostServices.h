@@ -1,0 +1,125 @@
+// What the service files of the stand-in host share: plug-in records, message delivery, the record
+// of events, and the install and reset hooks of each service.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AIMenu.h"
+#include "HostSuiteRegistry.h"
+#include "SPBasic.h"
+#include "SPInterface.h"
+
+typedef ASErr (*SPPluginEntry)(const char* caller, const char* selector, void* message);
+
+// One plug-in the host knows: a loaded bundle, or a host command that answers like one.
+struct SPPlugin {
+    std::string name;         // bundle name without ".plugin", or the host command's item name
+    std::string bundlePath;   // ".../plugins/X.plugin"; empty for a host command
+    std::string libraryPath;  // ".../X.plugin/Contents/X.so"
+    void* library = nullptr;  // dlopen handle while loaded
+    SPPluginEntry entry = nullptr;
+    HostSuiteRegistry::CommandProc command;  // set for a host command instead of entry
+    void* globals = nullptr;  // the globals slot, kept across unload and reload
+    ASInt32 options = 0;
+    int accesses = 0;         // held accesses (SP Access Suite)
+    bool loaded = false;      // library mapped and answering
+    bool started = false;     // start-up succeeded, shut-down not yet sent
+};
+
+// The record of what happened, in order; vhost prints it.
+void HostRecord(const std::string& line);
+const std::vector<std::string>& HostRecords();
+void HostClearRecords();
+void HostSetRecordEcho(std::function<void(const std::string&)> echo);
+// A result code as text: "0", a four-character code as 'S!Fd', else the number in decimal.
+std::string HostCodeText(ASErr code);
+
+// The host's basic suite, handed out in every message.
+const SPBasicSuite* HostBasicSuite();
+
+// Plug-in records (HostPlugins.cpp).
+SPPlugin* HostAddPlugin(SPPlugin plugin);
+const std::vector<SPPlugin*>& HostPluginList();
+SPPlugin* HostFindPlugin(const std::string& name);
+bool HostIsPlugin(SPPluginRef plugin);
+// Fills the common head of a message for the plug-in.
+void HostSetupMessage(SPPluginRef plugin, SPMessageData* data);
+// Sends caller/selector with message (whose head HostSetupMessage filled) and keeps the globals
+// slot the plug-in leaves in it. An unloaded plug-in is reloaded first.
+ASErr HostDeliver(SPPluginRef plugin, const char* caller, const char* selector, void* message);
+// The plug-in whose message is being delivered or whose context is pushed (innermost), or null.
+SPPluginRef HostCurrentPlugin();
+void HostPushCurrentPlugin(SPPluginRef plugin);
+void HostPopCurrentPlugin();
+// dlopen of the plug-in's library and lookup of PluginMain; then "SP Access" "Unload" followed by
+// dlclose, and dlopen followed by "SP Access" "Reload". The globals slot survives both.
+ASErr HostLoadPluginLibrary(SPPlugin* plugin);
+ASErr HostUnloadPlugin(SPPlugin* plugin);
+ASErr HostReloadPlugin(SPPlugin* plugin);
+// Sent when a plug-in lets an exception out of PluginMain.
+constexpr ASErr kHostPluginThrewErr = VelostaFourCC("Thrw");
+// Drops a plug-in's menus, notifiers, tools, annotators and panels (after a failed start-up).
+void HostForgetRegistrations(SPPluginRef plugin);
+
+// Memory blocks (HostBlocks.cpp): every block the host handed out, with its size and name.
+ASErr HostAllocateBlock(size_t size, const char* name, void** block);
+ASErr HostFreeBlock(void* block);
+ASErr HostReallocateBlock(void* block, size_t size, const char* name, void** newBlock);
+ASErr HostBlockSize(void* block, size_t* size);
+size_t HostLiveBlockCount();
+
+// Settings of this run (HostRuntime.cpp, HostUser.cpp, HostFolders.cpp).
+void HostSetRuntimeVersion(ASInt32 major, ASInt32 minor = 0);
+void HostSetLanguageCode(const std::string& code);
+void HostSetPluginsFolder(const std::string& folder);
+const std::string& HostPluginsFolder();
+void HostSetBrowserAvailable(bool available);
+// The progress bar reports a cancel once it has been updated this many times (-1: never).
+void HostSetProgressCancelAfter(int updates);
+// The run's temporary folder (made on first use, removed by HostResetFolders).
+const std::string& HostTemporaryFolder();
+
+// Preferences (HostPreferences.cpp): the folder of the preference file; the file is read now.
+ASErr HostOpenPreferences(const std::string& folder);
+std::string HostPreferenceFile();
+// The default folder: $XDG_CONFIG_HOME/vhost or ~/.config/vhost.
+std::string HostDefaultPreferenceFolder();
+
+// Menus (HostMenus.cpp).
+AIMenuItemHandle HostFindMenuItem(const std::string& name);
+std::vector<std::string> HostDescribeMenus();  // one line per group and item, indented
+ASErr HostRunMenuItem(const std::string& name);
+ASErr HostAddHostMenuItem(SPPluginRef owner, const char* itemName, const char* groupName);
+
+// Tools and annotators (HostTools.cpp).
+ASErr HostSendToolEvent(const std::string& toolName, const char* selector, double h, double v, ASInt32 modifiers);
+ASErr HostDrawAnnotations(void* view, std::vector<std::string>* drawing);
+std::vector<std::string> HostDescribeTools();
+
+// Panels (HostPanels.cpp).
+std::vector<std::string> HostDescribePanels();
+
+// Install (register suites) and reset (drop all state) of each service.
+void HostInstallBasic(HostSuiteRegistry& r);
+void HostInstallBlocks(HostSuiteRegistry& r);
+void HostInstallPlugins(HostSuiteRegistry& r);
+void HostInstallRuntime(HostSuiteRegistry& r);
+void HostInstallNotifiers(HostSuiteRegistry& r);
+void HostInstallMenus(HostSuiteRegistry& r);
+void HostInstallTools(HostSuiteRegistry& r);
+void HostInstallPanels(HostSuiteRegistry& r);
+void HostInstallPreferences(HostSuiteRegistry& r);
+void HostInstallUser(HostSuiteRegistry& r);
+void HostInstallFolders(HostSuiteRegistry& r);
+void HostResetBlocks();
+void HostResetPlugins();
+void HostResetNotifiers(SPPluginRef owner = nullptr);
+void HostResetMenus(SPPluginRef owner = nullptr);
+void HostResetTools(SPPluginRef owner = nullptr);
+void HostResetPanels(SPPluginRef owner = nullptr);
+void HostResetPreferences();
+void HostResetUser();
+void HostResetFolders();

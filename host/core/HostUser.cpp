@@ -1,0 +1,195 @@
+// User-facing services of the stand-in host, all recorded: alerts, the interface language, the
+// progress bar (with a scriptable cancel), web addresses, Unicode text and file paths.
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "AIFilePath.h"
+#include "AIMacUser.h"
+#include "AIURL.h"
+#include "AIUnicodeString.h"
+#include "AIUser.h"
+#include "HostServices.h"
+
+static std::string sLanguageCode = "en_US";
+static bool sBrowserAvailable = true;
+static int sCancelAfter = -1;
+static int sProgressUpdates = 0;
+static bool sProgressOpen = false;
+
+void HostSetLanguageCode(const std::string& code) { sLanguageCode = code; }
+void HostSetBrowserAvailable(bool available) { sBrowserAvailable = available; }
+void HostSetProgressCancelAfter(int updates) {
+    sCancelAfter = updates;
+    sProgressUpdates = 0;
+}
+
+void HostResetUser() {
+    sLanguageCode = "en_US";
+    sBrowserAvailable = true;
+    sCancelAfter = -1;
+    sProgressUpdates = 0;
+    sProgressOpen = false;
+}
+
+// ---- AI User Suite
+
+static void UserErrorAlert(const char* text) { HostRecord(std::string("alert (error): ") + (text ? text : "")); }
+static void UserMessageAlert(const char* text) { HostRecord(std::string("alert (message): ") + (text ? text : "")); }
+
+static ASErr UserGetInterfaceLanguageCode(char* code, size_t size) {
+    if (!code || size == 0) return kSPBadParameterError;
+    if (sLanguageCode.size() + 1 > size) {
+        code[0] = 0;
+        return kSPBadParameterError;
+    }
+    std::memcpy(code, sLanguageCode.c_str(), sLanguageCode.size() + 1);
+    return kNoErr;
+}
+
+static bool ProgressCancelled() { return sCancelAfter >= 0 && sProgressUpdates >= sCancelAfter; }
+
+static void OpenProgress() {
+    if (sProgressOpen) return;
+    sProgressOpen = true;
+    sProgressUpdates = 0;
+}
+
+static void UserSetProgressText(const char* text) {
+    OpenProgress();
+    HostRecord(std::string("progress: ") + (text ? text : ""));
+}
+
+static ASBoolean UserUpdateProgress(ASInt32 current, ASInt32 maximum) {
+    OpenProgress();
+    ++sProgressUpdates;
+    (void)current;
+    (void)maximum;
+    return !ProgressCancelled();
+}
+
+static ASBoolean UserCancel() {
+    bool cancelled = ProgressCancelled();
+    if (cancelled) HostRecord("progress: cancelled by the user");
+    return cancelled;
+}
+
+static void UserCloseProgress() {
+    if (sProgressOpen) HostRecord("progress closed after " + std::to_string(sProgressUpdates) + " update(s)");
+    sProgressOpen = false;
+}
+
+static const AIUserSuite sAIUser = {
+    .ErrorAlert = UserErrorAlert,
+    .MessageAlert = UserMessageAlert,
+    .GetInterfaceLanguageCode = UserGetInterfaceLanguageCode,
+    .SetProgressText = UserSetProgressText,
+    .UpdateProgress = UserUpdateProgress,
+    .Cancel = UserCancel,
+    .CloseProgress = UserCloseProgress,
+};
+
+// ---- AI URL Suite
+
+static ASBoolean URLIsBrowserAvailable() { return sBrowserAvailable; }
+
+static ASBoolean URLOpen(const char* url) {
+    if (!url || !sBrowserAvailable) return false;
+    HostRecord(std::string("web address opened: ") + url);
+    return true;
+}
+
+static const AIURLSuite sAIURL = {
+    .IsBrowserAvailable = URLIsBrowserAvailable,
+    .OpenURL = URLOpen,
+};
+
+// ---- AI Unicode String Suite
+
+// The length of the valid UTF-8 character at text[i], or 0.
+static size_t UTF8CharLength(const unsigned char* text, size_t i, size_t n) {
+    unsigned char c = text[i];
+    size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || (length == 2 && c < 0xC2) || i + length > n) return 0;
+    for (size_t k = 1; k < length; ++k)
+        if ((text[i + k] & 0xC0) != 0x80) return 0;
+    if (length == 3) {
+        unsigned cp = ((c & 0x0Fu) << 12) | ((text[i + 1] & 0x3Fu) << 6);
+        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    }
+    if (length == 4) {
+        unsigned cp = ((c & 0x07u) << 18) | ((text[i + 1] & 0x3Fu) << 12);
+        if (cp < 0x10000 || cp > 0x10FFFF) return 0;
+    }
+    return length;
+}
+
+static ASErr UnicodeConvert(const char* text, AICharacterEncoding from, AICharacterEncoding to, char* dst, size_t size,
+                            size_t* length) {
+    (void)from;
+    (void)to;  // both encodings are UTF-8 on this platform: the text is checked and copied
+    if (!text || !dst || size == 0) return kSPBadParameterError;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    size_t n = std::strlen(text), out = 0;
+    bool full = false;
+    for (size_t i = 0; i < n;) {
+        size_t charLength = UTF8CharLength(bytes, i, n);
+        if (charLength == 0) {
+            dst[0] = 0;
+            if (length) *length = 0;
+            return kSPBadParameterError;
+        }
+        if (!full && i + charLength <= size - 1) out = i + charLength;
+        else full = true;
+        i += charLength;
+    }
+    std::memcpy(dst, text, out);
+    dst[out] = 0;
+    if (length) *length = out;
+    return kNoErr;
+}
+
+static const AIUnicodeStringSuite sAIUnicodeString = {
+    .Convert = UnicodeConvert,
+};
+
+// ---- AI File Path Suite
+
+static ASErr FilePathGetReference(const char* path, AIFileReference* reference) {
+    if (!path || !*path || !reference) return kSPBadParameterError;
+    char resolved[PATH_MAX];
+    if (!realpath(path, resolved)) return kAIFilePathNotFoundErr;
+    if (std::strlen(resolved) >= sizeof reference->path) return kSPBadParameterError;
+    std::strcpy(reference->path, resolved);
+    return kNoErr;
+}
+
+static ASErr FilePathGetFileName(const char* path, ASBoolean displayName, char* name, size_t size) {
+    if (!path || !name || size == 0) return kSPBadParameterError;
+    std::string text = path;
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    size_t slash = text.rfind('/');
+    std::string file = slash == std::string::npos ? text : text.substr(slash + 1);
+    if (displayName) {
+        size_t dot = file.rfind('.');
+        if (dot != std::string::npos && dot > 0) file.resize(dot);
+    }
+    if (file.size() + 1 > size) return kSPBadParameterError;
+    std::memcpy(name, file.c_str(), file.size() + 1);
+    return kNoErr;
+}
+
+static const AIFilePathSuite sAIFilePath = {
+    .GetFileReference = FilePathGetReference,
+    .GetFileName = FilePathGetFileName,
+};
+
+static const AIMacUserSuite sAIMacUser = {.reserved = nullptr};
+
+void HostInstallUser(HostSuiteRegistry& r) {
+    r.AddSuite(kAIUserSuite, kAIUserSuiteVersion, &sAIUser);
+    r.AddSuite(kAIURLSuite, kAIURLSuiteVersion, &sAIURL);
+    r.AddSuite(kAIUnicodeStringSuite, kAIUnicodeStringSuiteVersion, &sAIUnicodeString);
+    r.AddSuite(kAIFilePathSuite, kAIFilePathSuiteVersion, &sAIFilePath);
+    r.AddSuite(kAIMacUserSuite, kAIMacUserSuiteVersion, &sAIMacUser);
+}
