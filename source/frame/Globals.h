@@ -46,7 +46,7 @@ struct PluginGlobals {
     AIAnnotatorHandle setStartPlotAnnotator;
     AIPanelRef launcherPanel;
     SPAccessRef pluginAccess;
-    SPBasicSuite* basicSuite;
+    const SPBasicSuite* basicSuite;
 
     // Language
     char language[64];

@@ -409,3 +409,7 @@ extern const ImportSuite wxImports[kWxImportSuiteCount];
 
 extern int16_t gAcquireCount;
 
+struct SPBasicSuite;
+// Acquire every suite of the table when none is held, and count the nesting; release at the outermost.
+int32_t acquireSuites(const SPBasicSuite* basic);
+int32_t releaseSuites(const SPBasicSuite* basic);
