@@ -58,7 +58,7 @@ static_assert(CountRows(sPlotDlg_Right) == 4);
 // 2 kPlotDlgID: <kPlotDlgCaption>, 794 x 534
 constexpr DialogLayoutItem sPlotDlg[] = {
     {.itemID = 2, .left = 182, .top = 21, .width = 100, .height = 16, .itemType = kST, .resizeAnchor = 0, .textTag = "", .option = 0, .adjustFlags = 0},
-    {.itemID = 183, .left = 230, .top = 52, .width = 170, .height = 18, .itemType = kST, .resizeAnchor = 2, .textTag = "", .option = 1, .adjustFlags = 0},
+    {.itemID = 183, .left = 180, .top = 38, .width = 108, .height = 16, .itemType = kST, .resizeAnchor = 2, .textTag = "", .option = 1, .adjustFlags = 0},
     {.itemID = 184, .left = 290, .top = 3, .width = 50, .height = 50, .itemType = kPI, .resizeAnchor = 2, .textTag = "", .option = 0, .adjustFlags = 0},
     {.itemID = 166, .left = 10, .top = 80, .width = 32, .height = 32, .itemType = kPR, .resizeAnchor = 0, .textTag = "<kPlotArrowToolTip>", .option = 0, .adjustFlags = 0},
     {.itemID = 167, .left = 10, .top = 120, .width = 32, .height = 32, .itemType = kPR, .resizeAnchor = 0, .textTag = "<kPlotDirectArrowToolTip>", .option = 0, .adjustFlags = 0},
@@ -72,7 +72,7 @@ constexpr DialogLayoutItem sPlotDlg[] = {
     {.itemID = 177, .left = 92, .top = 493, .width = 16, .height = 16, .itemType = kPI, .resizeAnchor = 3, .textTag = "<kZoomObjectSizeTip>", .option = 323, .adjustFlags = 0},
     {.itemID = 187, .left = 191, .top = 497, .width = 10, .height = 7, .itemType = kPI, .resizeAnchor = 3, .textTag = "", .option = 462, .adjustFlags = 0},
     {.itemID = 186, .left = 204, .top = 496, .width = 16, .height = 9, .itemType = kPI, .resizeAnchor = 3, .textTag = "", .option = 461, .adjustFlags = 0},
-    {.itemID = 178, .left = 108, .top = 492, .width = 80, .height = 22, .itemType = kEP, .resizeAnchor = 3, .textTag = "", .option = 0, .adjustFlags = 0},
+    {.itemID = 178, .left = 108, .top = 493, .width = 80, .height = 22, .itemType = kEP, .resizeAnchor = 3, .textTag = "", .option = 0, .adjustFlags = 0},
     {.itemID = 179, .left = 52, .top = 56, .width = 333, .height = 15, .itemType = kUS, .resizeAnchor = 5, .textTag = "", .option = 0, .adjustFlags = 0},
     {.itemID = 180, .left = 52, .top = 71, .width = 1, .height = 448, .itemType = kFR, .resizeAnchor = 7, .textTag = "", .option = 0, .adjustFlags = 0},
     {.itemID = 181, .left = 385, .top = 71, .width = 1, .height = 448, .itemType = kFR, .resizeAnchor = 8, .textTag = "", .option = 0, .adjustFlags = 0},
@@ -84,7 +84,7 @@ constexpr DialogLayoutItem sPlotDlg[] = {
     {.itemID = 9, .left = 635, .top = 2, .width = 50, .height = 50, .itemType = kPP, .resizeAnchor = 2, .textTag = "", .option = 0, .adjustFlags = 0},
     {.itemID = 10, .left = 617, .top = 52, .width = 95, .height = 16, .itemType = kST, .resizeAnchor = 2, .textTag = "<kPlotText>", .option = 1, .adjustFlags = 0},
     {.itemID = 11, .left = 735, .top = 12, .width = 40, .height = 40, .itemType = kPP, .resizeAnchor = 2, .textTag = "", .option = 0, .adjustFlags = 0},
-    {.itemID = 12, .left = 710, .top = 52, .width = 95, .height = 16, .itemType = kST, .resizeAnchor = 2, .textTag = "<kEndText>", .option = 1, .adjustFlags = 0},
+    {.itemID = 12, .left = 716, .top = 52, .width = 78, .height = 16, .itemType = kST, .resizeAnchor = 2, .textTag = "<kEndText>", .option = 1, .adjustFlags = 0},
     {.itemID = 3, .left = 619, .top = 36, .width = 16, .height = 16, .itemType = kPI, .resizeAnchor = 2, .textTag = "", .option = 129, .adjustFlags = 0},
     {.itemID = 4, .left = 529, .top = 36, .width = 16, .height = 16, .itemType = kPI, .resizeAnchor = 2, .textTag = "", .option = 129, .adjustFlags = 0},
     {.itemID = 58, .left = 391, .top = 64, .width = 397, .height = 183, .itemType = kFR, .resizeAnchor = 2, .textTag = "", .option = 4, .adjustFlags = 0},
