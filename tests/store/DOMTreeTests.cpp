@@ -1,0 +1,314 @@
+// The XML documents of the cut-condition store: element operations, byte-exact files, round trips and
+// files that are malformed, truncated or too long.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include <boost/tokenizer.hpp>
+
+#include "DOMTree.h"
+#include "ErrorCodes.h"
+#include "StoreFixture.h"
+
+using namespace storetest;
+
+namespace {
+
+const std::string kHead = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r";
+
+// The tags of a document in pre-order, each prefixed by its depth, with the text after "=".
+std::string Outline(DOMTree& doc) {
+    std::string out;
+    DOMNodeTree* tree = doc.Container();
+    for (auto it = tree->begin(); it != tree->end(); ++it) {
+        out += std::to_string(DOMNodeTree::depth(it)) + it->GetTagStr();
+        if (!it->GetTextStr().empty()) out += "=" + it->GetTextStr();
+        out += " ";
+    }
+    return out;
+}
+
+pre_order_iterator Add(DOMTree& doc, pre_order_iterator parent, const char* tag, const char* text = "") {
+    pre_order_iterator out;
+    EXPECT_EQ(doc.AppendChildByText(parent, tag, text, out), 0);
+    return out;
+}
+
+class DOMTreeFiles : public StoreTest {
+protected:
+    std::string SaveBytes(DOMTree& doc, int64_t version) {
+        std::string path = Plugin("doc.xml").string();
+        EXPECT_EQ(doc.Save(version, path.c_str()), 0);
+        return ReadBytes(path);
+    }
+    int32_t LoadBytes(DOMTree& doc, const std::string& bytes) {
+        std::string path = Plugin("in.xml").string();
+        WriteBytes(path, bytes);
+        return doc.Load(path.c_str());
+    }
+};
+
+TEST(DOMTreeElements, OperationsRefuseMissingContainerAndNullPositions) {
+    DOMTree doc;
+    pre_order_iterator out;
+    EXPECT_EQ(doc.CreateDocElement("Root", out), kDOMTreeNotInitializedErr);
+    EXPECT_EQ(doc.GetDocumentElement(out), kDOMTreeNotInitializedErr);
+    doc.Initialize();
+    pre_order_iterator null;
+    int64_t count = 7;
+    EXPECT_EQ(doc.GetElementCount(null, "X", count), kDOMInvalidNodeErr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(doc.AppendChildByText(null, "X", "", out), kDOMInvalidNodeErr);
+    EXPECT_EQ(doc.UpdateElementText(null, "t"), kDOMInvalidNodeErr);
+    // An empty document's element is the end of the walk, which is no element to hang children on.
+    EXPECT_EQ(doc.GetDocumentElement(out), 0);
+    EXPECT_EQ(doc.AppendChildByText(out, "X", "", out), kDOMInvalidNodeErr);
+}
+
+TEST(DOMTreeElements, NthElementCountsOnlyMatchingChildren) {
+    DOMTree doc;
+    doc.Initialize();
+    pre_order_iterator root, second, out;
+    ASSERT_EQ(doc.CreateDocElement("CutCondition", root), 0);
+    Add(doc, root, "Name", "a");
+    Add(doc, root, "Condition", "first");
+    second = Add(doc, root, "Condition", "second");
+    ASSERT_EQ(doc.GetNthElement(root, "Condition", 1, out), 0);
+    EXPECT_TRUE(out == second);
+    pre_order_iterator unchanged = root;
+    EXPECT_EQ(doc.GetNthElement(root, "Condition", 2, unchanged), kUnknownErr);
+    EXPECT_TRUE(unchanged == root);
+    int64_t count = 0;
+    EXPECT_EQ(doc.GetElementCount(root, "Condition", count), 0);
+    EXPECT_EQ(count, 2);
+}
+
+TEST(DOMTreeElements, CloneMoveAndReparent) {
+    DOMTree doc;
+    doc.Initialize();
+    pre_order_iterator root, a, b, c;
+    ASSERT_EQ(doc.CreateDocElement("R", root), 0);
+    a = Add(doc, root, "A");
+    b = Add(doc, root, "B");
+    Add(doc, b, "B1", "x");
+    Add(doc, b, "B2", "y");
+    c = Add(doc, root, "C");
+    ASSERT_EQ(doc.CloneNodeInfo(b), 0);
+    EXPECT_EQ(Outline(doc), "0R 1A 1B 2B1=x 2B2=y 1B 2B1=x 2B2=y 1C ");
+
+    pre_order_iterator moved;
+    ASSERT_EQ(doc.MoveElement(a, c, moved), 0);   // from after the target
+    EXPECT_EQ(Outline(doc), "0R 1C 1A 1B 2B1=x 2B2=y 1B 2B1=x 2B2=y ");
+    ASSERT_EQ(doc.MoveElement(b, c, moved), 0);   // from before the target
+    EXPECT_EQ(Outline(doc), "0R 1A 1C 1B 2B1=x 2B2=y 1B 2B1=x 2B2=y ");
+
+    ASSERT_EQ(doc.AppendChildByElement(a, b, moved), 0);
+    EXPECT_EQ(Outline(doc), "0R 1A 2B 3B1=x 3B2=y 1C 1B 2B1=x 2B2=y ");
+    // An element cannot move into its own subtree.
+    pre_order_iterator inner;
+    ASSERT_EQ(doc.GetNthElement(moved, "B1", 0, inner), 0);
+    EXPECT_EQ(doc.AppendChildByElement(inner, a, moved), kDOMInvalidNodeErr);
+    EXPECT_EQ(doc.MoveElement(inner, a, moved), kDOMInvalidNodeErr);
+
+    char buffer[2];
+    ASSERT_EQ(doc.GetTagName(c, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "C");
+    ASSERT_EQ(doc.GetTagName(root, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "R");
+    ASSERT_EQ(doc.DeleteElement(a), 0);
+    EXPECT_EQ(Outline(doc), "0R 1C 1B 2B1=x 2B2=y ");
+}
+
+TEST(DOMTreeElements, TokenizerSplitsTagsAndTexts) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> tokens;
+    } cases[] = {
+        {"\t\t<Name>Vinyl</Name>", {"<Name>", "Vinyl", "</Name>"}},
+        {"<Name>  two blanks kept at end  </Name>", {"<Name>", "two blanks kept at end  ", "</Name>"}},
+        {"<Name></Name>", {"<Name>", "</Name>"}},
+        {"<Open", {}},
+        {"<A>x</A>   ", {"<A>", "x", "</A>", ""}},
+    };
+    for (const Case& c : cases) {
+        boost::tokenizer<tag_separator, std::string::const_iterator, std::string> tokens(c.line, tag_separator());
+        std::vector<std::string> got(tokens.begin(), tokens.end());
+        EXPECT_EQ(got, c.tokens) << c.line;
+    }
+}
+
+TEST_F(DOMTreeFiles, RootWithoutEntriesIsOneLeafLine) {
+    DOMTree doc;
+    doc.Initialize();
+    pre_order_iterator root;
+    ASSERT_EQ(doc.CreateDocElement("RZCutConditionList", root), 0);
+    EXPECT_TRUE(SameBytes(kHead + "<RZCutConditionList></RZCutConditionList>\r", SaveBytes(doc, 1)));
+    // Read back: the root is there, and without a version attribute the version is 0.
+    gFileVersion = 5;
+    DOMTree back;
+    back.Initialize();
+    ASSERT_EQ(LoadBytes(back, kHead + "<RZCutConditionList></RZCutConditionList>\r"), 0);
+    EXPECT_EQ(Outline(back), "0RZCutConditionList ");
+    EXPECT_EQ(gFileVersion, 0);
+}
+
+TEST_F(DOMTreeFiles, OneEntryListIsWrittenByteForByte) {
+    g->domTree[0] = nullptr;
+    ASSERT_EQ(DOMTreeInitialize(0), 0);
+    ASSERT_EQ(AddConditionItemValue(0, 0, 0, "Vinyl"), 0);
+    const std::string expected = kHead +
+                                 "<RZCutConditionList version=\"1.00\">\r"
+                                 "\t<CutCondition>\r"
+                                 "\t\t<Name>Vinyl</Name>\r"
+                                 "\t\t<Condition>\r"
+                                 "\t\t\t<Tool>CT1</Tool>\r"
+                                 "\t\t\t<Speed>30</Speed>\r"
+                                 "\t\t\t<Press>100</Press>\r"
+                                 "\t\t\t<Offset>0.3F</Offset>\r"
+                                 "\t\t</Condition>\r"
+                                 "\t</CutCondition>\r"
+                                 "</RZCutConditionList>\r";
+    EXPECT_TRUE(SameBytes(expected, SaveBytes(*g->domTree[0], 1)));
+
+    // CR and CR LF files read to the same tree, and that tree writes the same bytes again.
+    std::string crlf;
+    for (char c : expected) {
+        crlf += c;
+        if (c == '\r') crlf += '\n';
+    }
+    for (const std::string& input : {expected, crlf}) {
+        DOMTree back;
+        back.Initialize();
+        ASSERT_EQ(LoadBytes(back, input), 0);
+        EXPECT_EQ(gFileVersion, 1);
+        EXPECT_EQ(Outline(back), Outline(*g->domTree[0]));
+        EXPECT_TRUE(SameBytes(expected, SaveBytes(back, 1)));
+    }
+}
+
+TEST_F(DOMTreeFiles, TextsRoundTrip) {
+    struct Case {
+        const char* text;
+        const char* readBack;
+    } cases[] = {
+        {"", ""},                                   // empty leaf: start tag directly followed by end tag
+        {"  two leading blanks", "two leading blanks"},
+        {"trailing blank ", "trailing blank "},
+        {"A<B & \"C\" > D", "A<B & \"C\" > D"},     // reserved characters are escaped on write
+        {"&lt;literal&gt;", "&lt;literal&gt;"},
+        {"<kMediaUpCutText>", "<kMediaUpCutText>"},
+        {"Caf\x8E", "Caf\x8E"},                     // Mac Roman e-acute, UTF-8 in the file
+    };
+    for (const Case& c : cases) {
+        DOMTree doc;
+        doc.Initialize();
+        pre_order_iterator root;
+        ASSERT_EQ(doc.CreateDocElement("List", root), 0);
+        pre_order_iterator entry = Add(doc, root, "CutCondition");
+        Add(doc, entry, "Name", c.text);
+        std::string bytes = SaveBytes(doc, 1);
+        DOMTree back;
+        back.Initialize();
+        ASSERT_EQ(LoadBytes(back, bytes), 0) << c.text;
+        pre_order_iterator readEntry, name;
+        ASSERT_EQ(back.GetNthElement(back.Container()->begin(), "CutCondition", 0, readEntry), 0);
+        ASSERT_EQ(back.GetNthElement(readEntry, "Name", 0, name), 0);
+        EXPECT_EQ(name->GetTextStr(), c.readBack) << c.text;
+    }
+    DOMTree doc;
+    doc.Initialize();
+    pre_order_iterator root;
+    ASSERT_EQ(doc.CreateDocElement("List", root), 0);
+    Add(doc, root, "Name", "Caf\x8E");
+    EXPECT_NE(SaveBytes(doc, 1).find("<Name>Caf\xC3\xA9</Name>"), std::string::npos);
+    Add(doc, root, "Name", "a<b");
+    EXPECT_NE(SaveBytes(doc, 1).find("<Name>a&lt;b</Name>"), std::string::npos);
+}
+
+TEST_F(DOMTreeFiles, MalformedFiles) {
+    std::string longText(1100, 'x');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int32_t error;
+    } cases[] = {
+        {"empty file", "", kXMLFileReadingErr},
+        {"no declaration", "<RZCutConditionList>\r</RZCutConditionList>\r", kXMLFileReadingErr},
+        {"declaration only", kHead, kXMLFileReadingErr},
+        {"line feeds only", "<?xml version=\"1.0\"?>\n<A>\n<B>x</B>\n</A>\n", kXMLFileReadingErr},
+        {"wrong end tag", kHead + "<A version=\"1.00\">\r\t<B>x</C>\r</A>\r", kXMLFileReadingErr},
+        {"tag after the root", kHead + "<A></A>\r<B></B>\r", kDOMInvalidNodeErr},
+        {"text after the root", kHead + "<A></A>\rstray\r", kDOMInvalidNodeErr},
+        {"end tag first", kHead + "</A>\r", kDOMInvalidNodeErr},
+        {"overlong line", kHead + "<A version=\"1.00\">\r\t<B>" + longText + "</B>\r</A>\r", 0},
+        {"binary garbage", kHead + std::string("<A>\x01\xFF\xFE<\x80>\r", 10), 0},
+    };
+    for (const Case& c : cases) {
+        DOMTree doc;
+        doc.Initialize();
+        int32_t error = LoadBytes(doc, c.bytes);
+        if (c.error != 0) EXPECT_EQ(error, c.error) << c.what;
+        else EXPECT_NE(error, 0) << c.what;
+    }
+}
+
+TEST_F(DOMTreeFiles, TruncatedFilesAndOddTokensAreReadAsFarAsTheyGo) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* outline;
+    } cases[] = {
+        {"ends before the end tags", kHead + "<A version=\"2.00\">\r\t<B>\r\t\t<C>x</C>", "0A 1B 2C=x "},
+        {"last line without CR", kHead + "<A version=\"1.00\">\r\t<C>x</C>\r</A>", "0A 1C=x "},
+        {"empty tags and blanks after tags", kHead + "<A version=\"1.00\">  \r\t<>\r\t<C>x</C>   \r</A>\r", "0A 1C=x "},
+        {"unterminated tag dropped", kHead + "<A version=\"1.00\">\r\t<C>x</C><D\r</A>\r", "0A 1C=x "},
+    };
+    for (const Case& c : cases) {
+        DOMTree doc;
+        doc.Initialize();
+        EXPECT_EQ(LoadBytes(doc, c.bytes), 0) << c.what;
+        EXPECT_EQ(Outline(doc), c.outline) << c.what;
+    }
+}
+
+TEST_F(DOMTreeFiles, FailedSaveLeavesThePreviousFile) {
+    DOMTree doc;
+    doc.Initialize();
+    pre_order_iterator root;
+    ASSERT_EQ(doc.CreateDocElement("List", root), 0);
+    Add(doc, root, "Name", "old");
+    std::string path = Plugin("keep.xml").string();
+    ASSERT_EQ(doc.Save(1, path.c_str()), 0);
+    std::string before = ReadBytes(path);
+    chmod(path.c_str(), 0640);
+
+    // A line that cannot be converted ends the save; the file on disk is the old one.
+    Add(doc, root, "Name", std::string(1100, 'y').c_str());
+    EXPECT_NE(doc.Save(1, path.c_str()), 0);
+    EXPECT_EQ(ReadBytes(path), before);
+
+    // A folder that cannot be written: the save fails and nothing changes.
+    DOMTree small;
+    small.Initialize();
+    ASSERT_EQ(small.CreateDocElement("List", root), 0);
+    chmod(plugins.c_str(), 0500);
+    if (access(plugins.c_str(), W_OK) != 0) {   // root ignores permissions
+        EXPECT_EQ(small.Save(1, path.c_str()), kXMLFileWritingErr);
+        EXPECT_EQ(ReadBytes(path), before);
+    }
+    chmod(plugins.c_str(), 0700);
+
+    // A successful save keeps the file's permissions and leaves no temporary file behind.
+    ASSERT_EQ(small.Save(1, path.c_str()), 0);
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    int files = 0;
+    for (auto& entry : std::filesystem::directory_iterator(plugins)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+}  // namespace
