@@ -1,0 +1,304 @@
+// Menus, notifiers, tools, annotators, panels and the application context, with in-process
+// plug-ins that record the messages the host sends them.
+#include <algorithm>
+
+#include "AIContext.h"
+#include "AIMessages.h"
+#include "AIPanel.h"
+#include "HostTestSupport.h"
+#include "SPAccess.h"
+
+class RegistrationTest : public HostTest {
+protected:
+    const AIMenuSuite* Menu() { return Get<AIMenuSuite>(kAIMenuSuite, kAIMenuSuiteVersion); }
+    AIMenuItemHandle AddItem(SPPluginRef owner, const char* name, const char* group, ASInt32 options = 0) {
+        AIPlatformAddMenuItemData data{group, name};
+        AIMenuItemHandle item = nullptr;
+        EXPECT_EQ(Menu()->AddMenuItem(owner, name, &data, options, &item), kNoErr) << name;
+        return item;
+    }
+};
+
+TEST_F(RegistrationTest, MenusHoldGroupsSubmenusAndItemsFoundByName) {
+    Inbox inbox;
+    SPPluginRef sibling = AddInProcessPlugin("Sibling", &inbox);
+    auto menu = Menu();
+    ASInt32 hostItems = 0;  // the host's own commands
+    ASSERT_EQ(menu->CountMenuItems(&hostItems), kNoErr);
+    // A sibling plug-in makes the shared submenu first.
+    AIMenuItemHandle top = AddItem(sibling, "Velosta Group", kExportMenuGroup);
+    AIMenuGroup submenu = nullptr;
+    ASSERT_EQ(menu->AddMenuGroupAsSubMenu("Velosta Group", 0, top, &submenu), kNoErr);
+    AIMenuGroup group = nullptr;
+    ASSERT_EQ(menu->AddMenuGroup("Velosta Plot Group", kMenuGroupSeparatorOption, "Velosta Group", &group), kNoErr);
+    AIMenuItemHandle plot = AddItem(sibling, "Velosta Plot", "Velosta Plot Group", kMenuItemAlwaysEnabled);
+    AIMenuItemHandle launcher = AddItem(sibling, "Velosta Launcher", kToolPalettesMenuGroup, kMenuItemWantsUpdateOption);
+    ASSERT_EQ(menu->SetItemCmd(plot, 'F', kMenuItemCmdShiftModifier), kNoErr);
+
+    // Finding an item by walking the items from the last, as plug-ins do.
+    ASInt32 count = 0;
+    ASSERT_EQ(menu->CountMenuItems(&count), kNoErr);
+    EXPECT_EQ(count, hostItems + 3);
+    AIMenuItemHandle found = nullptr;
+    for (ASInt32 i = count - 1; i >= 0 && !found; --i) {
+        AIMenuItemHandle item = nullptr;
+        const char* name = nullptr;
+        ASSERT_EQ(menu->GetNthMenuItem(i, &item), kNoErr);
+        ASSERT_EQ(menu->GetMenuItemName(item, &name), kNoErr);
+        if (std::string(name) == "Velosta Group") found = item;
+    }
+    EXPECT_EQ(found, top);
+    EXPECT_EQ(HostFindMenuItem("Velosta Plot"), plot);
+    EXPECT_EQ(HostFindMenuItem("Velosta plot"), nullptr);
+    SPPluginRef owner = nullptr;
+    EXPECT_EQ(menu->GetMenuItemPlugin(plot, &owner), kNoErr);
+    EXPECT_EQ(owner, sibling);
+
+    // Refusals: unknown group, taken names.
+    AIPlatformAddMenuItemData data{"No Such Group", "x"};
+    AIMenuItemHandle item = nullptr;
+    EXPECT_EQ(menu->AddMenuItem(sibling, "Orphan", &data, 0, &item), kAIMenuGroupNotFoundErr);
+    data = {kExportMenuGroup, "again"};
+    EXPECT_EQ(menu->AddMenuItem(sibling, "Velosta Plot", &data, 0, &item), kAIMenuItemNameTakenErr);
+    EXPECT_EQ(menu->AddMenuGroup("Velosta Plot Group", 0, "Velosta Group", &group), kAIMenuItemNameTakenErr);
+    EXPECT_EQ(menu->AddMenuGroup("G", 0, "No Such Group", &group), kAIMenuGroupNotFoundErr);
+
+    // The tree: the plot group sits in the submenu of the shared item, with the shortcut shown.
+    std::vector<std::string> lines = HostDescribeMenus();
+    auto at = [&](const std::string& text) {
+        return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }) - lines.begin();
+    };
+    ASSERT_LT(at("\"Velosta Plot\""), (long)lines.size());
+    EXPECT_LT(at("[Export Document]"), at("\"Velosta Group\""));
+    EXPECT_LT(at("\"Velosta Group\""), at("[Velosta Plot Group] (separator)"));
+    EXPECT_NE(lines[at("\"Velosta Plot\"")].find("key F modifiers 2"), std::string::npos);
+    EXPECT_LT(at("[Tool Palettes]"), at("\"Velosta Launcher\""));
+    EXPECT_GT(lines[at("\"Velosta Plot\"")].find_first_not_of(' '), lines[at("\"Velosta Group\"")].find_first_not_of(' '));
+
+    // A removed item is gone for every call, and its handle is refused rather than used.
+    ASSERT_EQ(menu->RemoveMenuItem(launcher), kNoErr);
+    EXPECT_EQ(HostFindMenuItem("Velosta Launcher"), nullptr);
+    EXPECT_EQ(menu->CheckItem(launcher, true), kSPBadParameterError);
+    EXPECT_EQ(menu->RemoveMenuItem(launcher), kSPBadParameterError);
+    EXPECT_EQ(menu->CountMenuItems(&count), kNoErr);
+    EXPECT_EQ(count, hostItems + 2);
+}
+
+TEST_F(RegistrationTest, RunningAnItemAsksForAnUpdateFirstAndSkipsDisabledItems) {
+    Inbox inbox;
+    SPPluginRef owner = AddInProcessPlugin("Owner", &inbox);
+    AIMenuItemHandle plain = AddItem(owner, "Plain", kExportMenuGroup, kMenuItemAlwaysEnabled);
+    AIMenuItemHandle updated = AddItem(owner, "Updated", kExportMenuGroup, kMenuItemWantsUpdateOption);
+
+    EXPECT_EQ(HostRunMenuItem("Plain"), kNoErr);
+    EXPECT_EQ(HostRunMenuItem("Updated"), kNoErr);
+    ASSERT_EQ(inbox.messages, (std::vector<std::string>{"AI Menu/AI Go", "AI Menu/AI Update", "AI Menu/AI Go"}));
+    EXPECT_TRUE(Recorded("menu: \"Plain\" returned 0"));
+
+    ASSERT_EQ(Menu()->DisableItem(plain), kNoErr);
+    inbox.messages.clear();
+    EXPECT_NE(HostRunMenuItem("Plain"), kNoErr);
+    EXPECT_NE(HostRunMenuItem("No Such Item"), kNoErr);
+    EXPECT_TRUE(inbox.messages.empty());
+    ASBoolean checked = 1;
+    EXPECT_EQ(Menu()->IsItemChecked(updated, &checked), kNoErr);
+    EXPECT_EQ(checked, 0);
+}
+
+TEST_F(RegistrationTest, MenuMessagesCarryTheItemAndTheHeadOfTheOwner) {
+    AIMenuItemHandle seen = nullptr;
+    SPMessageData head{};
+    SPPlugin plugin;
+    plugin.name = "Checker";
+    plugin.loaded = plugin.started = true;
+    plugin.globals = &head;  // any address: the slot must come back in the message
+    plugin.command = [&](const char*, const char*, void* message) {
+        auto* menuMessage = static_cast<AIMenuMessage*>(message);
+        seen = menuMessage->menuItem;
+        head = menuMessage->d;
+        return kNoErr;
+    };
+    SPPluginRef owner = HostAddPlugin(std::move(plugin));
+    AIMenuItemHandle item = AddItem(owner, "Check", kExportMenuGroup);
+    ASSERT_EQ(HostRunMenuItem("Check"), kNoErr);
+    EXPECT_EQ(seen, item);
+    EXPECT_EQ(head.checkWord, kSPValidMessageData);
+    EXPECT_EQ(head.self, owner);
+    EXPECT_EQ(head.basic, HostBasicSuite());
+    EXPECT_EQ(head.globals, &head);
+}
+
+TEST_F(RegistrationTest, NotifiersGetTheirTypeOnlyWhileActive) {
+    Inbox first, second;
+    SPPluginRef a = AddInProcessPlugin("A", &first);
+    SPPluginRef b = AddInProcessPlugin("B", &second);
+    auto notifier = Get<AINotifierSuite>(kAINotifierSuite, kAINotifierSuiteVersion);
+    AINotifierHandle opened = nullptr, started = nullptr, other = nullptr;
+    ASSERT_EQ(notifier->AddNotifier(a, "A Opened", kAIDocumentOpenedNotifier, &opened), kNoErr);
+    ASSERT_EQ(notifier->AddNotifier(a, "A Started", kAIApplicationStartedNotifier, &started), kNoErr);
+    ASSERT_EQ(notifier->AddNotifier(b, "B Opened", kAIDocumentOpenedNotifier, &other), kNoErr);
+
+    int document = 0;
+    ASSERT_EQ(fHost->OpenDocument("first.svg"), kNoErr);
+    HostSendNotification(kAIDocumentOpenedNotifier, &document);
+    EXPECT_EQ(first.messages, (std::vector<std::string>{"AI Notifier/AI Notify", "AI Notifier/AI Notify"}));
+    EXPECT_EQ(second.messages.size(), 2u);
+
+    ASSERT_EQ(notifier->SetNotifierActive(opened, false), kNoErr);
+    ASBoolean active = 1;
+    EXPECT_EQ(notifier->IsNotifierActive(opened, &active), kNoErr);
+    EXPECT_EQ(active, 0);
+    fHost->OpenDocument("second.svg");
+    EXPECT_EQ(first.messages.size(), 2u);   // switched off
+    EXPECT_EQ(second.messages.size(), 3u);  // still on
+    fHost->ApplicationStarted();
+    EXPECT_EQ(first.messages.size(), 3u);
+
+    // A plug-in that is forgotten (failed start-up) loses its notifiers; the handle is refused.
+    HostForgetRegistrations(a);
+    fHost->ApplicationStarted();
+    EXPECT_EQ(first.messages.size(), 3u);
+    EXPECT_EQ(notifier->SetNotifierActive(started, true), kSPBadParameterError);
+}
+
+TEST_F(RegistrationTest, NotifierMessageNamesTheNotifierAndItsData) {
+    AINotifierHandle seen = nullptr;
+    void* data = nullptr;
+    std::string type;
+    SPPlugin plugin;
+    plugin.name = "Listener";
+    plugin.loaded = plugin.started = true;
+    plugin.command = [&](const char*, const char*, void* message) {
+        auto* m = static_cast<AINotifierMessage*>(message);
+        seen = m->notifier;
+        data = m->notifyData;
+        type = m->type;
+        return kNoErr;
+    };
+    SPPluginRef owner = HostAddPlugin(std::move(plugin));
+    auto notifier = Get<AINotifierSuite>(kAINotifierSuite, kAINotifierSuiteVersion);
+    AINotifierHandle handle = nullptr;
+    ASSERT_EQ(notifier->AddNotifier(owner, "Listener", kAIDocumentOpenedNotifier, &handle), kNoErr);
+    int document = 0;
+    HostSendNotification(kAIDocumentOpenedNotifier, &document);
+    EXPECT_EQ(seen, handle);
+    EXPECT_EQ(data, &document);
+    EXPECT_EQ(type, kAIDocumentOpenedNotifier);
+}
+
+TEST_F(RegistrationTest, ToolsGetSelectionAndPointerEvents) {
+    std::vector<std::string> events;
+    AIRealPoint lastPoint{0, 0};
+    SPPlugin plugin;
+    plugin.name = "Tools";
+    plugin.loaded = plugin.started = true;
+    plugin.command = [&](const char* caller, const char* selector, void* message) {
+        events.push_back(std::string(caller) + "/" + selector);
+        if (std::string(caller) == kCallerAITool) lastPoint = static_cast<AIToolMessage*>(message)->cursor;
+        return kNoErr;
+    };
+    SPPluginRef owner = HostAddPlugin(std::move(plugin));
+    auto tools = Get<AIToolSuite>(kAIToolSuite, kAIToolSuiteVersion);
+    // The group number of a name no tool bears yet is granted, not refused.
+    AIToolType group = 0;
+    ASSERT_EQ(tools->GetToolNumberFromName("<kToolSetStartPlotTip>", &group), kNoErr);
+    AIAddToolData data{"Start point", "Start point", 467, 467, group, kNoTool};
+    AIToolHandle tool = nullptr, second = nullptr;
+    ASSERT_EQ(tools->AddTool(owner, "Start point", &data, kToolWantsToTrackCursorOption, &tool), kNoErr);
+    data.title = "Other";
+    ASSERT_EQ(tools->AddTool(owner, "Other", &data, 0, &second), kNoErr);
+    AIToolType number = 0;
+    EXPECT_EQ(tools->GetToolNumberFromName("Start point", &number), kNoErr);
+    AIToolType fromHandle = -1;
+    EXPECT_EQ(tools->GetToolNumberFromHandle(tool, &fromHandle), kNoErr);
+    EXPECT_EQ(number, fromHandle);
+
+    EXPECT_EQ(HostSendToolEvent("Start point", kSelectorAISelectTool, 0, 0, 0), kNoErr);
+    EXPECT_EQ(HostSendToolEvent("Start point", kSelectorAISelectTool, 0, 0, 0), kNoErr);  // again: reselect
+    EXPECT_EQ(HostSendToolEvent("Start point", kSelectorAIToolMouseDown, 12.5, -3, 0), kNoErr);
+    EXPECT_EQ(lastPoint.h, 12.5);
+    EXPECT_EQ(lastPoint.v, -3);
+    EXPECT_EQ(HostSendToolEvent("Other", kSelectorAISelectTool, 0, 0, 0), kNoErr);  // the first is deselected
+    EXPECT_NE(HostSendToolEvent("Missing", kSelectorAISelectTool, 0, 0, 0), kNoErr);
+    EXPECT_EQ(events, (std::vector<std::string>{"AI Tool/AI Select", "AI Tool/AI Reselect", "AI Tool/AI Mouse Down",
+                                                "AI Tool/AI Deselect", "AI Tool/AI Select"}));
+}
+
+TEST_F(RegistrationTest, ActiveAnnotatorsDrawThroughTheDrawer) {
+    int draws = 0;
+    SPPlugin plugin;
+    plugin.name = "Marks";
+    plugin.loaded = plugin.started = true;
+    plugin.command = [&](const char* caller, const char*, void* message) {
+        if (std::string(caller) != kCallerAIAnnotation) return kNoErr;
+        ++draws;
+        auto* m = static_cast<AIAnnotatorMessage*>(message);
+        const void* suite = nullptr;
+        HostBasicSuite()->AcquireSuite(kAIAnnotatorDrawerSuite, kAIAnnotatorDrawerSuiteVersion, &suite);
+        auto drawer = static_cast<const AIAnnotatorDrawerSuite*>(suite);
+        AIAnnotatorColor blue{0, 0, 65535};
+        AIRect square{-2, -2, 2, 2};
+        drawer->SetColor(m->drawer, &blue);
+        drawer->DrawRect(m->drawer, &square, false);
+        HostBasicSuite()->ReleaseSuite(kAIAnnotatorDrawerSuite, kAIAnnotatorDrawerSuiteVersion);
+        return kNoErr;
+    };
+    SPPluginRef owner = HostAddPlugin(std::move(plugin));
+    auto annotators = Get<AIAnnotatorSuite>(kAIAnnotatorSuite, kAIAnnotatorSuiteVersion);
+    AIAnnotatorHandle annotator = nullptr;
+    ASSERT_EQ(annotators->AddAnnotator(owner, "SetStartPlot Annotator", &annotator), kNoErr);
+    ASSERT_EQ(annotators->SetAnnotatorActive(annotator, false), kNoErr);
+    std::vector<std::string> drawing;
+    EXPECT_EQ(HostDrawAnnotations(nullptr, &drawing), kNoErr);
+    EXPECT_EQ(draws, 0);
+    ASSERT_EQ(annotators->SetAnnotatorActive(annotator, true), kNoErr);
+    EXPECT_EQ(HostDrawAnnotations(nullptr, &drawing), kNoErr);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(drawing, (std::vector<std::string>{"frame rect (-2, -2, 2, 2) color 0,0,65535"}));
+    AIRect area{0, 0, 100, 50};
+    EXPECT_EQ(annotators->InvalAnnotationRect(nullptr, &area), kNoErr);
+    EXPECT_TRUE(Recorded("annotation area invalidated (0, 0, 100, 50)"));
+}
+
+TEST_F(RegistrationTest, PanelsAndContextsAreRecordedInOrder) {
+    Inbox inbox;
+    SPPluginRef owner = AddInProcessPlugin("Launcher", &inbox);
+    auto panels = Get<AIPanelSuite>(kAIPanelSuite, kAIPanelSuiteVersion);
+    auto context = Get<AIAppContextSuite>(kAIContextSuite, kAIContextSuiteVersion);
+    auto access = Get<SPAccessSuite>(kSPAccessSuite, kSPAccessSuiteVersion);
+
+    AIAppContextHandle outer = nullptr, inner = nullptr;
+    ASSERT_EQ(context->PushAppContext(owner, &outer), kNoErr);
+    SPPluginRef current = nullptr;
+    EXPECT_EQ(access->GetCurrentPlugin(&current), kNoErr);
+    EXPECT_EQ(current, owner);
+    ASSERT_EQ(context->PushAppContext(owner, &inner), kNoErr);
+    EXPECT_EQ(context->PopAppContext(outer), kSPBadParameterError);  // pops come in reverse order
+    EXPECT_EQ(context->PopAppContext(inner), kNoErr);
+    EXPECT_EQ(context->PopAppContext(outer), kNoErr);
+    EXPECT_EQ(access->GetCurrentPlugin(&current), kSPBadParameterError);
+
+    AIPanelSize minimum{206, 84};
+    AIPanelRef panel = nullptr;
+    ASSERT_EQ(panels->Create(owner, "Velosta Launcher Dialog", "Launcher", 1, &minimum, false, nullptr, nullptr, &panel),
+              kNoErr);
+    ASBoolean shown = 1;
+    EXPECT_EQ(panels->IsShown(panel, &shown), kNoErr);
+    EXPECT_EQ(shown, 0);  // panels start hidden
+    EXPECT_EQ(panels->Show(panel, true), kNoErr);
+    EXPECT_EQ(panels->IsShown(panel, &shown), kNoErr);
+    EXPECT_EQ(shown, 1);
+    AIPanelPlatformWindow window = nullptr;
+    EXPECT_EQ(panels->GetPlatformWindow(panel, &window), kNoErr);
+    EXPECT_NE(window, nullptr);
+    EXPECT_EQ(panels->Show(panel, false), kNoErr);
+    EXPECT_EQ(panels->Destroy(panel), kNoErr);
+    EXPECT_EQ(panels->Show(panel, true), kSPBadParameterError);
+
+    std::vector<std::string> expected = {"application context pushed for Launcher", "application context pushed for Launcher",
+                                         "application context popped for Launcher", "application context popped for Launcher",
+                                         "panel created: \"Velosta Launcher Dialog\" \"Launcher\" 206x84",
+                                         "panel shown: \"Velosta Launcher Dialog\"", "panel hidden: \"Velosta Launcher Dialog\"",
+                                         "panel destroyed: \"Velosta Launcher Dialog\""};
+    EXPECT_EQ(HostRecords(), expected);
+}

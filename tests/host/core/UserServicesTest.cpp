@@ -1,0 +1,128 @@
+// The recorded user services: alerts, language, progress with a scripted cancel, web addresses,
+// Unicode conversion, file paths and the run's temporary folder.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "AIFilePath.h"
+#include "AIFolders.h"
+#include "AIRuntime.h"
+#include "AIURL.h"
+#include "AIUnicodeString.h"
+#include "AIUser.h"
+#include "HostTestSupport.h"
+
+using UserServiceTest = HostTest;
+
+TEST_F(UserServiceTest, AlertsLanguageAndVersionAreWhatTheRunSays) {
+    auto user = Get<AIUserSuite>(kAIUserSuite, kAIUserSuiteVersion);
+    user->ErrorAlert("Cannot open the port.");
+    user->MessageAlert("Done");
+    EXPECT_EQ(HostRecords(), (std::vector<std::string>{"alert (error): Cannot open the port.", "alert (message): Done"}));
+
+    char code[34];
+    ASSERT_EQ(user->GetInterfaceLanguageCode(code, sizeof code), kNoErr);
+    EXPECT_STREQ(code, "en_US");
+    HostSetLanguageCode("ja_JP");
+    ASSERT_EQ(user->GetInterfaceLanguageCode(code, sizeof code), kNoErr);
+    EXPECT_STREQ(code, "ja_JP");
+    char small[5];
+    EXPECT_EQ(user->GetInterfaceLanguageCode(small, sizeof small), kSPBadParameterError);
+    EXPECT_STREQ(small, "");
+
+    StartHost(13);
+    auto runtime = Get<AIRuntimeSuite>(kAIRuntimeSuite, kAIRuntimeSuiteVersion);
+    ASInt32 major = 0;
+    ASSERT_EQ(runtime->GetAppMajorVersion(&major), kNoErr);
+    EXPECT_EQ(major, 13);
+}
+
+TEST_F(UserServiceTest, ProgressReportsTheScriptedCancel) {
+    auto user = Get<AIUserSuite>(kAIUserSuite, kAIUserSuiteVersion);
+    HostSetProgressCancelAfter(3);
+    user->SetProgressText("Analysing (1 / 2) ");
+    EXPECT_TRUE(user->UpdateProgress(0, 5));
+    EXPECT_FALSE(user->Cancel());
+    EXPECT_TRUE(user->UpdateProgress(1, 5));
+    EXPECT_FALSE(user->UpdateProgress(2, 5));
+    EXPECT_TRUE(user->Cancel());
+    user->CloseProgress();
+    EXPECT_TRUE(Recorded("progress: Analysing (1 / 2) "));
+    EXPECT_TRUE(Recorded("progress: cancelled by the user"));
+    EXPECT_TRUE(Recorded("progress closed after 3 update(s)"));
+    // A new progress bar starts counting again.
+    EXPECT_TRUE(user->UpdateProgress(0, 1));
+    HostSetProgressCancelAfter(-1);
+    EXPECT_FALSE(user->Cancel());
+}
+
+TEST_F(UserServiceTest, WebAddressesOpenOnlyWithABrowser) {
+    auto url = Get<AIURLSuite>(kAIURLSuite, kAIURLSuiteVersion);
+    EXPECT_TRUE(url->IsBrowserAvailable());
+    EXPECT_TRUE(url->OpenURL("http://127.0.0.1/faq"));
+    EXPECT_TRUE(Recorded("web address opened: http://127.0.0.1/faq"));
+    HostSetBrowserAvailable(false);
+    EXPECT_FALSE(url->IsBrowserAvailable());
+    EXPECT_FALSE(url->OpenURL("http://127.0.0.1/other"));
+    EXPECT_FALSE(Recorded("127.0.0.1/other"));
+}
+
+TEST_F(UserServiceTest, UnicodeConversionChecksAndCutsAtCharacters) {
+    auto unicode = Get<AIUnicodeStringSuite>(kAIUnicodeStringSuite, kAIUnicodeStringSuiteVersion);
+    const struct {
+        const char* text;
+        size_t size;
+        ASErr result;
+        const char* expected;
+    } cases[] = {
+        {"Plot", 16, kNoErr, "Plot"},
+        {"\xE3\x83\x97\xE3\x83\xAD", 16, kNoErr, "\xE3\x83\x97\xE3\x83\xAD"},
+        {"\xE3\x83\x97\xE3\x83\xAD", 6, kNoErr, "\xE3\x83\x97"},  // the second character does not fit
+        {"a\xF0\x9F\x98\x80z", 6, kNoErr, "a\xF0\x9F\x98\x80"},
+        {"Mac \x8E roman", 32, kSPBadParameterError, ""},       // not UTF-8
+        {"\xC0\xAF", 8, kSPBadParameterError, ""},              // overlong "/"
+        {"\xED\xA0\x80", 8, kSPBadParameterError, ""},          // a surrogate
+    };
+    for (const auto& c : cases) {
+        char out[32];
+        size_t length = 99;
+        EXPECT_EQ(unicode->Convert(c.text, kAIUTF8CharacterEncoding, kAIPlatformCharacterEncoding, out, c.size, &length),
+                  c.result)
+            << c.text;
+        EXPECT_STREQ(out, c.expected) << c.text;
+        EXPECT_EQ(length, std::strlen(c.expected));
+    }
+    EXPECT_EQ(ai::UnicodeString::FromUTF8("\xE6\x97\xA5").as_Platform(), "\xE6\x97\xA5");
+}
+
+TEST_F(UserServiceTest, FilePathsAndTheTemporaryFolder) {
+    auto paths = Get<AIFilePathSuite>(kAIFilePathSuite, kAIFilePathSuiteVersion);
+    auto folders = Get<AIFoldersSuite>(kAIFoldersSuite, kAIFoldersSuiteVersion);
+    std::ofstream(fFolder + "/VLOnlineInfo.app") << "x";
+    AIFileReference reference{};
+    EXPECT_EQ(paths->GetFileReference((fFolder + "/./VLOnlineInfo.app").c_str(), &reference), kNoErr);
+    EXPECT_EQ(std::string(reference.path), std::filesystem::canonical(fFolder + "/VLOnlineInfo.app").string());
+    EXPECT_EQ(paths->GetFileReference((fFolder + "/Missing.app").c_str(), &reference), kAIFilePathNotFoundErr);
+    char name[64];
+    EXPECT_EQ(paths->GetFileName("/work/jobs/Sign board.svg", true, name, sizeof name), kNoErr);
+    EXPECT_STREQ(name, "Sign board");
+    EXPECT_EQ(paths->GetFileName("/work/jobs/Sign board.svg", false, name, sizeof name), kNoErr);
+    EXPECT_STREQ(name, "Sign board.svg");
+
+    char first[4096], second[4096], temp[4096];
+    ASSERT_EQ(folders->FindFolder(kAITemporaryFolderType, false, temp, sizeof temp), kNoErr);
+    ASSERT_EQ(folders->GetFileName(kAITemporaryFolderType, first, sizeof first), kNoErr);
+    ASSERT_EQ(folders->GetFileName(kAITemporaryFolderType, second, sizeof second), kNoErr);
+    EXPECT_STRNE(first, second);
+    EXPECT_EQ(std::string(first).rfind(std::string(temp) + "/", 0), 0u);
+    EXPECT_TRUE(std::filesystem::exists(first));
+    EXPECT_EQ(folders->GetFileName(kAIPluginsFolderType, first, sizeof first), kSPBadParameterError);
+    char tiny[4];
+    EXPECT_EQ(folders->FindFolder(kAITemporaryFolderType, false, tiny, sizeof tiny), kSPBadParameterError);
+    EXPECT_EQ(folders->FindFolder(kAIPluginsFolderType, false, first, sizeof first), kNoErr);
+    EXPECT_EQ(std::string(first), fFolder + "/plugins");
+
+    StartHost();  // the run ends: its temporary folder goes with it
+    EXPECT_FALSE(std::filesystem::exists(temp));
+}

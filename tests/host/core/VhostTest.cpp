@@ -1,0 +1,120 @@
+// The vhost program run as a user runs it: options, scripts, and the plug-ins it loads.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "HostTestSupport.h"
+
+namespace {
+struct VhostRun {
+    int status = -1;
+    std::string output;
+};
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+VhostRun RunVhost(const std::vector<std::string>& arguments) {
+    std::string command = Quote(VHOST_PROGRAM);
+    for (const std::string& argument : arguments) command += " " + Quote(argument);
+    command += " 2>&1";
+    VhostRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+bool Has(const VhostRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
+}  // namespace
+
+class VhostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fFolder = MakeTempFolder();
+        std::filesystem::create_directories(fFolder + "/plugins");
+        std::filesystem::create_directory_symlink(std::string(HOST_PROBE_PLUGINS) + "/Probe.plugin",
+                                                  fFolder + "/plugins/Probe.plugin");
+    }
+    void TearDown() override { std::filesystem::remove_all(fFolder); }
+    std::string fFolder;
+};
+
+TEST_F(VhostTest, WithoutCommandsItStartsListsTheMenusAndShutsDown) {
+    VhostRun run = RunVhost({"--plugins", fFolder + "/plugins", "--prefs", fFolder + "/prefs"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(Has(run, "started Probe")) << run.output;
+    EXPECT_TRUE(Has(run, "start-up of Probe: ")) << run.output;
+    EXPECT_TRUE(Has(run, "notifier added: \"Probe Started\" for \"AI Application Started Notifier\"")) << run.output;
+    EXPECT_TRUE(Has(run, "\"Probe Report\": \"Report\" key R modifiers 2 (Probe)")) << run.output;
+    EXPECT_TRUE(Has(run, "shut down Probe")) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(fFolder + "/prefs/vhost-preferences.txt"));
+}
+
+TEST_F(VhostTest, ScriptsAndOptionsRunInOrder) {
+    std::ofstream(fFolder + "/job.txt") << "# a comment line\n"
+                                        << "open \"first job.svg\"\n"
+                                        << "menu \"Probe Report\"   # trailing comment\n"
+                                        << "unload Probe\n"
+                                        << "menu \"Probe Report\"\n"
+                                        << "menu \"No Such Item\"\n"
+                                        << "draw-annotations\n";
+    VhostRun run = RunVhost({"--plugins", fFolder + "/plugins", "--prefs", fFolder + "/prefs", "--language", "ja_JP",
+                        "--version", "16", "--script", fFolder + "/job.txt", "--menu", "Probe Refresh"});
+    EXPECT_EQ(run.status, 1) << run.output;  // the missing item fails; the rest still runs
+    EXPECT_TRUE(Has(run, "host version 16, language ja_JP")) << run.output;
+    size_t opened = run.output.find("document opened: first job.svg");
+    size_t first = run.output.find("probe report: globals intact, startups 1, reloads 0, menu runs 1");
+    size_t second = run.output.find("probe report: globals intact, startups 1, reloads 1, menu runs 2");
+    size_t refresh = run.output.find("probe refresh:");
+    ASSERT_NE(opened, std::string::npos) << run.output;
+    ASSERT_NE(first, std::string::npos) << run.output;
+    ASSERT_NE(second, std::string::npos) << run.output;
+    ASSERT_NE(refresh, std::string::npos) << run.output;
+    EXPECT_LT(opened, first);
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, refresh);
+    EXPECT_TRUE(Has(run, "no menu item \"No Such Item\"")) << run.output;
+    EXPECT_TRUE(Has(run, "fill ellipse (-5, -5, 4, 4) color 65535,0,0")) << run.output;
+}
+
+TEST_F(VhostTest, BadCommandLinesAreRefusedWithUsage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--version", "fourteen"}, {"--version"}, {"--menu"}, {"--no-such-option"}, {"stray"},
+    };
+    for (const auto& arguments : cases) {
+        VhostRun run = RunVhost(arguments);
+        EXPECT_EQ(run.status, 2) << arguments[0] << "\n" << run.output;
+    }
+    VhostRun help = RunVhost({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(Has(help, "--script FILE"));
+}
+
+// The product plug-in, when the build has made it.
+TEST(VhostWithVelosta, StartsListsTheMenusAndShutsDown) {
+    std::string plugins = std::string(VELOSTA_BUILD_DIR) + "/plugins";
+    if (!std::filesystem::exists(plugins + "/Velosta.plugin/Contents/Velosta.so")) GTEST_SKIP() << "no Velosta plug-in built";
+    std::string prefs = MakeTempFolder();
+    VhostRun run = RunVhost({"--plugins", plugins, "--prefs", prefs});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(Has(run, "started Velosta")) << run.output;
+    EXPECT_TRUE(Has(run, "\"Velosta Plot\"")) << run.output;
+    EXPECT_TRUE(Has(run, "key F modifiers 2")) << run.output;
+    EXPECT_TRUE(Has(run, "shut down Velosta")) << run.output;
+
+    // Below version 14 the plug-in declines without a word and without menus.
+    VhostRun old = RunVhost({"--plugins", plugins, "--prefs", prefs, "--version", "13"});
+    EXPECT_FALSE(Has(old, "\"Velosta Plot\"")) << old.output;
+    EXPECT_FALSE(Has(old, "alert")) << old.output;
+    EXPECT_FALSE(Has(old, "shut down Velosta")) << old.output;
+    std::filesystem::remove_all(prefs);
+}
