@@ -1,10 +1,418 @@
-// Dialogs and the modal loop; the Dialog and Dialog Group suites.
+// Dialogs and the modal loop with its locale switch; the Dialog and Dialog Group suites.
+#include "WxADMDialog.h"
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/dcclient.h>
+
+#include "Globals.h"
+#include "HostSuites.h"
+#include "WxADMControls.h"
+#include "WxADMDrawer.h"
+#include "WxADMItem.h"
 #include "WxSuiteRegistry.h"
+
+namespace {
+
+constexpr long kDialogStyle = wxCAPTION | wxSYSTEM_MENU;
+
+wxWindow* ParentWindow()
+{
+    return g != nullptr ? g->wxParentWindow : nullptr;
+}
+
+template <class Body>
+void AtEdge(Body&& body)
+{
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+WxADMDialog::WxADMDialog(wxWindow* parent, ADMInt32 dialogID, ADMDialogStyle style, ADMUserData data)
+    : wxDialog(parent, dialogID, wxEmptyString, wxDefaultPosition, wxDefaultSize, kDialogStyle),
+      userData(data), dialogStyle(style)
+{
+    // Frames have no look of their own: the dialog paints them beneath its controls.
+    Bind(wxEVT_PAINT, &WxADMDialog::DrawCallBack, this);
+    Bind(wxEVT_CHAR_HOOK, &WxADMDialog::OnCharHook, this);
+}
+
+WxADMDialog::~WxADMDialog()
+{
+    // The destroy proc sees the dialog whole, before any item goes.
+    SendDestroyEvent();
+    std::vector<wxWindow*> children;
+    for (wxWindow* child : GetChildren())
+        children.insert(children.begin(), child);
+    for (wxWindow* child : children) {
+        if (WxADMItem* item = WxADMItem::FromWindow(child))
+            delete item;
+    }
+}
+
+void WxADMDialog::ADM_SetDrawProc(ADMDialogDrawProc proc)
+{
+    drawProc = proc;
+    Refresh();
+}
+
+void WxADMDialog::ADM_SetDestroyProc(ADMDialogDestroyProc proc)
+{
+    destroyProc = proc;
+    if (!destroyBound) {
+        Bind(wxEVT_DESTROY, &WxADMDialog::DestroyCallBack, this);
+        destroyBound = true;
+    }
+}
+
+void WxADMDialog::DrawCallBack(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    const wxColour background = GetBackgroundColour();
+    dc.SetBackground(wxBrush(background));
+    if (drawProc != nullptr) {
+        dc.SetBrush(wxBrush(background, wxBRUSHSTYLE_SOLID));
+        dc.SetPen(wxPen(background, 1, wxPENSTYLE_SOLID));
+        WxADMDrawer drawer(&dc);
+        AtEdge([&] { drawProc(Handle(), drawer.Handle()); });
+    }
+    for (wxWindow* child : GetChildren()) {
+        WxADMItem* item = WxADMItem::FromWindow(child);
+        if (item != nullptr && item->Kind() == kWxFrame)
+            item->PaintFrameOnDialog(dc);
+    }
+}
+
+void WxADMDialog::DestroyCallBack(wxWindowDestroyEvent& event)
+{
+    if (event.GetEventObject() == this && destroyProc != nullptr)
+        AtEdge([&] { destroyProc(Handle()); });
+    event.Skip();
+}
+
+WxADMItem* WxADMDialog::ADM_GetItem(ADMInt32 itemID)
+{
+    for (wxWindow* child : GetChildren()) {
+        if (child->GetId() == itemID)
+            return WxADMItem::FromWindow(child);
+    }
+    return nullptr;
+}
+
+// Item id 0 chooses no default item at all: Return then presses nothing.
+void WxADMDialog::ADM_SetDefaultItemID(ADMInt32 itemID)
+{
+    if (itemID == 0) {
+        defaultChosen = true;
+        defaultItemID = kADMNoItemID;
+        SetDefaultItem(nullptr);
+        SetAffirmativeId(wxID_NONE);
+        return;
+    }
+    WxADMItem* item = ADM_GetItem(itemID);
+    wxWindow* control = item != nullptr ? item->ADM_GetWxWindowRef() : nullptr;
+    defaultChosen = control != nullptr;
+    defaultItemID = control != nullptr ? itemID : kADMNoItemID;
+    if (wxButton* button = dynamic_cast<wxButton*>(control))
+        button->SetDefault();
+    else
+        SetDefaultItem(control);
+    SetAffirmativeId(itemID);
+}
+
+ADMInt32 WxADMDialog::ADM_GetDefaultItemID() const
+{
+    return defaultItemID;
+}
+
+void WxADMDialog::ADM_SetCancelItemID(ADMInt32 itemID)
+{
+    cancelChosen = true;
+    SetEscapeId(itemID == 0 ? wxID_NONE : itemID);
+}
+
+void WxADMDialog::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (key != WXK_RETURN && key != WXK_NUMPAD_ENTER) {
+        event.Skip();
+        return;
+    }
+    // Fields that take Return themselves keep it.
+    wxWindow* focus = FindFocus();
+    if (focus != nullptr && focus != this &&
+        (focus->HasFlag(wxTE_PROCESS_ENTER) || focus->HasFlag(wxTE_MULTILINE))) {
+        event.Skip();
+        return;
+    }
+    // Return presses the default item only while the user can see and use it.
+    WxADMItem* item = defaultItemID != kADMNoItemID ? ADM_GetItem(defaultItemID) : nullptr;
+    wxWindow* control = item != nullptr ? item->ADM_GetWxWindowRef() : nullptr;
+    if (control == nullptr || !control->IsShown() || !control->IsEnabled())
+        return;
+    if (wxButton* button = dynamic_cast<wxButton*>(control)) {
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        return;
+    }
+    event.Skip();
+}
+
+namespace {
+
+WxADMDialog* D(ADMDialogRef dialog)
+{
+    return WxADMDialog::FromHandle(dialog);
+}
+
+WxADMDialog* MakeDialog(SPPluginRef plugin, ADMInt32 dialogID, ADMDialogStyle style, ADMDialogInitProc initProc,
+                        ADMUserData userData)
+{
+    WxADMDialog* dialog = new WxADMDialog(ParentWindow(), dialogID, style, userData);
+    dialog->ADM_SetPluginRef(plugin);
+    if (initProc != nullptr)
+        AtEdge([&] { initProc(dialog->Handle()); });
+    if (!dialog->DefaultChosen() && dialog->ADM_GetDefaultItemID() == kADMNoItemID)
+        dialog->ADM_SetDefaultItemID(1);
+    if (!dialog->CancelChosen() && dialog->ADM_GetCancelItemID() == kADMNoItemID)
+        dialog->ADM_SetCancelItemID(2);
+    return dialog;
+}
+
+ADMDialogRef WxCreate(SPPluginRef plugin, const char*, ADMInt32 dialogID, ADMDialogStyle style,
+                      ADMDialogInitProc initProc, ADMUserData userData)
+{
+    return MakeDialog(plugin, dialogID, style, initProc, userData)->Handle();
+}
+
+void WxDestroy(ADMDialogRef dialog)
+{
+    if (dialog != nullptr)
+        D(dialog)->Destroy();
+}
+
+void WxSetDrawProc(ADMDialogRef dialog, ADMDialogDrawProc proc)
+{
+    D(dialog)->ADM_SetDrawProc(proc);
+}
+
+ADMDialogDrawProc WxGetDrawProc(ADMDialogRef dialog)
+{
+    return D(dialog)->ADM_GetDrawProc();
+}
+
+void WxDefaultDraw(ADMDialogRef, ADMDrawerRef)
+{
+}
+
+void WxSetDestroyProc(ADMDialogRef dialog, ADMDialogDestroyProc proc)
+{
+    D(dialog)->ADM_SetDestroyProc(proc);
+}
+
+ADMDialogDestroyProc WxGetDestroyProc(ADMDialogRef dialog)
+{
+    return D(dialog)->ADM_GetDestroyProc();
+}
+
+// Dialog timers are not offered; item timers are.
+ADMTimerRef WxCreateTimer(ADMDialogRef, ADMInt32, ADMActionMask, ADMDialogTimerProc, ADMDialogTimerAbortProc)
+{
+    return nullptr;
+}
+
+void WxSetUserData(ADMDialogRef dialog, ADMUserData data)
+{
+    D(dialog)->ADM_SetUserData(data);
+}
+
+ADMUserData WxGetUserData(ADMDialogRef dialog)
+{
+    return D(dialog)->ADM_GetUserData();
+}
+
+SPPluginRef WxGetPluginRef(ADMDialogRef dialog)
+{
+    return D(dialog)->ADM_GetPluginRef();
+}
+
+ADMWindowRef WxGetWindowRef(ADMDialogRef)
+{
+    AIWindowRef window = nullptr;
+    if (sAIAppContext != nullptr && sAIAppContext->GetPlatformAppWindow != nullptr)
+        sAIAppContext->GetPlatformAppWindow(&window);
+    return window;
+}
+
+void WxShow(ADMDialogRef dialog, ASBoolean show)
+{
+    D(dialog)->Show(show != 0);
+}
+
+ASBoolean WxIsVisible(ADMDialogRef dialog)
+{
+    return D(dialog)->IsShown();
+}
+
+void WxSetLocalRect(ADMDialogRef dialog, const ADMRect* rect)
+{
+    D(dialog)->SetClientSize(rect->right - rect->left, rect->bottom - rect->top);
+}
+
+void WxGetLocalRect(ADMDialogRef dialog, ADMRect* rect)
+{
+    const wxSize size = D(dialog)->GetClientSize();
+    *rect = {0, 0, size.x, size.y};
+}
+
+void WxSetBoundsRect(ADMDialogRef dialog, const ADMRect* rect)
+{
+    D(dialog)->Move(rect->left, rect->top);
+    D(dialog)->SetClientSize(rect->right - rect->left, rect->bottom - rect->top);
+}
+
+void WxGetBoundsRect(ADMDialogRef dialog, ADMRect* rect)
+{
+    const wxPoint position = D(dialog)->GetPosition();
+    const wxSize size = D(dialog)->GetClientSize();
+    *rect = {position.x, position.y, position.x + size.x, position.y + size.y};
+}
+
+void WxMove(ADMDialogRef dialog, ADMInt32 x, ADMInt32 y)
+{
+    D(dialog)->Move(x, y);
+}
+
+void WxSize(ADMDialogRef dialog, ADMInt32 width, ADMInt32 height)
+{
+    D(dialog)->SetClientSize(width, height);
+}
+
+void WxInvalidate(ADMDialogRef dialog)
+{
+    D(dialog)->Refresh(true);
+}
+
+void WxUpdate(ADMDialogRef dialog)
+{
+    D(dialog)->Update();
+}
+
+void WxSetText(ADMDialogRef dialog, const char* text)
+{
+    D(dialog)->SetTitle(WxTextFromC(text));
+}
+
+ADMItemRef WxGetItem(ADMDialogRef dialog, ADMInt32 itemID)
+{
+    if (dialog == nullptr)
+        return nullptr;
+    WxADMItem* item = D(dialog)->ADM_GetItem(itemID);
+    return item != nullptr ? item->Handle() : nullptr;
+}
+
+ADMItemRef WxCreateItem(ADMDialogRef dialog, ADMInt32 itemID, const char* itemType, const ADMRect* boundsRect,
+                        ADMItemInitProc initProc, ADMUserData userData)
+{
+    return wxADMItemSuite4.Create != nullptr
+               ? wxADMItemSuite4.Create(dialog, itemID, itemType, boundsRect, initProc, userData)
+               : nullptr;
+}
+
+void WxSetDefaultItemID(ADMDialogRef dialog, ADMInt32 itemID)
+{
+    D(dialog)->ADM_SetDefaultItemID(itemID);
+}
+
+ADMInt32 WxGetDefaultItemID(ADMDialogRef dialog)
+{
+    return D(dialog)->ADM_GetDefaultItemID();
+}
+
+void WxSetCancelItemID(ADMDialogRef dialog, ADMInt32 itemID)
+{
+    D(dialog)->ADM_SetCancelItemID(itemID);
+}
+
+ADMInt32 WxGetCancelItemID(ADMDialogRef dialog)
+{
+    return D(dialog)->ADM_GetCancelItemID();
+}
+
+void WxEndModal(ADMDialogRef dialog, ADMInt32 modalResultID, ASBoolean)
+{
+    if (dialog != nullptr && D(dialog)->IsModal())
+        D(dialog)->EndModal(modalResultID);
+}
+
+}  // namespace
+
+ADMInt32 WxModal(SPPluginRef plugin, const char*, ADMInt32 dialogID, ADMDialogStyle style,
+                 ADMDialogInitProc initProc, ADMUserData userData)
+{
+    // The dialog shows and reads numbers in the user's conventions; the plug-in's own locale is
+    // restored afterwards, whatever its name's length.
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    const std::string previous = current != nullptr ? current : "C";
+    if (g != nullptr && g->savedLocale[0] != '\0')
+        std::setlocale(LC_ALL, g->savedLocale);
+
+    WxADMDialog* dialog = MakeDialog(plugin, dialogID, style, initProc, userData);
+    int result = dialog->ShowModal();
+    if (result == wxID_OK)
+        result = dialog->ADM_GetDefaultItemID();
+    if (result == wxID_CANCEL)
+        result = dialog->ADM_GetCancelItemID();
+    delete dialog;
+
+    std::setlocale(LC_ALL, previous.c_str());
+    return result;
+}
 
 ADMDialogSuite3 wxADMDialogSuite3 = {};
 
 void WxADMDialog3AcquireProc()
 {
+    ADMDialogSuite3& s = wxADMDialogSuite3;
+    s.Create = WxCreate;
+    s.Modal = WxModal;
+    s.Destroy = WxDestroy;
+    s.SetDrawProc = WxSetDrawProc;
+    s.GetDrawProc = WxGetDrawProc;
+    s.DefaultDraw = WxDefaultDraw;
+    s.SetDestroyProc = WxSetDestroyProc;
+    s.GetDestroyProc = WxGetDestroyProc;
+    s.CreateTimer = WxCreateTimer;
+    s.SetUserData = WxSetUserData;
+    s.GetUserData = WxGetUserData;
+    s.GetPluginRef = WxGetPluginRef;
+    s.GetWindowRef = WxGetWindowRef;
+    s.Show = WxShow;
+    s.IsVisible = WxIsVisible;
+    s.SetLocalRect = WxSetLocalRect;
+    s.GetLocalRect = WxGetLocalRect;
+    s.SetBoundsRect = WxSetBoundsRect;
+    s.GetBoundsRect = WxGetBoundsRect;
+    s.Move = WxMove;
+    s.Size = WxSize;
+    s.Invalidate = WxInvalidate;
+    s.Update = WxUpdate;
+    s.SetText = WxSetText;
+    s.GetItem = WxGetItem;
+    s.CreateItem = WxCreateItem;
+    s.SetDefaultItemID = WxSetDefaultItemID;
+    s.GetDefaultItemID = WxGetDefaultItemID;
+    s.SetCancelItemID = WxSetCancelItemID;
+    s.GetCancelItemID = WxGetCancelItemID;
+    s.EndModal = WxEndModal;
 }
 
 ADMDialogGroupSuite1 wxADMDialogGroupSuite1 = {};
@@ -12,4 +420,3 @@ ADMDialogGroupSuite1 wxADMDialogGroupSuite1 = {};
 void WxADMDialogGroup1AcquireProc()
 {
 }
-

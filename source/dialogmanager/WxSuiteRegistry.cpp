@@ -6,6 +6,8 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include "Globals.h"
+
 namespace {
 
 struct WxSuiteRow {
@@ -56,6 +58,9 @@ ASErr AcquireWxSuite(const char* name, ASInt32 version, void* suitePointer)
 
 bool WxWidgetsApp::OnInit()
 {
+    // Dialogs and the colour chooser are top-level windows of their own.
+    if (g != nullptr)
+        g->wxParentWindow = nullptr;
     wxInitAllImageHandlers();
     return true;
 }

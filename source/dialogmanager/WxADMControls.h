@@ -1,0 +1,126 @@
+// The layer's own controls: windows that draw themselves where the toolkit's native ones cannot.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/control.h>
+#include <wx/icon.h>
+#include <wx/spinbutt.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+// A window with a checked state that sends the check box's clicked event when clicked. Native
+// check boxes get no paint events, so radio buttons are built on this instead.
+class WxCheckWindow : public wxControl {
+public:
+    // radio: a click always leaves the window checked; otherwise a click toggles it.
+    WxCheckWindow(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, bool radio);
+    bool GetValue() const { return checked; }
+    void SetValue(bool value);
+    bool IsChecked() const { return checked; }
+    wxSize DoGetBestSize() const override;
+    bool AcceptsFocus() const override { return false; }
+
+private:
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    bool checked = false;
+    bool radio;
+    bool pressed = false;
+};
+
+// The picture radio button: a checked state drawn as a framed picture, filled when selected.
+class wxBitmapRadioButton : public WxCheckWindow {
+public:
+    wxBitmapRadioButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& position,
+                        const wxSize& size);
+    void SetBitmap(const wxBitmap& picture) { bitmap = picture; }
+    void SetBitmapSelected(const wxBitmap& picture) { bitmapSelected = picture; }
+    void SetBitmapDisabled(const wxBitmap& picture) { bitmapDisabled = picture; }
+    void SetIcon(const wxIcon& picture) { icon = picture; }
+    void SetIconSelected(const wxIcon& picture) { iconSelected = picture; }
+    void SetIconDisabled(const wxIcon& picture) { iconDisabled = picture; }
+    const wxBitmap& GetBitmap() const { return bitmap; }
+    const wxBitmap& GetBitmapSelected() const { return bitmapSelected; }
+    const wxBitmap& GetBitmapDisabled() const { return bitmapDisabled; }
+
+    void OnPaint(wxPaintEvent& event);
+    void OnClicked(wxCommandEvent& event);
+
+private:
+    wxBitmap bitmap;
+    wxBitmap bitmapSelected;
+    wxBitmap bitmapDisabled;
+    wxIcon icon;
+    wxIcon iconSelected;
+    wxIcon iconDisabled;
+    wxDECLARE_EVENT_TABLE();
+};
+
+// A static box that paints only its background. No item kind makes one.
+class wxCustomStaticBox : public wxStaticBox {
+public:
+    using wxStaticBox::wxStaticBox;
+    void OnPaint(wxPaintEvent& event);
+
+private:
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The frame item: a window without a look of its own, holding the frame's label. Its dialog paints
+// the frame (outline or titled box, then the draw proc) beneath the other items, so that a frame
+// never hides the controls it surrounds.
+class WxFrameBox : public wxStaticText {
+public:
+    WxFrameBox(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
+    void SetLabel(const wxString& label) override;
+    wxString GetLabel() const override { return frameLabel; }
+    bool Show(bool show = true) override;
+    bool Enable(bool enable = true) override;
+    wxSize DoGetBestSize() const override { return GetSize(); }
+    void RefreshOnDialog();
+
+private:
+    wxString frameLabel;
+};
+
+// The user item: a plain area that its draw proc paints and whose mouse events it tracks.
+class WxUserArea : public wxControl {
+public:
+    WxUserArea(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
+    bool AcceptsFocus() const override { return false; }
+    wxSize DoGetBestSize() const override { return GetSize(); }
+};
+
+// The spin edit: a text field and a pair of arrows. The value is shown as the text the layer sets
+// (with a unit suffix); arrows and Enter send the spin's value-updated event.
+class WxSpinEdit : public wxControl {
+public:
+    WxSpinEdit(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
+    double GetValue() const { return value; }
+    void SetValue(double newValue);             // clamps to the range and shows the number
+    void SetRange(double minimum, double maximum);
+    double GetMin() const { return minimum; }
+    double GetMax() const { return maximum; }
+    void SetIncrement(double step) { increment = step; }
+    double GetIncrement() const { return increment; }
+    // Shows the text; a text that reads wholly as a number in the range becomes the value too.
+    void SetTextValue(const wxString& text);
+    wxTextCtrl* GetText() const { return text; }
+    wxSpinButton* GetArrows() const { return arrows; }
+    bool SetFont(const wxFont& font) override;
+    bool Enable(bool enable = true) override;
+    wxSize DoGetBestSize() const override;
+    void DoMoveWindow(int x, int y, int width, int height) override;
+
+private:
+    void LayOut();
+    void Step(int direction);
+    void SendUpdated();
+    wxTextCtrl* text;
+    wxSpinButton* arrows;
+    double value = 0;
+    double minimum = 0;
+    double maximum = 100;
+    double increment = 1;
+};

@@ -1,0 +1,54 @@
+// The dialog object behind a dialog handle: a toolkit dialog that owns its items.
+#pragma once
+
+#include <wx/dialog.h>
+
+#include "ADMTypes.h"
+
+class WxADMDialog : public wxDialog {
+public:
+    WxADMDialog(wxWindow* parent, ADMInt32 dialogID, ADMDialogStyle style, ADMUserData userData);
+    ~WxADMDialog() override;
+
+    static WxADMDialog* FromHandle(ADMDialogRef dialog) { return reinterpret_cast<WxADMDialog*>(dialog); }
+    ADMDialogRef Handle() { return reinterpret_cast<ADMDialogRef>(this); }
+
+    void ADM_SetPluginRef(SPPluginRef plugin) { pluginRef = plugin; }
+    SPPluginRef ADM_GetPluginRef() const { return pluginRef; }
+    void ADM_SetUserData(ADMUserData data) { userData = data; }
+    ADMUserData ADM_GetUserData() const { return userData; }
+    ADMDialogStyle ADM_GetDialogStyle() const { return dialogStyle; }
+    ADMDialogDrawProc ADM_GetDrawProc() const { return drawProc; }
+    ADMDialogDestroyProc ADM_GetDestroyProc() const { return destroyProc; }
+    void ADM_SetDrawProc(ADMDialogDrawProc proc);
+    void ADM_SetDestroyProc(ADMDialogDestroyProc proc);
+
+    // The item whose control carries the id, or null.
+    class WxADMItem* ADM_GetItem(ADMInt32 itemID);
+    void ADM_SetDefaultItemID(ADMInt32 itemID);
+    ADMInt32 ADM_GetDefaultItemID() const;
+    void ADM_SetCancelItemID(ADMInt32 itemID);
+    ADMInt32 ADM_GetCancelItemID() const { return GetEscapeId(); }
+    // True once the dialog code has chosen the default or cancel item itself (0 chooses none).
+    bool DefaultChosen() const { return defaultChosen; }
+    bool CancelChosen() const { return cancelChosen; }
+
+    void DrawCallBack(wxPaintEvent& event);
+    void DestroyCallBack(wxWindowDestroyEvent& event);
+
+private:
+    void OnCharHook(wxKeyEvent& event);
+    SPPluginRef pluginRef = nullptr;
+    ADMUserData userData;
+    ADMDialogStyle dialogStyle;
+    ADMDialogDrawProc drawProc = nullptr;
+    ADMDialogDestroyProc destroyProc = nullptr;
+    bool destroyBound = false;
+    bool defaultChosen = false;
+    bool cancelChosen = false;
+    ADMInt32 defaultItemID = kADMNoItemID;
+};
+
+// Runs the modal loop of a dialog: the procedure behind the Dialog suite's Modal.
+ADMInt32 WxModal(SPPluginRef plugin, const char* name, ADMInt32 dialogID, ADMDialogStyle style,
+                 ADMDialogInitProc initProc, ADMUserData userData);

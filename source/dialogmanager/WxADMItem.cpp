@@ -1,0 +1,185 @@
+// The item object: the control factory that turns an item type name into a toolkit control.
+#include "WxADMItem.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/generic/statbmpg.h>
+#include <wx/stattext.h>   // the port's static text first: the generic header hides it
+#include <wx/generic/stattextg.h>
+#include <wx/scrolbar.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include "WxADMControls.h"
+#include "WxADMList.h"
+
+namespace {
+
+// The factory's type names, in table order: kind n is row n - 1.
+const char* const sItemTypeNames[] = {
+    kADMTextStaticType,     kADMTextEditType,         kADMTextPushButtonType,     kADMPicturePushButtonType,
+    kADMSpinEditType,       kADMPopupListType,        kADMTextEditPopupType,      kADMListBoxType,
+    kADMTextCheckBoxType,   kADMTextRadioButtonType,  kADMPictureRadioButtonType, kADMPictureStaticType,
+    kADMFrameType,          kADMUserType,             kADMScrollbarType,          kADMSliderType,
+    kADMPictureCheckBoxButtonType,
+};
+static_assert(sizeof sItemTypeNames / sizeof sItemTypeNames[0] == kWxPictureCheckBoxButton,
+              "one type name per item kind");
+
+}  // namespace
+
+WxADMItemKind WxItemKindOf(const char* itemType)
+{
+    if (itemType == nullptr)
+        return kWxUnknownKind;
+    for (size_t i = 0; i < sizeof sItemTypeNames / sizeof sItemTypeNames[0]; ++i) {
+        if (std::strcmp(sItemTypeNames[i], itemType) == 0)
+            return (WxADMItemKind)(i + 1);
+    }
+    return kWxUnknownKind;
+}
+
+WxADMItem* WxADMItem::FromWindow(wxWindow* control)
+{
+    return control != nullptr ? static_cast<WxADMItem*>(control->GetClientData()) : nullptr;
+}
+
+WxADMItem::WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* type, const ADMRect& boundsRect,
+                     ADMUserData data)
+    : userData(data), itemType(type != nullptr ? type : ""), kind(WxItemKindOf(type))
+{
+    // Creation rectangles are exclusive at the right and bottom.
+    const wxPoint position(boundsRect.left, boundsRect.top);
+    const wxSize size(boundsRect.right - boundsRect.left, boundsRect.bottom - boundsRect.top);
+    const wxWindowID id = itemID == kADMUniqueItemID ? wxID_ANY : itemID;
+
+    switch (kind) {
+    case kWxTextStatic:
+        // The generic static text is a window of its own: it gets mouse and paint events.
+        window = new wxGenericStaticText(parent, id, wxEmptyString, position, size, 0);
+        break;
+    case kWxTextEdit:
+        window = new wxTextCtrl(parent, id, wxEmptyString, position, size, 0);
+        break;
+    case kWxTextPushButton:
+        window = new wxButton(parent, id, wxEmptyString, position, size, 0);
+        break;
+    case kWxPicturePushButton:
+        window = new wxBitmapButton(parent, id, wxBitmapBundle(), position, size, wxBU_AUTODRAW);
+        break;
+    case kWxSpinEdit: {
+        WxSpinEdit* spin = new WxSpinEdit(parent, id, position, size);
+        spin->SetRange(0, 100);
+        spin->SetValue(0);
+        spin->SetIncrement(1);
+        spin->GetText()->SetFont(WxItemFont());
+        spin->GetText()->Bind(wxEVT_KEY_UP, &WxADMItem::SpinTextKeyNotifyCallBack, this);
+        spin->Bind(wxEVT_SPINCTRLDOUBLE, &WxADMItem::SpinUpdatedNotifyCallBack, this);
+        textTyped = false;
+        window = spin;
+        break;
+    }
+    case kWxPopupList:
+    case kWxTextEditPopup: {
+        wxComboBox* combo = new wxComboBox(parent, id, wxEmptyString, position, size, 0, nullptr,
+                                           kind == kWxPopupList ? wxCB_READONLY : wxTE_PROCESS_ENTER);
+        window = combo;
+        list = new WxADMList(combo);
+        break;
+    }
+    case kWxListBox: {
+        MyListCtrl* listCtrl =
+            new MyListCtrl(parent, id, position, size, wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL);
+        window = listCtrl;
+        list = new WxADMList(listCtrl);
+        listCtrl->SetWxADMList(list);
+        break;
+    }
+    case kWxTextCheckBox:
+        window = new wxCheckBox(parent, id, wxEmptyString, position, size, 0);
+        break;
+    case kWxTextRadioButton:
+        window = new WxCheckWindow(parent, id, position, size, true);
+        window->Bind(wxEVT_CHECKBOX, &WxADMItem::RadioCommandNotifyCallBack, this);
+        window->Bind(wxEVT_PAINT, &WxADMItem::RadioDrawCallBack, this);
+        break;
+    case kWxPictureRadioButton:
+        window = new wxBitmapRadioButton(parent, id, wxEmptyString, position, size);
+        break;
+    case kWxPictureStatic:
+        window = new wxGenericStaticBitmap(parent, id, wxBitmapBundle(), position, size, 0);
+        break;
+    case kWxFrame:
+        window = new WxFrameBox(parent, id, position, size);
+        break;
+    case kWxUser:
+        window = new WxUserArea(parent, id, position, size);
+        break;
+    case kWxScrollbar:
+        window = new wxScrollBar(parent, id, position, size, size.x > size.y ? wxSB_HORIZONTAL : wxSB_VERTICAL);
+        break;
+    case kWxSlider: {
+        wxSlider* slider = new wxSlider(parent, id, 254, 2, 254, position, size, wxSL_HORIZONTAL);
+        slider->SetPageSize(1);
+        window = slider;
+        break;
+    }
+    case kWxPictureCheckBoxButton: {
+        const wxBitmap blank(std::max(size.x, 1), std::max(size.y, 1), wxBITMAP_SCREEN_DEPTH);
+        window = new wxBitmapToggleButton(parent, id, blank, position, size, 0);
+        break;
+    }
+    case kWxUnknownKind:
+        break;
+    }
+    if (window == nullptr)
+        return;
+    // Static texts of ids from 1000 on keep the standard font; every other item gets the item font.
+    if (!(kind == kWxTextStatic && itemID > 999))
+        window->SetFont(WxItemFont());
+    window->SetClientData(this);
+}
+
+WxADMItem::WxADMItem(WxADMItem* listBoxOwner)
+    : itemType(kADMScrollbarType), kind(kWxScrollbar), scrollOwner(listBoxOwner)
+{
+    pluginRef = listBoxOwner->pluginRef;
+}
+
+WxADMItem::~WxADMItem()
+{
+    delete scrollBarChild;
+    scrollBarChild = nullptr;
+    if (timer != nullptr) {
+        timer->Stop();
+        delete timer;
+        timer = nullptr;
+    }
+    delete retiredTimer;
+    retiredTimer = nullptr;
+    if (window != nullptr) {
+        if (MyListCtrl* listCtrl = dynamic_cast<MyListCtrl*>(window))
+            listCtrl->SetWxADMList(nullptr);
+        window->SetClientData(nullptr);
+        delete window;
+        window = nullptr;
+    }
+    delete list;
+    list = nullptr;
+}
+
+WxADMItem* WxADMItem::ListScrollBarItem()
+{
+    if (kind != kWxListBox)
+        return nullptr;
+    if (scrollBarChild == nullptr)
+        scrollBarChild = new WxADMItem(this);
+    return scrollBarChild;
+}

@@ -1,0 +1,422 @@
+// Item events: notify, track and draw procs over the control's events, notifications and timers.
+#include <wx/combobox.h>
+#include <wx/dcclient.h>
+#include <wx/listctrl.h>
+#include <wx/scrolbar.h>
+#include <wx/spinctrl.h>
+#include <wx/tglbtn.h>
+
+#include "WxADMControls.h"
+#include "WxADMDrawer.h"
+#include "WxADMItem.h"
+#include "WxADMNotifier.h"
+#include "WxADMTracker.h"
+
+namespace {
+
+const wxEventType sScrollNotifyEvents[] = {
+    wxEVT_SCROLL_TOP,      wxEVT_SCROLL_BOTTOM,     wxEVT_SCROLL_LINEUP,
+    wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,     wxEVT_SCROLL_PAGEDOWN,
+    wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED,
+};
+
+// No exception may leave a toolkit event handler: a proc that throws ends here.
+template <class Body>
+void AtEdge(Body&& body)
+{
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+void WxADMItem::CallNotifyProc()
+{
+    if (notifyProc == nullptr)
+        return;
+    WxADMNotifier notifier(this, kADMUserChangedNotifier);
+    AtEdge([&] { notifyProc(Handle(), notifier.Handle()); });
+}
+
+void WxADMItem::BindNotifyEvents(bool bind)
+{
+    if (window == nullptr)
+        return;
+    auto connect = [&](auto eventType, auto method) {
+        if (bind)
+            window->Bind(eventType, method, this);
+        else
+            window->Unbind(eventType, method, this);
+    };
+    switch (kind) {
+    case kWxTextStatic:
+    case kWxPictureStatic:
+    case kWxFrame:
+        connect(wxEVT_LEFT_DOWN, &WxADMItem::MouseNotifyCallBack);
+        break;
+    case kWxTextEdit:
+        connect(wxEVT_CHAR, &WxADMItem::KeyNotifyCallBack);
+        break;
+    case kWxTextPushButton:
+    case kWxPicturePushButton:
+        connect(wxEVT_BUTTON, &WxADMItem::CommandNotifyCallBack);
+        break;
+    case kWxSpinEdit:
+        connect(wxEVT_SPINCTRLDOUBLE, &WxADMItem::SpinNotifyCallBack);
+        break;
+    case kWxPopupList:
+        connect(wxEVT_COMBOBOX, &WxADMItem::CommandNotifyCallBack);
+        break;
+    case kWxTextEditPopup:
+        connect(wxEVT_COMBOBOX, &WxADMItem::CommandNotifyCallBack);
+        connect(wxEVT_TEXT_ENTER, &WxADMItem::CommandNotifyCallBack);
+        break;
+    case kWxTextCheckBox:
+    case kWxTextRadioButton:
+    case kWxPictureRadioButton:
+        connect(wxEVT_CHECKBOX, &WxADMItem::CommandNotifyCallBack);
+        break;
+    case kWxUser:
+        connect(wxEVT_LEFT_DOWN, &WxADMItem::MouseNotifyCallBack);
+        connect(wxEVT_MIDDLE_DOWN, &WxADMItem::MouseNotifyCallBack);
+        break;
+    case kWxScrollbar:
+        for (wxEventType type : sScrollNotifyEvents)
+            connect(wxEventTypeTag<wxScrollEvent>(type), &WxADMItem::ScrollNotifyCallBack);
+        break;
+    case kWxSlider:
+        connect(wxEVT_SCROLL_CHANGED, &WxADMItem::ScrollNotifyCallBack);
+        connect(wxEVT_SCROLL_THUMBRELEASE, &WxADMItem::ScrollNotifyCallBack);
+        break;
+    case kWxPictureCheckBoxButton:
+        connect(wxEVT_TOGGLEBUTTON, &WxADMItem::CommandNotifyCallBack);
+        break;
+    case kWxListBox:          // the list object notifies its entries
+    case kWxUnknownKind:
+        break;
+    }
+}
+
+void WxADMItem::ADM_SetNotifyProc(ADMItemNotifyProc proc)
+{
+    notifyProc = proc;
+    BindNotifyEvents(proc != nullptr);
+}
+
+void WxADMItem::CommandNotifyCallBack(wxCommandEvent& event)
+{
+    if (kind == kWxTextRadioButton)
+        static_cast<WxCheckWindow*>(window)->SetValue(true);
+    CallNotifyProc();
+    event.Skip();
+}
+
+void WxADMItem::RadioCommandNotifyCallBack(wxCommandEvent& event)
+{
+    static_cast<WxCheckWindow*>(window)->SetValue(true);
+    event.Skip();
+}
+
+void WxADMItem::SpinNotifyCallBack(wxSpinDoubleEvent& event)
+{
+    CallNotifyProc();
+    event.Skip();
+}
+
+void WxADMItem::ScrollNotifyCallBack(wxScrollEvent& event)
+{
+    CallNotifyProc();
+    event.Skip();
+}
+
+void WxADMItem::MouseNotifyCallBack(wxMouseEvent& event)
+{
+    CallNotifyProc();
+    event.Skip();
+}
+
+void WxADMItem::KeyNotifyCallBack(wxKeyEvent& event)
+{
+    CallNotifyProc();
+    event.Skip();
+}
+
+void WxADMItem::ADM_SendNotify()
+{
+    if (window == nullptr) {
+        // The list box's scroll bar has no control of its own: its proc runs directly.
+        CallNotifyProc();
+        return;
+    }
+    const wxWindowID id = window->GetId();
+    wxEvtHandler* handler = window->GetEventHandler();
+    switch (kind) {
+    case kWxTextStatic:
+    case kWxPictureStatic:
+    case kWxFrame: {
+        wxMouseEvent mouse(wxEVT_LEFT_DOWN);
+        mouse.SetEventObject(window);
+        mouse.SetId(id);
+        mouse.m_leftDown = true;
+        handler->ProcessEvent(mouse);
+        break;
+    }
+    case kWxUser: {
+        wxMouseEvent mouse(wxEVT_MIDDLE_DOWN);
+        mouse.SetEventObject(window);
+        mouse.SetId(id);
+        mouse.m_middleDown = true;
+        handler->ProcessEvent(mouse);
+        break;
+    }
+    case kWxTextEdit: {
+        wxKeyEvent key(wxEVT_CHAR);
+        key.SetEventObject(window);
+        key.SetId(id);
+        handler->ProcessEvent(key);
+        break;
+    }
+    case kWxTextPushButton:
+    case kWxPicturePushButton: {
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(window);
+        handler->ProcessEvent(click);
+        break;
+    }
+    case kWxSpinEdit: {
+        wxSpinDoubleEvent update(wxEVT_SPINCTRLDOUBLE, id, static_cast<WxSpinEdit*>(window)->GetValue());
+        update.SetEventObject(window);
+        handler->ProcessEvent(update);
+        break;
+    }
+    case kWxPopupList:
+    case kWxTextEditPopup: {
+        wxCommandEvent select(wxEVT_COMBOBOX, id);
+        select.SetEventObject(window);
+        select.SetInt(static_cast<wxComboBox*>(window)->GetSelection());
+        handler->ProcessEvent(select);
+        break;
+    }
+    case kWxListBox: {
+        wxListEvent select(wxEVT_LIST_ITEM_SELECTED, id);
+        select.SetEventObject(window);
+        handler->ProcessEvent(select);
+        break;
+    }
+    case kWxTextCheckBox:
+    case kWxTextRadioButton:
+    case kWxPictureRadioButton: {
+        wxCommandEvent click(wxEVT_CHECKBOX, id);
+        click.SetEventObject(window);
+        handler->ProcessEvent(click);
+        break;
+    }
+    case kWxScrollbar:
+    case kWxSlider: {
+        wxScrollEvent changed(wxEVT_SCROLL_CHANGED, id);
+        changed.SetEventObject(window);
+        handler->ProcessEvent(changed);
+        break;
+    }
+    case kWxPictureCheckBoxButton: {
+        wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, id);
+        toggle.SetEventObject(window);
+        handler->ProcessEvent(toggle);
+        break;
+    }
+    case kWxUnknownKind:
+        break;
+    }
+}
+
+void WxADMItem::BindMaskEvents(ADMActionMask newMask)
+{
+    if (window == nullptr || kind == kWxListBox)
+        return;
+    if (newMask & kADMButtonDownMask) {
+        window->Bind(wxEVT_LEFT_DOWN, &WxADMItem::MouseTrackCallBack, this);
+        window->Bind(wxEVT_LEFT_DCLICK, &WxADMItem::MouseTrackCallBack, this);
+    }
+    if (newMask & kADMButtonUpMask)
+        window->Bind(wxEVT_LEFT_UP, &WxADMItem::MouseTrackCallBack, this);
+    if (newMask & kADMRightButtonDownMask)
+        window->Bind(wxEVT_RIGHT_DOWN, &WxADMItem::MouseTrackCallBack, this);
+    if (newMask & kADMRightButtonUpMask)
+        window->Bind(wxEVT_RIGHT_UP, &WxADMItem::MouseTrackCallBack, this);
+    if (newMask & (kADMMouseMovedDownMask | kADMMouseMovedUpMask))
+        window->Bind(wxEVT_MOTION, &WxADMItem::MouseTrackCallBack, this);
+    if (newMask & kADMKeyUpMask)
+        window->Bind(wxEVT_KEY_UP, &WxADMItem::KeyTrackCallBack, this);
+    if (kind == kWxSlider) {
+        window->Bind(wxEVT_SCROLL_THUMBTRACK, &WxADMItem::ScrollNotifyCallBack, this);
+        window->Bind(wxEVT_SCROLL_PAGEUP, &WxADMItem::ScrollNotifyCallBack, this);
+        window->Bind(wxEVT_SCROLL_PAGEDOWN, &WxADMItem::ScrollNotifyCallBack, this);
+    }
+}
+
+void WxADMItem::ADM_SetTrackProc(ADMItemTrackProc proc)
+{
+    trackProc = proc;
+    BindMaskEvents(mask);
+}
+
+void WxADMItem::ADM_SetMask(ADMActionMask newMask)
+{
+    mask = newMask;
+    if (trackProc != nullptr)
+        ADM_SetTrackProc(trackProc);
+}
+
+bool WxADMItem::CallTrackProc(const wxMouseEvent& event)
+{
+    WxADMTracker tracker(this, event, 0);
+    bool result = true;
+    AtEdge([&] { result = trackProc(Handle(), tracker.Handle()) != 0; });
+    return result;
+}
+
+void WxADMItem::MouseTrackCallBack(wxMouseEvent& event)
+{
+    if (!(mask & kADMMouseMovedUpMask) && event.Moving()) {
+        event.Skip();
+        return;
+    }
+    if (trackProc == nullptr)
+        return;
+    if (CallTrackProc(event))
+        event.Skip();
+}
+
+void WxADMItem::KeyTrackCallBack(wxKeyEvent& event)
+{
+    event.Skip();
+    if (trackProc == nullptr)
+        return;
+    WxADMTracker tracker(this, event, 0);
+    AtEdge([&] { trackProc(Handle(), tracker.Handle()); });
+}
+
+void WxADMItem::ADM_SetDrawProc(ADMItemDrawProc proc)
+{
+    drawProc = proc;
+    if (window == nullptr)
+        return;
+    if (kind == kWxFrame) {
+        // Frames are painted by their dialog.
+        static_cast<WxFrameBox*>(window)->RefreshOnDialog();
+        return;
+    }
+    window->Bind(wxEVT_PAINT, &WxADMItem::DrawCallBack, this);
+}
+
+void WxADMItem::DrawCallBack(wxPaintEvent&)
+{
+    wxPaintDC dc(window);
+    if (drawProc == nullptr)
+        return;
+    dc.SetBackground(wxBrush(window->GetBackgroundColour()));
+    dc.SetFont(window->GetFont());
+    WxADMDrawer drawer(&dc);
+    AtEdge([&] { drawProc(Handle(), drawer.Handle()); });
+}
+
+void WxADMItem::RadioDrawCallBack(wxPaintEvent&)
+{
+    wxPaintDC dc(window);
+    dc.SetBackground(wxBrush(window->GetBackgroundColour()));
+    dc.Clear();
+    const bool checked = static_cast<WxCheckWindow*>(window)->GetValue();
+    const ADMInt32 picture = window->IsEnabled() ? (checked ? 9998 : 9999) : (checked ? 9996 : 9997);
+    wxBitmap bitmap;
+    if (WxLoadPicture(pluginRef, picture, &bitmap))
+        dc.DrawBitmap(bitmap, 0, 3, false);
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetFont(window->GetFont());
+    dc.SetTextForeground(window->IsEnabled() ? *wxBLACK : wxColour(128, 128, 128));
+    dc.DrawText(window->GetLabel(), 16, 0);
+}
+
+void WxADMItem::PaintFrameOnDialog(wxDC& dc)
+{
+    if (window == nullptr || !window->IsShown())
+        return;
+    const wxRect area = window->GetRect();
+    const wxString label = static_cast<WxFrameBox*>(window)->GetLabel();
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetPen(wxPen(wxColour(128, 128, 128), 1));
+    if (label.empty()) {
+        dc.DrawRectangle(area);
+    } else {
+        // A titled group box: the outline starts at the middle of the title line.
+        dc.SetFont(window->GetFont());
+        const wxSize title = dc.GetTextExtent(label);
+        const int lineY = area.y + title.y / 2;
+        dc.DrawRectangle(area.x, lineY, area.width, area.height - (lineY - area.y));
+        dc.SetBrush(wxBrush(dc.GetBackground().GetColour()));
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.DrawRectangle(area.x + 6, area.y, title.x + 4, title.y);
+        dc.SetTextForeground(window->IsEnabled() ? *wxBLACK : wxColour(128, 128, 128));
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        dc.DrawText(label, area.x + 8, area.y);
+    }
+    if (drawProc == nullptr)
+        return;
+    // The frame's draw proc draws in the frame's own coordinates, clipped to it.
+    dc.SetDeviceOrigin(area.x, area.y);
+    dc.SetClippingRegion(0, 0, area.width, area.height);
+    WxADMDrawer drawer(&dc);
+    AtEdge([&] { drawProc(Handle(), drawer.Handle()); });
+    dc.DestroyClippingRegion();
+    dc.SetDeviceOrigin(0, 0);
+}
+
+ADMTimerRef WxADMItem::ADM_CreateTimer(ADMInt32 milliseconds, ADMItemTimerProc proc, ADMItemTimerAbortProc abortProc)
+{
+    if (window == nullptr)
+        return nullptr;
+    if (timerBusy == 0) {
+        delete retiredTimer;
+        retiredTimer = nullptr;
+    }
+    timerProc = proc;
+    timerAbortProc = abortProc;
+    timer = new wxTimer(window, wxID_ANY);
+    window->Bind(wxEVT_TIMER, &WxADMItem::TimerNotifyCallBack, this);
+    timer->Start(milliseconds, wxTIMER_CONTINUOUS);
+    return reinterpret_cast<ADMTimerRef>(timer);
+}
+
+void WxADMItem::TimerNotifyCallBack(wxTimerEvent& event)
+{
+    event.Skip();
+    if (timerProc == nullptr || timer == nullptr)
+        return;
+    ++timerBusy;
+    AtEdge([&] { timerProc(Handle(), reinterpret_cast<ADMTimerRef>(timer)); });
+    --timerBusy;
+}
+
+void WxADMItem::ADM_AbortTimer(ADMTimerRef timerHandle)
+{
+    if (timerHandle == nullptr)
+        return;
+    reinterpret_cast<wxTimer*>(timerHandle)->Stop();
+    if (timerAbortProc != nullptr)
+        AtEdge([&] { timerAbortProc(Handle(), reinterpret_cast<ADMTimerRef>(timer), kADMDummyAction); });
+    if (window != nullptr)
+        window->Unbind(wxEVT_TIMER, &WxADMItem::TimerNotifyCallBack, this);
+    if (timer == nullptr)
+        return;
+    timer->Stop();
+    if (timerBusy > 0) {
+        // The toolkit still holds this timer while its tick runs: delete it afterwards.
+        delete retiredTimer;
+        retiredTimer = timer;
+    } else {
+        delete timer;
+    }
+    timer = nullptr;
+}

@@ -1,0 +1,406 @@
+// Item values in points shown in the item's unit, integer and boolean values, and item text.
+//
+// Unit factors (points are 1/72 inch):
+//   inches       1 pt = 1/72 in           1 in = 72 pt
+//   millimetres  1 pt = 25.4/72 mm        1 mm = 72/25.4 pt
+//   centimetres  1 pt = 2.54/72 cm        1 cm = 72/2.54 pt
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/stattext.h>   // the port's static text first: the generic header hides it
+#include <wx/generic/stattextg.h>
+#include <wx/listctrl.h>
+#include <wx/scrolbar.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include "WxADMControls.h"
+#include "WxADMItem.h"
+#include "WxADMList.h"
+
+namespace {
+
+constexpr double kPointsToInches = 1.0 / 72.0;
+constexpr double kPointsToMillimetres = 25.4 / 72.0;
+constexpr double kPointsToCentimetres = 2.54 / 72.0;
+constexpr double kInchesToPoints = 72.0;
+constexpr double kMillimetresToPoints = 72.0 / 25.4;
+constexpr double kCentimetresToPoints = 72.0 / 2.54;
+constexpr size_t kValueTextSize = 128;
+
+const char* UnitSuffix(ADMUnits units)
+{
+    switch (units) {
+    case kADMPointUnits: return "pt";
+    case kADMInchUnits: return "in";
+    case kADMMillimeterUnits: return "mm";
+    case kADMCentimeterUnits: return "cm";
+    default: return "";
+    }
+}
+
+// The first line of a text.
+wxString FirstLine(const wxString& text)
+{
+    const int end = text.Find('\n');
+    return end == wxNOT_FOUND ? text : text.Left(end);
+}
+
+}  // namespace
+
+float WxADMItem::PointToUnitsValue(float points) const
+{
+    switch (units) {
+    case kADMInchUnits: return (float)(points * kPointsToInches);
+    case kADMMillimeterUnits: return (float)(points * kPointsToMillimetres);
+    case kADMCentimeterUnits: return (float)(points * kPointsToCentimetres);
+    default: return points;
+    }
+}
+
+void WxADMItem::FloatToUnitsText(float points, char* buffer, size_t size) const
+{
+    const float value = PointToUnitsValue(points);
+    const char* suffix = UnitSuffix(units);
+    if (value == std::trunc(value)) {
+        std::snprintf(buffer, size, "%.f %s", value, suffix);
+        return;
+    }
+    char number[kValueTextSize];
+    std::snprintf(number, sizeof number, "%.*f", (int)precision, value);
+    if (std::strchr(number, '.') != nullptr || std::strchr(number, ',') != nullptr) {
+        size_t length = std::strlen(number);
+        while (length > 0 && number[length - 1] == '0')
+            number[--length] = '\0';
+        if (length > 0 && (number[length - 1] == '.' || number[length - 1] == ','))
+            number[--length] = '\0';
+    }
+    std::snprintf(buffer, size, "%s %s", number, suffix);
+}
+
+float WxADMItem::UnitsTextToFloat(const char* text) const
+{
+    float value = (float)std::strtod(text, nullptr);
+    const size_t length = std::strlen(text);
+    if (length >= 3) {
+        const char* tail = text + length - 2;
+        if (std::strcmp(tail, "mm") == 0)
+            return (float)(value * kMillimetresToPoints);
+        if (std::strcmp(tail, "cm") == 0)
+            return (float)(value * kCentimetresToPoints);
+        if (std::strcmp(tail, "in") == 0)
+            return value * 72.0f;
+        if (std::strcmp(tail, "pt") == 0)
+            return value;
+    }
+    switch (units) {
+    case kADMInchUnits: return (float)(value * kInchesToPoints);
+    case kADMMillimeterUnits: return (float)(value * kMillimetresToPoints);
+    case kADMCentimeterUnits: return (float)(value * kCentimetresToPoints);
+    default: return value;
+    }
+}
+
+// ---- the list box's scroll bar: its value is the first visible row ----
+
+namespace {
+
+int ScrollTop(WxADMItem* listBox)
+{
+    MyListCtrl* listCtrl = listBox->ADM_GetList()->ListCtrl();
+    return listCtrl->GetItemCount() > 0 ? (int)listCtrl->GetTopItem() : 0;
+}
+
+void ScrollTo(WxADMItem* listBox, int row)
+{
+    MyListCtrl* listCtrl = listBox->ADM_GetList()->ListCtrl();
+    const int count = listCtrl->GetItemCount();
+    if (count == 0)
+        return;
+    const int last = std::max(count - listCtrl->GetCountPerPage(), 0);
+    row = std::clamp(row, 0, last);
+    wxRect first;
+    if (!listCtrl->GetItemRect(0, first) || first.height <= 0)
+        return;
+    listCtrl->ScrollList(0, (row - ScrollTop(listBox)) * first.height);
+}
+
+}  // namespace
+
+void WxADMItem::ADM_SetFloatValue(float points)
+{
+    if (points < minValue)
+        points = minValue;
+    if (points > maxValue)
+        points = maxValue;
+    if (scrollOwner != nullptr) {
+        ScrollTo(scrollOwner, (int)points);
+        return;
+    }
+    switch (kind) {
+    case kWxSpinEdit:
+        static_cast<WxSpinEdit*>(window)->SetValue(PointToUnitsValue(points));
+        break;
+    case kWxScrollbar:
+    case kWxSlider: {
+        float position = points;
+        if (position == minValue)
+            position = std::trunc(position);
+        else if (position == maxValue)
+            position = std::trunc(position + 0.9999f);
+        if (kind == kWxScrollbar)
+            static_cast<wxScrollBar*>(window)->SetThumbPosition((int)position);
+        else
+            static_cast<wxSlider*>(window)->SetValue((int)position);
+        break;
+    }
+    default:
+        break;
+    }
+    char text[kValueTextSize];
+    FloatToUnitsText(points, text, sizeof text);
+    ADM_SetText(text);
+}
+
+float WxADMItem::ADM_GetFloatValue()
+{
+    if (scrollOwner != nullptr)
+        return (float)ScrollTop(scrollOwner);
+    if (kind == kWxScrollbar)
+        return (float)static_cast<wxScrollBar*>(window)->GetThumbPosition();
+    if (kind == kWxSlider)
+        return (float)static_cast<wxSlider*>(window)->GetValue();
+    char text[kValueTextSize];
+    ADM_GetText(text, sizeof text);
+    return UnitsTextToFloat(text);
+}
+
+void WxADMItem::ADM_SetIntValue(ADMInt32 value)
+{
+    if (scrollOwner != nullptr) {
+        ScrollTo(scrollOwner, value);
+        return;
+    }
+    if (kind == kWxSlider) {
+        static_cast<wxSlider*>(window)->SetValue(value);
+        return;
+    }
+    if (kind == kWxSpinEdit) {
+        textTyped = false;
+        static_cast<WxSpinEdit*>(window)->SetValue(value);
+        return;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", (int)value);
+    ADM_SetText(text);
+}
+
+ADMInt32 WxADMItem::ADM_GetIntValue()
+{
+    if (scrollOwner != nullptr)
+        return ScrollTop(scrollOwner);
+    if (kind == kWxSlider)
+        return static_cast<wxSlider*>(window)->GetValue();
+    char text[kValueTextSize];
+    ADM_GetText(text, sizeof text);
+    return (ADMInt32)std::strtol(text, nullptr, 10);
+}
+
+void WxADMItem::ADM_SetBooleanValue(bool value)
+{
+    switch (kind) {
+    case kWxTextCheckBox: static_cast<wxCheckBox*>(window)->SetValue(value); break;
+    case kWxTextRadioButton:
+    case kWxPictureRadioButton: static_cast<WxCheckWindow*>(window)->SetValue(value); break;
+    case kWxPictureCheckBoxButton: static_cast<wxBitmapToggleButton*>(window)->SetValue(value); break;
+    default: break;
+    }
+}
+
+bool WxADMItem::ADM_GetBooleanValue()
+{
+    switch (kind) {
+    case kWxTextCheckBox: return static_cast<wxCheckBox*>(window)->GetValue();
+    case kWxTextRadioButton:
+    case kWxPictureRadioButton: return static_cast<WxCheckWindow*>(window)->GetValue();
+    case kWxPictureCheckBoxButton: return static_cast<wxBitmapToggleButton*>(window)->GetValue();
+    default: return false;
+    }
+}
+
+void WxADMItem::UpdateRange()
+{
+    switch (kind) {
+    case kWxSpinEdit:
+        static_cast<WxSpinEdit*>(window)->SetRange(PointToUnitsValue(minValue), PointToUnitsValue(maxValue));
+        break;
+    case kWxSlider:
+        static_cast<wxSlider*>(window)->SetRange((int)PointToUnitsValue(minValue),
+                                                 (int)(PointToUnitsValue(maxValue) + 0.9999f));
+        break;
+    default:
+        break;
+    }
+}
+
+void WxADMItem::ADM_SetMinFloatValue(float value)
+{
+    minValue = value;
+    UpdateRange();
+}
+
+void WxADMItem::ADM_SetMaxFloatValue(float value)
+{
+    maxValue = value;
+    UpdateRange();
+    if (kind == kWxScrollbar && window != nullptr) {
+        wxScrollBar* bar = static_cast<wxScrollBar*>(window);
+        bar->SetScrollbar(bar->GetThumbPosition(), maxValue > 10 ? 1 : 0, (int)(maxValue + 0.9999f),
+                          bar->GetPageSize());
+    }
+}
+
+void WxADMItem::ADM_SetSmallIncrement(float value)
+{
+    smallIncrement = value;
+    if (kind == kWxSpinEdit)
+        static_cast<WxSpinEdit*>(window)->SetIncrement(PointToUnitsValue(value));
+}
+
+void WxADMItem::ADM_SetLargeIncrement(float value)
+{
+    largeIncrement = value;
+    if (kind == kWxScrollbar && window != nullptr) {
+        wxScrollBar* bar = static_cast<wxScrollBar*>(window);
+        bar->SetScrollbar(bar->GetThumbPosition(), bar->GetThumbSize(), bar->GetRange(), (int)value);
+    }
+}
+
+void WxADMItem::ADM_SetUnits(ADMUnits code)
+{
+    units = code;
+    UpdateRange();
+    if (code != kADMNoUnits && scrollOwner == nullptr && window != nullptr)
+        ADM_SetFloatValue(ADM_GetFloatValue());
+}
+
+void WxADMItem::ADM_SetPrecision(ADMInt32 digits)
+{
+    precision = digits;
+    if (scrollOwner == nullptr && window != nullptr)
+        ADM_SetFloatValue(ADM_GetFloatValue());
+}
+
+void WxADMItem::ADM_SetText(const char* text)
+{
+    if (window == nullptr)
+        return;
+    const wxString shown = WxTextFromC(text);
+    const wxRect place = window->GetRect();
+    switch (kind) {
+    case kWxTextStatic:
+    case kWxTextPushButton:
+    case kWxTextCheckBox:
+        // Labels are shown as they stand: an ampersand is a character, not a mnemonic.
+        static_cast<wxControl*>(window)->SetLabelText(shown);
+        break;
+    case kWxTextRadioButton:
+    case kWxFrame:
+    case kWxSlider:
+        window->SetLabel(shown);
+        window->Refresh();
+        break;
+    case kWxTextEdit:
+        static_cast<wxTextCtrl*>(window)->ChangeValue(shown);
+        break;
+    case kWxSpinEdit:
+        static_cast<WxSpinEdit*>(window)->SetTextValue(shown);
+        break;
+    case kWxPopupList:
+        list->ADM_SelectString(shown);
+        break;
+    case kWxTextEditPopup:
+        static_cast<wxComboBox*>(window)->ChangeValue(shown);
+        break;
+    default:
+        break;
+    }
+    if (window->GetRect() != place)
+        window->SetSize(place);
+}
+
+wxString WxADMItem::ItemText()
+{
+    if (window == nullptr)
+        return wxString();
+    switch (kind) {
+    case kWxTextStatic:
+    case kWxTextPushButton:
+    case kWxTextCheckBox:
+        return static_cast<wxControl*>(window)->GetLabelText();
+    case kWxTextRadioButton:
+    case kWxFrame:
+        return window->GetLabel();
+    case kWxTextEdit:
+        return FirstLine(static_cast<wxTextCtrl*>(window)->GetValue());
+    case kWxSpinEdit:
+        return FirstLine(static_cast<WxSpinEdit*>(window)->GetText()->GetValue());
+    case kWxPopupList: {
+        const int index = list->ADM_GetSelection();
+        return index >= 0 ? list->ADM_GetString(index) : wxString();
+    }
+    case kWxTextEditPopup:
+        return static_cast<wxComboBox*>(window)->GetValue();
+    default:
+        return wxString();
+    }
+}
+
+void WxADMItem::ADM_GetText(char* buffer, ADMInt32 length)
+{
+    WxCopyTextOut(ItemText(), buffer, length);
+}
+
+void WxADMItem::ADM_SetJustify(ADMJustify code)
+{
+    justify = code;
+    if (window == nullptr)
+        return;
+    const long style = code == kADMCenterJustify ? wxALIGN_CENTRE_HORIZONTAL
+                       : code == kADMRightJustify ? wxALIGN_RIGHT
+                                                  : 0;
+    window->SetWindowStyleFlag(style);
+    window->Refresh();
+}
+
+void WxADMItem::SpinTextKeyNotifyCallBack(wxKeyEvent& event)
+{
+    typedText = static_cast<WxSpinEdit*>(window)->GetText()->GetValue();
+    textTyped = true;
+    event.Skip();
+}
+
+void WxADMItem::SpinUpdatedNotifyCallBack(wxSpinDoubleEvent& event)
+{
+    WxSpinEdit* spin = static_cast<WxSpinEdit*>(window);
+    if (!textTyped) {
+        ADM_SetFloatValue(ADM_GetFloatValue());
+        event.Skip();
+        return;
+    }
+    // The typed number counts in the item's unit; a suffix after it is ignored.
+    const std::string typed = WxTextToPlatform(typedText);
+    spin->SetValue(std::strtod(typed.c_str(), nullptr));
+    textTyped = false;
+    ADM_SetFloatValue(ADM_GetFloatValue());
+    event.Skip();
+    wxSpinDoubleEvent applied(wxEVT_SPINCTRLDOUBLE, spin->GetId(), spin->GetValue());
+    applied.SetEventObject(spin);
+    spin->GetEventHandler()->ProcessEvent(applied);
+}

@@ -1,0 +1,129 @@
+// List objects (list boxes, popup lists, popup menus), their entries, and the list box control.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <wx/combobox.h>
+#include <wx/event.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+
+#include "ADMTypes.h"
+
+class WxADMList;
+
+// The list control of list boxes: report view, an invisible text column and a picture column in
+// which the entry draw proc's rows are shown.
+class MyListCtrl : public wxListCtrl {
+public:
+    MyListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style);
+    void SetWxADMList(WxADMList* list) { admList = list; }
+    WxADMList* GetWxADMList() const { return admList; }
+    wxString OnGetItemText(long item, long column) const override;
+    // The inner window in which the generic control paints its rows and takes the mouse.
+    wxWindow* InnerWindow() const;
+
+    void ListNotifyCallBack(wxListEvent& event);
+    void DrawCallBack(wxPaintEvent& event);
+    void MouseTrackCallBack(wxMouseEvent& event);
+    void KeyTrackCallBack(wxKeyEvent& event);
+
+private:
+    WxADMList* admList = nullptr;
+    wxDECLARE_EVENT_TABLE();
+};
+
+class WxADMEntry {
+public:
+    explicit WxADMEntry(WxADMList* owner) : list(owner) {}
+    static WxADMEntry* FromHandle(ADMEntryRef entry) { return reinterpret_cast<WxADMEntry*>(entry); }
+    ADMEntryRef Handle() { return reinterpret_cast<ADMEntryRef>(this); }
+
+    WxADMList* list;
+    ADMInt32 id = 0;
+    ADMUserData userData = nullptr;
+    ADMInt32 pictureID = 0;
+};
+
+class WxADMList : public wxEvtHandler {
+public:
+    explicit WxADMList(wxWindow* window);
+    explicit WxADMList(wxMenu* menu);
+    ~WxADMList() override;
+    static WxADMList* FromHandle(ADMListRef list) { return reinterpret_cast<WxADMList*>(list); }
+    ADMListRef Handle() { return reinterpret_cast<ADMListRef>(this); }
+
+    bool IsListBox() const { return listCtrl != nullptr; }
+    bool IsComboBox() const { return combo != nullptr; }
+    bool IsPopupMenu() const { return menu != nullptr; }
+    wxWindow* ADM_GetWindowRef() const { return window; }
+    wxMenu* ADM_GetMenuRef() const { return menu; }
+    MyListCtrl* ListCtrl() const { return listCtrl; }
+    ADMItemRef ADM_GetItem() const;
+    ADMActionMask ADM_GetMask() const { return mask & 0xFFFFFFFFu; }
+
+    // Counting and addressing by index.
+    int ADM_GetCount() const;
+    WxADMEntry* ADM_GetEntry(int index) const;
+    wxString ADM_GetString(int index) const;
+    int ADM_GetSelection() const;
+    void ADM_SetSelection(int index);
+    void ADM_ClearSelection();
+    bool IsIndexSelected(int index) const;
+    int ADM_GetIndex(const WxADMEntry* entry) const;
+
+    WxADMEntry* ADM_Append(const wxString& text);
+    WxADMEntry* ADM_Insert(int index, const wxString& text);
+    void ADM_Remove(WxADMEntry* entry);
+    void ADM_SetString(int index, const wxString& text);
+    // Selects the first entry whose text equals the text; false when none does.
+    bool ADM_SelectString(const wxString& text);
+
+    void ADM_SetNotifyProc(ADMEntryNotifyProc proc);
+    void ADM_SetDrawProc(ADMEntryDrawProc proc);
+    void ADM_SetTrackProc(ADMEntryTrackProc proc);
+    void ADM_SetMask(ADMActionMask newMask);
+    void ADM_SetEntryTextRect(const ADMRect& rect);
+    ADMRect ADM_GetEntryTextRect() const;
+    wxRect EntryTextRect() const { return entryTextRect; }
+    void ADM_DisplayMenu(wxWindow* dialog, const ADMPoint& point);
+    int MenuChoice() const { return menuChoice; }
+    // A row's rectangle in the list control; false when there is no such row.
+    bool RowRect(int index, wxRect* rect) const;
+    void InvalidateRow(int index);
+
+    void NotifyCallBack(wxCommandEvent& event);
+    void DrawCallBack(wxPaintEvent& event);
+    void MouseTrackCallBack(wxMouseEvent& event);
+    void KeyTrackCallBack(wxKeyEvent& event);
+
+private:
+    void BindComboTrackEvents();
+    void AfterComboInsert();
+
+    wxWindow* window = nullptr;
+    MyListCtrl* listCtrl = nullptr;
+    wxComboBox* combo = nullptr;
+    wxMenu* menu = nullptr;
+    ADMActionMask mask = kADMListDefaultMask;
+    wxRect entryTextRect;
+    std::vector<WxADMEntry*> entries;   // popup menus only
+    int menuChoice = wxID_NONE;
+    wxImageList* imageList = nullptr;
+    ADMEntryNotifyProc notifyProc = nullptr;
+    ADMEntryDrawProc drawProc = nullptr;
+    ADMEntryTrackProc trackProc = nullptr;
+    bool comboTrackBound = false;
+    bool drawing = false;
+};
+
+// Tests answer popup menus through this: the chooser gets the menu and returns the id of the item
+// to choose (its index), or -1 to dismiss it. An empty chooser shows the real menu.
+void WxSetMenuChooser(std::function<int(wxMenu*)> chooser);
+
+// Popup menus of the Basic suite.
+ASErr WxCreateMenu(ADMListRef* outMenu);
+ASErr WxDisplayMenu(ADMListRef menu, ADMDialogRef dialog, const ADMPoint* where);
+ASErr WxDestroyMenu(ADMListRef menu);

@@ -1,0 +1,101 @@
+// Texts across the interface, the two item fonts, and the bundle's pictures found by id.
+#include <algorithm>
+#include <cstring>
+
+#include <wx/bitmap.h>
+#include <wx/convauto.h>
+#include <wx/filename.h>
+#include <wx/font.h>
+#include <wx/log.h>
+#include <wx/settings.h>
+
+#include "AIUnicodeString.h"
+#include "HostSuites.h"
+#include "SPPlugins.h"
+#include "WxADMItem.h"
+
+namespace {
+wxString sBundleFolder;   // set by tests; empty: the host's plug-in path
+}
+
+wxString WxTextFromC(const char* text)
+{
+    if (text == nullptr || *text == '\0')
+        return wxString();
+    wxString converted(text, wxConvAuto(wxFONTENCODING_SYSTEM));
+    if (converted.empty()) {
+        // Bytes that are neither UTF-8 nor text of the current locale: keep them one to one.
+        converted = wxString(text, wxConvISO8859_1);
+    }
+    return converted;
+}
+
+std::string WxTextToPlatform(const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return ai::UnicodeString::FromUTF8(std::string(utf8.data(), utf8.length())).as_Platform();
+}
+
+void WxCopyTextOut(const wxString& text, char* buffer, ADMInt32 length)
+{
+    if (buffer == nullptr || length <= 0)
+        return;
+    const std::string platform = WxTextToPlatform(text);
+    size_t count = platform.size();
+    if (count > (size_t)length - 1) {
+        count = (size_t)length - 1;
+        // Never end inside a multi-byte character.
+        while (count > 0 && ((unsigned char)platform[count] & 0xC0) == 0x80)
+            --count;
+    }
+    std::memcpy(buffer, platform.data(), count);
+    buffer[count] = '\0';
+}
+
+wxFont WxItemFont()
+{
+    return *wxSMALL_FONT;
+}
+
+// The small dialog font is one step below the item font, but never below 7 points, which is the
+// smallest size that stays readable on screen.
+wxFont WxSmallDialogFont()
+{
+    wxFont font = WxItemFont();
+    font.SetPointSize(std::max(font.GetPointSize() - 1, 7));
+    return font;
+}
+
+void WxSetBundleFolder(const char* bundleFolder)
+{
+    sBundleFolder = bundleFolder != nullptr ? wxString::FromUTF8(bundleFolder) : wxString();
+}
+
+wxString WxResourcePath(SPPluginRef plugin, ADMInt32 id, bool cursor)
+{
+    wxString folder = sBundleFolder;
+    if (folder.empty()) {
+        if (sSPPlugins == nullptr || sSPPlugins->GetPluginFileSpecification == nullptr || plugin == nullptr)
+            return wxString();
+        SPPlatformFileSpecification spec{};
+        if (sSPPlugins->GetPluginFileSpecification(plugin, &spec) != kNoErr)
+            return wxString();
+        spec.path[sizeof spec.path - 1] = '\0';
+        folder = wxString::FromUTF8(spec.path);
+    }
+    return wxString::Format(cursor ? "%s/Contents/Resources/c%d.png" : "%s/Contents/Resources/%d.png", folder,
+                            (int)id);
+}
+
+bool WxLoadPicture(SPPluginRef plugin, ADMInt32 id, wxBitmap* bitmap)
+{
+    const wxString path = WxResourcePath(plugin, id, false);
+    if (path.empty() || !wxFileName::FileExists(path))
+        return false;
+    wxLogNull quiet;   // a damaged file is not drawn; it is not an error to report
+    wxBitmap loaded;
+    if (!loaded.LoadFile(path, wxBITMAP_TYPE_PNG) || !loaded.IsOk())
+        return false;
+    *bitmap = loaded;
+    return true;
+}
