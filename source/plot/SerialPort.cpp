@@ -149,10 +149,11 @@ int32_t SerialReadBuffX(char* buffer, long length) {
                 if (errno == EINTR || errno == EAGAIN) n = 0;
                 else Exception(kUnknownErr);
             }
+            // A reply is complete at its CR; bytes that came with it in the same read stay behind it.
+            if (n > 0 && std::memchr(buffer + got, '\r', (size_t)n)) complete = true;
             got += n;
             buffer[got] = '\0';
-            if (n > 0 && buffer[got - 1] == '\r') complete = true;
-            else {
+            if (!complete) {
                 // Nothing complete yet: wait briefly for more bytes rather than spin.
                 struct pollfd p = {fileDescriptor, POLLIN, 0};
                 poll(&p, 1, 2);

@@ -1,0 +1,182 @@
+// Command forms of the three plotter languages, the arc rewrite of the spool and the plot-file stream.
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "CommandTable.h"
+#include "FileIO.h"
+#include "PlotTestSupport.h"
+
+class CommandForms : public PlotTest {
+protected:
+    void SetLanguage(const char* tag) { std::snprintf(g->command, sizeof g->command, "%s", tag); }
+    std::string Format(int row, ...) {
+        char out[256];
+        va_list args;
+        va_start(args, row);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        int n = std::vsnprintf(out, sizeof out, CommandTbl(row), args);
+#pragma GCC diagnostic pop
+        va_end(args);
+        return std::string(out, (size_t)n);
+    }
+    void Spool(const std::string& text) { ASSERT_EQ(WritePlotData(text.data(), (long)text.size()), 0); }
+    std::string SpoolContent() {
+        long size = 0;
+        GetSpoolSize(&size);
+        RewindSpoolFile();
+        std::string all((size_t)size, '\0');
+        long count = 0;
+        if (size > 0) ReadPlotData(all.data(), size, &count);
+        all.resize((size_t)count);
+        return all;
+    }
+};
+
+// Each language's form of the commands the engine sends most, written out by hand from the table.
+TEST_F(CommandForms, RowsFormatInEachLanguage) {
+    struct Case {
+        const char* language;
+        std::string initialise, penUp, penDown, sheet, terminator, tool, penUpBare, arc;
+    };
+    const Case cases[] = {
+        {"<TPL-IIc>", "IN;IP0,0,1,1;", "PU10.00,-2.50;", "PD0.13,7.00;", "OH;", ";", "SP3;", "PU;",
+         "ZC1.00,2.00,3.00,4.00;"},
+        {"<HP-GL>", "IN;IP0,0,1,1;", "PU10.00,-2.50;", "PD0.13,7.00;", "OH;", ";", "SP3;", "PU;",
+         "ZC1.00,2.00,3.00,4.00;"},
+        {"<TPL-Ic>", "=\x03\x03", "M10.00,-2.50\x03", "D0.13,7.00\x03", "=\r\rU", "\x03", "", "O0,0\x03",
+         "*-1,1.00,2.00,3.00,4.00,5.00,6.00\x03"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguage(c.language);
+        EXPECT_TRUE(SameBytes(Format(kCmdInitialize), c.initialise));
+        EXPECT_TRUE(SameBytes(Format(kCmdPenUpMove, 10.0, -2.5), c.penUp));
+        EXPECT_TRUE(SameBytes(Format(kCmdPenDownMove, 0.126, 7.0), c.penDown));
+        EXPECT_TRUE(SameBytes(Format(kCmdSheetQuery), c.sheet));
+        EXPECT_TRUE(SameBytes(Format(kCmdTerminator), c.terminator));
+        EXPECT_TRUE(SameBytes(Format(kCmdTool, 3), c.tool));
+        EXPECT_TRUE(SameBytes(Format(kCmdPenUp), c.penUpBare));
+        if (std::strcmp(c.language, "<TPL-Ic>") == 0)
+            EXPECT_TRUE(SameBytes(Format(kCmdArc, -1, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0), c.arc));
+        else
+            EXPECT_TRUE(SameBytes(Format(kCmdArc, 1.0, 2.0, 3.0, 4.0), c.arc));
+    }
+}
+
+TEST_F(CommandForms, PrintCutFramesAreFourRawBytesAndEveryRowEndsWithItsTerminator) {
+    EXPECT_EQ(std::string(commandTbl[kCmdPrintCutBegin][0], 4), std::string("GT\x01\x80", 4));
+    EXPECT_EQ(std::string(commandTbl[kCmdPrintCutEnd][0], 4), std::string("GT\x01\x00", 4));
+    for (int row = 0; row < kCommandCount; row++) {
+        SCOPED_TRACE(row);
+        std::string c0 = commandTbl[row][0], c1 = commandTbl[row][1];
+        // Row 34 is a fixed text that is never sent; rows 60 and 61 are raw frames; row 6 of
+        // TPL-Ic is the sheet query without a terminator.
+        if (row != 34 && row != 60 && row != 61) {
+            EXPECT_EQ(c0.back(), ';');
+        }
+        if (!c1.empty() && row != 6) {
+            EXPECT_EQ(c1.back(), '\x03');
+        }
+    }
+}
+
+// The worked examples of the arc rewrite.
+TEST_F(CommandForms, ArcRecordsBecomeArcsOfTheLanguage) {
+    struct Case {
+        const char* language;
+        std::string spool, expected;
+    };
+    const Case cases[] = {
+        {"<TPL-IIc>", "PU1.00,2.00;ZCAA1,0.0,0.0,5.0,5.0,10.0,0.0,5.0,0.0;", "PU1.00,2.00;ZC5.00,5.00,10.00,0.00;"},
+        {"<TPL-IIc>", "ZCAA1,10.0,0.0,0.0,0.0,10.0,0.0,5.0,0.0;", "AA5.00,0.00,360.00;"},
+        {"<TPL-Ic>", "ZCAA-1,0.0,0.0,5.0,5.0,10.0,0.0,5.0,0.0\x03", "*-1,0.00,0.00,10.00,0.00,5.00,0.00\x03"},
+        // Two records in a row, then a command: each record is written once, in order.
+        {"<TPL-IIc>", "ZCAA1,0,0,1,1,2,0,1,0;ZCAA1,2,0,3,1,4,0,3,0;PU;",
+         "ZC1.00,1.00,2.00,0.00;ZC3.00,1.00,4.00,0.00;PU;"},
+        // A spool without records comes back byte for byte, also a last command without terminator.
+        {"<TPL-IIc>", "PU1.00,2.00;SP3;VS30,3;PD5.00,5.00", "PU1.00,2.00;SP3;VS30,3;PD5.00,5.00"},
+        {"<TPL-Ic>", "=\x03\x03M1.00,2.00\x03O0,0\x03", "=\x03\x03M1.00,2.00\x03O0,0\x03"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Readable(c.spool));
+        SetLanguage(c.language);
+        ASSERT_EQ(OpenSpoolFile(), 0);
+        Spool(c.spool);
+        ASSERT_EQ(JoinArcCommand(), 0);
+        EXPECT_TRUE(SameBytes(SpoolContent(), c.expected));
+        CloseSpoolFile();
+        EXPECT_TRUE(TemporaryFiles().empty()) << "the old and the rewritten spool are both removed";
+    }
+}
+
+// A spool longer than the reading window, with records across the window's refills.
+TEST_F(CommandForms, ArcRewriteAcrossManyWindows) {
+    ASSERT_EQ(OpenSpoolFile(), 0);
+    std::string expected;
+    for (int i = 0; i < 400; i++) {
+        Spool("PD" + std::to_string(i) + ".00,1.00;");
+        expected += "PD" + std::to_string(i) + ".00,1.00;";
+        Spool("ZCAA1,0.0,0.0," + std::to_string(i) + ".25,1.0,2.0,0.0,1.0,0.0;");
+        expected += "ZC" + std::to_string(i) + ".25,1.00,2.00,0.00;";
+    }
+    ASSERT_EQ(JoinArcCommand(), 0);
+    EXPECT_TRUE(SameBytes(SpoolContent(), expected));
+    CloseSpoolFile();
+}
+
+TEST_F(CommandForms, ArcRewriteKeepsTheCallersLocale) {
+    const char* before = std::setlocale(LC_NUMERIC, nullptr);
+    std::string saved = before ? before : "C";
+    ASSERT_EQ(OpenSpoolFile(), 0);
+    Spool("ZCAA1,0.0,0.0,5.0,5.0,10.0,0.0,5.0,0.0;");
+    ASSERT_EQ(JoinArcCommand(), 0);
+    EXPECT_EQ(saved, std::setlocale(LC_NUMERIC, nullptr));
+    CloseSpoolFile();
+}
+
+// A small job through the whole road: commands formatted from the table into the spool, arcs
+// rewritten, the spool read back and sent to the plot file; compared with hand-written streams.
+TEST_F(CommandForms, SpoolToPlotFileMatchesTheGoldenStream) {
+    struct Case {
+        const char* language;
+        const char* golden;
+    };
+    const Case cases[] = {{"<TPL-IIc>", "stream-tpl2c.txt"}, {"<HP-GL>", "stream-hpgl.txt"},
+                          {"<TPL-Ic>", "stream-tpl1c.bin"}};
+    const char* source = std::getenv("VELOSTA_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguage(c.language);
+        g->outputToFile = true;
+        g->useOutputFileName = true;
+        ASSERT_EQ(OpenFileOutFile(), 0);
+        ASSERT_EQ(OpenSpoolFile(), 0);
+        Spool(Format(kCmdPenUpMove, 1.0, 2.0));
+        Spool(Format(kCmdPenDownMove, 100.5, 2.0));
+        Spool(Format(kCmdPenDown));
+        Spool(Format(kCmdArcRecord, 1, 100.5, 2.0, 150.5, 52.0, 200.5, 2.0, 150.5, 2.0));
+        Spool(Format(kCmdArcRecord, 1, 200.5, 2.0, 100.5, 2.0, 200.5, 2.0, 150.5, 2.0));
+        Spool(Format(kCmdPenUp));
+        ASSERT_EQ(JoinArcCommand(), 0);
+        std::string init = Format(kCmdInitialize);
+        ASSERT_EQ(PlotDataOut((long)init.size(), init.data(), 0), 0);
+        long size = 0;
+        GetSpoolSize(&size);
+        RewindSpoolFile();
+        char chunk[16];   // small reads: the stream must not depend on how it is cut
+        long count = 0;
+        while (ReadPlotData(chunk, sizeof chunk, &count) == 0) ASSERT_EQ(PlotDataOut(count, chunk, 1), 0);
+        ASSERT_EQ(PlotDataOut(0, nullptr, 0), 0);
+        CloseSpoolFile();
+        CloseFileOutFile();
+        EXPECT_TRUE(SameBytes(ReadWholeFile(g->outputFileName),
+                              ReadWholeFile(std::string(source) + "/tests/plot/golden/" + c.golden)));
+        std::remove(g->outputFileName);
+    }
+}

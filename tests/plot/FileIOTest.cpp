@@ -1,0 +1,108 @@
+// Spool file, plot file, MyOpen and ConvertText on real files in a temporary folder.
+#include <cstdio>
+#include <string>
+
+#include "ErrorCodes.h"
+#include "FileIO.h"
+#include "HostSuites.h"
+#include "PlotTestSupport.h"
+
+using FileIO = PlotTest;
+
+TEST_F(FileIO, SpoolKeepsBytesUnchangedAndIsRemovedOnce) {
+    ASSERT_EQ(OpenSpoolFile(), 0);
+    ASSERT_EQ(TemporaryFiles().size(), 1u);
+    const std::string bytes("PU1.00,2.00;\x03\r\0GT\x01\x80", 19);
+    ASSERT_EQ(WritePlotData(bytes.data(), (long)bytes.size()), 0);
+    long size = 0;
+    GetSpoolSize(&size);
+    EXPECT_EQ(size, (long)bytes.size());
+    // Without a rewind the position stays at the end: nothing to read.
+    char buffer[64];
+    long count = 7;
+    EXPECT_EQ(ReadPlotData(buffer, sizeof buffer, &count), -1);
+    EXPECT_EQ(count, 0);
+    RewindSpoolFile();
+    ASSERT_EQ(ReadPlotData(buffer, sizeof buffer, &count), 0);
+    EXPECT_TRUE(SameBytes(std::string(buffer, (size_t)count), bytes));
+    EXPECT_EQ(ReadPlotData(buffer, sizeof buffer, &count), -1);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(CloseSpoolFile(), 0);
+    EXPECT_TRUE(TemporaryFiles().empty());
+    EXPECT_EQ(CloseSpoolFile(), 0);
+}
+
+TEST_F(FileIO, SpoolWithoutTemporaryFolderFailsAndLeavesNothingOpen) {
+    sAIFolders = nullptr;
+    EXPECT_EQ(OpenSpoolFile(), kUnknownErr);
+    EXPECT_EQ(WritePlotData("x", 1), -1);
+}
+
+TEST_F(FileIO, TemporaryPlotFileRecordsItsPathAndKeepsItsBytes) {
+    g->useOutputFileName = true;
+    ASSERT_EQ(OpenFileOutFile(), 0);
+    EXPECT_EQ(std::string(g->outputFileName).rfind(fFolder + "/", 0), 0u) << g->outputFileName;
+    ASSERT_EQ(WriteFileOutFile(4, "IN;\x03"), 0);
+    ASSERT_EQ(WriteFileOutFile(0, nullptr), 0);
+    EXPECT_EQ(CloseFileOutFile(), 0);
+    EXPECT_EQ(CloseFileOutFile(), 0);
+    EXPECT_EQ(ReadWholeFile(g->outputFileName), "IN;\x03");
+    EXPECT_EQ(WriteFileOutFile(1, "x"), kUnknownErr) << "a closed plot file takes nothing";
+}
+
+TEST_F(FileIO, CancelledSaveDialogEndsThePlotFileWithUserCancel) {
+    g->useOutputFileName = false;
+    EXPECT_EQ(OpenFileOutFile(), kUserCanceledErr);
+}
+
+TEST_F(FileIO, ConvertTextFollowsTheOSLanguage) {
+    struct Case {
+        const char* code;
+        std::string utf8, eightBit;
+    };
+    const Case cases[] = {
+        {"en_US", "/tmp/plain path.dat", "/tmp/plain path.dat"},
+        {"fr_FR", "caf\xC3\xA9", "caf\x8E"},
+        {"ru_RU", "\xD0\x96", "\x86"},
+        {"ja_JP", "\xE3\x81\x82", "\x82\xA0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        SetHostLanguageCode(c.code);
+        std::string out;
+        ASSERT_EQ(ConvertText(kConvertFromUTF8, c.utf8, out), 0);
+        EXPECT_EQ(out, c.eightBit);
+        ASSERT_EQ(ConvertText(kConvertToUTF8, c.eightBit, out), 0);
+        EXPECT_EQ(out, c.utf8);
+    }
+}
+
+TEST_F(FileIO, ConvertTextRefusesWhatDoesNotFitAndLeavesTheOutputAlone) {
+    std::string out = "unchanged";
+    // 1023 characters fit with the terminator; 1024 do not.
+    EXPECT_EQ(ConvertText(kConvertToUTF8, std::string(1023, 'a'), out), 0);
+    EXPECT_EQ(out.size(), 1023u);
+    out = "unchanged";
+    EXPECT_NE(ConvertText(kConvertToUTF8, std::string(1024, 'a'), out), 0);
+    EXPECT_EQ(out, "unchanged");
+    // Mac Roman bytes above 0x7F take two UTF-8 bytes: 600 of them do not fit 1024.
+    EXPECT_NE(ConvertText(kConvertToUTF8, std::string(600, '\x8E'), out), 0);
+    EXPECT_EQ(out, "unchanged");
+    // A Cyrillic letter has no Mac Roman form.
+    EXPECT_NE(ConvertText(kConvertFromUTF8, "\xD0\x96", out), 0);
+    EXPECT_EQ(out, "unchanged");
+}
+
+TEST_F(FileIO, MyOpenTakesUTF8PathsAndPathsInTheEightBitEncoding) {
+    std::string utf8Path = fFolder + "/caf\xC3\xA9.dat";
+    WriteWholeFile(utf8Path, "data");
+    FILE* f = MyOpen(utf8Path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    std::string macRomanPath = fFolder + "/caf\x8E.dat";
+    f = MyOpen(macRomanPath.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << "the Mac Roman name reaches the same file";
+    std::fclose(f);
+    EXPECT_EQ(MyOpen("", "rb"), nullptr);
+    EXPECT_EQ(MyOpen((fFolder + "/missing").c_str(), "rb"), nullptr);
+}

@@ -1,0 +1,116 @@
+// Shared set-up of the plot tests.
+#include "PlotTestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "HostSuites.h"
+
+std::string Readable(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == 0x03) out += "<ETX>";
+        else if (c == 0x0D) out += "<CR>";
+        else if (c == 0x0A) out += "<LF>";
+        else if (c < 0x20 || c >= 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%02X>", c);
+            out += hex;
+        } else out += (char)c;
+    }
+    return out;
+}
+
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) at++;
+    return ::testing::AssertionFailure() << "streams differ at offset " << at << " (lengths " << actual.size()
+                                         << " and " << expected.size() << ")\n  actual:   " << Readable(actual)
+                                         << "\n  expected: " << Readable(expected);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), (std::streamsize)bytes.size());
+}
+
+static std::string sTemporaryFolder;
+
+static ASErr TestFindFolder(AIFolderType type, ASBoolean, char* path, size_t size) {
+    if (type != kAITemporaryFolderType || sTemporaryFolder.size() + 1 > size) return kSPBadParameterError;
+    std::memcpy(path, sTemporaryFolder.c_str(), sTemporaryFolder.size() + 1);
+    return 0;
+}
+
+static ASErr TestGetFileName(AIFolderType, char*, size_t) { return kSPUnimplementedError; }
+
+static AIFoldersSuite sTestFolders = {TestFindFolder, TestGetFileName};
+
+static std::string sLanguageCode;
+static void TestLanguageCode(char* code) {
+    std::snprintf(code, kADMLanguageCodeSize, "%s", sLanguageCode.c_str());
+}
+static ADMHostSuite sTestADMHost;
+
+void SetHostLanguageCode(const char* code) {
+    if (!code || !*code) {
+        sADMHost = nullptr;
+        return;
+    }
+    sLanguageCode = code;
+    std::memset(&sTestADMHost, 0, sizeof sTestADMHost);
+    sTestADMHost.GetADMLanguageCode = TestLanguageCode;
+    sADMHost = &sTestADMHost;
+}
+
+void PlotTest::SetUp() {
+    fRecord = new PluginGlobals();
+    g = fRecord;
+    std::snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
+    std::snprintf(g->command, sizeof g->command, "<TPL-IIc>");
+    std::snprintf(g->stepSize, sizeof g->stepSize, "0.025mm");
+    std::snprintf(g->baudrate, sizeof g->baudrate, "9600bps");
+    std::snprintf(g->baudrate384, sizeof g->baudrate384, "38400bps");
+    std::snprintf(g->datalength, sizeof g->datalength, "<k8bitsData>");
+    std::snprintf(g->parity, sizeof g->parity, "<kNonParity>");
+    std::snprintf(g->handshake, sizeof g->handshake, "<kHardHandshake>");
+    std::snprintf(g->port, sizeof g->port, "sim");
+    std::snprintf(g->language, sizeof g->language, "ENGLISH");
+    g->portType = 0;
+    g->leftBottomOrigin = true;
+    char pattern[] = "/tmp/velosta-plot-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    fFolder = pattern;
+    sTemporaryFolder = fFolder;
+    sAIFolders = &sTestFolders;
+    SetHostLanguageCode(nullptr);
+}
+
+void PlotTest::TearDown() {
+    sAIFolders = nullptr;
+    sAIUser = nullptr;
+    SetHostLanguageCode(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(fFolder, ec);
+    g = nullptr;
+    delete fRecord;
+}
+
+std::vector<std::string> PlotTest::TemporaryFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(fFolder)) names.push_back(e.path().filename());
+    return names;
+}

@@ -1,0 +1,32 @@
+// Shared set-up of the plot tests: a settings record, a temporary folder served as the host's, byte dumps.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Globals.h"
+
+// Bytes as text: ETX, CR, LF and other control bytes in angle brackets.
+std::string Readable(const std::string& bytes);
+// Fails with both streams dumped and the first differing offset when they differ.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& bytes);
+
+// Every plot test runs on a fresh settings record with the plotter defaults below and a temporary
+// folder that the host's folder suite hands out.
+class PlotTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Files in the temporary folder, by name.
+    std::vector<std::string> TemporaryFiles() const;
+
+    PluginGlobals* fRecord = nullptr;
+    std::string fFolder;
+};
+
+// Replaces the host's language code (ADM host suite) for ConvertText; empty restores none.
+void SetHostLanguageCode(const char* code);

@@ -1,0 +1,403 @@
+// Serial port and plotter queries against the simulated plotter on a pseudo-terminal.
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+#include "CommandTable.h"
+#include "ErrorCodes.h"
+#include "HostSuites.h"
+#include "PlotTestSupport.h"
+#include "PlotterQueries.h"
+#include "Ports.h"
+#include "SerialDevices.h"
+#include "SimulatedPlotter.h"
+#include "Ticks.h"
+
+// A clock that moves on by a step at every look: a wait of 180 ticks takes a moment.
+static uint32_t sTicks = 0;
+static uint32_t sTickStep = 1;
+static uint32_t SteppingTicks() { return sTicks += sTickStep; }
+
+class SerialQueries : public PlotTest {
+protected:
+    void SetUp() override {
+        PlotTest::SetUp();
+        ASSERT_TRUE(fPlotter.StartPty());
+        ASSERT_TRUE(fPlotter.Run());
+        PlatformSetSerialDevices({{"other", "/dev/null-no-such-device"}, {"sim", fPlotter.PtyPath()}});
+    }
+    void TearDown() override {
+        PortClose();
+        PlatformSetTickSource(nullptr);
+        PlatformClearSerialDevices();
+        fPlotter.Stop();
+        PlotTest::TearDown();
+    }
+    void UseFastClock(uint32_t step = 3) {
+        sTicks = 0;
+        sTickStep = step;
+        PlatformSetTickSource(SteppingTicks);
+    }
+    void Reply(std::string SimPlotterReplies::*field, const std::string& text) {
+        SimPlotterReplies r;
+        r.*field = text;
+        fPlotter.SetReplies(r);
+    }
+    SimulatedPlotter fPlotter;
+};
+
+TEST_F(SerialQueries, IdentityAcceptedAsksBothQueries) {
+    EXPECT_EQ(CheckTolvarPlotter(), 0);
+    EXPECT_EQ(fPlotter.Commands(), (std::vector<std::string>{"OI", "ZI"}));
+    EXPECT_EQ(fPlotter.FramesBegun(), 0);
+}
+
+TEST_F(SerialQueries, IdentityWithMoreBytesAfterTheSixIsAccepted) {
+    SimPlotterReplies r;
+    r.identity = "7580B\rextra";   // only the first six bytes count
+    fPlotter.SetReplies(r);
+    EXPECT_EQ(CheckTolvarPlotter(), 0);
+}
+
+TEST_F(SerialQueries, IdentityRefused) {
+    struct Case {
+        const char* what;
+        std::string identity;
+    };
+    const Case cases[] = {{"other plotter", "7475A\r"}, {"last byte differs", "7580C\r"},
+                          {"first byte differs", "8580B\r"}, {"no CR after the name", "7580BX\r"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reply(&SimPlotterReplies::identity, c.identity);
+        EXPECT_EQ(CheckTolvarPlotter(), kNotTolvarPlotterErr);
+    }
+    fPlotter.SetReplies(SimPlotterReplies());
+    fPlotter.SetMisbehaviour(SimMisbehaviour::kWrongIdentity);
+    EXPECT_EQ(CheckTolvarPlotter(), kNotTolvarPlotterErr);
+}
+
+TEST_F(SerialQueries, SilentPlotterTimesOutAfterThreeSeconds) {
+    UseFastClock();
+    fPlotter.SetMisbehaviour(SimMisbehaviour::kSilence);
+    uint32_t before = sTicks;
+    EXPECT_EQ(CheckTolvarPlotter(), kReadTimeOverErr);
+    EXPECT_GE(sTicks - before, 180u);
+    EXPECT_LT(sTicks - before, 400u);
+    // The port was closed on the way out: the next query opens it again.
+    fPlotter.SetMisbehaviour(SimMisbehaviour::kNone);
+    EXPECT_EQ(CheckTolvarPlotter(), 0);
+}
+
+TEST_F(SerialQueries, ReplyWithoutCarriageReturnTimesOut) {
+    UseFastClock();
+    Reply(&SimPlotterReplies::identity, "7580B");
+    EXPECT_EQ(CheckTolvarPlotter(), kReadTimeOverErr);
+    // 40 bytes without a CR within the first 31 never complete either.
+    Reply(&SimPlotterReplies::identity, std::string(40, '7') + "\r");
+    EXPECT_EQ(CheckTolvarPlotter(), kReadTimeOverErr);
+}
+
+TEST_F(SerialQueries, SlowReplyTimesOutAndReplyInTwoPiecesIsJoined) {
+    fPlotter.SetMisbehaviour(SimMisbehaviour::kSplitReply, 150);
+    EXPECT_EQ(CheckTolvarPlotter(), 0);
+    double oh, ov, mh, mv;
+    ASSERT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), 0);
+    EXPECT_NEAR(mh, 40000 * 0.025 * kPointsPerMillimetre, 1e-3);
+
+    UseFastClock(10);
+    fPlotter.SetMisbehaviour(SimMisbehaviour::kSlowReply, 1500);
+    EXPECT_EQ(CheckTolvarPlotter(), kReadTimeOverErr);
+}
+
+TEST_F(SerialQueries, StaleInputIsClearedBeforeTheQuery) {
+    // A client opens the line first so that the stale bytes have somewhere to wait.
+    ASSERT_EQ(PortOpen(), 0);
+    fPlotter.SendUnsolicited("9999A\r1,2,3,4\r");
+    usleep(100 * 1000);
+    PortClose();
+    ASSERT_EQ(PortOpen(), 0);
+    fPlotter.SendUnsolicited("junk\r");
+    usleep(100 * 1000);
+    PortClose();
+    EXPECT_EQ(CheckTolvarPlotter(), 0);
+}
+
+TEST_F(SerialQueries, PrintCutModelsWrapEveryQuery) {
+    std::snprintf(g->plotter, sizeof g->plotter, "<kPXR1Series>");
+    EXPECT_EQ(CheckTolvarPlotter(), 0);
+    EXPECT_EQ(fPlotter.FramesBegun(), 2);
+    EXPECT_EQ(fPlotter.FramesEnded(), 2);
+    EXPECT_EQ(fPlotter.Commands(), (std::vector<std::string>{"OI", "ZI"}));
+    EXPECT_TRUE(SameBytes(fPlotter.ReceivedText(), std::string("GT\x01\x80OI;GT\x01\x00GT\x01\x80ZI;GT\x01\x00", 22)));
+}
+
+// Sheet replies and what the query makes of them: step 0.025 mm, points = units x 0.025 x 72 / 25.4.
+TEST_F(SerialQueries, SheetSizesInBothLanguagesAndOrigins) {
+    const double k = 0.025 * kPointsPerMillimetre;
+    struct Case {
+        const char* what;
+        const char* command;
+        const char* plotter;
+        bool leftBottom;
+        std::string reply;
+        double oh, ov, mh, mv;
+    };
+    const Case cases[] = {
+        {"four numbers", "<TPL-IIc>", "<kRZSeries>", true, "-100,-200,30000,40000\r", -100 * k, -200 * k,
+         30000 * k, 40000 * k},
+        {"right-bottom origin swaps", "<TPL-IIc>", "<kRZSeries>", false, "-100,-200,30000,40000\r", -200 * k,
+         -100 * k, 40000 * k, 30000 * k},
+        {"two commas: limits only", "<TPL-IIc>", "<kRZSeries>", true, ",,30000,40000\r", 0, 0, 30000 * k,
+         40000 * k},
+        {"HP-GL asks the same", "<HP-GL>", "<kRZSeries>", true, "0,0,8000,6000\r", 0, 0, 8000 * k, 6000 * k},
+        {"milling model: 5 mm inwards", "<TPL-IIc>", "<kBW3Milling>", true, "0,0,30000,40000\r",
+         kMillingMargin, kMillingMargin, 30000 * k - kMillingMargin, 40000 * k - kMillingMargin},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::snprintf(g->command, sizeof g->command, "%s", c.command);
+        std::snprintf(g->plotter, sizeof g->plotter, "%s", c.plotter);
+        g->leftBottomOrigin = c.leftBottom;
+        Reply(&SimPlotterReplies::sheet, c.reply);
+        fPlotter.ClearReceived();
+        double oh = 1, ov = 1, mh = 1, mv = 1;
+        ASSERT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), 0);
+        EXPECT_NEAR(oh, c.oh, 1e-3);
+        EXPECT_NEAR(ov, c.ov, 1e-3);
+        EXPECT_NEAR(mh, c.mh, 1e-3);
+        EXPECT_NEAR(mv, c.mv, 1e-3);
+        EXPECT_EQ(fPlotter.Commands(), std::vector<std::string>{"OH"});
+    }
+    // TPL-Ic asks with its own bytes and hears the limits only.
+    std::snprintf(g->command, sizeof g->command, "<TPL-Ic>");
+    std::snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
+    g->leftBottomOrigin = true;
+    Reply(&SimPlotterReplies::sheetTpl1, "30000,40000\r");
+    fPlotter.ClearReceived();
+    double oh = 1, ov = 1, mh = 1, mv = 1;
+    ASSERT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), 0);
+    EXPECT_EQ(oh, 0);
+    EXPECT_EQ(ov, 0);
+    EXPECT_NEAR(mh, 30000 * k, 1e-3);
+    EXPECT_NEAR(mv, 40000 * k, 1e-3);
+    EXPECT_TRUE(SameBytes(fPlotter.ReceivedText(), "=\r\rU"));
+}
+
+TEST_F(SerialQueries, ExactFiguresOfTheSheetQuery) {
+    Reply(&SimPlotterReplies::sheet, "-100,-200,30000,40000\r");
+    double oh, ov, mh, mv;
+    ASSERT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), 0);
+    EXPECT_NEAR(oh, -7.0866, 1e-4);
+    EXPECT_NEAR(ov, -14.1732, 1e-4);
+    EXPECT_NEAR(mh, 2125.98, 1e-2);
+    EXPECT_NEAR(mv, 2834.64, 1e-2);
+    // Rounded to single precision.
+    EXPECT_EQ(mh, (double)(float)mh);
+}
+
+TEST_F(SerialQueries, SheetQueryFailures) {
+    UseFastClock();
+    double oh, ov, mh, mv;
+    // No media in a print-and-cut plotter.
+    std::snprintf(g->plotter, sizeof g->plotter, "<kPXR1Series>");
+    Reply(&SimPlotterReplies::sheet, "0,0,0,0\r");
+    EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kMediaUndetectingErr);
+    // A print-and-cut plotter that does not answer is reported as a plot-out error.
+    fPlotter.SetMisbehaviour(SimMisbehaviour::kSilence);
+    EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kPlotOutErr);
+    // Another plotter: garbage and silence are read time-outs.
+    std::snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
+    EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kReadTimeOverErr);
+    fPlotter.SetMisbehaviour(SimMisbehaviour::kGarbage);
+    EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kReadTimeOverErr);
+    EXPECT_EQ(mh, 0);
+    // The milling model falls back to 5 mm and 51000 mm with the error.
+    std::snprintf(g->plotter, sizeof g->plotter, "<kBW3Milling>");
+    EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kReadTimeOverErr);
+    EXPECT_EQ(oh, kMillingMargin);
+    EXPECT_EQ(ov, kMillingMargin);
+    EXPECT_EQ(mh, kFallbackSheetLimit);
+    EXPECT_EQ(mv, kFallbackSheetLimit);
+}
+
+TEST_F(SerialQueries, SheetSizeBeforePlotStoresLimitsAndOrigin) {
+    Reply(&SimPlotterReplies::sheet, "40,80,30000,40000\r");
+    ASSERT_EQ(ReadSheetSizeBeforePlot(), 0);
+    const double k = 0.025 * kPointsPerMillimetre;
+    EXPECT_NEAR(GetPlotterMaxH(), 30000 * k, 1e-3);
+    EXPECT_NEAR(GetPlotterOriginV(), 80 * k, 1e-3);
+    // File output still asks the plotter; a silent one leaves the fallback limits and no error.
+    UseFastClock();
+    g->outputToFile = true;
+    fPlotter.SetMisbehaviour(SimMisbehaviour::kSilence);
+    ASSERT_EQ(ReadSheetSizeBeforePlot(), 0);
+    EXPECT_TRUE(g->outputToFile);
+    EXPECT_EQ(GetPlotterMaxH(), kFallbackSheetLimit);
+    EXPECT_EQ(GetPlotterOriginH(), 0);
+    // A temporary-file run asks nothing.
+    fPlotter.SetMisbehaviour(SimMisbehaviour::kNone);
+    fPlotter.ClearReceived();
+    g->useOutputFileName = true;
+    ASSERT_EQ(ReadSheetSizeBeforePlot(), 0);
+    EXPECT_TRUE(fPlotter.Received().empty());
+    // Port output returns the query's error and stores nothing.
+    g->outputToFile = false;
+    g->useOutputFileName = false;
+    Reply(&SimPlotterReplies::sheet, "1,1,100,100\r");
+    ASSERT_EQ(ReadSheetSizeBeforePlot(), 0);
+    fPlotter.SetMisbehaviour(SimMisbehaviour::kSilence);
+    EXPECT_EQ(ReadSheetSizeBeforePlot(), kReadTimeOverErr);
+    EXPECT_NEAR(GetPlotterMaxH(), 100 * k, 1e-3);
+}
+
+TEST_F(SerialQueries, RegisterMarkDistance) {
+    Reply(&SimPlotterReplies::registerMarks, "20000,10000\r");
+    float a = -1, b = -1;
+    ASSERT_EQ(ReadTomboSizeProc(&a, &b), 0);
+    EXPECT_NEAR(a, 20000 * 0.025 * kPointsPerMillimetre, 1e-2);
+    EXPECT_NEAR(b, 10000 * 0.025 * kPointsPerMillimetre, 1e-2);
+    g->leftBottomOrigin = false;
+    ASSERT_EQ(ReadTomboSizeProc(&a, &b), 0);
+    EXPECT_NEAR(a, 10000 * 0.025 * kPointsPerMillimetre, 1e-2);
+    Reply(&SimPlotterReplies::registerMarks, "20000\r");
+    EXPECT_EQ(ReadTomboSizeProc(&a, &b), kReadTimeOverErr);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+}
+
+TEST_F(SerialQueries, DroppedLineEndsTheQueryWithAnError) {
+    UseFastClock();
+    fPlotter.SetMisbehaviour(SimMisbehaviour::kDropConnection);
+    EXPECT_NE(CheckTolvarPlotter(), 0);
+}
+
+// The line settings as a table of settings texts.
+TEST(SerialSettings, TermiosFromTheSettingsTexts) {
+    struct Case {
+        const char* what;
+        SerialLineTexts texts;
+        int32_t err;
+        tcflag_t cflag, iflag;
+        speed_t speed;
+    };
+    const Case cases[] = {
+        {"8N1 hardware 9600", {"9600bps", "38400bps", "<k8bitsData>", "<kNonParity>", "<kHardHandshake>", "<kRZSeries>"},
+         0, CS8 | CREAD | HUPCL | CRTSCTS, 0, B9600},
+        {"7E1 xon/xoff 19200", {"19200bps", "38400bps", "<k7bitsData>", "<kEvenParity>", "<kXonXoffHandshake>", "<kRZSeries>"},
+         0, CS7 | PARENB | CREAD | HUPCL, IXON | IXOFF, B19200},
+        {"8O1 no handshake 2400", {"2400bps", "38400bps", "<k8bitsData>", "<kOddParity>", "<kNone>", "<kRZSeries>"},
+         0, CS8 | PARENB | PARODD | CREAD | HUPCL, 0, B2400},
+        {"RZGXIII takes the second speed", {"9600bps", "38400bps", "<k8bitsData>", "<kNonParity>", "", "<kRZGXIIISeries>"},
+         0, CS8 | CREAD | HUPCL, 0, B38400},
+        {"57600 is not offered", {"57600bps", "38400bps", "<k8bitsData>", "<kNonParity>", "", "<kRZSeries>"},
+         kUnknownErr, 0, 0, 0},
+        {"unknown parity", {"9600bps", "38400bps", "<k8bitsData>", "<kMarkParity>", "", "<kRZSeries>"},
+         kUnknownErr, 0, 0, 0},
+        {"speed text is case-sensitive", {"9600BPS", "38400bps", "<k8bitsData>", "<kNonParity>", "", "<kRZSeries>"},
+         kUnknownErr, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct termios t;
+        std::memset(&t, 0x5A, sizeof t);
+        ASSERT_EQ(MakeSerialSettings(c.texts, &t), c.err);
+        if (c.err) continue;
+        EXPECT_EQ(t.c_cflag & ~(tcflag_t)CBAUD, c.cflag);
+        EXPECT_EQ(t.c_iflag, c.iflag);
+        EXPECT_EQ(t.c_oflag, 0u);
+        EXPECT_EQ(t.c_lflag, 0u);
+        EXPECT_EQ(cfgetispeed(&t), c.speed);
+        EXPECT_EQ(cfgetospeed(&t), c.speed);
+        EXPECT_EQ(t.c_cc[VMIN], 0);
+        EXPECT_EQ(t.c_cc[VTIME], 0);
+        EXPECT_EQ(t.c_cc[VSTART], c.iflag ? 0x11 : 0);
+        EXPECT_EQ(t.c_cc[VSTOP], c.iflag ? 0x13 : 0);
+    }
+}
+
+// A pseudo-terminal keeps speed, input flags and local flags (it always runs 8 bits without parity).
+TEST_F(SerialQueries, OpenAppliesTheSettingsToTheLine) {
+    std::snprintf(g->handshake, sizeof g->handshake, "<kXonXoffHandshake>");
+    std::snprintf(g->baudrate, sizeof g->baudrate, "4800bps");
+    ASSERT_EQ(PortOpen(), 0);
+    int fd = open(fPlotter.PtyPath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    struct termios t;
+    ASSERT_EQ(tcgetattr(fd, &t), 0);
+    close(fd);
+    EXPECT_EQ(cfgetospeed(&t), (speed_t)B4800);
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF), (tcflag_t)(IXON | IXOFF));
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(t.c_oflag & OPOST, 0u);
+    EXPECT_EQ(t.c_cc[VSTART], 0x11);
+}
+
+TEST_F(SerialQueries, OpenFailures) {
+    std::snprintf(g->port, sizeof g->port, "absent");
+    EXPECT_EQ(PortOpen(), kPortNotFoundErr);
+    std::snprintf(g->port, sizeof g->port, "other");   // listed, but its device does not exist
+    EXPECT_EQ(PortOpen(), kSysPortInUseErr);
+    std::snprintf(g->port, sizeof g->port, "sim");
+    std::snprintf(g->baudrate, sizeof g->baudrate, "57600bps");
+    EXPECT_EQ(PortOpen(), kUnknownErr);
+    std::snprintf(g->baudrate, sizeof g->baudrate, "9600bps");
+    EXPECT_EQ(CheckTolvarPlotter(), 0) << "the failed open left nothing behind";
+}
+
+TEST_F(SerialQueries, FileOutputTouchesNoDeviceAndOtherKindsAreNotFound) {
+    PlatformSetSerialDevices({});
+    g->outputToFile = true;
+    EXPECT_EQ(PortOpen(), 0);
+    EXPECT_EQ(PortClose(), 0);
+    g->outputToFile = false;
+    EXPECT_EQ(PortOpen(), kPortNotFoundErr);
+    for (int32_t kind : {1, 2, 3, -1}) {
+        SCOPED_TRACE(kind);
+        g->portType = kind;
+        EXPECT_EQ(PortOpen(), kPortNotFoundErr);
+    }
+}
+
+TEST_F(SerialQueries, UsbSerialAdapterDrainsBeforeClosingAfterAWrite) {
+    PlatformSetSerialDevices({{"USA28X1b1P1.1", fPlotter.PtyPath()}});
+    std::snprintf(g->port, sizeof g->port, "USA28X1b1P1.1");
+    std::snprintf(g->baudrate, sizeof g->baudrate, "19200bps");
+    UseFastClock(1);
+    ASSERT_EQ(PortOpen(), 0);
+    ASSERT_EQ(PortWrite(3, "PU;"), 0);
+    uint32_t before = sTicks;
+    PortClose();
+    uint32_t waited = sTicks - before;
+    EXPECT_GE(waited, 190u);
+    EXPECT_LE(waited, 192u);
+    // After a read the line closes at once.
+    ASSERT_EQ(PortOpen(), 0);
+    ASSERT_EQ(PortWrite(3, "OI;"), 0);
+    char reply[kReplyBufferSize + 1] = {};
+    ASSERT_EQ(ReadBuff(reply, sizeof reply), 0);
+    before = sTicks;
+    PortClose();
+    EXPECT_LE(sTicks - before, 1u);
+}
+
+TEST_F(SerialQueries, PortNamesAreEnumeratedInOrderAndTheIndexIsShared) {
+    PlatformSetSerialDevices({{"a", "/dev/a"}, {"b", "/dev/b"}, {"c", "/dev/c"}});
+    char name[256];
+    std::vector<std::string> names;
+    while (GetPortName(0, name)) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
+    // Stopping early leaves the index where it stopped: the next enumeration goes on from there.
+    ASSERT_TRUE(GetPortName(0, name));
+    EXPECT_STREQ(name, "a");
+    ASSERT_TRUE(GetPortName(0, name));
+    EXPECT_STREQ(name, "b");
+    // The index is shared by the kinds: the USB list (empty here) ends and resets it.
+    EXPECT_FALSE(GetPortName(1, name));
+    ASSERT_TRUE(GetPortName(0, name));
+    EXPECT_STREQ(name, "a");
+    while (GetPortName(0, name)) {
+    }
+}
