@@ -11,6 +11,8 @@ typedef struct _t_AIFileFormatOpaque* AIFileFormatHandle;
 // The name of the host's EPS writer.
 #define kAIEPSFileFormatName "Adobe Illustrator EPSF"
 
+constexpr ASErr kAIFileFormatWriteError = VelostaFourCC("FWR?");  // the file could not be written
+
 enum AIFileFormatOptions : int32_t {
     kFileFormatRead = 0x0001,
     kFileFormatWrite = 0x0002,

@@ -1,0 +1,306 @@
+// Conversions between document art and the plain geometry of the path operations.
+#include "ArtConversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <set>
+
+namespace ops {
+
+Contour ContourOf(const std::vector<AIPathSegment>& segments, bool closed) {
+    Contour c;
+    c.closed = closed;
+    c.segments.reserve(segments.size());
+    for (const AIPathSegment& s : segments)
+        c.segments.push_back(Segment{{s.p.h, s.p.v}, {s.in.h, s.in.v}, {s.out.h, s.out.v}, s.corner != 0});
+    return c;
+}
+
+std::vector<AIPathSegment> SegmentsOf(const Contour& contour) {
+    std::vector<AIPathSegment> out;
+    out.reserve(contour.segments.size());
+    for (const Segment& s : contour.segments) {
+        AIPathSegment seg{};
+        seg.p = AIRealPoint{(AIReal)s.p.x, (AIReal)s.p.y};
+        seg.in = AIRealPoint{(AIReal)s.in.x, (AIReal)s.in.y};
+        seg.out = AIRealPoint{(AIReal)s.out.x, (AIReal)s.out.y};
+        seg.corner = s.corner ? 1 : 0;
+        out.push_back(seg);
+    }
+    return out;
+}
+
+std::vector<Contour> ArtContours(const Document& doc, ArtId id) {
+    std::vector<Contour> out;
+    const hostdoc::Art* art = doc.ArtAt(id);
+    if (!art) return out;
+    if (art->type == kPathArt) {
+        if (!art->segments.empty()) out.push_back(ContourOf(art->segments, art->closed));
+    } else if (art->type == kCompoundPathArt) {
+        for (ArtId child = art->firstChild; child; child = doc.ArtAt(child)->next) {
+            const hostdoc::Art* member = doc.ArtAt(child);
+            if (member->type == kPathArt && !member->segments.empty())
+                out.push_back(ContourOf(member->segments, member->closed));
+        }
+    }
+    return out;
+}
+
+Polygons ArtPolygons(const Document& doc, ArtId id, double flatness) {
+    return FlattenContours(ArtContours(doc, id), flatness);
+}
+
+// A ring of more anchors than a path holds loses every other anchor until it fits.
+static Polygon sFit(Polygon ring) {
+    while (ring.size() > (size_t)kMaxPathSegments) {
+        Polygon thinned;
+        thinned.reserve(ring.size() / 2 + 1);
+        for (size_t i = 0; i < ring.size(); i += 2) thinned.push_back(ring[i]);
+        ring.swap(thinned);
+    }
+    return ring;
+}
+
+static ASErr sNewPath(Document& doc, const Polygon& ring, bool closed, int16_t order, ArtId prep, ArtId* out) {
+    ASErr err = doc.NewArt(kPathArt, order, prep, out);
+    if (err) return err;
+    err = doc.SetSegments(*out, SegmentsOf(ContourFromPolygon(sFit(ring), closed)));
+    if (!err) err = doc.SetClosed(*out, closed);
+    return err;
+}
+
+ASErr NewArtFromRings(Document& doc, const Polygons& rings, int16_t paintOrder, ArtId prep, const AIPathStyle& style,
+                      ArtId* out) {
+    *out = 0;
+    Polygons kept;
+    for (const Polygon& r : rings)
+        if (r.size() >= 3) kept.push_back(r);
+    if (kept.empty()) return kNoErr;
+    ASErr err;
+    if (kept.size() == 1) {
+        err = sNewPath(doc, kept[0], true, paintOrder, prep, out);
+    } else {
+        err = doc.NewArt(kCompoundPathArt, paintOrder, prep, out);
+        for (size_t i = 0; !err && i < kept.size(); ++i) {
+            ArtId member = 0;
+            err = sNewPath(doc, kept[i], true, kPlaceInsideOnBottom, *out, &member);
+        }
+    }
+    if (!err) err = doc.SetStyle(*out, style);
+    return err;
+}
+
+ASErr NewOpenPath(Document& doc, const Polygon& line, int16_t paintOrder, ArtId prep, const AIPathStyle& style,
+                  ArtId* out) {
+    *out = 0;
+    if (line.size() < 2) return kNoErr;
+    ASErr err = sNewPath(doc, line, false, paintOrder, prep, out);
+    if (!err) err = doc.SetStyle(*out, style);
+    return err;
+}
+
+void CopyTags(Document& doc, ArtId from, ArtId to) {
+    const hostdoc::Art* source = doc.ArtAt(from);
+    if (!source || !source->ExtraOrNull()) return;
+    std::vector<hostdoc::ArtTag> tags = source->ExtraOrNull()->tags;
+    for (const hostdoc::ArtTag& t : tags) doc.SetTag(to, t.name, t.type, t.value);
+}
+
+static void sCmykToRgb(double c, double m, double y, double k, double rgb[3]) {
+    rgb[0] = (1 - std::min(1.0, c)) * (1 - std::min(1.0, k));
+    rgb[1] = (1 - std::min(1.0, m)) * (1 - std::min(1.0, k));
+    rgb[2] = (1 - std::min(1.0, y)) * (1 - std::min(1.0, k));
+}
+
+bool DisplayRGB(const Document& doc, const AIColor& color, double rgb[3]) {
+    switch (color.kind) {
+        case kGrayColor: rgb[0] = rgb[1] = rgb[2] = 1 - color.c.g.gray; return true;
+        case kFourColor: sCmykToRgb(color.c.f.cyan, color.c.f.magenta, color.c.f.yellow, color.c.f.black, rgb); return true;
+        case kThreeColor:
+            rgb[0] = color.c.rgb.red;
+            rgb[1] = color.c.rgb.green;
+            rgb[2] = color.c.rgb.blue;
+            return true;
+        case kCustomColor: {
+            uint32_t id = 0;
+            Document* owner = nullptr;
+            const hostdoc::CustomColor* custom = nullptr;
+            if (hostdoc::UnpackHandle((uint64_t)(uintptr_t)color.c.c.color, &owner, &id) && owner == &doc)
+                custom = doc.CustomColorAt(id);
+            if (!custom) {
+                rgb[0] = rgb[1] = rgb[2] = 0;
+                return true;
+            }
+            const AICustomColor& def = custom->definition;
+            if (def.kind == kCustomThreeColor) {
+                rgb[0] = def.c.rgb.red;
+                rgb[1] = def.c.rgb.green;
+                rgb[2] = def.c.rgb.blue;
+            } else {
+                sCmykToRgb(def.c.f.cyan, def.c.f.magenta, def.c.f.yellow, def.c.f.black, rgb);
+            }
+            double tint = std::clamp((double)color.c.c.tint, 0.0, 1.0);  // 0 full colour, 1 white
+            for (int i = 0; i < 3; ++i) rgb[i] = rgb[i] + (1 - rgb[i]) * tint;
+            return true;
+        }
+        case kPattern:
+        case kGradient: rgb[0] = rgb[1] = rgb[2] = 0.5; return true;
+        default: return false;
+    }
+}
+
+double Lightness(const Document& doc, const AIColor& color) {
+    double rgb[3] = {1, 1, 1};
+    if (!DisplayRGB(doc, color, rgb)) return 1;
+    return 0.3 * rgb[0] + 0.59 * rgb[1] + 0.11 * rgb[2];
+}
+
+EpsColor ToEpsColor(const Document& doc, const AIColor& color) {
+    EpsColor out;
+    switch (color.kind) {
+        case kGrayColor:
+            out.kind = EpsColor::Gray;
+            out.gray = color.c.g.gray;
+            break;
+        case kFourColor:
+            out.kind = EpsColor::Process;
+            out.c = color.c.f.cyan;
+            out.m = color.c.f.magenta;
+            out.y = color.c.f.yellow;
+            out.k = color.c.f.black;
+            break;
+        case kThreeColor:
+            out.kind = EpsColor::Rgb;
+            out.r = color.c.rgb.red;
+            out.g = color.c.rgb.green;
+            out.b = color.c.rgb.blue;
+            break;
+        case kCustomColor: {
+            uint32_t id = 0;
+            Document* owner = nullptr;
+            const hostdoc::CustomColor* custom = nullptr;
+            if (hostdoc::UnpackHandle((uint64_t)(uintptr_t)color.c.c.color, &owner, &id) && owner == &doc)
+                custom = doc.CustomColorAt(id);
+            if (!custom) {
+                out.kind = EpsColor::Gray;
+                out.gray = 1;
+                break;
+            }
+            const AICustomColor& def = custom->definition;
+            double c = def.c.f.cyan, m = def.c.f.magenta, y = def.c.f.yellow, k = def.c.f.black;
+            if (def.kind == kCustomThreeColor) {  // an RGB definition as its naive process equivalent
+                k = 1 - std::max({(double)def.c.rgb.red, (double)def.c.rgb.green, (double)def.c.rgb.blue});
+                double d = k < 1 ? 1 - k : 1;
+                c = (1 - def.c.rgb.red - k) / d;
+                m = (1 - def.c.rgb.green - k) / d;
+                y = (1 - def.c.rgb.blue - k) / d;
+            }
+            double ink = 1 - std::clamp((double)color.c.c.tint, 0.0, 1.0);
+            if (def.flag & (kCustomSpotColor | kCustomRegistrationColor)) {
+                out.kind = EpsColor::Spot;
+                out.spotName = custom->name;
+                out.c = c;
+                out.m = m;
+                out.y = y;
+                out.k = k;
+                out.tint = ink;
+            } else {
+                out.kind = EpsColor::Process;
+                out.c = c * ink;
+                out.m = m * ink;
+                out.y = y * ink;
+                out.k = k * ink;
+            }
+            break;
+        }
+        case kPattern:
+        case kGradient:
+            out.kind = EpsColor::Gray;
+            out.gray = 0.5;
+            break;
+        default: break;
+    }
+    return out;
+}
+
+int PaintKeys::Key(const AIColor& color) {
+    char buf[160];
+    switch (color.kind) {
+        case kGrayColor: snprintf(buf, sizeof buf, "g%.6f", (double)color.c.g.gray); break;
+        case kFourColor:
+            snprintf(buf, sizeof buf, "f%.6f/%.6f/%.6f/%.6f", (double)color.c.f.cyan, (double)color.c.f.magenta,
+                     (double)color.c.f.yellow, (double)color.c.f.black);
+            break;
+        case kThreeColor:
+            snprintf(buf, sizeof buf, "r%.6f/%.6f/%.6f", (double)color.c.rgb.red, (double)color.c.rgb.green,
+                     (double)color.c.rgb.blue);
+            break;
+        case kCustomColor:
+            snprintf(buf, sizeof buf, "c%p/%.6f", (void*)color.c.c.color, (double)color.c.c.tint);
+            break;
+        case kPattern: snprintf(buf, sizeof buf, "p%p", (void*)color.c.p.pattern); break;
+        case kGradient: snprintf(buf, sizeof buf, "b%p", (void*)color.c.b.gradient); break;
+        default: snprintf(buf, sizeof buf, "none"); break;
+    }
+    auto it = fKeys.find(buf);
+    if (it != fKeys.end()) return it->second;
+    int key = (int)fKeys.size() + 1;
+    fKeys.emplace(buf, key);
+    return key;
+}
+
+static void sCollectOperands(const Document& doc, ArtId id, bool wholeSubtree, std::vector<ArtId>& out,
+                             std::set<ArtId>& seen) {
+    const hostdoc::Art* art = doc.ArtAt(id);
+    if (!art) return;
+    if (art->type == kPathArt) {
+        const hostdoc::Art* parent = doc.ArtAt(art->parent);
+        if (parent && parent->type == kCompoundPathArt) {
+            sCollectOperands(doc, parent->id, true, out, seen);
+            return;
+        }
+        if (art->guide || art->segments.empty()) return;
+        if (seen.insert(id).second) out.push_back(id);
+    } else if (art->type == kCompoundPathArt) {
+        if (seen.insert(id).second) out.push_back(id);
+    } else if (art->type == kGroupArt && wholeSubtree) {
+        for (ArtId child = art->firstChild; child; child = doc.ArtAt(child)->next)
+            sCollectOperands(doc, child, true, out, seen);
+    }
+}
+
+// Operands in paint order, bottom first: a pre-order walk lists the topmost art first.
+static std::vector<ArtId> sBottomFirst(const Document& doc, std::vector<ArtId> ids) {
+    std::map<ArtId, size_t> rank;
+    size_t n = 0;
+    doc.WalkPreOrder([&](ArtId id, int32_t) { rank[id] = n++; });
+    std::stable_sort(ids.begin(), ids.end(), [&](ArtId a, ArtId b) {
+        auto ia = rank.find(a), ib = rank.find(b);
+        size_t ra = ia == rank.end() ? SIZE_MAX : ia->second, rb = ib == rank.end() ? SIZE_MAX : ib->second;
+        return ra > rb;
+    });
+    return ids;
+}
+
+std::vector<ArtId> PathOperands(const Document& doc, const std::vector<ArtId>& art) {
+    std::vector<ArtId> out;
+    std::set<ArtId> seen;
+    for (ArtId id : art) sCollectOperands(doc, id, true, out, seen);
+    return sBottomFirst(doc, out);
+}
+
+std::vector<ArtId> SelectedPathOperands(const Document& doc) {
+    std::vector<ArtId> out;
+    std::set<ArtId> seen;
+    // the selected leaves decide: a group counts through its selected paths
+    for (ArtId id : doc.SelectedArt()) {
+        const hostdoc::Art* art = doc.ArtAt(id);
+        if (!art || art->type == kGroupArt) continue;
+        sCollectOperands(doc, id, false, out, seen);
+    }
+    return sBottomFirst(doc, out);
+}
+
+}  // namespace ops

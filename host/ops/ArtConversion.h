@@ -1,0 +1,54 @@
+// Between the document model and the plain data of the path operations: contours, polygons, new paths
+// from results, paint keys and display colours.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "document/DocumentModel.h"
+#include "EpsWriter.h"
+#include "OpGeometry.h"
+
+namespace ops {
+
+using hostdoc::ArtId;
+using hostdoc::Document;
+
+// The contours of a path (one) or a compound path (one per member path).
+std::vector<Contour> ArtContours(const Document& doc, ArtId id);
+Polygons ArtPolygons(const Document& doc, ArtId id, double flatness);
+Contour ContourOf(const std::vector<AIPathSegment>& segments, bool closed);
+std::vector<AIPathSegment> SegmentsOf(const Contour& contour);
+
+// A new closed path (one ring) or compound path (several) of the rings, placed relative to prep, with
+// the style. Rings of more anchors than a path can hold are thinned. Returns 0 when nothing was made.
+ASErr NewArtFromRings(Document& doc, const Polygons& rings, int16_t paintOrder, ArtId prep,
+                      const AIPathStyle& style, ArtId* out);
+// A new open path along a polyline.
+ASErr NewOpenPath(Document& doc, const Polygon& line, int16_t paintOrder, ArtId prep, const AIPathStyle& style,
+                  ArtId* out);
+// Copies every tag of one art to another.
+void CopyTags(Document& doc, ArtId from, ArtId to);
+
+// The colour as display RGB (0..1); false for no paint, patterns and gradients (shown grey).
+bool DisplayRGB(const Document& doc, const AIColor& color, double rgb[3]);
+// 0 black .. 1 white.
+double Lightness(const Document& doc, const AIColor& color);
+EpsColor ToEpsColor(const Document& doc, const AIColor& color);
+
+// Equal keys for equal colours (kind and values; custom colours by identity and tint).
+class PaintKeys {
+public:
+    int Key(const AIColor& color);
+
+private:
+    std::map<std::string, int> fKeys;
+};
+
+// The path operands of the selection or of a list of art, bottom first: paths not inside a compound
+// path, and compound paths; groups count by the paths inside them. Guides and other art are left out.
+std::vector<ArtId> PathOperands(const Document& doc, const std::vector<ArtId>& art);
+std::vector<ArtId> SelectedPathOperands(const Document& doc);
+
+}  // namespace ops

@@ -1,0 +1,43 @@
+// Registration of the operation suites and of the host commands reached by menu name.
+#include <cstring>
+#include <new>
+
+#include "AIMessages.h"
+#include "OperationSuites.h"
+#include "core/HostSuiteRegistry.h"
+
+namespace ops {
+
+// The group of the host's own menu commands that plug-ins call by name.
+static const char* const kHostCommandGroup = "Host Object Path";
+
+using DocumentCommand = ASErr (*)(hostdoc::Document&);
+
+static ASErr sRunOnDocument(const char* caller, const char* selector, DocumentCommand command) {
+    if (!caller || !selector || std::strcmp(caller, kCallerAIMenu) != 0 || std::strcmp(selector, kSelectorAIGoMenuItem) != 0)
+        return kNoErr;  // only the command itself does something
+    hostdoc::Document* doc = hostdoc::CurrentDocument();
+    if (!doc) return kNoDocumentErr;
+    try {
+        return command(*doc);
+    } catch (const std::bad_alloc&) {
+        return kSPOutOfMemoryError;
+    }
+}
+
+}  // namespace ops
+
+void HostInstallOperationSuites(HostSuiteRegistry& registry) {
+    using namespace ops;
+    registry.AddSuite(kAIPathfinderSuite, kAIPathfinderSuiteVersion, PathfinderSuite());
+    registry.AddSuite(kAIActionManagerSuite, kAIActionManagerSuiteVersion, ActionManagerSuite());
+    registry.AddSuite(kAIExpandSuite, kAIExpandSuiteVersion, ExpandSuite());
+    registry.AddSuite(kAIDrawArtSuite, kAIDrawArtSuiteVersion, DrawArtSuite());
+    registry.AddSuite(kAIFileFormatSuite, kAIFileFormatSuiteVersion, FileFormatSuite());
+    registry.AddHostCommand("OffsetPath v22", kHostCommandGroup, [](const char* caller, const char* selector, void*) {
+        return sRunOnDocument(caller, selector, OutlineSelectedStrokes);
+    });
+    registry.AddHostCommand("Knife Tool2", kHostCommandGroup, [](const char* caller, const char* selector, void*) {
+        return sRunOnDocument(caller, selector, DivideBelowSelectedPath);
+    });
+}

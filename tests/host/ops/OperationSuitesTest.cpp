@@ -1,0 +1,567 @@
+// The operation suites and host commands on real documents of the stand-in host: placement, paint,
+// selection and tags of the results, geometry within tolerances, the EPS file rendered by Ghostscript.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "AIMessages.h"
+#include "core/Host.h"
+#include "core/HostSuiteRegistry.h"
+#include "document/DocumentModel.h"
+#include "document/Geometry.h"
+#include "ops/ArtConversion.h"
+#include "ops/OperationSuites.h"
+
+using namespace hostdoc;
+
+namespace {
+
+std::string TempFolder() {
+    char tmpl[] = "/tmp/velosta-ops-XXXXXX";
+    return mkdtemp(tmpl);
+}
+
+AIColor Rgb(double r, double g, double b) {
+    AIColor c{};
+    c.kind = kThreeColor;
+    c.c.rgb = AIThreeColorStyle{(AIReal)r, (AIReal)g, (AIReal)b};
+    return c;
+}
+
+AIColor Cmyk(double c, double m, double y, double k) {
+    AIColor col{};
+    col.kind = kFourColor;
+    col.c.f = AIFourColorStyle{(AIReal)c, (AIReal)m, (AIReal)y, (AIReal)k};
+    return col;
+}
+
+AIPathStyle Filled(const AIColor& color) {
+    AIPathStyle s = DefaultPathStyle();
+    s.fillPaint = true;
+    s.fill.color = color;
+    s.strokePaint = false;
+    return s;
+}
+
+AIPathStyle Stroked(const AIColor& color, double width) {
+    AIPathStyle s = DefaultPathStyle();
+    s.fillPaint = false;
+    s.strokePaint = true;
+    s.stroke.color = color;
+    s.stroke.width = (AIReal)width;
+    s.stroke.miterLimit = 4;
+    return s;
+}
+
+std::vector<AIPathSegment> Corners(std::initializer_list<AIRealPoint> points) {
+    std::vector<AIPathSegment> out;
+    for (AIRealPoint p : points) out.push_back(AIPathSegment{p, p, p, 1});
+    return out;
+}
+
+// A rectangle drawn clockwise (y up) unless ccw.
+std::vector<AIPathSegment> Rect(double l, double b, double r, double t, bool ccw = false) {
+    if (ccw) return Corners({{(AIReal)l, (AIReal)b}, {(AIReal)r, (AIReal)b}, {(AIReal)r, (AIReal)t}, {(AIReal)l, (AIReal)t}});
+    return Corners({{(AIReal)l, (AIReal)b}, {(AIReal)l, (AIReal)t}, {(AIReal)r, (AIReal)t}, {(AIReal)r, (AIReal)b}});
+}
+
+double Area(const Document& doc, ArtId id) { return std::fabs(ops::TotalArea(ops::ArtPolygons(doc, id, 0.01))); }
+
+bool Inside(const Document& doc, ArtId id, double x, double y) {
+    return ops::PointInside(ops::ArtPolygons(doc, id, 0.01), ops::Point{x, y}, ops::FillRule::NonZero);
+}
+
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+class Operations : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = TempFolder();
+        HostOptions options;
+        options.pluginsFolder = folder;
+        options.preferencesFolder = folder;
+        host = std::make_unique<Host>(options);
+        // the operation suites are served whatever the document module registers
+        HostInstallOperationSuites(HostSuites());
+        doc = NewDocument();
+        layerGroup = doc->LayerAt(doc->NthLayer(0))->group;
+    }
+    void TearDown() override {
+        CloseAllDocuments();
+        host.reset();
+        std::system(("rm -rf '" + folder + "'").c_str());
+    }
+
+    ArtId Path(const std::vector<AIPathSegment>& segments, bool closed, const AIPathStyle& style, bool selected = true,
+               ArtId inside = 0) {
+        ArtId id = 0;
+        EXPECT_EQ(doc->NewArt(kPathArt, kPlaceInsideOnTop, inside ? inside : layerGroup, &id), kNoErr);
+        doc->SetSegments(id, segments);
+        doc->SetClosed(id, closed);
+        doc->SetStyle(id, style);
+        if (selected) doc->SetSelectedDeep(id, true);
+        return id;
+    }
+
+    // Living paths and compound paths of the document, in pre-order (topmost first).
+    std::vector<ArtId> Shapes() {
+        std::vector<ArtId> out;
+        doc->WalkPreOrder([&](ArtId id, int32_t) {
+            const Art* a = doc->ArtAt(id);
+            const Art* parent = doc->ArtAt(a->parent);
+            if (a->type == kCompoundPathArt || (a->type == kPathArt && !(parent && parent->type == kCompoundPathArt)))
+                out.push_back(id);
+        });
+        return out;
+    }
+
+    template <typename Suite>
+    const Suite* Acquire(const char* name, int32_t version) {
+        const void* suite = nullptr;
+        EXPECT_EQ(HostSuites().Acquire(name, version, &suite), kNoErr) << name;
+        return static_cast<const Suite*>(suite);
+    }
+
+    std::string folder;
+    std::unique_ptr<Host> host;
+    Document* doc = nullptr;
+    ArtId layerGroup = 0;
+};
+
+AIPathfinderData PartsRecord(double trap) {
+    // the values the plug-in passes for every operation
+    AIPathfinderData d{};
+    d.options = AIPathfinderOptions{10.0, 1, 1, 0.5, 1, trap, 1.0, 0.4, 1.0, 0.05, 0, 0};
+    return d;
+}
+
+}  // namespace
+
+TEST_F(Operations, UniteTakesTheTopmostPaintTagAndPlace) {
+    ArtId below = Path(Rect(100, 100, 200, 200), true, Filled(Rgb(1, 0, 0)), false);
+    ArtId red = Path(Rect(0, 0, 10, 10), true, Filled(Rgb(1, 0, 0)));
+    ArtId blue = Path(Rect(5, 5, 15, 15), true, Filled(Rgb(0, 0, 1)));
+    doc->SetTag(blue, "TolvarVelostaTrapTag", "string", "3");
+    auto* pf = Acquire<AIPathfinderSuite>(kAIPathfinderSuite, kAIPathfinderSuiteVersion);
+    AIPathfinderData data = PartsRecord(0);
+    AIPathfinderMessage message{};
+    ASSERT_EQ(pf->operation[kPathfinderUnite](&data, &message), kNoErr);
+    EXPECT_EQ(doc->ArtAt(red), nullptr);
+    EXPECT_EQ(doc->ArtAt(blue), nullptr);
+    std::vector<ArtId> shapes = Shapes();
+    ASSERT_EQ(shapes.size(), 2u);
+    ArtId result = shapes[0];
+    EXPECT_EQ(shapes[1], below) << "the result lies where the topmost operand was";
+    EXPECT_NEAR(Area(*doc, result), 175, 0.01);
+    EXPECT_NEAR(doc->GetStyle(result).fill.color.c.rgb.blue, 1, 1e-9);
+    EXPECT_TRUE(doc->IsSelected(result));
+    EXPECT_FALSE(doc->IsSelected(below));
+    ASSERT_NE(doc->FindTag(result, "TolvarVelostaTrapTag"), nullptr);
+    EXPECT_EQ(doc->FindTag(result, "TolvarVelostaTrapTag")->value, "3");
+    HostSuites().Release(kAIPathfinderSuite, kAIPathfinderSuiteVersion);
+}
+
+TEST_F(Operations, PathfinderOnEmptySelectionOrArtListAndUnknownOperation) {
+    ArtId a = Path(Rect(0, 0, 10, 10), true, Filled(Rgb(1, 0, 0)), false);
+    ArtId b = Path(Rect(20, 0, 30, 10), true, Filled(Rgb(1, 0, 0)), false);
+    auto* pf = ops::PathfinderSuite();
+    AIPathfinderData data = PartsRecord(0);
+    EXPECT_EQ(pf->operation[kPathfinderUnite](&data, nullptr), kNoErr);
+    EXPECT_NE(doc->ArtAt(a), nullptr) << "an empty selection changes nothing";
+    // an explicit art list works without a selection; two apart squares unite into one compound path
+    AIArtHandle list[2] = {ArtHandle(*doc, a), ArtHandle(*doc, b)};
+    data.artList = list;
+    data.artCount = 2;
+    ASSERT_EQ(pf->operation[kPathfinderUnite](&data, nullptr), kNoErr);
+    std::vector<ArtId> shapes = Shapes();
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(doc->ArtAt(shapes[0])->type, kCompoundPathArt);
+    EXPECT_NEAR(Area(*doc, shapes[0]), 200, 0.01);
+    EXPECT_EQ(pf->operation[kPathfinderDivide](&data, nullptr), kSPUnimplementedError);
+}
+
+TEST_F(Operations, TrimAndMerge) {
+    ArtId line = Path(Corners({{-10, 5}, {20, 5}}), false, Stroked(Rgb(0, 0, 0), 1));
+    Path(Rect(0, 0, 10, 10), true, Filled(Rgb(1, 0, 0)));
+    Path(Rect(5, 5, 15, 15), true, Filled(Rgb(0, 0, 1)));
+    ASSERT_EQ(ops::PathfinderSuite()->operation[kPathfinderTrim](nullptr, nullptr), kNoErr);
+    EXPECT_EQ(doc->ArtAt(line), nullptr);
+    double red = 0, blue = 0;
+    int lines = 0;
+    for (ArtId id : Shapes()) {
+        const Art* a = doc->ArtAt(id);
+        EXPECT_TRUE(doc->IsSelected(id));
+        if (!a->closed) {
+            ++lines;
+            continue;
+        }
+        AIPathStyle s = doc->GetStyle(id);
+        (s.fill.color.c.rgb.red > 0.5 ? red : blue) += Area(*doc, id);
+    }
+    EXPECT_EQ(lines, 2) << "the line is cut where the squares above it hide it";
+    EXPECT_NEAR(red, 75, 0.01);
+    EXPECT_NEAR(blue, 100, 0.01);
+
+    doc->DeselectAll();
+    for (ArtId id : Shapes()) doc->DisposeArt(id);
+    Path(Rect(0, 0, 10, 10), true, Filled(Rgb(1, 0, 0)));
+    Path(Rect(8, 0, 18, 10), true, Filled(Rgb(1, 0, 0)));
+    ASSERT_EQ(ops::PathfinderSuite()->operation[kPathfinderMerge](nullptr, nullptr), kNoErr);
+    std::vector<ArtId> merged = Shapes();
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_NEAR(Area(*doc, merged[0]), 180, 0.01);
+}
+
+TEST_F(Operations, TrapAddsBandsOfTheLighterColourAndKeepsTheOperands) {
+    ArtId yellow = Path(Rect(0, 0, 10, 10), true, Filled(Cmyk(0, 0, 1, 0)));
+    ArtId black = Path(Rect(10, 0, 20, 10), true, Filled(Cmyk(0, 0, 0, 1)));
+    doc->SetTag(black, "TolvarVelostaTrapTag", "string", "1");
+    AIPathfinderData data = PartsRecord(1.0);
+    ASSERT_EQ(ops::PathfinderSuite()->operation[kPathfinderTrap](&data, nullptr), kNoErr);
+    EXPECT_NE(doc->ArtAt(yellow), nullptr);
+    ASSERT_NE(doc->ArtAt(black), nullptr);
+    EXPECT_NE(doc->FindTag(black, "TolvarVelostaTrapTag"), nullptr);
+    std::vector<ArtId> shapes = Shapes();
+    ASSERT_EQ(shapes.size(), 3u);
+    ArtId band = shapes[0];
+    EXPECT_TRUE(doc->IsSelected(band));
+    EXPECT_NEAR(Area(*doc, band), 10, 0.05);
+    EXPECT_TRUE(Inside(*doc, band, 10.5, 5));
+    EXPECT_NEAR(doc->GetStyle(band).fill.color.c.f.yellow, 1, 1e-9);
+    EXPECT_EQ(doc->FindTag(band, "TolvarVelostaTrapTag"), nullptr) << "a band is a new shape, untagged";
+}
+
+TEST_F(Operations, OffsetActionGrowsClockwiseAndShrinksCounterClockwise) {
+    auto* am = Acquire<AIActionManagerSuite>(kAIActionManagerSuite, kAIActionManagerSuiteVersion);
+    auto play = [&](double distance, int join) {
+        AIActionParamValueRef params = nullptr;
+        EXPECT_EQ(am->NewParamValue(&params), kNoErr);
+        am->SetReal(params, kAIOffsetPathDistanceKey, (AIReal)distance);
+        am->SetReal(params, kAIOffsetPathMiterLimitKey, 4);
+        am->SetEnumerated(params, kAIOffsetPathJoinKey, "", join);
+        ASErr err = am->PlayActionEvent(kAIOffsetPathAction, kActionDialogOff, params);
+        am->DeleteParamValue(params);
+        return err;
+    };
+    struct Case { const char* name; bool ccw; double distance; int join; double area; };
+    const Case cases[] = {
+        {"clockwise grows", false, 2, kOffsetJoinMiter, 196},
+        {"round joins", false, 2, kOffsetJoinRound, 180 + M_PI * 4},
+        {"bevel joins", false, 2, kOffsetJoinBevel, 188},
+        {"counter-clockwise shrinks", true, 2, kOffsetJoinMiter, 36},
+        {"negative on clockwise shrinks", false, -2, kOffsetJoinMiter, 36},
+        {"vanishes", false, -6, kOffsetJoinMiter, 0},
+    };
+    for (const Case& c : cases) {
+        doc->DeselectAll();
+        for (ArtId id : Shapes()) doc->DisposeArt(id);
+        ArtId source = Path(Rect(0, 0, 10, 10, c.ccw), true, Filled(Rgb(0, 1, 0)));
+        ASSERT_EQ(play(c.distance, c.join), kNoErr) << c.name;
+        std::vector<ArtId> shapes = Shapes();
+        ASSERT_EQ(shapes.size(), c.area > 0 ? 2u : 1u) << c.name;
+        EXPECT_FALSE(doc->IsSelected(source)) << c.name;
+        if (c.area == 0) continue;
+        EXPECT_EQ(shapes[0], source) << c.name << ": the result lies below its source";
+        ArtId result = shapes[1];
+        EXPECT_TRUE(doc->IsSelected(result));
+        EXPECT_NEAR(Area(*doc, result), c.area, c.area * 0.005) << c.name;
+        AIReal area = 0;
+        area = hostgeo::PathArea(doc->ArtAt(result)->segments);
+        EXPECT_EQ(area < 0, !c.ccw) << c.name << ": the result keeps its source's direction";
+    }
+    // bad requests
+    AIActionParamValueRef empty = nullptr;
+    am->NewParamValue(&empty);
+    EXPECT_EQ(am->PlayActionEvent(kAIOffsetPathAction, kActionDialogOff, empty), kAIActionParamMissingError);
+    EXPECT_EQ(am->PlayActionEvent("no_such_action", kActionDialogOff, empty), kAIActionNotFoundError);
+    am->DeleteParamValue(empty);
+    HostSuites().Release(kAIActionManagerSuite, kAIActionManagerSuiteVersion);
+}
+
+TEST_F(Operations, StrokeOutlineCommandByMenuName) {
+    AIPathStyle round = Stroked(Rgb(1, 0, 0), 2);
+    round.stroke.cap = kRoundCap;
+    ArtId line = Path(Corners({{0, 0}, {10, 0}}), false, round);
+    AIPathStyle both = Stroked(Rgb(0, 0, 1), 2);
+    both.fillPaint = true;
+    both.fill.color = Rgb(0, 1, 0);
+    ArtId square = Path(Rect(100, 0, 110, 10), true, both);
+    ArtId unstroked = Path(Rect(200, 0, 210, 10), true, Filled(Rgb(0, 0, 0)));
+    ASSERT_EQ(host->RunMenuItem("OffsetPath v22"), kNoErr);
+    EXPECT_EQ(doc->ArtAt(line), nullptr) << "a stroke-only path becomes its outline";
+    ASSERT_NE(doc->ArtAt(square), nullptr);
+    EXPECT_FALSE(doc->GetStyle(square).strokePaint);
+    EXPECT_TRUE(doc->GetStyle(square).fillPaint);
+    EXPECT_FALSE(doc->GetStyle(unstroked).strokePaint);
+    EXPECT_TRUE(doc->GetStyle(unstroked).fillPaint);
+    std::vector<ArtId> shapes = Shapes();
+    ASSERT_EQ(shapes.size(), 4u);
+    // pre-order: the line's outline, unstroked, the frame above its square, the square
+    ArtId lineOutline = 0, frame = 0;
+    for (ArtId id : shapes) {
+        AIPathStyle s = doc->GetStyle(id);
+        if (s.fillPaint && s.fill.color.c.rgb.red > 0.5) lineOutline = id;
+        if (s.fillPaint && s.fill.color.c.rgb.blue > 0.5) frame = id;
+    }
+    ASSERT_NE(lineOutline, 0u);
+    ASSERT_NE(frame, 0u);
+    // round caps are flattened to the host's flatness (0.05 pt): up to that much of their rim is lost
+    EXPECT_NEAR(Area(*doc, lineOutline), 20 + M_PI, 2 * M_PI * 0.05);
+    EXPECT_NEAR(Area(*doc, frame), 12 * 12 - 8 * 8, 0.05);
+    EXPECT_FALSE(doc->GetStyle(frame).strokePaint);
+    EXPECT_TRUE(doc->IsSelected(frame));
+}
+
+TEST_F(Operations, KnifeDividesTheArtBelowTheSelectedPath) {
+    AIPathStyle none = DefaultPathStyle();
+    none.fillPaint = none.strokePaint = false;
+    ArtId target = Path(Rect(0, 0, 20, 20), true, Filled(Rgb(1, 0, 0)), false);
+    doc->SetTag(target, "TolvarVelostaTileTag", "string", "");
+    ArtId apart = Path(Rect(100, 100, 110, 110), true, Filled(Rgb(1, 0, 0)), false);
+    ArtId knife = Path(Rect(10, 10, 30, 30), true, none);
+    ASSERT_EQ(host->RunMenuItem("Knife Tool2"), kNoErr);
+    EXPECT_EQ(doc->ArtAt(knife), nullptr);
+    EXPECT_EQ(doc->ArtAt(target), nullptr);
+    ASSERT_NE(doc->ArtAt(apart), nullptr);
+    EXPECT_FALSE(doc->IsSelected(apart));
+    std::vector<ArtId> pieces;
+    for (ArtId id : Shapes())
+        if (id != apart) pieces.push_back(id);
+    ASSERT_EQ(pieces.size(), 2u);
+    double areas[2] = {Area(*doc, pieces[0]), Area(*doc, pieces[1])};
+    std::sort(areas, areas + 2);
+    EXPECT_NEAR(areas[0], 100, 0.01);
+    EXPECT_NEAR(areas[1], 300, 0.01);
+    for (ArtId p : pieces) {
+        EXPECT_TRUE(doc->IsSelected(p));
+        EXPECT_NE(doc->FindTag(p, "TolvarVelostaTileTag"), nullptr);
+    }
+
+    // art of a locked layer is not cut; with nothing to cut the knife stays selected
+    doc->DeselectAll();
+    for (ArtId id : Shapes()) doc->DisposeArt(id);
+    Path(Rect(0, 0, 20, 20), true, Filled(Rgb(1, 0, 0)), false);
+    doc->TouchLayer(doc->NthLayer(0));
+    LayerId locked = doc->NthLayer(0);
+    LayerId top = 0;
+    ASSERT_EQ(doc->InsertLayer(locked, kPlaceAbove, "knife", &top), kNoErr);
+    doc->TouchLayer(locked).editable = false;
+    ArtId knife2 = Path(Rect(10, 10, 30, 30), true, none, true, doc->LayerAt(top)->group);
+    ASSERT_EQ(host->RunMenuItem("Knife Tool2"), kNoErr);
+    ASSERT_NE(doc->ArtAt(knife2), nullptr);
+    EXPECT_TRUE(doc->IsSelected(knife2));
+    EXPECT_EQ(Shapes().size(), 2u);
+}
+
+TEST_F(Operations, ExpandPluginArtSymbolsAndText) {
+    // plug-in art: its result group takes its place
+    ArtId plugin = 0;
+    ASSERT_EQ(doc->NewArt(kPluginArt, kPlaceInsideOnTop, layerGroup, &plugin), kNoErr);
+    ArtId result = doc->ArtAt(plugin)->ExtraOrNull()->resultGroup;
+    Path(Rect(0, 0, 10, 10), true, Filled(Rgb(1, 0, 0)), false, result);
+    doc->SetSelectedDeep(plugin, true);
+    auto* ex = Acquire<AIExpandSuite>(kAIExpandSuite, kAIExpandSuiteVersion);
+    ASSERT_EQ(ex->Expand(ArtHandle(*doc, plugin), kExpandPluginArt | kExpandSymbolInstances | kExpandShowProgress, 255), kNoErr);
+    EXPECT_EQ(doc->ArtAt(plugin), nullptr);
+    std::vector<ArtId> shapes = Shapes();
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_NEAR(Area(*doc, shapes[0]), 100, 1e-6);
+    EXPECT_TRUE(doc->IsSelected(shapes[0]));
+
+    // a symbol instance becomes a moved copy of its definition
+    ArtId def = 0;
+    ASSERT_EQ(doc->NewArt(kGroupArt, kPlaceInsideOnTop, layerGroup, &def), kNoErr);
+    Path(Rect(0, 0, 4, 4), true, Filled(Rgb(0, 0, 1)), false, def);
+    uint32_t symbol = 0;
+    ASSERT_EQ(doc->NewSymbol("dot", def, &symbol), kNoErr);
+    ArtId instance = 0;
+    ASSERT_EQ(doc->NewArt(kSymbolArt, kPlaceInsideOnTop, layerGroup, &instance), kNoErr);
+    doc->TouchArt(instance).Extra().symbol = symbol;
+    doc->TouchArt(instance).Extra().matrix = AIRealMatrix{1, 0, 0, 1, 50, 60};
+    ASSERT_EQ(ex->Expand(ArtHandle(*doc, instance), kExpandSymbolInstances, 255), kNoErr);
+    EXPECT_EQ(doc->ArtAt(instance), nullptr);
+    ArtId copy = Shapes()[0];
+    AIRealRect b;
+    ASSERT_TRUE(doc->Bounds(copy, nullptr, 0, &b));
+    EXPECT_NEAR(b.left, 50, 1e-6);
+    EXPECT_NEAR(b.top, 64, 1e-6);
+
+    // text: one compound path per glyph, in the text's colour, the text gone
+    ArtId text = 0;
+    ASSERT_EQ(doc->NewArt(kTextFrameArt, kPlaceInsideOnTop, layerGroup, &text), kNoErr);
+    Art& t = doc->TouchArt(text);
+    t.Extra().text = "Hello";
+    t.Extra().fontSize = 20;
+    t.Extra().anchor = AIRealPoint{100, 200};
+    t.style = Filled(Rgb(0, 0.5, 0));
+    ASSERT_EQ(ex->Expand(ArtHandle(*doc, text), kExpandText, 1), kNoErr);
+    EXPECT_EQ(doc->ArtAt(text), nullptr);
+    int glyphs = 0;
+    AIRealRect all{0, 0, 0, 0};
+    bool first = true;
+    for (ArtId id : Shapes()) {
+        if (doc->ArtAt(id)->type != kCompoundPathArt) continue;
+        ++glyphs;
+        EXPECT_NEAR(doc->GetStyle(id).fill.color.c.rgb.green, 0.5, 1e-6);
+        AIRealRect gb;
+        doc->Bounds(id, nullptr, 0, &gb);
+        all = first ? gb : hostgeo::RectUnion(all, gb);
+        first = false;
+    }
+    EXPECT_EQ(glyphs, 5);
+    EXPECT_NEAR(all.left, 100 + 0.098 * 20, 0.2);
+    EXPECT_NEAR(all.top, 200 + 0.76 * 20, 0.3);
+    EXPECT_EQ(ex->Expand(nullptr, kExpandText, 1), kInvalidArtErr);
+    HostSuites().Release(kAIExpandSuite, kAIExpandSuiteVersion);
+}
+
+TEST_F(Operations, TextWithAMissingFontFallsBackAndSaysSo) {
+    ArtId text = 0;
+    ASSERT_EQ(doc->NewArt(kTextFrameArt, kPlaceInsideOnTop, layerGroup, &text), kNoErr);
+    doc->TouchArt(text).Extra().text = "Ab";
+    doc->TouchArt(text).Extra().fontFamily = "Velosta Missing Sans";
+    ArtId group = 0;
+    ASSERT_EQ(HostOutlineTextArt(*doc, text, &group), kNoErr);
+    ASSERT_NE(group, 0u);
+    EXPECT_NE(doc->ArtAt(text), nullptr) << "the caller disposes of the text";
+    int children = 0;
+    for (ArtId c = doc->ArtAt(group)->firstChild; c; c = doc->ArtAt(c)->next) ++children;
+    EXPECT_EQ(children, 2);
+    bool noted = false;
+    for (const std::string& line : HostRecords()) noted = noted || line.find("Velosta Missing Sans") != std::string::npos;
+    EXPECT_TRUE(noted);
+    ArtId path = Path(Rect(0, 0, 1, 1), true, Filled(Rgb(0, 0, 0)), false);
+    EXPECT_EQ(HostOutlineTextArt(*doc, path, &group), kWrongArtTypeErr);
+}
+
+TEST_F(Operations, DrawArtIntoAnImagePort) {
+    auto* da = Acquire<AIDrawArtSuite>(kAIDrawArtSuite, kAIDrawArtSuiteVersion);
+    Path(Rect(0, 0, 40, 40), true, Filled(Rgb(1, 0, 0)), false);
+    ArtId top = Path(Rect(20, 20, 60, 60), true, Filled(Rgb(0, 0, 1)), false);
+    ArtId hidden = Path(Rect(60, 0, 100, 20), true, Filled(Rgb(0, 1, 0)), false);
+    doc->SetUserAttrs(hidden, kArtHidden, kArtHidden);
+    AIDrawArtAGMPort port{};
+    EXPECT_EQ(da->CreateImagePort(0, 10, &port), kSPBadParameterError);
+    EXPECT_EQ(da->CreateImagePort(1 << 20, 1 << 20, &port), kSPOutOfMemoryError);
+    ASSERT_EQ(da->CreateImagePort(100, 100, &port), kNoErr);
+    AIDrawArtData data{};
+    data.version = kAIDrawArtVersion;
+    data.flags = kDrawArtPreview;
+    data.type = kDrawArtOutputPort;
+    data.matrix = AIRealMatrix{1, 0, 0, -1, 0, 100};  // artwork y up, pixels y down
+    data.art = ArtHandle(*doc, layerGroup);
+    data.eraseDestClipRect = 1;
+    data.greekThreshold = 10;
+    data.selectionColor = AIDrawColorRGB{0x4F00, 0x8000, 0xFF00};
+    data.output = port;
+    ASSERT_EQ(da->BeginDrawArt(&data), kNoErr);
+    ASSERT_EQ(da->DrawArt(&data), kNoErr);
+    ASSERT_EQ(da->EndDrawArt(&data), kNoErr);
+    uint8_t* px = nullptr;
+    ASSERT_EQ(da->GetImagePortPixels(&port, &px, nullptr, nullptr), kNoErr);
+    auto at = [&](int x, int y) { return px + ((size_t)y * 100 + x) * 4; };
+    EXPECT_EQ(at(10, 90)[0], 255);
+    EXPECT_EQ(at(10, 90)[1], 255) << "red at artwork (10, 10)";
+    EXPECT_EQ(at(30, 70)[3], 255) << "blue paints above red where they overlap";
+    EXPECT_EQ(at(30, 70)[1], 0);
+    EXPECT_EQ(at(80, 90)[0], 0) << "hidden art is not drawn";
+    EXPECT_EQ(at(90, 10)[0], 0);
+
+    // the stop code: the drawing ends early and names the art it stopped at
+    HostDrawArtStopAfter(1);
+    ASSERT_EQ(da->DrawArt(&data), kAIDrawArtStopError);
+    Document* owner = nullptr;
+    ArtId stoppedAt = 0;
+    ASSERT_TRUE(ResolveArt(data.interruptedArt, &owner, &stoppedAt));
+    EXPECT_EQ(stoppedAt, top) << "the second path drawn, bottom up";
+    EXPECT_EQ(da->DrawArt(&data), kNoErr) << "the stop applies once";
+    data.art = nullptr;
+    EXPECT_EQ(da->DrawArt(&data), kInvalidArtErr);
+    EXPECT_EQ(da->DestroyImagePort(&port), kNoErr);
+    data.art = ArtHandle(*doc, layerGroup);
+    EXPECT_EQ(da->DrawArt(&data), kSPBadParameterError) << "a destroyed port";
+    HostSuites().Release(kAIDrawArtSuite, kAIDrawArtSuiteVersion);
+}
+
+TEST_F(Operations, EpsOfTheDocumentLeavesOutHiddenAndNonPrintingLayers) {
+    AICustomColor def{};
+    def.kind = kCustomFourColor;
+    def.c.f = AIFourColorStyle{0, 1, 0, 0};
+    def.flag = kCustomSpotColor;
+    uint32_t spot = 0;
+    ASSERT_EQ(doc->NewCustomColor("CutContour", def, &spot), kNoErr);
+    AIColor cut{};
+    cut.kind = kCustomColor;
+    cut.c.c.color = (AICustomColorHandle)(uintptr_t)PackHandle(*doc, spot);
+    cut.c.c.tint = 0;
+    Path(Rect(100, 100, 200, 200), true, Filled(Rgb(1, 0, 0)), false);
+    Path(Rect(90, 90, 210, 210), true, Stroked(cut, 2), false);
+    LayerId hiddenLayer = 0, noPrint = 0;
+    ASSERT_EQ(doc->InsertLayer(doc->NthLayer(0), kPlaceAbove, "hidden", &hiddenLayer), kNoErr);
+    ASSERT_EQ(doc->InsertLayer(doc->NthLayer(0), kPlaceAbove, "no print", &noPrint), kNoErr);
+    Path(Rect(500, 500, 600, 600), true, Filled(Rgb(0, 0, 1)), false, doc->LayerAt(hiddenLayer)->group);
+    Path(Rect(0, 500, 50, 600), true, Filled(Rgb(0, 0, 1)), false, doc->LayerAt(noPrint)->group);
+    doc->TouchLayer(hiddenLayer).visible = false;
+    doc->TouchLayer(noPrint).printed = false;
+    doc->EndCommand();
+    size_t undoDepth = doc->UndoDepth();
+    bool modified = doc->modified;
+
+    auto* ff = Acquire<AIFileFormatSuite>(kAIFileFormatSuite, kAIFileFormatSuiteVersion);
+    AIFileFormatHandle format = nullptr;
+    std::vector<std::string> names;
+    for (ff->GetFirstFileFormat(&format); format; ff->GetNextFileFormat(format, &format)) {
+        const char* name = nullptr;
+        ff->GetFileFormatName(format, &name);
+        names.push_back(name);
+        if (names.back() == kAIEPSFileFormatName) break;
+    }
+    ASSERT_EQ(names.back(), kAIEPSFileFormatName);
+    std::string file = folder + "/job.eps";
+    ASSERT_EQ(ff->PutFile(format, file.c_str()), kNoErr);
+    EXPECT_EQ(doc->PendingChanges(), 0u);
+    EXPECT_EQ(doc->UndoDepth(), undoDepth);
+    EXPECT_EQ(doc->modified, modified);
+
+    std::ifstream in(file, std::ios::binary);
+    std::string eps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
+    EXPECT_NE(eps.find("%%BoundingBox: 89 89 211 211"), std::string::npos);
+    EXPECT_NE(eps.find("%%DocumentCustomColors: (CutContour)"), std::string::npos);
+    EXPECT_EQ(eps.find("500 moveto"), std::string::npos) << "no art of the hidden or non-printing layers";
+    std::string gs = RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + file + "' 2>&1");
+    double box[4] = {0, 0, 0, 0};
+    size_t hi = gs.find("%%HiResBoundingBox:");
+    ASSERT_NE(hi, std::string::npos) << gs;
+    sscanf(gs.c_str() + hi, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]);
+    EXPECT_NEAR(box[0], 89, 0.6);
+    EXPECT_NEAR(box[3], 211, 0.6);
+
+    // the binary form with a preview, CRLF line ends
+    HostSetEpsWriterOptions(HostEpsLineEnd::CrLf, HostEpsHeader::BinaryWithPreview);
+    ASSERT_EQ(HostWriteDocumentFormat(file.c_str(), kAIEPSFileFormatName), kNoErr);
+    HostSetEpsWriterOptions(HostEpsLineEnd::Lf, HostEpsHeader::None);
+    std::ifstream bin(file, std::ios::binary);
+    std::string binary((std::istreambuf_iterator<char>(bin)), std::istreambuf_iterator<char>());
+    ASSERT_GT(binary.size(), 32u);
+    EXPECT_EQ(binary.substr(0, 4), "\xC5\xD0\xD3\xC6");
+    EXPECT_NE(binary.find("%%EndComments\r\n"), std::string::npos);
+    EXPECT_EQ(HostWriteDocumentFormat(file.c_str(), "No Such Format"), kSPUnimplementedError);
+    EXPECT_EQ(HostWriteDocumentFormat((folder + "/missing/dir/x.eps").c_str(), kAIEPSFileFormatName), kAIFileFormatWriteError);
+    HostSuites().Release(kAIFileFormatSuite, kAIFileFormatSuiteVersion);
+}
