@@ -1,0 +1,119 @@
+// The raw file send to the simulated plotter, with the host's progress bar recorded.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "ErrorCodes.h"
+#include "HostSuites.h"
+#include "Language.h"
+#include "PlotTestSupport.h"
+#include "PlotterQueries.h"
+#include "SerialDevices.h"
+#include "SimulatedPlotter.h"
+
+static std::vector<std::pair<int32_t, int32_t>> sPositions;
+static std::vector<std::string> sTexts;
+static int sCancelAfter = -1;   // the Cancel call that reports a cancel; -1 never
+static int sCancelCalls = 0;
+static int sCloses = 0;
+
+static void RecordText(const char* text) { sTexts.push_back(text); }
+static ASBoolean RecordUpdate(ASInt32 current, ASInt32 maximum) {
+    sPositions.push_back({current, maximum});
+    return true;
+}
+static ASBoolean RecordCancel() { return sCancelAfter >= 0 && ++sCancelCalls > sCancelAfter; }
+static void RecordClose() { sCloses++; }
+
+class RawSend : public PlotTest {
+protected:
+    void SetUp() override {
+        PlotTest::SetUp();
+        sPositions.clear();
+        sTexts.clear();
+        sCancelAfter = -1;
+        sCancelCalls = 0;
+        sCloses = 0;
+        std::memset(&fUser, 0, sizeof fUser);
+        fUser.SetProgressText = RecordText;
+        fUser.UpdateProgress = RecordUpdate;
+        fUser.Cancel = RecordCancel;
+        fUser.CloseProgress = RecordClose;
+        sAIUser = &fUser;
+        std::snprintf(fEntries[0].tag, sizeof fEntries[0].tag, "<kFilePlotProgressMsg>");
+        std::snprintf(fEntries[0].text, sizeof fEntries[0].text, "%s", "Sending %d%% done");
+        g->languageTable = fEntries;
+        g->languageCount = 1;
+        ASSERT_TRUE(fPlotter.StartPty());
+        ASSERT_TRUE(fPlotter.Run());
+        PlatformSetSerialDevices({{"sim", fPlotter.PtyPath()}});
+    }
+    void TearDown() override {
+        PlatformClearSerialDevices();
+        fPlotter.Stop();
+        PlotTest::TearDown();
+    }
+    std::string MakeFile(size_t size) {
+        std::string bytes;
+        for (size_t i = 0; i < size; i++) bytes += (char)((i * 7 + 3) & 0xFF);
+        std::string path = fFolder + "/job.plt";
+        WriteWholeFile(path, bytes);
+        chmod(path.c_str(), 0444);   // the send only reads the file
+        fBytes = bytes;
+        return path;
+    }
+    AIUserSuite fUser;
+    LanguageEntry fEntries[1] = {};
+    SimulatedPlotter fPlotter;
+    std::string fBytes;
+};
+
+TEST_F(RawSend, FileGoesOutInChunksOfOneThen512AfterTheIdentity) {
+    std::string path = MakeFile(1025);
+    ASSERT_EQ(PlotFileData(path.data(), 1), 0);
+    ASSERT_TRUE(fPlotter.WaitForBytes(6 + 1025, 2000));
+    EXPECT_TRUE(SameBytes(fPlotter.ReceivedText(), "OI;ZI;" + fBytes));
+    // The progress bar is moved before each chunk: at 0, 1 and 513 bytes of 1025.
+    EXPECT_EQ(sPositions, (std::vector<std::pair<int32_t, int32_t>>{{0, 1025}, {1, 1025}, {513, 1025}}));
+    EXPECT_EQ(sTexts, (std::vector<std::string>{"Sending 0% done", "Sending 0% done", "Sending 50% done"}));
+    EXPECT_EQ(sCloses, 1);
+}
+
+TEST_F(RawSend, EmptyFileSendsNothing) {
+    std::string path = MakeFile(0);
+    ASSERT_EQ(PlotFileData(path.data(), 0), 0);
+    EXPECT_EQ(fPlotter.ReceivedText(), "OI;ZI;");
+    EXPECT_TRUE(sPositions.empty());
+}
+
+TEST_F(RawSend, JapaneseInterfaceSkipsTheIdentityCheck) {
+    std::snprintf(g->language, sizeof g->language, "JAPANESE");
+    std::string path = MakeFile(600);
+    ASSERT_EQ(PlotFileData(path.data(), 0), 0);
+    ASSERT_TRUE(fPlotter.WaitForBytes(600, 2000));
+    EXPECT_TRUE(SameBytes(fPlotter.ReceivedText(), fBytes));
+}
+
+TEST_F(RawSend, CancelStopsTheSendAndClosesEverything) {
+    std::string path = MakeFile(5000);
+    sCancelAfter = 3;   // the cancel comes after the second chunk
+    EXPECT_EQ(PlotFileData(path.data(), 1), kUserCanceledErr);
+    EXPECT_EQ(sCloses, 1);
+    fPlotter.WaitForBytes(6 + 513, 2000);
+    EXPECT_TRUE(SameBytes(fPlotter.ReceivedText(), "OI;ZI;" + fBytes.substr(0, 513)));
+    sCancelAfter = -1;
+    fPlotter.ClearReceived();
+    ASSERT_EQ(CheckTolvarPlotter(), 0) << "the port was closed on the way out";
+}
+
+TEST_F(RawSend, RefusedPlotterAndMissingFileSendNothing) {
+    std::string path = MakeFile(10);
+    fPlotter.SetMisbehaviour(SimMisbehaviour::kWrongIdentity);
+    EXPECT_EQ(PlotFileData(path.data(), 1), kNotTolvarPlotterErr);
+    EXPECT_EQ(fPlotter.ReceivedText(), "OI;");
+    fPlotter.SetMisbehaviour(SimMisbehaviour::kNone);
+    std::string missing = fFolder + "/missing.plt";
+    EXPECT_EQ(PlotFileData(missing.data(), 1), kUnknownErr);
+}
