@@ -4,7 +4,3 @@
 #include "Commands.h"
 #include "ErrorCodes.h"
 
-// Dialog layer: the launcher's button view inside the host panel.
-int32_t LoadLauncherView(void* /*panelWindow*/) {
-    return kFunctionNotSupportErr;
-}
