@@ -1,0 +1,21 @@
+// Fuzz target: the plotter reply parsers on any bytes a plotter could send.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "PlotterQueries.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A reply reaches the parsers in a zero-filled buffer of 64 bytes and one for the zero.
+    char reply[kReplyBufferSize + 1];
+    std::memset(reply, 0, sizeof reply);
+    std::memcpy(reply, data, size < (size_t)kReplyBufferSize ? size : (size_t)kReplyBufferSize);
+    double values[4] = {0, 0, 0, 0};
+    for (int16_t column = 0; column < 2; column++) {
+        ParseSheetReply(column, false, reply, values);
+        ParseSheetReply(column, true, reply, values);
+    }
+    float first = 0, second = 0;
+    ParseTomboReply(reply, &first, &second);
+    return 0;
+}
