@@ -1,0 +1,345 @@
+// The stand-in host's document model: layers, the art tree, styles, colours, tags, selection and undo.
+//
+// How to use it (for the host's own code, e.g. path operations and file writers):
+// - A Document owns its art in a table indexed by ArtId (1-based; 0 means none). Art never moves in
+//   the table and ids are never reused, so an id (and the AIArtHandle that encodes it) stays valid for
+//   as long as the art lives, and names dead art afterwards: ArtAt() returns null for it.
+// - Every change goes through Document members, which record the prior state in the open command's
+//   journal (see "Undo" below). Change Art fields directly only after TouchArt(id).
+// - The tree: each art has parent, first/last child and next/prev sibling links. The first child paints
+//   on top. A layer owns one top-level group (Layer::group) whose parent is 0.
+// - Selection: leaves hold the truth in their own kArtSelected bit. A container (group, compound path,
+//   layer group) reads as selected when any art inside it is selected, fully selected when all art
+//   inside it is; selecting or deselecting a container does the same to everything inside it. An
+//   empty container answers with its own bit. Duplicates keep the selection of their source.
+// - Undo: there is always one open command. Changes are journalled in it; UndoChanges() takes them
+//   back (disposed art comes back with the same ids, art created by the command dies); EndCommand()
+//   closes the command and keeps it for UndoLastCommand().
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AIArt.h"
+#include "AIArtSet.h"
+#include "AICustomColor.h"
+#include "AILayer.h"
+#include "AIPath.h"
+#include "AIPathStyle.h"
+
+namespace hostdoc {
+
+using ArtId = uint32_t;
+using LayerId = uint32_t;
+
+struct ArtTag {
+    std::string name;
+    std::string type;
+    std::string value;
+};
+
+// Fields that only some kinds of art use, kept apart to keep plain paths small.
+struct ArtExtra {
+    std::string name;                  // the art's name (its id in SVG files)
+    std::vector<ArtTag> tags;          // in the order they were first set
+    // Text frames and legacy text.
+    std::string text;
+    std::string fontFamily = "DejaVu Sans";
+    AIReal fontSize = 12;
+    AIRealPoint anchor{0, 0};          // left end of the baseline
+    // Placed and raster art: the image reference and the rectangle it fills.
+    std::string href;
+    AIRealRect imageBounds{0, 0, 0, 0};
+    // Symbol instances, placed, raster and text art: their own transformation.
+    AIRealMatrix matrix{1, 0, 0, 1, 0, 0};
+    uint32_t symbol = 0;               // symbol instances: the symbol id
+    // Plug-in groups: their kind and their two groups (parented to the plug-in art, not its children).
+    std::string pluginName;
+    ArtId editGroup = 0;
+    ArtId resultGroup = 0;
+    // Unknown and mesh art: the element as read, written back unchanged.
+    std::string rawXml;
+};
+
+struct Art {
+    ArtId id = 0;
+    int16_t type = kUnknownArt;
+    bool alive = false;
+    bool closed = false;      // paths
+    bool guide = false;       // paths
+    bool clipped = false;     // groups: the group is clipped by its clip paths
+    bool isolated = false;
+    bool knockout = false;
+    uint8_t ownAttrs = 0;     // kArtSelected, kArtLocked, kArtHidden
+    int32_t blendMode = 0;
+    AIReal opacity = 1;
+    ArtId parent = 0, firstChild = 0, lastChild = 0, next = 0, prev = 0;
+    LayerId layer = 0;        // set on a layer's top-level group only
+    uint32_t journalMark = 0; // the command that saved this art already
+    AIPathStyle style{};
+    std::vector<AIPathSegment> segments;
+    std::unique_ptr<ArtExtra> extra;
+
+    Art() = default;
+    Art(const Art& other);
+    Art& operator=(const Art& other);
+    Art(Art&&) = default;
+    Art& operator=(Art&&) = default;
+
+    ArtExtra& Extra();                 // created on first use
+    const ArtExtra* ExtraOrNull() const { return extra.get(); }
+    bool IsContainer() const { return type == kGroupArt || type == kCompoundPathArt; }
+};
+
+struct Layer {
+    LayerId id = 0;
+    bool alive = false;
+    std::string title;
+    AIRGBColor color{0x4F00, 0x8000, 0xFF00};
+    bool visible = true;
+    bool editable = true;
+    bool printed = true;
+    bool preview = true;
+    bool isTemplate = false;
+    ArtId group = 0;
+    uint32_t journalMark = 0;
+};
+
+struct CustomColor {
+    uint32_t id = 0;
+    bool alive = false;
+    std::string name;
+    AICustomColor definition{};
+};
+
+struct Swatch {
+    uint32_t id = 0;
+    std::string name;
+    AIColor color{};
+};
+
+// A gradient or pattern paint, kept by name with its definition as read from a file.
+struct PaintDefinition {
+    uint32_t id = 0;
+    int32_t kind = kGradient;   // kGradient or kPattern
+    std::string name;
+    std::string rawXml;
+};
+
+struct Symbol {
+    uint32_t id = 0;
+    bool alive = false;
+    std::string name;
+    ArtId definition = 0;       // a group outside the layers
+};
+
+struct DocumentView {
+    AIRealPoint center{0, 0};
+    AIReal zoom = 1;
+    int32_t width = 800;
+    int32_t height = 600;
+};
+
+// The document-wide state that a command may change, journalled as a whole.
+struct DocumentState {
+    std::vector<LayerId> layerOrder;    // top first
+    LayerId currentLayer = 0;
+    std::vector<CustomColor> customColors;   // indexed by id - 1
+    std::vector<Swatch> swatches;            // in list order
+    uint32_t nextSwatchId = 1;
+    std::vector<PaintDefinition> paints;     // indexed by id - 1
+    std::vector<Symbol> symbols;             // indexed by id - 1
+    int16_t colorModel = 2;                  // kDocCMYKColorModel
+    int16_t rulerUnits = 2;                  // kUnitsPoints
+    AIPathStyle currentStyle{};
+    AIRealRect artboard{0, 792, 612, 0};
+    int32_t layerSerial = 1;                 // for the default titles "Layer n"
+};
+
+struct Command {
+    uint32_t serial = 0;
+    std::string name;
+    std::vector<Art> savedArts;         // prior state of art changed by the command
+    std::vector<ArtId> createdArts;     // art the command created
+    std::vector<Layer> savedLayers;
+    std::vector<LayerId> createdLayers;
+    std::optional<DocumentState> savedState;
+    size_t changes = 0;
+};
+
+// Default path style of new paths: black 1 pt stroke, no fill.
+AIPathStyle DefaultPathStyle();
+AIColor GrayColor(AIReal ink);
+AIColor NoneColor();
+
+class Document {
+public:
+    explicit Document(uint32_t serial);
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    uint32_t Serial() const { return fSerial; }
+    std::string fileName;     // UTF-8 path of the file it was opened from or saved to; "" when new
+    bool modified = false;
+    int32_t redrawCount = 0;
+    std::vector<DocumentView> views{DocumentView{}};
+
+    // --- lookup ---
+    Art* ArtAt(ArtId id);                    // null for 0, out of range and dead art
+    const Art* ArtAt(ArtId id) const;
+    Layer* LayerAt(LayerId id);
+    const Layer* LayerAt(LayerId id) const;
+    const DocumentState& State() const { return fState; }
+    size_t ArtCapacity() const { return fArts.size(); }
+    size_t LivingArtCount() const;
+    // The layer whose tree holds the art (0 for symbol definitions and art outside the layers).
+    LayerId LayerOfArt(ArtId id) const;
+    ArtId RootOf(ArtId id) const;
+    bool IsInside(ArtId art, ArtId container) const;   // art is container or lies inside it
+
+    // --- art ---
+    // New art of a type placed relative to prep (AIPaintOrder). Plug-in art gets its edit and result
+    // groups. Errors: kSPBadParameterError (bad type or order), kInvalidArtErr (prep).
+    ASErr NewArt(int16_t type, int16_t paintOrder, ArtId prep, ArtId* out);
+    ASErr DisposeArt(ArtId id);
+    ASErr ReorderArt(ArtId id, int16_t paintOrder, ArtId prep);
+    // Copies art with everything inside it, its style, tags and selection; the copy is placed
+    // relative to prep (in this document).
+    ASErr DuplicateArt(ArtId id, int16_t paintOrder, ArtId prep, ArtId* out);
+    // Copies art of another document (or this one) into this document.
+    ASErr CopyArtFrom(const Document& source, ArtId id, int16_t paintOrder, ArtId prep, ArtId* out);
+
+    // Journals the art's current state; call before changing its fields directly.
+    Art& TouchArt(ArtId id);
+    Layer& TouchLayer(LayerId id);
+    DocumentState& TouchState();
+
+    // --- attributes and selection ---
+    int32_t GetUserAttrs(ArtId id) const;              // own bits plus derived selection bits
+    ASErr SetUserAttrs(ArtId id, int32_t which, int32_t value);
+    bool IsSelected(ArtId id) const;
+    bool IsFullySelected(ArtId id) const;
+    void SetSelectedDeep(ArtId id, bool selected);
+    void SelectAll();
+    void DeselectAll();
+
+    // --- walking and sets ---
+    // Calls visit(id, effective attributes) for every art of every layer in pre-order, the layer
+    // groups included (layers top first). Contents of plug-in groups and symbol definitions are not
+    // visited.
+    void WalkPreOrder(const std::function<void(ArtId, int32_t)>& visit) const;
+    std::vector<ArtId> SelectedArt() const;
+    // Art that meets any spec: (type == spec.type or kAnyArt) and (attrs & whichAttr) == attr.
+    std::vector<ArtId> MatchingArt(const AIArtSpec* specs, int count) const;
+    std::vector<ArtId> LayerArt(LayerId layer) const;   // contents of the layer, pre-order
+    // The art after current in a pre-order walk of root's subtree (0 at the end).
+    ArtId NextInSubtree(ArtId root, ArtId current) const;
+
+    // --- paths ---
+    ASErr SetSegments(ArtId id, std::vector<AIPathSegment> segments);
+    ASErr SetClosed(ArtId id, bool closed);
+    ASErr SetStyle(ArtId id, const AIPathStyle& style);   // compound paths pass it to their members
+    AIPathStyle GetStyle(ArtId id) const;                 // compound paths answer with the first member's
+
+    // --- bounds and transforms ---
+    // Tight bounds of art transformed by matrix (null: identity); flags: AIBoundsFlags.
+    // Returns false when the art has no geometry (rect is then left as 0, 0, 0, 0).
+    bool Bounds(ArtId id, const AIRealMatrix* matrix, int32_t flags, AIRealRect* rect) const;
+    ASErr Transform(ArtId id, const AIRealMatrix& matrix, AIReal lineScale, int32_t flags);
+
+    // --- tags ---
+    const ArtTag* FindTag(ArtId id, const std::string& name) const;
+    ASErr SetTag(ArtId id, const std::string& name, const std::string& type, const std::string& value);
+    ASErr RemoveTag(ArtId id, const std::string& name);
+
+    // --- layers ---
+    size_t LayerCount() const { return fState.layerOrder.size(); }
+    LayerId NthLayer(size_t index) const;
+    int32_t LayerIndex(LayerId id) const;    // -1 when not in the document
+    // A new layer placed relative to another (kPlaceAbove/Below, kPlaceAboveAll/BelowAll); an empty
+    // title gives "Layer n".
+    ASErr InsertLayer(LayerId relative, int16_t paintOrder, const std::string& title, LayerId* out);
+    ASErr DeleteLayer(LayerId id);
+    void SetCurrentLayer(LayerId id);
+    LayerId CurrentLayer() const { return fState.currentLayer; }
+    LayerId FindLayerByTitle(const std::string& title) const;
+
+    // --- colours, swatches, paints and symbols ---
+    ASErr NewCustomColor(const std::string& name, const AICustomColor& def, uint32_t* out);
+    CustomColor* CustomColorAt(uint32_t id);
+    const CustomColor* CustomColorAt(uint32_t id) const;
+    uint32_t FindCustomColor(const std::string& name) const;
+    uint32_t RegistrationColor();             // created on first use
+    Swatch* SwatchById(uint32_t id);
+    uint32_t FindSwatch(const std::string& name) const;
+    uint32_t InsertSwatch(int32_t index, const std::string& name, const AIColor& color);
+    uint32_t AddPaint(int32_t kind, const std::string& name, const std::string& rawXml);
+    const PaintDefinition* PaintAt(uint32_t id) const;
+    uint32_t FindPaint(const std::string& name) const;
+    ASErr NewSymbol(const std::string& name, ArtId definition, uint32_t* out);
+    const Symbol* SymbolAt(uint32_t id) const;
+
+    // --- undo ---
+    void BeginCommand(const std::string& name);   // closes the open command first
+    void EndCommand();
+    ASErr UndoChanges();          // the open command's changes
+    ASErr UndoLastCommand();      // the open command's changes, or else the last closed command
+    size_t PendingChanges() const { return fCommand.changes; }
+    size_t UndoDepth() const { return fHistory.size(); }
+    // While suspended (e.g. when a file is read into a new document) nothing is journalled.
+    void SuspendJournal(bool suspend) { fJournalSuspended = suspend; }
+
+    // Raw access for readers that build a document from scratch (journal suspended).
+    ArtId AllocateArt(int16_t type);
+    void LinkArt(ArtId id, ArtId parent, ArtId before);   // before 0: at the bottom
+    void UnlinkArt(ArtId id);
+
+private:
+    void RestoreCommand(Command& command);
+    void NoteChange() { ++fCommand.changes; modified = true; }
+    ASErr ResolvePlacement(int16_t paintOrder, ArtId prep, ArtId* parent, ArtId* before) const;
+    ArtId CopySubtree(const Document& source, ArtId id, ArtId parent, ArtId before);
+    void KillSubtree(ArtId id);
+    void CollectSelection(ArtId id, std::vector<ArtId>& out, bool& any) const;
+    void SetAttrsDeep(ArtId id, uint8_t mask, uint8_t value);
+    void WalkNode(ArtId id, const std::function<void(ArtId, int32_t)>& visit, std::vector<int32_t>& attrs) const;
+    int32_t ComputeSelection(ArtId id, std::vector<int32_t>& attrs) const;
+
+    uint32_t fSerial;
+    std::deque<Art> fArts;          // index id - 1; a deque keeps references stable as it grows
+    std::deque<Layer> fLayers;      // index id - 1
+    DocumentState fState;
+    Command fCommand;
+    std::vector<Command> fHistory;
+    uint32_t fCommandSerial = 1;
+    bool fJournalSuspended = false;
+};
+
+// --- open documents and handles ---
+Document* NewDocument();                 // one layer "Layer 1"; becomes current
+Document* NewEmptyDocument();            // no layers (readers fill it); not made current
+void AdoptDocument(Document* document);  // makes an empty document current and open
+void CloseDocument(Document* document);
+void CloseAllDocuments();
+Document* CurrentDocument();
+void SetCurrentDocument(Document* document);
+std::vector<Document*> OpenDocuments();
+Document* DocumentBySerial(uint32_t serial);
+
+AIArtHandle ArtHandle(const Document& document, ArtId id);      // 0 gives null
+AILayerHandle LayerHandle(const Document& document, LayerId id);
+AIDocumentHandle DocumentHandle(const Document& document);
+// The document and art a handle names; false (and nothing set) when it names no living art.
+bool ResolveArt(AIArtHandle handle, Document** document, ArtId* id);
+bool ResolveLayer(AILayerHandle handle, Document** document, LayerId* id);
+Document* ResolveDocument(AIDocumentHandle handle);
+// Handles of document-level objects: colour, swatch, paint and symbol ids with the document serial.
+uint64_t PackHandle(const Document& document, uint32_t id);
+bool UnpackHandle(uint64_t handle, Document** document, uint32_t* id);
+
+}  // namespace hostdoc

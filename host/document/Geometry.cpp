@@ -1,0 +1,311 @@
+// Geometry of the stand-in host: matrices, rectangles, cubic beziers, flattening, path area and bounds.
+#include "Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hostgeo {
+
+AIRealMatrix Identity() { return AIRealMatrix{1, 0, 0, 1, 0, 0}; }
+AIRealMatrix Translation(AIReal tx, AIReal ty) { return AIRealMatrix{1, 0, 0, 1, tx, ty}; }
+AIRealMatrix Scaling(AIReal sx, AIReal sy) { return AIRealMatrix{sx, 0, 0, sy, 0, 0}; }
+
+AIRealMatrix Rotation(AIReal angle) {
+    double c = std::cos((double)angle), s = std::sin((double)angle);
+    return AIRealMatrix{(AIReal)c, (AIReal)s, (AIReal)-s, (AIReal)c, 0, 0};
+}
+
+AIRealMatrix Concat(const AIRealMatrix& m, const AIRealMatrix& n) {
+    // p' = n(m(p))
+    AIRealMatrix r;
+    r.a = m.a * n.a + m.b * n.c;
+    r.b = m.a * n.b + m.b * n.d;
+    r.c = m.c * n.a + m.d * n.c;
+    r.d = m.c * n.b + m.d * n.d;
+    r.tx = m.tx * n.a + m.ty * n.c + n.tx;
+    r.ty = m.tx * n.b + m.ty * n.d + n.ty;
+    return r;
+}
+
+bool Invert(AIRealMatrix& m) {
+    double det = (double)m.a * m.d - (double)m.b * m.c;
+    double scale = std::max({std::fabs((double)m.a), std::fabs((double)m.b), std::fabs((double)m.c),
+                             std::fabs((double)m.d)});
+    if (det == 0 || !std::isfinite(det) || std::fabs(det) <= 1e-12 * scale * scale) return false;
+    AIRealMatrix r;
+    r.a = (AIReal)(m.d / det);
+    r.b = (AIReal)(-m.b / det);
+    r.c = (AIReal)(-m.c / det);
+    r.d = (AIReal)(m.a / det);
+    r.tx = (AIReal)(((double)m.c * m.ty - (double)m.d * m.tx) / det);
+    r.ty = (AIReal)(((double)m.b * m.tx - (double)m.a * m.ty) / det);
+    m = r;
+    return true;
+}
+
+bool IsIdentity(const AIRealMatrix& m) {
+    return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.tx == 0 && m.ty == 0;
+}
+
+AIRealPoint Xform(const AIRealMatrix& m, AIRealPoint p) {
+    return AIRealPoint{m.a * p.h + m.c * p.v + m.tx, m.b * p.h + m.d * p.v + m.ty};
+}
+
+AIRealPoint XformVector(const AIRealMatrix& m, AIRealPoint p) {
+    return AIRealPoint{m.a * p.h + m.c * p.v, m.b * p.h + m.d * p.v};
+}
+
+bool RectOverlap(const AIRealRect& a, const AIRealRect& b) {
+    return a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
+}
+
+bool RectInside(const AIRealRect& in, const AIRealRect& out) {
+    return in.left >= out.left && in.right <= out.right && in.bottom >= out.bottom && in.top <= out.top;
+}
+
+AIRealRect RectUnion(const AIRealRect& a, const AIRealRect& b) {
+    return AIRealRect{std::min(a.left, b.left), std::max(a.top, b.top), std::max(a.right, b.right),
+                      std::min(a.bottom, b.bottom)};
+}
+
+bool PointInRect(AIRealPoint p, const AIRealRect& r) {
+    return p.h >= r.left && p.h <= r.right && p.v >= r.bottom && p.v <= r.top;
+}
+
+void RectAddPoint(AIRealRect& r, AIRealPoint p, bool& empty) {
+    if (empty) {
+        r = AIRealRect{p.h, p.v, p.h, p.v};
+        empty = false;
+        return;
+    }
+    r.left = std::min(r.left, p.h);
+    r.right = std::max(r.right, p.h);
+    r.bottom = std::min(r.bottom, p.v);
+    r.top = std::max(r.top, p.v);
+}
+
+AIRealBezier MakeBezier(const AIPathSegment& from, const AIPathSegment& to) {
+    return AIRealBezier{from.p, from.out, to.in, to.p};
+}
+
+static AIRealPoint Lerp(AIRealPoint a, AIRealPoint b, AIReal t) {
+    return AIRealPoint{a.h + (b.h - a.h) * t, a.v + (b.v - a.v) * t};
+}
+
+AIRealPoint BezierPoint(const AIRealBezier& b, AIReal t) {
+    AIReal u = 1 - t;
+    AIReal w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+    return AIRealPoint{w0 * b.p0.h + w1 * b.p1.h + w2 * b.p2.h + w3 * b.p3.h,
+                       w0 * b.p0.v + w1 * b.p1.v + w2 * b.p2.v + w3 * b.p3.v};
+}
+
+void BezierDivide(const AIRealBezier& b, AIReal t, AIRealBezier* first, AIRealBezier* second) {
+    AIRealPoint a = Lerp(b.p0, b.p1, t), m = Lerp(b.p1, b.p2, t), c = Lerp(b.p2, b.p3, t);
+    AIRealPoint ab = Lerp(a, m, t), mc = Lerp(m, c, t);
+    AIRealPoint mid = Lerp(ab, mc, t);
+    AIRealBezier f{b.p0, a, ab, mid}, s{mid, mc, c, b.p3};
+    if (first) *first = f;
+    if (second) *second = s;
+}
+
+static AIReal Distance(AIRealPoint a, AIRealPoint b) { return (AIReal)std::hypot(a.h - b.h, a.v - b.v); }
+
+// Distance of p from the line through a and b (from a when a == b).
+static AIReal LineDistance(AIRealPoint p, AIRealPoint a, AIRealPoint b) {
+    double dx = b.h - a.h, dy = b.v - a.v;
+    double len = std::hypot(dx, dy);
+    if (len == 0) return Distance(p, a);
+    return (AIReal)(std::fabs((p.h - a.h) * dy - (p.v - a.v) * dx) / len);
+}
+
+bool BezierIsStraight(const AIRealBezier& b, AIReal tolerance) {
+    if (LineDistance(b.p1, b.p0, b.p3) > tolerance || LineDistance(b.p2, b.p0, b.p3) > tolerance) return false;
+    // The handles must also lie between the anchors, or the curve doubles back.
+    double dx = b.p3.h - b.p0.h, dy = b.p3.v - b.p0.v, len2 = dx * dx + dy * dy;
+    if (len2 == 0) return Distance(b.p1, b.p0) <= tolerance && Distance(b.p2, b.p0) <= tolerance;
+    for (AIRealPoint q : {b.p1, b.p2}) {
+        double s = ((q.h - b.p0.h) * dx + (q.v - b.p0.v) * dy) / len2;
+        if (s < -1e-9 || s > 1 + 1e-9) return false;
+    }
+    return true;
+}
+
+static void FlattenRecursive(const AIRealBezier& b, AIReal flatness, AIReal maxLength, int depth,
+                             std::vector<AIRealPoint>& out) {
+    bool flat = LineDistance(b.p1, b.p0, b.p3) <= flatness && LineDistance(b.p2, b.p0, b.p3) <= flatness;
+    bool shortEnough = maxLength <= 0 || Distance(b.p0, b.p3) <= maxLength;
+    if (depth >= 24 || (flat && shortEnough)) {
+        out.push_back(b.p3);
+        return;
+    }
+    AIRealBezier f, s;
+    BezierDivide(b, (AIReal)0.5, &f, &s);
+    FlattenRecursive(f, flatness, maxLength, depth + 1, out);
+    FlattenRecursive(s, flatness, maxLength, depth + 1, out);
+}
+
+void FlattenBezier(const AIRealBezier& b, AIReal flatness, AIReal maxLength, std::vector<AIRealPoint>& out) {
+    if (!(flatness > 0)) flatness = (AIReal)0.01;
+    if (BezierIsStraight(b, flatness)) {
+        if (maxLength > 0 && Distance(b.p0, b.p3) > maxLength) {
+            int pieces = (int)std::min<double>(1 << 20, std::ceil(Distance(b.p0, b.p3) / maxLength));
+            for (int i = 1; i < pieces; ++i) out.push_back(Lerp(b.p0, b.p3, (AIReal)i / pieces));
+        }
+        out.push_back(b.p3);
+        return;
+    }
+    FlattenRecursive(b, flatness, maxLength, 0, out);
+}
+
+AIReal BezierLength(const AIRealBezier& b, AIReal flatness) {
+    std::vector<AIRealPoint> pts;
+    FlattenBezier(b, flatness, 0, pts);
+    double length = 0;
+    AIRealPoint prev = b.p0;
+    for (AIRealPoint p : pts) {
+        length += Distance(prev, p);
+        prev = p;
+    }
+    return (AIReal)length;
+}
+
+// Parameters in (0, 1) where one coordinate of the curve has an extremum.
+static int Extrema(double p0, double p1, double p2, double p3, double t[2]) {
+    // derivative / 3: a t² + b t + c
+    double a = -p0 + 3 * p1 - 3 * p2 + p3, b = 2 * (p0 - 2 * p1 + p2), c = p1 - p0;
+    int n = 0;
+    auto take = [&](double r) {
+        if (r > 0 && r < 1) t[n++] = r;
+    };
+    if (std::fabs(a) < 1e-12) {
+        if (std::fabs(b) > 1e-12) take(-c / b);
+        return n;
+    }
+    double disc = b * b - 4 * a * c;
+    if (disc < 0) return 0;
+    double sq = std::sqrt(disc);
+    take((-b + sq) / (2 * a));
+    take((-b - sq) / (2 * a));
+    return n;
+}
+
+AIRealRect BezierBounds(const AIRealBezier& b) {
+    AIRealRect r{};
+    bool empty = true;
+    RectAddPoint(r, b.p0, empty);
+    RectAddPoint(r, b.p3, empty);
+    double t[2];
+    int n = Extrema(b.p0.h, b.p1.h, b.p2.h, b.p3.h, t);
+    for (int i = 0; i < n; ++i) RectAddPoint(r, BezierPoint(b, (AIReal)t[i]), empty);
+    n = Extrema(b.p0.v, b.p1.v, b.p2.v, b.p3.v, t);
+    for (int i = 0; i < n; ++i) RectAddPoint(r, BezierPoint(b, (AIReal)t[i]), empty);
+    return r;
+}
+
+AIReal PointToBezierDistance(const AIRealBezier& b, AIRealPoint p, AIReal* tAtNearest, AIRealPoint* nearest) {
+    // Coarse sampling, then refinement by ternary search around the best sample.
+    const int samples = 32;
+    int best = 0;
+    double bestD = 1e300;
+    for (int i = 0; i <= samples; ++i) {
+        double d = Distance(BezierPoint(b, (AIReal)i / samples), p);
+        if (d < bestD) bestD = d, best = i;
+    }
+    double lo = std::max(0.0, (best - 1) / (double)samples), hi = std::min(1.0, (best + 1) / (double)samples);
+    for (int k = 0; k < 40; ++k) {
+        double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+        if (Distance(BezierPoint(b, (AIReal)m1), p) < Distance(BezierPoint(b, (AIReal)m2), p))
+            hi = m2;
+        else
+            lo = m1;
+    }
+    double t = (lo + hi) / 2;
+    AIRealPoint q = BezierPoint(b, (AIReal)t);
+    if (tAtNearest) *tAtNearest = (AIReal)t;
+    if (nearest) *nearest = q;
+    return Distance(q, p);
+}
+
+std::vector<AIRealBezier> PathBeziers(const std::vector<AIPathSegment>& s, bool closed) {
+    std::vector<AIRealBezier> out;
+    if (s.empty()) return out;
+    out.reserve(s.size());
+    for (size_t i = 0; i + 1 < s.size(); ++i) out.push_back(MakeBezier(s[i], s[i + 1]));
+    if (closed && s.size() > 1) out.push_back(MakeBezier(s.back(), s.front()));
+    return out;
+}
+
+// ∫ (x dy - y dx) / 2 over one cubic; the integrand is a polynomial of degree 5, which three-point
+// Gauss-Legendre quadrature integrates exactly.
+static double BezierAreaTerm(const AIRealBezier& b) {
+    static const double nodes[3] = {0.1127016653792583, 0.5, 0.8872983346207417};
+    static const double weights[3] = {5.0 / 18, 8.0 / 18, 5.0 / 18};
+    double sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        double t = nodes[i], u = 1 - t;
+        double x = u * u * u * b.p0.h + 3 * u * u * t * b.p1.h + 3 * u * t * t * b.p2.h + t * t * t * b.p3.h;
+        double y = u * u * u * b.p0.v + 3 * u * u * t * b.p1.v + 3 * u * t * t * b.p2.v + t * t * t * b.p3.v;
+        double dx = 3 * (u * u * (b.p1.h - b.p0.h) + 2 * u * t * (b.p2.h - b.p1.h) + t * t * (b.p3.h - b.p2.h));
+        double dy = 3 * (u * u * (b.p1.v - b.p0.v) + 2 * u * t * (b.p2.v - b.p1.v) + t * t * (b.p3.v - b.p2.v));
+        sum += weights[i] * (x * dy - y * dx);
+    }
+    return sum / 2;
+}
+
+AIReal PathArea(const std::vector<AIPathSegment>& segments) {
+    double area = 0;
+    for (const AIRealBezier& b : PathBeziers(segments, true)) area += BezierAreaTerm(b);
+    return (AIReal)area;
+}
+
+AIReal PathLength(const std::vector<AIPathSegment>& segments, bool closed, AIReal flatness) {
+    double length = 0;
+    for (const AIRealBezier& b : PathBeziers(segments, closed)) length += BezierLength(b, flatness);
+    return (AIReal)length;
+}
+
+bool PathBounds(const std::vector<AIPathSegment>& segments, bool closed, const AIRealMatrix* m,
+                bool controlPoints, AIRealRect* rect) {
+    if (segments.empty()) return false;
+    bool empty = true;
+    AIRealRect r{};
+    auto X = [&](AIRealPoint p) { return m ? Xform(*m, p) : p; };
+    if (controlPoints) {
+        for (const AIPathSegment& s : segments) {
+            RectAddPoint(r, X(s.p), empty);
+            RectAddPoint(r, X(s.in), empty);
+            RectAddPoint(r, X(s.out), empty);
+        }
+    } else {
+        RectAddPoint(r, X(segments[0].p), empty);
+        for (const AIRealBezier& b : PathBeziers(segments, closed)) {
+            AIRealBezier t{X(b.p0), X(b.p1), X(b.p2), X(b.p3)};
+            AIRealRect br = BezierBounds(t);
+            r = RectUnion(r, br);
+        }
+    }
+    *rect = r;
+    return true;
+}
+
+bool PointInPath(const std::vector<AIPathSegment>& segments, AIRealPoint p, bool evenOdd, int* windingOut) {
+    std::vector<AIRealPoint> pts;
+    if (segments.empty()) return false;
+    pts.push_back(segments[0].p);
+    for (const AIRealBezier& b : PathBeziers(segments, true)) FlattenBezier(b, (AIReal)0.05, 0, pts);
+    int winding = 0, crossings = 0;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        AIRealPoint a = pts[i], c = pts[i + 1];
+        if ((a.v <= p.v) != (c.v <= p.v)) {
+            double x = a.h + (p.v - a.v) * (c.h - a.h) / (c.v - a.v);
+            if (x > p.h) {
+                ++crossings;
+                winding += (c.v > a.v) ? 1 : -1;
+            }
+        }
+    }
+    if (windingOut) *windingOut = winding;
+    return evenOdd ? (crossings & 1) != 0 : winding != 0;
+}
+
+}  // namespace hostgeo

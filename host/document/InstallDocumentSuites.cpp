@@ -1,0 +1,23 @@
+// Registers the document suites with the host and tells it how documents are opened and closed.
+#include <cstdio>
+
+#include "DocumentSuites.h"
+#include "SvgFiles.h"
+
+void HostInstallDocumentSuites(HostSuiteRegistry& registry) {
+    hostdoc::InstallArtSuites(registry);
+    hostdoc::InstallPathSuites(registry);
+    hostdoc::InstallDocumentLevelSuites(registry);
+    registry.openDocument = [](const std::string& name, void** document) -> ASErr {
+        hostdoc::Document* d = nullptr;
+        std::string error;
+        ASErr err = hostdoc::OpenSvgDocument(name, &d, &error);
+        if (err) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return err;
+        }
+        if (document) *document = (void*)hostdoc::DocumentHandle(*d);
+        return kNoErr;
+    };
+    registry.closeDocuments = [] { hostdoc::CloseAllDocuments(); };
+}

@@ -1,0 +1,1279 @@
+// Reads SVG files into documents: layers, shapes and paths, groups, clipping, text, images, symbols,
+// styles, spot colours and art tags. Anything malformed ends in an error that names the line.
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <map>
+#include <sstream>
+
+#include "Geometry.h"
+#include "SvgFiles.h"
+#include "SvgNames.h"
+#include "XmlTree.h"
+
+namespace hostdoc {
+namespace {
+
+constexpr double kMaxCoordinate = 1e8;   // points; larger values are refused as corrupt
+constexpr double kPtPerPx = 0.75;
+constexpr double kPi = 3.14159265358979323846;
+
+[[noreturn]] void Fail(const XmlNode& node, const std::string& message) { throw XmlError(node.line, message); }
+
+// ------------------------------------------------------------------------------------ numbers
+
+// Parses a number at s[pos] (after optional separators); false at the end of the text.
+bool NextNumber(const XmlNode& node, const std::string& s, size_t& pos, double& value, const char* what) {
+    while (pos < s.size() && (s[pos] == ' ' || s[pos] == ',' || s[pos] == '\t' || s[pos] == '\n' || s[pos] == '\r'))
+        ++pos;
+    if (pos >= s.size()) return false;
+    const char* begin = s.data() + pos;
+    const char* first = begin;
+    if (*first == '+') ++first;
+    auto r = std::from_chars(first, s.data() + s.size(), value);
+    if (r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && !std::isfinite(value)))
+        Fail(node, std::string("number out of range in ") + what);
+    if (r.ec != std::errc() || r.ptr == first)
+        Fail(node, std::string("bad number in ") + what + " near \"" + s.substr(pos, 12) + "\"");
+    if (std::fabs(value) > kMaxCoordinate) Fail(node, std::string("number out of range in ") + what);
+    pos = (size_t)(r.ptr - s.data());
+    return true;
+}
+
+std::vector<double> Numbers(const XmlNode& node, const std::string& s, const char* what) {
+    std::vector<double> out;
+    size_t pos = 0;
+    double v;
+    while (NextNumber(node, s, pos, v, what)) out.push_back(v);
+    return out;
+}
+
+double Number(const XmlNode& node, const std::string& s, const char* what) {
+    size_t pos = 0;
+    double v;
+    if (!NextNumber(node, s, pos, v, what)) Fail(node, std::string("missing number in ") + what);
+    return v;
+}
+
+// A length with an optional unit, in user units (px for absolute units).
+double Length(const XmlNode& node, const std::string& s, const char* what, double percentBase = 0) {
+    size_t pos = 0;
+    double v;
+    if (!NextNumber(node, s, pos, v, what)) Fail(node, std::string("missing length in ") + what);
+    std::string unit = s.substr(pos);
+    while (!unit.empty() && unit.back() == ' ') unit.pop_back();
+    if (unit.empty() || unit == "px") return v;
+    if (unit == "pt") return v / kPtPerPx;
+    if (unit == "mm") return v * 72 / 25.4 / kPtPerPx;
+    if (unit == "cm") return v * 72 / 2.54 / kPtPerPx;
+    if (unit == "in") return v * 72 / kPtPerPx;
+    if (unit == "pc") return v * 12 / kPtPerPx;
+    if (unit == "%") return v * percentBase / 100;
+    if (unit == "em") return v * 16;
+    Fail(node, std::string("unknown unit \"") + unit + "\" in " + what);
+}
+
+// ---------------------------------------------------------------------------------- transforms
+
+AIRealMatrix ParseTransform(const XmlNode& node, const std::string& s) {
+    AIRealMatrix m = hostgeo::Identity();
+    size_t pos = 0;
+    while (pos < s.size()) {
+        while (pos < s.size() && (s[pos] == ' ' || s[pos] == ',' || s[pos] == '\n' || s[pos] == '\t')) ++pos;
+        if (pos >= s.size()) break;
+        size_t open = s.find('(', pos), close = s.find(')', pos);
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            Fail(node, "malformed transform \"" + s + "\"");
+        std::string name = s.substr(pos, open - pos);
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        std::vector<double> a = Numbers(node, s.substr(open + 1, close - open - 1), "transform");
+        AIRealMatrix t;
+        auto need = [&](size_t lo, size_t hi) {
+            if (a.size() < lo || a.size() > hi) Fail(node, "wrong number of values in transform " + name);
+        };
+        if (name == "matrix") {
+            need(6, 6);
+            t = AIRealMatrix{(AIReal)a[0], (AIReal)a[1], (AIReal)a[2], (AIReal)a[3], (AIReal)a[4], (AIReal)a[5]};
+        } else if (name == "translate") {
+            need(1, 2);
+            t = hostgeo::Translation((AIReal)a[0], (AIReal)(a.size() > 1 ? a[1] : 0));
+        } else if (name == "scale") {
+            need(1, 2);
+            t = hostgeo::Scaling((AIReal)a[0], (AIReal)(a.size() > 1 ? a[1] : a[0]));
+        } else if (name == "rotate") {
+            need(1, 3);
+            if (a.size() == 2) Fail(node, "wrong number of values in transform rotate");
+            // SVG turns clockwise on screen (y down), which is the same formula in y-down numbers.
+            t = hostgeo::Rotation((AIReal)(a[0] * kPi / 180));
+            if (a.size() == 3)
+                t = hostgeo::Concat(hostgeo::Concat(hostgeo::Translation((AIReal)-a[1], (AIReal)-a[2]), t),
+                                    hostgeo::Translation((AIReal)a[1], (AIReal)a[2]));
+        } else if (name == "skewX") {
+            need(1, 1);
+            t = AIRealMatrix{1, 0, (AIReal)std::tan(a[0] * kPi / 180), 1, 0, 0};
+        } else if (name == "skewY") {
+            need(1, 1);
+            t = AIRealMatrix{1, (AIReal)std::tan(a[0] * kPi / 180), 0, 1, 0, 0};
+        } else {
+            Fail(node, "unknown transform \"" + name + "\"");
+        }
+        // The list applies right to left: the last transform acts first on the element's points.
+        m = hostgeo::Concat(t, m);
+        pos = close + 1;
+    }
+    return m;
+}
+
+// ------------------------------------------------------------------------------------- styles
+
+// Properties as text, inherited down the tree; resolved when art is made.
+struct StyleText {
+    std::map<std::string, std::string> props;
+    const std::string* Get(const char* key) const {
+        auto it = props.find(key);
+        return it == props.end() ? nullptr : &it->second;
+    }
+};
+
+const char* const kInherited[] = {"fill", "stroke", "stroke-width", "stroke-linecap", "stroke-linejoin",
+                                  "stroke-miterlimit", "stroke-dasharray", "stroke-dashoffset", "fill-rule",
+                                  "font-family", "font-size", "velosta:fill", "velosta:stroke",
+                                  "velosta:fill-overprint", "velosta:stroke-overprint", "velosta:resolution",
+                                  "velosta:lock-clip", "clip-rule"};
+const char* const kOwn[] = {"opacity", "display", "mix-blend-mode", "isolation", "visibility"};
+
+StyleText ElementStyle(const XmlNode& node, const StyleText& parent) {
+    StyleText s;
+    for (const char* k : kInherited)
+        if (const std::string* v = parent.Get(k)) s.props[k] = *v;
+    for (const auto& a : node.attributes) {
+        for (const char* k : kInherited)
+            if (a.first == k) s.props[k] = a.second;
+        for (const char* k : kOwn)
+            if (a.first == k) s.props[k] = a.second;
+    }
+    if (const std::string* css = node.Attribute("style")) {
+        std::stringstream in(*css);
+        std::string decl;
+        while (std::getline(in, decl, ';')) {
+            size_t colon = decl.find(':');
+            if (colon == std::string::npos) continue;
+            auto trim = [](std::string t) {
+                size_t b = t.find_first_not_of(" \t\n\r"), e = t.find_last_not_of(" \t\n\r");
+                return b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
+            };
+            s.props[trim(decl.substr(0, colon))] = trim(decl.substr(colon + 1));
+        }
+    }
+    return s;
+}
+
+struct NamedColor {
+    const char* name;
+    uint8_t r, g, b;
+};
+const NamedColor kNamedColors[] = {
+    {"black", 0, 0, 0},       {"white", 255, 255, 255}, {"red", 255, 0, 0},     {"lime", 0, 255, 0},
+    {"green", 0, 128, 0},     {"blue", 0, 0, 255},      {"yellow", 255, 255, 0}, {"cyan", 0, 255, 255},
+    {"aqua", 0, 255, 255},    {"magenta", 255, 0, 255}, {"fuchsia", 255, 0, 255}, {"gray", 128, 128, 128},
+    {"grey", 128, 128, 128},  {"silver", 192, 192, 192}, {"maroon", 128, 0, 0},  {"olive", 128, 128, 0},
+    {"purple", 128, 0, 128},  {"teal", 0, 128, 128},    {"navy", 0, 0, 128},     {"orange", 255, 165, 0},
+};
+
+// ------------------------------------------------------------------------------------- reader
+
+struct Subpath {
+    std::vector<AIPathSegment> segments;
+    bool closed = false;
+};
+
+class SvgReader {
+public:
+    SvgReader(const XmlNode& root, Document& d) : fRoot(root), fDoc(d) {}
+
+    void Read() {
+        if (fRoot.name != "svg") Fail(fRoot, "the root element is <" + fRoot.name + ">, not <svg>");
+        Normalize(const_cast<XmlNode&>(fRoot), {});
+        Index(fRoot);
+        SetUpGeometry();
+        ReadDefinitions(fRoot);
+        StyleText rootStyle = ElementStyle(fRoot, StyleText{});
+        for (const auto& c : fRoot.children) {
+            if (c->IsText()) continue;
+            if (c->name == "g" && c->AttributeOr("inkscape:groupmode", "") == "layer")
+                ReadLayer(*c, rootStyle);
+            else if (Drawable(*c))
+                ReadArt(*c, LooseLayerGroup(), fRootMatrix, rootStyle, false);
+        }
+        if (fDoc.LayerCount() == 0) fDoc.InsertLayer(0, kPlaceAboveAll, "", nullptr);
+        if (fCurrentLayer) fDoc.SetCurrentLayer(fCurrentLayer);
+        else fDoc.SetCurrentLayer(fDoc.NthLayer(0));
+        ReadSwatches();
+    }
+
+private:
+    // Attribute prefixes as declared in the file become the ones this reader knows.
+    void Normalize(XmlNode& node, std::map<std::string, std::string> prefixes) {
+        static const std::map<std::string, std::string> known = {
+            {kInkscapeNamespace, "inkscape"}, {kSodipodiNamespace, "sodipodi"}, {kOsbNamespace, "osb"},
+            {kVelostaSvgNamespace, "velosta"}, {"http://www.w3.org/1999/xlink", "xlink"},
+            {"http://www.w3.org/2000/svg", "svg"}};
+        for (const auto& a : node.attributes)
+            if (a.first.rfind("xmlns:", 0) == 0) {
+                auto it = known.find(a.second);
+                prefixes[a.first.substr(6)] = it == known.end() ? "ns-" + a.first.substr(6) : it->second;
+            }
+        auto rename = [&](std::string& name) {
+            size_t colon = name.find(':');
+            if (colon == std::string::npos || name.rfind("xmlns", 0) == 0) return;
+            auto it = prefixes.find(name.substr(0, colon));
+            if (it != prefixes.end()) name = it->second + name.substr(colon);
+        };
+        if (!node.IsText()) {
+            rename(node.name);
+            if (node.name.rfind("svg:", 0) == 0) node.name = node.name.substr(4);
+        }
+        for (auto& a : node.attributes) rename(a.first);
+        for (auto& c : node.children) Normalize(*c, prefixes);
+    }
+
+    void Index(const XmlNode& node) {
+        if (const std::string* id = node.Attribute("id")) fById.emplace(*id, &node);
+        for (const auto& c : node.children)
+            if (!c->IsText()) Index(*c);
+    }
+
+    void SetUpGeometry() {
+        double w = 0, h = 0;
+        std::vector<double> vb;
+        if (const std::string* v = fRoot.Attribute("viewBox")) {
+            vb = Numbers(fRoot, *v, "viewBox");
+            if (vb.size() != 4 || !(vb[2] > 0) || !(vb[3] > 0)) Fail(fRoot, "malformed viewBox");
+        }
+        auto points = [&](const char* key, double base) {
+            const std::string* v = fRoot.Attribute(key);
+            if (!v) return 0.0;
+            if (v->size() > 2 && v->compare(v->size() - 2, 2, "pt") == 0) return Number(fRoot, v->substr(0, v->size() - 2), key);
+            return Length(fRoot, *v, key, base) * kPtPerPx;
+        };
+        w = points("width", vb.empty() ? 0 : vb[2]);
+        h = points("height", vb.empty() ? 0 : vb[3]);
+        double sx = kPtPerPx, sy = kPtPerPx, vx = 0, vy = 0;
+        if (!vb.empty()) {
+            vx = vb[0], vy = vb[1];
+            if (!(w > 0)) w = vb[2];
+            if (!(h > 0)) h = vb[3];
+            sx = w / vb[2];
+            sy = h / vb[3];
+        }
+        if (!(w > 0) || !(h > 0)) w = 612, h = 792;
+        AIRealRect ab{0, (AIReal)h, (AIReal)w, 0};
+        if (const std::string* v = fRoot.Attribute("velosta:artboard")) {
+            std::vector<double> r = Numbers(fRoot, *v, "velosta:artboard");
+            if (r.size() != 4 || !(r[2] > r[0]) || !(r[1] > r[3])) Fail(fRoot, "malformed velosta:artboard");
+            ab = AIRealRect{(AIReal)r[0], (AIReal)r[1], (AIReal)r[2], (AIReal)r[3]};
+            // Our own files: the view box is the artboard, one unit a point.
+            if (!vb.empty()) {
+                sx = (double)(ab.right - ab.left) / vb[2];
+                sy = (double)(ab.top - ab.bottom) / vb[3];
+            }
+        }
+        DocumentState& st = fDoc.TouchState();
+        st.artboard = ab;
+        if (const std::string* v = fRoot.Attribute("velosta:color-model")) {
+            double m = Number(fRoot, *v, "velosta:color-model");
+            if (m < 0 || m > 2 || m != std::floor(m)) Fail(fRoot, "bad velosta:color-model");
+            st.colorModel = (int16_t)m;
+        }
+        if (const std::string* v = fRoot.Attribute("velosta:ruler-units")) {
+            double u = Number(fRoot, *v, "velosta:ruler-units");
+            if (u < 0 || u > 6 || u != std::floor(u)) Fail(fRoot, "bad velosta:ruler-units");
+            st.rulerUnits = (int16_t)u;
+        }
+        // User space (y down) to artwork (y up): x·sx + left, top − y·sy, after the view box offset.
+        fRootMatrix = AIRealMatrix{(AIReal)sx, 0, 0, (AIReal)-sy, (AIReal)(ab.left - vx * sx), (AIReal)(ab.top + vy * sy)};
+        fDoc.views[0].center = AIRealPoint{(ab.left + ab.right) / 2, (ab.top + ab.bottom) / 2};
+    }
+
+    // Solid swatches become custom colours, other gradients and patterns paints, symbols symbols:
+    // all of them in file order, used or not.
+    void ReadDefinitions(const XmlNode& node) {
+        for (const auto& c : node.children) {
+            if (c->IsText()) continue;
+            const XmlNode& n = *c;
+            if (n.name == "linearGradient" || n.name == "radialGradient" || n.name == "pattern") {
+                if (n.name != "pattern" && IsSolidSwatch(n))
+                    ReadCustomColor(n);
+                else
+                    ReadPaint(n);
+            } else if (n.name == "symbol") {
+                ReadSymbol(n);
+            }
+            if (n.name != "symbol") ReadDefinitions(n);
+        }
+    }
+
+    static bool IsSolidSwatch(const XmlNode& n) {
+        if (n.AttributeOr("osb:paint", "") == "solid" || n.Attribute("velosta:cmyk") || n.Attribute("velosta:rgb")) return true;
+        int stops = 0;
+        for (const auto& c : n.children) stops += (!c->IsText() && c->name == "stop") ? 1 : 0;
+        return stops == 1 && !n.Attribute("xlink:href") && !n.Attribute("href");
+    }
+
+    static AIReal Component(const XmlNode& n, double v) {
+        if (v < 0 || v > 1) Fail(n, "colour component outside 0..1");
+        return (AIReal)v;
+    }
+
+    void ReadCustomColor(const XmlNode& n) {
+        const std::string* id = n.Attribute("id");
+        if (!id) return;   // nothing can refer to it
+        std::string name = n.AttributeOr("velosta:name", n.AttributeOr("inkscape:label", *id));
+        AICustomColor def{};
+        def.flag = kCustomSpotColor;
+        if (const std::string* v = n.Attribute("velosta:cmyk")) {
+            std::vector<double> c = Numbers(n, *v, "velosta:cmyk");
+            if (c.size() != 4) Fail(n, "velosta:cmyk needs four values");
+            def.kind = kCustomFourColor;
+            def.c.f = AIFourColorStyle{Component(n, c[0]), Component(n, c[1]), Component(n, c[2]), Component(n, c[3])};
+        } else if (const std::string* v2 = n.Attribute("velosta:rgb")) {
+            std::vector<double> c = Numbers(n, *v2, "velosta:rgb");
+            if (c.size() != 3) Fail(n, "velosta:rgb needs three values");
+            def.kind = kCustomThreeColor;
+            def.c.rgb = AIThreeColorStyle{Component(n, c[0]), Component(n, c[1]), Component(n, c[2])};
+        } else {
+            def.kind = kCustomThreeColor;
+            AIColor rgb = NoneColor();
+            for (const auto& c : n.children)
+                if (!c->IsText() && c->name == "stop") {
+                    StyleText st = ElementStyle(*c, StyleText{});
+                    std::string stopColor = c->AttributeOr("stop-color", "black");
+                    if (const std::string* sc = st.Get("stop-color")) stopColor = *sc;
+                    rgb = ParsePlainColor(*c, stopColor);
+                }
+            if (rgb.kind != kThreeColor) rgb.kind = kThreeColor, rgb.c.rgb = AIThreeColorStyle{0, 0, 0};
+            def.c.rgb = rgb.c.rgb;
+        }
+        if (const std::string* v = n.Attribute("velosta:flags")) {
+            double f = Number(n, *v, "velosta:flags");
+            if (f < 0 || f > 3 || f != std::floor(f)) Fail(n, "bad velosta:flags");
+            def.flag = (int32_t)f;
+        }
+        std::string unique = name;
+        for (int k = 2; fDoc.FindCustomColor(unique); ++k) unique = name + " " + std::to_string(k);
+        uint32_t cid = 0;
+        fDoc.NewCustomColor(unique, def, &cid);
+        fColorById[*id] = cid;
+    }
+
+    void ReadPaint(const XmlNode& n) {
+        const std::string* id = n.Attribute("id");
+        if (!id) return;
+        // The definition without the id and name, which the writer gives it again.
+        XmlNode shallow;
+        shallow.name = n.name;
+        for (const auto& a : n.attributes)
+            if (a.first != "id" && a.first != "velosta:name") shallow.attributes.push_back(a);
+        std::string stripped;
+        WriteXml(shallow, stripped);   // "<name attributes/>"
+        std::string inner;
+        for (const auto& c : n.children) WriteXml(*c, inner);
+        if (!inner.empty()) {
+            stripped.erase(stripped.size() - 2);
+            stripped += ">" + inner + "</" + n.name + ">";
+        }
+        uint32_t pid = fDoc.AddPaint(n.name == "pattern" ? kPattern : kGradient, n.AttributeOr("velosta:name", *id), stripped);
+        fPaintById[*id] = pid;
+    }
+
+    void ReadSymbol(const XmlNode& n) {
+        ArtId def = fDoc.AllocateArt(kGroupArt);
+        StyleText st = ElementStyle(n, StyleText{});
+        ReadChildren(n, def, hostgeo::Identity(), st, false);
+        std::string name = n.AttributeOr("velosta:name", n.AttributeOr("id", "Symbol"));
+        uint32_t sid = 0;
+        fDoc.NewSymbol(name, def, &sid);
+        if (const std::string* id = n.Attribute("id")) fSymbolById[*id] = sid;
+    }
+
+    void ReadSwatches() {
+        bool listed = false;
+        std::function<void(const XmlNode&)> walk = [&](const XmlNode& n) {
+            for (const auto& c : n.children) {
+                if (c->IsText()) continue;
+                if (c->name == "velosta:swatch") {
+                    listed = true;
+                    AIColor color = ParseExactColor(*c, c->AttributeOr("velosta:color", "none"), nullptr);
+                    fDoc.InsertSwatch(-1, c->AttributeOr("velosta:name", ""), color);
+                } else if (c->name == "defs") {
+                    walk(*c);
+                }
+            }
+        };
+        walk(fRoot);
+        if (listed) return;
+        for (const CustomColor& c : fDoc.State().customColors) {
+            AIColor color{};
+            color.kind = kCustomColor;
+            color.c.c.color = (AICustomColorHandle)(uintptr_t)PackHandle(fDoc, c.id);
+            color.c.c.tint = 0;
+            fDoc.InsertSwatch(-1, c.name, color);
+        }
+    }
+
+    // --------------------------------------------------------------------------------- colours
+
+    AIColor ParsePlainColor(const XmlNode& n, const std::string& text) {
+        AIColor c{};
+        c.kind = kThreeColor;
+        auto rgb = [&](double r, double g, double b) {
+            c.c.rgb = AIThreeColorStyle{(AIReal)(r / 255), (AIReal)(g / 255), (AIReal)(b / 255)};
+        };
+        if (text == "none" || text == "transparent") return NoneColor();
+        if (!text.empty() && text[0] == '#') {
+            std::string hex = text.substr(1);
+            for (char ch : hex)
+                if (!std::isxdigit((unsigned char)ch)) Fail(n, "bad colour \"" + text + "\"");
+            if (hex.size() == 3) {
+                auto v = [&](int i) { return (double)std::stoi(std::string(2, hex[(size_t)i]), nullptr, 16); };
+                rgb(v(0), v(1), v(2));
+            } else if (hex.size() == 6) {
+                auto v = [&](int i) { return (double)std::stoi(hex.substr((size_t)i * 2, 2), nullptr, 16); };
+                rgb(v(0), v(1), v(2));
+            } else {
+                Fail(n, "bad colour \"" + text + "\"");
+            }
+            return c;
+        }
+        if (text.rfind("rgb(", 0) == 0 && text.back() == ')') {
+            std::string inner = text.substr(4, text.size() - 5);
+            bool percent = inner.find('%') != std::string::npos;
+            for (char& ch : inner)
+                if (ch == '%') ch = ' ';
+            std::vector<double> v = Numbers(n, inner, "colour");
+            if (v.size() != 3) Fail(n, "bad colour \"" + text + "\"");
+            for (double& x : v) x = std::min(255.0, std::max(0.0, percent ? x * 2.55 : x));
+            rgb(v[0], v[1], v[2]);
+            return c;
+        }
+        if (text == "currentColor") {
+            rgb(0, 0, 0);
+            return c;
+        }
+        for (const NamedColor& nc : kNamedColors)
+            if (text == nc.name) {
+                rgb(nc.r, nc.g, nc.b);
+                return c;
+            }
+        Fail(n, "unknown colour \"" + text + "\"");
+    }
+
+    AIColor SpotColor(const XmlNode& n, const std::string& id, double tint) {
+        auto it = fColorById.find(id);
+        if (it == fColorById.end()) Fail(n, "reference to an unknown colour #" + id);
+        if (!(tint >= 0 && tint <= 1)) Fail(n, "tint outside 0..1");
+        AIColor c{};
+        c.kind = kCustomColor;
+        c.c.c.color = (AICustomColorHandle)(uintptr_t)PackHandle(fDoc, it->second);
+        c.c.c.tint = (AIReal)tint;
+        return c;
+    }
+
+    AIColor PaintColor(const XmlNode& n, const std::string& id) {
+        if (fColorById.count(id)) return SpotColor(n, id, 0);
+        auto it = fPaintById.find(id);
+        if (it == fPaintById.end()) Fail(n, "reference to an unknown paint #" + id);
+        AIColor c{};
+        const PaintDefinition* p = fDoc.PaintAt(it->second);
+        c.kind = p->kind;
+        if (p->kind == kPattern) {
+            c.c.p.pattern = (AIPatternHandle)(uintptr_t)PackHandle(fDoc, p->id);
+            c.c.p.transform = hostgeo::Identity();
+        } else {
+            c.c.b.gradient = (AIGradientHandle)(uintptr_t)PackHandle(fDoc, p->id);
+        }
+        return c;
+    }
+
+    // Our exact form: "[off ]gray g | cmyk c m y k | rgb r g b | spot ID tint | gradient ID | pattern ID | none".
+    AIColor ParseExactColor(const XmlNode& n, std::string text, bool* painted) {
+        if (painted) *painted = true;
+        if (text.rfind("off ", 0) == 0) {
+            if (painted) *painted = false;
+            text = text.substr(4);
+        }
+        std::string kind = text.substr(0, text.find(' '));
+        std::string rest = text.size() > kind.size() ? text.substr(kind.size() + 1) : std::string();
+        AIColor c{};
+        if (kind == "none") return NoneColor();
+        if (kind == "gray" || kind == "cmyk" || kind == "rgb") {
+            std::vector<double> v = Numbers(n, rest, "colour");
+            size_t want = kind == "gray" ? 1 : kind == "cmyk" ? 4 : 3;
+            if (v.size() != want) Fail(n, "bad colour \"" + text + "\"");
+            if (kind == "gray") c.kind = kGrayColor, c.c.g.gray = Component(n, v[0]);
+            if (kind == "cmyk")
+                c.kind = kFourColor, c.c.f = AIFourColorStyle{Component(n, v[0]), Component(n, v[1]), Component(n, v[2]), Component(n, v[3])};
+            if (kind == "rgb") c.kind = kThreeColor, c.c.rgb = AIThreeColorStyle{Component(n, v[0]), Component(n, v[1]), Component(n, v[2])};
+            return c;
+        }
+        if (kind == "spot") {
+            size_t space = rest.rfind(' ');
+            if (space == std::string::npos) Fail(n, "bad colour \"" + text + "\"");
+            return SpotColor(n, rest.substr(0, space), Number(n, rest.substr(space + 1), "tint"));
+        }
+        if (kind == "gradient" || kind == "pattern") return PaintColor(n, rest);
+        Fail(n, "bad colour \"" + text + "\"");
+    }
+
+    // A fill or stroke property: its plain SVG form, overridden by our exact form when present.
+    void ResolvePaint(const XmlNode& n, const StyleText& st, const char* key, const char* exactKey,
+                      const char* fallback, ASBoolean* painted, AIColor* color) {
+        if (const std::string* exact = st.Get(exactKey)) {
+            bool on = true;
+            *color = ParseExactColor(n, *exact, &on);
+            *painted = on && color->kind != kNoneColor;
+            return;
+        }
+        std::string text = st.Get(key) ? *st.Get(key) : fallback;
+        if (text.rfind("url(", 0) == 0) {
+            size_t hash = text.find('#'), close = text.find(')');
+            if (hash == std::string::npos || close == std::string::npos || close < hash)
+                Fail(n, "malformed paint reference \"" + text + "\"");
+            *color = PaintColor(n, text.substr(hash + 1, close - hash - 1));
+        } else {
+            *color = ParsePlainColor(n, text);
+        }
+        *painted = color->kind != kNoneColor;
+    }
+
+    AIPathStyle ResolveStyle(const XmlNode& n, const StyleText& st, const AIRealMatrix& ctm) {
+        AIPathStyle s{};
+        ResolvePaint(n, st, "fill", "velosta:fill", "black", &s.fillPaint, &s.fill.color);
+        ResolvePaint(n, st, "stroke", "velosta:stroke", "none", &s.strokePaint, &s.stroke.color);
+        double scale = std::sqrt(std::fabs((double)ctm.a * ctm.d - (double)ctm.b * ctm.c));
+        auto length = [&](const char* key, double fallback) {
+            const std::string* v = st.Get(key);
+            return v ? Length(n, *v, key) * scale : fallback;
+        };
+        s.stroke.width = (AIReal)length("stroke-width", scale);
+        if (s.stroke.width < 0) Fail(n, "negative stroke-width");
+        if (const std::string* v = st.Get("stroke-miterlimit")) s.stroke.miterLimit = (AIReal)Number(n, *v, "stroke-miterlimit");
+        else s.stroke.miterLimit = 4;
+        std::string cap = st.Get("stroke-linecap") ? *st.Get("stroke-linecap") : "butt";
+        s.stroke.cap = cap == "round" ? kRoundCap : cap == "square" ? kProjectingCap : kButtCap;
+        std::string join = st.Get("stroke-linejoin") ? *st.Get("stroke-linejoin") : "miter";
+        s.stroke.join = join == "round" ? kRoundJoin : join == "bevel" ? kBevelJoin : kMiterJoin;
+        if (const std::string* v = st.Get("stroke-dasharray"); v && *v != "none") {
+            std::vector<double> dash = Numbers(n, *v, "stroke-dasharray");
+            if (dash.size() > (size_t)kMaxDashComponents) dash.resize(kMaxDashComponents);
+            s.stroke.dash.length = (int16_t)dash.size();
+            for (size_t i = 0; i < dash.size(); ++i) {
+                if (dash[i] < 0) Fail(n, "negative value in stroke-dasharray");
+                s.stroke.dash.array[i] = (AIReal)(dash[i] * scale);
+            }
+            s.stroke.dash.offset = (AIReal)length("stroke-dashoffset", 0);
+        }
+        s.evenodd = st.Get("fill-rule") && *st.Get("fill-rule") == "evenodd";
+        s.fill.overprint = st.Get("velosta:fill-overprint") && *st.Get("velosta:fill-overprint") == "1";
+        s.stroke.overprint = st.Get("velosta:stroke-overprint") && *st.Get("velosta:stroke-overprint") == "1";
+        s.lockClip = st.Get("velosta:lock-clip") && *st.Get("velosta:lock-clip") == "1";
+        s.resolution = st.Get("velosta:resolution") ? (AIReal)Number(n, *st.Get("velosta:resolution"), "velosta:resolution") : 800;
+        return s;
+    }
+
+    // ------------------------------------------------------------------------------- structure
+
+    static bool Drawable(const XmlNode& n) {
+        static const char* const skipped[] = {"defs", "title", "desc", "metadata", "style", "script",
+                                              "sodipodi:namedview", "symbol", "linearGradient", "radialGradient",
+                                              "pattern", "mask", "filter", "marker", "velosta:swatch"};
+        if (n.IsText()) return false;
+        for (const char* s : skipped)
+            if (n.name == s) return false;
+        return n.name != "clipPath";
+    }
+
+    ArtId LooseLayerGroup() {
+        if (!fLooseLayer) fDoc.InsertLayer(0, kPlaceAboveAll, "", &fLooseLayer);
+        return fDoc.LayerAt(fLooseLayer)->group;
+    }
+
+    void ReadLayer(const XmlNode& n, const StyleText& parentStyle) {
+        LayerId id = 0;
+        fDoc.InsertLayer(0, kPlaceAboveAll, n.AttributeOr("inkscape:label", n.AttributeOr("id", "")), &id);
+        Layer& l = fDoc.TouchLayer(id);
+        StyleText st = ElementStyle(n, parentStyle);
+        l.visible = !(st.Get("display") && *st.Get("display") == "none") &&
+                    !(st.Get("visibility") && *st.Get("visibility") == "hidden");
+        l.editable = n.AttributeOr("sodipodi:insensitive", "") != "true";
+        l.printed = n.AttributeOr("velosta:printed", "1") != "0";
+        l.preview = n.AttributeOr("velosta:preview", "1") != "0";
+        l.isTemplate = n.AttributeOr("velosta:template", "0") == "1";
+        if (const std::string* v = n.Attribute("velosta:color")) {
+            std::vector<double> c = Numbers(n, *v, "velosta:color");
+            if (c.size() != 3) Fail(n, "velosta:color needs three values");
+            for (double x : c)
+                if (x < 0 || x > 65535 || x != std::floor(x)) Fail(n, "velosta:color values are 0..65535");
+            l.color = AIRGBColor{(uint16_t)c[0], (uint16_t)c[1], (uint16_t)c[2]};
+        }
+        if (n.AttributeOr("velosta:current", "0") == "1") fCurrentLayer = id;
+        AIRealMatrix ctm = fRootMatrix;
+        if (const std::string* t = n.Attribute("transform")) ctm = hostgeo::Concat(ParseTransform(n, *t), ctm);
+        ArtId group = fDoc.LayerAt(id)->group;
+        ReadTags(n, group);
+        // Drawing attributes of a layer group other than its flags are not kept.
+        st.props.erase("display");
+        st.props.erase("opacity");
+        ReadChildren(n, group, ctm, st, false);
+    }
+
+    void ReadChildren(const XmlNode& n, ArtId parent, const AIRealMatrix& ctm, const StyleText& st, bool clipGroup) {
+        for (const auto& c : n.children) {
+            if (c->IsText()) continue;
+            if (c->name == "clipPath") {
+                if (clipGroup) ReadClipPaths(*c, parent, ctm, st);
+                continue;
+            }
+            if (Drawable(*c)) ReadArt(*c, parent, ctm, st, false);
+        }
+    }
+
+    // Clip paths: paths of a clipPath element, with the clip flag and no paint of their own.
+    void ReadClipPaths(const XmlNode& clip, ArtId parent, const AIRealMatrix& ctm, const StyleText& st) {
+        AIRealMatrix m = ctm;
+        if (const std::string* t = clip.Attribute("transform")) m = hostgeo::Concat(ParseTransform(clip, *t), ctm);
+        StyleText clipStyle = ElementStyle(clip, st);
+        for (const auto& c : clip.children) {
+            if (c->IsText() || !Drawable(*c)) continue;
+            ArtId id = ReadArt(*c, parent, m, clipStyle, true);
+            if (id && fDoc.ArtAt(id)->type == kPathArt) {
+                Art& a = fDoc.TouchArt(id);
+                a.style.clip = true;
+                if (!c->Attribute("velosta:fill") && !c->Attribute("fill")) a.style.fillPaint = false;
+            }
+        }
+    }
+
+    void ReadTags(const XmlNode& n, ArtId id) {
+        for (const auto& a : n.attributes) {
+            if (a.first.rfind("velosta:tag-", 0) != 0) continue;
+            std::string name = a.first.substr(12);
+            if (name.empty()) Fail(n, "empty tag name");
+            std::string type = n.AttributeOr("velosta:tagtype-" + name, "string");
+            fDoc.SetTag(id, name, type, a.second);
+        }
+    }
+
+    // Name, visibility, lock, opacity, blending and tags.
+    void ReadCommon(const XmlNode& n, ArtId id, const StyleText& st) {
+        Art& a = fDoc.TouchArt(id);
+        if (const std::string* v = n.Attribute("id")) a.Extra().name = *v;
+        if ((st.Get("display") && *st.Get("display") == "none") || (st.Get("visibility") && *st.Get("visibility") == "hidden"))
+            a.ownAttrs |= kArtHidden;
+        if (n.AttributeOr("sodipodi:insensitive", "") == "true") a.ownAttrs |= kArtLocked;
+        if (const std::string* v = st.Get("opacity")) {
+            double o = Number(n, *v, "opacity");
+            a.opacity = (AIReal)std::min(1.0, std::max(0.0, o));
+        }
+        if (const std::string* v = st.Get("mix-blend-mode")) a.blendMode = BlendModeFromName(*v);
+        a.isolated = st.Get("isolation") && *st.Get("isolation") == "isolate";
+        a.knockout = n.AttributeOr("velosta:knockout", "0") == "1";
+        ReadTags(n, id);
+    }
+
+    void Place(ArtId id, ArtId parent) {
+        // File order is bottom to top: each element goes on top of those before it.
+        if (parent) fDoc.LinkArt(id, parent, fDoc.ArtAt(parent)->firstChild);
+    }
+
+    ArtId ReadArt(const XmlNode& n, ArtId parent, const AIRealMatrix& parentCtm, const StyleText& parentStyle, bool inClip) {
+        AIRealMatrix ctm = parentCtm;
+        if (const std::string* t = n.Attribute("transform"); t && n.name != "text" && n.name != "image")
+            ctm = hostgeo::Concat(ParseTransform(n, *t), parentCtm);
+        StyleText st = ElementStyle(n, parentStyle);
+        // An element clipped by a clipPath of the definitions: a clipping group around it.
+        const std::string* clipRef = n.Attribute("clip-path");
+        if (clipRef && !inClip && n.name != "g") {
+            ArtId group = fDoc.AllocateArt(kGroupArt);
+            Place(group, parent);
+            fDoc.TouchArt(group).clipped = true;
+            ReadArtElement(n, group, ctm, st, parentStyle, parentCtm, false);
+            ReadClipPaths(ClipPathOf(n, *clipRef), group, parentCtm, parentStyle);
+            return group;
+        }
+        return ReadArtElement(n, parent, ctm, st, parentStyle, parentCtm, inClip);
+    }
+
+    const XmlNode& ClipPathOf(const XmlNode& n, const std::string& ref) {
+        size_t hash = ref.find('#'), close = ref.find(')');
+        if (ref.rfind("url(", 0) != 0 || hash == std::string::npos || close == std::string::npos || close < hash)
+            Fail(n, "malformed clip-path \"" + ref + "\"");
+        std::string id = ref.substr(hash + 1, close - hash - 1);
+        auto it = fById.find(id);
+        if (it == fById.end() || it->second->name != "clipPath") Fail(n, "clip-path refers to an unknown #" + id);
+        return *it->second;
+    }
+
+    ArtId NewArtIn(int16_t type, ArtId parent) {
+        ArtId id = fDoc.AllocateArt(type);
+        Place(id, parent);
+        return id;
+    }
+
+    ArtId ReadArtElement(const XmlNode& n, ArtId parent, const AIRealMatrix& ctm, const StyleText& st,
+                         const StyleText& parentStyle, const AIRealMatrix& parentCtm, bool inClip) {
+        const std::string& name = n.name;
+        std::string kind = n.AttributeOr("velosta:kind", "");
+        if (name == "g" || name == "a" || name == "switch") {
+            if (kind == "compound") {
+                ArtId id = NewArtIn(kCompoundPathArt, parent);
+                ReadCommon(n, id, st);
+                ReadChildren(n, id, ctm, st, false);
+                return id;
+            }
+            if (kind == "plugin") return ReadPlugin(n, parent, ctm, st);
+            if (kind == "unknown" || kind == "mesh" || kind == "mystery") {
+                ArtId id = NewArtIn(kind == "mesh" ? kMeshArt : kind == "mystery" ? kMysteryPathArt : kUnknownArt, parent);
+                ReadCommon(n, id, st);
+                std::string raw;
+                for (const auto& c : n.children) WriteXml(*c, raw);
+                fDoc.TouchArt(id).Extra().rawXml = raw;
+                return id;
+            }
+            ArtId id = NewArtIn(kGroupArt, parent);
+            ReadCommon(n, id, st);
+            const std::string* clipRef = n.Attribute("clip-path");
+            bool clipped = clipRef || n.AttributeOr("velosta:clipped", "0") == "1";
+            fDoc.TouchArt(id).clipped = clipped;
+            ReadChildren(n, id, ctm, st, clipped);
+            if (clipRef) {
+                // Clip paths defined elsewhere are copied to the top of the group.
+                const XmlNode& clip = ClipPathOf(n, *clipRef);
+                bool inside = false;
+                for (const auto& c : n.children) inside = inside || c.get() == &clip;
+                if (!inside) ReadClipPaths(clip, id, ctm, st);
+            }
+            return id;
+        }
+        if (name == "path" || name == "rect" || name == "circle" || name == "ellipse" || name == "line" ||
+            name == "polyline" || name == "polygon") {
+            std::vector<Subpath> subpaths = Shape(n);
+            bool compound = subpaths.size() > 1 || n.AttributeOr("velosta:compound", "0") == "1";
+            AIPathStyle style = ResolveStyle(n, st, ctm);
+            if (inClip || n.AttributeOr("velosta:clip", "0") == "1") style.clip = true;
+            ApplyCorners(n, subpaths);
+            for (Subpath& sp : subpaths)
+                for (AIPathSegment& s : sp.segments) {
+                    s.p = hostgeo::Xform(ctm, s.p);
+                    s.in = hostgeo::Xform(ctm, s.in);
+                    s.out = hostgeo::Xform(ctm, s.out);
+                }
+            if (!compound) {
+                ArtId id = NewArtIn(kPathArt, parent);
+                Art& a = fDoc.TouchArt(id);
+                a.style = style;
+                if (!subpaths.empty()) {
+                    a.segments = std::move(subpaths[0].segments);
+                    a.closed = subpaths[0].closed;
+                }
+                a.guide = n.AttributeOr("velosta:guide", "0") == "1";
+                ReadCommon(n, id, st);
+                return id;
+            }
+            ArtId id = NewArtIn(kCompoundPathArt, parent);
+            fDoc.TouchArt(id).style = style;
+            ReadCommon(n, id, st);
+            for (Subpath& sp : subpaths) {
+                ArtId m = fDoc.AllocateArt(kPathArt);
+                fDoc.LinkArt(m, id, 0);   // members keep their order
+                Art& a = fDoc.TouchArt(m);
+                a.style = style;
+                a.segments = std::move(sp.segments);
+                a.closed = sp.closed;
+            }
+            return id;
+        }
+        if (name == "text") return ReadText(n, parent, parentCtm, st);
+        if (name == "image") return ReadImage(n, parent, parentCtm, st);
+        if (name == "use") return ReadUse(n, parent, ctm, st);
+        (void)parentStyle;
+        // Anything else is kept as unknown art and written back as it was.
+        ArtId id = NewArtIn(kUnknownArt, parent);
+        std::string raw;
+        WriteXml(n, raw);
+        fDoc.TouchArt(id).Extra().rawXml = raw;
+        return id;
+    }
+
+    ArtId ReadPlugin(const XmlNode& n, ArtId parent, const AIRealMatrix& ctm, const StyleText& st) {
+        ArtId id = NewArtIn(kPluginArt, parent);
+        ReadCommon(n, id, st);
+        ArtId edit = fDoc.AllocateArt(kGroupArt), result = fDoc.AllocateArt(kGroupArt);
+        Art& a = fDoc.TouchArt(id);
+        a.Extra().pluginName = n.AttributeOr("velosta:plugin", "");
+        a.extra->editGroup = edit;
+        a.extra->resultGroup = result;
+        fDoc.TouchArt(edit).parent = id;
+        fDoc.TouchArt(result).parent = id;
+        fDoc.TouchArt(edit).ownAttrs = kArtHidden;
+        for (const auto& c : n.children) {
+            if (c->IsText() || c->name != "g") continue;
+            std::string part = c->AttributeOr("velosta:part", "");
+            ArtId target = part == "edit" ? edit : part == "result" ? result : 0;
+            if (!target) continue;
+            StyleText cs = ElementStyle(*c, st);
+            cs.props.erase("display");
+            ReadTags(*c, target);
+            ReadChildren(*c, target, ctm, cs, false);
+        }
+        return id;
+    }
+
+    ArtId ReadText(const XmlNode& n, ArtId parent, const AIRealMatrix& parentCtm, const StyleText& st) {
+        ArtId id = NewArtIn(n.AttributeOr("velosta:kind", "") == "legacy-text" ? kLegacyTextArt : kTextFrameArt, parent);
+        Art& a = fDoc.TouchArt(id);
+        a.style = ResolveStyle(n, st, parentCtm);
+        ArtExtra& x = a.Extra();
+        x.text = n.TextContent();
+        if (const std::string* f = st.Get("font-family")) x.fontFamily = *f;
+        if (const std::string* f = st.Get("font-size")) x.fontSize = (AIReal)Length(n, *f, "font-size");
+        if (!(x.fontSize > 0)) Fail(n, "font-size must be above 0");
+        const std::string* anchor = n.Attribute("velosta:anchor");
+        const std::string* matrix = n.Attribute("velosta:matrix");
+        if (anchor && matrix) {
+            std::vector<double> p = Numbers(n, *anchor, "velosta:anchor"), m = Numbers(n, *matrix, "velosta:matrix");
+            if (p.size() != 2 || m.size() != 6) Fail(n, "malformed velosta:anchor or velosta:matrix");
+            x.anchor = AIRealPoint{(AIReal)p[0], (AIReal)p[1]};
+            x.matrix = AIRealMatrix{(AIReal)m[0], (AIReal)m[1], (AIReal)m[2], (AIReal)m[3], (AIReal)m[4], (AIReal)m[5]};
+            // The parent's mapping, when not the identity of our own files, moves the text as well.
+            x.matrix = hostgeo::Concat(x.matrix, parentCtm);
+        } else {
+            AIRealMatrix ctm = parentCtm;
+            if (const std::string* t = n.Attribute("transform")) ctm = hostgeo::Concat(ParseTransform(n, *t), parentCtm);
+            double tx = 0, ty = 0;
+            if (const std::string* v = n.Attribute("x")) tx = Number(n, *v, "x");
+            if (const std::string* v = n.Attribute("y")) ty = Number(n, *v, "y");
+            // Glyph space (y down) at (x, y) through the element's mapping; the anchor is its origin.
+            x.anchor = AIRealPoint{0, 0};
+            x.matrix = hostgeo::Concat(AIRealMatrix{1, 0, 0, -1, (AIReal)tx, (AIReal)ty}, ctm);
+        }
+        ReadCommon(n, id, st);
+        return id;
+    }
+
+    ArtId ReadImage(const XmlNode& n, ArtId parent, const AIRealMatrix& parentCtm, const StyleText& st) {
+        std::string href = n.AttributeOr("xlink:href", n.AttributeOr("href", ""));
+        std::string kind = n.AttributeOr("velosta:kind", href.rfind("data:", 0) == 0 ? "raster" : "placed");
+        ArtId id = NewArtIn(kind == "raster" ? kRasterArt : kPlacedArt, parent);
+        ArtExtra& x = fDoc.TouchArt(id).Extra();
+        x.href = href;
+        const std::string* bounds = n.Attribute("velosta:bounds");
+        const std::string* matrix = n.Attribute("velosta:matrix");
+        if (bounds && matrix) {
+            std::vector<double> b = Numbers(n, *bounds, "velosta:bounds"), m = Numbers(n, *matrix, "velosta:matrix");
+            if (b.size() != 4 || m.size() != 6) Fail(n, "malformed velosta:bounds or velosta:matrix");
+            x.imageBounds = AIRealRect{(AIReal)b[0], (AIReal)b[1], (AIReal)b[2], (AIReal)b[3]};
+            x.matrix = hostgeo::Concat(
+                AIRealMatrix{(AIReal)m[0], (AIReal)m[1], (AIReal)m[2], (AIReal)m[3], (AIReal)m[4], (AIReal)m[5]}, parentCtm);
+        } else {
+            AIRealMatrix ctm = parentCtm;
+            if (const std::string* t = n.Attribute("transform")) ctm = hostgeo::Concat(ParseTransform(n, *t), parentCtm);
+            double ix = n.Attribute("x") ? Number(n, *n.Attribute("x"), "x") : 0;
+            double iy = n.Attribute("y") ? Number(n, *n.Attribute("y"), "y") : 0;
+            double w = n.Attribute("width") ? Length(n, *n.Attribute("width"), "width") : 0;
+            double h = n.Attribute("height") ? Length(n, *n.Attribute("height"), "height") : 0;
+            if (w < 0 || h < 0) Fail(n, "negative image size");
+            x.imageBounds = AIRealRect{(AIReal)ix, (AIReal)-iy, (AIReal)(ix + w), (AIReal)-(iy + h)};
+            x.matrix = hostgeo::Concat(AIRealMatrix{1, 0, 0, -1, 0, 0}, ctm);
+        }
+        ReadCommon(n, id, st);
+        return id;
+    }
+
+    ArtId ReadUse(const XmlNode& n, ArtId parent, const AIRealMatrix& ctm, const StyleText& st) {
+        std::string href = n.AttributeOr("xlink:href", n.AttributeOr("href", ""));
+        if (href.size() < 2 || href[0] != '#') Fail(n, "<use> without a local reference");
+        std::string ref = href.substr(1);
+        auto sym = fSymbolById.find(ref);
+        uint32_t symbol;
+        if (sym != fSymbolById.end()) {
+            symbol = sym->second;
+        } else {
+            // A reference to a plain element makes a symbol of that element.
+            auto it = fById.find(ref);
+            if (it == fById.end()) Fail(n, "<use> refers to an unknown #" + ref);
+            if (fUsing.count(ref)) Fail(n, "<use> refers to itself through #" + ref);
+            fUsing.insert(ref);
+            ArtId def = fDoc.AllocateArt(kGroupArt);
+            if (Drawable(*it->second)) ReadArt(*it->second, def, hostgeo::Identity(), StyleText{}, false);
+            fUsing.erase(ref);
+            fDoc.NewSymbol(ref, def, &symbol);
+            fSymbolById[ref] = symbol;
+        }
+        double ux = n.Attribute("x") ? Number(n, *n.Attribute("x"), "x") : 0;
+        double uy = n.Attribute("y") ? Number(n, *n.Attribute("y"), "y") : 0;
+        ArtId id = NewArtIn(kSymbolArt, parent);
+        ArtExtra& x = fDoc.TouchArt(id).Extra();
+        x.symbol = symbol;
+        x.matrix = (ux || uy) ? hostgeo::Concat(hostgeo::Translation((AIReal)ux, (AIReal)uy), ctm) : ctm;
+        ReadCommon(n, id, st);
+        return id;
+    }
+
+    // ----------------------------------------------------------------------------------- shapes
+
+    static AIPathSegment Corner(double x, double y) {
+        AIPathSegment s{};
+        s.p = s.in = s.out = AIRealPoint{(AIReal)x, (AIReal)y};
+        s.corner = 1;
+        return s;
+    }
+
+    std::vector<Subpath> Ellipse(double cx, double cy, double rx, double ry) {
+        const double k = 0.5522847498307936;
+        auto seg = [&](double x, double y, double dx, double dy) {
+            AIPathSegment s{};
+            s.p = AIRealPoint{(AIReal)x, (AIReal)y};
+            s.in = AIRealPoint{(AIReal)(x - dx), (AIReal)(y - dy)};
+            s.out = AIRealPoint{(AIReal)(x + dx), (AIReal)(y + dy)};
+            return s;
+        };
+        Subpath sp;
+        sp.closed = true;
+        sp.segments = {seg(cx + rx, cy, 0, k * ry), seg(cx, cy + ry, -k * rx, 0), seg(cx - rx, cy, 0, -k * ry),
+                       seg(cx, cy - ry, k * rx, 0)};
+        return {sp};
+    }
+
+    double Attr(const XmlNode& n, const char* key, double fallback = 0) {
+        const std::string* v = n.Attribute(key);
+        return v ? Length(n, *v, key) : fallback;
+    }
+
+    std::vector<Subpath> Shape(const XmlNode& n) {
+        const std::string& name = n.name;
+        if (name == "path") return PathData(n, n.AttributeOr("d", ""));
+        if (name == "rect") {
+            double x = Attr(n, "x"), y = Attr(n, "y"), w = Attr(n, "width"), h = Attr(n, "height");
+            if (w < 0 || h < 0) Fail(n, "negative rect size");
+            double rx = Attr(n, "rx", -1), ry = Attr(n, "ry", -1);
+            if (rx < 0) rx = ry;
+            if (ry < 0) ry = rx;
+            rx = std::min(std::max(rx, 0.0), w / 2);
+            ry = std::min(std::max(ry, 0.0), h / 2);
+            Subpath sp;
+            sp.closed = true;
+            if (rx <= 0 || ry <= 0) {
+                sp.segments = {Corner(x, y), Corner(x + w, y), Corner(x + w, y + h), Corner(x, y + h)};
+            } else {
+                std::string d = "M" + FormatReal(x + rx) + "," + FormatReal(y) + " H" + FormatReal(x + w - rx) +
+                                " A" + FormatReal(rx) + "," + FormatReal(ry) + " 0 0 1 " + FormatReal(x + w) + "," +
+                                FormatReal(y + ry) + " V" + FormatReal(y + h - ry) + " A" + FormatReal(rx) + "," +
+                                FormatReal(ry) + " 0 0 1 " + FormatReal(x + w - rx) + "," + FormatReal(y + h) + " H" +
+                                FormatReal(x + rx) + " A" + FormatReal(rx) + "," + FormatReal(ry) + " 0 0 1 " +
+                                FormatReal(x) + "," + FormatReal(y + h - ry) + " V" + FormatReal(y + ry) + " A" +
+                                FormatReal(rx) + "," + FormatReal(ry) + " 0 0 1 " + FormatReal(x + rx) + "," +
+                                FormatReal(y) + " Z";
+                return PathData(n, d);
+            }
+            return {sp};
+        }
+        if (name == "circle") {
+            double r = Attr(n, "r");
+            if (r < 0) Fail(n, "negative radius");
+            return Ellipse(Attr(n, "cx"), Attr(n, "cy"), r, r);
+        }
+        if (name == "ellipse") {
+            double rx = Attr(n, "rx"), ry = Attr(n, "ry");
+            if (rx < 0 || ry < 0) Fail(n, "negative radius");
+            return Ellipse(Attr(n, "cx"), Attr(n, "cy"), rx, ry);
+        }
+        if (name == "line") {
+            Subpath sp;
+            sp.segments = {Corner(Attr(n, "x1"), Attr(n, "y1")), Corner(Attr(n, "x2"), Attr(n, "y2"))};
+            return {sp};
+        }
+        // polyline, polygon
+        std::vector<double> v = Numbers(n, n.AttributeOr("points", ""), "points");
+        if (v.size() % 2) Fail(n, "odd number of values in points");
+        if (v.size() / 2 > (size_t)kMaxPathSegments) Fail(n, "too many points");
+        Subpath sp;
+        sp.closed = name == "polygon";
+        for (size_t i = 0; i + 1 < v.size(); i += 2) sp.segments.push_back(Corner(v[i], v[i + 1]));
+        return {sp};
+    }
+
+    // Path data: M L H V C S Q T A Z in both cases.
+    std::vector<Subpath> PathData(const XmlNode& n, const std::string& d) {
+        std::vector<Subpath> out;
+        Subpath* cur = nullptr;
+        size_t pos = 0;
+        char cmd = 0;
+        double cx = 0, cy = 0, sx = 0, sy = 0;     // current point, subpath start
+        double qx = 0, qy = 0;                     // last quadratic control point
+        char prev = 0;
+        bool keepEnd = n.AttributeOr("velosta:keep-end", "0") == "1";
+        auto num = [&](double& v) {
+            if (!NextNumber(n, d, pos, v, "path data")) Fail(n, std::string("missing number after '") + cmd + "' in path data");
+        };
+        auto flag = [&]() {
+            while (pos < d.size() && (d[pos] == ' ' || d[pos] == ',' || d[pos] == '\t' || d[pos] == '\n' || d[pos] == '\r')) ++pos;
+            if (pos >= d.size() || (d[pos] != '0' && d[pos] != '1')) Fail(n, "bad arc flag in path data");
+            return d[pos++] == '1';
+        };
+        auto start = [&](double x, double y) {
+            out.emplace_back();
+            cur = &out.back();
+            cur->segments.push_back(Corner(x, y));
+            sx = cx = x, sy = cy = y;
+        };
+        auto lineTo = [&](double x, double y) {
+            if (!cur) start(cx, cy);
+            cur->segments.push_back(Corner(x, y));
+            cx = x, cy = y;
+        };
+        auto curveTo = [&](double x1, double y1, double x2, double y2, double x, double y) {
+            if (!cur) start(cx, cy);
+            cur->segments.back().out = AIRealPoint{(AIReal)x1, (AIReal)y1};
+            AIPathSegment s = Corner(x, y);
+            s.in = AIRealPoint{(AIReal)x2, (AIReal)y2};
+            cur->segments.push_back(s);
+            cx = x, cy = y;
+        };
+        auto close = [&]() {
+            if (!cur) return;
+            auto& s = cur->segments;
+            if (s.size() > 1 && !keepEnd && s.back().p.h == s.front().p.h && s.back().p.v == s.front().p.v) {
+                s.front().in = s.back().in;
+                s.pop_back();
+            }
+            cur->closed = true;
+            cx = sx, cy = sy;
+            cur = nullptr;
+        };
+        for (;;) {
+            while (pos < d.size() && (d[pos] == ' ' || d[pos] == ',' || d[pos] == '\t' || d[pos] == '\n' || d[pos] == '\r')) ++pos;
+            if (pos >= d.size()) break;
+            char c = d[pos];
+            if (std::isalpha((unsigned char)c)) {
+                if (!std::strchr("MmLlHhVvCcSsQqTtAaZz", c)) Fail(n, std::string("unknown command '") + c + "' in path data");
+                cmd = c;
+                ++pos;
+                if (c == 'Z' || c == 'z') {
+                    close();
+                    prev = c;
+                    continue;
+                }
+            } else if (!cmd || cmd == 'Z' || cmd == 'z') {
+                Fail(n, "path data must begin with a command");
+            }
+            bool rel = std::islower((unsigned char)cmd);
+            double ox = rel ? cx : 0, oy = rel ? cy : 0;
+            double x, y, x1, y1, x2, y2;
+            switch (std::toupper((unsigned char)cmd)) {
+                case 'M':
+                    num(x), num(y);
+                    if (cur && cur->segments.size() == 1 && out.size() > 0 && !cur->closed) out.pop_back();
+                    start(ox + x, oy + y);
+                    cmd = rel ? 'l' : 'L';   // further pairs are line-tos
+                    break;
+                case 'L': num(x), num(y); lineTo(ox + x, oy + y); break;
+                case 'H': num(x); lineTo(ox + x, cy); break;
+                case 'V': num(y); lineTo(cx, oy + y); break;
+                case 'C':
+                    num(x1), num(y1), num(x2), num(y2), num(x), num(y);
+                    curveTo(ox + x1, oy + y1, ox + x2, oy + y2, ox + x, oy + y);
+                    break;
+                case 'S': {
+                    double rx1 = cx, ry1 = cy;
+                    if (cur && std::strchr("CcSs", prev)) {
+                        const AIPathSegment& last = cur->segments.back();
+                        rx1 = 2 * cx - last.in.h, ry1 = 2 * cy - last.in.v;
+                    }
+                    num(x2), num(y2), num(x), num(y);
+                    curveTo(rx1, ry1, ox + x2, oy + y2, ox + x, oy + y);
+                    break;
+                }
+                case 'Q':
+                case 'T': {
+                    if (std::toupper((unsigned char)cmd) == 'Q') {
+                        num(x1), num(y1);
+                        x1 += ox, y1 += oy;
+                    } else if (std::strchr("QqTt", prev)) {
+                        x1 = 2 * cx - qx, y1 = 2 * cy - qy;
+                    } else {
+                        x1 = cx, y1 = cy;
+                    }
+                    num(x), num(y);
+                    x += ox, y += oy;
+                    qx = x1, qy = y1;
+                    curveTo(cx + 2.0 / 3 * (x1 - cx), cy + 2.0 / 3 * (y1 - cy), x + 2.0 / 3 * (x1 - x),
+                            y + 2.0 / 3 * (y1 - y), x, y);
+                    break;
+                }
+                case 'A': {
+                    double rx, ry, angle;
+                    num(rx), num(ry), num(angle);
+                    bool large = flag(), sweep = flag();
+                    num(x), num(y);
+                    Arc(cx, cy, std::fabs(rx), std::fabs(ry), angle, large, sweep, ox + x, oy + y, curveTo, lineTo);
+                    break;
+                }
+            }
+            prev = cmd;
+            if (cur && cur->segments.size() > (size_t)kMaxPathSegments)
+                Fail(n, "path with more than " + std::to_string(kMaxPathSegments) + " anchors");
+        }
+        return out;
+    }
+
+    // An elliptical arc as cubic curves (endpoint to centre parameterisation).
+    template <class Curve, class Line>
+    static void Arc(double x0, double y0, double rx, double ry, double angleDeg, bool large, bool sweep, double x,
+                    double y, Curve curveTo, Line lineTo) {
+        if (x0 == x && y0 == y) return;
+        if (rx == 0 || ry == 0) {
+            lineTo(x, y);
+            return;
+        }
+        double phi = angleDeg * kPi / 180, cphi = std::cos(phi), sphi = std::sin(phi);
+        double dx = (x0 - x) / 2, dy = (y0 - y) / 2;
+        double x1p = cphi * dx + sphi * dy, y1p = -sphi * dx + cphi * dy;
+        double lambda = x1p * x1p / (rx * rx) + y1p * y1p / (ry * ry);
+        if (lambda > 1) rx *= std::sqrt(lambda), ry *= std::sqrt(lambda);
+        double num = rx * rx * ry * ry - rx * rx * y1p * y1p - ry * ry * x1p * x1p;
+        double den = rx * rx * y1p * y1p + ry * ry * x1p * x1p;
+        double coef = std::sqrt(std::max(0.0, num / den)) * (large == sweep ? -1 : 1);
+        double cxp = coef * rx * y1p / ry, cyp = -coef * ry * x1p / rx;
+        double ccx = cphi * cxp - sphi * cyp + (x0 + x) / 2, ccy = sphi * cxp + cphi * cyp + (y0 + y) / 2;
+        auto angle = [](double ux, double uy, double vx, double vy) {
+            return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+        };
+        double t1 = angle(1, 0, (x1p - cxp) / rx, (y1p - cyp) / ry);
+        double dt = angle((x1p - cxp) / rx, (y1p - cyp) / ry, (-x1p - cxp) / rx, (-y1p - cyp) / ry);
+        if (!sweep && dt > 0) dt -= 2 * kPi;
+        if (sweep && dt < 0) dt += 2 * kPi;
+        int pieces = (int)std::ceil(std::fabs(dt) / (kPi / 2) - 1e-9);
+        if (pieces < 1) pieces = 1;
+        double step = dt / pieces, k = 4.0 / 3 * std::tan(step / 4);
+        auto point = [&](double t, double& px, double& py, double& tx, double& ty) {
+            double ct = std::cos(t), st = std::sin(t);
+            px = ccx + rx * ct * cphi - ry * st * sphi;
+            py = ccy + rx * ct * sphi + ry * st * cphi;
+            tx = -rx * st * cphi - ry * ct * sphi;
+            ty = -rx * st * sphi + ry * ct * cphi;
+        };
+        double t = t1;
+        for (int i = 0; i < pieces; ++i) {
+            double ax, ay, atx, aty, bx, by, btx, bty;
+            point(t, ax, ay, atx, aty);
+            point(t + step, bx, by, btx, bty);
+            if (i == pieces - 1) bx = x, by = y;
+            curveTo(ax + k * atx, ay + k * aty, bx - k * btx, by - k * bty, bx, by);
+            t += step;
+        }
+    }
+
+    static uint8_t DefaultCorner(const AIPathSegment& s) {
+        double ax = s.in.h - s.p.h, ay = s.in.v - s.p.v, bx = s.out.h - s.p.h, by = s.out.v - s.p.v;
+        if ((ax == 0 && ay == 0) || (bx == 0 && by == 0)) return 1;
+        double cross = ax * by - ay * bx, dot = ax * bx + ay * by;
+        return (std::fabs(cross) <= 1e-9 * std::hypot(ax, ay) * std::hypot(bx, by) && dot < 0) ? 0 : 1;
+    }
+
+    void ApplyCorners(const XmlNode& n, std::vector<Subpath>& subpaths) {
+        for (Subpath& sp : subpaths)
+            for (AIPathSegment& s : sp.segments) s.corner = DefaultCorner(s);
+        const std::string* v = n.Attribute("velosta:corners");
+        if (!v) return;
+        size_t total = 0;
+        for (const Subpath& sp : subpaths) total += sp.segments.size();
+        if (v->size() != total * 2) Fail(n, "velosta:corners does not match the anchors of the path");
+        size_t k = 0;
+        for (Subpath& sp : subpaths)
+            for (AIPathSegment& s : sp.segments) {
+                char hex[3] = {(*v)[k], (*v)[k + 1], 0};
+                char* end = nullptr;
+                long value = std::strtol(hex, &end, 16);
+                if (*end || !std::isxdigit((unsigned char)hex[0])) Fail(n, "bad velosta:corners");
+                s.corner = (uint8_t)value;
+                k += 2;
+            }
+    }
+
+    const XmlNode& fRoot;
+    Document& fDoc;
+    AIRealMatrix fRootMatrix{1, 0, 0, 1, 0, 0};
+    std::map<std::string, const XmlNode*> fById;
+    std::map<std::string, uint32_t> fColorById, fPaintById, fSymbolById;
+    std::set<std::string> fUsing;
+    LayerId fLooseLayer = 0;
+    LayerId fCurrentLayer = 0;
+};
+
+}  // namespace
+
+ASErr ReadSvgText(const std::string& text, Document** out, std::string* error) {
+    if (!out) return kSPBadParameterError;
+    *out = nullptr;
+    std::unique_ptr<Document> d(NewEmptyDocument());
+    d->SuspendJournal(true);
+    try {
+        std::unique_ptr<XmlNode> root = ParseXml(text);
+        SvgReader(*root, *d).Read();
+    } catch (const XmlError& e) {
+        if (error) *error = e.what();
+        return kSvgFormatErr;
+    } catch (const std::bad_alloc&) {
+        if (error) *error = "out of memory";
+        return kSPOutOfMemoryError;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return kSvgFormatErr;
+    }
+    d->SuspendJournal(false);
+    d->modified = false;
+    *out = d.release();
+    return kNoErr;
+}
+
+ASErr ReadSvgFile(const std::string& path, Document** out, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open " + path;
+        return kSvgFileErr;
+    }
+    std::string text;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size < 0 || (size_t)size > kMaxXmlBytes) {
+        if (error) *error = path + ": file too large";
+        return kSvgFormatErr;
+    }
+    text.resize((size_t)size);
+    in.seekg(0);
+    in.read(text.data(), size);
+    if (!in) {
+        if (error) *error = "cannot read " + path;
+        return kSvgFileErr;
+    }
+    std::string message;
+    ASErr err = ReadSvgText(text, out, &message);
+    if (err && error) *error = path + ": " + message;
+    if (!err) (*out)->fileName = path;
+    return err;
+}
+
+ASErr OpenSvgDocument(const std::string& path, Document** out, std::string* error) {
+    Document* d = nullptr;
+    ASErr err = ReadSvgFile(path, &d, error);
+    if (err) return err;
+    AdoptDocument(d);
+    if (out) *out = d;
+    return kNoErr;
+}
+
+}  // namespace hostdoc

@@ -1,0 +1,565 @@
+// Writes documents as SVG: layers, art of every kind, styles, spot colours, clip groups and art tags.
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <unistd.h>
+
+#include "AIBlendStyle.h"
+#include "Geometry.h"
+#include "SvgFiles.h"
+#include "SvgNames.h"
+#include "XmlTree.h"
+
+namespace hostdoc {
+
+std::string FormatReal(double v) {
+    if (v == 0) return "0";   // also turns -0 into 0
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, (AIReal)v);
+    return std::string(buf, r.ptr);
+}
+
+namespace {
+
+class SvgWriter {
+public:
+    explicit SvgWriter(const Document& d) : fDoc(d) {}
+
+    std::string Write() {
+        const DocumentState& st = fDoc.State();
+        const AIRealRect& ab = st.artboard;
+        fOut.reserve(fDoc.ArtCapacity() * 160 + 4096);
+        fOut += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        fOut += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+                " xmlns:inkscape=\"" kInkscapeNamespace "\" xmlns:sodipodi=\"" kSodipodiNamespace "\""
+                " xmlns:osb=\"" kOsbNamespace "\" xmlns:velosta=\"" kVelostaSvgNamespace "\"";
+        std::string w = FormatReal(ab.right - ab.left), h = FormatReal(ab.top - ab.bottom);
+        fOut += " width=\"" + w + "pt\" height=\"" + h + "pt\" viewBox=\"0 0 " + w + " " + h + "\"";
+        fOut += " velosta:artboard=\"" + Reals({ab.left, ab.top, ab.right, ab.bottom}) + "\"";
+        fOut += " velosta:color-model=\"" + std::to_string(st.colorModel) + "\"";
+        fOut += " velosta:ruler-units=\"" + std::to_string(st.rulerUnits) + "\">\n";
+        AssignColorIds();
+        WriteDefs();
+        // Bottom layer first: SVG paints later elements on top.
+        for (size_t i = fDoc.LayerCount(); i-- > 0;) WriteLayer(fDoc.NthLayer(i));
+        fOut += "</svg>\n";
+        return std::move(fOut);
+    }
+
+private:
+    static std::string Reals(std::initializer_list<double> values) {
+        std::string s;
+        for (double v : values) {
+            if (!s.empty()) s += ' ';
+            s += FormatReal(v);
+        }
+        return s;
+    }
+
+    static std::string Matrix(const AIRealMatrix& m) {
+        return "matrix(" + Reals({m.a, m.b, m.c, m.d, m.tx, m.ty}) + ")";
+    }
+
+    void Attr(const std::string& key, const std::string& value) {
+        fOut += ' ';
+        fOut += key;
+        fOut += "=\"";
+        fOut += XmlEscape(value);
+        fOut += '"';
+    }
+
+    // A unique XML id made of the allowed characters of a name.
+    std::string UniqueId(const std::string& name, const char* fallback) {
+        std::string id;
+        for (unsigned char c : name)
+            id += (std::isalnum(c) || c == '_' || c == '-' || c == '.') ? (char)c : '_';
+        if (id.empty() || !(std::isalpha((unsigned char)id[0]) || id[0] == '_')) id = std::string(fallback) + id;
+        std::string candidate = id;
+        for (int n = 2; fIds.count(candidate); ++n) candidate = id + "-" + std::to_string(n);
+        fIds.insert(candidate);
+        return candidate;
+    }
+
+    void AssignColorIds() {
+        for (const CustomColor& c : fDoc.State().customColors)
+            if (c.alive) fColorIds[c.id] = UniqueId(c.name, "color-");
+        for (const PaintDefinition& p : fDoc.State().paints) fPaintIds[p.id] = UniqueId(p.name, "paint-");
+    }
+
+    static std::string HexColor(double r, double g, double b) {
+        auto byte = [](double v) { return (int)std::lround(std::min(1.0, std::max(0.0, v)) * 255); };
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "#%02x%02x%02x", byte(r), byte(g), byte(b));
+        return buf;
+    }
+
+    std::string CustomColorHex(const CustomColor& c, double tint) const {
+        double r, g, b;
+        const AICustomColor& d = c.definition;
+        if (d.kind == kCustomThreeColor) {
+            r = d.c.rgb.red, g = d.c.rgb.green, b = d.c.rgb.blue;
+        } else {
+            r = (1 - d.c.f.cyan) * (1 - d.c.f.black);
+            g = (1 - d.c.f.magenta) * (1 - d.c.f.black);
+            b = (1 - d.c.f.yellow) * (1 - d.c.f.black);
+        }
+        return HexColor(1 - (1 - r) * (1 - tint), 1 - (1 - g) * (1 - tint), 1 - (1 - b) * (1 - tint));
+    }
+
+    // The plain SVG paint and our exact description of a colour.
+    void Paint(const AIColor& color, bool painted, std::string* svg, std::string* exact) const {
+        switch (color.kind) {
+            case kGrayColor:
+                *svg = HexColor(1 - color.c.g.gray, 1 - color.c.g.gray, 1 - color.c.g.gray);
+                *exact = "gray " + FormatReal(color.c.g.gray);
+                break;
+            case kFourColor: {
+                const AIFourColorStyle& f = color.c.f;
+                *svg = HexColor((1 - f.cyan) * (1 - f.black), (1 - f.magenta) * (1 - f.black), (1 - f.yellow) * (1 - f.black));
+                *exact = "cmyk " + Reals({f.cyan, f.magenta, f.yellow, f.black});
+                break;
+            }
+            case kThreeColor:
+                *svg = HexColor(color.c.rgb.red, color.c.rgb.green, color.c.rgb.blue);
+                *exact = "rgb " + Reals({color.c.rgb.red, color.c.rgb.green, color.c.rgb.blue});
+                break;
+            case kCustomColor: {
+                Document* d;
+                uint32_t id;
+                const CustomColor* c = nullptr;
+                if (UnpackHandle((uint64_t)(uintptr_t)color.c.c.color, &d, &id) && d == &fDoc) c = fDoc.CustomColorAt(id);
+                if (!c) {
+                    *svg = "#000000";
+                    *exact = "none";
+                    break;
+                }
+                *svg = "url(#" + fColorIds.at(c->id) + ")";
+                *exact = "spot " + fColorIds.at(c->id) + " " + FormatReal(color.c.c.tint);
+                break;
+            }
+            case kPattern:
+            case kGradient: {
+                Document* owner;
+                uint32_t id = 0;
+                UnpackHandle((uint64_t)(uintptr_t)(color.kind == kPattern ? (void*)color.c.p.pattern
+                                                                           : (void*)color.c.b.gradient),
+                             &owner, &id);
+                auto it = fPaintIds.find(id);
+                *svg = it == fPaintIds.end() ? std::string("#000000") : "url(#" + it->second + ")";
+                *exact = std::string(color.kind == kPattern ? "pattern " : "gradient ") +
+                         (it == fPaintIds.end() ? std::string("?") : it->second);
+                break;
+            }
+            default:
+                *svg = "none";
+                *exact = "none";
+        }
+        if (!painted) *svg = "none";
+    }
+
+    void WriteDefs() {
+        const DocumentState& st = fDoc.State();
+        fOut += "<defs>\n";
+        for (const CustomColor& c : st.customColors) {
+            if (!c.alive) continue;
+            fOut += "<linearGradient";
+            Attr("id", fColorIds[c.id]);
+            Attr("osb:paint", "solid");
+            Attr("velosta:name", c.name);
+            const AICustomColor& d = c.definition;
+            if (d.kind == kCustomThreeColor)
+                Attr("velosta:rgb", Reals({d.c.rgb.red, d.c.rgb.green, d.c.rgb.blue}));
+            else
+                Attr("velosta:cmyk", Reals({d.c.f.cyan, d.c.f.magenta, d.c.f.yellow, d.c.f.black}));
+            Attr("velosta:flags", std::to_string(d.flag));
+            fOut += "><stop offset=\"0\" style=\"stop-color:" + CustomColorHex(c, 0) + ";stop-opacity:1\"/></linearGradient>\n";
+        }
+        for (const PaintDefinition& p : st.paints) {
+            // The definition as read, under the id that references to it use.
+            std::string raw = p.rawXml;
+            if (raw.empty())
+                raw = std::string("<") + (p.kind == kPattern ? "pattern" : "linearGradient") + "/>";
+            size_t nameEnd = raw.find_first_of(" />", 1);
+            fOut += raw.substr(0, nameEnd);
+            Attr("id", fPaintIds[p.id]);
+            Attr("velosta:name", p.name);
+            fOut += raw.substr(nameEnd);
+            fOut += '\n';
+        }
+        for (const Swatch& s : st.swatches) {
+            std::string svg, exact;
+            Paint(s.color, true, &svg, &exact);
+            fOut += "<velosta:swatch";
+            Attr("velosta:name", s.name);
+            Attr("velosta:color", exact);
+            fOut += "/>\n";
+        }
+        for (const Symbol& s : st.symbols) {
+            if (!s.alive) continue;
+            std::string symbolId = UniqueId(s.name, "symbol-");
+            fSymbolIds[s.id] = symbolId;
+            fOut += "<symbol";
+            Attr("id", symbolId);
+            Attr("velosta:name", s.name);
+            Attr("style", "overflow:visible");
+            fOut += ">\n";
+            const Art* def = fDoc.ArtAt(s.definition);
+            if (def)
+                for (ArtId c = def->lastChild; c; c = fDoc.ArtAt(c)->prev) WriteArt(c, false);
+            fOut += "</symbol>\n";
+        }
+        fOut += "</defs>\n";
+    }
+
+    void WriteLayer(LayerId id) {
+        const Layer* l = fDoc.LayerAt(id);
+        const AIRealRect& ab = fDoc.State().artboard;
+        fOut += "<g";
+        Attr("inkscape:groupmode", "layer");
+        Attr("id", UniqueId("layer" + std::to_string(id), "layer"));
+        Attr("inkscape:label", l->title);
+        Attr("transform", Matrix(AIRealMatrix{1, 0, 0, -1, -ab.left, ab.top}));
+        if (!l->visible) Attr("style", "display:none");
+        if (!l->editable) Attr("sodipodi:insensitive", "true");
+        Attr("velosta:color", std::to_string(l->color.red) + " " + std::to_string(l->color.green) + " " +
+                                  std::to_string(l->color.blue));
+        if (!l->printed) Attr("velosta:printed", "0");
+        if (!l->preview) Attr("velosta:preview", "0");
+        if (l->isTemplate) Attr("velosta:template", "1");
+        if (fDoc.CurrentLayer() == id) Attr("velosta:current", "1");
+        WriteCommonAttributes(*fDoc.ArtAt(l->group), false);
+        fOut += ">\n";
+        WriteChildren(l->group, false);
+        fOut += "</g>\n";
+    }
+
+    void WriteChildren(ArtId parent, bool clipped) {
+        for (ArtId c = fDoc.ArtAt(parent)->lastChild; c; c = fDoc.ArtAt(c)->prev) WriteArt(c, clipped);
+    }
+
+    // Name, visibility, lock, opacity, blending and tags: what every kind of art carries.
+    void WriteCommonAttributes(const Art& a, bool withName = true) {
+        if (withName && a.extra && !a.extra->name.empty()) Attr("id", UniqueId(a.extra->name, "art-"));
+        if (withName && (a.ownAttrs & kArtHidden)) Attr("display", "none");
+        if (withName && (a.ownAttrs & kArtLocked)) Attr("sodipodi:insensitive", "true");
+        if (a.opacity != 1) Attr("opacity", FormatReal(a.opacity));
+        std::string style;
+        if (a.blendMode != kAINormalBlendingMode) style += std::string("mix-blend-mode:") + BlendModeName(a.blendMode) + ";";
+        if (a.isolated) style += "isolation:isolate;";
+        if (!style.empty()) Attr("style", style);
+        if (a.knockout) Attr("velosta:knockout", "1");
+        if (a.extra)
+            for (const ArtTag& t : a.extra->tags) {
+                Attr("velosta:tag-" + t.name, t.value);
+                if (t.type != "string") Attr("velosta:tagtype-" + t.name, t.type);
+            }
+    }
+
+    void WriteStyle(const AIPathStyle& s) {
+        std::string svg, exact;
+        Paint(s.fill.color, s.fillPaint, &svg, &exact);
+        Attr("fill", svg);
+        Attr("velosta:fill", (s.fillPaint ? "" : "off ") + exact);
+        Paint(s.stroke.color, s.strokePaint, &svg, &exact);
+        Attr("stroke", svg);
+        Attr("velosta:stroke", (s.strokePaint ? "" : "off ") + exact);
+        Attr("stroke-width", FormatReal(s.stroke.width));
+        static const char* caps[] = {"butt", "round", "square"};
+        static const char* joins[] = {"miter", "round", "bevel"};
+        if (s.stroke.cap >= 0 && s.stroke.cap < 3) Attr("stroke-linecap", caps[s.stroke.cap]);
+        if (s.stroke.join >= 0 && s.stroke.join < 3) Attr("stroke-linejoin", joins[s.stroke.join]);
+        Attr("stroke-miterlimit", FormatReal(s.stroke.miterLimit));
+        if (s.stroke.dash.length > 0) {
+            std::string dash;
+            for (int i = 0; i < s.stroke.dash.length && i < kMaxDashComponents; ++i)
+                dash += (i ? " " : "") + FormatReal(s.stroke.dash.array[i]);
+            Attr("stroke-dasharray", dash);
+            Attr("stroke-dashoffset", FormatReal(s.stroke.dash.offset));
+        }
+        Attr("fill-rule", s.evenodd ? "evenodd" : "nonzero");
+        if (s.fill.overprint) Attr("velosta:fill-overprint", "1");
+        if (s.stroke.overprint) Attr("velosta:stroke-overprint", "1");
+        if (s.clip) Attr("velosta:clip", "1");
+        if (s.lockClip) Attr("velosta:lock-clip", "1");
+        Attr("velosta:resolution", FormatReal(s.resolution));
+    }
+
+    static uint8_t DefaultCorner(const AIPathSegment& s) {
+        // A smooth anchor has both handles pulled out on one line through it.
+        double ax = s.in.h - s.p.h, ay = s.in.v - s.p.v, bx = s.out.h - s.p.h, by = s.out.v - s.p.v;
+        if ((ax == 0 && ay == 0) || (bx == 0 && by == 0)) return 1;
+        double cross = ax * by - ay * bx, dot = ax * bx + ay * by;
+        return (std::fabs(cross) <= 1e-9 * std::hypot(ax, ay) * std::hypot(bx, by) && dot < 0) ? 0 : 1;
+    }
+
+    void PathData(const Art& a, std::string& d) {
+        const auto& s = a.segments;
+        if (s.empty()) return;
+        auto pt = [&](AIRealPoint p) {
+            d += FormatReal(p.h);
+            d += ',';
+            d += FormatReal(p.v);
+        };
+        auto curve = [&](const AIPathSegment& from, const AIPathSegment& to) {
+            if (from.out.h == from.p.h && from.out.v == from.p.v && to.in.h == to.p.h && to.in.v == to.p.v) {
+                d += " L";
+                pt(to.p);
+            } else {
+                d += " C";
+                pt(from.out);
+                d += ' ';
+                pt(to.in);
+                d += ' ';
+                pt(to.p);
+            }
+        };
+        if (!d.empty()) d += ' ';
+        d += 'M';
+        pt(s[0].p);
+        for (size_t i = 0; i + 1 < s.size(); ++i) curve(s[i], s[i + 1]);
+        if (a.closed) {
+            const AIPathSegment &last = s.back(), &first = s.front();
+            bool straight = last.out.h == last.p.h && last.out.v == last.p.v && first.in.h == first.p.h &&
+                            first.in.v == first.p.v;
+            if (!straight || s.size() == 1) curve(last, first);
+            d += " Z";
+        }
+    }
+
+    void WritePathAttributes(const Art& a) {
+        std::string corners;
+        bool special = false;
+        for (const AIPathSegment& s : a.segments) {
+            char buf[3];
+            std::snprintf(buf, sizeof buf, "%02x", s.corner);
+            corners += buf;
+            special = special || s.corner != DefaultCorner(s);
+        }
+        if (special) Attr("velosta:corners", corners);
+        if (a.guide) Attr("velosta:guide", "1");
+        // A closed path whose last anchor lies on its first keeps both (readers otherwise merge them).
+        const auto& s = a.segments;
+        if (a.closed && s.size() > 1 && s.back().p.h == s.front().p.h && s.back().p.v == s.front().p.v)
+            Attr("velosta:keep-end", "1");
+        if (a.closed && s.size() == 1) Attr("velosta:keep-end", "1");
+    }
+
+    bool PlainCompound(const Art& a) {
+        if (!a.firstChild) return false;
+        const AIPathStyle first = fDoc.ArtAt(a.firstChild)->style;
+        for (ArtId c = a.firstChild; c; c = fDoc.ArtAt(c)->next) {
+            const Art* m = fDoc.ArtAt(c);
+            if (m->type != kPathArt || m->extra || m->ownAttrs || m->opacity != 1 || m->blendMode || m->guide ||
+                m->isolated || m->knockout || std::memcmp(&m->style, &first, sizeof first) != 0 || m->segments.empty())
+                return false;
+            for (const AIPathSegment& s : m->segments)
+                if (s.corner != DefaultCorner(s)) return false;
+            const auto& seg = m->segments;
+            if (m->closed && (seg.size() == 1 || (seg.back().p.h == seg.front().p.h && seg.back().p.v == seg.front().p.v)))
+                return false;
+        }
+        return true;
+    }
+
+    void WriteArt(ArtId id, bool inClippedGroup) {
+        const Art& a = *fDoc.ArtAt(id);
+        switch (a.type) {
+            case kPathArt: {
+                bool clipPath = inClippedGroup && a.style.clip;
+                std::string clipId;
+                if (clipPath) {
+                    clipId = fPendingClipUsed ? UniqueId(fPendingClip, "clip") : fPendingClip;
+                    fPendingClipUsed = true;
+                    fOut += "<clipPath";
+                    Attr("id", clipId);
+                    fOut += ">";
+                }
+                fOut += "<path";
+                WriteCommonAttributes(a);
+                WriteStyle(a.style);
+                WritePathAttributes(a);
+                std::string d;
+                PathData(a, d);
+                Attr("d", d);
+                fOut += "/>";
+                if (clipPath) fOut += "</clipPath>";
+                fOut += '\n';
+                break;
+            }
+            case kCompoundPathArt: {
+                if (PlainCompound(a)) {
+                    fOut += "<path";
+                    Attr("velosta:compound", "1");
+                    WriteCommonAttributes(a);
+                    WriteStyle(fDoc.ArtAt(a.firstChild)->style);
+                    std::string d;
+                    for (ArtId c = a.firstChild; c; c = fDoc.ArtAt(c)->next) PathData(*fDoc.ArtAt(c), d);
+                    Attr("d", d);
+                    fOut += "/>\n";
+                } else {
+                    fOut += "<g";
+                    Attr("velosta:kind", "compound");
+                    WriteCommonAttributes(a);
+                    fOut += ">\n";
+                    WriteChildren(id, false);
+                    fOut += "</g>\n";
+                }
+                break;
+            }
+            case kGroupArt: {
+                fOut += "<g";
+                WriteCommonAttributes(a);
+                std::string clipId;
+                if (a.clipped) {
+                    clipId = UniqueId("clip" + std::to_string(id), "clip");
+                    Attr("clip-path", "url(#" + clipId + ")");
+                    Attr("velosta:clipped", "1");
+                }
+                fOut += ">\n";
+                std::string saved = fPendingClip;
+                bool savedUsed = fPendingClipUsed;
+                fPendingClip = clipId;
+                fPendingClipUsed = false;
+                WriteChildren(id, a.clipped);
+                fPendingClip = saved;
+                fPendingClipUsed = savedUsed;
+                fOut += "</g>\n";
+                break;
+            }
+            case kTextFrameArt:
+            case kLegacyTextArt: {
+                const ArtExtra* x = a.extra.get();
+                ArtExtra empty;
+                if (!x) x = &empty;
+                fOut += "<text";
+                if (a.type == kLegacyTextArt) Attr("velosta:kind", "legacy-text");
+                WriteCommonAttributes(a);
+                WriteStyle(a.style);
+                AIRealMatrix place = hostgeo::Concat(AIRealMatrix{1, 0, 0, -1, x->anchor.h, x->anchor.v}, x->matrix);
+                Attr("transform", Matrix(place));
+                Attr("velosta:anchor", Reals({x->anchor.h, x->anchor.v}));
+                Attr("velosta:matrix", Reals({x->matrix.a, x->matrix.b, x->matrix.c, x->matrix.d, x->matrix.tx, x->matrix.ty}));
+                Attr("font-family", x->fontFamily);
+                Attr("font-size", FormatReal(x->fontSize));
+                fOut += ">";
+                fOut += XmlEscape(x->text);
+                fOut += "</text>\n";
+                break;
+            }
+            case kPlacedArt:
+            case kRasterArt: {
+                const ArtExtra* x = a.extra.get();
+                ArtExtra empty;
+                if (!x) x = &empty;
+                const AIRealRect& b = x->imageBounds;
+                fOut += "<image";
+                Attr("velosta:kind", a.type == kPlacedArt ? "placed" : "raster");
+                WriteCommonAttributes(a);
+                Attr("width", FormatReal(b.right - b.left));
+                Attr("height", FormatReal(b.top - b.bottom));
+                Attr("transform", Matrix(hostgeo::Concat(AIRealMatrix{1, 0, 0, -1, b.left, b.top}, x->matrix)));
+                Attr("velosta:bounds", Reals({b.left, b.top, b.right, b.bottom}));
+                Attr("velosta:matrix", Reals({x->matrix.a, x->matrix.b, x->matrix.c, x->matrix.d, x->matrix.tx, x->matrix.ty}));
+                Attr("xlink:href", x->href);
+                fOut += "/>\n";
+                break;
+            }
+            case kSymbolArt: {
+                const ArtExtra* x = a.extra.get();
+                auto it = x ? fSymbolIds.find(x->symbol) : fSymbolIds.end();
+                fOut += "<use";
+                WriteCommonAttributes(a);
+                if (it != fSymbolIds.end()) Attr("xlink:href", "#" + it->second);
+                if (x) Attr("transform", Matrix(x->matrix));
+                fOut += "/>\n";
+                break;
+            }
+            case kPluginArt: {
+                const ArtExtra* x = a.extra.get();
+                fOut += "<g";
+                Attr("velosta:kind", "plugin");
+                Attr("velosta:plugin", x ? x->pluginName : std::string());
+                WriteCommonAttributes(a);
+                fOut += ">\n";
+                if (x && x->resultGroup) WritePart(x->resultGroup, "result");
+                if (x && x->editGroup) WritePart(x->editGroup, "edit");
+                fOut += "</g>\n";
+                break;
+            }
+            default: {   // unknown, mesh and the rest: kept as read
+                fOut += "<g";
+                Attr("velosta:kind", a.type == kMeshArt ? "mesh" : a.type == kMysteryPathArt ? "mystery" : "unknown");
+                WriteCommonAttributes(a);
+                fOut += ">";
+                if (a.extra) fOut += a.extra->rawXml;
+                fOut += "</g>\n";
+            }
+        }
+    }
+
+    void WritePart(ArtId group, const char* part) {
+        const Art& g = *fDoc.ArtAt(group);
+        fOut += "<g";
+        Attr("velosta:part", part);
+        if (std::string(part) == "edit") Attr("display", "none");
+        WriteCommonAttributes(g, false);
+        fOut += ">\n";
+        WriteChildren(group, false);
+        fOut += "</g>\n";
+    }
+
+    const Document& fDoc;
+    std::string fOut;
+    std::set<std::string> fIds;
+    std::map<uint32_t, std::string> fColorIds, fPaintIds, fSymbolIds;
+    std::string fPendingClip;
+    bool fPendingClipUsed = false;
+};
+
+}  // namespace
+
+std::string WriteSvgText(const Document& document) { return SvgWriter(document).Write(); }
+
+ASErr WriteSvgFile(const Document& document, const std::string& path, std::string* error) {
+    std::string text;
+    try {
+        text = WriteSvgText(document);
+    } catch (const std::bad_alloc&) {
+        if (error) *error = "out of memory";
+        return kSPOutOfMemoryError;
+    }
+    // Written beside the target and renamed into place, so a failed write leaves the old file intact.
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    std::string temp = folder + "/.velosta-svg-XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back(0);
+    int fd = mkstemp(name.data());
+    if (fd < 0) {
+        if (error) *error = "cannot write in " + folder;
+        return kSvgFileErr;
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) break;
+        done += (size_t)n;
+    }
+    bool ok = done == text.size() && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(name.data(), path.c_str()) != 0) {
+        std::remove(name.data());
+        if (error) *error = "cannot write " + path;
+        return kSvgFileErr;
+    }
+    return kNoErr;
+}
+
+}  // namespace hostdoc

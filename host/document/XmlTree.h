@@ -1,0 +1,45 @@
+// A small XML reader and writer for the SVG files of the stand-in host: elements, attributes and text,
+// with the line of every element for error messages.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace hostdoc {
+
+// A malformed file: the message names the line.
+struct XmlError : std::runtime_error {
+    int line;
+    XmlError(int atLine, const std::string& message)
+        : std::runtime_error("line " + std::to_string(atLine) + ": " + message), line(atLine) {}
+};
+
+struct XmlNode {
+    std::string name;     // element name as written, prefix included ("inkscape:label"); "" for text
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::vector<std::unique_ptr<XmlNode>> children;
+    std::string text;     // text nodes only
+    int line = 0;
+
+    bool IsText() const { return name.empty(); }
+    const std::string* Attribute(const std::string& key) const;
+    std::string AttributeOr(const std::string& key, const std::string& fallback) const;
+    std::string TextContent() const;   // all text inside, concatenated
+};
+
+constexpr int kMaxXmlDepth = 256;
+constexpr size_t kMaxXmlBytes = 512u * 1024 * 1024;
+
+// Parses a whole document; throws XmlError for anything malformed (unclosed or mismatched tags, bad
+// attributes or entities, nesting deeper than kMaxXmlDepth). Entity declarations are refused.
+std::unique_ptr<XmlNode> ParseXml(const std::string& text);
+
+// Escapes text for an attribute value or element content.
+std::string XmlEscape(const std::string& text);
+// Writes an element and its contents back as XML.
+void WriteXml(const XmlNode& node, std::string& out);
+
+}  // namespace hostdoc
