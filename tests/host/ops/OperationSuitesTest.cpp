@@ -96,8 +96,6 @@ protected:
         options.pluginsFolder = folder;
         options.preferencesFolder = folder;
         host = std::make_unique<Host>(options);
-        // the operation suites are served whatever the document module registers
-        HostInstallOperationSuites(HostSuites());
         doc = NewDocument();
         layerGroup = doc->LayerAt(doc->NthLayer(0))->group;
     }
@@ -266,6 +264,7 @@ TEST_F(Operations, OffsetActionGrowsClockwiseAndShrinksCounterClockwise) {
         {"counter-clockwise shrinks", true, 2, kOffsetJoinMiter, 36},
         {"negative on clockwise shrinks", false, -2, kOffsetJoinMiter, 36},
         {"vanishes", false, -6, kOffsetJoinMiter, 0},
+        {"zero keeps the shape", false, 0, kOffsetJoinMiter, 100},
     };
     for (const Case& c : cases) {
         doc->DeselectAll();
@@ -284,6 +283,12 @@ TEST_F(Operations, OffsetActionGrowsClockwiseAndShrinksCounterClockwise) {
         area = hostgeo::PathArea(doc->ArtAt(result)->segments);
         EXPECT_EQ(area < 0, !c.ccw) << c.name << ": the result keeps its source's direction";
     }
+    // a degenerate path (all anchors on a line) has no inside: no result, no error
+    doc->DeselectAll();
+    for (ArtId id : Shapes()) doc->DisposeArt(id);
+    Path(Corners({{0, 0}, {5, 5}, {10, 10}}), true, Filled(Rgb(0, 1, 0)));
+    ASSERT_EQ(play(2, kOffsetJoinMiter), kNoErr);
+    EXPECT_EQ(Shapes().size(), 1u);
     // bad requests
     AIActionParamValueRef empty = nullptr;
     am->NewParamValue(&empty);
