@@ -5,6 +5,7 @@
 #include "AIMessages.h"
 #include "OperationSuites.h"
 #include "core/HostSuiteRegistry.h"
+#include "document/DocumentSuites.h"
 
 namespace ops {
 
@@ -34,6 +35,19 @@ void HostInstallOperationSuites(HostSuiteRegistry& registry) {
     registry.AddSuite(kAIExpandSuite, kAIExpandSuiteVersion, ExpandSuite());
     registry.AddSuite(kAIDrawArtSuite, kAIDrawArtSuiteVersion, DrawArtSuite());
     registry.AddSuite(kAIFileFormatSuite, kAIFileFormatSuiteVersion, FileFormatSuite());
+    // the document suites reach the text outlines and the EPS writer through their hooks
+    hostdoc::SetTextOutlineProc([](AIArtHandle textFrame, AIArtHandle* outlineGroup) -> ASErr {
+        hostdoc::Document* doc = nullptr;
+        hostdoc::ArtId id = 0;
+        if (!hostdoc::ResolveArt(textFrame, &doc, &id)) return kInvalidArtErr;
+        hostdoc::ArtId group = 0;
+        ASErr err = HostOutlineTextArt(*doc, id, &group);
+        if (outlineGroup) *outlineGroup = err ? nullptr : hostdoc::ArtHandle(*doc, group);
+        return err;
+    });
+    hostdoc::SetDocumentWriter(kAIEPSFileFormatName, [](const char* path) {
+        return HostWriteDocumentFormat(path, kAIEPSFileFormatName);
+    });
     registry.AddHostCommand("OffsetPath v22", kHostCommandGroup, [](const char* caller, const char* selector, void*) {
         return sRunOnDocument(caller, selector, OutlineSelectedStrokes);
     });

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "AIDocument.h"
 #include "AIMessages.h"
+#include "AITextFrame.h"
 #include "core/Host.h"
 #include "core/HostSuiteRegistry.h"
 #include "document/DocumentModel.h"
@@ -452,6 +454,15 @@ TEST_F(Operations, TextWithAMissingFontFallsBackAndSaysSo) {
     EXPECT_TRUE(noted);
     ArtId path = Path(Rect(0, 0, 1, 1), true, Filled(Rgb(0, 0, 0)), false);
     EXPECT_EQ(HostOutlineTextArt(*doc, path, &group), kWrongArtTypeErr);
+    // the text-frame suite reaches the same outlines
+    auto* tf = Acquire<AITextFrameSuite>(kAITextFrameSuite, kAITextFrameSuiteVersion);
+    AIArtHandle outlines = nullptr;
+    ASSERT_EQ(tf->CreateOutline(ArtHandle(*doc, text), &outlines), kNoErr);
+    Document* owner = nullptr;
+    ArtId outlineGroup = 0;
+    ASSERT_TRUE(ResolveArt(outlines, &owner, &outlineGroup));
+    EXPECT_EQ(doc->ArtAt(outlineGroup)->type, kGroupArt);
+    HostSuites().Release(kAITextFrameSuite, kAITextFrameSuiteVersion);
 }
 
 TEST_F(Operations, DrawArtIntoAnImagePort) {
@@ -567,6 +578,12 @@ TEST_F(Operations, EpsOfTheDocumentLeavesOutHiddenAndNonPrintingLayers) {
     EXPECT_EQ(binary.substr(0, 4), "\xC5\xD0\xD3\xC6");
     EXPECT_NE(binary.find("%%EndComments\r\n"), std::string::npos);
     EXPECT_EQ(HostWriteDocumentFormat(file.c_str(), "No Such Format"), kSPUnimplementedError);
+    // the document suite's writer reaches the EPS writer by its name
+    auto* ds = Acquire<AIDocumentSuite>(kAIDocumentSuite, kAIDocumentSuiteVersion);
+    std::string viaDocument = folder + "/via-document.eps";
+    ASSERT_EQ(ds->WriteDocument(viaDocument.c_str(), kAIEPSFileFormatName, false), kNoErr);
+    EXPECT_EQ(access(viaDocument.c_str(), R_OK), 0);
+    HostSuites().Release(kAIDocumentSuite, kAIDocumentSuiteVersion);
     EXPECT_EQ(HostWriteDocumentFormat((folder + "/missing/dir/x.eps").c_str(), kAIEPSFileFormatName), kAIFileFormatWriteError);
     HostSuites().Release(kAIFileFormatSuite, kAIFileFormatSuiteVersion);
 }
