@@ -148,8 +148,6 @@ TEST_F(CommandForms, SpoolToPlotFileMatchesTheGoldenStream) {
     };
     const Case cases[] = {{"<TPL-IIc>", "stream-tpl2c.txt"}, {"<HP-GL>", "stream-hpgl.txt"},
                           {"<TPL-Ic>", "stream-tpl1c.bin"}};
-    const char* source = std::getenv("VELOSTA_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         SetLanguage(c.language);
@@ -176,7 +174,7 @@ TEST_F(CommandForms, SpoolToPlotFileMatchesTheGoldenStream) {
         CloseSpoolFile();
         CloseFileOutFile();
         EXPECT_TRUE(SameBytes(ReadWholeFile(g->outputFileName),
-                              ReadWholeFile(std::string(source) + "/tests/plot/golden/" + c.golden)));
+                              ReadWholeFile(std::string(VELOSTA_PLOT_GOLDEN_DIR "/") + c.golden)));
         std::remove(g->outputFileName);
     }
 }
