@@ -1,10 +1,14 @@
 // Commands the dispatcher already reaches whose work is not in the plug-in yet: each reports
 // "function not supported" from its own handler frame, as every command shows its own errors.
+#include <wx/app.h>
+
+#include "ADMDialog.h"
 #include "Commands.h"
 #include "DialogLayout.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
+#include "HostSuites.h"
 
 namespace {
 
@@ -24,8 +28,17 @@ ASErr IntroDlgInitProc(ADMDialogRef dialog) {
     return WithExceptionFrame([&] { MakeDialog(dialog, kIntroDlgID); });
 }
 
-ASErr SettingDlgInitProc(ADMDialogRef /*dialog*/) {
+// The settings dialog is not in the plug-in yet: say so, and close the empty dialog as a cancel as
+// soon as its modal loop runs.
+ASErr SettingDlgInitProc(ADMDialogRef dialog) {
     ReportUnsupportedCommand();
+    if (wxTheApp != nullptr) {
+        wxTheApp->CallAfter([dialog] {
+            if (sADMDialog != nullptr && sADMDialog->EndModal != nullptr) {
+                sADMDialog->EndModal(dialog, 2, true);
+            }
+        });
+    }
     return kFunctionNotSupportErr;
 }
 

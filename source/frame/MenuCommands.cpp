@@ -291,6 +291,7 @@ void PanelWindowProc(int32_t code) {
     // plug-in's context, and let nothing thrown escape into the toolkit.
     ExceptionFrame* outer = gExceptionContext.innermost;
     gExceptionContext.innermost = nullptr;
+    acquireSuites(g->basicSuite);   // held already once the launcher exists; this only counts
     AIAppContextHandle context = nullptr;
     bool contextPushed = sAIAppContext != nullptr && sAIAppContext->PushAppContext(g->pluginRef, &context) == 0;
     try {
@@ -310,6 +311,7 @@ void PanelWindowProc(int32_t code) {
     if (contextPushed) {
         sAIAppContext->PopAppContext(context);
     }
+    releaseSuites(g->basicSuite);
     gExceptionContext.innermost = outer;
 }
 

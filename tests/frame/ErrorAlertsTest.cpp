@@ -1,0 +1,90 @@
+// The error table, the caution table and the alerts that show a code.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ErrorAlerts.h"
+#include "ErrorCodes.h"
+#include "FrameTestHost.h"
+#include "Globals.h"
+#include "Language.h"
+
+TEST(ErrorTables, LookupsFollowTableOrder) {
+    EXPECT_STREQ(ErrTblTag(kNoDataErr), "<kNoDataErrorMsg>");
+    EXPECT_STREQ(ErrTblTag(kHostOutOfMemoryErr2), "<kMemFullErrMsg>");
+    EXPECT_STREQ(ErrTblTag(-6987), "<kUSBHardwareErrMsg>");
+    EXPECT_STREQ(ErrTblTag(kUSBHardwareErr), "<kUSBHardwareErrMsg>");
+    EXPECT_STREQ(ErrTblTag(kLanguageFileNotFoundErr), "The language file used by Velosta is not found.");
+    EXPECT_EQ(ErrTblTag(0x7020), nullptr);
+    EXPECT_EQ(ErrTblTag(0), nullptr);   // the end row is never matched
+    EXPECT_EQ(ErrTblTag(-6917), nullptr);
+    EXPECT_STREQ(CautionMsgTag(kOpenPathCaution), "<kOpenPathMsg>");
+    EXPECT_STREQ(CautionMsgTag(kOptimizeStartCaution), "<kOptimizeStartCautionMsg>");
+    EXPECT_EQ(CautionMsgTag(33), nullptr);
+    EXPECT_EQ(CautionMsgTag(44), nullptr);
+}
+
+TEST(ErrorAlerts, CodesShowTheirTextsAndUnknownCodesTheirNumber) {
+    InProcessPlugin plugin;
+    ASSERT_EQ(plugin.Startup(), 0);
+    struct Case {
+        int32_t code;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0x7020, "An error occurred (error 28704)."},
+        {kNoDataErr, "There is no data to plot."},
+        {-6987, "A USB communication error occurred."},
+        {kLanguageFileNotFoundErr, "The language file used by Velosta is not found."},
+        {kHostNoDocumentErr, "No document is open."},
+    };
+    for (const Case& c : cases) {
+        HostClearRecords();
+        ErrorAlert2(c.code);
+        EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{c.shown})) << c.code;
+    }
+    // A missing port shows its message and then the settings on the communication tab.
+    HostClearRecords();
+    g->setupTab = 0;
+    ErrorAlert(kPortNotFoundErr);
+    EXPECT_EQ(g->setupTab, 1);
+    std::vector<std::string> alerts = plugin.Alerts();
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[0], "The port was not found. Check the communication settings.");
+    HostClearRecords();
+    g->setupTab = 0;
+    ErrorAlert2(kPortNotFoundErr);
+    EXPECT_EQ(g->setupTab, 0);
+    EXPECT_EQ(plugin.Alerts().size(), 1u);
+}
+
+TEST(ErrorAlerts, TheGenericTextIsNeverUsedAsAFormat) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Error %d.", "Error 28705."},
+        {"%s%s%n %d %x 100%%", "%s%s%n 28705 %x 100%"},
+        {"%d then %d", "28705 then %d"},
+        {"%ld and %i", "28705 and %i"},
+        {"no number", "no number"},
+        {"trailing %", "trailing %"},
+        {std::string(300, 'x') + " %d", std::string(127, 'x')},   // cut to the alert's 128 bytes
+    };
+    for (const Case& c : cases) {
+        InProcessPlugin::Options options;
+        options.installEnglish = false;
+        InProcessPlugin plugin(options);
+        WriteFile(plugin.LanguageFolder() + "/English.tfd", "<kErrorMsg>=" + c.text + "\r");
+        ASSERT_EQ(plugin.Startup(), 0);
+        char text[128];
+        ErrorAlertText(0x7021, text, sizeof text);
+        EXPECT_EQ(std::string(text), c.shown) << c.text;
+        HostClearRecords();
+        ErrorAlert(0x7021);
+        EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{c.shown}));
+    }
+}
