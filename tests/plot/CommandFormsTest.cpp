@@ -7,6 +7,8 @@
 #include <string>
 
 #include "CommandTable.h"
+#include "ErrorCodes.h"
+#include "HostSuites.h"
 #include "FileIO.h"
 #include "PlotTestSupport.h"
 
@@ -137,6 +139,16 @@ TEST_F(CommandForms, ArcRewriteKeepsTheCallersLocale) {
     ASSERT_EQ(JoinArcCommand(), 0);
     EXPECT_EQ(saved, std::setlocale(LC_NUMERIC, nullptr));
     CloseSpoolFile();
+}
+
+TEST_F(CommandForms, FailedArcRewriteKeepsTheOldSpool) {
+    ASSERT_EQ(OpenSpoolFile(), 0);
+    Spool("PU1.00,2.00;ZCAA1,0.0,0.0,5.0,5.0,10.0,0.0,5.0,0.0;");
+    sAIFolders = nullptr;   // no temporary folder for the rewritten copy
+    EXPECT_EQ(JoinArcCommand(), kUnknownErr);
+    EXPECT_TRUE(SameBytes(SpoolContent(), "PU1.00,2.00;ZCAA1,0.0,0.0,5.0,5.0,10.0,0.0,5.0,0.0;"));
+    CloseSpoolFile();
+    EXPECT_TRUE(TemporaryFiles().empty());
 }
 
 // A small job through the whole road: commands formatted from the table into the spool, arcs

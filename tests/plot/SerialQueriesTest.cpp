@@ -268,10 +268,19 @@ TEST_F(SerialQueries, RegisterMarkDistance) {
     EXPECT_EQ(b, 0);
 }
 
-TEST_F(SerialQueries, DroppedLineEndsTheQueryWithAnError) {
+TEST_F(SerialQueries, DroppedLineEndsTheQueryOrTheWriteWithAnError) {
     UseFastClock();
     fPlotter.SetMisbehaviour(SimMisbehaviour::kDropConnection);
     EXPECT_NE(CheckTolvarPlotter(), 0);
+}
+
+TEST_F(SerialQueries, WritesToALineThatWentAwayFailAsPlotOut) {
+    fPlotter.SetMisbehaviour(SimMisbehaviour::kDropConnection);
+    ASSERT_EQ(PortOpen(), 0);
+    ASSERT_EQ(PortWrite(3, "OI;"), 0);
+    ASSERT_TRUE(fPlotter.WaitForBytes(3, 2000));
+    usleep(50 * 1000);
+    EXPECT_EQ(PortWrite(3, "PU;"), kPlotOutErr);
 }
 
 // The line settings as a table of settings texts.
