@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ConditionFields.h"
 #include "ConditionFiles.h"
@@ -188,6 +189,22 @@ TEST_F(ConditionFiles, OlderMediaRecordsFromThePreferences) {
     ASSERT_EQ(GetCharConditionItemValue(0, 0, 0, kFieldOffset, text), 0);
     EXPECT_STREQ(text, "0.250000");
     EXPECT_EQ(Tool(0, 2, 0), "CT2");
+
+    // Records that the preference migration copied from the older generation: 880 bytes, tool at byte 256.
+    std::vector<unsigned char> migrated(2 * kMigratedMediaRecordSize, 0);
+    memcpy(&migrated[0], "Banner", 6);
+    memcpy(&migrated[kMigratedToolOffset], "CT3", 3);
+    memcpy(&migrated[kMigratedMediaRecordSize], "Sticker", 7);
+    memcpy(&migrated[kMigratedMediaRecordSize + kMigratedToolOffset], "PIN", 3);
+    ASSERT_EQ(PutIntegerPreference("RZMediaCount", 2), 0);
+    ASSERT_EQ(PutBlockPreference("RZMediaData", migrated.data(), (int32_t)migrated.size()), 0);
+    ASSERT_EQ(ConvertPrefs2DOMTree(5), 0);
+    ASSERT_EQ(GetCutConditionCount(5), 2);
+    EXPECT_STREQ(GetCutConditionName(5, 1, text, sizeof text), "Sticker");
+    EXPECT_EQ(Tool(5, 0, 0), "CT3");
+    EXPECT_EQ(Tool(5, 1, 0), "PIN");
+    ASSERT_EQ(GetShortConditionItemValue(5, 1, 0, kFieldSpeed, &speed), 0);
+    EXPECT_EQ(speed, 30);
 
     ASSERT_EQ(PutIntegerPreference("BWMediaCount", 51), 0);
     EXPECT_EQ(ConvertPrefs2DOMTree(1), kUnknownErr);

@@ -3,12 +3,15 @@
 #include "ConditionFiles.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "AIPreference.h"
 #include "Commands.h"
+#include "ConditionFields.h"
 #include "DOMTree.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
@@ -172,24 +175,40 @@ int32_t ConvertPrefs2DOMTree(int16_t type) {
         int32_t count = 0;
         bool readsRecords = IsRZGroup(type) || HasDivideCut(type);
         std::vector<unsigned char> block;
+        size_t recordSize = kOldMediaRecordSize;
         if (readsRecords) {
             Exception(GetIntegerPreference(OldMediaCountKey(type), &count));
             if (count > kOldMediaMaxCount) Exception(kUnknownErr);
             if (count < 0) count = 0;
-            block.assign((size_t)count * kOldMediaRecordSize, 0);
-            if (count > 0) Exception(GetBlockPreference(OldMediaDataKey(type), block.data(), (int32_t)block.size()));
+            block.assign((size_t)kOldMediaMaxCount * kMigratedMediaRecordSize, 0);
+            if (count > 0) {
+                if (sAIPreference == nullptr) Exception(kSPSuiteNotFoundError);
+                size_t got = 0;
+                Exception(sAIPreference->GetBlockPreference(kPreferencePrefix, OldMediaDataKey(type), block.data(),
+                                                            block.size(), &got));
+                // The preference migration keeps the older generation's larger records as they were.
+                if (got >= (size_t)count * kMigratedMediaRecordSize) recordSize = kMigratedMediaRecordSize;
+            }
         }
         Exception(DOMTreeInitialize(type));
         if (type == kCutConditionBW3M) return;
         for (int32_t i = 0; i < count; ++i) {
-            const unsigned char* record = block.data() + (size_t)i * kOldMediaRecordSize;
+            const unsigned char* record = block.data() + (size_t)i * recordSize;
             MediaSet set{};
             // The record's texts are fixed fields; a field without its zero is cut at the field's end.
-            snprintf(set.name, sizeof set.name, "%.*s", 64, (const char*)record);
-            snprintf(set.tool, sizeof set.tool, "%.*s", 31, (const char*)record + 64);
-            memcpy(&set.speed, record + 96, sizeof set.speed);
-            memcpy(&set.press, record + 98, sizeof set.press);
-            memcpy(&set.offset, record + 100, sizeof set.offset);
+            snprintf(set.name, sizeof set.name, "%.*s", (int)kMediaNameLength, (const char*)record);
+            if (recordSize == kOldMediaRecordSize) {
+                snprintf(set.tool, sizeof set.tool, "%.*s", 31, (const char*)record + 64);
+                memcpy(&set.speed, record + 96, sizeof set.speed);
+                memcpy(&set.press, record + 98, sizeof set.press);
+                memcpy(&set.offset, record + 100, sizeof set.offset);
+            } else {
+                // Of the larger records only the name and the tool are known; the rest takes the defaults.
+                snprintf(set.tool, sizeof set.tool, "%.*s", 31, (const char*)record + kMigratedToolOffset);
+                set.speed = (int16_t)atoi(FindConditionItem(type, kFieldSpeed)->defaultValue);
+                set.press = (int16_t)atoi(FindConditionItem(type, kFieldPress)->defaultValue);
+                set.offset = strtof(FindConditionItem(type, kFieldOffset)->defaultValue, nullptr);
+            }
             set.thetaAvailable = 0;
             set.divideAvailable = 0;
             snprintf(set.divideDirection, sizeof set.divideDirection, "1");

@@ -19,6 +19,9 @@ constexpr const char* kDivideCutUpgradeText = "Available=0,[0][30.0][30.0][0][10
 // Older media storage in the host preferences: at most 50 records of 104 bytes.
 constexpr int32_t kOldMediaMaxCount = 50;
 constexpr size_t kOldMediaRecordSize = 104;
+// Records of the older generation, copied unchanged by the preference migration: the tool name at byte 256.
+constexpr size_t kMigratedMediaRecordSize = 880;
+constexpr size_t kMigratedToolOffset = 256;
 
 int32_t GetFullPathFromPluginFolderAndName(const char* name, char* out, size_t size = kConditionPathSize);
 int32_t ReadDOMTreeFromXMLFile(int16_t type, const char* path);
