@@ -48,6 +48,20 @@ std::vector<Contour> ArtContours(const Document& doc, ArtId id) {
     return out;
 }
 
+std::vector<Contour> ClipContours(const Document& doc, ArtId group) {
+    std::vector<Contour> out;
+    const hostdoc::Art* g = doc.ArtAt(group);
+    if (!g) return out;
+    for (ArtId c = g->firstChild; c; c = doc.ArtAt(c)->next) {
+        const hostdoc::Art* member = doc.ArtAt(c);
+        if ((member->type == kPathArt || member->type == kCompoundPathArt) && doc.GetStyle(c).clip) {
+            std::vector<Contour> contours = ArtContours(doc, c);
+            out.insert(out.end(), contours.begin(), contours.end());
+        }
+    }
+    return out;
+}
+
 Polygons ArtPolygons(const Document& doc, ArtId id, double flatness) {
     return FlattenContours(ArtContours(doc, id), flatness);
 }

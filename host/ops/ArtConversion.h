@@ -18,6 +18,8 @@ using hostdoc::Document;
 // The contours of a path (one) or a compound path (one per member path).
 std::vector<Contour> ArtContours(const Document& doc, ArtId id);
 Polygons ArtPolygons(const Document& doc, ArtId id, double flatness);
+// The contours of the clip paths of a clipping group (its members that carry the clip flag).
+std::vector<Contour> ClipContours(const Document& doc, ArtId group);
 Contour ContourOf(const std::vector<AIPathSegment>& segments, bool closed);
 std::vector<AIPathSegment> SegmentsOf(const Contour& contour);
 

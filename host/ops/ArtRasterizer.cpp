@@ -113,6 +113,29 @@ void ImagePort::DrawPath(const std::vector<Contour>& contours, const RasterPaint
     cairo_restore(cr);
 }
 
+void ImagePort::PushClip(const std::vector<Contour>& contours, bool evenOdd, const RasterMatrix& m) {
+    cairo_save(fCairo);
+    ++fClipDepth;
+    if (m.a * m.d - m.b * m.c == 0) {  // a singular matrix leaves nothing visible
+        cairo_rectangle(fCairo, 0, 0, 0, 0);
+        cairo_clip(fCairo);
+        return;
+    }
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    cairo_set_matrix(fCairo, &matrix);
+    sBuildPath(fCairo, contours);
+    cairo_set_fill_rule(fCairo, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(fCairo);
+    cairo_identity_matrix(fCairo);
+}
+
+void ImagePort::PopClip() {
+    if (fClipDepth == 0) return;
+    --fClipDepth;
+    cairo_restore(fCairo);
+}
+
 void ImagePort::FillPixelRect(double left, double top, double right, double bottom, const double rgb[3], double opacity) {
     cairo_save(fCairo);
     cairo_identity_matrix(fCairo);

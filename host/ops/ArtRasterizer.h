@@ -48,6 +48,9 @@ public:
     void SetClip(double left, double top, double right, double bottom);
     void ClearClip();
     void DrawPath(const std::vector<Contour>& contours, const RasterPaint& paint, const RasterMatrix& m);
+    // Limits drawing to the inside of the contours until the matching PopClip; clips nest.
+    void PushClip(const std::vector<Contour>& contours, bool evenOdd, const RasterMatrix& m);
+    void PopClip();
     // A filled rectangle given in pixels (greeked text).
     void FillPixelRect(double left, double top, double right, double bottom, const double rgb[3], double opacity);
 
@@ -62,6 +65,7 @@ private:
     ::_cairo* fCairo = nullptr;
     std::vector<uint8_t> fPixels;
     bool fClipped = false;
+    int fClipDepth = 0;
     double fClip[4] = {0, 0, 0, 0};
 };
 

@@ -103,8 +103,18 @@ static double sScale(const AIRealMatrix& m) {
 static void sDraw(DrawState& s, ArtId id, const AIRealMatrix& m, double opacity);
 
 static void sDrawChildren(DrawState& s, const hostdoc::Art* art, const AIRealMatrix& m, double opacity) {
+    // a clipping group shows its contents only inside its clip paths
+    bool clipping = false;
+    if (art->type == kGroupArt && art->clipped) {
+        std::vector<Contour> clip = ClipContours(*s.doc, art->id);
+        if (!clip.empty()) {
+            s.port->PushClip(clip, false, sRaster(m));
+            clipping = true;
+        }
+    }
     // the first child paints on top: draw from the last up
     for (ArtId c = art->lastChild; c && !s.stopped; c = s.doc->ArtAt(c)->prev) sDraw(s, c, m, opacity);
+    if (clipping) s.port->PopClip();
 }
 
 static void sDrawPath(DrawState& s, ArtId id, const AIRealMatrix& m, double opacity) {

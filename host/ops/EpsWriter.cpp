@@ -10,23 +10,46 @@
 
 namespace ops {
 
+static Bounds sIntersect(const Bounds& a, const Bounds& b) {
+    if (a.empty || b.empty) return Bounds{};
+    Bounds r;
+    r.left = std::max(a.left, b.left);
+    r.right = std::min(a.right, b.right);
+    r.bottom = std::max(a.bottom, b.bottom);
+    r.top = std::min(a.top, b.top);
+    r.empty = r.left > r.right || r.bottom > r.top;
+    return r;
+}
+
 Bounds PrintedBounds(const std::vector<EpsPath>& paths) {
     Bounds all;
+    std::vector<Bounds> clips;  // the clip in force: each entry already limited by the ones before it
     for (const EpsPath& p : paths) {
+        if (p.kind == EpsPath::Kind::BeginClip) {
+            Bounds c = ContourBounds(p.contours);
+            clips.push_back(clips.empty() ? c : sIntersect(clips.back(), c));
+            continue;
+        }
+        if (p.kind == EpsPath::Kind::EndClip) {
+            if (!clips.empty()) clips.pop_back();
+            continue;
+        }
         bool filled = p.filled && p.fill.kind != EpsColor::None;
         bool stroked = p.stroked && p.stroke.kind != EpsColor::None && p.width > 0;
         if (!filled && !stroked) continue;
-        if (filled) all.Add(ContourBounds(p.contours));
+        Bounds b;
+        if (filled) b.Add(ContourBounds(p.contours));
         if (stroked) {
             // the outline of the stroke itself: miters, caps and dashes as they print
             CapType cap = p.cap == 1 ? CapType::Round : p.cap == 2 ? CapType::Square : CapType::Butt;
             JoinType join = p.join == 1 ? JoinType::Round : p.join == 2 ? JoinType::Bevel : JoinType::Miter;
             for (const Contour& c : p.contours) {
                 Polygon line = FlattenContour(c, 0.01);
-                all.Add(PolygonBounds(StrokeOutline(line, c.closed, p.width, cap, join, p.miterLimit, p.dash,
-                                                    p.dashOffset, 0.01)));
+                b.Add(PolygonBounds(StrokeOutline(line, c.closed, p.width, cap, join, p.miterLimit, p.dash,
+                                                  p.dashOffset, 0.01)));
             }
         }
+        all.Add(clips.empty() ? b : sIntersect(b, clips.back()));
     }
     return all;
 }
@@ -186,7 +209,24 @@ std::string WriteEps(const std::vector<EpsPath>& paths, const EpsOptions& option
     out.Add("%%EndSetup");
     out.Add("%%Page: 1 1");
     out.Add("gsave");
+    int openClips = 0;
     for (const EpsPath& p : paths) {
+        if (p.kind == EpsPath::Kind::BeginClip) {
+            out.Add("gsave");
+            out.Add("newpath");
+            sPathConstruction(out, p.contours);
+            out.Add(p.evenOdd ? "eoclip" : "clip");
+            out.Add("newpath");
+            ++openClips;
+            continue;
+        }
+        if (p.kind == EpsPath::Kind::EndClip) {
+            if (openClips > 0) {
+                out.Add("grestore");
+                --openClips;
+            }
+            continue;
+        }
         if ((!p.filled || p.fill.kind == EpsColor::None) && (!p.stroked || p.stroke.kind == EpsColor::None)) continue;
         if (p.filled && p.fill.kind != EpsColor::None) {
             out.Add("gsave");
@@ -215,6 +255,7 @@ std::string WriteEps(const std::vector<EpsPath>& paths, const EpsOptions& option
             out.Add("grestore");
         }
     }
+    for (; openClips > 0; --openClips) out.Add("grestore");
     out.Add("grestore");
     out.Add("showpage");
     out.Add("%%Trailer");

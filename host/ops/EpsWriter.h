@@ -20,6 +20,9 @@ struct EpsColor {
 };
 
 struct EpsPath {
+    // Paint draws the path; BeginClip limits what follows, up to the matching EndClip, to the inside of
+    // its contours (under the fill rule); EndClip carries nothing.
+    enum class Kind { Paint, BeginClip, EndClip } kind = Kind::Paint;
     std::vector<Contour> contours;  // more than one: a compound path
     bool filled = false;
     bool stroked = false;

@@ -65,9 +65,25 @@ static void sCollect(const Document& doc, ArtId id, const AIRealMatrix* m, std::
     if (!art || (art->ownAttrs & kArtHidden)) return;
     const hostdoc::ArtExtra* x = art->ExtraOrNull();
     switch (art->type) {
-        case kGroupArt:
+        case kGroupArt: {
+            // a clipping group prints its contents only inside its clip paths
+            std::vector<Contour> clip = art->clipped ? ClipContours(doc, id) : std::vector<Contour>{};
+            bool clipping = !clip.empty();
+            if (clipping) {
+                if (m) sTransform(clip, *m);
+                EpsPath begin;
+                begin.kind = EpsPath::Kind::BeginClip;
+                begin.contours = std::move(clip);
+                out.push_back(std::move(begin));
+            }
             for (ArtId c = art->lastChild; c; c = doc.ArtAt(c)->prev) sCollect(doc, c, m, out);
+            if (clipping) {
+                EpsPath end;
+                end.kind = EpsPath::Kind::EndClip;
+                out.push_back(std::move(end));
+            }
             break;
+        }
         case kPathArt:
             if (art->guide) break;
             [[fallthrough]];
@@ -133,6 +149,14 @@ static EpsPreview sPreview(const std::vector<EpsPath>& paths) {
     if (!port) return preview;
     RasterMatrix m{scale, 0, 0, -scale, -b.left * scale, b.top * scale};
     for (const EpsPath& p : paths) {
+        if (p.kind == EpsPath::Kind::BeginClip) {
+            port->PushClip(p.contours, p.evenOdd, m);
+            continue;
+        }
+        if (p.kind == EpsPath::Kind::EndClip) {
+            port->PopClip();
+            continue;
+        }
         RasterPaint paint;
         auto rgb = [&](const EpsColor& c, double out[3]) {
             switch (c.kind) {

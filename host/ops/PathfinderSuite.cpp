@@ -1,4 +1,5 @@
 // The pathfinder suite: unite, trim, merge and trap of the selection or an art list, with Clipper.
+#include <cmath>
 #include <new>
 
 #include "AIPathfinder.h"
@@ -31,7 +32,10 @@ static std::vector<Shape> sShapes(Document& doc, const std::vector<ArtId>& opera
         Shape s;
         s.rings = ArtPolygons(doc, id, flatness);
         s.rule = style.evenodd ? FillRule::EvenOdd : FillRule::NonZero;
-        s.open = art->type == kPathArt && !art->closed && !style.fillPaint;
+        // an open path counts as a line when it is not filled or encloses no area (a straight line),
+        // else as the area it would close
+        s.open = art->type == kPathArt && !art->closed &&
+                 (!style.fillPaint || s.rings.empty() || std::fabs(TotalArea(s.rings)) < 1e-6);
         s.filled = style.fillPaint && style.fill.color.kind != kNoneColor;
         s.paint = s.filled ? keys.Key(style.fill.color) : 0;
         s.lightness = s.filled ? Lightness(doc, style.fill.color) : 1;

@@ -17,6 +17,7 @@
 #include "core/HostSuiteRegistry.h"
 #include "document/DocumentModel.h"
 #include "document/Geometry.h"
+#include "document/SvgFiles.h"
 #include "ops/ArtConversion.h"
 #include "ops/OperationSuites.h"
 
@@ -203,6 +204,7 @@ TEST_F(Operations, TrimAndMerge) {
     EXPECT_EQ(doc->ArtAt(line), nullptr);
     double red = 0, blue = 0;
     int lines = 0;
+    ASSERT_EQ(Shapes().size(), 4u);
     for (ArtId id : Shapes()) {
         const Art* a = doc->ArtAt(id);
         EXPECT_TRUE(doc->IsSelected(id));
@@ -214,6 +216,19 @@ TEST_F(Operations, TrimAndMerge) {
         (s.fill.color.c.rgb.red > 0.5 ? red : blue) += Area(*doc, id);
     }
     EXPECT_EQ(lines, 2) << "the line is cut where the squares above it hide it";
+    // a filled open line (as the weeding lines are while they are trimmed) is cut the same way
+    AIPathStyle lineStyle = Filled(Cmyk(0, 0, 0, 0));
+    lineStyle.strokePaint = true;
+    lineStyle.stroke.color = GrayColor(1);
+    lineStyle.stroke.width = (AIReal)0.00001;
+    doc->DeselectAll();
+    for (ArtId id : Shapes()) doc->DisposeArt(id);
+    Path(Corners({{5, -10}, {5, 20}}), false, lineStyle);
+    Path(Rect(0, 0, 10, 10), true, Filled(Cmyk(1, 0, 0, 0)));
+    ASSERT_EQ(ops::PathfinderSuite()->operation[kPathfinderTrim](nullptr, nullptr), kNoErr);
+    int linePieces = 0;
+    for (ArtId id : Shapes()) linePieces += !doc->ArtAt(id)->closed;
+    EXPECT_EQ(linePieces, 2);
     EXPECT_NEAR(red, 75, 0.01);
     EXPECT_NEAR(blue, 100, 0.01);
 
@@ -586,4 +601,96 @@ TEST_F(Operations, EpsOfTheDocumentLeavesOutHiddenAndNonPrintingLayers) {
     HostSuites().Release(kAIDocumentSuite, kAIDocumentSuiteVersion);
     EXPECT_EQ(HostWriteDocumentFormat((folder + "/missing/dir/x.eps").c_str(), kAIEPSFileFormatName), kAIFileFormatWriteError);
     HostSuites().Release(kAIFileFormatSuite, kAIFileFormatSuiteVersion);
+}
+
+namespace {
+
+// The RGB of artwork point (x, y) on a 72-dpi Ghostscript render of the page (origin bottom left).
+bool PagePixel(const std::string& eps, int x, int y, int rgb[3]) {
+    std::string ppm = eps + ".ppm";
+    RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -r72 -g612x792 -sDEVICE=ppmraw -sOutputFile='" + ppm + "' '" + eps + "' 2>&1");
+    std::ifstream in(ppm, std::ios::binary);
+    std::string token;
+    std::vector<std::string> fields;
+    while (fields.size() < 4 && in >> token) {
+        if (token[0] == '#') {
+            std::getline(in, token);
+            continue;
+        }
+        fields.push_back(token);
+    }
+    in.get();
+    if (fields.size() < 4 || fields[0] != "P6") return false;
+    int w = std::atoi(fields[1].c_str()), h = std::atoi(fields[2].c_str());
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = ((size_t)(h - 1 - y) * w + x) * 3;
+    if (x < 0 || y < 0 || x >= w || y >= h || at + 2 >= data.size()) return false;
+    for (int i = 0; i < 3; ++i) rgb[i] = (unsigned char)data[at + i];
+    return true;
+}
+
+}  // namespace
+
+TEST_F(Operations, EveryKindFixtureAsEpsAndInAPort) {
+    const char* source = std::getenv("VELOSTA_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    Document* fixture = nullptr;
+    std::string error;
+    ASSERT_EQ(OpenSvgDocument(std::string(source) + "/testing/documents/every-kind.svg", &fixture, &error), kNoErr) << error;
+    size_t pending = fixture->PendingChanges();
+    std::string file = folder + "/every-kind.eps";
+    ASSERT_EQ(HostWriteDocumentFormat(file.c_str(), kAIEPSFileFormatName), kNoErr);
+    EXPECT_EQ(fixture->PendingChanges(), pending);
+
+    std::ifstream in(file, std::ios::binary);
+    std::string eps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    double own[4] = {0, 0, 0, 0}, rendered[4] = {0, 0, 0, 0};
+    size_t at = eps.find("%%HiResBoundingBox:");
+    ASSERT_NE(at, std::string::npos);
+    sscanf(eps.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &own[0], &own[1], &own[2], &own[3]);
+    std::string gs = RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + file + "' 2>&1");
+    at = gs.find("%%HiResBoundingBox:");
+    ASSERT_NE(at, std::string::npos) << gs;
+    sscanf(gs.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &rendered[0], &rendered[1], &rendered[2], &rendered[3]);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(rendered[i], own[i], 0.75) << "side " << i;
+    EXPECT_GT(own[0], 6) << "neither the hidden cut layer (x 5) nor the non-printing background (x 0) is printed";
+    EXPECT_NE(eps.find("(CutContour)"), std::string::npos) << "the box's stroke is a CutContour separation";
+
+    int rgb[3];
+    ASSERT_TRUE(PagePixel(file, 180, 260, rgb));  // the red box
+    EXPECT_GT(rgb[0], 200);
+    EXPECT_LT(rgb[1], 60);
+    ASSERT_TRUE(PagePixel(file, 50, 80, rgb));    // the orange circle inside its clip window
+    EXPECT_GT(rgb[0], 200);
+    EXPECT_GT(rgb[1], 100);
+    EXPECT_LT(rgb[2], 60);
+    ASSERT_TRUE(PagePixel(file, 50, 105, rgb));   // the circle outside the window is clipped away
+    EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3 * 255);
+    ASSERT_TRUE(PagePixel(file, 120, 165, rgb));  // the hidden triangle is not printed
+    EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3 * 255);
+
+    // the same art drawn into a port in the file's own coordinates (y down)
+    const AIDrawArtSuite* da = ops::DrawArtSuite();
+    AIDrawArtAGMPort port{};
+    ASSERT_EQ(da->CreateImagePort(400, 300, &port), kNoErr);
+    AIDrawArtData data{};
+    data.version = kAIDrawArtVersion;
+    data.flags = kDrawArtPreview;
+    data.type = kDrawArtOutputPort;
+    data.matrix = AIRealMatrix{1, 0, 0, -1, 0, 300};
+    data.greekThreshold = 10;
+    data.output = port;
+    LayerId artLayer = fixture->FindLayerByTitle("Artwork");
+    ASSERT_NE(artLayer, 0u);
+    data.art = ArtHandle(*fixture, fixture->LayerAt(artLayer)->group);
+    ASSERT_EQ(da->DrawArt(&data), kNoErr);
+    uint8_t* px = nullptr;
+    ASSERT_EQ(da->GetImagePortPixels(&port, &px, nullptr, nullptr), kNoErr);
+    auto pixel = [&](int x, int y) { return px + ((size_t)y * 400 + x) * 4; };
+    EXPECT_EQ(pixel(180, 40)[0], 255);
+    EXPECT_EQ(pixel(180, 40)[1], 255);  // red box
+    EXPECT_EQ(pixel(50, 220)[0], 255);  // orange inside the window
+    EXPECT_EQ(pixel(50, 195)[0], 0) << "clipped away";
+    EXPECT_EQ(pixel(120, 135)[0], 0) << "hidden triangle";
+    da->DestroyImagePort(&port);
 }
