@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include <boost/tokenizer.hpp>
@@ -90,7 +91,8 @@ DOMTree::~DOMTree() {
 }
 
 void DOMTree::Initialize() {
-    if (fTree == nullptr) fTree = new DOMNodeTree;
+    if (fTree == nullptr) fTree = new (std::nothrow) DOMNodeTree;
+    if (fTree == nullptr) Exception(kUnknownErr);
 }
 
 // The head and foot sentinels are no elements: refusing them keeps callers from hanging children on them.

@@ -52,7 +52,7 @@ public:
     DOMTree& operator=(const DOMTree&) = delete;
     virtual ~DOMTree();
 
-    void Initialize();   // throws std::bad_alloc when the container cannot be made
+    void Initialize();   // raises kUnknownErr into the caller's frame when the container cannot be made
 
     int32_t CreateDocElement(const char* tag, pre_order_iterator& out);
     int32_t GetDocumentElement(pre_order_iterator& out);
