@@ -65,10 +65,20 @@ AIPathStyle DefaultPathStyle() {
 // ---------------------------------------------------------------------------------------------------
 // Document: lookup
 
+// Every living document by serial, open or not, so that handles of a document being read or written
+// resolve too.
+static std::map<uint32_t, Document*>& LivingDocuments() {
+    static std::map<uint32_t, Document*> documents;
+    return documents;
+}
+
 Document::Document(uint32_t serial) : fSerial(serial) {
     fState.currentStyle = DefaultPathStyle();
     fCommand.serial = fCommandSerial;
+    LivingDocuments()[serial] = this;
 }
+
+Document::~Document() { LivingDocuments().erase(fSerial); }
 
 Art* Document::ArtAt(ArtId id) {
     if (id == 0 || id > fArts.size()) return nullptr;
@@ -996,9 +1006,8 @@ std::vector<Document*> OpenDocuments() {
 }
 
 Document* DocumentBySerial(uint32_t serial) {
-    for (auto& d : Docs().open)
-        if (d->Serial() == serial) return d.get();
-    return nullptr;
+    auto it = LivingDocuments().find(serial);
+    return it == LivingDocuments().end() ? nullptr : it->second;
 }
 
 uint64_t PackHandle(const Document& d, uint32_t id) {

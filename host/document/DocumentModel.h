@@ -180,6 +180,7 @@ AIColor NoneColor();
 class Document {
 public:
     explicit Document(uint32_t serial);
+    ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
@@ -329,7 +330,7 @@ void CloseAllDocuments();
 Document* CurrentDocument();
 void SetCurrentDocument(Document* document);
 std::vector<Document*> OpenDocuments();
-Document* DocumentBySerial(uint32_t serial);
+Document* DocumentBySerial(uint32_t serial);   // any living document, open or not
 
 AIArtHandle ArtHandle(const Document& document, ArtId id);      // 0 gives null
 AILayerHandle LayerHandle(const Document& document, LayerId id);

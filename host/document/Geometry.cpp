@@ -157,16 +157,20 @@ void FlattenBezier(const AIRealBezier& b, AIReal flatness, AIReal maxLength, std
     FlattenRecursive(b, flatness, maxLength, 0, out);
 }
 
+// Subdivides until the control polygon is within flatness of the chord; each piece then counts the
+// mean of the two, whose error is far below their difference.
+static double LengthRecursive(const AIRealBezier& b, double flatness, int depth) {
+    double chord = Distance(b.p0, b.p3);
+    double polygon = Distance(b.p0, b.p1) + Distance(b.p1, b.p2) + Distance(b.p2, b.p3);
+    if (depth >= 30 || polygon - chord <= flatness) return (chord + polygon) / 2;
+    AIRealBezier f, s;
+    BezierDivide(b, (AIReal)0.5, &f, &s);
+    return LengthRecursive(f, flatness, depth + 1) + LengthRecursive(s, flatness, depth + 1);
+}
+
 AIReal BezierLength(const AIRealBezier& b, AIReal flatness) {
-    std::vector<AIRealPoint> pts;
-    FlattenBezier(b, flatness, 0, pts);
-    double length = 0;
-    AIRealPoint prev = b.p0;
-    for (AIRealPoint p : pts) {
-        length += Distance(prev, p);
-        prev = p;
-    }
-    return (AIReal)length;
+    if (!(flatness > 0)) flatness = (AIReal)0.01;
+    return (AIReal)LengthRecursive(b, flatness, 0);
 }
 
 // Parameters in (0, 1) where one coordinate of the curve has an extremum.

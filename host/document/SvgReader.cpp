@@ -764,6 +764,13 @@ private:
             bool compound = subpaths.size() > 1 || n.AttributeOr("velosta:compound", "0") == "1";
             AIPathStyle style = ResolveStyle(n, st, ctm);
             if (inClip || n.AttributeOr("velosta:clip", "0") == "1") style.clip = true;
+            if (const std::string* ends = n.Attribute("velosta:ends")) {
+                std::vector<double> e = Numbers(n, *ends, "velosta:ends");
+                if (e.size() != 4 || subpaths.size() != 1 || subpaths[0].closed || subpaths[0].segments.empty())
+                    Fail(n, "velosta:ends does not fit the path");
+                subpaths[0].segments.front().in = AIRealPoint{(AIReal)e[0], (AIReal)e[1]};
+                subpaths[0].segments.back().out = AIRealPoint{(AIReal)e[2], (AIReal)e[3]};
+            }
             ApplyCorners(n, subpaths);
             for (Subpath& sp : subpaths)
                 for (AIPathSegment& s : sp.segments) {

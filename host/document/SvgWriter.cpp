@@ -349,6 +349,16 @@ private:
         if (a.closed && s.size() > 1 && s.back().p.h == s.front().p.h && s.back().p.v == s.front().p.v)
             Attr("velosta:keep-end", "1");
         if (a.closed && s.size() == 1) Attr("velosta:keep-end", "1");
+        // The outer handles of an open path have no place in path data.
+        if (!a.closed && !s.empty() && !OpenEndsPlain(a))
+            Attr("velosta:ends", Reals({s.front().in.h, s.front().in.v, s.back().out.h, s.back().out.v}));
+    }
+
+    static bool OpenEndsPlain(const Art& a) {
+        const auto& s = a.segments;
+        return a.closed || s.empty() ||
+               (s.front().in.h == s.front().p.h && s.front().in.v == s.front().p.v && s.back().out.h == s.back().p.h &&
+                s.back().out.v == s.back().p.v);
     }
 
     bool PlainCompound(const Art& a) {
@@ -357,7 +367,8 @@ private:
         for (ArtId c = a.firstChild; c; c = fDoc.ArtAt(c)->next) {
             const Art* m = fDoc.ArtAt(c);
             if (m->type != kPathArt || m->extra || m->ownAttrs || m->opacity != 1 || m->blendMode || m->guide ||
-                m->isolated || m->knockout || std::memcmp(&m->style, &first, sizeof first) != 0 || m->segments.empty())
+                m->isolated || m->knockout || std::memcmp(&m->style, &first, sizeof first) != 0 || m->segments.empty() ||
+                !OpenEndsPlain(*m))
                 return false;
             for (const AIPathSegment& s : m->segments)
                 if (s.corner != DefaultCorner(s)) return false;

@@ -1,0 +1,157 @@
+// Geometry of the stand-in host: matrices, rectangles, beziers, flattening, areas and bounds, with tolerances.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "Geometry.h"
+
+using namespace hostgeo;
+
+namespace {
+
+constexpr double kTol = 1e-9;
+const double kPi = 3.14159265358979323846;
+
+void ExpectPoint(AIRealPoint want, AIRealPoint got, double tol, const std::string& what) {
+    EXPECT_NEAR(want.h, got.h, tol) << what;
+    EXPECT_NEAR(want.v, got.v, tol) << what;
+}
+
+TEST(Geometry, MatrixStepsApplyInOrder) {
+    struct Case {
+        const char* name;
+        AIRealMatrix m;
+        AIRealPoint in, out;
+    } cases[] = {
+        {"identity", Identity(), {3, 4}, {3, 4}},
+        {"translate", Translation(10, -5), {3, 4}, {13, -1}},
+        {"scale", Scaling(2, 3), {3, 4}, {6, 12}},
+        {"rotate 90 turns counter-clockwise", Rotation((AIReal)(kPi / 2)), {1, 0}, {0, 1}},
+        {"translate then scale", Concat(Translation(1, 1), Scaling(2, 2)), {0, 0}, {2, 2}},
+        {"scale then translate", Concat(Scaling(2, 2), Translation(1, 1)), {0, 0}, {1, 1}},
+        {"rotate then translate", Concat(Rotation((AIReal)kPi), Translation(5, 0)), {1, 0}, {4, 0}},
+    };
+    for (const Case& c : cases) ExpectPoint(c.out, Xform(c.m, c.in), kTol, c.name);
+}
+
+TEST(Geometry, InverseUndoesTheMatrixAndSingularIsRefused) {
+    AIRealMatrix m = Concat(Concat(Rotation((AIReal)0.7), Scaling(3, (AIReal)0.5)), Translation(12, -7));
+    AIRealMatrix inv = m;
+    ASSERT_TRUE(Invert(inv));
+    ExpectPoint(AIRealPoint{5, 9}, Xform(inv, Xform(m, AIRealPoint{5, 9})), 1e-9, "round trip");
+    for (AIRealMatrix singular : {AIRealMatrix{0, 0, 0, 0, 1, 1}, AIRealMatrix{1, 2, 2, 4, 0, 0}, Scaling(0, 5)}) {
+        AIRealMatrix copy = singular;
+        EXPECT_FALSE(Invert(copy));
+        EXPECT_EQ(0, std::memcmp(&copy, &singular, sizeof copy));   // left untouched
+    }
+}
+
+TEST(Geometry, RectangleRelations) {
+    AIRealRect a{0, 10, 10, 0}, b{5, 20, 15, 5}, far{20, 30, 30, 20}, inner{2, 8, 8, 2}, touching{10, 10, 20, 0};
+    EXPECT_TRUE(RectOverlap(a, b));
+    EXPECT_TRUE(RectOverlap(a, touching));
+    EXPECT_FALSE(RectOverlap(a, far));
+    EXPECT_TRUE(RectInside(inner, a));
+    EXPECT_FALSE(RectInside(b, a));
+    AIRealRect u = RectUnion(a, far);
+    EXPECT_EQ(0, u.left);
+    EXPECT_EQ(30, u.top);
+    EXPECT_EQ(30, u.right);
+    EXPECT_EQ(0, u.bottom);
+    EXPECT_TRUE(PointInRect(AIRealPoint{10, 10}, a));
+    EXPECT_FALSE(PointInRect(AIRealPoint{10.5, 5}, a));
+}
+
+// A quarter of the unit circle as one bezier.
+const double kK = 0.5522847498307936;
+const AIRealBezier kQuarter{{1, 0}, {1, (AIReal)kK}, {(AIReal)kK, 1}, {0, 1}};
+
+TEST(Geometry, BezierEvaluateDivideAndLength) {
+    ExpectPoint(kQuarter.p0, BezierPoint(kQuarter, 0), kTol, "t=0");
+    ExpectPoint(kQuarter.p3, BezierPoint(kQuarter, 1), kTol, "t=1");
+    AIRealPoint mid = BezierPoint(kQuarter, (AIReal)0.5);
+    EXPECT_NEAR(1.0, std::hypot(mid.h, mid.v), 3e-4);   // on the circle within the approximation's error
+
+    AIRealBezier first, second;
+    BezierDivide(kQuarter, (AIReal)0.3, &first, &second);
+    ExpectPoint(BezierPoint(kQuarter, (AIReal)0.3), first.p3, kTol, "split point");
+    ExpectPoint(first.p3, second.p0, 0, "halves meet");
+    ExpectPoint(BezierPoint(kQuarter, (AIReal)0.65), BezierPoint(second, (AIReal)0.5), 1e-12, "second half");
+
+    // Reference: the integral of the speed, by Simpson's rule on 20000 intervals.
+    auto speed = [](double t) {
+        double u = 1 - t;
+        double dx = 3 * (u * u * (kQuarter.p1.h - kQuarter.p0.h) + 2 * u * t * (kQuarter.p2.h - kQuarter.p1.h) +
+                         t * t * (kQuarter.p3.h - kQuarter.p2.h));
+        double dy = 3 * (u * u * (kQuarter.p1.v - kQuarter.p0.v) + 2 * u * t * (kQuarter.p2.v - kQuarter.p1.v) +
+                         t * t * (kQuarter.p3.v - kQuarter.p2.v));
+        return std::hypot(dx, dy);
+    };
+    const int n = 20000;
+    double reference = speed(0) + speed(1);
+    for (int i = 1; i < n; ++i) reference += (i % 2 ? 4 : 2) * speed((double)i / n);
+    reference /= 3.0 * n;
+    EXPECT_NEAR(kPi / 2, reference, 3e-4);
+    for (double flatness : {0.1, 0.01, 0.0001})
+        EXPECT_NEAR(reference, BezierLength(kQuarter, (AIReal)flatness), flatness) << "flatness " << flatness;
+    AIRealBezier line{{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    EXPECT_NEAR(3.0, BezierLength(line, (AIReal)0.01), kTol);
+}
+
+TEST(Geometry, FlatteningStaysWithinFlatnessAndKeepsStraightCurvesToTwoPoints) {
+    std::vector<AIRealPoint> pts;
+    FlattenBezier(AIRealBezier{{0, 0}, {1, 1}, {2, 2}, {3, 3}}, (AIReal)0.01, 0, pts);
+    ASSERT_EQ(1u, pts.size());   // only the end point is added
+    ExpectPoint(AIRealPoint{3, 3}, pts[0], 0, "straight");
+
+    pts.clear();
+    FlattenBezier(kQuarter, (AIReal)0.001, 0, pts);
+    ASSERT_GT(pts.size(), 4u);
+    for (AIRealPoint p : pts) EXPECT_NEAR(1.0, std::hypot(p.h, p.v), 1.5e-3);
+    ExpectPoint(kQuarter.p3, pts.back(), 0, "ends on the anchor");
+
+    pts.clear();
+    FlattenBezier(AIRealBezier{{0, 0}, {0, 0}, {100, 0}, {100, 0}}, (AIReal)0.01, 10, pts);
+    EXPECT_EQ(10u, pts.size());  // a straight line cut into pieces of at most the maximum length
+}
+
+TEST(Geometry, AreaIsSignedAndExactForCurves) {
+    auto corner = [](AIReal x, AIReal y) { return AIPathSegment{{x, y}, {x, y}, {x, y}, 1}; };
+    std::vector<AIPathSegment> ccw = {corner(0, 0), corner(2, 0), corner(2, 2), corner(0, 2)};
+    EXPECT_NEAR(4.0, PathArea(ccw), kTol);
+    std::vector<AIPathSegment> cw(ccw.rbegin(), ccw.rend());
+    EXPECT_NEAR(-4.0, PathArea(cw), kTol);
+    // A circle of radius 10 from four curves: the area of the curves themselves (about 0.03 % above pi r²).
+    AIReal r = 10, k = (AIReal)(kK * 10);
+    std::vector<AIPathSegment> circle = {
+        {{r, 0}, {r, -k}, {r, k}, 0}, {{0, r}, {k, r}, {-k, r}, 0}, {{-r, 0}, {-r, k}, {-r, -k}, 0}, {{0, -r}, {-k, -r}, {k, -r}, 0}};
+    EXPECT_NEAR(kPi * 100, PathArea(circle), 0.2);
+    EXPECT_NEAR(2 * kPi * 10, PathLength(circle, true, (AIReal)0.001), 0.01);
+}
+
+TEST(Geometry, BoundsOfCurvesAreTightAndControlBoundsAreNot) {
+    std::vector<AIPathSegment> arch = {{{0, 0}, {0, 0}, {0, 10}, 1}, {{10, 0}, {10, 10}, {10, 0}, 1}};
+    AIRealRect tight, control;
+    ASSERT_TRUE(PathBounds(arch, false, nullptr, false, &tight));
+    ASSERT_TRUE(PathBounds(arch, false, nullptr, true, &control));
+    EXPECT_NEAR(7.5, tight.top, kTol);       // the curve's peak: 3/4 of the handle height
+    EXPECT_NEAR(10.0, control.top, kTol);
+    EXPECT_NEAR(0.0, tight.bottom, kTol);
+    AIRealMatrix m = Translation(5, 5);
+    ASSERT_TRUE(PathBounds(arch, false, &m, false, &tight));
+    EXPECT_NEAR(12.5, tight.top, kTol);
+    EXPECT_NEAR(5.0, tight.left, kTol);
+    EXPECT_FALSE(PathBounds({}, false, nullptr, false, &tight));
+}
+
+TEST(Geometry, PointToCurveDistanceFindsTheNearestParameter) {
+    AIReal t;
+    AIRealPoint nearest;
+    AIRealBezier line{{0, 0}, {10, 0}, {20, 0}, {30, 0}};
+    EXPECT_NEAR(2.0, PointToBezierDistance(line, AIRealPoint{15, 2}, &t, &nearest), 1e-6);
+    EXPECT_NEAR(0.5, t, 1e-6);
+    ExpectPoint(AIRealPoint{15, 0}, nearest, 1e-6, "foot");
+}
+
+}  // namespace
