@@ -1,6 +1,7 @@
 // Builds dialogs from their layout tables, re-lays the resizable ones and trims items to their texts.
 #include "DialogLayout.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "ErrorCodes.h"
@@ -18,6 +19,7 @@ constexpr int32_t kButtonTextMargin = 20;      // room for the box or radio mark
 constexpr int32_t kListEntryHeight = 19;
 constexpr int32_t kTilingShift = 30;           // how far the turn and move buttons give way to the tile list
 constexpr int32_t kMeasureBufferSize = 257;    // at most 256 bytes of a caption are measured
+constexpr int32_t kStaticTextBufferSize = 1025; // static texts are measured whole (messages run to 512)
 
 bool SameType(const char* a, const char* b)
 {
@@ -50,8 +52,13 @@ int32_t LinesThatFit(int32_t height, int32_t lineHeight)
     return static_cast<int16_t>(height / lineHeight);
 }
 
-void MoveByAnchor(ADMRect& b, int32_t anchor, int32_t dx, int32_t dy)
+} // namespace
+
+void ApplyResizeAnchor(ADMRect* r, int32_t anchor, int32_t dx, int32_t dy)
 {
+    if (r == nullptr)
+        return;
+    ADMRect& b = *r;
     switch (anchor) {
     case 1: b.left += dx; b.right += dx; b.top += dy; b.bottom += dy; break;
     case 2: b.left += dx; b.right += dx; break;
@@ -66,6 +73,8 @@ void MoveByAnchor(ADMRect& b, int32_t anchor, int32_t dx, int32_t dy)
     }
 }
 
+namespace {
+
 void SetChildBounds(ADMItemRef item, int32_t childID, const ADMRect& r)
 {
     ADMItemRef child = sADMItem->GetChildItem(item, childID);
@@ -73,14 +82,44 @@ void SetChildBounds(ADMItemRef item, int32_t childID, const ADMRect& r)
         sADMItem->SetBoundsRect(child, &r);
 }
 
+// Size of a text as a static text in the given font shows it. The measuring item starts one pixel wide:
+// the toolkit never reports a best size below the size a control was created with.
+ADMPoint MeasureText(ADMItemRef item, const char* text, ADMFont font)
+{
+    ADMPoint s{0, 0};
+    ADMRect b{};
+    sADMItem->GetBoundsRect(item, &b);
+    const ADMRect tiny{b.left, b.top, b.left + 1, b.top + 1};
+    ADMItemRef measure = sADMItem->Create(sADMItem->GetDialog(item), kADMUniqueItemID, kADMTextStaticType, &tiny,
+                                          nullptr, nullptr);
+    if (measure == nullptr)
+        return s;
+    sADMItem->SetFont(measure, font);
+    sADMItem->SetText(measure, text);
+    sADMItem->GetBestSize(measure, &s);
+    sADMItem->Destroy(measure);
+    return s;
+}
+
+// The item's text, cut to the buffer.
+template <size_t N>
+void ReadItemText(ADMItemRef item, char (&text)[N])
+{
+    text[0] = '\0';
+    sADMItem->GetText(item, text, static_cast<ADMInt32>(N - 1));
+    text[N - 1] = '\0';
+}
+
 void AdjustStaticText(ADMItemRef item, unsigned short adjustFlags)
 {
     ADMRect b{};
     sADMItem->GetBoundsRect(item, &b);
-    ADMPoint s{};
-    sADMItem->GetBestSize(item, &s);
+    char text[kStaticTextBufferSize];
+    ReadItemText(item, text);
+    const ADMPoint s = MeasureText(item, text, sADMItem->GetFont(item));
     const int32_t width = b.right - b.left;
-    const int32_t lines = LinesThatFit(b.bottom - b.top, s.y);
+    // Bounds are inclusive: the item is one pixel taller than bottom - top.
+    const int32_t lines = LinesThatFit(b.bottom - b.top + 1, s.y);
     if (lines * width < s.x) {
         sADMItem->SetFont(item, kADMSmallFont);
         b.top += 2;
@@ -107,19 +146,9 @@ void AdjustButtonText(ADMItemRef item, const char* itemType, unsigned short adju
 {
     ADMRect b{};
     sADMItem->GetBoundsRect(item, &b);
-
-    // Measure the caption as a static text would show it.
-    ADMItemRef measure = sADMItem->Create(sADMItem->GetDialog(item), kADMUniqueItemID, kADMTextStaticType,
-                                          &b, nullptr, nullptr);
-    if (measure == nullptr)
-        return;
-    char text[kMeasureBufferSize] = {};
-    sADMItem->GetText(item, text, kMeasureBufferSize - 1);
-    text[kMeasureBufferSize - 1] = '\0';
-    sADMItem->SetText(measure, text);
-    ADMPoint s{};
-    sADMItem->GetBestSize(measure, &s);
-    sADMItem->Destroy(measure);
+    char text[kMeasureBufferSize];
+    ReadItemText(item, text);
+    ADMPoint s = MeasureText(item, text, kADMDefaultFont);
     s.x += kButtonTextMargin;
 
     if (SameType(itemType, kADMFrameType))
@@ -228,7 +257,7 @@ void ResizeDialog(ADMDialogRef dialog, int32_t id, ADMPoint* delta)
         if (item == nullptr)
             continue;
         ADMRect b = RowBounds(*row);
-        MoveByAnchor(b, row->resizeAnchor, dx, dy);
+        ApplyResizeAnchor(&b, row->resizeAnchor, dx, dy);
         if (SameType(row->itemType, kADMSpinEditType)) {
             SetChildBounds(item, 3, ADMRect{b.left + 14, b.top, b.right, b.bottom});
             SetChildBounds(item, 1, ADMRect{b.left + 1, b.top + 1, b.left + 16, b.top + (b.bottom - b.top) / 2 + 1});

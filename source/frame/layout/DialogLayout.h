@@ -84,6 +84,9 @@ void ResizeDialog(ADMDialogRef dialog, int32_t id, ADMPoint* delta);
 // tile-list mode and 30 pixels up otherwise.
 void TilingLayout();
 
+// Moves or stretches rectangle r by a row's resize anchor for a dialog dx wider and dy taller.
+void ApplyResizeAnchor(ADMRect* r, int32_t anchor, int32_t dx, int32_t dy);
+
 // Moves an item vertically by dy pixels.
 void MoveItem(ADMItemRef item, short dy, short unused);
 

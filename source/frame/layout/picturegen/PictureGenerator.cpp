@@ -290,11 +290,11 @@ void DefinePictures()
     Add(130, 13, 7, Face::None, [](Canvas& c) { SetPen(c.cr, kInk); Arrow(c.cr, 0.5, 3.5, 12.5, 3.5, 1, 3.5, true); });
     Add(131, 7, 13, Face::None, [](Canvas& c) { SetPen(c.cr, kInk); Arrow(c.cr, 3.5, 0.5, 3.5, 12.5, 1, 3.5, true); });
     Add(133, 10, 2, Face::None, [](Canvas& c) { SetPen(c.cr, kBlue); cairo_rectangle(c.cr, 0, 0, 10, 2); cairo_fill(c.cr); });
-    Add(145, 9, 9, Face::None, [](Canvas& c) {
+    Add(145, 9, 5, Face::None, [](Canvas& c) {
         SetPen(c.cr, kInk);
-        Line(c.cr, 0.5, 1, 0.5, 8, 1);
-        Line(c.cr, 8.5, 1, 8.5, 8, 1);
-        Arrow(c.cr, 1, 4.5, 8, 4.5, 1, 3, true);
+        Line(c.cr, 0.5, 0, 0.5, 5, 1);
+        Line(c.cr, 8.5, 0, 8.5, 5, 1);
+        Arrow(c.cr, 1, 2.5, 8, 2.5, 1, 3, true);
     });
     Add(146, 11, 9, Face::None, [](Canvas& c) {
         SetPen(c.cr, kInk);

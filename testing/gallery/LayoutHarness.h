@@ -1,0 +1,37 @@
+// Brings the plug-in's dialog side up without a document: the stand-in host's plug-in record, the
+// settings record, the suites, the toolkit and the English texts.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ADMTypes.h"
+
+// Starts once per process; false when the toolkit cannot start (no display).
+bool StartLayoutHarness();
+
+// The plug-ins folder of the build (<build>/plugins) and the bundle inside it.
+std::string HarnessPluginsFolder();
+std::string HarnessBundleFolder();
+
+// Creates a modeless dialog built from the given layouts in turn (-1 ends the list), shown or not.
+ADMDialogRef CreateLayoutDialog(const int* layoutIDs, bool show);
+void DestroyLayoutDialog(ADMDialogRef dialog);
+
+// Lets the toolkit process pending events, so that shown windows are laid out and painted.
+void HarnessProcessEvents();
+
+// Processes what is pending without waiting (for timings).
+void HarnessFlushEvents();
+
+// Runs script from inside the next modal loop, with the dialog that loop runs. A watchdog ends a modal
+// dialog that is still open after a few seconds. ModalScriptRan says whether a modal dialog was found;
+// ModalWatchdogFired whether the watchdog had to end it.
+void ScheduleModalScript(std::function<void(ADMDialogRef)> script);
+bool ModalScriptRan();
+// Clicks a button of a dialog as the user would (the toolkit's button event).
+void PressItem(ADMDialogRef dialog, int itemID);
+bool ModalWatchdogFired();
+
+// Saves what the dialog shows as a PNG; false when nothing could be read back.
+bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path);
