@@ -9,6 +9,7 @@
 #include "ErrorCodes.h"
 #include "FrameTestHost.h"
 #include "Globals.h"
+#include "HostSuites.h"
 #include "Language.h"
 
 TEST(ErrorTables, LookupsFollowTableOrder) {
@@ -40,6 +41,7 @@ TEST(ErrorAlerts, CodesShowTheirTextsAndUnknownCodesTheirNumber) {
         {kLanguageFileNotFoundErr, "The language file used by Velosta is not found."},
         {kHostNoDocumentErr, "No document is open."},
     };
+    acquireSuites(HostBasicSuite());   // as inside a message from the host
     for (const Case& c : cases) {
         HostClearRecords();
         ErrorAlert2(c.code);
@@ -58,6 +60,7 @@ TEST(ErrorAlerts, CodesShowTheirTextsAndUnknownCodesTheirNumber) {
     ErrorAlert2(kPortNotFoundErr);
     EXPECT_EQ(g->setupTab, 0);
     EXPECT_EQ(plugin.Alerts().size(), 1u);
+    releaseSuites(HostBasicSuite());
 }
 
 TEST(ErrorAlerts, TheGenericTextIsNeverUsedAsAFormat) {
@@ -84,7 +87,9 @@ TEST(ErrorAlerts, TheGenericTextIsNeverUsedAsAFormat) {
         ErrorAlertText(0x7021, text, sizeof text);
         EXPECT_EQ(std::string(text), c.shown) << c.text;
         HostClearRecords();
+        acquireSuites(HostBasicSuite());
         ErrorAlert(0x7021);
+        releaseSuites(HostBasicSuite());
         EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{c.shown}));
     }
 }

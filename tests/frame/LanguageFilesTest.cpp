@@ -170,6 +170,14 @@ TEST_F(LanguageTest, LocaleCodesAndFileNames) {
 }
 
 TEST_F(LanguageTest, LocaleNeutralNumbers) {
+    // Whatever numeric locale was set before the call is set again after it.
+    ASSERT_NE(setlocale(LC_NUMERIC, "C.UTF-8"), nullptr);
+    char text[32];
+    EXPECT_EQ(sprintf_loc(text, sizeof text, "%d:%.1f", 3, 0.5), 5);
+    EXPECT_STREQ(text, "3:0.5");
+    EXPECT_STREQ(setlocale(LC_NUMERIC, nullptr), "C.UTF-8");
+    setlocale(LC_NUMERIC, "C");
+
     const char* comma = nullptr;
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
         if (setlocale(LC_NUMERIC, name) != nullptr) {
@@ -180,7 +188,6 @@ TEST_F(LanguageTest, LocaleNeutralNumbers) {
     if (comma == nullptr) {
         GTEST_SKIP() << "no locale with a decimal comma is installed";
     }
-    char text[32];
     EXPECT_EQ(sprintf_loc(text, sizeof text, "%.2f", 1.5), 4);
     EXPECT_STREQ(text, "1.50");
     double value = 0;

@@ -61,6 +61,14 @@ std::vector<std::string> VelostaSubmenu() {
     return submenu;
 }
 
+// A small drawing the host can open.
+std::string Drawing(const TempFolder& folder, const std::string& name) {
+    std::string path = folder.Path() + "/" + name;
+    WriteFile(path, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+                    "<rect x=\"10\" y=\"10\" width=\"20\" height=\"20\"/></svg>\n");
+    return path;
+}
+
 // Ends the next modal dialog with the given toolkit answer once its loop runs.
 void AnswerNextModal(int answer, int tries = 50) {
     wxTheApp->CallAfter([answer, tries] {
@@ -329,13 +337,14 @@ TEST(Startup, TheFirstDocumentShowsTheIntroOnceAndCancelLeavesSetupClear) {
     InProcessPlugin plugin;
     ASSERT_EQ(plugin.Startup(), 0);
     ASSERT_FALSE(g->setup);
+    TempFolder documents;
     AnswerNextModal(wxID_CANCEL);
-    ASSERT_EQ(plugin.TheHost().OpenDocument("first.svg"), 0);
+    ASSERT_EQ(plugin.TheHost().OpenDocument(Drawing(documents, "first.svg")), 0);
     EXPECT_TRUE(Recorded("notifier \"Velosta Open Document\" deactivated"));
     EXPECT_FALSE(g->setup);
     EXPECT_TRUE(plugin.Alerts().empty());   // no settings dialog after a cancel, no launch message
     HostClearRecords();
-    ASSERT_EQ(plugin.TheHost().OpenDocument("second.svg"), 0);   // would hang on a second intro
+    ASSERT_EQ(plugin.TheHost().OpenDocument(Drawing(documents, "second.svg")), 0);   // would hang on a second intro
     EXPECT_FALSE(Recorded("delivered to \"Velosta Open Document\""));
 }
 
@@ -343,8 +352,9 @@ TEST(Startup, ConfirmingTheIntroOpensTheSettingsOnTheFirstTab) {
     InProcessPlugin plugin;
     ASSERT_EQ(plugin.Startup(), 0);
     g->setupTab = 3;
+    TempFolder documents;
     AnswerNextModal(wxID_OK);
-    ASSERT_EQ(plugin.TheHost().OpenDocument("first.svg"), 0);
+    ASSERT_EQ(plugin.TheHost().OpenDocument(Drawing(documents, "first.svg")), 0);
     EXPECT_EQ(g->setupTab, 0);
     EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{kUnsupported}));   // the settings dialog's stand-in
 }
@@ -387,5 +397,38 @@ TEST(Startup, SuiteAcquisitionNestsAndReleasesAtTheOutermostCall) {
     EXPECT_EQ(sADMBasic, nullptr);
     for (const char* name : {kAIMenuSuite, kAIPreferenceSuite}) {
         EXPECT_EQ(HostSuites().UseCount(name, name == kAIMenuSuite ? kAIMenuSuiteVersion : kAIPreferenceSuiteVersion), 0);
+    }
+}
+
+TEST(Startup, TheHostLanguageIsLoadedWithEnglishAsTheFallback) {
+    struct Case {
+        const char* locale;
+        const char* germanFile;   // null: no German file
+        bool english;
+        const char* loaded;       // null: start-up fails
+    };
+    const Case cases[] = {
+        {"de_DE", "<kPlotMenuText>=Plotten...\r", true, "GERMAN"},
+        {"de_DE", "<kPlotMenuText>=Plotten...\r<kBroken>\r", true, "ENGLISH"},   // malformed: as missing
+        {"de_DE", nullptr, true, "ENGLISH"},
+        {"de_CH", "<kPlotMenuText>=Plotten...\r", true, "ENGLISH"},              // not a listed code
+        {"en_US", nullptr, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.germanFile ? " with German" : "") + (c.english ? "" : " no English"));
+        InProcessPlugin::Options options;
+        options.languageCode = c.locale;
+        options.installEnglish = c.english;
+        InProcessPlugin plugin(options);
+        if (c.germanFile) WriteFile(plugin.LanguageFolder() + "/German.tfd", c.germanFile);
+        ASSERT_EQ(plugin.Startup(), c.loaded ? 0 : kLanguageFileNotFoundErr);
+        if (c.loaded) {
+            EXPECT_STREQ(g->language, c.loaded);
+            EXPECT_TRUE(Recorded(strcmp(c.loaded, "GERMAN") == 0 ? "\"Velosta Plot\" \"Plotten...\""
+                                                                  : "\"Velosta Plot\" \"Plot...\""));
+        } else {
+            EXPECT_EQ(plugin.Alerts(),
+                      (std::vector<std::string>{"The language file used by Velosta is not found."}));
+        }
     }
 }

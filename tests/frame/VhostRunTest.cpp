@@ -12,16 +12,16 @@
 
 namespace {
 
-struct Run {
+struct VhostRun {
     int status;
     std::string output;
 };
 
-Run RunVhost(const std::string& environment, const std::string& arguments) {
+VhostRun RunVhost(const std::string& environment, const std::string& arguments) {
     TempFolder preferences;
     std::string command = environment + " \"" + BuildDir() + "/host/vhost\" --plugins \"" + BuildDir() +
                           "/plugins\" --prefs \"" + preferences.Path() + "\" " + arguments + " 2>&1";
-    Run run{-1, ""};
+    VhostRun run{-1, ""};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
     char buffer[4096];
@@ -32,14 +32,14 @@ Run RunVhost(const std::string& environment, const std::string& arguments) {
     return run;
 }
 
-bool Has(const Run& run, const std::string& text) {
+bool Has(const VhostRun& run, const std::string& text) {
     return run.output.find(text) != std::string::npos;
 }
 
 }  // namespace
 
 TEST(Vhost, StartsListsTheMenusRunsACommandAndShutsDown) {
-    Run run = RunVhost("", "--list-menus --menu \"Velosta Plot\"");
+    VhostRun run = RunVhost("", "--list-menus --menu \"Velosta Plot\"");
     SCOPED_TRACE(run.output);
     EXPECT_TRUE(Has(run, "started Velosta"));
     EXPECT_TRUE(Has(run, "start-up of Velosta: "));
@@ -52,7 +52,7 @@ TEST(Vhost, StartsListsTheMenusRunsACommandAndShutsDown) {
 }
 
 TEST(Vhost, AHostBelowVersion14GetsNoMenusAndNoMessage) {
-    Run run = RunVhost("", "--version 13 --list-menus");
+    VhostRun run = RunVhost("", "--version 13 --list-menus");
     SCOPED_TRACE(run.output);
     EXPECT_TRUE(Has(run, "start-up of Velosta failed"));
     EXPECT_FALSE(Has(run, "\"Velosta Plot\""));
@@ -60,7 +60,7 @@ TEST(Vhost, AHostBelowVersion14GetsNoMenusAndNoMessage) {
 }
 
 TEST(Vhost, WithoutADisplayStartUpIsReportedAndThePluginStaysOut) {
-    Run run = RunVhost("env -u DISPLAY -u WAYLAND_DISPLAY", "--list-menus --menu \"Velosta Plot\"");
+    VhostRun run = RunVhost("env -u DISPLAY -u WAYLAND_DISPLAY", "--list-menus --menu \"Velosta Plot\"");
     SCOPED_TRACE(run.output);
     EXPECT_TRUE(Has(run, "alert (error): Velosta could not start its user interface"));
     EXPECT_TRUE(Has(run, "start-up of Velosta failed"));
