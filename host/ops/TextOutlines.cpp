@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <map>
 
 namespace ops {
@@ -28,14 +30,17 @@ static std::string sKey(const std::string& s) {
 }
 
 static bool sFindFont(const std::string& name, std::string& file, std::string& family, bool& fellBack) {
-    if (!FcInit()) return false;
+    // a configuration of our own, so that the process' shared one (toolkits use it too) is left alone
+    static std::unique_ptr<FcConfig, void (*)(FcConfig*)> sConfig(FcInitLoadConfigAndFonts(), FcConfigDestroy);
+    FcConfig* config = sConfig.get();
+    if (!config) return false;
     FcPattern* pattern = FcNameParse((const FcChar8*)(name.empty() ? "DejaVu Sans" : name.c_str()));
     if (!pattern) pattern = FcNameParse((const FcChar8*)"DejaVu Sans");
     if (!pattern) return false;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match) return false;
     FcChar8* path = nullptr;
