@@ -83,6 +83,11 @@ void wxBitmapRadioButton::OnClicked(wxCommandEvent& event)
 void wxBitmapRadioButton::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    PaintOn(dc);
+}
+
+void wxBitmapRadioButton::PaintOn(wxDC& dc)
+{
     const wxSize size = GetClientSize();
     const wxColour background = GetBackgroundColour();
     dc.SetBrush(wxBrush(background));

@@ -46,6 +46,8 @@ public:
 
     void OnPaint(wxPaintEvent& event);
     void OnClicked(wxCommandEvent& event);
+    // Paints the button as its paint handler does, on any context of its size.
+    void PaintOn(wxDC& dc);
 
 private:
     wxBitmap bitmap;

@@ -145,8 +145,10 @@ void WxADMDialog::OnCharHook(wxKeyEvent& event)
         event.Skip();
         return;
     }
-    // Fields that take Return themselves keep it.
-    wxWindow* focus = FindFocus();
+    // Fields that take Return themselves keep it. The key's window is the one with the focus.
+    wxWindow* focus = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (focus == nullptr)
+        focus = FindFocus();
     if (focus != nullptr && focus != this &&
         (focus->HasFlag(wxTE_PROCESS_ENTER) || focus->HasFlag(wxTE_MULTILINE))) {
         event.Skip();

@@ -164,15 +164,16 @@ WxADMItem::~WxADMItem()
     }
     delete retiredTimer;
     retiredTimer = nullptr;
+    // The list object goes first: it frees its entries from the control that holds them.
+    if (MyListCtrl* listCtrl = dynamic_cast<MyListCtrl*>(window))
+        listCtrl->SetWxADMList(nullptr);
+    delete list;
+    list = nullptr;
     if (window != nullptr) {
-        if (MyListCtrl* listCtrl = dynamic_cast<MyListCtrl*>(window))
-            listCtrl->SetWxADMList(nullptr);
         window->SetClientData(nullptr);
         delete window;
         window = nullptr;
     }
-    delete list;
-    list = nullptr;
 }
 
 WxADMItem* WxADMItem::ListScrollBarItem()

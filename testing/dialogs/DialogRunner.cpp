@@ -1,0 +1,417 @@
+// The dialog runner: scripted steps inside real modal loops, a watchdog, and wx assertions as failures.
+#include "DialogRunner.h"
+
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <stdexcept>
+
+#include <wx/anybutton.h>
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/modalhook.h>
+#include <wx/tglbtn.h>
+#include <wx/timer.h>
+
+#include "WxADMBasic.h"
+#include "WxADMControls.h"
+#include "WxADMItem.h"
+#include "WxADMList.h"
+
+namespace dialogrunner {
+
+namespace {
+
+Suites sSuites;
+std::vector<std::string> sAsserts;
+
+void RecordAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    const std::string text = std::string(file.utf8_str()) + ":" + std::to_string(line) + ": " +
+                             std::string(func.utf8_str()) + ": " + std::string(cond.utf8_str()) + " " +
+                             std::string(msg.utf8_str());
+    std::fprintf(stderr, "wx assertion: %s\n", text.c_str());
+    sAsserts.push_back(text);
+}
+
+template <class T>
+void Acquire(const char* name, ASInt32 version, T** suite)
+{
+    AcquireWxSuite(name, version, suite);
+}
+
+// Runs the steps of one RunModal: a tick runs the next step in the innermost open modal dialog.
+class Session : public wxTimer, public wxModalDialogHook {
+public:
+    Session(const Script& script, int timeoutMs) : steps(script.steps.begin(), script.steps.end()), limitMs(timeoutMs)
+    {
+        Register();
+        watchdog.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Bark(); });
+        watchdog.StartOnce(limitMs);
+    }
+    ~Session() override
+    {
+        Stop();
+        watchdog.Stop();
+        Unregister();
+    }
+
+    int Enter(wxDialog* dialog) override
+    {
+        open.push_back(dialog);
+        Schedule();
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        for (auto it = open.begin(); it != open.end(); ++it) {
+            if (*it == dialog) {
+                open.erase(it);
+                break;
+            }
+        }
+        Schedule();
+    }
+    void Notify() override
+    {
+        if (open.empty() || steps.empty())
+            return;
+        // A step gets the whole limit again: progress resets the watchdog.
+        watchdog.StartOnce(limitMs);
+        Step step = std::move(steps.front());
+        steps.pop_front();
+        ++stepsRun;
+        wxDialog* dialog = open.back();
+        try {
+            step(reinterpret_cast<ADMDialogRef>(dialog));
+        } catch (const std::exception& error) {
+            failures.push_back(std::string("step threw: ") + error.what());
+        } catch (...) {
+            failures.push_back("step threw");
+        }
+        Schedule();
+    }
+
+    void Schedule()
+    {
+        if (!open.empty() && !steps.empty() && !IsRunning())
+            StartOnce(5);
+    }
+
+    void Bark()
+    {
+        if (open.empty())
+            return;
+        if (!timedOut) {
+            timedOut = true;
+            failures.push_back("watchdog: a dialog was still open after " + std::to_string(limitMs) + " ms (" +
+                               std::to_string(steps.size()) + " steps left)");
+        }
+        steps.clear();
+        wxDialog* dialog = open.back();
+        if (dialog->IsModal())
+            dialog->EndModal(kWatchdogResult);
+        // Outer dialogs follow one after the other.
+        watchdog.StartOnce(50);
+    }
+
+    std::deque<Step> steps;
+    std::vector<wxDialog*> open;
+    std::vector<std::string> failures;
+    wxTimer watchdog;
+    int limitMs;
+    int stepsRun = 0;
+    bool timedOut = false;
+};
+
+ADMItemRef ItemOf(ADMDialogRef dialog, int32_t itemID)
+{
+    ADMItemRef item = sSuites.dialog->GetItem(dialog, itemID);
+    if (item == nullptr)
+        throw std::runtime_error("no item " + std::to_string(itemID) + " in the dialog");
+    return item;
+}
+
+void ClickControl(wxWindow* control)
+{
+    if (WxCheckWindow* check = dynamic_cast<WxCheckWindow*>(control)) {
+        const wxPoint middle(control->GetClientSize().x / 2, control->GetClientSize().y / 2);
+        for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent mouse(type);
+            mouse.SetEventObject(check);
+            mouse.SetPosition(middle);
+            mouse.m_leftDown = type == wxEVT_LEFT_DOWN;
+            check->GetEventHandler()->ProcessEvent(mouse);
+        }
+        return;
+    }
+    if (wxCheckBox* box = dynamic_cast<wxCheckBox*>(control)) {
+        box->SetValue(!box->GetValue());
+        wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+        click.SetEventObject(box);
+        click.SetInt(box->GetValue() ? 1 : 0);
+        box->GetEventHandler()->ProcessEvent(click);
+        return;
+    }
+    if (wxToggleButtonBase* toggle = dynamic_cast<wxToggleButtonBase*>(control)) {
+        toggle->SetValue(!toggle->GetValue());
+        wxCommandEvent click(wxEVT_TOGGLEBUTTON, toggle->GetId());
+        click.SetEventObject(toggle);
+        click.SetInt(toggle->GetValue() ? 1 : 0);
+        toggle->GetEventHandler()->ProcessEvent(click);
+        return;
+    }
+    if (dynamic_cast<wxAnyButton*>(control) != nullptr) {
+        if (!control->IsEnabled())
+            return;
+        wxCommandEvent click(wxEVT_BUTTON, control->GetId());
+        click.SetEventObject(control);
+        control->GetEventHandler()->ProcessEvent(click);
+        return;
+    }
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent mouse(type);
+        mouse.SetEventObject(control);
+        mouse.SetPosition(wxPoint(control->GetClientSize().x / 2, control->GetClientSize().y / 2));
+        mouse.m_leftDown = type == wxEVT_LEFT_DOWN;
+        control->GetEventHandler()->ProcessEvent(mouse);
+    }
+}
+
+void SendKey(wxWindow* target, int keyCode)
+{
+    // As the toolkit does: the dialog sees the key first (the hook travels up from the focused
+    // window); only a key it lets pass reaches the window as a character and a release.
+    wxKeyEvent hook(wxEVT_CHAR_HOOK);
+    hook.SetEventObject(target);
+    hook.m_keyCode = keyCode;
+    hook.m_uniChar = keyCode < WXK_START ? (wxChar)keyCode : (wxChar)WXK_NONE;
+    hook.ResumePropagation(wxEVENT_PROPAGATE_MAX);
+    hook.Skip();
+    const bool handled = target->GetEventHandler()->ProcessEvent(hook);
+    if (handled && !hook.GetSkipped())
+        return;
+    for (wxEventType type : {wxEVT_CHAR, wxEVT_KEY_UP}) {
+        wxKeyEvent key(type);
+        key.SetEventObject(target);
+        key.m_keyCode = keyCode;
+        key.m_uniChar = keyCode < WXK_START ? (wxChar)keyCode : (wxChar)WXK_NONE;
+        target->GetEventHandler()->ProcessEvent(key);
+    }
+}
+
+}  // namespace
+
+bool StartToolkit()
+{
+    static bool started = false;
+    if (started)
+        return true;
+    if (!WxStartApplication())
+        return false;
+    started = true;
+    wxSetAssertHandler(RecordAssert);
+    Acquire(kADMBasicSuite, kADMBasicSuiteVersion5, &sSuites.basic);
+    Acquire(kADMDialogSuite, kADMDialogSuiteVersion3, &sSuites.dialog);
+    Acquire(kADMItemSuite, kADMItemSuiteVersion4, &sSuites.item);
+    Acquire(kADMDrawerSuite, kADMDrawerSuiteVersion7, &sSuites.drawer);
+    Acquire(kADMNotifierSuite, kADMNotifierSuiteVersion1, &sSuites.notifier);
+    Acquire(kADMIconSuite, kADMIconSuiteVersion1, &sSuites.icon);
+    Acquire(kADMListSuite, kADMListSuiteVersion1, &sSuites.list);
+    Acquire(kADMEntrySuite, kADMEntrySuiteVersion2, &sSuites.entry);
+    Acquire(kADMTrackerSuite, kADMTrackerSuiteVersion2, &sSuites.tracker);
+    Acquire(kADMImageSuite, kADMImageSuiteVersion1, &sSuites.image);
+    Acquire(kADMDialogGroupSuite, kADMDialogGroupSuiteVersion1, &sSuites.dialogGroup);
+    Acquire(kADMHostSuite, kADMHostSuiteVersion6, &sSuites.host);
+    return true;
+}
+
+const Suites& S()
+{
+    return sSuites;
+}
+
+std::vector<std::string> TakeAssertFailures()
+{
+    std::vector<std::string> taken;
+    taken.swap(sAsserts);
+    return taken;
+}
+
+Script& Script::Do(Step step)
+{
+    steps.push_back(std::move(step));
+    return *this;
+}
+
+Script& Script::SetText(int32_t itemID, const std::string& text)
+{
+    return Do([=](ADMDialogRef d) { S().item->SetText(ItemOf(d, itemID), text.c_str()); });
+}
+
+Script& Script::SetFloat(int32_t itemID, float value)
+{
+    return Do([=](ADMDialogRef d) { S().item->SetFloatValue(ItemOf(d, itemID), value); });
+}
+
+Script& Script::SetInt(int32_t itemID, int32_t value)
+{
+    return Do([=](ADMDialogRef d) { S().item->SetIntValue(ItemOf(d, itemID), value); });
+}
+
+Script& Script::SetBool(int32_t itemID, bool value)
+{
+    return Do([=](ADMDialogRef d) { S().item->SetBooleanValue(ItemOf(d, itemID), value); });
+}
+
+Script& Script::Notify(int32_t itemID)
+{
+    return Do([=](ADMDialogRef d) { S().item->SendNotify(ItemOf(d, itemID), kADMUserChangedNotifier); });
+}
+
+Script& Script::Activate(int32_t itemID)
+{
+    return Do([=](ADMDialogRef d) { S().item->Activate(ItemOf(d, itemID), true); });
+}
+
+Script& Script::EndModal(int32_t result)
+{
+    return Do([=](ADMDialogRef d) { S().dialog->EndModal(d, result, false); });
+}
+
+Script& Script::Click(int32_t itemID)
+{
+    return Do([=](ADMDialogRef d) { ClickControl(ControlOf(ItemOf(d, itemID))); });
+}
+
+Script& Script::Type(int32_t itemID, int keyCode)
+{
+    return Do([=](ADMDialogRef d) {
+        wxWindow* control = ControlOf(ItemOf(d, itemID));
+        if (WxSpinEdit* spin = dynamic_cast<WxSpinEdit*>(control))
+            control = spin->GetText();
+        SendKey(control, keyCode);
+    });
+}
+
+Script& Script::PressReturn()
+{
+    return Do([](ADMDialogRef d) { SendKey(reinterpret_cast<wxDialog*>(d), WXK_RETURN); });
+}
+
+Script& Script::PressEscape()
+{
+    return Do([](ADMDialogRef d) { SendKey(reinterpret_cast<wxDialog*>(d), WXK_ESCAPE); });
+}
+
+Script& Script::AnswerMenu(int index)
+{
+    return Do([=](ADMDialogRef) {
+        WxSetMenuChooser([index](wxMenu*) {
+            WxSetMenuChooser(nullptr);
+            return index;
+        });
+    });
+}
+
+Script& Script::AnswerColour(uint8_t red, uint8_t green, uint8_t blue)
+{
+    return Do([=](ADMDialogRef) {
+        WxSetColourChooser([=](wxColour& colour) {
+            WxSetColourChooser(nullptr);
+            colour.Set(red, green, blue);
+            return true;
+        });
+    });
+}
+
+Script& Script::CancelColour()
+{
+    return Do([](ADMDialogRef) {
+        WxSetColourChooser([](wxColour&) {
+            WxSetColourChooser(nullptr);
+            return false;
+        });
+    });
+}
+
+Script& Script::ReadText(int32_t itemID, std::string* text)
+{
+    return Do([=](ADMDialogRef d) {
+        char buffer[512];
+        S().item->GetText(ItemOf(d, itemID), buffer, sizeof buffer);
+        *text = buffer;
+    });
+}
+
+Script& Script::ReadFloat(int32_t itemID, float* value)
+{
+    return Do([=](ADMDialogRef d) { *value = S().item->GetFloatValue(ItemOf(d, itemID)); });
+}
+
+RunResult RunWithScript(const std::function<int32_t()>& body, const Script& script, int timeoutMs)
+{
+    RunResult result;
+    TakeAssertFailures();
+    {
+        Session session(script, timeoutMs);
+        result.modalResult = body();
+        result.timedOut = session.timedOut;
+        result.stepsRun = session.stepsRun;
+        result.failures = session.failures;
+        if (!session.steps.empty() && !session.timedOut)
+            result.failures.push_back(std::to_string(session.steps.size()) + " steps never ran");
+    }
+    WxSetMenuChooser(nullptr);
+    WxSetColourChooser(nullptr);
+    for (std::string& failure : TakeAssertFailures())
+        result.failures.push_back("wx assertion: " + failure);
+    return result;
+}
+
+RunResult RunModal(ADMDialogInitProc initProc, void* userData, const Script& script, int32_t dialogID,
+                   int timeoutMs, SPPluginRef plugin)
+{
+    return RunWithScript(
+        [&] { return S().dialog->Modal(plugin, "test dialog", dialogID, kADMModalDialogStyle, initProc, userData); },
+        script, timeoutMs);
+}
+
+ADMDialogRef OpenModeless(ADMDialogInitProc initProc, void* userData, int32_t dialogID)
+{
+    return S().dialog->Create(nullptr, "test dialog", dialogID, kADMModalDialogStyle, initProc, userData);
+}
+
+void CloseModeless(ADMDialogRef dialog)
+{
+    S().dialog->Destroy(dialog);
+    Flush();
+}
+
+void Flush()
+{
+    // No main loop runs here: a loop of our own dispatches what the display has queued.
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxEventLoopBase* active = wxEventLoopBase::GetActive();
+        if (active != nullptr) {
+            while (active->Pending())
+                active->Dispatch();
+        } else {
+            wxGUIEventLoop loop;
+            wxEventLoopActivator activate(&loop);
+            while (loop.Pending())
+                loop.Dispatch();
+            wxTheApp->ProcessIdle();
+        }
+    }
+}
+
+wxWindow* ControlOf(ADMItemRef item)
+{
+    return item != nullptr ? WxADMItem::FromHandle(item)->ADM_GetWxWindowRef() : nullptr;
+}
+
+}  // namespace dialogrunner

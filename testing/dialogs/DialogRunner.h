@@ -1,0 +1,105 @@
+// Test runner for real dialogs: opens them through the dialog-manager suites and scripts them from
+// inside their modal loop, with a watchdog that ends a dialog that hangs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/window.h>
+
+#include "WxSuiteRegistry.h"
+
+namespace dialogrunner {
+
+// The twelve suites as the plug-in acquires them.
+struct Suites {
+    ADMBasicSuite5* basic = nullptr;
+    ADMDialogSuite3* dialog = nullptr;
+    ADMItemSuite4* item = nullptr;
+    ADMDrawerSuite7* drawer = nullptr;
+    ADMNotifierSuite1* notifier = nullptr;
+    ADMIconSuite1* icon = nullptr;
+    ADMListSuite1* list = nullptr;
+    ADMEntrySuite2* entry = nullptr;
+    ADMTrackerSuite2* tracker = nullptr;
+    ADMImageSuite1* image = nullptr;
+    ADMDialogGroupSuite1* dialogGroup = nullptr;
+    ADMHostSuite6* host = nullptr;
+};
+
+// Starts the toolkit once per process (a display is needed: run under Xvfb), acquires the suites
+// and makes wx assertions count as failures. False when the toolkit cannot start.
+bool StartToolkit();
+const Suites& S();
+
+// wx assertions raised since the last call (each "file:line: message").
+std::vector<std::string> TakeAssertFailures();
+
+// One step of a script: runs inside the modal loop, with the innermost open modal dialog.
+using Step = std::function<void(ADMDialogRef dialog)>;
+
+class Script {
+public:
+    Script& Do(Step step);
+    // Item steps, through the suites.
+    Script& SetText(int32_t itemID, const std::string& text);
+    Script& SetFloat(int32_t itemID, float value);
+    Script& SetInt(int32_t itemID, int32_t value);
+    Script& SetBool(int32_t itemID, bool value);
+    Script& Notify(int32_t itemID);
+    // Gives the item's control the keyboard focus.
+    Script& Activate(int32_t itemID);
+    Script& EndModal(int32_t result);
+    // A real click on the item's control, as the user's would arrive (button, check box, radio).
+    Script& Click(int32_t itemID);
+    // A key typed into the item's control (a character event, then the key's release).
+    Script& Type(int32_t itemID, int keyCode);
+    // Keys that the dialog itself takes: Return and Escape.
+    Script& PressReturn();
+    Script& PressEscape();
+    // The next popup menu gets this answer: an entry index, or -1 to dismiss it.
+    Script& AnswerMenu(int index);
+    // The next colour chooser: OK with the colour, or cancelled.
+    Script& AnswerColour(uint8_t red, uint8_t green, uint8_t blue);
+    Script& CancelColour();
+    // Records the value of an item into a variable that the test reads afterwards.
+    Script& ReadText(int32_t itemID, std::string* text);
+    Script& ReadFloat(int32_t itemID, float* value);
+
+    std::vector<Step> steps;
+};
+
+struct RunResult {
+    int32_t modalResult = 0;
+    bool timedOut = false;
+    int stepsRun = 0;
+    std::vector<std::string> failures;   // wx assertions and the watchdog's report
+    bool ok() const { return !timedOut && failures.empty(); }
+};
+
+constexpr int32_t kWatchdogResult = -999;
+
+// Runs the dialog through the Dialog suite's Modal. Steps run one after the other, each in the
+// innermost modal dialog open at that moment (nested modals included). When the steps are done
+// and a dialog is still open after timeoutMs, or a step never returns control to the loop in
+// that time, the watchdog ends every open dialog with kWatchdogResult and reports it.
+RunResult RunModal(ADMDialogInitProc initProc, void* userData, const Script& script, int32_t dialogID = 1000,
+                   int timeoutMs = 5000, SPPluginRef plugin = nullptr);
+
+// Runs a script against a dialog that the body opens itself (for example a caution dialog shown
+// by a function of the plug-in). The body's own result is the modal result.
+RunResult RunWithScript(const std::function<int32_t()>& body, const Script& script, int timeoutMs = 5000);
+
+// Modeless dialogs for tests of items outside a modal loop: made and destroyed through the suites.
+ADMDialogRef OpenModeless(ADMDialogInitProc initProc = nullptr, void* userData = nullptr, int32_t dialogID = 1000);
+void CloseModeless(ADMDialogRef dialog);
+
+// Lets the toolkit process pending events and paint what is marked for painting.
+void Flush();
+
+// The toolkit window of an item (for tests that look at what the user sees).
+wxWindow* ControlOf(ADMItemRef item);
+
+}  // namespace dialogrunner

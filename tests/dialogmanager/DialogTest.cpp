@@ -1,0 +1,260 @@
+// Dialogs: the modal loop and its result, default and cancel items, the locale, bounds and destruction.
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include <wx/dialog.h>
+
+#include "DialogManagerFixture.h"
+
+namespace dmtest {
+namespace {
+
+using dialogrunner::RunModal;
+using dialogrunner::Script;
+
+// Builds items 1 and 2 (buttons), 5 (button) and 6 (a text edit), then lets the test adjust.
+struct ButtonSetup {
+    int32_t defaultID = -1;   // -1: leave as it is
+    int32_t cancelID = -1;
+    bool hideDefault = false;
+};
+
+ASErr BuildButtons(ADMDialogRef dialog)
+{
+    const ButtonSetup* setup = static_cast<const ButtonSetup*>(S().dialog->GetUserData(dialog));
+    S().dialog->Size(dialog, 300, 120);
+    const ADMRect one = {10, 80, 90, 100}, two = {100, 80, 180, 100}, five = {190, 80, 270, 100},
+                  six = {10, 10, 200, 30};
+    S().dialog->CreateItem(dialog, 1, kADMTextPushButtonType, &one, nullptr, nullptr);
+    S().dialog->CreateItem(dialog, 2, kADMTextPushButtonType, &two, nullptr, nullptr);
+    S().dialog->CreateItem(dialog, 5, kADMTextPushButtonType, &five, nullptr, nullptr);
+    S().dialog->CreateItem(dialog, 6, kADMTextEditType, &six, nullptr, nullptr);
+    if (setup != nullptr && setup->defaultID != -1)
+        S().dialog->SetDefaultItemID(dialog, setup->defaultID);
+    if (setup != nullptr && setup->cancelID != -1)
+        S().dialog->SetCancelItemID(dialog, setup->cancelID);
+    if (setup != nullptr && setup->hideDefault)
+        S().item->Show(S().dialog->GetItem(dialog, 1), false);
+    return kNoErr;
+}
+
+TEST_F(DialogManagerTest, ModalReturnsTheItemThatEndedIt)
+{
+    struct Case {
+        const char* what;
+        ButtonSetup setup;
+        Script script;
+        int32_t expected;
+    };
+    Case cases[] = {
+        {"item 1 is the default", {}, Script().Click(1), 1},
+        {"item 2 is the cancel item", {}, Script().Click(2), 2},
+        {"Escape cancels", {}, Script().PressEscape(), 2},
+        {"Return presses the default", {}, Script().Activate(6).PressReturn(), 1},
+        {"an ordinary button does nothing", {}, Script().Click(5).EndModal(7), 7},
+        {"default 5 replaces item 1", {5, -1, false}, Script().Click(1).Click(5), 5},
+        {"a default no item carries leaves item 1", {42, -1, false}, Script().Click(1), 1},
+        {"cancel 5", {-1, 5, false}, Script().Click(2).PressEscape(), 5},
+        {"default 0 means none: Return presses nothing", {0, -1, false}, Script().PressReturn().EndModal(9), 9},
+        {"a hidden default is never pressed by Return", {-1, -1, true}, Script().PressReturn().EndModal(8), 8},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto result = RunModal(BuildButtons, &c.setup, c.script, 1000, 3000);
+        EXPECT_TRUE(result.ok()) << (result.failures.empty() ? "" : result.failures.front());
+        EXPECT_EQ(result.modalResult, c.expected);
+    }
+}
+
+TEST_F(DialogManagerTest, DefaultAndCancelIdsAsTheInitProcLeavesThem)
+{
+    static int32_t defaults[3];
+    auto probe = [](ADMDialogRef dialog) -> ASErr {
+        BuildButtons(dialog);
+        defaults[0] = S().dialog->GetDefaultItemID(dialog);
+        S().dialog->SetDefaultItemID(dialog, 77);
+        defaults[1] = S().dialog->GetDefaultItemID(dialog);
+        defaults[2] = S().dialog->GetCancelItemID(dialog);
+        return kNoErr;
+    };
+    static int32_t afterInit[2];
+    const auto result = RunModal(probe, nullptr, Script().Do([](ADMDialogRef d) {
+        afterInit[0] = S().dialog->GetDefaultItemID(d);
+        afterInit[1] = S().dialog->GetCancelItemID(d);
+    }).Click(2));
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(defaults[0], -1);
+    EXPECT_EQ(defaults[1], -1) << "no item 77";
+    EXPECT_EQ(defaults[2], -1);
+    EXPECT_EQ(afterInit[0], 1);
+    EXPECT_EQ(afterInit[1], 2);
+}
+
+TEST_F(DialogManagerTest, NotifyProcEndsTheLoopWithItsOwnResult)
+{
+    auto init = [](ADMDialogRef dialog) -> ASErr {
+        BuildButtons(dialog);
+        S().item->SetNotifyProc(S().dialog->GetItem(dialog, 5), [](ADMItemRef item, ADMNotifierRef) {
+            S().dialog->EndModal(S().item->GetDialog(item), 7, false);
+        });
+        // The default button ends the loop itself as well: the loop ends once, with its id.
+        S().item->SetNotifyProc(S().dialog->GetItem(dialog, 1), [](ADMItemRef item, ADMNotifierRef) {
+            S().dialog->EndModal(S().item->GetDialog(item), 1, false);
+        });
+        return kNoErr;
+    };
+    EXPECT_EQ(RunModal(init, nullptr, Script().Click(5)).modalResult, 7);
+    const auto twice = RunModal(init, nullptr, Script().Click(1));
+    EXPECT_TRUE(twice.ok()) << (twice.failures.empty() ? "" : twice.failures.front());
+    EXPECT_EQ(twice.modalResult, 1);
+}
+
+// A de_DE locale made for the test, so that numbers show with a decimal comma.
+bool MakeGermanLocale()
+{
+    static int made = -1;
+    if (made < 0) {
+        const std::string folder = "/tmp/velosta-dm-locales";
+        std::filesystem::create_directories(folder);
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
+        made = (std::filesystem::exists(folder + "/de_DE.UTF-8") || std::system(command.c_str()) == 0) ? 1 : 0;
+        setenv("LOCPATH", folder.c_str(), 1);
+    }
+    return made == 1;
+}
+
+TEST_F(DialogManagerTest, ModalRunsInTheUsersLocaleAndRestoresThePreviousOne)
+{
+    std::setlocale(LC_ALL, "C");
+    std::strcpy(globals.savedLocale, "C.UTF-8");
+    static std::string seen[3];
+    auto outer = [](ADMDialogRef dialog) -> ASErr {
+        seen[0] = std::setlocale(LC_ALL, nullptr);
+        BuildButtons(dialog);
+        S().item->SetNotifyProc(S().dialog->GetItem(dialog, 5), [](ADMItemRef, ADMNotifierRef) {
+            seen[1] = std::to_string(S().dialog->Modal(nullptr, "inner", 1001, 0, +[](ADMDialogRef d) -> ASErr {
+                seen[1] = std::setlocale(LC_ALL, nullptr);
+                return BuildButtons(d);
+            }, nullptr)) + " " + seen[1];
+            seen[2] = std::setlocale(LC_ALL, nullptr);
+        });
+        return kNoErr;
+    };
+    const auto result = RunModal(outer, nullptr, Script().Click(5).Click(2).Click(1));
+    EXPECT_TRUE(result.ok()) << (result.failures.empty() ? "" : result.failures.front());
+    EXPECT_EQ(result.modalResult, 1);
+    EXPECT_EQ(seen[0], "C.UTF-8");
+    EXPECT_EQ(seen[1], "2 C.UTF-8") << "the nested dialog ran in the user's locale and was cancelled";
+    EXPECT_EQ(seen[2], "C.UTF-8") << "the outer dialog keeps the user's locale";
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+}
+
+TEST_F(DialogManagerTest, NumbersUseTheUsersDecimalCommaInsideTheDialog)
+{
+    if (!MakeGermanLocale() || std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "no de_DE locale can be made here";
+    std::setlocale(LC_ALL, "C");
+    std::strcpy(globals.savedLocale, "de_DE.UTF-8");
+    static std::string shown;
+    static float readBack;
+    auto init = [](ADMDialogRef dialog) -> ASErr {
+        BuildButtons(dialog);
+        ADMItemRef edit = S().dialog->GetItem(dialog, 6);
+        S().item->SetFloatValue(edit, 12.5f);
+        char text[64];
+        S().item->GetText(edit, text, sizeof text);
+        shown = text;
+        S().item->SetText(edit, "3,25 mm");
+        readBack = S().item->GetFloatValue(edit);
+        return kNoErr;
+    };
+    const auto result = RunModal(init, nullptr, Script().Click(1));
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(shown, "12,5 pt");
+    EXPECT_NEAR(readBack, 3.25f * 72.0f / 25.4f, 1e-4);
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+}
+
+TEST_F(DialogManagerTest, BoundsRoundTripAndLocalRectStartsAtZero)
+{
+    ADMDialogRef d = Dialog();
+    const ADMRect wanted = {100, 120, 500, 420};
+    S().dialog->SetBoundsRect(d, &wanted);
+    ADMRect bounds;
+    S().dialog->GetBoundsRect(d, &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, 400);
+    EXPECT_EQ(bounds.bottom - bounds.top, 300);
+    S().dialog->SetBoundsRect(d, &bounds);
+    ADMRect again;
+    S().dialog->GetBoundsRect(d, &again);
+    EXPECT_EQ(std::memcmp(&bounds, &again, sizeof bounds), 0);
+    ADMRect local;
+    S().dialog->GetLocalRect(d, &local);
+    EXPECT_EQ(local.left, 0);
+    EXPECT_EQ(local.top, 0);
+    EXPECT_EQ(local.right, 400);
+    EXPECT_EQ(local.bottom, 300);
+    S().dialog->SetText(d, "Velosta \xE2\x80\x93 Plot");
+    EXPECT_EQ(std::string(reinterpret_cast<wxDialog*>(d)->GetTitle().utf8_str()), "Velosta \xE2\x80\x93 Plot");
+    EXPECT_EQ(S().dialog->CreateTimer(d, 100, 0, nullptr, nullptr), nullptr);
+}
+
+TEST_F(DialogManagerTest, DestroyingADialogDeletesAllItemsAfterItsDestroyProc)
+{
+    static int destroyed;
+    static int itemsAtDestroyProc;
+    destroyed = 0;
+    itemsAtDestroyProc = -1;
+    ADMDialogRef d = dialogrunner::OpenModeless();
+    for (int i = 1; i <= 10; ++i) {
+        const ADMRect bounds = {0, i * 20, 100, i * 20 + 18};
+        S().dialog->CreateItem(d, i, kADMTextEditType, &bounds, nullptr, nullptr);
+    }
+    S().dialog->SetDestroyProc(d, [](ADMDialogRef dialog) {
+        ++destroyed;
+        itemsAtDestroyProc = 0;
+        for (int i = 1; i <= 10; ++i)
+            itemsAtDestroyProc += S().dialog->GetItem(dialog, i) != nullptr;
+    });
+    EXPECT_NE(S().dialog->GetDestroyProc(d), nullptr);
+    dialogrunner::CloseModeless(d);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(itemsAtDestroyProc, 10);
+}
+
+TEST_F(DialogManagerTest, DrawProcOfTheDialogAndOfFramesIsReached)
+{
+    static int dialogDrawn, frameDrawn;
+    dialogDrawn = frameDrawn = 0;
+    auto init = [](ADMDialogRef dialog) -> ASErr {
+        BuildButtons(dialog);
+        S().dialog->SetDrawProc(dialog, [](ADMDialogRef, ADMDrawerRef drawer) {
+            ++dialogDrawn;
+            S().drawer->SetADMColor(drawer, kADMWhiteColor);
+        });
+        const ADMRect box = {5, 40, 290, 75};
+        ADMItemRef frame = S().dialog->CreateItem(dialog, 9, kADMFrameType, &box, nullptr, nullptr);
+        S().item->SetDrawProc(frame, [](ADMItemRef, ADMDrawerRef drawer) {
+            ADMRect bounds;
+            S().drawer->GetBoundsRect(drawer, &bounds);
+            ++frameDrawn;
+        });
+        return kNoErr;
+    };
+    const auto result = RunModal(init, nullptr,
+                                 Script()
+                                     .Do([](ADMDialogRef d) {
+                                         S().dialog->Invalidate(d);
+                                         S().dialog->Update(d);
+                                     })
+                                     .Click(1));
+    EXPECT_TRUE(result.ok());
+    EXPECT_GT(dialogDrawn, 0);
+    EXPECT_GT(frameDrawn, 0);
+}
+
+}  // namespace
+}  // namespace dmtest

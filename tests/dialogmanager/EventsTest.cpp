@@ -1,0 +1,275 @@
+// Item events: notify procs by real and synthetic events, track procs by mask, draw procs and timers.
+#include <wx/dcmemory.h>
+#include <wx/textctrl.h>
+
+#include "DialogManagerFixture.h"
+#include "WxADMControls.h"
+#include "WxADMItem.h"
+
+namespace dmtest {
+namespace {
+
+using dialogrunner::ControlOf;
+using dialogrunner::RunModal;
+using dialogrunner::Script;
+
+struct Log {
+    int notified = 0;
+    ADMItemRef lastItem = nullptr;
+    bool typeMatched = false;
+    std::string textDuringNotify;
+    std::vector<ADMAction> actions;
+    bool trackAnswer = true;
+    int drawn = 0;
+    int ticks = 0;
+    int aborts = 0;
+    ADMAction abortAction = 0;
+};
+Log* sLog = nullptr;
+
+void CountNotify(ADMItemRef item, ADMNotifierRef notifier)
+{
+    ++sLog->notified;
+    sLog->lastItem = item;
+    sLog->typeMatched = S().notifier->IsNotifierType(notifier, kADMUserChangedNotifier) &&
+                        !S().notifier->IsNotifierType(notifier, "adm user changed notifier") &&
+                        S().notifier->GetItem(notifier) == item;
+    char text[64];
+    S().item->GetText(item, text, sizeof text);
+    sLog->textDuringNotify = text;
+}
+
+ASBoolean RecordTrack(ADMItemRef, ADMTrackerRef tracker)
+{
+    sLog->actions.push_back(S().tracker->GetAction(tracker));
+    return sLog->trackAnswer;
+}
+
+void Mouse(wxWindow* window, wxEventType type, bool leftDown = false)
+{
+    wxMouseEvent event(type);
+    event.SetEventObject(window);
+    event.SetPosition(wxPoint(5, 5));
+    event.m_leftDown = leftDown;
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+class EventsTest : public DialogManagerTest {
+protected:
+    void SetUp() override
+    {
+        DialogManagerTest::SetUp();
+        sLog = &log;
+    }
+    Log log;
+};
+
+TEST_F(EventsTest, SendNotifyReachesTheNotifyProcOfEveryKindOnce)
+{
+    const char* kinds[] = {kADMTextStaticType,     kADMTextEditType,          kADMTextPushButtonType,
+                           kADMPicturePushButtonType, kADMSpinEditType,        kADMPopupListType,
+                           kADMTextEditPopupType,  kADMTextCheckBoxType,      kADMTextRadioButtonType,
+                           kADMPictureRadioButtonType, kADMPictureStaticType,  kADMFrameType,
+                           kADMUserType,           kADMScrollbarType,         kADMSliderType,
+                           kADMPictureCheckBoxButtonType};
+    int32_t id = 10;
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        ADMItemRef item = Make(id++, kind);
+        S().item->SendNotify(item, kADMUserChangedNotifier);
+        EXPECT_EQ(log.notified, 0) << "no notify proc, no call";
+        S().item->SetNotifyProc(item, CountNotify);
+        EXPECT_EQ(S().item->GetNotifyProc(item), CountNotify);
+        S().item->SendNotify(item, kADMUserChangedNotifier);
+        EXPECT_EQ(log.notified, 1);
+        EXPECT_EQ(log.lastItem, item);
+        EXPECT_TRUE(log.typeMatched);
+        S().item->SetNotifyProc(item, nullptr);
+        S().item->SendNotify(item, kADMUserChangedNotifier);
+        EXPECT_EQ(log.notified, 1) << "a null proc takes its connection away";
+        log.notified = 0;
+    }
+}
+
+TEST_F(EventsTest, TypingNotifiesBeforeTheCharacterArrives)
+{
+    auto init = [](ADMDialogRef dialog) -> ASErr {
+        const ADMRect bounds = {10, 10, 200, 30};
+        ADMItemRef edit = S().dialog->CreateItem(dialog, 3, kADMTextEditType, &bounds, nullptr, nullptr);
+        S().item->SetNotifyProc(edit, CountNotify);
+        return kNoErr;
+    };
+    const auto result = RunModal(init, nullptr, Script().Activate(3).Type(3, '4').Type(3, '2').Click(1).EndModal(1));
+    EXPECT_TRUE(result.ok() || result.modalResult == 1);
+    EXPECT_EQ(log.notified, 2);
+    EXPECT_EQ(log.textDuringNotify.size(), 1u) << "the second call saw one digit: \"" << log.textDuringNotify << "\"";
+}
+
+TEST_F(EventsTest, ClickingACheckedRadioKeepsItCheckedAndNotifiesOnce)
+{
+    for (const char* kind : {kADMTextRadioButtonType, kADMPictureRadioButtonType}) {
+        SCOPED_TRACE(kind);
+        log = {};
+        static ADMItemRef radio;
+        static const char* sKind;
+        sKind = kind;
+        auto init = [](ADMDialogRef dialog) -> ASErr {
+            const ADMRect bounds = {10, 10, 40, 40};
+            radio = S().dialog->CreateItem(dialog, 3, sKind, &bounds, nullptr, nullptr);
+            S().item->SetNotifyProc(radio, [](ADMItemRef item, ADMNotifierRef n) {
+                CountNotify(item, n);
+                sLog->typeMatched = S().item->GetBooleanValue(item) != 0;   // already checked when told
+            });
+            return kNoErr;
+        };
+        static bool afterFirst, afterSecond;
+        const auto result = RunModal(init, nullptr,
+                                     Script()
+                                         .Click(3)
+                                         .Do([](ADMDialogRef) { afterFirst = S().item->GetBooleanValue(radio); })
+                                         .Click(3)
+                                         .Do([](ADMDialogRef) { afterSecond = S().item->GetBooleanValue(radio); })
+                                         .EndModal(1));
+        EXPECT_TRUE(result.ok());
+        EXPECT_TRUE(afterFirst);
+        EXPECT_TRUE(afterSecond);
+        EXPECT_EQ(log.notified, 2);
+        EXPECT_TRUE(log.typeMatched);
+    }
+}
+
+TEST_F(EventsTest, TrackProcSeesTheActionsItsMaskSelects)
+{
+    struct Case {
+        ADMActionMask mask;
+        std::vector<ADMAction> expected;
+    };
+    const Case cases[] = {
+        {kADMButtonDownMask, {2, 0x7FFFFFFF}},
+        {kADMButtonDownMask | kADMButtonUpMask | kADMMouseMovedDownMask, {2, 0x7FFFFFFF, 1, -2}},
+        {0xFFFFFFFF, {2, 0x7FFFFFFF, 1, -1, -2}},
+    };
+    int32_t id = 3;
+    for (const Case& c : cases) {
+        ADMItemRef item = Make(id++, kADMUserType);
+        S().item->SetMask(item, c.mask);
+        S().item->SetTrackProc(item, RecordTrack);
+        EXPECT_EQ(S().item->GetMask(item), c.mask);
+        wxWindow* w = ControlOf(item);
+        log.actions.clear();
+        Mouse(w, wxEVT_LEFT_DOWN, true);
+        Mouse(w, wxEVT_LEFT_DCLICK, true);
+        Mouse(w, wxEVT_MOTION, true);    // drag
+        Mouse(w, wxEVT_MOTION, false);   // plain move
+        Mouse(w, wxEVT_LEFT_UP);
+        EXPECT_EQ(log.actions, c.expected) << "mask " << std::hex << c.mask;
+    }
+}
+
+TEST_F(EventsTest, TrackProcAnsweringFalseKeepsTheActionFromTheControl)
+{
+    ADMItemRef item = Make(3, kADMTextRadioButtonType);
+    S().item->SetMask(item, kADMButtonDownMask | kADMButtonUpMask);
+    S().item->SetTrackProc(item, RecordTrack);
+    log.trackAnswer = false;
+    Mouse(ControlOf(item), wxEVT_LEFT_DOWN, true);
+    Mouse(ControlOf(item), wxEVT_LEFT_UP);
+    EXPECT_FALSE(S().item->GetBooleanValue(item)) << "the click never reached the radio button";
+    log.trackAnswer = true;
+    Mouse(ControlOf(item), wxEVT_LEFT_DOWN, true);
+    Mouse(ControlOf(item), wxEVT_LEFT_UP);
+    EXPECT_TRUE(S().item->GetBooleanValue(item));
+    EXPECT_EQ(log.actions.size(), 4u);
+    EXPECT_TRUE(S().item->DefaultTrack(item, nullptr));
+}
+
+TEST_F(EventsTest, DrawProcPaintsTheUserItem)
+{
+    static std::vector<ADMRect> boundsSeen;
+    auto init = [](ADMDialogRef dialog) -> ASErr {
+        const ADMRect bounds = {10, 10, 60, 40};
+        ADMItemRef user = S().dialog->CreateItem(dialog, 3, kADMUserType, &bounds, nullptr, nullptr);
+        S().item->SetDrawProc(user, [](ADMItemRef, ADMDrawerRef drawer) {
+            ADMRect r;
+            S().drawer->GetBoundsRect(drawer, &r);
+            boundsSeen.push_back(r);
+            ++sLog->drawn;
+        });
+        return kNoErr;
+    };
+    const auto result = RunModal(init, nullptr,
+                                 Script()
+                                     .Do([](ADMDialogRef d) {
+                                         S().item->Invalidate(S().dialog->GetItem(d, 3));
+                                         S().item->Update(S().dialog->GetItem(d, 3));
+                                     })
+                                     .EndModal(1));
+    EXPECT_TRUE(result.ok());
+    ASSERT_GT(log.drawn, 0);
+    EXPECT_EQ(boundsSeen.back().right, 50);
+    EXPECT_EQ(boundsSeen.back().bottom, 30);
+}
+
+TEST_F(EventsTest, TimerTicksUntilAbortedFromItsOwnProc)
+{
+    auto init = [](ADMDialogRef dialog) -> ASErr {
+        const ADMRect bounds = {10, 10, 60, 40};
+        ADMItemRef user = S().dialog->CreateItem(dialog, 3, kADMUserType, &bounds, nullptr, nullptr);
+        S().item->AbortTimer(user, nullptr);   // nothing to abort
+        ADMTimerRef timer = S().item->CreateTimer(
+            user, 20, 0,
+            [](ADMItemRef item, ADMTimerRef t) -> ASBoolean {
+                if (++sLog->ticks == 5) {
+                    S().item->AbortTimer(item, t);
+                    S().dialog->EndModal(S().item->GetDialog(item), 1, false);
+                }
+                return true;
+            },
+            [](ADMItemRef, ADMTimerRef, ADMAction action) {
+                ++sLog->aborts;
+                sLog->abortAction = action;
+            });
+        return timer != nullptr ? kNoErr : 1;
+    };
+    const auto result = RunModal(init, nullptr, Script(), 1000, 3000);
+    EXPECT_TRUE(result.ok()) << (result.failures.empty() ? "" : result.failures.front());
+    EXPECT_EQ(log.ticks, 5);
+    EXPECT_EQ(log.aborts, 1);
+    EXPECT_EQ(log.abortAction, kADMDummyAction);
+}
+
+TEST_F(EventsTest, SpinEditAppliesTypedTextInItsUnitAndNotifies)
+{
+    static float value;
+    auto init = [](ADMDialogRef dialog) -> ASErr {
+        const ADMRect bounds = {10, 10, 120, 32};
+        ADMItemRef spin = S().dialog->CreateItem(dialog, 3, kADMSpinEditType, &bounds, nullptr, nullptr);
+        S().item->SetUnits(spin, kADMMillimeterUnits);
+        S().item->SetMinFloatValue(spin, 0);
+        S().item->SetMaxFloatValue(spin, 1000);
+        S().item->SetSmallIncrement(spin, 72.0f / 25.4f);
+        S().item->SetFloatValue(spin, 72.0f / 25.4f * 5);
+        S().item->SetNotifyProc(spin, [](ADMItemRef item, ADMNotifierRef n) {
+            CountNotify(item, n);
+            value = S().item->GetFloatValue(item);
+        });
+        return kNoErr;
+    };
+    const auto result = RunModal(
+        init, nullptr,
+        Script()
+            .Do([](ADMDialogRef d) {
+                WxSpinEdit* spin = static_cast<WxSpinEdit*>(ControlOf(S().dialog->GetItem(d, 3)));
+                spin->GetText()->ChangeValue("7");
+            })
+            .Type(3, WXK_RETURN)
+            .ReadFloat(3, &value)
+            .EndModal(1));
+    EXPECT_TRUE(result.ok());
+    EXPECT_NEAR(value, 7 * 72.0f / 25.4f, 1e-3);
+    EXPECT_GE(log.notified, 1);
+    EXPECT_EQ(log.textDuringNotify, "7 mm");
+}
+
+}  // namespace
+}  // namespace dmtest
