@@ -17,10 +17,8 @@ namespace {
 class DefaultFiles : public StoreTest {};
 
 TEST_F(DefaultFiles, AreTheFieldTableDefaultsAndAreInstalled) {
-    const char* source = std::getenv("VELOSTA_SOURCE_DIR");
-    const char* build = std::getenv("VELOSTA_BUILD_DIR");
-    ASSERT_NE(source, nullptr);
-    ASSERT_NE(build, nullptr);
+    std::filesystem::path source = SourceDir();
+    std::filesystem::path build = BuildDir();
     for (int16_t type = 0; type < kCutConditionTypeCount; ++type) {
         SCOPED_TRACE(kDefaultConditionFile[type]);
         ASSERT_EQ(DOMTreeInitialize(type), 0);

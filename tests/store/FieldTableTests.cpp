@@ -66,9 +66,7 @@ class FieldTags : public StoreTest {};
 
 TEST_F(FieldTags, StoredNumbersShownAsTagsAndBack) {
     // The English texts, so that shown texts are real translations.
-    const char* build = std::getenv("VELOSTA_BUILD_DIR");
-    ASSERT_NE(build, nullptr);
-    std::filesystem::create_directory_symlink(std::filesystem::path(build) / "plugins" / "Language",
+    std::filesystem::create_directory_symlink(BuildDir() / "plugins" / "Language",
                                               plugins / "Language");
     HostInstallBlocks(HostSuites());
     const void* blocks = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,6 +31,16 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// The source tree and the build folder: from the environment, else from where the tests were built.
+inline std::filesystem::path SourceDir() {
+    const char* dir = std::getenv("VELOSTA_SOURCE_DIR");
+    return dir != nullptr ? dir : STORE_TEST_SOURCE_DIR;
+}
+inline std::filesystem::path BuildDir() {
+    const char* dir = std::getenv("VELOSTA_BUILD_DIR");
+    return dir != nullptr ? dir : STORE_TEST_BUILD_DIR;
 }
 
 // Control characters made visible, for messages on a mismatch.
