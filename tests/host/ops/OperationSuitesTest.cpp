@@ -633,7 +633,7 @@ bool PagePixel(const std::string& eps, int x, int y, int rgb[3]) {
 
 TEST_F(Operations, EveryKindFixtureAsEpsAndInAPort) {
     const char* source = std::getenv("VELOSTA_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    if (!source) source = VELOSTA_OPS_SOURCE_DIR;
     Document* fixture = nullptr;
     std::string error;
     ASSERT_EQ(OpenSvgDocument(std::string(source) + "/testing/documents/every-kind.svg", &fixture, &error), kNoErr) << error;
