@@ -24,7 +24,8 @@ ASErr HostSuiteRegistry::Acquire(const char* name, ASInt32 version, const void**
 ASErr HostSuiteRegistry::Release(const char* name, ASInt32 version) {
     if (!name) return kSPBadParameterError;
     auto it = fSuites.find({name, version});
-    if (it == fSuites.end() || it->second.uses == 0) return kSPCantReleaseError;
+    if (it == fSuites.end()) return kNoErr;
+    if (it->second.uses == 0) return kSPCantReleaseError;
     --it->second.uses;
     return kNoErr;
 }

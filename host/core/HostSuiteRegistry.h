@@ -16,7 +16,9 @@ struct HostSuiteRegistry {
 
     // One more use of the suite; kSPSuiteNotFoundError for an unknown name or version.
     ASErr Acquire(const char* name, ASInt32 version, const void** suite);
-    // One use less; kSPCantReleaseError when the suite is not in use (or unknown).
+    // One use less; kSPCantReleaseError when a served suite has no use left. A suite that is not
+    // served holds nothing, so its release succeeds: a plug-in walking its whole import table
+    // (which names suites of other hosts too) must not stop at the first one this host lacks.
     ASErr Release(const char* name, ASInt32 version);
     // How many uses the suite has now (0 for an unknown one).
     int UseCount(const char* name, ASInt32 version) const;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,18 @@
 inline std::string MakeTempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "hosttest-XXXXXX").string();
     return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+// An empty document file that the host's document module can open.
+inline std::string WriteEmptyDocument(const std::string& folder, const std::string& name) {
+    std::string path = folder + "/" + name;
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) return path;
+    std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100pt\" height=\"100pt\" viewBox=\"0 0 100 100\"/>\n",
+               file);
+    std::fclose(file);
+    return path;
 }
 
 // What an in-process plug-in received: "caller/selector" per message.

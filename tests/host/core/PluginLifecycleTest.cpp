@@ -38,8 +38,8 @@ TEST_F(PluginLifecycleTest, StartsServesMessagesAndShutsDownCleanly) {
     ASSERT_EQ(fHost->RunMenuItem("Probe Report"), kNoErr);
     EXPECT_EQ(LastProbeReport(), "probe report: globals intact, startups 1, reloads 0, menu runs 1, image loads 1");
 
-    fHost->OpenDocument("a.svg");
-    fHost->OpenDocument("b.svg");
+    ASSERT_EQ(fHost->OpenDocument(WriteEmptyDocument(fFolder, "a.svg")), kNoErr);
+    ASSERT_EQ(fHost->OpenDocument(WriteEmptyDocument(fFolder, "b.svg")), kNoErr);
     int firstDocument = 0;
     for (const std::string& line : HostRecords()) firstDocument += line == "alert (message): probe: first document";
     EXPECT_EQ(firstDocument, 1);
@@ -88,7 +88,7 @@ TEST_F(PluginLifecycleTest, ARefusedStartupLeavesNothingBehindThatCallsIn) {
     EXPECT_EQ(HostFindMenuItem("Probe Report"), nullptr);
     HostClearRecords();
     fHost->ApplicationStarted();
-    fHost->OpenDocument("a.svg");
+    ASSERT_EQ(fHost->OpenDocument(WriteEmptyDocument(fFolder, "a.svg")), kNoErr);
     EXPECT_FALSE(Recorded("delivered"));
     EXPECT_FALSE(Recorded("panel created"));
     EXPECT_EQ(fHost->Shutdown(), kNoErr);

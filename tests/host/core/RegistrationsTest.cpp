@@ -139,7 +139,7 @@ TEST_F(RegistrationTest, NotifiersGetTheirTypeOnlyWhileActive) {
     ASSERT_EQ(notifier->AddNotifier(b, "B Opened", kAIDocumentOpenedNotifier, &other), kNoErr);
 
     int document = 0;
-    ASSERT_EQ(fHost->OpenDocument("first.svg"), kNoErr);
+    ASSERT_EQ(fHost->OpenDocument(WriteEmptyDocument(fFolder, "first.svg")), kNoErr);
     HostSendNotification(kAIDocumentOpenedNotifier, &document);
     EXPECT_EQ(first.messages, (std::vector<std::string>{"AI Notifier/AI Notify", "AI Notifier/AI Notify"}));
     EXPECT_EQ(second.messages.size(), 2u);
@@ -148,7 +148,7 @@ TEST_F(RegistrationTest, NotifiersGetTheirTypeOnlyWhileActive) {
     ASBoolean active = 1;
     EXPECT_EQ(notifier->IsNotifierActive(opened, &active), kNoErr);
     EXPECT_EQ(active, 0);
-    fHost->OpenDocument("second.svg");
+    ASSERT_EQ(fHost->OpenDocument(WriteEmptyDocument(fFolder, "second.svg")), kNoErr);
     EXPECT_EQ(first.messages.size(), 2u);   // switched off
     EXPECT_EQ(second.messages.size(), 3u);  // still on
     fHost->ApplicationStarted();

@@ -41,8 +41,10 @@ TEST_F(SuiteTest, UnknownNameOrVersionIsNotFoundAndLeavesThePointer) {
         const void* suite = &cases;
         EXPECT_EQ(basic->AcquireSuite(c.name, c.version, &suite), kSPSuiteNotFoundError) << c.name << " " << c.version;
         EXPECT_EQ(suite, &cases);
-        EXPECT_EQ(basic->ReleaseSuite(c.name, c.version), kSPCantReleaseError);
+        // Nothing is held, so a release walk over an import table goes on past it.
+        EXPECT_EQ(basic->ReleaseSuite(c.name, c.version), kNoErr);
     }
+    EXPECT_EQ(HostSuites().UseCount(kAIMenuSuite, kAIMenuSuiteVersion), 0);
 }
 
 TEST_F(SuiteTest, EveryServiceSuiteIsServedAtItsVersion) {

@@ -60,8 +60,9 @@ TEST_F(VhostTest, WithoutCommandsItStartsListsTheMenusAndShutsDown) {
 }
 
 TEST_F(VhostTest, ScriptsAndOptionsRunInOrder) {
+    std::string document = WriteEmptyDocument(fFolder, "first job.svg");
     std::ofstream(fFolder + "/job.txt") << "# a comment line\n"
-                                        << "open \"first job.svg\"\n"
+                                        << "open \"" << document << "\"\n"
                                         << "menu \"Probe Report\"   # trailing comment\n"
                                         << "unload Probe\n"
                                         << "menu \"Probe Report\"\n"
@@ -71,7 +72,7 @@ TEST_F(VhostTest, ScriptsAndOptionsRunInOrder) {
                         "--version", "16", "--script", fFolder + "/job.txt", "--menu", "Probe Refresh"});
     EXPECT_EQ(run.status, 1) << run.output;  // the missing item fails; the rest still runs
     EXPECT_TRUE(Has(run, "host version 16, language ja_JP")) << run.output;
-    size_t opened = run.output.find("document opened: first job.svg");
+    size_t opened = run.output.find("document opened: " + document);
     size_t first = run.output.find("probe report: globals intact, startups 1, reloads 0, menu runs 1");
     size_t second = run.output.find("probe report: globals intact, startups 1, reloads 1, menu runs 2");
     size_t refresh = run.output.find("probe refresh:");
