@@ -4,7 +4,7 @@
 #include "AIGeometry.h"
 
 #define kAIActionManagerSuite "AI Action Manager Suite"
-constexpr int32_t kAIActionManagerSuiteVersion = 1;
+constexpr int32_t kAIActionManagerSuiteVersion = 1005;
 
 typedef struct _t_AIActionParamValueOpaque* AIActionParamValueRef;
 typedef uint32_t AIActionParamKeyID;  // four characters, as VelostaFourCC("ofst")

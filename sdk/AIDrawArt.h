@@ -4,7 +4,7 @@
 #include "AIGeometry.h"
 
 #define kAIDrawArtSuite "AI Draw Art Suite"
-constexpr int32_t kAIDrawArtSuiteVersion = 1;
+constexpr int32_t kAIDrawArtSuiteVersion = 1011;
 constexpr int16_t kAIDrawArtVersion = 1011;   // the record's layout version
 
 constexpr ASErr kAIDrawArtStopError = VelostaFourCC("STOP");  // the drawing was stopped before its end

@@ -4,7 +4,7 @@
 #include "AIGeometry.h"
 
 #define kAIExpandSuite "AI Expand Suite"
-constexpr int32_t kAIExpandSuiteVersion = 1;
+constexpr int32_t kAIExpandSuiteVersion = 1004;
 
 // What to expand; several flags may be combined.
 enum AIExpandFlags : int32_t {

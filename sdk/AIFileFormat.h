@@ -4,7 +4,7 @@
 #include "AIGeometry.h"
 
 #define kAIFileFormatSuite "AI File Format Suite"
-constexpr int32_t kAIFileFormatSuiteVersion = 1;
+constexpr int32_t kAIFileFormatSuiteVersion = 1013;
 
 typedef struct _t_AIFileFormatOpaque* AIFileFormatHandle;
 

@@ -4,7 +4,7 @@
 #include "AIGeometry.h"
 
 #define kAIPathfinderSuite "AI Pathfinder Suite"
-constexpr int32_t kAIPathfinderSuiteVersion = 1;
+constexpr int32_t kAIPathfinderSuiteVersion = 1006;
 
 // Operations in the suite's order; the procedure of operation n is slot n of the suite.
 enum AIPathfinderOperation : int32_t {
