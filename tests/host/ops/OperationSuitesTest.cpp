@@ -523,6 +523,38 @@ TEST_F(Operations, DrawArtIntoAnImagePort) {
     EXPECT_EQ(da->DrawArt(&data), kNoErr) << "the stop applies once";
     data.art = nullptr;
     EXPECT_EQ(da->DrawArt(&data), kInvalidArtErr);
+    // text below the greeking threshold shows as a grey bar, above it as black glyphs
+    for (double size : {6.0, 40.0}) {
+        ArtId text = 0;
+        ASSERT_EQ(doc->NewArt(kTextFrameArt, kPlaceInsideOnTop, layerGroup, &text), kNoErr);
+        Art& t = doc->TouchArt(text);
+        t.Extra().text = "IIII";
+        t.Extra().fontSize = (AIReal)size;
+        t.Extra().anchor = AIRealPoint{2, 50};
+        t.style = Filled(GrayColor(1));
+        data.art = ArtHandle(*doc, text);
+        data.eraseDestClipRect = 1;
+        data.destClipRect = AIRealRect{0, 0, 100, 100};
+        ASSERT_EQ(da->DrawArt(&data), kNoErr);
+        ASSERT_EQ(da->GetImagePortPixels(&port, &px, nullptr, nullptr), kNoErr);
+        int grey = 0, black = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const uint8_t* p = at(x, y);
+                if (p[0] != 255) continue;
+                grey += p[1] > 100 && p[1] < 200 && p[1] == p[2] && p[2] == p[3];
+                black += p[1] == 0 && p[2] == 0 && p[3] == 0;
+            }
+        if (size < 10) {
+            EXPECT_GT(grey, 20) << "greeked";
+            EXPECT_EQ(black, 0);
+        } else {
+            EXPECT_EQ(grey, 0);
+            EXPECT_GT(black, 100) << "glyphs";
+        }
+        doc->DisposeArt(text);
+    }
+    data.destClipRect = AIRealRect{0, 0, 0, 0};
     EXPECT_EQ(da->DestroyImagePort(&port), kNoErr);
     data.art = ArtHandle(*doc, layerGroup);
     EXPECT_EQ(da->DrawArt(&data), kSPBadParameterError) << "a destroyed port";
