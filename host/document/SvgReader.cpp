@@ -1,9 +1,14 @@
 // Reads SVG files into documents: layers, shapes and paths, groups, clipping, text, images, symbols,
 // styles, spot colours and art tags. Anything malformed ends in an error that names the line.
+#include <array>
 #include <charconv>
+#include <string_view>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <functional>
 #include <set>
 #include <map>
@@ -129,43 +134,64 @@ AIRealMatrix ParseTransform(const XmlNode& node, const std::string& s) {
 
 // ------------------------------------------------------------------------------------- styles
 
-// Properties as text, inherited down the tree; resolved when art is made.
+// Properties as text, inherited down the tree; resolved when art is made. A fixed table, so that
+// passing it down costs no allocation for the usual short values.
+const char* const kProperties[] = {
+    // inherited
+    "fill", "stroke", "stroke-width", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit",
+    "stroke-dasharray", "stroke-dashoffset", "fill-rule", "font-family", "font-size", "velosta:fill",
+    "velosta:stroke", "velosta:fill-overprint", "velosta:stroke-overprint", "velosta:resolution",
+    "velosta:lock-clip", "clip-rule",
+    // the element's own
+    "opacity", "display", "mix-blend-mode", "isolation", "visibility", "stop-color"};
+constexpr int kPropertyCount = sizeof kProperties / sizeof kProperties[0];
+constexpr int kInheritedCount = 18;
+
+int PropertyIndex(std::string_view key) {
+    for (int i = 0; i < kPropertyCount; ++i)
+        if (key == kProperties[i]) return i;
+    return -1;
+}
+
 struct StyleText {
-    std::map<std::string, std::string> props;
+    std::array<std::string, kPropertyCount> values;
+    uint32_t present = 0;
     const std::string* Get(const char* key) const {
-        auto it = props.find(key);
-        return it == props.end() ? nullptr : &it->second;
+        int i = PropertyIndex(key);
+        return i >= 0 && (present >> i & 1) ? &values[(size_t)i] : nullptr;
+    }
+    void Set(int i, std::string_view v) {
+        values[(size_t)i].assign(v.data(), v.size());
+        present |= 1u << i;
+    }
+    void Erase(const char* key) {
+        int i = PropertyIndex(key);
+        if (i >= 0) present &= ~(1u << i);
     }
 };
 
-const char* const kInherited[] = {"fill", "stroke", "stroke-width", "stroke-linecap", "stroke-linejoin",
-                                  "stroke-miterlimit", "stroke-dasharray", "stroke-dashoffset", "fill-rule",
-                                  "font-family", "font-size", "velosta:fill", "velosta:stroke",
-                                  "velosta:fill-overprint", "velosta:stroke-overprint", "velosta:resolution",
-                                  "velosta:lock-clip", "clip-rule"};
-const char* const kOwn[] = {"opacity", "display", "mix-blend-mode", "isolation", "visibility"};
-
 StyleText ElementStyle(const XmlNode& node, const StyleText& parent) {
     StyleText s;
-    for (const char* k : kInherited)
-        if (const std::string* v = parent.Get(k)) s.props[k] = *v;
+    for (int i = 0; i < kInheritedCount; ++i)
+        if (parent.present >> i & 1) s.Set(i, parent.values[(size_t)i]);
     for (const auto& a : node.attributes) {
-        for (const char* k : kInherited)
-            if (a.first == k) s.props[k] = a.second;
-        for (const char* k : kOwn)
-            if (a.first == k) s.props[k] = a.second;
+        int i = PropertyIndex(a.first);
+        if (i >= 0) s.Set(i, a.second);
     }
     if (const std::string* css = node.Attribute("style")) {
-        std::stringstream in(*css);
-        std::string decl;
-        while (std::getline(in, decl, ';')) {
+        std::string_view rest = *css;
+        auto trim = [](std::string_view t) {
+            size_t b = t.find_first_not_of(" \t\n\r"), e = t.find_last_not_of(" \t\n\r");
+            return b == std::string_view::npos ? std::string_view() : t.substr(b, e - b + 1);
+        };
+        while (!rest.empty()) {
+            size_t semi = rest.find(';');
+            std::string_view decl = rest.substr(0, semi);
+            rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
             size_t colon = decl.find(':');
-            if (colon == std::string::npos) continue;
-            auto trim = [](std::string t) {
-                size_t b = t.find_first_not_of(" \t\n\r"), e = t.find_last_not_of(" \t\n\r");
-                return b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
-            };
-            s.props[trim(decl.substr(0, colon))] = trim(decl.substr(colon + 1));
+            if (colon == std::string_view::npos) continue;
+            int i = PropertyIndex(trim(decl.substr(0, colon)));
+            if (i >= 0) s.Set(i, trim(decl.substr(colon + 1)));
         }
     }
     return s;
@@ -625,8 +651,8 @@ private:
         ArtId group = fDoc.LayerAt(id)->group;
         ReadTags(n, group);
         // Drawing attributes of a layer group other than its flags are not kept.
-        st.props.erase("display");
-        st.props.erase("opacity");
+        st.Erase("display");
+        st.Erase("opacity");
         ReadChildren(n, group, ctm, st, false);
     }
 
@@ -832,7 +858,7 @@ private:
             ArtId target = part == "edit" ? edit : part == "result" ? result : 0;
             if (!target) continue;
             StyleText cs = ElementStyle(*c, st);
-            cs.props.erase("display");
+            cs.Erase("display");
             ReadTags(*c, target);
             ReadChildren(*c, target, ctm, cs, false);
         }
@@ -1016,6 +1042,8 @@ private:
     // Path data: M L H V C S Q T A Z in both cases.
     std::vector<Subpath> PathData(const XmlNode& n, const std::string& d) {
         std::vector<Subpath> out;
+        fSegmentEstimate = 1;
+        for (char ch : d) fSegmentEstimate += std::isalpha((unsigned char)ch) ? 1 : 0;
         Subpath* cur = nullptr;
         size_t pos = 0;
         char cmd = 0;
@@ -1034,6 +1062,7 @@ private:
         auto start = [&](double x, double y) {
             out.emplace_back();
             cur = &out.back();
+            cur->segments.reserve(out.size() == 1 ? fSegmentEstimate : 4);
             cur->segments.push_back(Corner(x, y));
             sx = cx = x, sy = cy = y;
         };
@@ -1218,6 +1247,7 @@ private:
     std::map<std::string, uint32_t> fColorById, fPaintById, fSymbolById;
     std::set<std::string> fUsing;
     LayerId fLooseLayer = 0;
+    size_t fSegmentEstimate = 4;
     LayerId fCurrentLayer = 0;
 };
 
@@ -1247,6 +1277,31 @@ ASErr ReadSvgText(const std::string& text, Document** out, std::string* error) {
     return kNoErr;
 }
 
+// Reading a large file touches a few hundred megabytes of new heap at once, and page faults on small
+// pages dominate the time of a read. Before the first large read the heap is grown ahead of need and
+// that range is offered transparent huge pages; what is never used is never touched.
+static void PrepareHeapForLargeRead(size_t expectedBytes) {
+    static bool prepared = false;
+    if (prepared || expectedBytes < (64u << 20)) return;
+    prepared = true;
+    size_t pad = std::min<size_t>(expectedBytes, (size_t)1 << 30);
+    mallopt(M_TRIM_THRESHOLD, (int)pad);
+    mallopt(M_TOP_PAD, (int)pad);
+    auto* before = (char*)sbrk(0);
+    // Blocks below the mmap threshold, until one makes the heap grow (by the pad).
+    void* probes[8] = {};
+    auto* after = before;
+    for (int i = 0; i < 8 && after == before; ++i) {
+        probes[i] = std::malloc(100 * 1024);
+        after = (char*)sbrk(0);
+    }
+    const uintptr_t huge = (uintptr_t)2 << 20;
+    uintptr_t start = ((uintptr_t)before + huge - 1) & ~(huge - 1);
+    if (before != (char*)-1 && after != (char*)-1 && (uintptr_t)after > start)
+        madvise((void*)start, (uintptr_t)after - start, MADV_HUGEPAGE);
+    for (void* p : probes) std::free(p);
+}
+
 ASErr ReadSvgFile(const std::string& path, Document** out, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -1260,6 +1315,7 @@ ASErr ReadSvgFile(const std::string& path, Document** out, std::string* error) {
         if (error) *error = path + ": file too large";
         return kSvgFormatErr;
     }
+    PrepareHeapForLargeRead((size_t)size * 16);
     text.resize((size_t)size);
     in.seekg(0);
     in.read(text.data(), size);

@@ -122,13 +122,20 @@ private:
     // Text up to one of the stop characters, with entities decoded.
     std::string Chars(char stop) {
         std::string out;
+        size_t end = fText.find(stop, fPos);
+        if (end == std::string::npos) end = fText.size();
+        out.reserve(end - fPos);
+        const char specials[4] = {'&', '<', stop, 0};
         while (!AtEnd() && Peek() != stop) {
-            if (Peek() == '<') throw XmlError(fLine, "'<' inside an attribute value");
-            if (Peek() != '&') {
-                out += Peek();
-                Advance();
+            size_t run = fText.find_first_of(specials, fPos);
+            if (run == std::string::npos) run = fText.size();
+            if (run > fPos) {
+                size_t n = run - fPos;
+                out.append(fText, fPos, n);
+                Advance(n);
                 continue;
             }
+            if (Peek() == '<') throw XmlError(fLine, "'<' inside an attribute value");
             size_t semi = fText.find(';', fPos);
             if (semi == std::string::npos || semi - fPos > 12) throw XmlError(fLine, "unterminated entity");
             std::string entity = fText.substr(fPos + 1, semi - fPos - 1);
@@ -141,9 +148,9 @@ private:
                 bool hex = entity[1] == 'x' || entity[1] == 'X';
                 const char* digits = entity.c_str() + (hex ? 2 : 1);
                 if (!*digits) throw XmlError(fLine, "bad character reference");
-                char* end = nullptr;
-                unsigned long cp = std::strtoul(digits, &end, hex ? 16 : 10);
-                if (*end) throw XmlError(fLine, "bad character reference");
+                char* endp = nullptr;
+                unsigned long cp = std::strtoul(digits, &endp, hex ? 16 : 10);
+                if (*endp) throw XmlError(fLine, "bad character reference");
                 AppendCodePoint(out, cp);
             } else {
                 throw XmlError(fLine, "unknown entity &" + entity + ";");
@@ -160,6 +167,7 @@ private:
         node->line = fLine;
         Advance();
         node->name = Name();
+        node->attributes.reserve(4);
         for (;;) {
             bool spaced = !AtEnd() && (Peek() == ' ' || Peek() == '\t' || Peek() == '\n' || Peek() == '\r');
             SkipSpace();
@@ -221,16 +229,7 @@ private:
             } else {
                 auto text = std::make_unique<XmlNode>();
                 text->line = fLine;
-                std::string chars;
-                while (!AtEnd() && Peek() != '<') {
-                    if (Peek() == '&') {
-                        chars += Chars('<');
-                        break;
-                    }
-                    chars += Peek();
-                    Advance();
-                }
-                text->text = std::move(chars);
+                text->text = Chars('<');
                 node->children.push_back(std::move(text));
             }
         }
