@@ -130,7 +130,9 @@ ASErr DivideBelowSelectedPath(Document& doc) {
             lines.insert(lines.end(), outside.begin(), outside.end());
             if (lines.size() < 2) continue;  // the knife does not cross it
         } else {
-            for (Polygons& p : SplitParts(Intersect(rings, rule, blade, FillRule::NonZero))) parts.push_back(std::move(p));
+            // an open knife's hairline only separates: the sliver under it is not a piece
+            if (knifeArt->closed)
+                for (Polygons& p : SplitParts(Intersect(rings, rule, blade, FillRule::NonZero))) parts.push_back(std::move(p));
             for (Polygons& p : SplitParts(Subtract(rings, rule, blade, FillRule::NonZero))) parts.push_back(std::move(p));
             if (parts.size() < 2) continue;
         }

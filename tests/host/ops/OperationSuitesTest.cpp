@@ -374,6 +374,18 @@ TEST_F(Operations, KnifeDividesTheArtBelowTheSelectedPath) {
         EXPECT_NE(doc->FindTag(p, "TolvarVelostaTileTag"), nullptr);
     }
 
+    // an open knife path cuts along its line
+    doc->DeselectAll();
+    for (ArtId id : Shapes()) doc->DisposeArt(id);
+    Path(Rect(0, 0, 20, 20), true, Filled(Rgb(1, 0, 0)), false);
+    ArtId line = Path(Corners({{-5, 5}, {25, 15}}), false, Stroked(Rgb(0, 0, 0), 1));
+    ASSERT_EQ(host->RunMenuItem("Knife Tool2"), kNoErr);
+    EXPECT_EQ(doc->ArtAt(line), nullptr);
+    std::vector<ArtId> halves = Shapes();
+    ASSERT_EQ(halves.size(), 2u);
+    EXPECT_NEAR(Area(*doc, halves[0]) + Area(*doc, halves[1]), 400, 0.1);
+    EXPECT_NEAR(Area(*doc, halves[0]), 200, 0.1) << "the line runs through the centre";
+
     // art of a locked layer is not cut; with nothing to cut the knife stays selected
     doc->DeselectAll();
     for (ArtId id : Shapes()) doc->DisposeArt(id);
