@@ -350,21 +350,20 @@ int32_t DOMTree::LoadLines(FILE* file) {
 
         pre_order_iterator current = fTree->begin();
         bool firstTag = true;
-        char tagName[128];   // tag names are at most 127 bytes
         typedef boost::tokenizer<tag_separator, std::string::const_iterator, std::string> LineTokenizer;
         while (nextLine(line)) {
             if (!line.empty() && line[0] == '\n') line.erase(0, 1);
             Exception(StoreConvertText(kStoreFromUTF8, line, converted));
             LineTokenizer tokens(converted, tag_separator());
             for (const std::string& token : tokens) {
-                if (token.empty() || token == "<>" || token == "</>") continue;
-                if (token.compare(0, 2, "</") == 0) {
-                    std::string name = token.substr(2, token.size() - 3);
-                    Exception(GetTagName(current, tagName, sizeof tagName));
-                    if (name != current->GetTagStr()) Exception(kXMLFileReadingErr);
-                    pre_order_iterator up;
-                    Exception(GetParentElement(current, up));
-                    current = up;
+                if (token.empty() || (token.size() <= 3 && (token == "<>" || token == "</>"))) continue;
+                if (token[0] == '<' && token[1] == '/') {
+                    Exception(CheckPosition(current));
+                    const char* tag = current->GetTag();
+                    size_t length = token.size() - 3;
+                    if (strlen(tag) != length || token.compare(2, length, tag, length) != 0)
+                        Exception(kXMLFileReadingErr);
+                    current = DOMNodeTree::parent(current);
                 } else if (token[0] == '<') {
                     std::string name = token.substr(1, token.size() - 2);
                     if (firstTag) {

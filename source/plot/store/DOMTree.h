@@ -1,6 +1,7 @@
 // The cut-condition XML document: elements in an n-ary tree, its operations, and its file reader and writer.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -95,11 +96,18 @@ public:
         while (next != end && (*next == ' ' || *next == '\t')) ++next;
         if (next == end || *next != '<') {
             // Text: up to the next tag or the end of the line. Blanks after the last tag give an empty text.
-            while (next != end && *next != '<') token += *next++;
+            InputIterator stop = std::find(next, end, '<');
+            token.assign(next, stop);
+            next = stop;
             return true;
         }
-        while (next != end && *next != '>') token += *next++;
-        if (next == end) return false;
+        InputIterator close = std::find(next, end, '>');
+        if (close == end) {
+            next = end;
+            return false;
+        }
+        token.assign(next, close);
+        next = close;
         token += *next++;
         return true;
     }
