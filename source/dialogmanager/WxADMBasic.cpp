@@ -60,7 +60,8 @@ ASBoolean WxChooseColor(const ADMPoint* where, const ADMRGBColor* inColor, ADMRG
     wxColour colour(inColor->red >> 8, inColor->green >> 8, inColor->blue >> 8);
     bool chosen = false;
     if (sColourChooser) {
-        chosen = sColourChooser(colour);
+        const std::function<bool(wxColour&)> chooser = sColourChooser;   // it may replace itself
+        chosen = chooser(colour);
     } else {
         wxColourData data;
         data.SetColour(colour);

@@ -42,6 +42,9 @@ WxADMDialog::WxADMDialog(wxWindow* parent, ADMInt32 dialogID, ADMDialogStyle sty
     // Frames have no look of their own: the dialog paints them beneath its controls.
     Bind(wxEVT_PAINT, &WxADMDialog::DrawCallBack, this);
     Bind(wxEVT_CHAR_HOOK, &WxADMDialog::OnCharHook, this);
+    // Items keep the places their dialog code gives them: no automatic layout (the toolkit would
+    // stretch a dialog's only item over the whole dialog).
+    Bind(wxEVT_SIZE, [](wxSizeEvent&) {});
 }
 
 WxADMDialog::~WxADMDialog()
@@ -80,7 +83,7 @@ void WxADMDialog::DrawCallBack(wxPaintEvent&)
     if (drawProc != nullptr) {
         dc.SetBrush(wxBrush(background, wxBRUSHSTYLE_SOLID));
         dc.SetPen(wxPen(background, 1, wxPENSTYLE_SOLID));
-        WxADMDrawer drawer(&dc);
+        WxADMDrawer drawer(&dc, GetClientSize());
         AtEdge([&] { drawProc(Handle(), drawer.Handle()); });
     }
     for (wxWindow* child : GetChildren()) {

@@ -9,8 +9,16 @@
 #include "WxADMItem.h"
 #include "WxSuiteRegistry.h"
 
-WxADMDrawer::WxADMDrawer(wxDC* dc) : context(dc), colour(0, 0, 0)
+WxADMDrawer::WxADMDrawer(wxDC* dc, wxSize size) : context(dc), colour(0, 0, 0), bounds(size)
 {
+    // Dialog drawing is pixel drawing: outlines and fills land on whole pixels, unsmoothed.
+    if (wxGraphicsContext* gc = dc->GetGraphicsContext())
+        gc->SetAntialiasMode(wxANTIALIAS_NONE);
+}
+
+wxSize WxADMDrawer::BoundsSize() const
+{
+    return bounds.IsFullySpecified() ? bounds : context->GetSize();
 }
 
 // On GTK 3 the inverting logical function takes the difference from the source colour, so only
@@ -80,7 +88,7 @@ void WxClear(ADMDrawerRef drawer)
 
 void WxGetBoundsRect(ADMDrawerRef drawer, ADMRect* rect)
 {
-    const wxSize size = D(drawer)->ADM_GetContext()->GetSize();
+    const wxSize size = D(drawer)->BoundsSize();
     *rect = {0, 0, size.x, size.y};
 }
 
@@ -98,9 +106,9 @@ void WxSetDrawMode(ADMDrawerRef drawer, ADMDrawMode mode)
 {
     wxDC* dc = D(drawer)->ADM_GetContext();
     dc->SetLogicalFunction(mode == kADMXORMode ? wxINVERT : wxCOPY);
-    // Smoothed edges would not cancel out when the same line is drawn twice.
+    // The toolkit smooths again after a change of function; smoothed edges would not cancel out.
     if (wxGraphicsContext* gc = dc->GetGraphicsContext())
-        gc->SetAntialiasMode(mode == kADMXORMode ? wxANTIALIAS_NONE : wxANTIALIAS_DEFAULT);
+        gc->SetAntialiasMode(wxANTIALIAS_NONE);
 }
 
 void WxSetFont(ADMDrawerRef drawer, ADMFont font)

@@ -11,7 +11,8 @@
 
 class WxADMDrawer {
 public:
-    explicit WxADMDrawer(wxDC* context);
+    // size: the area drawn on, when the context is larger than it (a window's paint context).
+    explicit WxADMDrawer(wxDC* context, wxSize size = wxDefaultSize);
     ADMDrawerRef Handle() { return reinterpret_cast<ADMDrawerRef>(this); }
     static WxADMDrawer* FromHandle(ADMDrawerRef drawer) { return reinterpret_cast<WxADMDrawer*>(drawer); }
     wxDC* ADM_GetContext() const { return context; }
@@ -19,10 +20,12 @@ public:
     void ADM_SetWxColour(const wxColour& newColour) { colour = newColour; }
     // The colour that outlines and fills use: the current colour, or white while drawing inverts.
     wxColour InkColour() const;
+    wxSize BoundsSize() const;
 
 private:
     wxDC* context;
     wxColour colour;
+    wxSize bounds;
 };
 
 // The colour of a dialog-manager colour code on a context.

@@ -65,6 +65,10 @@ void WxADMItem::BindNotifyEvents(bool bind)
         break;
     case kWxSpinEdit:
         connect(wxEVT_SPINCTRLDOUBLE, &WxADMItem::SpinNotifyCallBack);
+        // The last handler bound runs first: the value update must come before the notify proc,
+        // so that the proc sees the value applied and shown in its unit.
+        window->Unbind(wxEVT_SPINCTRLDOUBLE, &WxADMItem::SpinUpdatedNotifyCallBack, this);
+        window->Bind(wxEVT_SPINCTRLDOUBLE, &WxADMItem::SpinUpdatedNotifyCallBack, this);
         break;
     case kWxPopupList:
         connect(wxEVT_COMBOBOX, &WxADMItem::CommandNotifyCallBack);
@@ -318,7 +322,7 @@ void WxADMItem::DrawCallBack(wxPaintEvent&)
         return;
     dc.SetBackground(wxBrush(window->GetBackgroundColour()));
     dc.SetFont(window->GetFont());
-    WxADMDrawer drawer(&dc);
+    WxADMDrawer drawer(&dc, window->GetClientSize());
     AtEdge([&] { drawProc(Handle(), drawer.Handle()); });
 }
 
@@ -367,7 +371,7 @@ void WxADMItem::PaintFrameOnDialog(wxDC& dc)
     // The frame's draw proc draws in the frame's own coordinates, clipped to it.
     dc.SetDeviceOrigin(area.x, area.y);
     dc.SetClippingRegion(0, 0, area.width, area.height);
-    WxADMDrawer drawer(&dc);
+    WxADMDrawer drawer(&dc, area.GetSize());
     AtEdge([&] { drawProc(Handle(), drawer.Handle()); });
     dc.DestroyClippingRegion();
     dc.SetDeviceOrigin(0, 0);

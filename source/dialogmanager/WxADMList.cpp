@@ -36,12 +36,6 @@ void AtEdge(Body&& body)
 
 wxBEGIN_EVENT_TABLE(MyListCtrl, wxListCtrl)
     EVT_LIST_ITEM_SELECTED(wxID_ANY, MyListCtrl::ListNotifyCallBack)
-    EVT_LEFT_DOWN(MyListCtrl::MouseTrackCallBack)
-    EVT_LEFT_DCLICK(MyListCtrl::MouseTrackCallBack)
-    EVT_LEFT_UP(MyListCtrl::MouseTrackCallBack)
-    EVT_RIGHT_DOWN(MyListCtrl::MouseTrackCallBack)
-    EVT_RIGHT_UP(MyListCtrl::MouseTrackCallBack)
-    EVT_MOTION(MyListCtrl::MouseTrackCallBack)
     EVT_KEY_UP(MyListCtrl::KeyTrackCallBack)
 wxEND_EVENT_TABLE()
 
@@ -52,14 +46,14 @@ MyListCtrl::MyListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position,
     wxSystemOptions::SetOption("mac.window-plain-transition", 1);
     InsertColumn(0, "Text", wxLIST_FORMAT_LEFT, 0);
     InsertColumn(1, "icon", wxLIST_FORMAT_LEFT, std::max(size.x, 1));
-    // The generic control paints and takes the mouse in its inner window: route those here.
+    // The generic control paints and takes the mouse in its inner window: those are taken there,
+    // before the inner window acts on them (it hands the mouse to this control only afterwards).
     wxWindow* inner = InnerWindow();
     if (inner != nullptr && inner != this) {
         inner->Bind(wxEVT_PAINT, &MyListCtrl::DrawCallBack, this);
         for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN,
                                  wxEVT_RIGHT_UP, wxEVT_MOTION})
             inner->Bind(wxEventTypeTag<wxMouseEvent>(type), &MyListCtrl::MouseTrackCallBack, this);
-        inner->Bind(wxEVT_KEY_UP, &MyListCtrl::KeyTrackCallBack, this);
     }
 }
 
@@ -564,7 +558,9 @@ void WxADMList::ADM_DisplayMenu(wxWindow* dialog, const ADMPoint& point)
         return;
     menuChoice = wxID_NONE;
     if (sMenuChooser) {
-        const int chosen = sMenuChooser(menu);
+        // The chooser may replace itself while it answers: call a copy.
+        const std::function<int(wxMenu*)> chooser = sMenuChooser;
+        const int chosen = chooser(menu);
         wxMenuItem* item = chosen >= 0 ? menu->FindItem(chosen) : nullptr;
         if (item != nullptr && item->IsEnabled() && !item->IsSeparator())
             menuChoice = chosen;

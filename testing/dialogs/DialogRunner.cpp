@@ -14,6 +14,7 @@
 #include <wx/modalhook.h>
 #include <wx/tglbtn.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "WxADMBasic.h"
 #include "WxADMControls.h"
@@ -294,6 +295,13 @@ Script& Script::Type(int32_t itemID, int keyCode)
             control = spin->GetText();
         SendKey(control, keyCode);
     });
+}
+
+Script& Script::TypeOnKeyboard(const std::string& characters)
+{
+    for (char c : characters)
+        Do([c](ADMDialogRef) { wxUIActionSimulator().Char(c); });
+    return *this;
 }
 
 Script& Script::PressReturn()

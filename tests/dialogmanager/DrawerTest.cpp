@@ -98,6 +98,7 @@ TEST_F(DrawerTest, RectanglesLinesAndPolygonsLandOnTheirPixels)
     S().drawer->FillOval(drawer, &oval);
     const wxImage pixels = Pixels();
     EXPECT_EQ(At(pixels, 10, 10), kBlack);
+    EXPECT_EQ(At(pixels, 19, 19), kBlack);
     EXPECT_EQ(At(pixels, 19, 15), kBlack) << "a 10 x 10 outline ends at x 19";
     EXPECT_EQ(At(pixels, 15, 19), kBlack);
     EXPECT_EQ(At(pixels, 21, 15), kWhite);

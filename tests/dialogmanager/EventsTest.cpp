@@ -99,8 +99,8 @@ TEST_F(EventsTest, TypingNotifiesBeforeTheCharacterArrives)
         S().item->SetNotifyProc(edit, CountNotify);
         return kNoErr;
     };
-    const auto result = RunModal(init, nullptr, Script().Activate(3).Type(3, '4').Type(3, '2').Click(1).EndModal(1));
-    EXPECT_TRUE(result.ok() || result.modalResult == 1);
+    const auto result = RunModal(init, nullptr, Script().Activate(3).TypeOnKeyboard("42").EndModal(1));
+    EXPECT_TRUE(result.ok());
     EXPECT_EQ(log.notified, 2);
     EXPECT_EQ(log.textDuringNotify.size(), 1u) << "the second call saw one digit: \"" << log.textDuringNotify << "\"";
 }
