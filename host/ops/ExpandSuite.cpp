@@ -67,11 +67,9 @@ namespace ops {
 static ASErr sExpand(Document& doc, ArtId id, int32_t flags, int32_t steps);
 
 static ASErr sExpandChildren(Document& doc, ArtId group, int32_t flags, int32_t steps) {
-    std::vector<ArtId> children;
-    for (const hostdoc::Art* a = doc.ArtAt(group); a && a->firstChild;) {
+    std::vector<ArtId> children;  // taken first: expanding changes the list
+    if (const hostdoc::Art* a = doc.ArtAt(group))
         for (ArtId c = a->firstChild; c; c = doc.ArtAt(c)->next) children.push_back(c);
-        break;
-    }
     for (ArtId c : children)
         if (ASErr err = sExpand(doc, c, flags, steps)) return err;
     return kNoErr;
