@@ -264,11 +264,11 @@ int32_t AddConditionItemValue(int16_t type, int64_t entry, int64_t, const char* 
                         continue;
                     break;
                 case kKindTheta:
-                    snprintf(text, sizeof text, kThetaValueFormat, (short)0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+                    sprintf_loc(text, sizeof text, kThetaValueFormat, (short)0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
                     value = text;
                     break;
                 case kKindDivideCut:
-                    snprintf(text, sizeof text, kDivideCutValueFormat, (short)0, "1", 30.0, 20.0, "1", 10.0);
+                    sprintf_loc(text, sizeof text, kDivideCutValueFormat, (short)0, "1", 30.0, 20.0, "1", 10.0);
                     value = text;
                     break;
                 default:
@@ -299,7 +299,7 @@ int32_t AddCondition(int16_t type, int64_t entry, int64_t condition, const Media
         if (condition == 0) {
             Append(doc, media, kConditionNameTag, set->name);
             if (type == kCutConditionBW3M) {
-                snprintf(text, sizeof text, "%lf", set->thickness);
+                sprintf_loc(text, sizeof text, "%lf", set->thickness);
                 Append(doc, media, "Thickness", text);
             }
         }
@@ -307,27 +307,27 @@ int32_t AddCondition(int16_t type, int64_t entry, int64_t condition, const Media
                                       ? InsertBefore(doc, found, kConditionTag, "")
                                       : Append(doc, media, kConditionTag, "");
         Append(doc, pass, "Tool", set->tool);
-        snprintf(text, sizeof text, "%hd", set->speed);
+        sprintf_loc(text, sizeof text, "%hd", set->speed);
         Append(doc, pass, "Speed", text);
         if (type == kCutConditionBW3M) {
-            snprintf(text, sizeof text, "%hd", set->rpm);
+            sprintf_loc(text, sizeof text, "%hd", set->rpm);
             Append(doc, pass, "Rpm", text);
-            snprintf(text, sizeof text, "%lf", set->zOrigin);
+            sprintf_loc(text, sizeof text, "%lf", set->zOrigin);
             Append(doc, pass, "ZOrigin", text);
-            snprintf(text, sizeof text, "%lf", set->milling);
+            sprintf_loc(text, sizeof text, "%lf", set->milling);
             Append(doc, pass, "Milling", text);
             return;
         }
-        snprintf(text, sizeof text, "%hd", set->press);
+        sprintf_loc(text, sizeof text, "%hd", set->press);
         Append(doc, pass, "Press", text);
-        snprintf(text, sizeof text, "%f", (double)set->offset);
+        sprintf_loc(text, sizeof text, "%f", (double)set->offset);
         Append(doc, pass, "Offset", text);
-        snprintf(text, sizeof text, "Available=%d,[%.1f][%.1f][%.1f][%.1f][%.1f][%.1f]", (int)set->thetaAvailable,
+        sprintf_loc(text, sizeof text, "Available=%d,[%.1f][%.1f][%.1f][%.1f][%.1f][%.1f]", (int)set->thetaAvailable,
                  (double)set->theta[0], (double)set->theta[1], (double)set->theta[2], (double)set->theta[3],
                  (double)set->theta[4], (double)set->theta[5]);
         Append(doc, pass, "Theta", text);
         if (type == kCutConditionBW || type == kCutConditionBW3) {
-            snprintf(text, sizeof text, "Available=%d,[%.100s][%.1f][%.1f][%.100s][%.1f]", (int)set->divideAvailable,
+            sprintf_loc(text, sizeof text, "Available=%d,[%.100s][%.1f][%.1f][%.100s][%.1f]", (int)set->divideAvailable,
                      set->divideDirection, (double)set->limit, (double)set->angle, set->dividePosition,
                      (double)set->length);
             Append(doc, pass, "DivideCut", text);

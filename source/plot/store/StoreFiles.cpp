@@ -111,7 +111,15 @@ bool StoreSetAsideUnreadable(const char* platformPath) {
                     path.c_str(), aside.c_str());
             return true;
         }
-        if (errno != EEXIST) break;
+        if (errno == EEXIST) continue;
+        // A file system without hard links: rename, once the name is known to be free.
+        struct stat taken;
+        if (stat(aside.c_str(), &taken) != 0 && rename(path.c_str(), aside.c_str()) == 0) {
+            fprintf(stderr, "Velosta: the cut-condition file \"%s\" could not be read; it was kept as \"%s\".\n",
+                    path.c_str(), aside.c_str());
+            return true;
+        }
+        break;
     }
     fprintf(stderr, "Velosta: the cut-condition file \"%s\" could not be read and could not be set aside; "
                     "it will not be overwritten.\n", path.c_str());
