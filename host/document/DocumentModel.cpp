@@ -170,6 +170,14 @@ ArtId Document::AllocateArt(int16_t type) {
     return (ArtId)fArts.size();
 }
 
+void Document::SuspendJournal(bool suspend) {
+    if (fJournalSuspended && !suspend) {
+        fCommand = Command{};
+        fCommand.serial = ++fCommandSerial;
+    }
+    fJournalSuspended = suspend;
+}
+
 void Document::BeginCommand(const std::string& name) {
     EndCommand();
     fCommand.name = name;

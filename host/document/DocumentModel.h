@@ -292,8 +292,9 @@ public:
     ASErr UndoLastCommand();      // the open command's changes, or else the last closed command
     size_t PendingChanges() const { return fCommand.changes; }
     size_t UndoDepth() const { return fHistory.size(); }
-    // While suspended (e.g. when a file is read into a new document) nothing is journalled.
-    void SuspendJournal(bool suspend) { fJournalSuspended = suspend; }
+    // While suspended (e.g. when a file is read into a new document) nothing is journalled. Resuming
+    // starts a new command, so that what was built while suspended is journalled when changed later.
+    void SuspendJournal(bool suspend);
 
     // Raw access for readers that build a document from scratch (journal suspended).
     ArtId AllocateArt(int16_t type);
@@ -302,7 +303,10 @@ public:
 
 private:
     void RestoreCommand(Command& command);
-    void NoteChange() { ++fCommand.changes; modified = true; }
+    void NoteChange() {
+        modified = true;
+        if (!fJournalSuspended) ++fCommand.changes;
+    }
     ASErr ResolvePlacement(int16_t paintOrder, ArtId prep, ArtId* parent, ArtId* before) const;
     ArtId CopySubtree(const Document& source, ArtId id, ArtId parent, ArtId before);
     void KillSubtree(ArtId id);

@@ -16,7 +16,7 @@ namespace {
 
 std::string Fixture(const char* name) {
     const char* source = std::getenv("VELOSTA_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/testing/documents/" + name;
+    return std::string(source ? source : VELOSTA_TEST_SOURCE_DIR) + "/testing/documents/" + name;
 }
 
 struct TempFolder {
@@ -176,6 +176,21 @@ TEST_F(SvgTest, SaveAndReopenKeepsEverything) {
     sa << a.rdbuf();
     sb << b.rdbuf();
     EXPECT_EQ(sa.str(), sb.str());
+}
+
+TEST_F(SvgTest, ChangesAfterOpeningAreUndoneOneCommandAtATime) {
+    Document* d = Open(Fixture("every-kind.svg"));
+    ASSERT_NE(nullptr, d);
+    std::string opened = DumpDocument(*d);
+    d->SelectAll();
+    d->EndCommand();
+    std::string selected = DumpDocument(*d);
+    d->BeginCommand("dispose");
+    ASSERT_EQ(kNoErr, d->DisposeArt(Named(*d, "wave")));
+    ASSERT_EQ(kNoErr, d->UndoChanges());
+    EXPECT_EQ(selected, DumpDocument(*d));
+    ASSERT_EQ(kNoErr, d->UndoLastCommand());
+    EXPECT_EQ(opened, DumpDocument(*d));
 }
 
 TEST_F(SvgTest, MalformedFilesEndInAnErrorNamingTheLine) {

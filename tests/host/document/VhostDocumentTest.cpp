@@ -1,0 +1,79 @@
+// vhost's document commands, run as a user runs them: open, select, save, undo and dump.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    if (v) return v;
+    return std::string(name) == "VELOSTA_SOURCE_DIR" ? VELOSTA_TEST_SOURCE_DIR : VELOSTA_TEST_BUILD_DIR;
+}
+
+// Runs vhost with the arguments and returns what it printed.
+std::string RunVhost(const std::string& arguments) {
+    char folder[] = "/tmp/velosta-vhost-XXXXXX";
+    std::string tmp = mkdtemp(folder);
+    std::string command = "'" + Env("VELOSTA_BUILD_DIR") + "/host/vhost' --plugins '" + tmp + "' --prefs '" + tmp +
+                          "' " + arguments + " 2>&1";
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        std::array<char, 4096> buf;
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        pclose(p);
+    }
+    std::system(("rm -rf '" + tmp + "'").c_str());
+    return out;
+}
+
+std::string LineWith(const std::string& text, const std::string& needle) {
+    size_t at = text.find(needle);
+    if (at == std::string::npos) return "";
+    size_t start = text.rfind('\n', at) + 1, end = text.find('\n', at);
+    return text.substr(start, end - start);
+}
+
+std::string Fixture() { return Env("VELOSTA_SOURCE_DIR") + "/testing/documents/every-kind.svg"; }
+
+TEST(VhostDocument, SelectByIdAndLayerShowInTheDump) {
+    std::string out = RunVhost("--open '" + Fixture() + "' --select-id arm --select-layer 'Cut Lines' --dump");
+    EXPECT_NE(std::string::npos, LineWith(out, "name \"arm\"").find("fully-selected")) << out;
+    EXPECT_NE(std::string::npos, LineWith(out, "name \"moved\"").find("fully-selected")) << out;
+    EXPECT_NE(std::string::npos, LineWith(out, "layer \"Artwork\"").find(" selected")) << out;   // some of it
+    EXPECT_NE(std::string::npos, LineWith(out, "name \"contour\"").find("fully-selected")) << out;
+    EXPECT_EQ(std::string::npos, LineWith(out, "name \"wave\"").find("selected")) << out;
+}
+
+TEST(VhostDocument, SelectAllThenUndoLeavesNothingSelected) {
+    std::string out = RunVhost("--open '" + Fixture() + "' --select-all --undo --dump");
+    EXPECT_NE(std::string::npos, out.find("name \"wave\"")) << out;
+    EXPECT_EQ(std::string::npos, out.find("selected")) << out;
+}
+
+TEST(VhostDocument, SavedFileReopensToTheSameDump) {
+    char folder[] = "/tmp/velosta-save-XXXXXX";
+    std::string tmp = mkdtemp(folder);
+    std::string first = RunVhost("--open '" + Fixture() + "' --save '" + tmp + "/copy.svg' --dump");
+    std::string second = RunVhost("--open '" + tmp + "/copy.svg' --dump");
+    auto dump = [](const std::string& out) { return out.substr(out.find("document artboard")); };
+    ASSERT_NE(std::string::npos, first.find("document artboard")) << first;
+    ASSERT_NE(std::string::npos, second.find("document artboard")) << second;
+    EXPECT_EQ(dump(first), dump(second));
+    std::system(("rm -rf '" + tmp + "'").c_str());
+}
+
+TEST(VhostDocument, ErrorsAreReported) {
+    std::string out = RunVhost("--open '" + Fixture() + "' --select-id nothing-here --select-layer Nowhere");
+    EXPECT_NE(std::string::npos, out.find("no art named nothing-here")) << out;
+    EXPECT_NE(std::string::npos, out.find("no layer titled Nowhere")) << out;
+    out = RunVhost("--dump");
+    EXPECT_NE(std::string::npos, out.find("no document is open")) << out;
+}
+
+}  // namespace
