@@ -435,6 +435,23 @@ TEST_F(Operations, ExpandPluginArtSymbolsAndText) {
     EXPECT_NEAR(b.left, 50, 1e-6);
     EXPECT_NEAR(b.top, 64, 1e-6);
 
+    // a symbol whose definition holds plug-in art expands all the way with one call
+    ArtId def2 = 0, inner = 0;
+    ASSERT_EQ(doc->NewArt(kGroupArt, kPlaceInsideOnTop, layerGroup, &def2), kNoErr);
+    ASSERT_EQ(doc->NewArt(kPluginArt, kPlaceInsideOnTop, def2, &inner), kNoErr);
+    Path(Rect(0, 0, 2, 2), true, Filled(Rgb(0, 0, 1)), false, doc->ArtAt(inner)->ExtraOrNull()->resultGroup);
+    uint32_t symbol2 = 0;
+    ASSERT_EQ(doc->NewSymbol("nested", def2, &symbol2), kNoErr);
+    ArtId instance2 = 0;
+    ASSERT_EQ(doc->NewArt(kSymbolArt, kPlaceInsideOnTop, layerGroup, &instance2), kNoErr);
+    doc->TouchArt(instance2).Extra().symbol = symbol2;
+    ASSERT_EQ(ex->Expand(ArtHandle(*doc, instance2), kExpandPluginArt | kExpandSymbolInstances | kExpandShowProgress, 255), kNoErr);
+    int pluginArt = 0;
+    doc->WalkPreOrder([&](ArtId id, int32_t) {
+        pluginArt += doc->ArtAt(id)->type == kPluginArt && !doc->IsInside(id, def2);  // the definition keeps its own
+    });
+    EXPECT_EQ(pluginArt, 0);
+
     // text: one compound path per glyph, in the text's colour, the text gone
     ArtId text = 0;
     ASSERT_EQ(doc->NewArt(kTextFrameArt, kPlaceInsideOnTop, layerGroup, &text), kNoErr);
