@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -113,15 +114,18 @@ TEST_F(SerialQueries, SlowReplyTimesOutAndReplyInTwoPiecesIsJoined) {
 }
 
 TEST_F(SerialQueries, StaleInputIsClearedBeforeTheQuery) {
-    // A client opens the line first so that the stale bytes have somewhere to wait.
-    ASSERT_EQ(PortOpen(), 0);
-    fPlotter.SendUnsolicited("9999A\r1,2,3,4\r");
-    usleep(100 * 1000);
-    PortClose();
-    ASSERT_EQ(PortOpen(), 0);
-    fPlotter.SendUnsolicited("junk\r");
-    usleep(100 * 1000);
-    PortClose();
+    // Bytes that no query asked for wait on the line before the port is opened.
+    int fd = open(fPlotter.PtyPath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    const std::string stale = "9999A\r1,2,3,4\rjunk\r";
+    fPlotter.SendUnsolicited(stale);
+    int waiting = 0;
+    for (int i = 0; i < 400 && waiting < (int)stale.size(); i++) {
+        usleep(5000);
+        ioctl(fd, FIONREAD, &waiting);
+    }
+    close(fd);
+    ASSERT_EQ(waiting, (int)stale.size());
     EXPECT_EQ(CheckTolvarPlotter(), 0);
 }
 
