@@ -1,4 +1,5 @@
-// The gallery: builds every dialog layout under the toolkit and saves one screenshot per dialog id.
+// The gallery: builds every dialog layout under the toolkit and saves one screenshot per dialog id. The
+// dialogs' own set-up (values, pictures set in code, popup entries) is not run: this shows the layouts.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include <wx/filefn.h>
 
 #include "DialogLayout.h"
+#include "HostSuites.h"
 #include "LayoutHarness.h"
 
 namespace {
@@ -18,6 +20,40 @@ std::vector<int> LayoutsOf(int id)
     case kPlotDlgRightID: return {kPlotDlgRightID, kPlotDlgID, -1};
     case kBWToolSetupDlgID: return {kBWToolSetupDlgID, kToolSetupListDlgID, kToolSetupButtomDlgID, -1};
     default: return {id, -1};
+    }
+}
+
+// Items that the dialog's own set-up hides in its first state (other option panels, other tabs, other
+// wizard pages, the hidden default buttons), so that each screenshot shows what the user first sees.
+std::vector<int> HiddenAtFirst(int id)
+{
+    std::vector<int> hidden;
+    auto range = [&hidden](int first, int last) {
+        for (int item = first; item <= last; ++item)
+            hidden.push_back(item);
+    };
+    switch (id) {
+    case kPlotDlgLeftID:
+    case kPlotDlgRightID: range(84, 153); hidden.push_back(164); break;
+    case kSetupDlgID: range(16, 54); break;
+    case kBWToolSetupDlgID: hidden = {1, 2, 161}; break;
+    case kTrappingDlgID: hidden = {6}; break;
+    case kPlotParamDlgID: range(32, 45); break;
+    case kCutPreviewDlgID: hidden = {1, 2}; break;
+    case kFWUpdateDlgID: hidden = {1, 3, 7, 9, 10, 11, 12}; break;
+    case kWeedToolDlgID: hidden = {1, 2}; break;
+    case kShadowDlgID: hidden = {1, 2}; range(23, 27); break;
+    case kCQOutputDlgID: hidden = {1, 2}; break;
+    default: break;
+    }
+    return hidden;
+}
+
+void HideItems(ADMDialogRef dialog, const std::vector<int>& items)
+{
+    for (int itemID : items) {
+        if (ADMItemRef item = sADMDialog->GetItem(dialog, itemID))
+            sADMItem->Show(item, false);
     }
 }
 
@@ -37,7 +73,11 @@ int main(int argc, char** argv)
         if (layout == nullptr)
             continue;
         const std::vector<int> layouts = LayoutsOf(id);
-        ADMDialogRef dialog = CreateLayoutDialog(layouts.data(), true);
+        ADMDialogRef dialog = CreateLayoutDialog(layouts.data(), false);
+        if (dialog != nullptr) {
+            HideItems(dialog, HiddenAtFirst(id));
+            sADMDialog->Show(dialog, true);
+        }
         char name[64];
         std::snprintf(name, sizeof name, "/dialog-%02d.png", id);
         if (dialog == nullptr || !SaveDialogScreenshot(dialog, folder + name)) {
@@ -46,7 +86,9 @@ int main(int argc, char** argv)
         } else {
             std::printf("%s%s\n", folder.c_str(), name);
         }
-        DestroyLayoutDialog(dialog);
+        // Dialogs are hidden, not destroyed: a dialog that fails to go away must not cost the others.
+        if (dialog != nullptr)
+            sADMDialog->Show(dialog, false);
     }
     return failures == 0 ? 0 : 1;
 }

@@ -5,19 +5,23 @@
 #include <cstring>
 #include <new>
 
+#include <stdlib.h>
+
 #include <wx/app.h>
 #include <wx/bitmap.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "DialogLayout.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
+#include "Host.h"
 #include "HostServices.h"
 #include "HostSuites.h"
 #include "Language.h"
@@ -72,6 +76,16 @@ ASErr LayoutListInitProc(ADMDialogRef dialog)
     });
 }
 
+// Runs a real event loop for a while, as a host's main loop would.
+void RunEventLoopFor(int milliseconds)
+{
+    wxGUIEventLoop loop;
+    wxTimer stop;
+    stop.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+    stop.StartOnce(milliseconds);
+    loop.Run();
+}
+
 } // namespace
 
 std::string HarnessPluginsFolder()
@@ -89,6 +103,14 @@ bool StartLayoutHarness()
     if (sStarted)
         return sStartResult;
     sStarted = true;
+
+    // The stand-in host serves the suites; its preferences go to a folder of this run only.
+    HostOptions options;
+    options.pluginsFolder = HarnessPluginsFolder();
+    char preferences[] = "/tmp/velosta-layout-XXXXXX";
+    if (mkdtemp(preferences) != nullptr)
+        options.preferencesFolder = preferences;
+    new Host(options);   // lives as long as the process
 
     SPPlugin record;
     record.name = "Velosta";
@@ -189,6 +211,7 @@ bool ModalWatchdogFired()
     return sWatchdogFired;
 }
 
+// The toolkit's screen device cannot be read back under GTK 3, so the pixels come from the X server.
 bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path)
 {
     wxDialog* window = WxADMDialog::FromHandle(dialog);
@@ -197,16 +220,29 @@ bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path)
     window->Raise();
     window->Refresh();
     window->Update();
-    HarnessProcessEvents();
+    RunEventLoopFor(300);   // the toolkit paints from its own loop's frame clock
     const wxSize size = window->GetClientSize();
+    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
     if (size.x <= 0 || size.y <= 0)
         return false;
-    wxBitmap shot(size.x, size.y, 24);
-    {
-        wxMemoryDC memory(shot);
-        wxScreenDC screen;
-        const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, size.x, size.y, AllPlanes,
+                             ZPixmap);
+    bool saved = false;
+    if (shot != nullptr) {
+        wxImage image(size.x, size.y);
+        for (int y = 0; y < size.y; ++y) {
+            for (int x = 0; x < size.x; ++x) {
+                const unsigned long pixel = XGetPixel(shot, x, y);
+                image.SetRGB(x, y, (pixel & shot->red_mask) >> 16, (pixel & shot->green_mask) >> 8,
+                             pixel & shot->blue_mask);
+            }
+        }
+        XDestroyImage(shot);
+        saved = image.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
     }
-    return shot.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+    XCloseDisplay(display);
+    return saved;
 }

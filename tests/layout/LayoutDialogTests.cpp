@@ -40,7 +40,7 @@ std::vector<MayOverlap> SharedPlaces(int dialogID)
         const IdSet lq = Range(104, 119), nk = Range(122, 143, {120}), sep = {145, 146}, bw = Range(147, 153, {144});
         return {{layoutPanel, tilePanel}, {layoutPanel, markPanel}, {tilePanel, markPanel},
                 {lq, nk}, {lq, sep}, {lq, bw}, {nk, sep}, {nk, bw}, {sep, bw},
-                {{122}, Range(123, 130)}, {Range(126, 129), {130}},
+                {{122}, Range(123, 130)}, {Range(126, 129), {130}}, {{121}, lq},
                 // the ruler, the scroll bars and the option button meet at their corners
                 {{170}, {174}}, {{173}, {174}}, {{158}, {162}}};
     }
@@ -59,7 +59,10 @@ std::vector<MayOverlap> SharedPlaces(int dialogID)
     case kFWUpdateDlgID: return {{{1}, {4}}, {{7}, Range(8, 12)}, {{8}, {9, 11, 12}}, {{11}, {12}}};
     case kWeedToolDlgID: return {{{1, 2}, {1, 2, 3}}};
     case kShadowDlgID: return {{{1, 2}, {1, 2, 3}}, {Range(23, 27), Range(16, 22)}};
-    case kCQOutputDlgID: return {{{1, 2}, {1, 2, 4, 6}}};
+    case kCQOutputDlgID: return {{{1, 2}, {1, 2, 4, 6}}, {{64}, {65}}};
+    // captions drawn on the help illustrations
+    case kLimitLengthHelpDlgID: return {{{6, 7}, {3}}};
+    case kLimitAngleHelpDlgID: return {{{9, 11, 13, 15}, {3}}, {{10, 12, 14, 16}, {4}}};
     default: return {};
     }
 }
@@ -135,13 +138,13 @@ std::vector<Placed> PlacedItems(ADMDialogRef dialog, const std::vector<int>& lay
     return placed;
 }
 
-// Width a text needs in the item's own font, measured the way the layout builder measures it.
-int TextWidth(ADMDialogRef dialog, ADMItemRef item)
+// Size a text needs in the item's own font, measured the way the layout builder measures it.
+ADMPoint TextSize(ADMDialogRef dialog, ADMItemRef item)
 {
-    char text[513] = {};
+    char text[1025] = {};
     sADMItem->GetText(item, text, sizeof text - 1);
     if (text[0] == '\0')
-        return 0;
+        return ADMPoint{0, 0};
     ADMRect r{0, 0, 1, 1};   // the toolkit reports no best size below the size an item was made with
     ADMItemRef measure = sADMDialog->CreateItem(dialog, kADMUniqueItemID, kADMTextStaticType, &r, nullptr, nullptr);
     sADMItem->SetFont(measure, sADMItem->GetFont(item));
@@ -149,7 +152,12 @@ int TextWidth(ADMDialogRef dialog, ADMItemRef item)
     ADMPoint s{};
     sADMItem->GetBestSize(measure, &s);
     sADMItem->Destroy(measure);
-    return s.x;
+    return s;
+}
+
+int TextWidth(ADMDialogRef dialog, ADMItemRef item)
+{
+    return TextSize(dialog, item).x;
 }
 
 class LayoutDialogs : public ::testing::Test {
@@ -207,12 +215,11 @@ TEST_F(LayoutDialogs, EveryDialogBuildsWithoutOverlapsOrClippedTexts)
             const int width = p.r.right - p.r.left;
             const int need = TextWidth(dialog, item);
             if (IsType(p.type, kADMTextStaticType)) {
-                ADMPoint s{};
-                sADMItem->GetBestSize(item, &s);
-                const int lines = s.y > 0 ? (p.r.bottom - p.r.top) / s.y : 1;
+                const ADMPoint s = TextSize(dialog, item);
+                const int lines = s.y > 0 ? (p.r.bottom - p.r.top + 1) / s.y : 1;
                 EXPECT_GE(std::max(lines, 1) * width, need) << "dialog " << id << ": text of item " << p.id;
             } else if (IsType(p.type, kADMTextCheckBoxType) || IsType(p.type, kADMTextRadioButtonType)) {
-                EXPECT_GE(width, need + 16) << "dialog " << id << ": caption of item " << p.id;
+                EXPECT_GE(width, need + 26) << "dialog " << id << ": caption of item " << p.id;
             } else if (IsType(p.type, kADMTextPushButtonType)) {
                 EXPECT_GE(width, need + 8) << "dialog " << id << ": caption of button " << p.id;
             }
@@ -295,7 +302,7 @@ TEST_F(LayoutDialogs, BoxesNarrowToTheirCaptionButPushButtonsKeepTheirWidth)
             EXPECT_EQ(b.right, 310);
         } else {
             EXPECT_LT(b.right, 310) << type;
-            EXPECT_EQ(b.right - b.left, TextWidth(dialog, item) + 20) << type;
+            EXPECT_EQ(b.right - b.left, TextWidth(dialog, item) + 28) << type;
         }
         EXPECT_NE(sADMItem->GetFont(item), kADMSmallFont) << type;
     }

@@ -15,7 +15,8 @@ namespace {
 
 constexpr int32_t kTextLineHeight = 12;        // line height assumed for buttons, boxes and frames
 constexpr int32_t kFrameTextHeight = 16;       // height a frame's caption is measured against
-constexpr int32_t kButtonTextMargin = 20;      // room for the box or radio mark beside the caption
+// Room for the box or radio mark beside a caption: the toolkit's mark and its spacing take 26 pixels.
+constexpr int32_t kButtonTextMargin = 28;
 constexpr int32_t kListEntryHeight = 19;
 constexpr int32_t kTilingShift = 30;           // how far the turn and move buttons give way to the tile list
 constexpr int32_t kMeasureBufferSize = 257;    // at most 256 bytes of a caption are measured
