@@ -162,6 +162,46 @@ WxUserArea::WxUserArea(wxWindow* parent, wxWindowID id, const wxPoint& position,
 {
 }
 
+// ---- WxSpinArrows ----
+
+WxSpinArrows::WxSpinArrows(wxWindow* parent, std::function<void(int)> stepper)
+    : wxControl(parent, wxID_ANY, wxDefaultPosition, wxSize(16, 20), wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
+      step(std::move(stepper))
+{
+    Bind(wxEVT_PAINT, &WxSpinArrows::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &WxSpinArrows::OnLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &WxSpinArrows::OnLeftDown, this);
+}
+
+void WxSpinArrows::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    const wxColour ink = IsEnabled() ? wxColour(64, 64, 64) : wxColour(160, 160, 160);
+    dc.SetPen(wxPen(wxColour(160, 160, 160), 1));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    dc.DrawLine(0, size.y / 2, size.x, size.y / 2);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(ink));
+    const int middle = size.x / 2;
+    const int half = size.y / 2;
+    const int wing = std::max(std::min(size.x / 4, half / 2), 2);
+    const wxPoint up[] = {{middle, half / 2 - wing / 2}, {middle - wing, half / 2 + wing / 2}, {middle + wing, half / 2 + wing / 2}};
+    const wxPoint down[] = {{middle, half + half / 2 + wing / 2}, {middle - wing, half + half / 2 - wing / 2},
+                            {middle + wing, half + half / 2 - wing / 2}};
+    dc.DrawPolygon(3, up);
+    dc.DrawPolygon(3, down);
+}
+
+void WxSpinArrows::OnLeftDown(wxMouseEvent& event)
+{
+    if (IsEnabled() && step)
+        step(event.GetY() < GetClientSize().y / 2 ? +1 : -1);
+}
+
 // ---- WxSpinEdit ----
 
 namespace {
@@ -173,12 +213,7 @@ WxSpinEdit::WxSpinEdit(wxWindow* parent, wxWindowID id, const wxPoint& position,
 {
     text = new wxTextCtrl(this, wxID_ANY, "0", wxDefaultPosition, wxDefaultSize,
                           wxTE_PROCESS_ENTER | wxTE_RIGHT);
-    arrows = new wxSpinButton(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    // The arrow control counts on its own; only its direction matters here.
-    arrows->SetRange(-1000000, 1000000);
-    arrows->SetValue(0);
-    arrows->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent& event) { event.Veto(); Step(+1); });
-    arrows->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent& event) { event.Veto(); Step(-1); });
+    arrows = new WxSpinArrows(this, [this](int direction) { Step(direction); });
     text->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { SendUpdated(); });
     text->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_UP)

@@ -1,10 +1,11 @@
 // The layer's own controls: windows that draw themselves where the toolkit's native ones cannot.
 #pragma once
 
+#include <functional>
+
 #include <wx/bitmap.h>
 #include <wx/control.h>
 #include <wx/icon.h>
-#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -94,6 +95,20 @@ public:
     wxSize DoGetBestSize() const override { return GetSize(); }
 };
 
+// The arrows of a spin edit: up in the top half, down in the bottom half. The toolkit's own spin
+// button needs some 70 x 34 pixels here, far more than a dialog's number field has.
+class WxSpinArrows : public wxControl {
+public:
+    WxSpinArrows(wxWindow* parent, std::function<void(int)> step);
+    bool AcceptsFocus() const override { return false; }
+    wxSize DoGetBestSize() const override { return wxSize(16, 20); }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    std::function<void(int)> step;
+};
+
 // The spin edit: a text field and a pair of arrows. The value is shown as the text the layer sets
 // (with a unit suffix); arrows and Enter send the spin's value-updated event.
 class WxSpinEdit : public wxControl {
@@ -109,7 +124,7 @@ public:
     // Shows the text; a text that reads wholly as a number in the range becomes the value too.
     void SetTextValue(const wxString& text);
     wxTextCtrl* GetText() const { return text; }
-    wxSpinButton* GetArrows() const { return arrows; }
+    WxSpinArrows* GetArrows() const { return arrows; }
     bool SetFont(const wxFont& font) override;
     bool Enable(bool enable = true) override;
     wxSize DoGetBestSize() const override;
@@ -120,7 +135,7 @@ private:
     void Step(int direction);
     void SendUpdated();
     wxTextCtrl* text;
-    wxSpinButton* arrows;
+    WxSpinArrows* arrows;
     double value = 0;
     double minimum = 0;
     double maximum = 100;

@@ -235,10 +235,10 @@ void WxADMList::ADM_ClearSelection()
     }
 }
 
+// An entry is in its list once, so the walk may start where new entries are: at the end.
 int WxADMList::ADM_GetIndex(const WxADMEntry* entry) const
 {
-    const int count = ADM_GetCount();
-    for (int i = 0; i < count; ++i) {
+    for (int i = ADM_GetCount() - 1; i >= 0; --i) {
         if (ADM_GetEntry(i) == entry)
             return i;
     }

@@ -271,5 +271,35 @@ TEST_F(EventsTest, SpinEditAppliesTypedTextInItsUnitAndNotifies)
     EXPECT_EQ(log.textDuringNotify, "7 mm");
 }
 
+TEST_F(EventsTest, SpinArrowsStepByTheSmallIncrementInTheItemUnit)
+{
+    ADMItemRef spin = Make(3, kADMSpinEditType, {10, 10, 90, 32});
+    S().item->SetUnits(spin, kADMMillimeterUnits);
+    S().item->SetMinFloatValue(spin, 0);
+    S().item->SetMaxFloatValue(spin, 72.0f / 25.4f * 6);   // 6 mm
+    S().item->SetSmallIncrement(spin, 72.0f / 25.4f);      // 1 mm
+    S().item->SetFloatValue(spin, 72.0f / 25.4f * 5);
+    S().item->SetNotifyProc(spin, CountNotify);
+    WxSpinArrows* arrows = static_cast<WxSpinEdit*>(ControlOf(spin))->GetArrows();
+    auto press = [&](bool upper) {
+        wxMouseEvent event(wxEVT_LEFT_DOWN);
+        event.SetEventObject(arrows);
+        event.SetPosition(wxPoint(4, upper ? 1 : arrows->GetClientSize().y - 2));
+        event.m_leftDown = true;
+        arrows->GetEventHandler()->ProcessEvent(event);
+    };
+    press(true);
+    EXPECT_EQ(log.textDuringNotify, "6 mm");
+    press(true);
+    EXPECT_EQ(log.textDuringNotify, "6 mm") << "the maximum holds";
+    press(false);
+    press(false);
+    EXPECT_EQ(log.textDuringNotify, "4 mm");
+    EXPECT_EQ(log.notified, 4);
+    S().item->Enable(spin, false);
+    press(true);
+    EXPECT_EQ(log.notified, 4) << "a disabled spin edit does not step";
+}
+
 }  // namespace
 }  // namespace dmtest
