@@ -10,7 +10,9 @@ using namespace hostgeo;
 
 namespace {
 
-constexpr double kTol = 1e-9;
+// Tolerances follow the host's real type (double, or float in the previous host generation).
+constexpr double kTol = sizeof(AIReal) == 4 ? 2e-4 : 1e-9;
+constexpr double kLoose = sizeof(AIReal) == 4 ? 1e-3 : 1e-6;
 const double kPi = 3.14159265358979323846;
 
 void ExpectPoint(AIRealPoint want, AIRealPoint got, double tol, const std::string& what) {
@@ -39,7 +41,7 @@ TEST(Geometry, InverseUndoesTheMatrixAndSingularIsRefused) {
     AIRealMatrix m = Concat(Concat(Rotation((AIReal)0.7), Scaling(3, (AIReal)0.5)), Translation(12, -7));
     AIRealMatrix inv = m;
     ASSERT_TRUE(Invert(inv));
-    ExpectPoint(AIRealPoint{5, 9}, Xform(inv, Xform(m, AIRealPoint{5, 9})), 1e-9, "round trip");
+    ExpectPoint(AIRealPoint{5, 9}, Xform(inv, Xform(m, AIRealPoint{5, 9})), kTol, "round trip");
     for (AIRealMatrix singular : {AIRealMatrix{0, 0, 0, 0, 1, 1}, AIRealMatrix{1, 2, 2, 4, 0, 0}, Scaling(0, 5)}) {
         AIRealMatrix copy = singular;
         EXPECT_FALSE(Invert(copy));
@@ -77,7 +79,7 @@ TEST(Geometry, BezierEvaluateDivideAndLength) {
     BezierDivide(kQuarter, (AIReal)0.3, &first, &second);
     ExpectPoint(BezierPoint(kQuarter, (AIReal)0.3), first.p3, kTol, "split point");
     ExpectPoint(first.p3, second.p0, 0, "halves meet");
-    ExpectPoint(BezierPoint(kQuarter, (AIReal)0.65), BezierPoint(second, (AIReal)0.5), 1e-12, "second half");
+    ExpectPoint(BezierPoint(kQuarter, (AIReal)0.65), BezierPoint(second, (AIReal)0.5), kTol, "second half");
 
     // Reference: the integral of the speed, by Simpson's rule on 20000 intervals.
     auto speed = [](double t) {
@@ -149,9 +151,9 @@ TEST(Geometry, PointToCurveDistanceFindsTheNearestParameter) {
     AIReal t;
     AIRealPoint nearest;
     AIRealBezier line{{0, 0}, {10, 0}, {20, 0}, {30, 0}};
-    EXPECT_NEAR(2.0, PointToBezierDistance(line, AIRealPoint{15, 2}, &t, &nearest), 1e-6);
-    EXPECT_NEAR(0.5, t, 1e-6);
-    ExpectPoint(AIRealPoint{15, 0}, nearest, 1e-6, "foot");
+    EXPECT_NEAR(2.0, PointToBezierDistance(line, AIRealPoint{15, 2}, &t, &nearest), kLoose);
+    EXPECT_NEAR(0.5, t, kLoose);
+    ExpectPoint(AIRealPoint{15, 0}, nearest, kLoose, "foot");
 }
 
 }  // namespace

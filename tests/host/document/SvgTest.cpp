@@ -14,6 +14,9 @@ using namespace hostdoc;
 
 namespace {
 
+// Tolerance of coordinates after a scale, for the host's real type.
+constexpr double kTol = sizeof(AIReal) == 4 ? 1e-3 : 1e-9;
+
 std::string Fixture(const char* name) {
     const char* source = std::getenv("VELOSTA_SOURCE_DIR");
     return std::string(source ? source : VELOSTA_TEST_SOURCE_DIR) + "/testing/documents/" + name;
@@ -119,10 +122,10 @@ TEST_F(SvgTest, FixtureHoldsEveryKindOfArtWithItsFlagsColoursAndTags) {
     EXPECT_TRUE(d->ArtAt(Named(*d, "tri"))->ownAttrs & kArtHidden);
 
     const Art* arm = d->ArtAt(Named(*d, "arm"));
-    EXPECT_NEAR(200, arm->segments[0].p.h, 1e-9);   // translate(200,100) rotate(90), then y flipped
-    EXPECT_NEAR(200, arm->segments[0].p.v, 1e-9);
-    EXPECT_NEAR(200, arm->segments[1].p.h, 1e-9);
-    EXPECT_NEAR(180, arm->segments[1].p.v, 1e-9);
+    EXPECT_NEAR(200, arm->segments[0].p.h, kTol);   // translate(200,100) rotate(90), then y flipped
+    EXPECT_NEAR(200, arm->segments[0].p.v, kTol);
+    EXPECT_NEAR(200, arm->segments[1].p.h, kTol);
+    EXPECT_NEAR(180, arm->segments[1].p.v, kTol);
     EXPECT_EQ("mark & keep", d->FindTag(arm->id, "Note")->value);
 
     const Art* ring = d->ArtAt(Named(*d, "ring"));
@@ -246,19 +249,19 @@ TEST_F(SvgTest, ForeignFilesScaleTheirUnitsAndShapes) {
     ASSERT_EQ(kNoErr, ReadSvgText(text, &d, &error)) << error;
     std::unique_ptr<Document> owner(d);
     const double mm = 72 / 25.4;
-    EXPECT_NEAR(100 * mm, d->State().artboard.right, 1e-9);
+    EXPECT_NEAR(100 * mm, d->State().artboard.right, kTol);
     ASSERT_EQ(1u, d->LayerCount());   // loose art goes into one layer
     const Art* group = d->ArtAt(d->LayerAt(d->NthLayer(0))->group);
     const Art* rect = d->ArtAt(group->lastChild);
     ASSERT_EQ(4u, rect->segments.size());
-    EXPECT_NEAR(10 * mm, rect->segments[0].p.h, 1e-9);
-    EXPECT_NEAR(40 * mm, rect->segments[0].p.v, 1e-9);   // 50 mm high, 10 mm from the top
-    EXPECT_NEAR(0.5 * mm, rect->style.stroke.width, 1e-9);
+    EXPECT_NEAR(10 * mm, rect->segments[0].p.h, kTol);
+    EXPECT_NEAR(40 * mm, rect->segments[0].p.v, kTol);   // 50 mm high, 10 mm from the top
+    EXPECT_NEAR(0.5 * mm, rect->style.stroke.width, kTol);
     const Art* shape = d->ArtAt(group->firstChild);
     EXPECT_TRUE(shape->closed);
     EXPECT_EQ(4u, shape->segments.size());               // arc, quadratic, smooth quadratic back to the start
-    EXPECT_NEAR(60 * mm, shape->segments[1].p.h, 1e-9);
-    EXPECT_NEAR(30 * mm, shape->segments[1].p.v, 1e-9);
+    EXPECT_NEAR(60 * mm, shape->segments[1].p.h, kTol);
+    EXPECT_NEAR(30 * mm, shape->segments[1].p.v, kTol);
 }
 
 }  // namespace
