@@ -1,11 +1,16 @@
 // Conversions between document art and the plain geometry of the path operations.
 #include "ArtConversion.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <set>
+
+#include "document/Geometry.h"
 
 namespace ops {
 
@@ -263,6 +268,106 @@ int PaintKeys::Key(const AIColor& color) {
     int key = (int)fKeys.size() + 1;
     fKeys.emplace(buf, key);
     return key;
+}
+
+// Pictures larger than this many pixels are not loaded.
+static constexpr int64_t kMaxImagePixels = 64LL * 1024 * 1024;
+
+static std::string sBase64(const std::string& text) {
+    std::string out;
+    uint32_t bits = 0;
+    int count = 0;
+    for (char ch : text) {
+        int v;
+        if (ch >= 'A' && ch <= 'Z') v = ch - 'A';
+        else if (ch >= 'a' && ch <= 'z') v = ch - 'a' + 26;
+        else if (ch >= '0' && ch <= '9') v = ch - '0' + 52;
+        else if (ch == '+') v = 62;
+        else if (ch == '/') v = 63;
+        else continue;  // padding and line breaks
+        bits = (bits << 6) | (uint32_t)v;
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += (char)((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
+struct PngSource {
+    const std::string* data;
+    size_t at;
+};
+
+static cairo_status_t sReadPng(void* closure, unsigned char* out, unsigned int length) {
+    auto* src = static_cast<PngSource*>(closure);
+    if (src->at + length > src->data->size()) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, src->data->data() + src->at, length);
+    src->at += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+bool LoadArtImage(const Document& doc, const std::string& href, int* width, int* height, std::vector<uint8_t>* rgb) {
+    cairo_surface_t* surface = nullptr;
+    const std::string pngPrefix = "data:image/png;base64,";
+    if (href.rfind(pngPrefix, 0) == 0) {
+        std::string png = sBase64(href.substr(pngPrefix.size()));
+        PngSource source{&png, 0};
+        surface = cairo_image_surface_create_from_png_stream(sReadPng, &source);
+    } else if (!href.empty() && href.rfind("data:", 0) != 0) {
+        std::string path = href;
+        if (path.rfind("file://", 0) == 0) path = path.substr(7);
+        if (path[0] != '/') {
+            size_t slash = doc.fileName.find_last_of('/');
+            if (slash == std::string::npos) return false;  // a relative link of an unsaved document
+            path = doc.fileName.substr(0, slash + 1) + path;
+        }
+        surface = cairo_image_surface_create_from_png(path.c_str());
+    }
+    if (!surface) return false;
+    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    if (ok) {
+        cairo_surface_t* argb = surface;
+        int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+        ok = w > 0 && h > 0 && (int64_t)w * h <= kMaxImagePixels;
+        if (ok && cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+            // other formats are painted into ARGB first
+            argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            cairo_t* cr = cairo_create(argb);
+            cairo_set_source_surface(cr, surface, 0, 0);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+        }
+        if (ok) {
+            cairo_surface_flush(argb);
+            const uint8_t* data = cairo_image_surface_get_data(argb);
+            int stride = cairo_image_surface_get_stride(argb);
+            rgb->assign((size_t)w * h * 3, 0xFF);
+            for (int y = 0; y < h; ++y) {
+                const uint32_t* row = reinterpret_cast<const uint32_t*>(data + (size_t)y * stride);
+                for (int x = 0; x < w; ++x) {
+                    uint32_t px = row[x];  // premultiplied: over white add what the alpha leaves
+                    uint32_t a = px >> 24;
+                    uint8_t* o = &(*rgb)[((size_t)y * w + x) * 3];
+                    o[0] = (uint8_t)std::min<uint32_t>(255, ((px >> 16) & 0xFF) + (255 - a));
+                    o[1] = (uint8_t)std::min<uint32_t>(255, ((px >> 8) & 0xFF) + (255 - a));
+                    o[2] = (uint8_t)std::min<uint32_t>(255, (px & 0xFF) + (255 - a));
+                }
+            }
+            *width = w;
+            *height = h;
+        }
+        if (argb != surface) cairo_surface_destroy(argb);
+    }
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+AIRealMatrix ArtImagePlacement(const hostdoc::ArtExtra& extra) {
+    const AIRealRect& b = extra.imageBounds;
+    AIRealMatrix unit{b.right - b.left, 0, 0, b.top - b.bottom, b.left, b.bottom};
+    return hostgeo::Concat(unit, extra.matrix);
 }
 
 static void sCollectOperands(const Document& doc, ArtId id, bool wholeSubtree, std::vector<ArtId>& out,

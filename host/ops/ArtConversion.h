@@ -48,6 +48,13 @@ private:
     std::map<std::string, int> fKeys;
 };
 
+// The picture of placed or raster art, composed over white: width x height x 3 bytes, rows top down. An
+// embedded PNG (a data: reference) or a PNG file, a relative name taken from the document's folder.
+// False when there is none that can be read.
+bool LoadArtImage(const Document& doc, const std::string& href, int* width, int* height, std::vector<uint8_t>* rgb);
+// Image space (the unit square, first row at the top) to artwork, for placed and raster art.
+AIRealMatrix ArtImagePlacement(const hostdoc::ArtExtra& extra);
+
 // The path operands of the selection or of a list of art, bottom first: paths not inside a compound
 // path, and compound paths; groups count by the paths inside them. Guides and other art are left out.
 std::vector<ArtId> PathOperands(const Document& doc, const std::vector<ArtId>& art);

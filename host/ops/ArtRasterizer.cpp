@@ -136,6 +136,45 @@ void ImagePort::PopClip() {
     cairo_restore(fCairo);
 }
 
+void ImagePort::DrawImage(const std::vector<uint8_t>& rgb, int width, int height, const RasterMatrix& m, double opacity) {
+    if (width <= 0 || height <= 0 || rgb.size() < (size_t)width * height * 3) return;
+    if (m.a * m.d - m.b * m.c == 0) return;
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return;
+    }
+    cairo_surface_flush(image);
+    uint8_t* data = cairo_image_surface_get_data(image);
+    int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + (size_t)y * stride);
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgb[((size_t)y * width + x) * 3];
+            row[x] = 0xFF000000u | (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+        }
+    }
+    cairo_surface_mark_dirty(image);
+    cairo_save(fCairo);
+    if (fClipped) {
+        cairo_rectangle(fCairo, fClip[0], fClip[1], fClip[2] - fClip[0], fClip[3] - fClip[1]);
+        cairo_clip(fCairo);
+    }
+    // image pixels to the unit square (first row at the top), then the matrix
+    cairo_matrix_t matrix, unit;
+    cairo_matrix_init(&matrix, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    cairo_matrix_init(&unit, 1.0 / width, 0, 0, -1.0 / height, 0, 1);
+    cairo_matrix_multiply(&matrix, &unit, &matrix);
+    cairo_set_matrix(fCairo, &matrix);
+    cairo_set_source_surface(fCairo, image, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(fCairo), CAIRO_EXTEND_PAD);  // no fading at the picture's edges
+    cairo_rectangle(fCairo, 0, 0, width, height);
+    cairo_clip(fCairo);
+    cairo_paint_with_alpha(fCairo, std::clamp(opacity, 0.0, 1.0));
+    cairo_restore(fCairo);
+    cairo_surface_destroy(image);
+}
+
 void ImagePort::FillPixelRect(double left, double top, double right, double bottom, const double rgb[3], double opacity) {
     cairo_save(fCairo);
     cairo_identity_matrix(fCairo);

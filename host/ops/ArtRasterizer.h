@@ -51,6 +51,9 @@ public:
     // Limits drawing to the inside of the contours until the matching PopClip; clips nest.
     void PushClip(const std::vector<Contour>& contours, bool evenOdd, const RasterMatrix& m);
     void PopClip();
+    // An RGB raster (width x height x 3 bytes, rows top down) filling the unit square under the matrix,
+    // its first row at y = 1.
+    void DrawImage(const std::vector<uint8_t>& rgb, int width, int height, const RasterMatrix& m, double opacity);
     // A filled rectangle given in pixels (greeked text).
     void FillPixelRect(double left, double top, double right, double bottom, const double rgb[3], double opacity);
 

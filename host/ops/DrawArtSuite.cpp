@@ -190,7 +190,13 @@ static void sDraw(DrawState& s, ArtId id, const AIRealMatrix& m, double opacity)
         case kLegacyTextArt: sDrawText(s, art, m, opacity); break;
         case kPlacedArt:
         case kRasterArt: {
-            // images are shown as a light grey box of their bounds
+            int w = 0, h = 0;
+            std::vector<uint8_t> rgb;
+            if (x && LoadArtImage(*s.doc, x->href, &w, &h, &rgb)) {
+                s.port->DrawImage(rgb, w, h, sRaster(hostgeo::Concat(ArtImagePlacement(*x), m)), opacity);
+                break;
+            }
+            // a picture that cannot be read shows as a light grey box of its bounds
             AIRealRect box;
             if (!s.doc->Bounds(id, &m, 0, &box)) break;
             const double grey[3] = {0.85, 0.85, 0.85};

@@ -34,6 +34,15 @@ Bounds PrintedBounds(const std::vector<EpsPath>& paths) {
             if (!clips.empty()) clips.pop_back();
             continue;
         }
+        if (p.kind == EpsPath::Kind::Image) {
+            if (p.imageWidth <= 0 || p.imageHeight <= 0) continue;
+            Bounds b;
+            const double* m = p.placement;
+            for (Point q : {Point{0, 0}, Point{1, 0}, Point{1, 1}, Point{0, 1}})
+                b.Add(Point{m[0] * q.x + m[2] * q.y + m[4], m[1] * q.x + m[3] * q.y + m[5]});
+            all.Add(clips.empty() ? b : sIntersect(b, clips.back()));
+            continue;
+        }
         bool filled = p.filled && p.fill.kind != EpsColor::None;
         bool stroked = p.stroked && p.stroke.kind != EpsColor::None && p.width > 0;
         if (!filled && !stroked) continue;
@@ -218,6 +227,34 @@ std::string WriteEps(const std::vector<EpsPath>& paths, const EpsOptions& option
             out.Add(p.evenOdd ? "eoclip" : "clip");
             out.Add("newpath");
             ++openClips;
+            continue;
+        }
+        if (p.kind == EpsPath::Kind::Image) {
+            if (p.imageWidth <= 0 || p.imageHeight <= 0 ||
+                p.imageRgb.size() < (size_t)p.imageWidth * p.imageHeight * 3)
+                continue;
+            const double* m = p.placement;
+            std::string w = std::to_string(p.imageWidth), h = std::to_string(p.imageHeight);
+            out.Add("gsave");
+            out.Add("[" + sNum(m[0]) + " " + sNum(m[1]) + " " + sNum(m[2]) + " " + sNum(m[3]) + " " + sNum(m[4]) + " " +
+                    sNum(m[5]) + "] concat");
+            out.Add("/DeviceRGB setcolorspace");
+            out.Add("<< /ImageType 1 /Width " + w + " /Height " + h + " /BitsPerComponent 8 /Decode [0 1 0 1 0 1]");
+            out.Add("/ImageMatrix [" + w + " 0 0 -" + h + " 0 " + h + "] /DataSource currentfile /ASCIIHexDecode filter >>");
+            out.Add("image");
+            static const char kHex[] = "0123456789ABCDEF";
+            std::string line;
+            size_t bytes = (size_t)p.imageWidth * p.imageHeight * 3;
+            for (size_t i = 0; i < bytes; ++i) {
+                line += kHex[p.imageRgb[i] >> 4];
+                line += kHex[p.imageRgb[i] & 15];
+                if (line.size() >= 64) {
+                    out.Add(line);
+                    line.clear();
+                }
+            }
+            out.Add(line + ">");
+            out.Add("grestore");
             continue;
         }
         if (p.kind == EpsPath::Kind::EndClip) {

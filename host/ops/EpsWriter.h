@@ -21,8 +21,14 @@ struct EpsColor {
 
 struct EpsPath {
     // Paint draws the path; BeginClip limits what follows, up to the matching EndClip, to the inside of
-    // its contours (under the fill rule); EndClip carries nothing.
-    enum class Kind { Paint, BeginClip, EndClip } kind = Kind::Paint;
+    // its contours (under the fill rule); EndClip carries nothing; Image prints an RGB raster.
+    enum class Kind { Paint, BeginClip, EndClip, Image } kind = Kind::Paint;
+    // Image: width x height x 3 bytes, rows top down, filling the unit square under the placement
+    // (x' = a x + c y + tx, y' = b x + d y + ty), its first row at the top.
+    int imageWidth = 0;
+    int imageHeight = 0;
+    std::vector<uint8_t> imageRgb;
+    double placement[6] = {1, 0, 0, 1, 0, 0};
     std::vector<Contour> contours;  // more than one: a compound path
     bool filled = false;
     bool stroked = false;

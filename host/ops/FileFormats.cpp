@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "ArtRasterizer.h"
 #include "OperationSuites.h"
 #include "TextOutlines.h"
+#include "core/HostServices.h"
 #include "core/HostSuiteRegistry.h"
 #include "document/Geometry.h"
 
@@ -122,7 +124,23 @@ static void sCollect(const Document& doc, ArtId id, const AIRealMatrix* m, std::
             }
             break;
         }
-        default: break;  // images, meshes and unknown art have nothing this writer can print
+        case kPlacedArt:
+        case kRasterArt: {
+            if (!x) break;
+            EpsPath image;
+            image.kind = EpsPath::Kind::Image;
+            if (!LoadArtImage(doc, x->href, &image.imageWidth, &image.imageHeight, &image.imageRgb)) {
+                HostRecord("EPS: the picture of \"" + x->href.substr(0, 60) + "\" cannot be read; it is left out");
+                break;
+            }
+            AIRealMatrix placement = ArtImagePlacement(*x);
+            if (m) placement = hostgeo::Concat(placement, *m);
+            const double v[6] = {placement.a, placement.b, placement.c, placement.d, placement.tx, placement.ty};
+            std::copy(v, v + 6, image.placement);
+            out.push_back(std::move(image));
+            break;
+        }
+        default: break;  // meshes and unknown art have nothing this writer can print
     }
 }
 
@@ -155,6 +173,13 @@ static EpsPreview sPreview(const std::vector<EpsPath>& paths) {
         }
         if (p.kind == EpsPath::Kind::EndClip) {
             port->PopClip();
+            continue;
+        }
+        if (p.kind == EpsPath::Kind::Image) {
+            const double* q = p.placement;
+            RasterMatrix placed{q[0] * m.a + q[1] * m.c, q[0] * m.b + q[1] * m.d, q[2] * m.a + q[3] * m.c,
+                                q[2] * m.b + q[3] * m.d, q[4] * m.a + q[5] * m.c + m.tx, q[4] * m.b + q[5] * m.d + m.ty};
+            port->DrawImage(p.imageRgb, p.imageWidth, p.imageHeight, placed, 1);
             continue;
         }
         RasterPaint paint;

@@ -729,6 +729,14 @@ TEST_F(Operations, EveryKindFixtureAsEpsAndInAPort) {
     EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3 * 255);
     ASSERT_TRUE(PagePixel(file, 120, 165, rgb));  // the hidden triangle is not printed
     EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3 * 255);
+    // the embedded picture (one half-transparent red pixel) prints over white; the linked one is missing
+    EXPECT_NE(eps.find("/ImageType 1"), std::string::npos);
+    ASSERT_TRUE(PagePixel(file, 334, 46, rgb));
+    EXPECT_GT(rgb[0], 240);
+    EXPECT_NEAR(rgb[1], 128, 12);
+    bool noted = false;
+    for (const std::string& line : HostRecords()) noted = noted || line.find("photo.png") != std::string::npos;
+    EXPECT_TRUE(noted);
 
     // the same art drawn into a port in the file's own coordinates (y down)
     const AIDrawArtSuite* da = ops::DrawArtSuite();
@@ -753,5 +761,7 @@ TEST_F(Operations, EveryKindFixtureAsEpsAndInAPort) {
     EXPECT_EQ(pixel(50, 220)[0], 255);  // orange inside the window
     EXPECT_EQ(pixel(50, 195)[0], 0) << "clipped away";
     EXPECT_EQ(pixel(120, 135)[0], 0) << "hidden triangle";
+    EXPECT_EQ(pixel(334, 254)[0], 255) << "the embedded picture";
+    EXPECT_NEAR(pixel(334, 254)[2], 128, 12);
     da->DestroyImagePort(&port);
 }
