@@ -26,38 +26,12 @@
 #include "HostSuites.h"
 #include "Language.h"
 #include "WxADMDialog.h"
+#include "DialogRunner.h"
 #include "WxSuiteRegistry.h"
 
 namespace {
 
 bool sStarted = false;
-bool sScriptRan = false;
-int sScriptGeneration = 0;   // a script scheduled earlier and never run must not run later
-bool sWatchdogFired = false;
-
-// The toolkit dialog that runs a modal loop now, or null.
-WxADMDialog* ModalDialog()
-{
-    for (wxWindow* window : wxTopLevelWindows) {
-        WxADMDialog* dialog = dynamic_cast<WxADMDialog*>(window);
-        if (dialog != nullptr && dialog->IsModal())
-            return dialog;
-    }
-    return nullptr;
-}
-
-class ModalWatchdog : public wxTimer {
-public:
-    void Notify() override
-    {
-        if (WxADMDialog* dialog = ModalDialog()) {
-            sWatchdogFired = true;
-            dialog->EndModal(wxID_CANCEL);
-        }
-    }
-};
-ModalWatchdog* sWatchdog = nullptr;
-constexpr int kWatchdogMilliseconds = 5000;
 bool sStartResult = false;
 
 std::string BuildFolder()
@@ -123,7 +97,7 @@ bool StartLayoutHarness()
     g = static_cast<PluginGlobals*>(block);
     g->pluginRef = plugin;
 
-    if (!WxStartApplication())
+    if (!dialogrunner::StartToolkit())
         return false;
     wxInitAllImageHandlers();
     acquireSuites(HostBasicSuite());
@@ -168,47 +142,6 @@ void HarnessFlushEvents()
         wxTheApp->Dispatch();
     wxTheApp->ProcessPendingEvents();
     wxTheApp->ProcessIdle();
-}
-
-void ScheduleModalScript(std::function<void(ADMDialogRef)> script)
-{
-    sScriptRan = false;
-    sWatchdogFired = false;
-    if (sWatchdog == nullptr)
-        sWatchdog = new ModalWatchdog;
-    sWatchdog->StartOnce(kWatchdogMilliseconds);
-    const int generation = ++sScriptGeneration;
-    wxTheApp->CallAfter([script, generation] {
-        if (generation != sScriptGeneration)
-            return;
-        if (WxADMDialog* dialog = ModalDialog()) {
-            sScriptRan = true;
-            script(dialog->Handle());
-        }
-    });
-}
-
-bool ModalScriptRan()
-{
-    ++sScriptGeneration;
-    if (sWatchdog != nullptr)
-        sWatchdog->Stop();
-    return sScriptRan;
-}
-
-void PressItem(ADMDialogRef dialog, int itemID)
-{
-    wxWindow* button = WxADMDialog::FromHandle(dialog)->FindWindow(itemID);
-    if (button == nullptr)
-        return;
-    wxCommandEvent click(wxEVT_BUTTON, itemID);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
-}
-
-bool ModalWatchdogFired()
-{
-    return sWatchdogFired;
 }
 
 // The toolkit's screen device cannot be read back under GTK 3, so the pixels come from the X server.

@@ -2,7 +2,6 @@
 // settings record, the suites, the toolkit and the English texts.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "ADMTypes.h"
@@ -23,15 +22,6 @@ void HarnessProcessEvents();
 
 // Processes what is pending without waiting (for timings).
 void HarnessFlushEvents();
-
-// Runs script from inside the next modal loop, with the dialog that loop runs. A watchdog ends a modal
-// dialog that is still open after a few seconds. ModalScriptRan says whether a modal dialog was found;
-// ModalWatchdogFired whether the watchdog had to end it.
-void ScheduleModalScript(std::function<void(ADMDialogRef)> script);
-bool ModalScriptRan();
-// Clicks a button of a dialog as the user would (the toolkit's button event).
-void PressItem(ADMDialogRef dialog, int itemID);
-bool ModalWatchdogFired();
 
 // Saves what the dialog shows as a PNG; false when nothing could be read back.
 bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path);

@@ -1,32 +1,21 @@
-// The caution, message and help dialogs run modally and answered from inside their modal loop.
+// The caution, message and help dialogs, run modally and answered from inside their modal loop.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "CautionDialogs.h"
 #include "DialogLayout.h"
+#include "DialogRunner.h"
 #include "ErrorAlerts.h"
-#include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
 #include "LayoutHarness.h"
 
 namespace {
 
-struct Seen {
-    std::string message;
-    bool cancelShown = false;
-    bool checkShown = false;
-};
-
-std::string ItemText(ADMDialogRef dialog, int itemID)
-{
-    char text[1024] = {};
-    if (ADMItemRef item = sADMDialog->GetItem(dialog, itemID))
-        sADMItem->GetText(item, text, sizeof text);
-    return text;
-}
+using dialogrunner::RunResult;
+using dialogrunner::RunWithScript;
+using dialogrunner::Script;
 
 bool ItemShown(ADMDialogRef dialog, int itemID)
 {
@@ -34,14 +23,18 @@ bool ItemShown(ADMDialogRef dialog, int itemID)
     return item != nullptr && sADMItem->IsVisible(item);
 }
 
+std::string Failures(const RunResult& result)
+{
+    std::string all;
+    for (const std::string& failure : result.failures)
+        all += failure + "\n";
+    return all;
+}
+
 class CautionDialogs : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { sReady = StartLayoutHarness(); }
     void SetUp() override { ASSERT_TRUE(sReady) << "the toolkit did not start (tests run under Xvfb)"; }
-    void TearDown() override
-    {
-        EXPECT_FALSE(ModalWatchdogFired()) << "a dialog stayed open";
-    }
     static bool sReady;
 };
 bool CautionDialogs::sReady = false;
@@ -49,33 +42,37 @@ bool CautionDialogs::sReady = false;
 TEST_F(CautionDialogs, CautionShowsItsMessageAndAnswersByButton)
 {
     for (int button : {1, 2}) {
-        Seen seen;
-        ScheduleModalScript([&](ADMDialogRef dialog) {
-            seen.message = ItemText(dialog, 3);
-            seen.cancelShown = ItemShown(dialog, 2);
-            PressItem(dialog, button);
-        });
-        const bool confirmed = Caution(kOffscaleCaution);
-        ASSERT_TRUE(ModalScriptRan());
-        EXPECT_EQ(confirmed, button == 1);
-        EXPECT_EQ(seen.message, Tag2Msg(CautionMsgTag(kOffscaleCaution)));
-        EXPECT_NE(seen.message, "");
-        EXPECT_TRUE(seen.cancelShown);
+        std::string message;
+        bool cancelShown = false;
+        Script script;
+        script.ReadText(3, &message).Do([&](ADMDialogRef dialog) { cancelShown = ItemShown(dialog, 2); }).Click(button);
+        const RunResult result = RunWithScript([] { return Caution(kOffscaleCaution) ? 1 : 0; }, script);
+        EXPECT_TRUE(result.ok()) << Failures(result);
+        EXPECT_EQ(result.modalResult, button == 1 ? 1 : 0);
+        EXPECT_EQ(message, Tag2Msg(CautionMsgTag(kOffscaleCaution)));
+        EXPECT_NE(message, "");
+        EXPECT_TRUE(cancelShown);
     }
 }
 
 TEST_F(CautionDialogs, AnIdWithoutACautionShowsNothing)
 {
     for (CautionID id : {33, 44, -1, 1000}) {
-        ScheduleModalScript([](ADMDialogRef dialog) { PressItem(dialog, 1); });
-        EXPECT_FALSE(Caution(id)) << id;
         bool showAgain = true;
-        EXPECT_FALSE(Caution2(id, &showAgain, true)) << id;
+        Script script;
+        script.Click(1);
+        const RunResult result = RunWithScript(
+            [&] {
+                const bool confirmed = Caution(id) || Caution2(id, &showAgain, true);
+                Caution3(id);
+                NoIconMessage(id);
+                Message(id);
+                return confirmed ? 1 : 0;
+            },
+            script, 500);
+        EXPECT_EQ(result.stepsRun, 0) << id;
+        EXPECT_EQ(result.modalResult, 0) << id;
         EXPECT_TRUE(showAgain) << id;
-        Caution3(id);
-        NoIconMessage(id);
-        HarnessFlushEvents();
-        EXPECT_FALSE(ModalScriptRan()) << id;
     }
 }
 
@@ -94,55 +91,58 @@ TEST_F(CautionDialogs, Caution2ReportsTheDontShowAgainBox)
         {false, 1, false, true, true},
     };
     for (const Case& c : cases) {
-        Seen seen;
-        ScheduleModalScript([&](ADMDialogRef dialog) {
-            seen.message = ItemText(dialog, 3);
-            seen.cancelShown = ItemShown(dialog, 2);
-            seen.checkShown = ItemShown(dialog, 4);
-            if (c.tick) {
-                ADMItemRef check = sADMDialog->GetItem(dialog, 4);
-                sADMItem->SetBooleanValue(check, true);
-                sADMItem->SendNotify(check, kADMUserChangedNotifier);
-            }
-            PressItem(dialog, c.button);
+        std::string message;
+        bool cancelShown = false;
+        bool checkShown = false;
+        Script script;
+        script.ReadText(3, &message).Do([&](ADMDialogRef dialog) {
+            cancelShown = ItemShown(dialog, 2);
+            checkShown = ItemShown(dialog, 4);
         });
+        if (c.tick)
+            script.Click(4);
+        script.Click(c.button);
         bool showAgain = !c.showAgain;
-        const bool confirmed = Caution2(kOpenPathCaution, &showAgain, c.showCancel);
-        ASSERT_TRUE(ModalScriptRan());
-        EXPECT_EQ(confirmed, c.confirmed) << c.tick << c.button;
+        const RunResult result = RunWithScript(
+            [&] { return Caution2(kOpenPathCaution, &showAgain, c.showCancel) ? 1 : 0; }, script);
+        EXPECT_TRUE(result.ok()) << Failures(result);
+        EXPECT_EQ(result.modalResult == 1, c.confirmed) << c.tick << c.button;
         EXPECT_EQ(showAgain, c.showAgain) << c.tick << c.button;
-        EXPECT_EQ(seen.cancelShown, c.showCancel);
-        EXPECT_TRUE(seen.checkShown);
-        EXPECT_EQ(seen.message, Tag2Msg(CautionMsgTag(kOpenPathCaution)));
+        EXPECT_EQ(cancelShown, c.showCancel);
+        EXPECT_TRUE(checkShown);
+        EXPECT_EQ(message, Tag2Msg(CautionMsgTag(kOpenPathCaution)));
     }
 }
 
 TEST_F(CautionDialogs, Caution3AndMessagesOfferOnlyOK)
 {
-    Seen seen;
-    ScheduleModalScript([&](ADMDialogRef dialog) {
-        seen.message = ItemText(dialog, 3);
-        seen.cancelShown = ItemShown(dialog, 2);
-        PressItem(dialog, 1);
-    });
-    Caution3(kTrapNoDataCaution);
-    ASSERT_TRUE(ModalScriptRan());
-    EXPECT_FALSE(seen.cancelShown);
-    EXPECT_EQ(seen.message, Tag2Msg(CautionMsgTag(kTrapNoDataCaution)));
+    std::string message;
+    bool cancelShown = true;
+    Script script;
+    script.ReadText(3, &message).Do([&](ADMDialogRef dialog) { cancelShown = ItemShown(dialog, 2); }).Click(1);
+    RunResult result = RunWithScript([] { Caution3(kTrapNoDataCaution); return 0; }, script);
+    EXPECT_TRUE(result.ok()) << Failures(result);
+    EXPECT_FALSE(cancelShown);
+    EXPECT_EQ(message, Tag2Msg(CautionMsgTag(kTrapNoDataCaution)));
 
     for (bool viaMessage : {false, true}) {
-        ScheduleModalScript([&](ADMDialogRef dialog) {
-            seen.message = ItemText(dialog, 2);
-            seen.checkShown = sADMDialog->GetItem(dialog, 3) != nullptr;
-            PressItem(dialog, 1);
-        });
-        if (viaMessage)
-            Message(kCommTestSuccessCaution);
-        else
-            NoIconMessage(kCommTestSuccessCaution);
-        ASSERT_TRUE(ModalScriptRan());
-        EXPECT_EQ(seen.message, Tag2Msg(CautionMsgTag(kCommTestSuccessCaution)));
-        EXPECT_FALSE(seen.checkShown);   // the layout without an icon has no item 3
+        bool hasIconLayout = true;
+        Script answer;
+        answer.ReadText(2, &message).Do([&](ADMDialogRef dialog) {
+            hasIconLayout = sADMDialog->GetItem(dialog, 3) != nullptr;
+        }).Click(1);
+        result = RunWithScript(
+            [&] {
+                if (viaMessage)
+                    Message(kCommTestSuccessCaution);
+                else
+                    NoIconMessage(kCommTestSuccessCaution);
+                return 0;
+            },
+            answer);
+        EXPECT_TRUE(result.ok()) << Failures(result);
+        EXPECT_EQ(message, Tag2Msg(CautionMsgTag(kCommTestSuccessCaution)));
+        EXPECT_FALSE(hasIconLayout);   // the layout without an icon has no item 3
     }
 }
 
@@ -152,13 +152,12 @@ TEST_F(CautionDialogs, HelpDialogBuildsTheLayoutItIsGiven)
                                  std::pair{kLimitAngleHelpDlgID, "<kLAHelpMainText>"}}) {
         std::string text;
         int picture = 0;
-        ScheduleModalScript([&](ADMDialogRef dialog) {
-            text = ItemText(dialog, 2);
+        Script script;
+        script.ReadText(2, &text).Do([&](ADMDialogRef dialog) {
             picture = sADMItem->GetPictureID(sADMDialog->GetItem(dialog, 3));
-            PressItem(dialog, 1);
-        });
-        HelpDialog(id);
-        ASSERT_TRUE(ModalScriptRan());
+        }).Click(1);
+        const RunResult result = RunWithScript([id = id] { HelpDialog(id); return 0; }, script);
+        EXPECT_TRUE(result.ok()) << Failures(result);
         EXPECT_EQ(text, Tag2Msg(firstText));
         EXPECT_EQ(picture, id == kLimitLengthHelpDlgID ? 475 : 476);
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DialogLayout.h"
+#include "DialogRunner.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
@@ -172,6 +173,8 @@ protected:
     {
         for (ADMDialogRef d : dialogs)
             DestroyLayoutDialog(d);
+        for (const std::string& failure : dialogrunner::TakeAssertFailures())
+            ADD_FAILURE() << "wx assertion: " << failure;
     }
     ADMDialogRef Build(const std::vector<int>& layouts)
     {
