@@ -482,10 +482,22 @@ ASErr Document::SetUserAttrs(ArtId id, int32_t which, int32_t value) {
     return kNoErr;
 }
 
+// Select all, as the user's command: the art of visible, unlocked layers that is neither hidden nor
+// locked itself (nor inside hidden or locked art).
+void Document::SelectUnlockedVisible(ArtId id) {
+    const Art& a = fArts[id - 1];
+    if (a.ownAttrs & (kArtLocked | kArtHidden)) return;
+    if (!a.firstChild) {
+        if (!(a.ownAttrs & kArtSelected)) TouchArt(id).ownAttrs |= kArtSelected;
+        return;
+    }
+    for (ArtId c = a.firstChild; c; c = fArts[c - 1].next) SelectUnlockedVisible(c);
+}
+
 void Document::SelectAll() {
     for (LayerId l : fState.layerOrder) {
         const Layer* layer = LayerAt(l);
-        if (layer && layer->visible && layer->editable) SetSelectedDeep(layer->group, true);
+        if (layer && layer->visible && layer->editable) SelectUnlockedVisible(layer->group);
     }
 }
 

@@ -226,7 +226,7 @@ public:
     bool IsSelected(ArtId id) const;
     bool IsFullySelected(ArtId id) const;
     void SetSelectedDeep(ArtId id, bool selected);
-    void SelectAll();
+    void SelectAll();     // the art of visible, unlocked layers that is not hidden or locked itself
     void DeselectAll();
 
     // --- walking and sets ---
@@ -312,6 +312,7 @@ private:
     void KillSubtree(ArtId id);
     void CollectSelection(ArtId id, std::vector<ArtId>& out, bool& any) const;
     void SetAttrsDeep(ArtId id, uint8_t mask, uint8_t value);
+    void SelectUnlockedVisible(ArtId id);
     void WalkNode(ArtId id, const std::function<void(ArtId, int32_t)>& visit, std::vector<int32_t>& attrs) const;
     int32_t ComputeSelection(ArtId id, std::vector<int32_t>& attrs) const;
 

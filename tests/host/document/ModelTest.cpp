@@ -80,6 +80,25 @@ TEST_F(ModelTest, ContainerSelectionFollowsItsContents) {
     EXPECT_FALSE(d->IsSelected(loose2));
 }
 
+TEST_F(ModelTest, SelectAllLeavesLockedHiddenArtAndLayersAlone) {
+    ArtId plain = Make(kPathArt, kPlaceAboveAll, 0);
+    ArtId locked = Make(kPathArt, kPlaceAboveAll, 0);
+    ArtId hiddenGroup = Make(kGroupArt, kPlaceAboveAll, 0);
+    ArtId insideHidden = Make(kPathArt, kPlaceInsideOnTop, hiddenGroup);
+    d->SetUserAttrs(locked, kArtLocked, kArtLocked);
+    d->SetUserAttrs(hiddenGroup, kArtHidden, kArtHidden);
+    LayerId lockedLayer = 0;
+    d->InsertLayer(0, kPlaceAboveAll, "Locked", &lockedLayer);
+    d->TouchLayer(lockedLayer).editable = false;
+    ArtId other = 0;
+    d->NewArt(kPathArt, kPlaceInsideOnTop, d->LayerAt(lockedLayer)->group, &other);
+    d->SelectAll();
+    EXPECT_TRUE(d->IsSelected(plain));
+    EXPECT_FALSE(d->IsSelected(locked));
+    EXPECT_FALSE(d->IsSelected(insideHidden));
+    EXPECT_FALSE(d->IsSelected(other));
+}
+
 TEST_F(ModelTest, UndoRestoresDisposedArtWithItsIdsAndKillsCreatedArt) {
     ArtId g = Make(kGroupArt, kPlaceAboveAll, 0);
     ArtId p = Make(kPathArt, kPlaceInsideOnTop, g);
