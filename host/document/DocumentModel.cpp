@@ -140,6 +140,14 @@ Art& Document::TouchArt(ArtId id) {
     return a;
 }
 
+void Document::SetOwnAttrs(ArtId id, uint8_t attrs) {
+    Art& a = fArts[id - 1];
+    if (a.ownAttrs == attrs) return;
+    if (!fJournalSuspended && a.journalMark != fCommand.serial) fCommand.savedAttrs.emplace_back(id, a.ownAttrs);
+    a.ownAttrs = attrs;
+    NoteChange();
+}
+
 Layer& Document::TouchLayer(LayerId id) {
     Layer& l = fLayers[id - 1];
     if (!fJournalSuspended && l.journalMark != fCommand.serial) {
@@ -185,6 +193,7 @@ void Document::BeginCommand(const std::string& name) {
 
 void Document::EndCommand() {
     if (fCommand.changes > 0 && (!fCommand.savedArts.empty() || !fCommand.createdArts.empty() ||
+                                 !fCommand.savedAttrs.empty() ||
                                  !fCommand.savedLayers.empty() || !fCommand.createdLayers.empty() ||
                                  fCommand.savedState)) {
         fHistory.push_back(std::move(fCommand));
@@ -205,6 +214,9 @@ void Document::RestoreCommand(Command& command) {
         fArts[id - 1] = std::move(saved);
         fArts[id - 1].journalMark = 0;
     }
+    // Attributes last, latest first, so that each art ends with the attributes it had before.
+    for (auto it = command.savedAttrs.rbegin(); it != command.savedAttrs.rend(); ++it)
+        if (fArts[it->first - 1].alive) fArts[it->first - 1].ownAttrs = it->second;
     for (LayerId id : command.createdLayers) {
         Layer& l = fLayers[id - 1];
         l = Layer{};
@@ -459,10 +471,7 @@ bool Document::IsFullySelected(ArtId id) const { return (GetUserAttrs(id) & kArt
 
 void Document::SetAttrsDeep(ArtId id, uint8_t mask, uint8_t value) {
     Art& peek = fArts[id - 1];
-    if ((peek.ownAttrs & mask) != (value & mask)) {
-        Art& a = TouchArt(id);
-        a.ownAttrs = (uint8_t)((a.ownAttrs & ~mask) | (value & mask));
-    }
+    SetOwnAttrs(id, (uint8_t)((peek.ownAttrs & ~mask) | (value & mask)));
     for (ArtId c = fArts[id - 1].firstChild; c; c = fArts[c - 1].next) SetAttrsDeep(c, mask, value);
 }
 
@@ -475,10 +484,7 @@ ASErr Document::SetUserAttrs(ArtId id, int32_t which, int32_t value) {
     if (!a) return kInvalidArtErr;
     if (which & kArtSelected) SetSelectedDeep(id, (value & kArtSelected) != 0);
     uint8_t mask = (uint8_t)(which & (kArtLocked | kArtHidden));
-    if (mask && (a->ownAttrs & mask) != (value & mask)) {
-        Art& t = TouchArt(id);
-        t.ownAttrs = (uint8_t)((t.ownAttrs & ~mask) | (value & mask));
-    }
+    if (mask) SetOwnAttrs(id, (uint8_t)((a->ownAttrs & ~mask) | (value & mask)));
     return kNoErr;
 }
 
@@ -488,7 +494,7 @@ void Document::SelectUnlockedVisible(ArtId id) {
     const Art& a = fArts[id - 1];
     if (a.ownAttrs & (kArtLocked | kArtHidden)) return;
     if (!a.firstChild) {
-        if (!(a.ownAttrs & kArtSelected)) TouchArt(id).ownAttrs |= kArtSelected;
+        SetOwnAttrs(id, (uint8_t)(a.ownAttrs | kArtSelected));
         return;
     }
     for (ArtId c = a.firstChild; c; c = fArts[c - 1].next) SelectUnlockedVisible(c);

@@ -166,6 +166,7 @@ struct Command {
     std::string name;
     std::vector<Art> savedArts;         // prior state of art changed by the command
     std::vector<ArtId> createdArts;     // art the command created
+    std::vector<std::pair<ArtId, uint8_t>> savedAttrs;   // prior attributes of art otherwise unchanged
     std::vector<Layer> savedLayers;
     std::vector<LayerId> createdLayers;
     std::optional<DocumentState> savedState;
@@ -217,6 +218,8 @@ public:
 
     // Journals the art's current state; call before changing its fields directly.
     Art& TouchArt(ArtId id);
+    // Sets the art's own attribute bits, journalling only them (selection changes touch much art).
+    void SetOwnAttrs(ArtId id, uint8_t attrs);
     Layer& TouchLayer(LayerId id);
     DocumentState& TouchState();
 

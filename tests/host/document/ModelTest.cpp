@@ -135,6 +135,25 @@ TEST_F(ModelTest, UndoRestoresDisposedArtWithItsIdsAndKillsCreatedArt) {
     EXPECT_NE(nullptr, d->ArtAt(g));
 }
 
+TEST_F(ModelTest, UndoRestoresSelectionChangedBeforeAndAfterOtherChanges) {
+    ArtId a = Make(kPathArt, kPlaceAboveAll, 0);
+    ArtId b = Make(kPathArt, kPlaceAboveAll, 0);
+    d->SetUserAttrs(b, kArtSelected, kArtSelected);
+    d->EndCommand();
+    d->BeginCommand("mixed");
+    d->SetUserAttrs(a, kArtSelected | kArtLocked, kArtSelected | kArtLocked);   // attributes first
+    d->SetSegments(a, {AIPathSegment{{1, 1}, {1, 1}, {1, 1}, 1}});              // then the whole art
+    d->SetSegments(b, {AIPathSegment{{2, 2}, {2, 2}, {2, 2}, 1}});              // the whole art first
+    d->SetUserAttrs(b, kArtSelected, 0);                                         // then attributes
+    d->SetUserAttrs(a, kArtSelected, 0);
+    d->SetUserAttrs(a, kArtSelected, kArtSelected);
+    ASSERT_EQ(kNoErr, d->UndoChanges());
+    EXPECT_EQ(0, d->GetUserAttrs(a));
+    EXPECT_TRUE(d->ArtAt(a)->segments.empty());
+    EXPECT_EQ(kArtSelected | kArtFullySelected, d->GetUserAttrs(b));
+    EXPECT_TRUE(d->ArtAt(b)->segments.empty());
+}
+
 TEST_F(ModelTest, LayerArtAndSubtreeWalkAreInPreOrder) {
     ArtId g = Make(kGroupArt, kPlaceAboveAll, 0);
     ArtId c = Make(kCompoundPathArt, kPlaceInsideOnBottom, g);
