@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "HostSuites.h"
 #include "PluginEntry.h"
 #include "SPAccess.h"
 #include "SPInterface.h"
@@ -69,6 +70,12 @@ InProcessPlugin::InProcessPlugin(const Options& options) {
 InProcessPlugin::~InProcessPlugin() {
     if (fStarted) {
         Shutdown();
+    }
+    // The launcher keeps the suites held until the host lets the plug-in go; end that as the host's
+    // exit would, so that the next test starts like a fresh process.
+    while (gAcquireCount > 0) {
+        gAcquireCount = 1;
+        releaseSuites(HostBasicSuite());
     }
     fHost.reset();
 }

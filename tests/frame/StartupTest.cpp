@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -431,4 +432,16 @@ TEST(Startup, TheHostLanguageIsLoadedWithEnglishAsTheFallback) {
                       (std::vector<std::string>{"The language file used by Velosta is not found."}));
         }
     }
+}
+
+TEST(Startup, TheProcessLocaleIsSavedWholeAndTheProcessRunsInC) {
+    setlocale(LC_ALL, "C");
+    ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    const std::string composite = setlocale(LC_ALL, nullptr);   // "LC_CTYPE=C.UTF-8;LC_NUMERIC=C;..."
+    InProcessPlugin plugin;
+    ASSERT_EQ(plugin.Startup(), 0);
+    EXPECT_EQ(std::string(g->savedLocale), composite);
+    EXPECT_STREQ(setlocale(LC_ALL, nullptr), "C");
+    EXPECT_EQ(g->launcherPanel, nullptr);   // read by shut-down before anything sets it
+    setlocale(LC_ALL, "C");
 }
