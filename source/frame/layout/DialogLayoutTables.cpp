@@ -897,12 +897,12 @@ static_assert(CountRows(sExtractFrameDlg) == 8);
 // 33 kLimitLengthHelpDlgID: <kLLHelpDlgCaption>, 470 x 267
 constexpr DialogLayoutItem sLimitLengthHelpDlg[] = {
     {.itemID = 1, .left = 375, .top = 230, .width = 80, .height = 21, .itemType = kPB, .resizeAnchor = 0, .textTag = "<kCPCloseButton>", .option = 0, .adjustFlags = 0},
+    {.itemID = 3, .left = 20, .top = 90, .width = 173, .height = 128, .itemType = kPI, .resizeAnchor = 0, .textTag = "", .option = 475, .adjustFlags = 0},
     {.itemID = 2, .left = 20, .top = 20, .width = 400, .height = 32, .itemType = kST, .resizeAnchor = 0, .textTag = "<kLLHelpMainText>", .option = 0, .adjustFlags = 0},
     {.itemID = 4, .left = 20, .top = 60, .width = 400, .height = 16, .itemType = kST, .resizeAnchor = 0, .textTag = "<kLLHelpExpTitleText>", .option = 0, .adjustFlags = 0},
     {.itemID = 5, .left = 225, .top = 98, .width = 220, .height = 96, .itemType = kST, .resizeAnchor = 0, .textTag = "<kLLHelpExpMainText>", .option = 0, .adjustFlags = 0},
     {.itemID = 6, .left = 35, .top = 195, .width = 85, .height = 16, .itemType = kST, .resizeAnchor = 0, .textTag = "<kProductText>", .option = 0, .adjustFlags = 0},
     {.itemID = 7, .left = 55, .top = 145, .width = 50, .height = 16, .itemType = kST, .resizeAnchor = 0, .textTag = "<kLLHelpExp20mmText>", .option = 2, .adjustFlags = 0},
-    {.itemID = 3, .left = 20, .top = 90, .width = 173, .height = 128, .itemType = kPI, .resizeAnchor = 0, .textTag = "", .option = 475, .adjustFlags = 0},
     END_ROW,
 };
 static_assert(CountRows(sLimitLengthHelpDlg) == 7);
@@ -910,6 +910,8 @@ static_assert(CountRows(sLimitLengthHelpDlg) == 7);
 // 34 kLimitAngleHelpDlgID: <kLAHelpDlgCaption>, 470 x 437
 constexpr DialogLayoutItem sLimitAngleHelpDlg[] = {
     {.itemID = 1, .left = 375, .top = 400, .width = 80, .height = 21, .itemType = kPB, .resizeAnchor = 0, .textTag = "<kCPCloseButton>", .option = 0, .adjustFlags = 0},
+    {.itemID = 3, .left = 20, .top = 115, .width = 173, .height = 96, .itemType = kPI, .resizeAnchor = 0, .textTag = "", .option = 476, .adjustFlags = 0},
+    {.itemID = 4, .left = 20, .top = 270, .width = 173, .height = 91, .itemType = kPI, .resizeAnchor = 0, .textTag = "", .option = 477, .adjustFlags = 0},
     {.itemID = 2, .left = 20, .top = 20, .width = 400, .height = 64, .itemType = kST, .resizeAnchor = 0, .textTag = "<kLAHelpMainText>", .option = 0, .adjustFlags = 0},
     {.itemID = 5, .left = 20, .top = 85, .width = 400, .height = 16, .itemType = kST, .resizeAnchor = 0, .textTag = "<kLAHelpExp1TitleText>", .option = 0, .adjustFlags = 0},
     {.itemID = 6, .left = 20, .top = 240, .width = 400, .height = 16, .itemType = kST, .resizeAnchor = 0, .textTag = "<kLAHelpExp2TitleText>", .option = 0, .adjustFlags = 0},
@@ -923,8 +925,6 @@ constexpr DialogLayoutItem sLimitAngleHelpDlg[] = {
     {.itemID = 14, .left = 160, .top = 335, .width = 60, .height = 16, .itemType = kST, .resizeAnchor = 0, .textTag = "<kLAHelpExpDeg30Text>", .option = 0, .adjustFlags = 0},
     {.itemID = 15, .left = 125, .top = 162, .width = 60, .height = 16, .itemType = kST, .resizeAnchor = 0, .textTag = "<kLAHelpExp1Deg60Text>", .option = 0, .adjustFlags = 0},
     {.itemID = 16, .left = 125, .top = 315, .width = 60, .height = 16, .itemType = kST, .resizeAnchor = 0, .textTag = "<kLAHelpExp2Deg120Text>", .option = 0, .adjustFlags = 0},
-    {.itemID = 3, .left = 20, .top = 115, .width = 173, .height = 96, .itemType = kPI, .resizeAnchor = 0, .textTag = "", .option = 476, .adjustFlags = 0},
-    {.itemID = 4, .left = 20, .top = 270, .width = 173, .height = 91, .itemType = kPI, .resizeAnchor = 0, .textTag = "", .option = 477, .adjustFlags = 0},
     END_ROW,
 };
 static_assert(CountRows(sLimitAngleHelpDlg) == 16);
