@@ -230,6 +230,34 @@ TEST_F(LayoutDialogs, EveryDialogBuildsWithoutOverlapsOrClippedTexts)
     }
 }
 
+TEST_F(LayoutDialogs, DialogsTakeTheirSizeCentredOnTheWorkspaceExceptTheLauncher)
+{
+    ADMRect workspace{};
+    sADMBasic->GetWorkspaceBounds(&workspace);
+    for (int id : {kCautionDlgID, kPlotParamDlgID}) {
+        ADMDialogRef dialog = Build({id, -1});
+        const DialogLayout* layout = FindDialogLayout(id);
+        ADMRect local{};
+        sADMDialog->GetLocalRect(dialog, &local);
+        EXPECT_EQ(local.right - local.left, layout->width) << id;
+        EXPECT_EQ(local.bottom - local.top, layout->height) << id;
+        ADMRect b{};
+        sADMDialog->GetBoundsRect(dialog, &b);
+        EXPECT_NEAR((b.left + b.right) / 2.0, (workspace.left + workspace.right) / 2.0, 1.0) << id;
+        EXPECT_NEAR((b.top + b.bottom) / 2.0, (workspace.top + workspace.bottom) / 2.0, 1.0) << id;
+    }
+    ADMDialogRef launcher = EmptyDialog();
+    ADMRect before{}, after{};
+    sADMDialog->GetBoundsRect(launcher, &before);
+    MakeDialog(launcher, kLauncherDlgID);
+    sADMDialog->GetBoundsRect(launcher, &after);
+    EXPECT_EQ(before.left, after.left);
+    EXPECT_EQ(before.top, after.top);
+    EXPECT_EQ(before.right, after.right);
+    EXPECT_EQ(before.bottom, after.bottom);
+    EXPECT_NE(sADMDialog->GetItem(launcher, 17), nullptr);
+}
+
 TEST_F(LayoutDialogs, UnknownIdsRaiseAndBuildNothing)
 {
     for (int id : {-1, 24, 25, 26, 35, 1000}) {
