@@ -22,4 +22,9 @@ void SetTextOutlineProc(TextOutlineProc proc);
 using DocumentWriterProc = std::function<ASErr(const char* path)>;
 void SetDocumentWriter(const std::string& formatName, DocumentWriterProc proc);
 
+// Undo boundaries of the host's commands: everything a menu command changes between the two calls is
+// one command, which the undo suite's UndoChanges takes back as a whole (and no more).
+void BeginHostCommand(const std::string& name);
+void EndHostCommand();
+
 }  // namespace hostdoc

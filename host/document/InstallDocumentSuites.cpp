@@ -4,6 +4,18 @@
 #include "DocumentSuites.h"
 #include "SvgFiles.h"
 
+namespace hostdoc {
+
+void BeginHostCommand(const std::string& name) {
+    for (Document* d : OpenDocuments()) d->BeginCommand(name);
+}
+
+void EndHostCommand() {
+    for (Document* d : OpenDocuments()) d->EndCommand();
+}
+
+}  // namespace hostdoc
+
 void HostInstallDocumentSuites(HostSuiteRegistry& registry) {
     hostdoc::InstallArtSuites(registry);
     hostdoc::InstallPathSuites(registry);
