@@ -15,6 +15,7 @@
 #include "AINotifier.h"
 #include "AIPreference.h"
 #include "ErrorCodes.h"
+#include "ExceptionFrames.h"
 #include "FrameTestHost.h"
 #include "Globals.h"
 #include "HostSuites.h"
@@ -444,4 +445,34 @@ TEST(Startup, TheProcessLocaleIsSavedWholeAndTheProcessRunsInC) {
     EXPECT_STREQ(setlocale(LC_ALL, nullptr), "C");
     EXPECT_EQ(g->launcherPanel, nullptr);   // read by shut-down before anything sets it
     setlocale(LC_ALL, "C");
+}
+
+TEST(Startup, ARefusedMenuItemFailsStartUpWithItsMessage) {
+    InProcessPlugin plugin;
+    SPPlugin sibling;
+    sibling.name = "Velosta Sibling";
+    sibling.command = [](const char*, const char*, void*) -> ASErr { return 0; };
+    sibling.loaded = true;
+    SPPlugin* siblingRef = HostAddPlugin(std::move(sibling));
+    AIPlatformAddMenuItemData data = {kExportMenuGroup, "taken"};
+    AIMenuItemHandle taken = nullptr;
+    ASSERT_EQ(MenuSuite()->AddMenuItem(siblingRef, "Velosta Shadow", &data, 0, &taken), 0);
+    EXPECT_EQ(plugin.Startup(), kAIMenuItemNameTakenErr);
+    char expected[64];
+    snprintf(expected, sizeof expected, "An error occurred (error %d).", (int)kAIMenuItemNameTakenErr);
+    EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{expected}));
+    EXPECT_EQ(gExceptionContext.innermost, nullptr);
+    EXPECT_EQ(gAcquireCount, 0);
+}
+
+TEST(Startup, ToolMessagesAndShutDown) {
+    InProcessPlugin plugin;
+    ASSERT_EQ(plugin.Startup(), 0);
+    EXPECT_EQ(HostSendToolEvent("Velosta Start Point Tool", kSelectorAIToolMouseDrag, 1, 2, 0), 0);   // not ours
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(plugin.Shutdown(), 0);
+    EXPECT_EQ(g, nullptr);                        // the record and its language table are freed
+    EXPECT_EQ(plugin.Plugin()->globals, nullptr);
+    EXPECT_EQ(gAcquireCount, 0);
+    EXPECT_EQ(HostSuites().UseCount(kAIMenuSuite, kAIMenuSuiteVersion), 0);
 }
