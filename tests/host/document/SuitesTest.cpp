@@ -24,6 +24,7 @@
 #include "AITransformArt.h"
 #include "AIUndo.h"
 #include "DocumentModel.h"
+#include "DocumentSuites.h"
 #include "HostSuiteRegistry.h"
 
 using namespace hostdoc;
@@ -151,6 +152,21 @@ TEST_F(SuitesTest, UndoKeepsHandlesAndReportsCreatedArtInvalid) {
     EXPECT_EQ(kInvalidArtErr, art->DisposeArt(made));
     EXPECT_EQ(kInvalidArtErr, art->DisposeArt(nullptr));
     EXPECT_EQ(kInvalidArtErr, art->DisposeArt((AIArtHandle)(uintptr_t)0xDEADBEEFu));
+}
+
+TEST_F(SuitesTest, UndoChangesTakesBackTheCurrentHostCommandOnly) {
+    BeginHostCommand("Velosta Move to Cut Layer");
+    AIArtHandle first = Square(0, 0, 10);
+    EndHostCommand();
+    BeginHostCommand("Velosta Plot");
+    AIArtHandle second = Square(20, 0, 10);
+    int32_t changes = 0;
+    undo->CountUndoChanges(&changes);
+    EXPECT_GT(changes, 0);
+    ASSERT_EQ(kNoErr, undo->UndoChanges());
+    EndHostCommand();
+    EXPECT_TRUE(art->ValidArt(first, true));
+    EXPECT_FALSE(art->ValidArt(second, true));
 }
 
 TEST_F(SuitesTest, SelectedAndMatchingSetsFollowTheHostsRules) {
