@@ -27,6 +27,7 @@ void HostForgetRegistrations(SPPluginRef plugin) {
 Host::Host(const HostOptions& options) {
     if (sHostAlive) throw std::logic_error("only one stand-in host can run at a time");
     sHostAlive = true;
+    fUnloadAtExit = options.unloadAtExit;
     HostClearRecords();
     HostSetRuntimeVersion(options.version);
     HostSetLanguageCode(options.languageCode);
@@ -53,7 +54,7 @@ Host::Host(const HostOptions& options) {
 Host::~Host() {
     Shutdown();
     if (HostSuites().closeDocuments) HostSuites().closeDocuments();
-    HostResetPlugins();
+    HostResetPlugins(fUnloadAtExit);
     HostResetMenus();
     HostResetNotifiers();
     HostResetTools();

@@ -13,6 +13,9 @@ struct HostOptions {
     ASInt32 version = 17;           // the host major version the runtime suite reports
     std::string preferencesFolder;  // empty: $XDG_CONFIG_HOME/vhost or ~/.config/vhost
     std::string languageCode = "en_US";
+    // dlclose the plug-ins when the host ends. A program that exits right after keeps them mapped,
+    // so that what runs at exit (and a leak report) still finds their code.
+    bool unloadAtExit = true;
 };
 
 // One host at a time: the suites are plain C tables over the host's state.
@@ -54,4 +57,5 @@ private:
     std::map<std::string, double> fLoadMilliseconds;
     std::map<std::string, double> fStartupMilliseconds;
     std::vector<std::string> fDocuments;
+    bool fUnloadAtExit = true;
 };

@@ -128,9 +128,9 @@ ASErr HostDeliver(SPPluginRef plugin, const char* caller, const char* selector, 
     return CallEntry(plugin, caller, selector, message);
 }
 
-void HostResetPlugins() {
+void HostResetPlugins(bool unloadLibraries) {
     for (SPPlugin* plugin : sPlugins)
-        if (plugin->library) dlclose(plugin->library);
+        if (plugin->library && unloadLibraries) dlclose(plugin->library);
     sPlugins.clear();
     sOwned.clear();
     sCurrent.clear();

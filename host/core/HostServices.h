@@ -115,7 +115,7 @@ void HostInstallPreferences(HostSuiteRegistry& r);
 void HostInstallUser(HostSuiteRegistry& r);
 void HostInstallFolders(HostSuiteRegistry& r);
 void HostResetBlocks();
-void HostResetPlugins();
+void HostResetPlugins(bool unloadLibraries = true);
 void HostResetNotifiers(SPPluginRef owner = nullptr);
 void HostResetMenus(SPPluginRef owner = nullptr);
 void HostResetTools(SPPluginRef owner = nullptr);

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     VhostSetScriptTable(&table);
     HostOptions options;
     options.pluginsFolder = DefaultPluginsFolder();
+    options.unloadAtExit = false;  // the process ends with the host
     std::vector<std::vector<std::string>> commands;
 
     for (int i = 1; i < argc; ++i) {

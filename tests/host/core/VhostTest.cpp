@@ -18,8 +18,8 @@ std::string Quote(const std::string& text) {
     return quoted + "'";
 }
 
-VhostRun RunVhost(const std::vector<std::string>& arguments) {
-    std::string command = Quote(VHOST_PROGRAM);
+VhostRun RunVhost(const std::vector<std::string>& arguments, const std::string& environment = "") {
+    std::string command = environment + Quote(VHOST_PROGRAM);
     for (const std::string& argument : arguments) command += " " + Quote(argument);
     command += " 2>&1";
     VhostRun run;
@@ -105,7 +105,10 @@ TEST(VhostWithVelosta, StartsListsTheMenusAndShutsDown) {
     std::string plugins = std::string(VELOSTA_BUILD_DIR) + "/plugins";
     if (!std::filesystem::exists(plugins + "/Velosta.plugin/Contents/Velosta.so")) GTEST_SKIP() << "no Velosta plug-in built";
     std::string prefs = MakeTempFolder();
-    VhostRun run = RunVhost({"--plugins", plugins, "--prefs", prefs});
+    // The plug-in starts the toolkit and, as designed, never tears it down: in a sanitizer build
+    // that would read as leaks of the toolkit, so leak checking is off for these runs.
+    const std::string environment = "ASAN_OPTIONS=detect_leaks=0 ";
+    VhostRun run = RunVhost({"--plugins", plugins, "--prefs", prefs}, environment);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(Has(run, "started Velosta")) << run.output;
     EXPECT_TRUE(Has(run, "\"Velosta Plot\"")) << run.output;
@@ -113,7 +116,7 @@ TEST(VhostWithVelosta, StartsListsTheMenusAndShutsDown) {
     EXPECT_TRUE(Has(run, "shut down Velosta")) << run.output;
 
     // Below version 14 the plug-in declines without a word and without menus.
-    VhostRun old = RunVhost({"--plugins", plugins, "--prefs", prefs, "--version", "13"});
+    VhostRun old = RunVhost({"--plugins", plugins, "--prefs", prefs, "--version", "13"}, environment);
     EXPECT_FALSE(Has(old, "\"Velosta Plot\"")) << old.output;
     EXPECT_FALSE(Has(old, "alert")) << old.output;
     EXPECT_FALSE(Has(old, "shut down Velosta")) << old.output;
