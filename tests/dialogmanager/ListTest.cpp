@@ -304,10 +304,15 @@ TEST_F(ListTrackTest, DrawProcPaintsEveryRowIntoItsPicture)
         S().drawer->FillRect(drawer, &r);
         S().entry->DefaultDraw(entry, drawer);
     });
-    S().entry->Invalidate(S().list->IndexEntry(list, 2));
     listCtrl->Refresh();
     listCtrl->Update();
     dialogrunner::Flush();
+    ASSERT_GE(log.drawn, 6);
+    // Invalidating one entry reaches the window in which the control paints its rows.
+    const int before = log.drawn;
+    S().entry->Invalidate(S().list->IndexEntry(list, 2));
+    listCtrl->InnerWindow()->Update();   // paints only what was invalidated there
+    EXPECT_GT(log.drawn, before);
     EXPECT_GE(log.drawn, 6);
     wxImageList* pictures = listCtrl->GetImageList(wxIMAGE_LIST_SMALL);
     ASSERT_NE(pictures, nullptr);
