@@ -508,21 +508,8 @@ const AIArtStyleSuite sArtStyleSuite = {GetArtStyle, IsArtStyleSimple, ExpandArt
 
 // ---------------------------------------------------------------------------------------- tags
 
-bool ValidTagName(const char* name) {
-    if (!name) return false;
-    size_t n = std::strlen(name);
-    if (n == 0 || n >= (size_t)kMaxTagNameBytes) return false;
-    for (size_t i = 0; i < n; ++i) {
-        char c = name[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-              c == '-' || c == '.'))
-            return false;
-    }
-    return true;
-}
-
 ASErr SetTag(AIArtHandle art, const char* name, const char* type, const char* value) {
-    if (!ValidTagName(name) || !type || !value) return kSPBadParameterError;
+    if (!name || !type || !value) return kSPBadParameterError;
     Document* d;
     ArtId id;
     if (!ResolveArt(art, &d, &id)) return kInvalidArtErr;

@@ -771,8 +771,19 @@ const ArtTag* Document::FindTag(ArtId id, const std::string& name) const {
     return nullptr;
 }
 
+bool ValidTagName(const std::string& name) {
+    if (name.empty() || name.size() >= (size_t)kMaxTagNameBytes) return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+              c == '.'))
+            return false;
+    return true;
+}
+
 ASErr Document::SetTag(ArtId id, const std::string& name, const std::string& type, const std::string& value) {
     if (!ArtAt(id)) return kInvalidArtErr;
+    // Names become attribute names in saved files, types words of the file: both are kept plain.
+    if (!ValidTagName(name) || !ValidTagName(type)) return kSPBadParameterError;
     Art& a = TouchArt(id);
     for (ArtTag& t : a.Extra().tags)
         if (t.name == name) {

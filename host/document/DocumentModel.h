@@ -173,6 +173,8 @@ struct Command {
     size_t changes = 0;
 };
 
+bool ValidTagName(const std::string& name);
+
 // Default path style of new paths: black 1 pt stroke, no fill.
 AIPathStyle DefaultPathStyle();
 AIColor GrayColor(AIReal ink);
@@ -257,6 +259,7 @@ public:
     ASErr Transform(ArtId id, const AIRealMatrix& matrix, AIReal lineScale, int32_t flags);
 
     // --- tags ---
+    // Names and types are 1 to 63 letters, digits, '_', '-' or '.'; anything else is kSPBadParameterError.
     const ArtTag* FindTag(ArtId id, const std::string& name) const;
     ASErr SetTag(ArtId id, const std::string& name, const std::string& type, const std::string& value);
     ASErr RemoveTag(ArtId id, const std::string& name);

@@ -689,7 +689,7 @@ private:
             std::string name = a.first.substr(12);
             if (name.empty()) Fail(n, "empty tag name");
             std::string type = n.AttributeOr("velosta:tagtype-" + name, "string");
-            fDoc.SetTag(id, name, type, a.second);
+            if (fDoc.SetTag(id, name, type, a.second)) Fail(n, "bad name or type of tag " + name);
         }
     }
 

@@ -223,6 +223,8 @@ TEST_F(SvgTest, MalformedFilesEndInAnErrorNamingTheLine) {
         {"corners of the wrong length", "<svg xmlns:v=\"urn:velosta:svg:1\">\n<path d=\"M0,0 L1,1\" v:corners=\"01\"/></svg>",
          "line 2: velosta:corners"},
         {"empty file", "", "no root element"},
+        {"bad tag type", "<svg xmlns:v=\"urn:velosta:svg:1\">\n<path v:tag-A=\"1\" v:tagtype-A=\"a b\"/></svg>",
+         "line 2: bad name or type of tag A"},
     };
     for (const Case& c : cases) {
         Document* d = reinterpret_cast<Document*>(1);
