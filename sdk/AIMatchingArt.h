@@ -6,7 +6,8 @@
 #define kAIMatchingArtSuite "AI Matching Art Suite"
 constexpr int32_t kAIMatchingArtSuiteVersion = 1007;
 
-// The arrays handed out are host memory handles (AIArtHandle**): free them with DisposeMatchingArt.
+// The arrays handed out are host memory handles (AIArtHandle**, *handle being the array): free them
+// with DisposeMatchingArt or with the memory suite's MdMemoryDisposeHandle.
 // No match gives a count of 0 and a null handle.
 struct AIMatchingArtSuite {
     ASErr (*GetSelectedArt)(AIArtHandle*** matches, int32_t* count);

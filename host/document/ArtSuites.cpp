@@ -9,6 +9,7 @@
 #include "AIBlendStyle.h"
 #include "AIGroup.h"
 #include "AIMatchingArt.h"
+#include "AIMdMemory.h"
 #include "AITag.h"
 #include "AITransformArt.h"
 #include "DocumentSuites.h"
@@ -338,19 +339,41 @@ const AIArtSetSuite sArtSetSuite = {
 
 // --------------------------------------------------------------------------------- matching art
 
+// The host's memory suite, when it serves one: matching arrays are its handles, so that a plug-in may
+// free them with it. Without it (a host of documents only) they come from malloc.
+const AIMdMemorySuite* MemorySuite() {
+    const void* suite = nullptr;
+    if (HostSuites().Acquire(kAIMdMemorySuite, kAIMdMemorySuiteVersion, &suite)) return nullptr;
+    HostSuites().Release(kAIMdMemorySuite, kAIMdMemorySuiteVersion);   // the registry keeps it served
+    return static_cast<const AIMdMemorySuite*>(suite);
+}
+
 ASErr HandOut(const std::vector<ArtId>& ids, const Document& d, AIArtHandle*** matches, int32_t* count) {
     *matches = nullptr;
     *count = 0;
     if (ids.empty()) return kNoErr;
-    auto** handle = (AIArtHandle**)std::malloc(sizeof(AIArtHandle*));
-    auto* array = (AIArtHandle*)std::malloc(ids.size() * sizeof(AIArtHandle));
-    if (!handle || !array) {
-        std::free(handle);
-        std::free(array);
-        return kSPOutOfMemoryError;
+    AIArtHandle** handle = nullptr;
+    AIArtHandle* array = nullptr;
+    if (const AIMdMemorySuite* memory = MemorySuite()) {
+        // A memory handle starts with the address of its bytes, as an AIArtHandle** does.
+        AIMdMemoryHandle h = nullptr;
+        if (ASErr err = memory->MdMemoryNewHandle(ids.size() * sizeof(AIArtHandle), &h)) return err;
+        void* data = nullptr;
+        memory->MdMemoryLock(h, &data);
+        memory->MdMemoryUnLock(h);
+        handle = reinterpret_cast<AIArtHandle**>(h);
+        array = static_cast<AIArtHandle*>(data);
+    } else {
+        handle = (AIArtHandle**)std::malloc(sizeof(AIArtHandle*));
+        array = (AIArtHandle*)std::malloc(ids.size() * sizeof(AIArtHandle));
+        if (!handle || !array) {
+            std::free(handle);
+            std::free(array);
+            return kSPOutOfMemoryError;
+        }
+        *handle = array;
     }
     for (size_t i = 0; i < ids.size(); ++i) array[i] = ArtHandle(d, ids[i]);
-    *handle = array;
     *matches = handle;
     *count = (int32_t)ids.size();
     return kNoErr;
@@ -376,10 +399,11 @@ ASBoolean IsSomeArtSelected() {
 }
 
 ASErr DisposeMatchingArt(AIArtHandle** matches) {
-    if (matches) {
-        std::free(*matches);
-        std::free(matches);
-    }
+    if (!matches) return kNoErr;
+    if (const AIMdMemorySuite* memory = MemorySuite())
+        return memory->MdMemoryDisposeHandle(reinterpret_cast<AIMdMemoryHandle>(matches));
+    std::free(*matches);
+    std::free(matches);
     return kNoErr;
 }
 

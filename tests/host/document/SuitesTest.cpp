@@ -25,6 +25,8 @@
 #include "AIUndo.h"
 #include "DocumentModel.h"
 #include "DocumentSuites.h"
+#include "AIMdMemory.h"
+#include "HostServices.h"
 #include "HostSuiteRegistry.h"
 
 using namespace hostdoc;
@@ -215,6 +217,18 @@ TEST_F(SuitesTest, SelectedAndMatchingSetsFollowTheHostsRules) {
     ASSERT_EQ(2, n);
     EXPECT_EQ(inside, (*matches)[0]);
     matching->DisposeMatchingArt(matches);
+
+    // With the host's memory suite the array is one of its handles, which it frees itself.
+    HostInstallBlocks(HostSuites());
+    auto* memory = Acquire<AIMdMemorySuite>(kAIMdMemorySuite, kAIMdMemorySuiteVersion);
+    ASSERT_EQ(kNoErr, matching->GetSelectedArt(&matches, &n));
+    ASSERT_EQ(3, n);
+    EXPECT_EQ(inside, (*matches)[2]);
+    size_t bytes = 0;
+    ASSERT_EQ(kNoErr, memory->MdMemoryGetSize(reinterpret_cast<AIMdMemoryHandle>(matches), &bytes));
+    EXPECT_EQ(3 * sizeof(AIArtHandle), bytes);
+    EXPECT_EQ(kNoErr, memory->MdMemoryDisposeHandle(reinterpret_cast<AIMdMemoryHandle>(matches)));
+    HostResetBlocks();
 }
 
 TEST_F(SuitesTest, LayersKeepTheirFlagsTitlesAndOrder) {
