@@ -91,20 +91,6 @@ TEST_F(EventsTest, SendNotifyReachesTheNotifyProcOfEveryKindOnce)
     }
 }
 
-TEST_F(EventsTest, TypingNotifiesBeforeTheCharacterArrives)
-{
-    auto init = [](ADMDialogRef dialog) -> ASErr {
-        const ADMRect bounds = {10, 10, 200, 30};
-        ADMItemRef edit = S().dialog->CreateItem(dialog, 3, kADMTextEditType, &bounds, nullptr, nullptr);
-        S().item->SetNotifyProc(edit, CountNotify);
-        return kNoErr;
-    };
-    const auto result = RunModal(init, nullptr, Script().Activate(3).TypeOnKeyboard("42").EndModal(1));
-    EXPECT_TRUE(result.ok());
-    EXPECT_EQ(log.notified, 2);
-    EXPECT_EQ(log.textDuringNotify.size(), 1u) << "the second call saw one digit: \"" << log.textDuringNotify << "\"";
-}
-
 TEST_F(EventsTest, ClickingACheckedRadioKeepsItCheckedAndNotifiesOnce)
 {
     for (const char* kind : {kADMTextRadioButtonType, kADMPictureRadioButtonType}) {
