@@ -191,3 +191,8 @@ double Host::StartupMilliseconds(const std::string& name) const {
     auto it = fStartupMilliseconds.find(name);
     return it == fStartupMilliseconds.end() ? 0 : it->second;
 }
+
+double Host::LoadMilliseconds(const std::string& name) const {
+    auto it = fLoadMilliseconds.find(name);
+    return it == fLoadMilliseconds.end() ? 0 : it->second;
+}

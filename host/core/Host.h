@@ -49,6 +49,8 @@ public:
     ASErr StartupResult(const std::string& name) const;
     // Milliseconds from dlopen of the plug-in to the end of its start-up message.
     double StartupMilliseconds(const std::string& name) const;
+    // Of that, the milliseconds dlopen itself took.
+    double LoadMilliseconds(const std::string& name) const;
     const std::vector<std::string>& OpenDocuments() const { return fDocuments; }
 
 private:

@@ -89,9 +89,10 @@ int main(int argc, char** argv) {
         if (host.Startup()) status = 1;
         for (SPPlugin* plugin : HostPluginList()) {
             if (plugin->command || !plugin->started) continue;
-            char figure[64];
-            std::snprintf(figure, sizeof figure, "%.1f ms", host.StartupMilliseconds(plugin->name));
-            VhostPrint("start-up of " + plugin->name + ": " + figure + " from dlopen");
+            char figure[96];
+            std::snprintf(figure, sizeof figure, "%.1f ms from dlopen (dlopen %.1f ms)",
+                          host.StartupMilliseconds(plugin->name), host.LoadMilliseconds(plugin->name));
+            VhostPrint("start-up of " + plugin->name + ": " + figure);
         }
         host.ApplicationStarted();
         if (commands.empty()) commands.push_back({"list-menus"});
