@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 struct LanguageEntry {
     char section[64];   // "[SETUP_DIALOG]", empty before the first section line
@@ -18,6 +19,10 @@ extern const uint8_t win2MacRoman[256];
 int32_t LoadLanguage();
 bool LoadLanguageFile(const char* name);
 char* Get1Line(char* buffer, FILE* file);
+// Reads every line of an open language file and hands each entry with a text to add, in file order.
+// Returns kLanguageFileNotFoundErr for a tag line without "=" or a read error, else the first non-zero
+// result of add (which ends the reading), else 0. convert maps each byte through win2MacRoman first.
+int32_t ReadLanguageEntries(FILE* file, bool convert, const std::function<int32_t(const LanguageEntry&)>& add);
 int32_t GetLanguagePath(const char* name, char* path, size_t size);
 const char* LanguageFileName(const char* name);          // null for a name that is not known
 const char* LanguageNameForLocale(const char* locale);   // "ENGLISH" for any code not listed
