@@ -155,6 +155,28 @@ TEST_F(SvgTest, FixtureHoldsEveryKindOfArtWithItsFlagsColoursAndTags) {
     EXPECT_NE(0u, d->ArtAt(live->extra->resultGroup)->firstChild);
 }
 
+TEST_F(SvgTest, EveryFixtureSurvivesASaveUnchanged) {
+    TempFolder tmp;
+    for (const char* name : {"every-kind.svg", "cut-job.svg"}) {
+        Document* d = Open(Fixture(name));
+        ASSERT_NE(nullptr, d) << name;
+        std::string error;
+        ASSERT_EQ(kNoErr, WriteSvgFile(*d, tmp.path + "/" + name, &error)) << error;
+        Document* again = Open(tmp.path + "/" + name);
+        ASSERT_NE(nullptr, again) << name;
+        EXPECT_EQ(DumpDocument(*d), DumpDocument(*again)) << name;
+    }
+    Document* job = Open(Fixture("cut-job.svg"));
+    ASSERT_NE(nullptr, job);
+    EXPECT_EQ(2u, job->LayerCount());
+    EXPECT_FALSE(job->LayerAt(job->NthLayer(0))->printed);
+    const Art* cut = job->ArtAt(Named(*job, "cut-1"));
+    ASSERT_NE(nullptr, cut);
+    EXPECT_EQ(kCustomColor, cut->style.stroke.color.kind);
+    EXPECT_NEAR(0.1 * 72 / 25.4, cut->style.stroke.width, kTol);
+    EXPECT_NE(nullptr, job->FindTag(Named(*job, "weed-frame"), "TolvarVelostaWeedTag"));
+}
+
 TEST_F(SvgTest, SaveAndReopenKeepsEverything) {
     Document* d = Open(Fixture("every-kind.svg"));
     ASSERT_NE(nullptr, d);
