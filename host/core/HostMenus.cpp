@@ -283,6 +283,17 @@ std::vector<std::string> HostDescribeMenus() {
     return lines;
 }
 
+void HostUpdateMenus() {
+    for (size_t i = 0; i < sItems.size(); ++i) {
+        Item* item = sItems[i].get();
+        if (!item->alive || !(item->options & kMenuItemWantsUpdateOption)) continue;
+        AIMenuMessage update{};
+        HostSetupMessage(item->owner, &update.d);
+        update.menuItem = HandleOf(item);
+        HostDeliver(item->owner, kCallerAIMenu, kSelectorAIUpdateMenuItem, &update);
+    }
+}
+
 // Runs an item as a click would: an item that wants updates is asked first; a disabled item does nothing.
 ASErr HostRunMenuItem(const std::string& name) {
     Item* item = FindLiveItem(name);

@@ -91,6 +91,8 @@ std::string HostDefaultPreferenceFolder();
 // Menus (HostMenus.cpp).
 AIMenuItemHandle HostFindMenuItem(const std::string& name);
 std::vector<std::string> HostDescribeMenus();  // one line per group and item, indented
+// Sends "AI Update" to every item that wants it, as the host does before it shows its menus.
+void HostUpdateMenus();
 ASErr HostRunMenuItem(const std::string& name);
 ASErr HostAddHostMenuItem(SPPluginRef owner, const char* itemName, const char* groupName);
 

@@ -22,6 +22,7 @@ static ASErr CmdOpen(Host& host, const std::vector<std::string>& a) { return hos
 static ASErr CmdMenu(Host& host, const std::vector<std::string>& a) { return host.RunMenuItem(a[0]); }
 
 static ASErr CmdListMenus(Host&, const std::vector<std::string>&) {
+    HostUpdateMenus();  // as when the menus are opened: check marks and states are brought up to date
     VhostPrint("menus:");
     for (const std::string& line : HostDescribeMenus()) VhostPrint("  " + line);
     return kNoErr;

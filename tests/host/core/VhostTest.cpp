@@ -55,6 +55,8 @@ TEST_F(VhostTest, WithoutCommandsItStartsListsTheMenusAndShutsDown) {
     EXPECT_TRUE(Has(run, "start-up of Probe: ")) << run.output;
     EXPECT_TRUE(Has(run, "notifier added: \"Probe Started\" for \"AI Application Started Notifier\"")) << run.output;
     EXPECT_TRUE(Has(run, "\"Probe Report\": \"Report\" key R modifiers 2 (Probe)")) << run.output;
+    // Listing opens the menus: an item that wants updates is asked first (the probe checks it then).
+    EXPECT_TRUE(Has(run, "\"Probe Refresh\": \"Refresh\" checked (Probe)")) << run.output;
     EXPECT_TRUE(Has(run, "shut down Probe")) << run.output;
     EXPECT_TRUE(std::filesystem::exists(fFolder + "/prefs/vhost-preferences.txt"));
 }
@@ -114,6 +116,20 @@ TEST(VhostWithVelosta, StartsListsTheMenusAndShutsDown) {
     EXPECT_TRUE(Has(run, "\"Velosta Plot\"")) << run.output;
     EXPECT_TRUE(Has(run, "key F modifiers 2")) << run.output;
     EXPECT_TRUE(Has(run, "shut down Velosta")) << run.output;
+
+    // The launcher item shows the panel, and its check mark follows when the menus are opened.
+    VhostRun launcher = RunVhost({"--plugins", plugins, "--prefs", prefs, "--menu", "Velosta Launcher", "--list-menus",
+                                  "--menu", "Velosta Launcher", "--list-menus"},
+                                 environment);
+    size_t shown = launcher.output.find("panel shown: \"Velosta Launcher Dialog\"");
+    size_t checked = launcher.output.find("\"Velosta Launcher\": \"Velosta Launcher\" checked");
+    size_t hidden = launcher.output.find("panel hidden: \"Velosta Launcher Dialog\"");
+    ASSERT_NE(shown, std::string::npos) << launcher.output;
+    ASSERT_NE(checked, std::string::npos) << launcher.output;
+    ASSERT_NE(hidden, std::string::npos) << launcher.output;
+    EXPECT_LT(shown, checked);
+    EXPECT_LT(checked, hidden);
+    EXPECT_EQ(launcher.output.find("\"Velosta Launcher\" checked", hidden), std::string::npos) << launcher.output;
 
     // Below version 14 the plug-in declines without a word and without menus.
     VhostRun old = RunVhost({"--plugins", plugins, "--prefs", prefs, "--version", "13"}, environment);
