@@ -96,7 +96,11 @@ ASErr HostLoadPluginLibrary(SPPlugin* plugin) {
 
 ASErr HostUnloadPlugin(SPPlugin* plugin) {
     if (!plugin->loaded || plugin->command) return kNoErr;
-    if (plugin->accesses > 0) return kSPCantReleaseError;  // someone holds it loaded
+    if (plugin->accesses > 0) {  // an acquired access keeps the plug-in loaded
+        HostRecord("cannot unload " + plugin->name + ": it holds " + std::to_string(plugin->accesses) +
+                   " access(es) to itself");
+        return kSPCantReleaseError;
+    }
     SPAccessMessage message{};
     HostSetupMessage(plugin, &message.d);
     ASErr result = CallEntry(plugin, kSPAccessCaller, kSPAccessUnloadSelector, &message);

@@ -4,6 +4,7 @@
 
 #include "AIMenu.h"
 #include "HostTestSupport.h"
+#include "SPAccess.h"
 
 class PluginLifecycleTest : public HostTest {
 protected:
@@ -78,6 +79,21 @@ TEST_F(PluginLifecycleTest, UnloadAndReloadKeepTheGlobalsSlot) {
     EXPECT_EQ(LastProbeReport(), "probe report: globals intact, startups 1, reloads 2, menu runs 3, image loads 1");
     EXPECT_EQ(fHost->Shutdown(), kNoErr);
     EXPECT_EQ(HostLiveBlockCount(), 0u);
+}
+
+TEST_F(PluginLifecycleTest, AHeldAccessKeepsThePlugInLoaded) {
+    LoadAndStart();
+    SPPlugin* probe = fHost->FindPlugin("Probe");
+    auto access = Get<SPAccessSuite>(kSPAccessSuite, kSPAccessSuiteVersion);
+    SPAccessRef held = nullptr;
+    ASSERT_EQ(access->AcquirePlugin(probe, &held), kNoErr);
+    EXPECT_EQ(fHost->UnloadPlugin("Probe"), kSPCantReleaseError);
+    EXPECT_TRUE(probe->loaded);
+    EXPECT_TRUE(Recorded("cannot unload Probe: it holds 1 access(es) to itself"));
+    ASSERT_EQ(access->ReleasePlugin(held), kNoErr);
+    EXPECT_EQ(access->ReleasePlugin(held), kSPBadParameterError);
+    EXPECT_EQ(fHost->UnloadPlugin("Probe"), kNoErr);
+    EXPECT_FALSE(probe->loaded);
 }
 
 TEST_F(PluginLifecycleTest, ARefusedStartupLeavesNothingBehindThatCallsIn) {
