@@ -76,6 +76,8 @@ public:
     void ADM_SetDrawProc(ADMItemDrawProc proc);
     ADMTimerRef ADM_CreateTimer(ADMInt32 milliseconds, ADMItemTimerProc proc, ADMItemTimerAbortProc abortProc);
     void ADM_AbortTimer(ADMTimerRef timerHandle);
+    // A list box's selection: its list object has notified the entry; now the item's own proc runs.
+    void ListSelectionNotify() { CallNotifyProc(); }
     // Paints a frame item (which has no window of its own) on its dialog's paint context.
     void PaintFrameOnDialog(wxDC& dialogContext);
 

@@ -71,11 +71,15 @@ wxString MyListCtrl::OnGetItemText(long, long) const
 
 void MyListCtrl::ListNotifyCallBack(wxListEvent& event)
 {
-    if (admList == nullptr) {
+    // A selection made by the dialog code itself is no user's change: no notification.
+    if (admList == nullptr || admList->SelectingQuietly()) {
         event.Skip();
         return;
     }
     admList->NotifyCallBack(event);
+    // Then the list box item's own notify proc, which dialogs bind to react to the new selection.
+    if (WxADMItem* item = WxADMItem::FromWindow(this))
+        item->ListSelectionNotify();
 }
 
 void MyListCtrl::DrawCallBack(wxPaintEvent& event)
@@ -218,7 +222,9 @@ void WxADMList::ADM_SetSelection(int index)
     if (index < 0 || index >= ADM_GetCount())
         return;
     if (listCtrl != nullptr) {
+        quiet = true;
         listCtrl->SetItemState(index, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        quiet = false;
     } else if (combo != nullptr) {
         combo->SetSelection(index);
     }
@@ -227,9 +233,11 @@ void WxADMList::ADM_SetSelection(int index)
 void WxADMList::ADM_ClearSelection()
 {
     if (listCtrl != nullptr) {
+        quiet = true;
         for (long row = listCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
              row = listCtrl->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
             listCtrl->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+        quiet = false;
     } else if (combo != nullptr) {
         combo->SetSelection(wxNOT_FOUND);
     }
@@ -332,6 +340,9 @@ bool WxADMList::ADM_SelectString(const wxString& text)
 void WxADMList::ADM_SetNotifyProc(ADMEntryNotifyProc proc)
 {
     notifyProc = proc;
+    if (notifyBound)
+        return;
+    notifyBound = true;
     if (combo != nullptr)
         combo->Bind(wxEVT_COMBOBOX, &WxADMList::NotifyCallBack, this);
     else if (menu != nullptr)

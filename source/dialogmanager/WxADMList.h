@@ -72,6 +72,7 @@ public:
     void ADM_SetSelection(int index);
     void ADM_ClearSelection();
     bool IsIndexSelected(int index) const;
+    bool SelectingQuietly() const { return quiet; }
     int ADM_GetIndex(const WxADMEntry* entry) const;
 
     WxADMEntry* ADM_Append(const wxString& text);
@@ -116,6 +117,8 @@ private:
     ADMEntryDrawProc drawProc = nullptr;
     ADMEntryTrackProc trackProc = nullptr;
     bool comboTrackBound = false;
+    bool notifyBound = false;
+    bool quiet = false;   // the dialog code is changing the selection
     bool drawing = false;
 };
 

@@ -293,6 +293,21 @@ TEST_F(ListTrackTest, TrackProcRefusingAPressKeepsTheRowUnselectedAndSilent)
     EXPECT_EQ(log.notifiedEntry, S().list->IndexEntry(list, 3));
 }
 
+TEST_F(ListTrackTest, SelectionNotifiesTheEntryThenTheListBoxItem)
+{
+    static std::vector<std::string> order;
+    order.clear();
+    S().list->SetNotifyProc(list, [](ADMEntryRef entry, ADMNotifierRef) {
+        order.push_back("entry " + std::to_string(S().entry->GetIndex(entry)));
+    });
+    S().item->SetNotifyProc(box, [](ADMItemRef, ADMNotifierRef notifier) {
+        order.push_back(S().notifier->IsNotifierType(notifier, kADMUserChangedNotifier) ? "item" : "?");
+    });
+    S().entry->Select(S().list->IndexEntry(list, 4), true);
+    S().item->SendNotify(box, kADMUserChangedNotifier);
+    EXPECT_EQ(order, (std::vector<std::string>{"entry 4", "item"}));
+}
+
 TEST_F(ListTrackTest, DrawProcPaintsEveryRowIntoItsPicture)
 {
     S().list->SetDrawProc(list, [](ADMEntryRef entry, ADMDrawerRef drawer) {
