@@ -28,7 +28,7 @@ public:
     void ADM_SetDefaultItemID(ADMInt32 itemID);
     ADMInt32 ADM_GetDefaultItemID() const;
     void ADM_SetCancelItemID(ADMInt32 itemID);
-    ADMInt32 ADM_GetCancelItemID() const { return GetEscapeId(); }
+    ADMInt32 ADM_GetCancelItemID() const { return GetEscapeId() == wxID_NONE ? 0 : GetEscapeId(); }
     // True once the dialog code has chosen the default or cancel item itself (0 chooses none).
     bool DefaultChosen() const { return defaultChosen; }
     bool CancelChosen() const { return cancelChosen; }

@@ -58,6 +58,7 @@ TEST_F(DialogManagerTest, ModalReturnsTheItemThatEndedIt)
         {"a default no item carries leaves item 1", {42, -1, false}, Script().Click(1), 1},
         {"cancel 5", {-1, 5, false}, Script().Click(2).PressEscape(), 5},
         {"default 0 means none: Return presses nothing", {0, -1, false}, Script().PressReturn().EndModal(9), 9},
+        {"cancel 0 means none: Escape does nothing", {-1, 0, false}, Script().PressEscape().EndModal(4), 4},
         {"a hidden default is never pressed by Return", {-1, -1, true}, Script().PressReturn().EndModal(8), 8},
     };
     for (Case& c : cases) {
