@@ -429,8 +429,17 @@ private:
                 WriteCommonAttributes(a);
                 std::string clipId;
                 if (a.clipped) {
-                    clipId = UniqueId("clip" + std::to_string(id), "clip");
-                    Attr("clip-path", "url(#" + clipId + ")");
+                    // A clipping group whose clip path is gone keeps only its flag: a clip-path reference
+                    // without its clipPath element would make the file unreadable.
+                    bool hasClipPath = false;
+                    for (ArtId c = a.firstChild; c && !hasClipPath; c = fDoc.ArtAt(c)->next) {
+                        const Art& child = *fDoc.ArtAt(c);
+                        hasClipPath = child.type == kPathArt && child.style.clip;
+                    }
+                    if (hasClipPath) {
+                        clipId = UniqueId("clip" + std::to_string(id), "clip");
+                        Attr("clip-path", "url(#" + clipId + ")");
+                    }
                     Attr("velosta:clipped", "1");
                 }
                 fOut += ">\n";

@@ -289,3 +289,21 @@ TEST_F(SvgTest, ForeignFilesScaleTheirUnitsAndShapes) {
 }
 
 }  // namespace
+
+TEST_F(SvgTest, ClippingGroupWithoutItsClipPathSavesAFileThatReadsBack) {
+    // A clipping group whose clip path has gone (here: its clipPath element holds nothing readable).
+    const std::string text =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">\n"
+        "<defs><clipPath id=\"c\"></clipPath></defs>\n"
+        "<g clip-path=\"url(#c)\"><rect x=\"1\" y=\"1\" width=\"5\" height=\"5\"/></g>\n"
+        "</svg>\n";
+    Document* d = nullptr;
+    std::string error;
+    ASSERT_EQ(kNoErr, ReadSvgText(text, &d, &error)) << error;
+    std::string saved = WriteSvgText(*d);
+    Document* again = nullptr;
+    ASSERT_EQ(kNoErr, ReadSvgText(saved, &again, &error)) << error << "\n" << saved;
+    EXPECT_EQ(DumpDocument(*d), DumpDocument(*again));
+    delete d;
+    delete again;
+}
