@@ -6,7 +6,7 @@
 #include "HostTestSupport.h"
 #include "SPAccess.h"
 
-class PluginLifecycleTest : public HostTest {
+class HostPluginLifecycleTest : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
@@ -27,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(PluginLifecycleTest, StartsServesMessagesAndShutsDownCleanly) {
+TEST_F(HostPluginLifecycleTest, StartsServesMessagesAndShutsDownCleanly) {
     LoadAndStart();
     SPPlugin* probe = fHost->FindPlugin("Probe");
     ASSERT_NE(probe, nullptr);
@@ -56,7 +56,7 @@ TEST_F(PluginLifecycleTest, StartsServesMessagesAndShutsDownCleanly) {
     EXPECT_EQ(fHost->Shutdown(), kNoErr);  // nothing is sent twice
 }
 
-TEST_F(PluginLifecycleTest, UnloadAndReloadKeepTheGlobalsSlot) {
+TEST_F(HostPluginLifecycleTest, UnloadAndReloadKeepTheGlobalsSlot) {
     LoadAndStart();
     SPPlugin* probe = fHost->FindPlugin("Probe");
     ASSERT_EQ(fHost->RunMenuItem("Probe Report"), kNoErr);
@@ -81,7 +81,7 @@ TEST_F(PluginLifecycleTest, UnloadAndReloadKeepTheGlobalsSlot) {
     EXPECT_EQ(HostLiveBlockCount(), 0u);
 }
 
-TEST_F(PluginLifecycleTest, AHeldAccessKeepsThePlugInLoaded) {
+TEST_F(HostPluginLifecycleTest, AHeldAccessKeepsThePlugInLoaded) {
     LoadAndStart();
     SPPlugin* probe = fHost->FindPlugin("Probe");
     auto access = Get<SPAccessSuite>(kSPAccessSuite, kSPAccessSuiteVersion);
@@ -96,7 +96,7 @@ TEST_F(PluginLifecycleTest, AHeldAccessKeepsThePlugInLoaded) {
     EXPECT_FALSE(probe->loaded);
 }
 
-TEST_F(PluginLifecycleTest, ARefusedStartupLeavesNothingBehindThatCallsIn) {
+TEST_F(HostPluginLifecycleTest, ARefusedStartupLeavesNothingBehindThatCallsIn) {
     StartHost(13);
     ASSERT_EQ(fHost->LoadPlugins(), kNoErr);
     EXPECT_EQ(fHost->Startup(), 0x7007);
@@ -111,7 +111,7 @@ TEST_F(PluginLifecycleTest, ARefusedStartupLeavesNothingBehindThatCallsIn) {
     EXPECT_FALSE(Recorded("shut down Probe"));
 }
 
-TEST_F(PluginLifecycleTest, SettingsWrittenByThePlugInSurviveTheNextRun) {
+TEST_F(HostPluginLifecycleTest, SettingsWrittenByThePlugInSurviveTheNextRun) {
     LoadAndStart();
     StartHost();
     LoadAndStart();

@@ -8,7 +8,7 @@
 #include "AIPreference.h"
 #include "HostTestSupport.h"
 
-class PreferenceTest : public HostTest {
+class HostPreferenceTest : public HostTest {
 protected:
     const AIPreferenceSuite* Prefs() { return Get<AIPreferenceSuite>(kAIPreferenceSuite, kAIPreferenceSuiteVersion); }
     std::string ReadFile() {
@@ -17,7 +17,7 @@ protected:
     }
 };
 
-TEST_F(PreferenceTest, EveryKindSurvivesARestart) {
+TEST_F(HostPreferenceTest, EveryKindSurvivesARestart) {
     auto p = Prefs();
     const char* awkward = "tab\there\nnew line \\ back\x01 \x82\xA0 sjis, \xE6\x97\xA5 utf-8";
     const unsigned char block[6] = {0x80, 0x00, 0x00, 0xFF, 0x0A, 0x09};
@@ -69,7 +69,7 @@ TEST_F(PreferenceTest, EveryKindSurvivesARestart) {
     EXPECT_EQ(std::memcmp(&back, &rect, sizeof rect), 0);
 }
 
-TEST_F(PreferenceTest, MissingKeysAndOtherKindsLeaveTheValue) {
+TEST_F(HostPreferenceTest, MissingKeysAndOtherKindsLeaveTheValue) {
     auto p = Prefs();
     ASSERT_EQ(p->PutIntegerPreference("Velosta51", "PortType", 2), kNoErr);
     ASInt32 integer = 99;
@@ -98,7 +98,7 @@ TEST_F(PreferenceTest, MissingKeysAndOtherKindsLeaveTheValue) {
     EXPECT_EQ(p->RemovePreference("Velosta51", "PortType"), kNoErr);
 }
 
-TEST_F(PreferenceTest, LongStringsAreCutBeforeASplitCharacter) {
+TEST_F(HostPreferenceTest, LongStringsAreCutBeforeASplitCharacter) {
     auto p = Prefs();
     // "ab" then three 3-byte characters: 11 bytes.
     ASSERT_EQ(p->PutStringPreference("Velosta51", "Name", "ab\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"), kNoErr);
@@ -119,7 +119,7 @@ TEST_F(PreferenceTest, LongStringsAreCutBeforeASplitCharacter) {
     EXPECT_EQ(p->GetStringPreference("Velosta51", "Name", buffer, 0), kSPBadParameterError);
 }
 
-TEST_F(PreferenceTest, FileIsReplacedWholeAndDamagedLinesCostOnlyThemselves) {
+TEST_F(HostPreferenceTest, FileIsReplacedWholeAndDamagedLinesCostOnlyThemselves) {
     auto p = Prefs();
     ASSERT_EQ(p->PutIntegerPreference("Velosta51", "A", 1), kNoErr);
     ASSERT_EQ(p->PutIntegerPreference("Velosta51", "B", 2), kNoErr);
@@ -158,7 +158,7 @@ TEST_F(PreferenceTest, FileIsReplacedWholeAndDamagedLinesCostOnlyThemselves) {
     EXPECT_TRUE(Recorded("skipped 3 unreadable line(s)"));
 }
 
-TEST_F(PreferenceTest, UnwritableFolderIsReportedAndTheValueHeldForTheRun) {
+TEST_F(HostPreferenceTest, UnwritableFolderIsReportedAndTheValueHeldForTheRun) {
     fHost.reset();
     std::ofstream(fFolder + "/blocker") << "a file where the folder should be";
     HostOptions options;
@@ -171,7 +171,7 @@ TEST_F(PreferenceTest, UnwritableFolderIsReportedAndTheValueHeldForTheRun) {
     EXPECT_EQ(integer, 5);
 }
 
-TEST(PreferenceFolder, DefaultFollowsTheConfigurationFolder) {
+TEST(HostPreferenceFolder, DefaultFollowsTheConfigurationFolder) {
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     std::string keep = saved ? saved : "";
     setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);

@@ -8,7 +8,7 @@
 #include "HostTestSupport.h"
 #include "SPAccess.h"
 
-class RegistrationTest : public HostTest {
+class HostRegistrationTest : public HostTest {
 protected:
     const AIMenuSuite* Menu() { return Get<AIMenuSuite>(kAIMenuSuite, kAIMenuSuiteVersion); }
     AIMenuItemHandle AddItem(SPPluginRef owner, const char* name, const char* group, ASInt32 options = 0) {
@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(RegistrationTest, MenusHoldGroupsSubmenusAndItemsFoundByName) {
+TEST_F(HostRegistrationTest, MenusHoldGroupsSubmenusAndItemsFoundByName) {
     Inbox inbox;
     SPPluginRef sibling = AddInProcessPlugin("Sibling", &inbox);
     auto menu = Menu();
@@ -84,7 +84,7 @@ TEST_F(RegistrationTest, MenusHoldGroupsSubmenusAndItemsFoundByName) {
     EXPECT_EQ(count, hostItems + 2);
 }
 
-TEST_F(RegistrationTest, RunningAnItemAsksForAnUpdateFirstAndSkipsDisabledItems) {
+TEST_F(HostRegistrationTest, RunningAnItemAsksForAnUpdateFirstAndSkipsDisabledItems) {
     Inbox inbox;
     SPPluginRef owner = AddInProcessPlugin("Owner", &inbox);
     AIMenuItemHandle plain = AddItem(owner, "Plain", kExportMenuGroup, kMenuItemAlwaysEnabled);
@@ -105,7 +105,7 @@ TEST_F(RegistrationTest, RunningAnItemAsksForAnUpdateFirstAndSkipsDisabledItems)
     EXPECT_EQ(checked, 0);
 }
 
-TEST_F(RegistrationTest, MenuMessagesCarryTheItemAndTheHeadOfTheOwner) {
+TEST_F(HostRegistrationTest, MenuMessagesCarryTheItemAndTheHeadOfTheOwner) {
     AIMenuItemHandle seen = nullptr;
     SPMessageData head{};
     SPPlugin plugin;
@@ -128,7 +128,7 @@ TEST_F(RegistrationTest, MenuMessagesCarryTheItemAndTheHeadOfTheOwner) {
     EXPECT_EQ(head.globals, &head);
 }
 
-TEST_F(RegistrationTest, NotifiersGetTheirTypeOnlyWhileActive) {
+TEST_F(HostRegistrationTest, NotifiersGetTheirTypeOnlyWhileActive) {
     Inbox first, second;
     SPPluginRef a = AddInProcessPlugin("A", &first);
     SPPluginRef b = AddInProcessPlugin("B", &second);
@@ -161,7 +161,7 @@ TEST_F(RegistrationTest, NotifiersGetTheirTypeOnlyWhileActive) {
     EXPECT_EQ(notifier->SetNotifierActive(started, true), kSPBadParameterError);
 }
 
-TEST_F(RegistrationTest, NotifierMessageNamesTheNotifierAndItsData) {
+TEST_F(HostRegistrationTest, NotifierMessageNamesTheNotifierAndItsData) {
     AINotifierHandle seen = nullptr;
     void* data = nullptr;
     std::string type;
@@ -186,7 +186,7 @@ TEST_F(RegistrationTest, NotifierMessageNamesTheNotifierAndItsData) {
     EXPECT_EQ(type, kAIDocumentOpenedNotifier);
 }
 
-TEST_F(RegistrationTest, ToolsGetSelectionAndPointerEvents) {
+TEST_F(HostRegistrationTest, ToolsGetSelectionAndPointerEvents) {
     std::vector<std::string> events;
     AIRealPoint lastPoint{0, 0};
     SPPlugin plugin;
@@ -224,7 +224,7 @@ TEST_F(RegistrationTest, ToolsGetSelectionAndPointerEvents) {
                                                 "AI Tool/AI Deselect", "AI Tool/AI Select"}));
 }
 
-TEST_F(RegistrationTest, ActiveAnnotatorsDrawThroughTheDrawer) {
+TEST_F(HostRegistrationTest, ActiveAnnotatorsDrawThroughTheDrawer) {
     int draws = 0;
     SPPlugin plugin;
     plugin.name = "Marks";
@@ -260,7 +260,7 @@ TEST_F(RegistrationTest, ActiveAnnotatorsDrawThroughTheDrawer) {
     EXPECT_TRUE(Recorded("annotation area invalidated (0, 0, 100, 50)"));
 }
 
-TEST_F(RegistrationTest, PanelsAndContextsAreRecordedInOrder) {
+TEST_F(HostRegistrationTest, PanelsAndContextsAreRecordedInOrder) {
     Inbox inbox;
     SPPluginRef owner = AddInProcessPlugin("Launcher", &inbox);
     auto panels = Get<AIPanelSuite>(kAIPanelSuite, kAIPanelSuiteVersion);

@@ -7,9 +7,9 @@
 #include "HostTestSupport.h"
 #include "SPBlocks.h"
 
-using SuiteTest = HostTest;
+using HostSuiteTest = HostTest;
 
-TEST_F(SuiteTest, AcquisitionNestsAndReleasesCountDown) {
+TEST_F(HostSuiteTest, AcquisitionNestsAndReleasesCountDown) {
     const SPBasicSuite* basic = HostBasicSuite();
     const void* first = nullptr;
     const void* second = nullptr;
@@ -26,7 +26,7 @@ TEST_F(SuiteTest, AcquisitionNestsAndReleasesCountDown) {
     EXPECT_EQ(HostSuites().UseCount(kAIMenuSuite, kAIMenuSuiteVersion), 0);
 }
 
-TEST_F(SuiteTest, UnknownNameOrVersionIsNotFoundAndLeavesThePointer) {
+TEST_F(HostSuiteTest, UnknownNameOrVersionIsNotFoundAndLeavesThePointer) {
     const SPBasicSuite* basic = HostBasicSuite();
     const struct {
         const char* name;
@@ -47,7 +47,7 @@ TEST_F(SuiteTest, UnknownNameOrVersionIsNotFoundAndLeavesThePointer) {
     EXPECT_EQ(HostSuites().UseCount(kAIMenuSuite, kAIMenuSuiteVersion), 0);
 }
 
-TEST_F(SuiteTest, EveryServiceSuiteIsServedAtItsVersion) {
+TEST_F(HostSuiteTest, EveryServiceSuiteIsServedAtItsVersion) {
     const struct {
         const char* name;
         ASInt32 version;
@@ -68,7 +68,7 @@ TEST_F(SuiteTest, EveryServiceSuiteIsServedAtItsVersion) {
     }
 }
 
-TEST_F(SuiteTest, IsEqualComparesExactly) {
+TEST_F(HostSuiteTest, IsEqualComparesExactly) {
     const SPBasicSuite* basic = HostBasicSuite();
     EXPECT_TRUE(basic->IsEqual("AI Menu", "AI Menu"));
     EXPECT_FALSE(basic->IsEqual("AI Menu", "AI Menu "));
@@ -76,7 +76,7 @@ TEST_F(SuiteTest, IsEqualComparesExactly) {
     EXPECT_FALSE(basic->IsEqual("AI Menu", nullptr));
 }
 
-TEST_F(SuiteTest, NamedBlocksAreZeroedGrowAndRefuseForeignPointers) {
+TEST_F(HostSuiteTest, NamedBlocksAreZeroedGrowAndRefuseForeignPointers) {
     auto blocks = Get<SPBlocksSuite>(kSPBlocksSuite, kSPBlocksSuiteVersion);
     auto aiBlocks = Get<AIBlockSuite>(kAIBlockSuite, kAIBlockSuiteVersion);
     void* block = nullptr;
@@ -106,7 +106,7 @@ TEST_F(SuiteTest, NamedBlocksAreZeroedGrowAndRefuseForeignPointers) {
     EXPECT_EQ(aiBlocks->DisposeBlock(array), kNoErr);
 }
 
-TEST_F(SuiteTest, MemoryHandlesResizeOnlyWhenUnlocked) {
+TEST_F(HostSuiteTest, MemoryHandlesResizeOnlyWhenUnlocked) {
     auto memory = Get<AIMdMemorySuite>(kAIMdMemorySuite, kAIMdMemorySuiteVersion);
     AIMdMemoryHandle handle = nullptr;
     ASSERT_EQ(memory->MdMemoryNewHandle(8, &handle), kNoErr);

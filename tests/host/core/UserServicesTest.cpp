@@ -13,9 +13,9 @@
 #include "AIUser.h"
 #include "HostTestSupport.h"
 
-using UserServiceTest = HostTest;
+using HostUserServiceTest = HostTest;
 
-TEST_F(UserServiceTest, AlertsLanguageAndVersionAreWhatTheRunSays) {
+TEST_F(HostUserServiceTest, AlertsLanguageAndVersionAreWhatTheRunSays) {
     auto user = Get<AIUserSuite>(kAIUserSuite, kAIUserSuiteVersion);
     user->ErrorAlert("Cannot open the port.");
     user->MessageAlert("Done");
@@ -38,7 +38,7 @@ TEST_F(UserServiceTest, AlertsLanguageAndVersionAreWhatTheRunSays) {
     EXPECT_EQ(major, 13);
 }
 
-TEST_F(UserServiceTest, ProgressReportsTheScriptedCancel) {
+TEST_F(HostUserServiceTest, ProgressReportsTheScriptedCancel) {
     auto user = Get<AIUserSuite>(kAIUserSuite, kAIUserSuiteVersion);
     HostSetProgressCancelAfter(3);
     user->SetProgressText("Analysing (1 / 2) ");
@@ -57,7 +57,7 @@ TEST_F(UserServiceTest, ProgressReportsTheScriptedCancel) {
     EXPECT_FALSE(user->Cancel());
 }
 
-TEST_F(UserServiceTest, WebAddressesOpenOnlyWithABrowser) {
+TEST_F(HostUserServiceTest, WebAddressesOpenOnlyWithABrowser) {
     auto url = Get<AIURLSuite>(kAIURLSuite, kAIURLSuiteVersion);
     EXPECT_TRUE(url->IsBrowserAvailable());
     EXPECT_TRUE(url->OpenURL("http://127.0.0.1/faq"));
@@ -68,7 +68,7 @@ TEST_F(UserServiceTest, WebAddressesOpenOnlyWithABrowser) {
     EXPECT_FALSE(Recorded("127.0.0.1/other"));
 }
 
-TEST_F(UserServiceTest, UnicodeConversionChecksAndCutsAtCharacters) {
+TEST_F(HostUserServiceTest, UnicodeConversionChecksAndCutsAtCharacters) {
     auto unicode = Get<AIUnicodeStringSuite>(kAIUnicodeStringSuite, kAIUnicodeStringSuiteVersion);
     const struct {
         const char* text;
@@ -96,7 +96,7 @@ TEST_F(UserServiceTest, UnicodeConversionChecksAndCutsAtCharacters) {
     EXPECT_EQ(ai::UnicodeString::FromUTF8("\xE6\x97\xA5").as_Platform(), "\xE6\x97\xA5");
 }
 
-TEST_F(UserServiceTest, FilePathsAndTheTemporaryFolder) {
+TEST_F(HostUserServiceTest, FilePathsAndTheTemporaryFolder) {
     auto paths = Get<AIFilePathSuite>(kAIFilePathSuite, kAIFilePathSuiteVersion);
     auto folders = Get<AIFoldersSuite>(kAIFoldersSuite, kAIFoldersSuiteVersion);
     std::ofstream(fFolder + "/VLOnlineInfo.app") << "x";
