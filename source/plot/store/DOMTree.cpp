@@ -4,6 +4,7 @@
 #include <syslog.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -321,23 +322,18 @@ int32_t DOMTree::Load(const char* path) {
 // Reads the declaration line and then every further line up to CR, building the document as it goes.
 int32_t DOMTree::LoadLines(FILE* file) {
     return Operation(nullptr, [&] {
-        std::string content;
-        char chunk[65536];
-        size_t got;
-        while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) content.append(chunk, got);
-        if (ferror(file)) Exception(kXMLFileReadingErr);
-
-        std::string_view rest(content);
-        auto nextLine = [&rest](std::string& line) {
-            if (rest.empty()) return false;
-            size_t end = rest.find(kLineEnd);
-            if (end == std::string_view::npos) {
-                line.assign(rest);
-                rest = std::string_view();
-            } else {
-                line.assign(rest.substr(0, end));
-                rest.remove_prefix(end + 1);
-            }
+        // One line at a time up to CR, into a buffer that is kept for the whole file.
+        char* buffer = nullptr;
+        size_t capacity = 0;
+        struct BufferRelease {
+            char*& buffer;
+            ~BufferRelease() { free(buffer); }
+        } release{buffer};
+        auto nextLine = [&](std::string& line) {
+            ssize_t length = getdelim(&buffer, &capacity, kLineEnd, file);
+            if (length <= 0) return false;
+            if (buffer[length - 1] == kLineEnd) --length;
+            line.assign(buffer, (size_t)length);
             return true;
         };
 
@@ -384,10 +380,13 @@ int32_t DOMTree::LoadLines(FILE* file) {
                         current = child;
                     }
                 } else {
-                    Exception(UpdateElementText(current, UnescapeXMLText(token).c_str()));
+                    Exception(CheckPosition(current));
+                    if (token.find('&') == std::string::npos) current->SetText(token);
+                    else current->SetText(UnescapeXMLText(token));
                 }
             }
         }
+        if (ferror(file)) Exception(kXMLFileReadingErr);
         // A declaration without any element is no document; taking it as an empty list would lose the file.
         if (firstTag) Exception(kXMLFileReadingErr);
     });

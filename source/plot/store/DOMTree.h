@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "NaryTree.h"
 
@@ -16,9 +17,11 @@ constexpr int32_t kDOMInvalidNodeErr = 0x7021;          // a null element positi
 class DOMTreeNode {
 public:
     DOMTreeNode() = default;
-    DOMTreeNode(const std::string& tag, const std::string& text) : fTag(tag), fText(text) {}
+    DOMTreeNode(std::string tag, std::string text) : fTag(std::move(tag)), fText(std::move(text)) {}
     DOMTreeNode(const DOMTreeNode& other) = default;
+    DOMTreeNode(DOMTreeNode&& other) = default;
     DOMTreeNode& operator=(const DOMTreeNode& other) = default;
+    DOMTreeNode& operator=(DOMTreeNode&& other) = default;
     virtual ~DOMTreeNode() = default;
 
     virtual void SetTag(const std::string& tag) { fTag = tag; }
@@ -91,7 +94,7 @@ public:
     void reset() {}
     template <class InputIterator, class Token>
     bool operator()(InputIterator& next, InputIterator end, Token& token) {
-        token = Token();
+        token.clear();   // keeps the token's storage for the next one
         if (next == end) return false;
         while (next != end && (*next == ' ' || *next == '\t')) ++next;
         if (next == end || *next != '<') {

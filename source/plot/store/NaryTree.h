@@ -143,10 +143,11 @@ public:
     }
 
     // A new node as the previous sibling of position; a null position means a new last top-level node.
-    pre_order_iterator insert(pre_order_iterator position, const T& value) {
+    pre_order_iterator insert(pre_order_iterator position, const T& value) { return insert(position, T(value)); }
+    pre_order_iterator insert(pre_order_iterator position, T&& value) {
         Node* before = position.node != nullptr ? position.node : foot;
         Node* n = new Node;
-        n->data = value;
+        n->data = std::move(value);
         n->parent = before->parent;
         n->nextSibling = before;
         n->prevSibling = before->prevSibling;
@@ -157,9 +158,12 @@ public:
     }
 
     pre_order_iterator append_child(pre_order_iterator position, const T& value) {
+        return append_child(position, T(value));
+    }
+    pre_order_iterator append_child(pre_order_iterator position, T&& value) {
         Node* p = position.node;
         Node* n = new Node;
-        n->data = value;
+        n->data = std::move(value);
         n->parent = p;
         n->prevSibling = p->lastChild;
         if (p->lastChild != nullptr) p->lastChild->nextSibling = n;
