@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,28 @@ TEST_F(DOMTreeFiles, TextsRoundTrip) {
     EXPECT_NE(SaveBytes(doc, 1).find("<Name>Caf\xC3\xA9</Name>"), std::string::npos);
     Add(doc, root, "Name", "a<b");
     EXPECT_NE(SaveBytes(doc, 1).find("<Name>a&lt;b</Name>"), std::string::npos);
+}
+
+TEST_F(DOMTreeFiles, VersionOfTheRootStartTag) {
+    struct Case {
+        const char* rootTag;
+        int64_t before;
+        int64_t after;
+    } cases[] = {
+        {"<L version=\"2.00\">", 0, 2},
+        {"<L version=\"1.00\">", 7, 1},
+        {"<L version=\"x\">", 7, 7},          // no number: the version stays
+        {"<L version=\"99999999999\">", 0, INT32_MAX},
+        {"<L>", 7, 0},                          // no attribute: a root written without entries
+    };
+    for (const Case& c : cases) {
+        gFileVersion = c.before;
+        DOMTree doc;
+        doc.Initialize();
+        ASSERT_EQ(LoadBytes(doc, kHead + c.rootTag + "\r\t<E>t</E>\r</L>\r"), 0) << c.rootTag;
+        EXPECT_EQ(gFileVersion, c.after) << c.rootTag;
+        EXPECT_EQ(Outline(doc), "0L 1E=t ") << c.rootTag;
+    }
 }
 
 TEST_F(DOMTreeFiles, MalformedFiles) {

@@ -3,6 +3,7 @@
 
 #include <syslog.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -367,8 +368,12 @@ int32_t DOMTree::LoadLines(FILE* file) {
                         if (quote == std::string::npos) {
                             gFileVersion = 0;   // a root without entries carries no version
                         } else {
-                            int version;
-                            if (sscanf(name.c_str() + quote, "\"%d\"", &version) == 1) gFileVersion = version;
+                            // The digits after the quote; "2.00" gives 2. No digits leave the version as it was.
+                            const char* digits = name.c_str() + quote + 1;
+                            char* end = nullptr;
+                            long version = strtol(digits, &end, 10);
+                            if (end != digits) gFileVersion = version < INT32_MIN ? INT32_MIN
+                                                            : version > INT32_MAX ? INT32_MAX : version;
                         }
                         size_t blank = name.find(' ');
                         if (blank != std::string::npos) name.erase(blank);
