@@ -31,7 +31,7 @@ struct Item {
 // Records stay allocated until the reset so that a handle of a removed item is refused.
 static std::vector<std::unique_ptr<Group>> sGroups;
 static std::vector<std::unique_ptr<Item>> sItems;
-static const char* const kHostMenus[] = {"File", "Object", "Window", "Host Commands"};
+static const char* const kHostMenus[] = {"File", "Window", "Host Commands"};
 
 static Group* FindGroup(const std::string& name) {
     for (auto& group : sGroups)
