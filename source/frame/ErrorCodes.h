@@ -33,8 +33,9 @@ constexpr int32_t kFitErr = 0x701c;
 constexpr int32_t kLanguageFileNotFoundErr = 0x701d;
 constexpr int32_t kTilingDataNotFoundErr = 0x701e;
 constexpr int32_t kNotTolvarPlotterErr = 0x701f;
-constexpr int32_t kDOMTreeNodeNotFoundErr = 0x7020;   // cut-condition documents; shown through the generic text
-constexpr int32_t kDOMTreeFormatErr = 0x7021;
+// Codes of the cut-condition documents; the error table has no row for them, so alerts show the number.
+constexpr int32_t kDOMTreeNotInitializedErr = 0x7020;   // the document has no container
+constexpr int32_t kDOMInvalidNodeErr = 0x7021;          // a null element position
 constexpr int32_t kXMLFileReadingErr = 0x7022;
 constexpr int32_t kXMLFileWritingErr = 0x7023;
 constexpr int32_t kCutConditionFileFormatErr = 0x7024;

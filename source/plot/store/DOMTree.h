@@ -7,11 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "ErrorCodes.h"
 #include "NaryTree.h"
-
-// Codes of the documents themselves; the error table has no row for them, so alerts show the number.
-constexpr int32_t kDOMTreeNotInitializedErr = 0x7020;   // the document has no container
-constexpr int32_t kDOMInvalidNodeErr = 0x7021;          // a null element position
 
 // One element: its tag and its character data, both in the 8-bit encoding of the OS language.
 class DOMTreeNode {
