@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/settings.h>
 #include <wx/spinctrl.h>
 
@@ -310,4 +311,246 @@ void WxSpinEdit::SendUpdated()
     wxSpinDoubleEvent updated(wxEVT_SPINCTRLDOUBLE, GetId(), value);
     updated.SetEventObject(this);
     ProcessWindowEvent(updated);
+}
+
+// ---- WxStaticTextArea ----
+
+std::vector<wxString> WxWrapText(wxDC& dc, const wxString& text, int width)
+{
+    // The text's own lines first: CR LF, CR and LF each end one.
+    std::vector<wxString> paragraphs(1);
+    for (size_t i = 0; i < text.length(); ++i) {
+        const wxUniChar c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n')
+                ++i;
+            paragraphs.emplace_back();
+        } else {
+            paragraphs.back() += c;
+        }
+    }
+    if (width <= 0)
+        return paragraphs;
+
+    std::vector<wxString> lines;
+    for (const wxString& paragraph : paragraphs) {
+        size_t start = 0;
+        if (paragraph.empty()) {
+            lines.emplace_back();
+            continue;
+        }
+        while (start < paragraph.length()) {
+            const wxString rest = paragraph.Mid(start);
+            wxArrayInt extents;   // extents[i]: the width of the first i + 1 characters
+            if (!dc.GetPartialTextExtents(rest, extents) || extents.size() != rest.length()) {
+                lines.push_back(rest);
+                break;
+            }
+            size_t fits = 0;
+            while (fits < extents.size() && extents[fits] <= width)
+                ++fits;
+            if (fits == rest.length()) {
+                lines.push_back(rest);
+                break;
+            }
+            // Break at the last blank within what fits (or the blank right after it).
+            size_t cut = wxString::npos;
+            for (size_t i = fits + 1; i-- > 1;) {
+                if (rest[i] == ' ') {
+                    cut = i;
+                    break;
+                }
+            }
+            size_t end = cut != wxString::npos ? cut : 0;
+            while (end > 0 && rest[end - 1] == ' ')
+                --end;
+            size_t next;
+            if (end > 0) {
+                lines.push_back(rest.Left(end));
+                next = cut;
+                while (next < rest.length() && rest[next] == ' ')
+                    ++next;
+            } else {
+                // One word wider than the item: break it between characters, at least one a line.
+                next = std::max<size_t>(fits, 1);
+                lines.push_back(rest.Left(next));
+            }
+            start += next;
+        }
+    }
+    return lines;
+}
+
+WxStaticTextArea::WxStaticTextArea(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size)
+    : wxControl(parent, id, position, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE)
+{
+    // The background is the toolkit's: a text over a picture lets the picture show around it.
+    Bind(wxEVT_PAINT, &WxStaticTextArea::OnPaint, this);
+}
+
+void WxStaticTextArea::SetLabel(const wxString& label)
+{
+    wxControl::SetLabel(label);
+    InvalidateBestSize();
+    Refresh();
+}
+
+bool WxStaticTextArea::Enable(bool enable)
+{
+    const bool changed = wxControl::Enable(enable);
+    Refresh();
+    return changed;
+}
+
+wxSize WxStaticTextArea::DoGetBestSize() const
+{
+    wxBitmap scratch(1, 1);
+    wxMemoryDC dc(scratch);
+    dc.SetFont(GetFont());
+    const std::vector<wxString> lines = WxWrapText(dc, GetLabelText(), 0);
+    int widest = 0;
+    for (const wxString& line : lines)
+        widest = std::max(widest, dc.GetTextExtent(line).x);
+    return wxSize(widest, dc.GetCharHeight() * static_cast<int>(lines.size()));
+}
+
+void WxStaticTextArea::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    PaintOn(dc);
+}
+
+void WxStaticTextArea::PaintOn(wxDC& dc)
+{
+    const wxSize size = GetClientSize();
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(IsEnabled() ? GetForegroundColour() : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const int lineHeight = dc.GetCharHeight();
+    int y = 0;
+    for (const wxString& line : WxWrapText(dc, GetLabelText(), size.x)) {
+        if (y >= size.y)
+            break;
+        const int width = dc.GetTextExtent(line).x;
+        int x = 0;
+        if (HasFlag(wxALIGN_RIGHT))
+            x = size.x - width;
+        else if (HasFlag(wxALIGN_CENTRE_HORIZONTAL))
+            x = (size.x - width) / 2;
+        dc.DrawText(line, std::max(x, 0), y);
+        y += lineHeight;
+    }
+}
+
+// ---- WxPictureButton ----
+
+WxPictureButton::WxPictureButton(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size)
+    : wxControl(parent, id, position, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &WxPictureButton::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &WxPictureButton::OnLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &WxPictureButton::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &WxPictureButton::OnLeftUp, this);
+    Bind(wxEVT_LEAVE_WINDOW, &WxPictureButton::OnLeave, this);
+}
+
+void WxPictureButton::SetBitmapLabel(const wxBitmap& picture)
+{
+    bitmap = picture;
+    InvalidateBestSize();
+    Refresh();
+}
+
+void WxPictureButton::SetBitmapPressed(const wxBitmap& picture)
+{
+    bitmapPressed = picture;
+    Refresh();
+}
+
+void WxPictureButton::SetBitmapDisabled(const wxBitmap& picture)
+{
+    bitmapDisabled = picture;
+    Refresh();
+}
+
+bool WxPictureButton::Enable(bool enable)
+{
+    const bool changed = wxControl::Enable(enable);
+    if (!enable)
+        pressed = false;
+    Refresh();
+    return changed;
+}
+
+wxSize WxPictureButton::DoGetBestSize() const
+{
+    return bitmap.IsOk() ? wxSize(bitmap.GetWidth(), bitmap.GetHeight()) : GetSize();
+}
+
+void WxPictureButton::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    PaintOn(dc);
+}
+
+void WxPictureButton::PaintOn(wxDC& dc)
+{
+    const wxSize size = GetClientSize();
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    const bool enabled = IsEnabled();
+    const bool down = enabled && pressed;
+    // The frame lies beneath the picture: a picture as large as the button covers it.
+    dc.SetPen(wxPen(down ? wxColour(128, 128, 128) : wxColour(176, 176, 176), 1));
+    dc.SetBrush(down ? wxBrush(wxColour(200, 200, 200)) : *wxTRANSPARENT_BRUSH);
+    dc.DrawRoundedRectangle(0, 0, size.x, size.y, 2.0);
+    wxBitmap shown = bitmap;
+    int shift = 0;
+    if (!enabled) {
+        if (bitmapDisabled.IsOk())
+            shown = bitmapDisabled;
+        else if (bitmap.IsOk())
+            shown = bitmap.ConvertToDisabled();
+    } else if (down) {
+        if (bitmapPressed.IsOk())
+            shown = bitmapPressed;
+        else
+            shift = 1;
+    }
+    if (!shown.IsOk())
+        return;
+    dc.DrawBitmap(shown, (size.x - shown.GetWidth()) / 2 + shift, (size.y - shown.GetHeight()) / 2 + shift, true);
+}
+
+void WxPictureButton::OnLeftDown(wxMouseEvent& event)
+{
+    event.Skip();
+    if (!IsEnabled())
+        return;
+    pressed = true;
+    Refresh();
+}
+
+void WxPictureButton::OnLeftUp(wxMouseEvent& event)
+{
+    event.Skip();
+    if (!pressed)
+        return;
+    pressed = false;
+    Refresh();
+    if (!IsEnabled() || !GetClientRect().Contains(event.GetPosition()))
+        return;
+    wxCommandEvent clicked(wxEVT_BUTTON, GetId());
+    clicked.SetEventObject(this);
+    ProcessWindowEvent(clicked);
+}
+
+void WxPictureButton::OnLeave(wxMouseEvent& event)
+{
+    event.Skip();
+    if (pressed) {
+        pressed = false;
+        Refresh();
+    }
 }

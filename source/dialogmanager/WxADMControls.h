@@ -2,9 +2,11 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/control.h>
+#include <wx/dc.h>
 #include <wx/icon.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -140,4 +142,58 @@ private:
     double minimum = 0;
     double maximum = 100;
     double increment = 1;
+};
+
+// Breaks a text into the lines a static text shows in the given width: CR, LF and CR LF end a
+// line, and a line wider than the width breaks at its last blank that fits (a word wider than the
+// whole width breaks between characters). Blanks at a break are dropped. A width of 0 or less
+// breaks only at the line ends of the text. The context's font measures the text.
+std::vector<wxString> WxWrapText(wxDC& dc, const wxString& text, int width);
+
+// The static text: its label wrapped at word boundaries within its width, line ends kept, aligned
+// by its window style. Its best size is the text's own size, unwrapped.
+class WxStaticTextArea : public wxControl {
+public:
+    WxStaticTextArea(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
+    void SetLabel(const wxString& label) override;
+    bool AcceptsFocus() const override { return false; }
+    bool Enable(bool enable = true) override;
+    wxSize DoGetBestSize() const override;
+    // Paints the text as the paint handler does, on any context of the window's size; the
+    // background is left as the context has it.
+    void PaintOn(wxDC& dc);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+};
+
+// The picture push button: its picture drawn whole and centred, without the toolkit's button
+// padding (which crops pictures of 16 to 24 pixels); pressed, it shows its selected picture (or
+// the normal one sunk by a pixel), disabled its disabled picture (or a greyed normal one). A click
+// sends the button's clicked event.
+class WxPictureButton : public wxControl {
+public:
+    WxPictureButton(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
+    void SetBitmapLabel(const wxBitmap& picture);
+    void SetBitmapPressed(const wxBitmap& picture);
+    void SetBitmapDisabled(const wxBitmap& picture);
+    const wxBitmap& GetBitmapLabel() const { return bitmap; }
+    const wxBitmap& GetBitmapPressed() const { return bitmapPressed; }
+    const wxBitmap& GetBitmapDisabled() const { return bitmapDisabled; }
+    bool IsPressed() const { return pressed; }
+    bool AcceptsFocus() const override { return false; }
+    bool Enable(bool enable = true) override;
+    wxSize DoGetBestSize() const override;
+    // Paints the button as its paint handler does, on any context of its size.
+    void PaintOn(wxDC& dc);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnLeave(wxMouseEvent& event);
+    wxBitmap bitmap;
+    wxBitmap bitmapPressed;
+    wxBitmap bitmapDisabled;
+    bool pressed = false;
 };

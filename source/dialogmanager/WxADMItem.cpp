@@ -4,13 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/generic/statbmpg.h>
-#include <wx/stattext.h>   // the port's static text first: the generic header hides it
-#include <wx/generic/stattextg.h>
 #include <wx/scrolbar.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
@@ -62,8 +59,8 @@ WxADMItem::WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* type, const 
 
     switch (kind) {
     case kWxTextStatic:
-        // The generic static text is a window of its own: it gets mouse and paint events.
-        window = new wxGenericStaticText(parent, id, wxEmptyString, position, size, 0);
+        // A window of its own: it wraps its text, and gets mouse and paint events.
+        window = new WxStaticTextArea(parent, id, position, size);
         break;
     case kWxTextEdit:
         window = new wxTextCtrl(parent, id, wxEmptyString, position, size, 0);
@@ -72,7 +69,7 @@ WxADMItem::WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* type, const 
         window = new wxButton(parent, id, wxEmptyString, position, size, 0);
         break;
     case kWxPicturePushButton:
-        window = new wxBitmapButton(parent, id, wxBitmapBundle(), position, size, wxBU_AUTODRAW);
+        window = new WxPictureButton(parent, id, position, size);
         break;
     case kWxSpinEdit: {
         WxSpinEdit* spin = new WxSpinEdit(parent, id, position, size);

@@ -55,7 +55,16 @@ void WxADMItem::ADM_SetPicture(ADMInt32 id, int pictureType)
     if (!WxLoadPicture(pluginRef, id, &picture))
         return;
     switch (kind) {
-    case kWxPicturePushButton:
+    case kWxPicturePushButton: {
+        WxPictureButton* button = static_cast<WxPictureButton*>(window);
+        if (pictureType == kNormalPicture)
+            button->SetBitmapLabel(picture);
+        else if (pictureType == kSelectedPicture)
+            button->SetBitmapPressed(picture);
+        else
+            button->SetBitmapDisabled(picture);
+        break;
+    }
     case kWxPictureCheckBoxButton: {
         wxAnyButton* button = static_cast<wxAnyButton*>(window);
         if (pictureType == kNormalPicture) {

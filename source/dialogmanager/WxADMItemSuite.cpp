@@ -254,7 +254,14 @@ void WxGetBoundsRect(ADMItemRef item, ADMRect* rect)
 void WxGetBestSize(ADMItemRef item, ADMPoint* size)
 {
     if (wxWindow* window = W(item)) {
+        // The content's own size: the toolkit raises a best size to the size a control was made
+        // with (its minimum size), which would hide how large a text really is.
+        const wxSize minimum = window->GetMinSize();
+        window->SetMinSize(wxDefaultSize);
+        window->InvalidateBestSize();
         const wxSize best = window->GetBestSize();
+        window->SetMinSize(minimum);
+        window->InvalidateBestSize();
         *size = {best.x, best.y};
     }
 }

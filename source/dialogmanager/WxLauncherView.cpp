@@ -3,7 +3,6 @@
 
 #include <functional>
 
-#include <wx/bmpbuttn.h>
 #include <wx/frame.h>
 #include <wx/generic/statbmpg.h>
 #include <wx/toplevel.h>
@@ -11,6 +10,7 @@
 #include "Globals.h"
 #include "Language.h"
 #include "Menus.h"
+#include "WxADMControls.h"
 #include "WxADMItem.h"
 
 namespace {
@@ -89,9 +89,11 @@ LauncherController::LauncherController(wxWindow* panelWindow)
     for (const LauncherButton& row : sButtons) {
         wxBitmap face;
         WxLoadPicture(plugin, row.pictureID, &face);
-        wxBitmapButton* button = new wxBitmapButton(view, row.code, face.IsOk() ? wxBitmapBundle(face) : wxBitmapBundle(),
-                                                    wxPoint(row.left, row.top), wxSize(kButtonSize, kButtonSize),
-                                                    wxBU_AUTODRAW);
+        // Our own picture button: the toolkit's padding would crop a picture as large as the button.
+        WxPictureButton* button =
+            new WxPictureButton(view, row.code, wxPoint(row.left, row.top), wxSize(kButtonSize, kButtonSize));
+        if (face.IsOk())
+            button->SetBitmapLabel(face);
         button->SetToolTip((this->*row.toolTip)());
         const auto action = row.action;
         button->Bind(wxEVT_BUTTON, [this, action](wxCommandEvent&) {

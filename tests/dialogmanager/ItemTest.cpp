@@ -35,10 +35,10 @@ struct FactoryCase {
 };
 
 const FactoryCase kFactory[] = {
-    {kADMTextStaticType, "wxGenericStaticText", false},
+    {kADMTextStaticType, "WxStaticTextArea", false},
     {kADMTextEditType, "wxTextCtrl", false},
     {kADMTextPushButtonType, "wxButton", false},
-    {kADMPicturePushButtonType, "wxBitmapButton", false},
+    {kADMPicturePushButtonType, "WxPictureButton", false},
     {kADMSpinEditType, "WxSpinEdit", false},
     {kADMPopupListType, "wxComboBox", true},
     {kADMTextEditPopupType, "wxComboBox", true},
@@ -63,6 +63,8 @@ bool IsOfClass(wxWindow* window, const std::string& name)
     if (name == "wxBitmapRadioButton") return dynamic_cast<wxBitmapRadioButton*>(window) != nullptr;
     if (name == "WxFrameBox") return dynamic_cast<WxFrameBox*>(window) != nullptr;
     if (name == "WxUserArea") return dynamic_cast<WxUserArea*>(window) != nullptr;
+    if (name == "WxStaticTextArea") return dynamic_cast<WxStaticTextArea*>(window) != nullptr;
+    if (name == "WxPictureButton") return dynamic_cast<WxPictureButton*>(window) != nullptr;
     return window->GetClassInfo()->IsKindOf(wxClassInfo::FindClass(wxString(name)));
 }
 
@@ -369,16 +371,16 @@ TEST_F(DialogManagerTest, PicturesLoadByIdAndIdsAreRecordedWhateverLoads)
 {
     ADMItemRef button = Make(3, kADMPicturePushButtonType);
     S().item->SetPictureID(button, 500);
-    const wxBitmap first = static_cast<wxBitmapButton*>(ControlOf(button))->GetBitmapLabel();
+    const wxBitmap first = static_cast<WxPictureButton*>(ControlOf(button))->GetBitmapLabel();
     ASSERT_TRUE(first.IsOk());
     EXPECT_EQ(first.GetWidth(), 16);
     S().item->SetPictureID(button, 0);
     EXPECT_EQ(S().item->GetPictureID(button), 0);
-    EXPECT_EQ(static_cast<wxBitmapButton*>(ControlOf(button))->GetBitmapLabel().GetWidth(), 16);
+    EXPECT_EQ(static_cast<WxPictureButton*>(ControlOf(button))->GetBitmapLabel().GetWidth(), 16);
     S().item->SetPictureID(button, 666);   // not a PNG
     S().item->SetPictureID(button, 777);   // no such file
     EXPECT_EQ(S().item->GetPictureID(button), 777);
-    EXPECT_EQ(PixelOf(static_cast<wxBitmapButton*>(ControlOf(button))->GetBitmapLabel(), 3, 3), wxColour(255, 0, 0));
+    EXPECT_EQ(PixelOf(static_cast<WxPictureButton*>(ControlOf(button))->GetBitmapLabel(), 3, 3), wxColour(255, 0, 0));
 
     ADMItemRef picture = Make(4, kADMPictureStaticType);
     S().item->SetPictureID(picture, 500);

@@ -1,11 +1,12 @@
 // The launcher view: sixteen picture buttons at their places, each handing its code to the dispatch.
 #include <map>
 
-#include <wx/bmpbuttn.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/tooltip.h>
 
 #include "DialogManagerFixture.h"
+#include "WxADMControls.h"
 #include "WxLauncherView.h"
 
 namespace dmtest {
@@ -17,6 +18,8 @@ TEST_F(DialogManagerTest, EachOfTheSixteenButtonsReachesTheDispatchWithItsCode)
 {
     wxFrame* panel = new wxFrame(nullptr, wxID_ANY, "Velosta Launcher");
     WxSetLauncherAction([](int32_t code) { sCodes.push_back(code); });
+    // The plot button's picture fills its 24-pixel button.
+    WritePicture(Bundle::Get().folder, 183, 24, 24, wxColour(0, 0, 200));
     ASSERT_EQ(LoadLauncherView(panel), 0);
     LauncherController* controller = WxLauncherController();
     ASSERT_NE(controller, nullptr);
@@ -31,7 +34,7 @@ TEST_F(DialogManagerTest, EachOfTheSixteenButtonsReachesTheDispatchWithItsCode)
         {15, {103, 54}}, {16, {128, 54}}, {17, {153, 54}}, {5, {178, 54}}};
     int buttons = 0;
     for (wxWindow* child : view->GetChildren()) {
-        wxBitmapButton* button = dynamic_cast<wxBitmapButton*>(child);
+        WxPictureButton* button = dynamic_cast<WxPictureButton*>(child);
         if (button == nullptr)
             continue;
         ++buttons;
@@ -39,6 +42,16 @@ TEST_F(DialogManagerTest, EachOfTheSixteenButtonsReachesTheDispatchWithItsCode)
         ASSERT_EQ(places.count(code), 1u) << code;
         EXPECT_EQ(button->GetPosition(), wxPoint(places.at(code).first, places.at(code).second)) << code;
         EXPECT_EQ(button->GetSize(), wxSize(24, 24));
+        if (code == 3) {
+            wxBitmap canvas(24, 24, 24);
+            {
+                wxMemoryDC dc(canvas);
+                button->PaintOn(dc);
+            }
+            for (const wxPoint corner : {wxPoint(0, 0), wxPoint(23, 0), wxPoint(0, 23), wxPoint(23, 23)})
+                EXPECT_EQ(PixelOf(canvas, corner.x, corner.y), wxColour(0, 0, 200))
+                    << "the whole picture shows, corner " << corner.x << "," << corner.y;
+        }
         ASSERT_NE(button->GetToolTip(), nullptr);
         // No language file is loaded here: the tags themselves are the tips.
         EXPECT_TRUE(button->GetToolTip()->GetTip().StartsWith("<kLauncher")) << button->GetToolTip()->GetTip();

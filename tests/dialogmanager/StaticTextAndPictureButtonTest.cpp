@@ -1,0 +1,221 @@
+// Static texts that wrap within their width, best sizes of content, and picture buttons that show
+// their whole picture.
+#include <wx/dcmemory.h>
+
+#include "DialogManagerFixture.h"
+#include "WxADMControls.h"
+#include "WxADMItem.h"
+
+namespace dmtest {
+namespace {
+
+using dialogrunner::ControlOf;
+using dialogrunner::RunModal;
+using dialogrunner::Script;
+
+// Paints a control of ours on a bitmap of its size in its background colour, as its paint handler does.
+template <class Control>
+wxImage Painted(Control* control)
+{
+    const wxSize size = control->GetClientSize();
+    wxBitmap canvas(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(canvas);
+        dc.SetBackground(wxBrush(control->GetBackgroundColour()));
+        dc.Clear();
+        control->PaintOn(dc);
+    }
+    return canvas.ConvertToImage();
+}
+
+wxColour At(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+// Pixels of the rows [top, bottom) that differ from the background colour.
+int InkInRows(const wxImage& image, int top, int bottom, const wxColour& background)
+{
+    int ink = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, image.GetHeight()); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            ink += At(image, x, y) != background ? 1 : 0;
+    return ink;
+}
+
+struct WrapCase {
+    const char* name;
+    const char* text;
+    const char* fitting;   // the width is that of this text; null: no wrapping
+    std::vector<const char*> lines;
+};
+
+TEST_F(DialogManagerTest, TextsBreakAtTheirLineEndsAndAtBlanksWithinTheWidth)
+{
+    wxBitmap scratch(1, 1);
+    wxMemoryDC dc(scratch);
+    dc.SetFont(WxItemFont());
+    const WrapCase cases[] = {
+        {"fits whole", "Cut the selection", "Cut the selection now", {"Cut the selection"}},
+        {"CR, LF and CR LF each end a line", "one\rtwo\r\nthree\nfour", nullptr, {"one", "two", "three", "four"}},
+        {"empty lines stay", "a\r\rb", nullptr, {"a", "", "b"}},
+        {"breaks at the last blank that fits", "Load the roll and cut", "Load the roll", {"Load the roll", "and cut"}},
+        {"blanks at a break are dropped", "alpha    beta", "alpha  ", {"alpha", "beta"}},
+        {"a break right after a fitting word", "alpha beta", "alpha", {"alpha", "beta"}},
+        {"a word wider than the width breaks between characters", "abcdefgh", "abc", {"abc", "def", "gh"}},
+        {"wrapping inside one of several lines", "Plot\rLoad the roll and cut", "Load the roll",
+         {"Plot", "Load the roll", "and cut"}},
+    };
+    for (const WrapCase& c : cases) {
+        const int width = c.fitting != nullptr ? dc.GetTextExtent(wxString::FromUTF8(c.fitting)).x : 0;
+        const std::vector<wxString> lines = WxWrapText(dc, wxString::FromUTF8(c.text), width);
+        std::vector<std::string> got;
+        for (const wxString& line : lines)
+            got.push_back(line.utf8_string());
+        EXPECT_EQ(got, std::vector<std::string>(c.lines.begin(), c.lines.end())) << c.name;
+        if (width > 0) {
+            for (const wxString& line : lines)
+                EXPECT_LE(dc.GetTextExtent(line).x, width) << c.name << ": " << line;
+        }
+    }
+}
+
+TEST_F(DialogManagerTest, StaticTextShowsEveryLineOfAWrappedTextAndKeepsItsText)
+{
+    ADMItemRef label = Make(3, kADMTextStaticType, {10, 10, 130, 90});
+    const char* message = "The plotter did not answer. Check the cable and the port, then try again.";
+    S().item->SetText(label, message);
+    WxStaticTextArea* control = static_cast<WxStaticTextArea*>(ControlOf(label));
+    const int lineHeight = control->GetCharHeight();
+    const wxImage image = Painted(control);
+    const wxColour shade = control->GetBackgroundColour();
+    const wxColour background(shade.Red(), shade.Green(), shade.Blue());
+    for (int line = 0; line < 3; ++line)
+        EXPECT_GT(InkInRows(image, line * lineHeight, (line + 1) * lineHeight, background), 0)
+            << "line " << line << " of the wrapped message shows";
+    char text[256];
+    S().item->GetText(label, text, sizeof text);
+    EXPECT_STREQ(text, message) << "wrapping changes only how the text shows";
+
+    // A line end of the text starts a new line even where the width would hold both.
+    ADMItemRef twoLines = Make(4, kADMTextStaticType, {10, 100, 390, 140});
+    S().item->SetText(twoLines, "A\rB");
+    const wxImage broken = Painted(static_cast<WxStaticTextArea*>(ControlOf(twoLines)));
+    EXPECT_GT(InkInRows(broken, lineHeight, 2 * lineHeight, background), 0);
+    EXPECT_EQ(InkInRows(broken, 2 * lineHeight, broken.GetHeight(), background), 0);
+
+    // Right justification puts the text at the right edge; disabled text is greyed, not hidden.
+    ADMItemRef right = Make(5, kADMTextStaticType, {10, 150, 210, 170});
+    S().item->SetText(right, "x");
+    S().item->SetJustify(right, kADMRightJustify);
+    const wxImage rightImage = Painted(static_cast<WxStaticTextArea*>(ControlOf(right)));
+    int leftmost = rightImage.GetWidth();
+    for (int y = 0; y < rightImage.GetHeight(); ++y)
+        for (int x = 0; x < rightImage.GetWidth(); ++x)
+            if (At(rightImage, x, y) != background)
+                leftmost = std::min(leftmost, x);
+    EXPECT_GT(leftmost, 180);
+    S().item->Enable(right, false);
+    EXPECT_GT(InkInRows(Painted(static_cast<WxStaticTextArea*>(ControlOf(right))), 0, 20, background), 0);
+}
+
+TEST_F(DialogManagerTest, BestSizeIsTheContentsSizeWhateverTheItemWasMadeWith)
+{
+    ADMItemRef tiny = Make(3, kADMTextStaticType, {0, 0, 1, 1});
+    ADMItemRef large = Make(4, kADMTextStaticType, {10, 10, 310, 110});
+    for (ADMItemRef item : {tiny, large})
+        S().item->SetText(item, "Hi");
+    ADMPoint fromTiny{}, fromLarge{};
+    S().item->GetBestSize(tiny, &fromTiny);
+    S().item->GetBestSize(large, &fromLarge);
+    EXPECT_EQ(fromLarge.x, fromTiny.x);
+    EXPECT_EQ(fromLarge.y, fromTiny.y);
+    EXPECT_GT(fromLarge.x, 0);
+    EXPECT_LT(fromLarge.x, 60);
+    EXPECT_LT(fromLarge.y, 40);
+    ADMRect bounds{};
+    S().item->GetBoundsRect(large, &bounds);
+    EXPECT_EQ(bounds.right, 309) << "measuring leaves the item's size alone";
+
+    // The text's own line ends count; the width is that of its widest line, unwrapped.
+    S().item->SetText(large, "Hi\rHi");
+    ADMPoint twoLines{};
+    S().item->GetBestSize(large, &twoLines);
+    EXPECT_EQ(twoLines.y, 2 * fromTiny.y);
+    EXPECT_EQ(twoLines.x, fromTiny.x);
+    S().item->SetText(large, "A sentence much wider than the three hundred pixels of this item, unwrapped");
+    ADMPoint wide{};
+    S().item->GetBestSize(large, &wide);
+    EXPECT_GT(wide.x, 300);
+    EXPECT_EQ(wide.y, fromTiny.y);
+
+    // A toolkit button, too, reports its label's size rather than its creation size.
+    ADMItemRef button = Make(5, kADMTextPushButtonType, {10, 120, 390, 200});
+    S().item->SetText(button, "OK");
+    ADMPoint buttonSize{};
+    S().item->GetBestSize(button, &buttonSize);
+    EXPECT_LT(buttonSize.x, 380);
+    EXPECT_LT(buttonSize.y, 80);
+}
+
+TEST_F(DialogManagerTest, PictureButtonsShowTheWholePictureInEachState)
+{
+    WritePicture(Bundle::Get().folder, 510, 20, 20, wxColour(0, 0, 200));
+    for (const int side : {16, 20, 24}) {
+        ADMItemRef item = Make(3, kADMPicturePushButtonType, {10, 10, 10 + side, 10 + side});
+        S().item->SetPictureID(item, side == 16 ? 500 : 510);
+        WxPictureButton* button = static_cast<WxPictureButton*>(ControlOf(item));
+        const wxImage image = Painted(button);
+        const wxColour colour = side == 16 ? wxColour(255, 0, 0) : wxColour(0, 0, 200);
+        const int picture = side == 16 ? 16 : 20;
+        const int first = (side - picture) / 2;
+        const int last = first + picture - 1;
+        for (const wxPoint p : {wxPoint(first, first), wxPoint(last, first), wxPoint(first, last), wxPoint(last, last)})
+            EXPECT_EQ(At(image, p.x, p.y), colour) << side << "-pixel button, pixel " << p.x << "," << p.y;
+        S().item->Destroy(item);
+    }
+
+    ADMItemRef item = Make(3, kADMPicturePushButtonType, {10, 10, 30, 30});
+    S().item->SetPictureID(item, 500);           // 16 x 16 red
+    S().item->SetSelectedPictureID(item, 501);   // 15 x 15 blue
+    WxPictureButton* button = static_cast<WxPictureButton*>(ControlOf(item));
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(wxPoint(10, 10));
+    button->GetEventHandler()->ProcessEvent(down);
+    EXPECT_TRUE(button->IsPressed());
+    EXPECT_EQ(At(Painted(button), 10, 10), wxColour(0, 0, 255)) << "pressed: the selected picture";
+    wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+    button->GetEventHandler()->ProcessEvent(leave);
+    EXPECT_FALSE(button->IsPressed()) << "leaving the button lets it go";
+    EXPECT_EQ(At(Painted(button), 10, 10), wxColour(255, 0, 0));
+
+    S().item->Enable(item, false);
+    const wxColour greyed = At(Painted(button), 10, 10);
+    EXPECT_NE(greyed, wxColour(255, 0, 0)) << "no disabled picture: the normal one greyed";
+    EXPECT_NE(greyed, button->GetBackgroundColour());
+    S().item->SetDisabledPictureID(item, 502);   // 16 x 16 green
+    EXPECT_EQ(At(Painted(button), 10, 10), wxColour(0, 160, 0));
+}
+
+TEST_F(DialogManagerTest, AClickOnAPictureButtonReachesItsNotifyProc)
+{
+    static int sNotified = 0;
+    sNotified = 0;
+    auto build = [](ADMDialogRef dialog) -> ASErr {
+        const ADMRect r{10, 10, 34, 34};
+        ADMItemRef item = S().dialog->CreateItem(dialog, 5, kADMPicturePushButtonType, &r, nullptr, nullptr);
+        S().item->SetPictureID(item, 500);
+        S().item->SetNotifyProc(item, [](ADMItemRef clicked, ADMNotifierRef) {
+            ++sNotified;
+            S().dialog->EndModal(S().item->GetDialog(clicked), 5, false);
+        });
+        return 0;
+    };
+    const auto result = RunModal(build, nullptr, Script().Click(5), 1000, 3000);
+    EXPECT_TRUE(result.ok()) << (result.failures.empty() ? "" : result.failures.front());
+    EXPECT_EQ(result.modalResult, 5);
+    EXPECT_EQ(sNotified, 1);
+}
+
+}  // namespace
+}  // namespace dmtest
