@@ -144,6 +144,20 @@ void WxADMDialog::ADM_SetCancelItemID(ADMInt32 itemID)
 void WxADMDialog::OnCharHook(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
+    if (key == WXK_ESCAPE) {
+        // The toolkit presses only its own buttons for Escape; a picture button as the cancel
+        // item is pressed here, as the toolkit would press a button.
+        const wxWindowID escapeID = GetEscapeId();
+        wxWindow* cancel = escapeID != wxID_NONE && escapeID != wxID_ANY ? FindWindow(escapeID) : nullptr;
+        if (WxPictureButton* button = dynamic_cast<WxPictureButton*>(cancel)) {
+            if (button->IsShown() && button->IsEnabled()) {
+                wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+                click.SetEventObject(button);
+                button->GetEventHandler()->ProcessEvent(click);
+            }
+            return;
+        }
+    }
     if (key != WXK_RETURN && key != WXK_NUMPAD_ENTER) {
         event.Skip();
         return;
@@ -162,10 +176,10 @@ void WxADMDialog::OnCharHook(wxKeyEvent& event)
     wxWindow* control = item != nullptr ? item->ADM_GetWxWindowRef() : nullptr;
     if (control == nullptr || !control->IsShown() || !control->IsEnabled())
         return;
-    if (wxButton* button = dynamic_cast<wxButton*>(control)) {
-        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
+    if (dynamic_cast<wxButton*>(control) != nullptr || dynamic_cast<WxPictureButton*>(control) != nullptr) {
+        wxCommandEvent click(wxEVT_BUTTON, control->GetId());
+        click.SetEventObject(control);
+        control->GetEventHandler()->ProcessEvent(click);
         return;
     }
     event.Skip();

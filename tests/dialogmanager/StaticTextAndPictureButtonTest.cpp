@@ -217,5 +217,36 @@ TEST_F(DialogManagerTest, AClickOnAPictureButtonReachesItsNotifyProc)
     EXPECT_EQ(sNotified, 1);
 }
 
+std::vector<int32_t> sPressed;
+
+TEST_F(DialogManagerTest, ReturnAndEscapePressPictureButtonsThatAreTheDefaultAndCancelItems)
+{
+    auto build = [](ADMDialogRef dialog) -> ASErr {
+        const ADMRect first{10, 10, 34, 34};
+        const ADMRect second{40, 10, 64, 34};
+        ADMItemRef plot = S().dialog->CreateItem(dialog, 5, kADMPicturePushButtonType, &first, nullptr, nullptr);
+        ADMItemRef close = S().dialog->CreateItem(dialog, 6, kADMPicturePushButtonType, &second, nullptr, nullptr);
+        for (ADMItemRef item : {plot, close}) {
+            S().item->SetPictureID(item, 500);
+            S().item->SetNotifyProc(item, [](ADMItemRef pressed, ADMNotifierRef) {
+                sPressed.push_back(S().item->GetID(pressed));
+            });
+        }
+        S().dialog->SetDefaultItemID(dialog, 5);
+        S().dialog->SetCancelItemID(dialog, 6);
+        return 0;
+    };
+    sPressed.clear();
+    const auto returned = RunModal(build, nullptr, Script().PressReturn(), 1000, 3000);
+    EXPECT_TRUE(returned.ok()) << (returned.failures.empty() ? "" : returned.failures.front());
+    EXPECT_EQ(returned.modalResult, 5);
+    EXPECT_EQ(sPressed, std::vector<int32_t>{5});
+    sPressed.clear();
+    const auto escaped = RunModal(build, nullptr, Script().PressEscape(), 1000, 3000);
+    EXPECT_TRUE(escaped.ok()) << (escaped.failures.empty() ? "" : escaped.failures.front());
+    EXPECT_EQ(escaped.modalResult, 6);
+    EXPECT_EQ(sPressed, std::vector<int32_t>{6}) << "Escape presses the cancel button, so its proc runs";
+}
+
 }  // namespace
 }  // namespace dmtest
