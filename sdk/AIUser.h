@@ -1,4 +1,4 @@
-// The user suite: alerts, the interface language and the progress bar of the host.
+// The user suite: alerts, the interface language, the progress bar and the file dialogs of the host.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,9 @@
 
 constexpr const char* kAIUserSuite = "AI User Suite";
 constexpr ASInt32 kAIUserSuiteVersion = 1011;
+
+// The user closed a dialog with Cancel.
+constexpr ASErr kAIUserCanceledErr = VelostaFourCC("Canc");
 
 struct AIUserSuite {
     // Alerts show the text (platform encoding) and return when the user has closed them.
@@ -20,4 +23,10 @@ struct AIUserSuite {
     ASBoolean (*UpdateProgress)(ASInt32 current, ASInt32 maximum);  // false once the user cancelled
     ASBoolean (*Cancel)(void);                                      // true when the user cancelled
     void (*CloseProgress)(void);
+    // The host's file dialogs. Each gives back the chosen item's full path (UTF-8, the platform
+    // encoding) in path, at most size - 1 bytes and a zero. A cancel gives kAIUserCanceledErr, a
+    // path that does not fit kSPBadParameterError; path is then an empty text.
+    ASErr (*FolderDialog)(const char* title, const char* initialFolder, char* path, size_t size);
+    ASErr (*OpenFileDialog)(const char* title, char* path, size_t size);  // any file type
+    ASErr (*SaveFileDialog)(const char* title, const char* defaultName, char* path, size_t size);
 };

@@ -79,6 +79,11 @@ const std::string& HostPluginsFolder();
 void HostSetBrowserAvailable(bool available);
 // The progress bar reports a cancel once it has been updated this many times (-1: never).
 void HostSetProgressCancelAfter(int updates);
+// Scripted answers of the file dialogs, used in order: a full path, or a cancel. A dialog shown
+// with no answer left reports a cancel. Every dialog is recorded with its kind, title and detail.
+void HostQueueFileAnswer(const std::string& path);
+void HostQueueFileCancel();
+size_t HostPendingFileAnswers();
 // The run's temporary folder (made on first use, removed by HostResetFolders).
 const std::string& HostTemporaryFolder();
 

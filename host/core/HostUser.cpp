@@ -1,8 +1,10 @@
 // User-facing services of the stand-in host, all recorded: alerts, the interface language, the
-// progress bar (with a scriptable cancel), web addresses, Unicode text and file paths.
+// progress bar (with a scriptable cancel), file dialogs (with scripted answers), web addresses,
+// Unicode text and file paths.
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 #include "AIFilePath.h"
 #include "AIMacUser.h"
@@ -16,6 +18,12 @@ static bool sBrowserAvailable = true;
 static int sCancelAfter = -1;
 static int sProgressUpdates = 0;
 static bool sProgressOpen = false;
+// The answers the next file dialogs give, in order: a path, or nothing for a cancel.
+struct FileAnswer {
+    bool cancel;
+    std::string path;
+};
+static std::deque<FileAnswer> sFileAnswers;
 
 void HostSetLanguageCode(const std::string& code) { sLanguageCode = code; }
 void HostSetBrowserAvailable(bool available) { sBrowserAvailable = available; }
@@ -24,7 +32,12 @@ void HostSetProgressCancelAfter(int updates) {
     sProgressUpdates = 0;
 }
 
+void HostQueueFileAnswer(const std::string& path) { sFileAnswers.push_back({false, path}); }
+void HostQueueFileCancel() { sFileAnswers.push_back({true, std::string()}); }
+size_t HostPendingFileAnswers() { return sFileAnswers.size(); }
+
 void HostResetUser() {
+    sFileAnswers.clear();
     sLanguageCode = "en_US";
     sBrowserAvailable = true;
     sCancelAfter = -1;
@@ -79,6 +92,43 @@ static void UserCloseProgress() {
     sProgressOpen = false;
 }
 
+// Shows one file dialog: records it, then gives the next queued answer (none queued: a cancel).
+static ASErr ShowFileDialog(const char* kind, const char* title, const char* detailName, const char* detail,
+                            char* path, size_t size) {
+    if (!path || size == 0) return kSPBadParameterError;
+    path[0] = 0;
+    std::string line = std::string("file dialog (") + kind + "): \"" + (title ? title : "") + "\"";
+    if (detailName) line += std::string(", ") + detailName + " \"" + (detail ? detail : "") + "\"";
+    FileAnswer answer{true, std::string()};
+    if (!sFileAnswers.empty()) {
+        answer = sFileAnswers.front();
+        sFileAnswers.pop_front();
+    }
+    if (answer.cancel) {
+        HostRecord(line + " -> cancelled");
+        return kAIUserCanceledErr;
+    }
+    if (answer.path.size() + 1 > size) {
+        HostRecord(line + " -> " + answer.path + " (does not fit)");
+        return kSPBadParameterError;
+    }
+    HostRecord(line + " -> " + answer.path);
+    std::memcpy(path, answer.path.c_str(), answer.path.size() + 1);
+    return kNoErr;
+}
+
+static ASErr UserFolderDialog(const char* title, const char* initialFolder, char* path, size_t size) {
+    return ShowFileDialog("folder", title, "initial folder", initialFolder, path, size);
+}
+
+static ASErr UserOpenFileDialog(const char* title, char* path, size_t size) {
+    return ShowFileDialog("open", title, nullptr, nullptr, path, size);
+}
+
+static ASErr UserSaveFileDialog(const char* title, const char* defaultName, char* path, size_t size) {
+    return ShowFileDialog("save", title, "default name", defaultName, path, size);
+}
+
 static const AIUserSuite sAIUser = {
     .ErrorAlert = UserErrorAlert,
     .MessageAlert = UserMessageAlert,
@@ -87,6 +137,9 @@ static const AIUserSuite sAIUser = {
     .UpdateProgress = UserUpdateProgress,
     .Cancel = UserCancel,
     .CloseProgress = UserCloseProgress,
+    .FolderDialog = UserFolderDialog,
+    .OpenFileDialog = UserOpenFileDialog,
+    .SaveFileDialog = UserSaveFileDialog,
 };
 
 // ---- AI URL Suite

@@ -87,6 +87,13 @@ static ASErr CmdBrowser(Host&, const std::vector<std::string>& a) {
     return kNoErr;
 }
 
+static ASErr CmdFileAnswer(Host&, const std::vector<std::string>& a) {
+    if (a[0] == "cancel") HostQueueFileCancel();
+    else if (a[0].empty()) return kSPBadParameterError;
+    else HostQueueFileAnswer(a[0]);
+    return kNoErr;
+}
+
 static std::vector<VhostCommand>* sTableForScripts = nullptr;
 
 static ASErr CmdScript(Host& host, const std::vector<std::string>& a) {
@@ -109,6 +116,8 @@ std::vector<VhostCommand> VhostCommandTable() {
         {"reload", 1, "PLUGIN", "reload an unloaded plug-in", CmdReload},
         {"cancel-progress-after", 1, "N", "the progress bar reports a cancel after N updates (-1: never)",
          CmdCancelProgress},
+        {"file-answer", 1, "PATH|cancel", "the answer of the next file or folder dialog (repeatable, used in order)",
+         CmdFileAnswer},
         {"browser", 1, "on|off", "whether a web browser is available", CmdBrowser},
         {"script", 1, "FILE", "run the commands of a file, one a line", CmdScript},
     };

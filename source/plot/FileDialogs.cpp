@@ -4,10 +4,33 @@
 #include "FileIO.h"
 #include "HostSuites.h"
 
-// The stand-in host does not serve file dialogs yet: until it does, every dialog reports a cancel,
-// which is what a caller must already handle.
-bool GetDirectoryDialog(const char* /*title*/, const char* /*initialFolder*/, char* /*outPath*/) { return false; }
+// Path buffers of the callers hold kPathBufferSize bytes: a longer path does not fit and is refused.
+// Copies the host's answer to outPath only when the host reports success with a path that fits.
+static bool TakeDialogAnswer(ASErr result, const char* path, char* outPath) {
+    if (result != kNoErr || !outPath) return false;
+    size_t length = strnlen(path, kPathBufferSize);
+    if (length == 0 || length >= kPathBufferSize) return false;
+    std::memcpy(outPath, path, length + 1);
+    return true;
+}
 
-bool GetFileDialog(const char* /*title*/, char* /*outPath*/) { return false; }
+bool GetDirectoryDialog(const char* title, const char* initialFolder, char* outPath) {
+    if (!sAIUser || !sAIUser->FolderDialog) return false;
+    char path[kPathBufferSize + 1] = {};
+    ASErr result = sAIUser->FolderDialog(title, initialFolder, path, sizeof path);
+    return TakeDialogAnswer(result, path, outPath);
+}
 
-bool PutFileDialog(const char* /*title*/, const char* /*defaultName*/, char* /*outPath*/) { return false; }
+bool GetFileDialog(const char* title, char* outPath) {
+    if (!sAIUser || !sAIUser->OpenFileDialog) return false;
+    char path[kPathBufferSize + 1] = {};
+    ASErr result = sAIUser->OpenFileDialog(title, path, sizeof path);
+    return TakeDialogAnswer(result, path, outPath);
+}
+
+bool PutFileDialog(const char* title, const char* defaultName, char* outPath) {
+    if (!sAIUser || !sAIUser->SaveFileDialog) return false;
+    char path[kPathBufferSize + 1] = {};
+    ASErr result = sAIUser->SaveFileDialog(title, defaultName, path, sizeof path);
+    return TakeDialogAnswer(result, path, outPath);
+}

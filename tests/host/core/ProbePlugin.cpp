@@ -21,6 +21,7 @@ struct ProbeGlobals {
     int menuRuns;
     AIMenuItemHandle reportItem;
     AIMenuItemHandle refreshItem;
+    AIMenuItemHandle saveItem;
     AINotifierHandle appStarted;
     AINotifierHandle documentOpened;
     AIAnnotatorHandle annotator;
@@ -75,6 +76,9 @@ static ASErr Startup(SPInterfaceMessage* message) {
     if ((result = menu->AddMenuItem(message->d.self, "Probe Refresh", &data, kMenuItemWantsUpdateOption,
                                     &g->refreshItem)))
         return result;
+    data = {"Probe Group", "Save..."};
+    if ((result = menu->AddMenuItem(message->d.self, "Probe Save", &data, kMenuItemAlwaysEnabled, &g->saveItem)))
+        return result;
     menu->SetItemCmd(g->reportItem, 'R', kMenuItemCmdShiftModifier);
     notifier->AddNotifier(message->d.self, "Probe Started", kAIApplicationStartedNotifier, &g->appStarted);
     notifier->AddNotifier(message->d.self, "Probe Opened", kAIDocumentOpenedNotifier, &g->documentOpened);
@@ -103,6 +107,19 @@ static ASErr Shutdown(SPInterfaceMessage* message) {
     basic->ReleaseSuite(kSPBlocksSuite, kSPBlocksSuiteVersion);
     message->d.globals = nullptr;
     return kNoErr;
+}
+
+// Asks the host's save dialog for a place and says what it answered.
+static void SaveWithDialog(const SPBasicSuite* basic) {
+    auto user = Acquire<AIUserSuite>(basic, kAIUserSuite, kAIUserSuiteVersion);
+    if (!user) return;
+    char path[1024];
+    ASErr result = user->SaveFileDialog("Save the probe file", "probe.txt", path, sizeof path);
+    char text[1100];
+    if (result == kNoErr) std::snprintf(text, sizeof text, "probe save: %s", path);
+    else std::snprintf(text, sizeof text, "probe save: %s", result == kAIUserCanceledErr ? "cancelled" : "failed");
+    basic->ReleaseSuite(kAIUserSuite, kAIUserSuiteVersion);
+    Say(basic, text);
 }
 
 static void Report(const SPBasicSuite* basic, const char* what) {
@@ -143,7 +160,8 @@ extern "C" __attribute__((visibility("default"))) ASErr PluginMain(const char* c
             menu->CheckItem(g->refreshItem, true);
         } else if (basic->IsEqual(selector, kSelectorAIGoMenuItem)) {
             ++g->menuRuns;
-            Report(basic, menuMessage->menuItem == g->reportItem ? "report" : "refresh");
+            if (menuMessage->menuItem == g->saveItem) SaveWithDialog(basic);
+            else Report(basic, menuMessage->menuItem == g->reportItem ? "report" : "refresh");
         }
         basic->ReleaseSuite(kAIMenuSuite, kAIMenuSuiteVersion);
         return kNoErr;

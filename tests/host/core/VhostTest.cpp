@@ -89,6 +89,27 @@ TEST_F(VhostTest, ScriptsAndOptionsRunInOrder) {
     EXPECT_TRUE(Has(run, "fill ellipse (-5, -5, 4, 4) color 65535,0,0")) << run.output;
 }
 
+// File dialogs take the scripted answers in order; with none left they are a cancel. Each is printed.
+TEST_F(VhostTest, FileDialogsTakeTheScriptedAnswersInOrder) {
+    VhostRun run = RunVhost({"--plugins", fFolder + "/plugins", "--prefs", fFolder + "/prefs", "--file-answer",
+                             "/tmp/one file.txt", "--file-answer", "cancel", "--menu", "Probe Save", "--menu",
+                             "Probe Save", "--menu", "Probe Save"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string shown = "file dialog (save): \"Save the probe file\", default name \"probe.txt\" -> ";
+    size_t first = run.output.find(shown + "/tmp/one file.txt");
+    size_t chosen = run.output.find("probe save: /tmp/one file.txt");
+    size_t second = run.output.find(shown + "cancelled", first);
+    size_t third = second == std::string::npos ? second : run.output.find(shown + "cancelled", second + 1);
+    ASSERT_NE(first, std::string::npos) << run.output;
+    ASSERT_NE(chosen, std::string::npos) << run.output;
+    ASSERT_NE(second, std::string::npos) << run.output;
+    ASSERT_NE(third, std::string::npos) << run.output;
+    EXPECT_LT(first, chosen);
+    EXPECT_LT(chosen, second);
+    EXPECT_NE(run.output.find("probe save: cancelled", third), std::string::npos) << run.output;
+    EXPECT_EQ(RunVhost({"--plugins", fFolder + "/plugins", "--prefs", fFolder + "/prefs", "--file-answer", ""}).status, 1);
+}
+
 TEST_F(VhostTest, BadCommandLinesAreRefusedWithUsage) {
     const std::vector<std::vector<std::string>> cases = {
         {"--version", "fourteen"}, {"--version"}, {"--menu"}, {"--no-such-option"}, {"stray"},

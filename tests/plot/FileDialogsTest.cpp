@@ -1,0 +1,116 @@
+// The host's file dialogs as the plot engine calls them, against the stand-in host's scripted answers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "AIUser.h"
+#include "ErrorCodes.h"
+#include "FileIO.h"
+#include "Host.h"
+#include "HostSuites.h"
+#include "Language.h"
+#include "PlotTestSupport.h"
+
+class FileDialogsTest : public PlotTest {
+protected:
+    void SetUp() override {
+        PlotTest::SetUp();
+        HostOptions options;
+        options.pluginsFolder = fFolder;
+        options.preferencesFolder = fFolder;
+        fHost = std::make_unique<Host>(options);
+        const void* suite = nullptr;
+        ASSERT_EQ(HostBasicSuite()->AcquireSuite(kAIUserSuite, kAIUserSuiteVersion, &suite), kNoErr);
+        sAIUser = (AIUserSuite*)suite;
+        HostClearRecords();
+    }
+    void TearDown() override {
+        sAIUser = nullptr;
+        fHost.reset();
+        PlotTest::TearDown();
+    }
+    bool Recorded(const std::string& line) const {
+        for (const auto& r : HostRecords())
+            if (r == line) return true;
+        return false;
+    }
+    std::unique_ptr<Host> fHost;
+};
+
+// Each dialog gives back the scripted path, and the host records what it showed.
+TEST_F(FileDialogsTest, ChosenPathsReachTheCaller) {
+    HostQueueFileAnswer("/srv/hot folder");
+    HostQueueFileAnswer("/tmp/firmware.bin");
+    HostQueueFileAnswer("/tmp/out/VLCommand.dat");
+    char path[kPathBufferSize] = "unchanged";
+    ASSERT_TRUE(GetDirectoryDialog("Choose a hot folder", "/srv", path));
+    EXPECT_STREQ(path, "/srv/hot folder");
+    ASSERT_TRUE(GetFileDialog("Select a ROM file", path));
+    EXPECT_STREQ(path, "/tmp/firmware.bin");
+    ASSERT_TRUE(PutFileDialog("Save the plot file", "VLCommand.dat", path));
+    EXPECT_STREQ(path, "/tmp/out/VLCommand.dat");
+    EXPECT_EQ(HostRecords(), (std::vector<std::string>{
+                                 "file dialog (folder): \"Choose a hot folder\", initial folder \"/srv\" -> /srv/hot folder",
+                                 "file dialog (open): \"Select a ROM file\" -> /tmp/firmware.bin",
+                                 "file dialog (save): \"Save the plot file\", default name \"VLCommand.dat\" -> "
+                                 "/tmp/out/VLCommand.dat"}));
+}
+
+// A cancel, a dialog with no answer left and a path too long for the callers' buffers all give
+// false and leave the caller's path as it was.
+TEST_F(FileDialogsTest, CancelAndRefusedPathsLeaveThePathUnchanged) {
+    const std::string longest(kPathBufferSize - 1, 'a');
+    const std::string tooLong(kPathBufferSize, 'a');
+    struct Case {
+        const char* what;
+        bool queue;
+        std::string answer;  // empty: a cancel
+        bool expected;
+    } cases[] = {
+        {"cancel", true, "", false},
+        {"nothing queued", false, "", false},
+        {"1023 bytes fit", true, "/" + longest.substr(1), true},
+        {"1024 bytes are refused", true, "/" + tooLong.substr(1), false},
+        {"far too long", true, "/" + std::string(5000, 'b'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int kind = 0; kind < 3; ++kind) {
+            if (c.queue) c.answer.empty() ? HostQueueFileCancel() : HostQueueFileAnswer(c.answer);
+            char path[kPathBufferSize] = "/previous/path";
+            bool chosen = kind == 0   ? GetDirectoryDialog("t", "/", path)
+                          : kind == 1 ? GetFileDialog("t", path)
+                                      : PutFileDialog("t", "VLCommand.dat", path);
+            EXPECT_EQ(chosen, c.expected) << "dialog kind " << kind;
+            EXPECT_STREQ(path, c.expected ? c.answer.c_str() : "/previous/path");
+        }
+    }
+    EXPECT_EQ(HostPendingFileAnswers(), 0u);
+    EXPECT_TRUE(Recorded("file dialog (open): \"t\" -> cancelled"));
+}
+
+// Without a host user suite every dialog is a cancel.
+TEST_F(FileDialogsTest, NoHostSuiteIsACancel) {
+    sAIUser = nullptr;
+    char path[kPathBufferSize] = "/previous";
+    EXPECT_FALSE(GetFileDialog("t", path));
+    EXPECT_STREQ(path, "/previous");
+}
+
+// The plot file goes where the save dialog says; a cancel ends the job as the user's cancel.
+TEST_F(FileDialogsTest, PlotFileFollowsTheSaveDialog) {
+    g->useOutputFileName = false;
+    std::string target = fFolder + "/chosen.dat";
+    HostQueueFileAnswer(target);
+    ASSERT_EQ(OpenFileOutFile(), 0);
+    ASSERT_EQ(WriteFileOutFile(3, "IN;"), 0);
+    CloseFileOutFile();
+    EXPECT_EQ(ReadWholeFile(target), "IN;");
+    EXPECT_TRUE(Recorded("file dialog (save): \"" + std::string(Tag2Msg("<kFileOutMsg>")) +
+                         "\", default name \"VLCommand.dat\" -> " + target));
+
+    HostQueueFileCancel();
+    EXPECT_EQ(OpenFileOutFile(), kUserCanceledErr);
+}
