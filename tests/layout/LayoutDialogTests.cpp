@@ -146,7 +146,7 @@ ADMPoint TextSize(ADMDialogRef dialog, ADMItemRef item)
     sADMItem->GetText(item, text, sizeof text - 1);
     if (text[0] == '\0')
         return ADMPoint{0, 0};
-    ADMRect r{0, 0, 1, 1};   // the toolkit reports no best size below the size an item was made with
+    ADMRect r{0, 0, 1, 1};   // measured unwrapped, as the layout builder measures it
     ADMItemRef measure = sADMDialog->CreateItem(dialog, kADMUniqueItemID, kADMTextStaticType, &r, nullptr, nullptr);
     sADMItem->SetFont(measure, sADMItem->GetFont(item));
     sADMItem->SetText(measure, text);

@@ -83,8 +83,8 @@ void SetChildBounds(ADMItemRef item, int32_t childID, const ADMRect& r)
         sADMItem->SetBoundsRect(child, &r);
 }
 
-// Size of a text as a static text in the given font shows it. The measuring item starts one pixel wide:
-// the toolkit never reports a best size below the size a control was created with.
+// Size of a text as a static text in the given font shows it, unwrapped. The measuring item is made one
+// pixel wide, so that nothing of the measured item's own bounds can enter the measure.
 ADMPoint MeasureText(ADMItemRef item, const char* text, ADMFont font)
 {
     ADMPoint s{0, 0};
