@@ -5,6 +5,7 @@
 
 #include "AIMenu.h"
 #include "AIMessages.h"
+#include "DocumentSuites.h"
 #include "HostServices.h"
 
 namespace {
@@ -315,7 +316,10 @@ ASErr HostRunMenuItem(const std::string& name) {
     AIMenuMessage message{};
     HostSetupMessage(item->owner, &message.d);
     message.menuItem = HandleOf(item);
+    // One menu command is one undo step: what the plug-in changes from here on is its own.
+    hostdoc::BeginHostCommand(name);
     ASErr result = HostDeliver(item->owner, kCallerAIMenu, kSelectorAIGoMenuItem, &message);
+    hostdoc::EndHostCommand();
     HostRecord("menu: \"" + name + "\" returned " + HostCodeText(result));
     return result;
 }

@@ -5,11 +5,14 @@
 #include <cstring>
 
 #include "AIAnnotator.h"
+#include "AIArt.h"
+#include "AILayer.h"
 #include "AIMessages.h"
 #include "AINotifier.h"
 #include "AIPanel.h"
 #include "AIPreference.h"
 #include "AIRuntime.h"
+#include "AIUndo.h"
 #include "AIUser.h"
 #include "SPBlocks.h"
 
@@ -22,6 +25,8 @@ struct ProbeGlobals {
     AIMenuItemHandle reportItem;
     AIMenuItemHandle refreshItem;
     AIMenuItemHandle saveItem;
+    AIMenuItemHandle addPathItem;
+    AIMenuItemHandle addAndUndoItem;
     AINotifierHandle appStarted;
     AINotifierHandle documentOpened;
     AIAnnotatorHandle annotator;
@@ -79,6 +84,14 @@ static ASErr Startup(SPInterfaceMessage* message) {
     data = {"Probe Group", "Save..."};
     if ((result = menu->AddMenuItem(message->d.self, "Probe Save", &data, kMenuItemAlwaysEnabled, &g->saveItem)))
         return result;
+    data = {"Probe Group", "Add Path"};
+    if ((result = menu->AddMenuItem(message->d.self, "Probe Add Path", &data, kMenuItemAlwaysEnabled,
+                                    &g->addPathItem)))
+        return result;
+    data = {"Probe Group", "Add Path and Undo"};
+    if ((result = menu->AddMenuItem(message->d.self, "Probe Add And Undo", &data, kMenuItemAlwaysEnabled,
+                                    &g->addAndUndoItem)))
+        return result;
     menu->SetItemCmd(g->reportItem, 'R', kMenuItemCmdShiftModifier);
     notifier->AddNotifier(message->d.self, "Probe Started", kAIApplicationStartedNotifier, &g->appStarted);
     notifier->AddNotifier(message->d.self, "Probe Opened", kAIDocumentOpenedNotifier, &g->documentOpened);
@@ -122,6 +135,31 @@ static void SaveWithDialog(const SPBasicSuite* basic) {
     Say(basic, text);
 }
 
+// Adds a path on top of the current layer; with undo, takes back this command's changes. Then says
+// how many art objects the current layer holds.
+static void AddPath(const SPBasicSuite* basic, bool undo) {
+    auto art = Acquire<AIArtSuite>(basic, kAIArtSuite, kAIArtSuiteVersion);
+    auto layers = Acquire<AILayerSuite>(basic, kAILayerSuite, kAILayerSuiteVersion);
+    auto undoSuite = Acquire<AIUndoSuite>(basic, kAIUndoSuite, kAIUndoSuiteVersion);
+    char text[80] = "probe art: no document";
+    AILayerHandle layer = nullptr;
+    AIArtHandle path = nullptr, group = nullptr;
+    if (art && layers && undoSuite && !layers->GetCurrentLayer(&layer) && layer &&
+        !art->NewArt(kPathArt, kPlaceAboveAll, nullptr, &path)) {
+        if (undo) undoSuite->UndoChanges();
+        int count = 0;
+        art->GetFirstArtOfLayer(layer, &group);
+        AIArtHandle child = nullptr;
+        if (group) art->GetArtFirstChild(group, &child);
+        for (; child; art->GetArtSibling(child, &child)) ++count;
+        std::snprintf(text, sizeof text, "probe art: %d", count);
+    }
+    if (art) basic->ReleaseSuite(kAIArtSuite, kAIArtSuiteVersion);
+    if (layers) basic->ReleaseSuite(kAILayerSuite, kAILayerSuiteVersion);
+    if (undoSuite) basic->ReleaseSuite(kAIUndoSuite, kAIUndoSuiteVersion);
+    Say(basic, text);
+}
+
 static void Report(const SPBasicSuite* basic, const char* what) {
     char text[160];
     std::snprintf(text, sizeof text, "probe %s: globals %s, startups %d, reloads %d, menu runs %d, image loads %d", what,
@@ -161,6 +199,8 @@ extern "C" __attribute__((visibility("default"))) ASErr PluginMain(const char* c
         } else if (basic->IsEqual(selector, kSelectorAIGoMenuItem)) {
             ++g->menuRuns;
             if (menuMessage->menuItem == g->saveItem) SaveWithDialog(basic);
+            else if (menuMessage->menuItem == g->addPathItem) AddPath(basic, false);
+            else if (menuMessage->menuItem == g->addAndUndoItem) AddPath(basic, true);
             else Report(basic, menuMessage->menuItem == g->reportItem ? "report" : "refresh");
         }
         basic->ReleaseSuite(kAIMenuSuite, kAIMenuSuiteVersion);

@@ -110,6 +110,21 @@ TEST_F(VhostTest, FileDialogsTakeTheScriptedAnswersInOrder) {
     EXPECT_EQ(RunVhost({"--plugins", fFolder + "/plugins", "--prefs", fFolder + "/prefs", "--file-answer", ""}).status, 1);
 }
 
+// Each menu command is one undo step: a plug-in that takes back its own command's changes leaves
+// what the command before it did.
+TEST_F(VhostTest, UndoTakesBackOnlyTheCurrentMenuCommand) {
+    std::string document = WriteEmptyDocument(fFolder, "undo.svg");
+    VhostRun run = RunVhost({"--plugins", fFolder + "/plugins", "--prefs", fFolder + "/prefs", "--open", document,
+                             "--menu", "Probe Add Path", "--menu", "Probe Add And Undo", "--menu", "Probe Add Path",
+                             "--menu", "Probe Add And Undo"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> counts;
+    for (size_t at = run.output.find("probe art: "); at != std::string::npos; at = run.output.find("probe art: ", at + 1))
+        counts.push_back(run.output.substr(at, run.output.find('\n', at) - at));
+    EXPECT_EQ(counts, (std::vector<std::string>{"probe art: 1", "probe art: 1", "probe art: 2", "probe art: 2"}))
+        << run.output;
+}
+
 TEST_F(VhostTest, BadCommandLinesAreRefusedWithUsage) {
     const std::vector<std::vector<std::string>> cases = {
         {"--version", "fourteen"}, {"--version"}, {"--menu"}, {"--no-such-option"}, {"stray"},
