@@ -1,5 +1,5 @@
-// Panels and the application context of the stand-in host. A panel is recorded only: it has a
-// stand-in platform window but nothing is put on the screen.
+// Panels and the application context of the stand-in host. A panel is recorded, and it gets a real
+// floating window when the program supplies window hooks (else a stand-in that shows nothing).
 #include <memory>
 
 #include "AIContext.h"
@@ -19,6 +19,7 @@ struct Panel {
     void* userData = nullptr;
     bool shown = false;
     PanelWindow window{0};
+    void* platform = nullptr;  // the real window from the hooks, when there is one
 };
 struct Context {
     SPPluginRef plugin;
@@ -27,6 +28,32 @@ struct Context {
 
 static std::vector<std::unique_ptr<Panel>> sPanels;
 static std::vector<std::unique_ptr<Context>> sContexts;
+static HostPanelWindowHooks sWindowHooks;
+
+void HostSetPanelWindowHooks(const HostPanelWindowHooks& hooks) { sWindowHooks = hooks; }
+
+// Makes the panel's real window when the hooks can (again on later calls while they cannot yet).
+static void EnsureWindow(Panel* panel) {
+    if (panel->platform || !sWindowHooks.create) return;
+    panel->platform = sWindowHooks.create(panel->title, panel->minimum.width, panel->minimum.height);
+    if (panel->platform) {
+        HostRecord("panel window made: \"" + panel->title + "\"");
+        if (panel->shown && sWindowHooks.show) sWindowHooks.show(panel->platform, true);
+    }
+}
+
+static void DropWindow(Panel* panel) {
+    if (panel->platform && sWindowHooks.destroy) sWindowHooks.destroy(panel->platform);
+    panel->platform = nullptr;
+}
+
+void HostPanelWindowClosed(void* window) {
+    for (auto& panel : sPanels)
+        if (panel->owner && window && panel->platform == window && panel->shown) {
+            panel->shown = false;
+            HostRecord("panel hidden: \"" + panel->identifier + "\" (window closed)");
+        }
+}
 
 static Panel* PanelOf(AIPanelRef handle) {
     for (auto& panel : sPanels)
@@ -54,6 +81,7 @@ static ASErr PanelCreate(SPPluginRef plugin, const char* identifier, const char*
     *handle = reinterpret_cast<AIPanelRef>(sPanels.back().get());
     HostRecord("panel created: \"" + std::string(identifier) + "\" \"" + sPanels.back()->title + "\" " +
                std::to_string(sPanels.back()->minimum.width) + "x" + std::to_string(sPanels.back()->minimum.height));
+    EnsureWindow(sPanels.back().get());
     return kNoErr;
 }
 
@@ -61,6 +89,7 @@ static ASErr PanelDestroy(AIPanelRef handle) {
     Panel* panel = PanelOf(handle);
     if (!panel) return kSPBadParameterError;
     panel->owner = nullptr;  // the handle turns invalid
+    DropWindow(panel);
     HostRecord("panel destroyed: \"" + panel->identifier + "\"");
     return kNoErr;
 }
@@ -71,6 +100,8 @@ static ASErr PanelShow(AIPanelRef handle, ASBoolean show) {
     if (panel->shown != (show != 0))
         HostRecord("panel " + std::string(show ? "shown" : "hidden") + ": \"" + panel->identifier + "\"");
     panel->shown = show != 0;
+    EnsureWindow(panel);
+    if (panel->platform && sWindowHooks.show) sWindowHooks.show(panel->platform, panel->shown);
     return kNoErr;
 }
 
@@ -84,7 +115,8 @@ static ASErr PanelIsShown(AIPanelRef handle, ASBoolean* shown) {
 static ASErr PanelGetPlatformWindow(AIPanelRef handle, AIPanelPlatformWindow* window) {
     Panel* panel = PanelOf(handle);
     if (!panel || !window) return kSPBadParameterError;
-    *window = &panel->window;
+    EnsureWindow(panel);
+    *window = panel->platform ? panel->platform : &panel->window;
     return kNoErr;
 }
 
@@ -139,12 +171,16 @@ std::vector<std::string> HostDescribePanels() {
 
 void HostResetPanels(SPPluginRef owner) {
     if (!owner) {
+        for (auto& panel : sPanels) DropWindow(panel.get());
         sPanels.clear();
         sContexts.clear();
         return;
     }
     for (auto& panel : sPanels)
-        if (panel->owner == owner) panel->owner = nullptr;
+        if (panel->owner == owner) {
+            panel->owner = nullptr;
+            DropWindow(panel.get());
+        }
 }
 
 void HostInstallPanels(HostSuiteRegistry& r) {

@@ -108,6 +108,16 @@ std::vector<std::string> HostDescribeTools();
 
 // Panels (HostPanels.cpp).
 std::vector<std::string> HostDescribePanels();
+// Real windows for panels, supplied by a program that runs a toolkit (vhost). Without them, or when
+// create gives null, a panel has a stand-in platform window that puts nothing on the screen.
+struct HostPanelWindowHooks {
+    void* (*create)(const std::string& title, ASInt32 width, ASInt32 height) = nullptr;
+    void (*show)(void* window, bool show) = nullptr;
+    void (*destroy)(void* window) = nullptr;
+};
+void HostSetPanelWindowHooks(const HostPanelWindowHooks& hooks);
+// The user closed a panel's window: the panel is hidden, as the host's close box does.
+void HostPanelWindowClosed(void* window);
 
 // Install (register suites) and reset (drop all state) of each service.
 void HostInstallBasic(HostSuiteRegistry& r);

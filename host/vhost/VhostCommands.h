@@ -33,5 +33,7 @@ bool VhostSplitLine(const std::string& line, std::vector<std::string>* words);
 ASErr VhostRunCommand(Host& host, const std::vector<VhostCommand>& table, const std::vector<std::string>& words);
 // Runs a script file, one command per line; returns the first failure (the script goes on).
 ASErr VhostRunScript(Host& host, const std::vector<VhostCommand>& table, const std::string& path);
+// The window hooks of the host's panels: real floating frames once a toolkit runs (VhostPanelWindows.cpp).
+HostPanelWindowHooks VhostPanelWindowHooks();
 // The table that a "script" command run outside a script reads its file against.
 void VhostSetScriptTable(std::vector<VhostCommand>* table);

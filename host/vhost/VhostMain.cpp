@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
+        HostSetPanelWindowHooks(VhostPanelWindowHooks());
         Host host(options);
         HostSetRecordEcho([](const std::string& line) { VhostPrint(line); });
         VhostPrint("vhost: host version " + std::to_string(options.version) + ", language " + options.languageCode +

@@ -302,3 +302,68 @@ TEST_F(HostRegistrationTest, PanelsAndContextsAreRecordedInOrder) {
                                          "panel destroyed: \"Velosta Launcher Dialog\""};
     EXPECT_EQ(HostRecords(), expected);
 }
+
+// Window hooks of a program that runs a toolkit: a fake toolkit that records what it is asked.
+namespace {
+struct FakeWindows {
+    std::vector<std::string> calls;
+    bool canMake = true;
+    int windows = 0;
+};
+FakeWindows* sFake = nullptr;
+int sFakeWindowStorage[8];
+void* FakeCreate(const std::string& title, ASInt32 width, ASInt32 height) {
+    if (!sFake->canMake) return nullptr;
+    sFake->calls.push_back("create " + title + " " + std::to_string(width) + "x" + std::to_string(height));
+    return &sFakeWindowStorage[sFake->windows++];
+}
+std::string Which(void* window) { return std::to_string(static_cast<int*>(window) - sFakeWindowStorage); }
+void FakeShow(void* window, bool show) { sFake->calls.push_back((show ? "show " : "hide ") + Which(window)); }
+void FakeDestroy(void* window) { sFake->calls.push_back("destroy " + Which(window)); }
+}  // namespace
+
+TEST_F(HostRegistrationTest, PanelsGetTheProgramsWindowsWhenItCanMakeThem) {
+    FakeWindows fake;
+    sFake = &fake;
+    HostPanelWindowHooks hooks;
+    hooks.create = FakeCreate;
+    hooks.show = FakeShow;
+    hooks.destroy = FakeDestroy;
+    HostSetPanelWindowHooks(hooks);
+    Inbox inbox;
+    SPPluginRef owner = AddInProcessPlugin("Velosta", &inbox);
+    auto panels = Get<AIPanelSuite>(kAIPanelSuite, kAIPanelSuiteVersion);
+    AIPanelSize minimum{206, 84};
+
+    // No toolkit yet: the stand-in window; the real one comes once the toolkit can make it.
+    fake.canMake = false;
+    AIPanelRef panel = nullptr;
+    ASSERT_EQ(panels->Create(owner, "Launcher", "Velosta Launcher", 1, &minimum, false, nullptr, nullptr, &panel), kNoErr);
+    AIPanelPlatformWindow standIn = nullptr, window = nullptr;
+    ASSERT_EQ(panels->GetPlatformWindow(panel, &standIn), kNoErr);
+    EXPECT_NE(standIn, nullptr);
+    EXPECT_TRUE(fake.calls.empty());
+    ASSERT_EQ(panels->Show(panel, true), kNoErr);
+    fake.canMake = true;
+    ASSERT_EQ(panels->GetPlatformWindow(panel, &window), kNoErr);
+    EXPECT_EQ(window, &sFakeWindowStorage[0]);
+    ASSERT_EQ(panels->Show(panel, false), kNoErr);
+
+    // Made at once when the toolkit runs; closing the window hides the panel; destroy ends it.
+    AIPanelRef second = nullptr;
+    ASSERT_EQ(panels->Create(owner, "Other", "Other Panel", 1, &minimum, false, nullptr, nullptr, &second), kNoErr);
+    ASSERT_EQ(panels->Show(second, true), kNoErr);
+    HostPanelWindowClosed(&sFakeWindowStorage[1]);
+    ASBoolean shown = true;
+    ASSERT_EQ(panels->IsShown(second, &shown), kNoErr);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(Recorded("panel hidden: \"Other\" (window closed)"));
+    ASSERT_EQ(panels->Destroy(panel), kNoErr);
+
+    // A plug-in that goes away takes its remaining windows with it.
+    HostResetPanels(owner);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"create Velosta Launcher 206x84", "show 0", "hide 0",
+                                                    "create Other Panel 206x84", "show 1", "destroy 0", "destroy 1"}));
+    HostSetPanelWindowHooks(HostPanelWindowHooks());
+    sFake = nullptr;
+}

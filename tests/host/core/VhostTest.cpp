@@ -174,3 +174,28 @@ TEST(VhostWithVelosta, StartsListsTheMenusAndShutsDown) {
     EXPECT_FALSE(Has(old, "shut down Velosta")) << old.output;
     std::filesystem::remove_all(prefs);
 }
+
+// With a display the plug-in starts its toolkit, and the launcher panel becomes a real floating
+// window holding the launcher's view, shown and hidden by the launcher's menu item.
+TEST(VhostWithVelosta, LauncherPanelIsARealFloatingWindow) {
+    std::string plugins = std::string(VELOSTA_BUILD_DIR) + "/plugins";
+    if (!std::filesystem::exists(plugins + "/Velosta.plugin/Contents/Velosta.so")) GTEST_SKIP() << "no Velosta plug-in built";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    std::string prefs = MakeTempFolder();
+    VhostRun run = RunVhost({"--plugins", plugins, "--prefs", prefs, "--menu", "Velosta Launcher", "--menu",
+                             "Velosta Launcher"},
+                            "ASAN_OPTIONS=detect_leaks=0 ");
+    EXPECT_EQ(run.status, 0) << run.output;
+    size_t made = run.output.find("panel window made: \"Velosta Launcher\"");
+    size_t onScreen = run.output.find("panel window on screen: \"Velosta Launcher\" 206x84, view 206x84 shown");
+    size_t hidden = run.output.find("panel window hidden: \"Velosta Launcher\"");
+    size_t destroyed = run.output.find("panel destroyed: \"Velosta Launcher Dialog\"");
+    ASSERT_NE(made, std::string::npos) << run.output;
+    ASSERT_NE(onScreen, std::string::npos) << run.output;
+    ASSERT_NE(hidden, std::string::npos) << run.output;
+    ASSERT_NE(destroyed, std::string::npos) << run.output;
+    EXPECT_LT(made, onScreen);
+    EXPECT_LT(onScreen, hidden);
+    EXPECT_LT(hidden, destroyed);
+    std::filesystem::remove_all(prefs);
+}
