@@ -13,7 +13,7 @@ struct SPPlatformFileSpecification {
 };
 
 struct SPPluginsSuite {
-    ASErr (*GetPluginFileSpecification)(SPPluginRef plugin, SPPlatformFileSpecification* spec);
+    ASErr (*GetPluginFileSpecification)(SPPluginRef plugin, SPPlatformFileSpecification* file);
     // The plug-in's name (its bundle's name without ".plugin"); valid while the plug-in is loaded.
     ASErr (*GetPluginName)(SPPluginRef plugin, const char** name);
 };

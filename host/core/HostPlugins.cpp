@@ -176,10 +176,10 @@ static const SPAccessSuite sSPAccess = {
 
 // ---- SP Plug-ins Suite
 
-static ASErr PluginsGetFileSpecification(SPPluginRef plugin, SPPlatformFileSpecification* spec) {
-    if (!HostIsPlugin(plugin) || !spec) return kSPBadParameterError;
-    if (plugin->bundlePath.size() >= sizeof spec->path) return kSPBadParameterError;
-    std::memcpy(spec->path, plugin->bundlePath.c_str(), plugin->bundlePath.size() + 1);
+static ASErr PluginsGetFileSpecification(SPPluginRef plugin, SPPlatformFileSpecification* file) {
+    if (!HostIsPlugin(plugin) || !file) return kSPBadParameterError;
+    if (plugin->bundlePath.size() >= sizeof file->path) return kSPBadParameterError;
+    std::memcpy(file->path, plugin->bundlePath.c_str(), plugin->bundlePath.size() + 1);
     return kNoErr;
 }
 

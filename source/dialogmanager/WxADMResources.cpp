@@ -77,11 +77,11 @@ wxString WxResourcePath(SPPluginRef plugin, ADMInt32 id, bool cursor)
     if (folder.empty()) {
         if (sSPPlugins == nullptr || sSPPlugins->GetPluginFileSpecification == nullptr || plugin == nullptr)
             return wxString();
-        SPPlatformFileSpecification spec{};
-        if (sSPPlugins->GetPluginFileSpecification(plugin, &spec) != kNoErr)
+        SPPlatformFileSpecification bundle{};
+        if (sSPPlugins->GetPluginFileSpecification(plugin, &bundle) != kNoErr)
             return wxString();
-        spec.path[sizeof spec.path - 1] = '\0';
-        folder = wxString::FromUTF8(spec.path);
+        bundle.path[sizeof bundle.path - 1] = '\0';
+        folder = wxString::FromUTF8(bundle.path);
     }
     return wxString::Format(cursor ? "%s/Contents/Resources/c%d.png" : "%s/Contents/Resources/%d.png", folder,
                             (int)id);

@@ -100,15 +100,15 @@ int32_t GetLanguagePath(const char* name, char* path, size_t size) {
     if (file == nullptr || sSPPlugins == nullptr || g == nullptr) {
         return kLanguageFileNotFoundErr;
     }
-    SPPlatformFileSpecification spec;
-    ASErr err = sSPPlugins->GetPluginFileSpecification(g->pluginRef, &spec);
+    SPPlatformFileSpecification bundle;
+    ASErr err = sSPPlugins->GetPluginFileSpecification(g->pluginRef, &bundle);
     if (err != 0) {
         return err;
     }
-    spec.path[sizeof spec.path - 1] = '\0';
-    const char* slash = strrchr(spec.path, '/');
-    size_t folderLength = slash != nullptr ? (size_t)(slash - spec.path) + 1 : 0;
-    int written = snprintf(path, size, "%.*sLanguage/%s", (int)folderLength, spec.path, file);
+    bundle.path[sizeof bundle.path - 1] = '\0';
+    const char* slash = strrchr(bundle.path, '/');
+    size_t folderLength = slash != nullptr ? (size_t)(slash - bundle.path) + 1 : 0;
+    int written = snprintf(path, size, "%.*sLanguage/%s", (int)folderLength, bundle.path, file);
     if (written < 0 || (size_t)written >= size) {
         return kLanguageFileNotFoundErr;   // the path does not fit: no file by a cut name
     }

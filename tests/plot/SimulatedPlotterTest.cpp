@@ -42,7 +42,7 @@ TEST(SimulatedPlotter, AnswersOverLoopbackAndRecordsEveryConnection) {
     char folder[] = "/tmp/velosta-sim-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     SimulatedPlotter plotter;
-    EXPECT_FALSE(plotter.StartTcp("10.0.0.1")) << "only loopback addresses";
+    EXPECT_FALSE(plotter.StartTcp("0.0.0.0")) << "only loopback addresses, never every interface";
     ASSERT_TRUE(plotter.StartTcp("127.0.0.1", 0));
     plotter.SetRecordFolder(folder);
     ASSERT_TRUE(plotter.Run());

@@ -117,11 +117,11 @@ const char* OldMediaDataKey(int16_t type) { return IsRZGroup(type) ? "RZMediaDat
 int32_t GetFullPathFromPluginFolderAndName(const char* name, char* out, size_t size) {
     return WithExceptionFrame([&] {
         if (sSPPlugins == nullptr || g == nullptr) Exception(kUnknownErr);
-        auto spec = std::make_unique<SPPlatformFileSpecification>();
-        Exception(sSPPlugins->GetPluginFileSpecification(g->pluginRef, spec.get()));
-        spec->path[sizeof spec->path - 1] = '\0';
+        auto bundle = std::make_unique<SPPlatformFileSpecification>();
+        Exception(sSPPlugins->GetPluginFileSpecification(g->pluginRef, bundle.get()));
+        bundle->path[sizeof bundle->path - 1] = '\0';
         std::string platformPath;
-        Exception(ConvertText(kConvertFromUTF8, spec->path, platformPath));
+        Exception(ConvertText(kConvertFromUTF8, bundle->path, platformPath));
         size_t slash = platformPath.rfind('/');
         platformPath.erase(slash == std::string::npos ? 0 : slash + 1);
         platformPath += name;
