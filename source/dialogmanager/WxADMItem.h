@@ -18,6 +18,27 @@ class wxPaintEvent;
 class wxScrollEvent;
 class wxSpinDoubleEvent;
 
+// Binds the mouse and key events an action mask asks for to a handler's track callbacks
+// (MouseTrackCallBack, KeyTrackCallBack); items and popup lists share it.
+template <class Handler>
+void BindTrackEvents(wxWindow* window, ADMActionMask mask, Handler* handler)
+{
+    if (mask & kADMButtonDownMask) {
+        window->Bind(wxEVT_LEFT_DOWN, &Handler::MouseTrackCallBack, handler);
+        window->Bind(wxEVT_LEFT_DCLICK, &Handler::MouseTrackCallBack, handler);
+    }
+    if (mask & kADMButtonUpMask)
+        window->Bind(wxEVT_LEFT_UP, &Handler::MouseTrackCallBack, handler);
+    if (mask & kADMRightButtonDownMask)
+        window->Bind(wxEVT_RIGHT_DOWN, &Handler::MouseTrackCallBack, handler);
+    if (mask & kADMRightButtonUpMask)
+        window->Bind(wxEVT_RIGHT_UP, &Handler::MouseTrackCallBack, handler);
+    if (mask & (kADMMouseMovedDownMask | kADMMouseMovedUpMask))
+        window->Bind(wxEVT_MOTION, &Handler::MouseTrackCallBack, handler);
+    if (mask & kADMKeyUpMask)
+        window->Bind(wxEVT_KEY_UP, &Handler::KeyTrackCallBack, handler);
+}
+
 // The item kinds, in the order of the factory table (the index of the type name plus one).
 enum WxADMItemKind {
     kWxUnknownKind = 0,

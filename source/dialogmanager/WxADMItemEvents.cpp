@@ -239,20 +239,7 @@ void WxADMItem::BindMaskEvents(ADMActionMask newMask)
 {
     if (window == nullptr || kind == kWxListBox)
         return;
-    if (newMask & kADMButtonDownMask) {
-        window->Bind(wxEVT_LEFT_DOWN, &WxADMItem::MouseTrackCallBack, this);
-        window->Bind(wxEVT_LEFT_DCLICK, &WxADMItem::MouseTrackCallBack, this);
-    }
-    if (newMask & kADMButtonUpMask)
-        window->Bind(wxEVT_LEFT_UP, &WxADMItem::MouseTrackCallBack, this);
-    if (newMask & kADMRightButtonDownMask)
-        window->Bind(wxEVT_RIGHT_DOWN, &WxADMItem::MouseTrackCallBack, this);
-    if (newMask & kADMRightButtonUpMask)
-        window->Bind(wxEVT_RIGHT_UP, &WxADMItem::MouseTrackCallBack, this);
-    if (newMask & (kADMMouseMovedDownMask | kADMMouseMovedUpMask))
-        window->Bind(wxEVT_MOTION, &WxADMItem::MouseTrackCallBack, this);
-    if (newMask & kADMKeyUpMask)
-        window->Bind(wxEVT_KEY_UP, &WxADMItem::KeyTrackCallBack, this);
+    BindTrackEvents(window, newMask, this);
     if (kind == kWxSlider) {
         window->Bind(wxEVT_SCROLL_THUMBTRACK, &WxADMItem::ScrollNotifyCallBack, this);
         window->Bind(wxEVT_SCROLL_PAGEUP, &WxADMItem::ScrollNotifyCallBack, this);

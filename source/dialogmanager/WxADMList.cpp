@@ -459,20 +459,7 @@ void WxADMList::ADM_SetTrackProc(ADMEntryTrackProc proc)
 
 void WxADMList::BindComboTrackEvents()
 {
-    if (mask & kADMButtonDownMask) {
-        combo->Bind(wxEVT_LEFT_DOWN, &WxADMList::MouseTrackCallBack, this);
-        combo->Bind(wxEVT_LEFT_DCLICK, &WxADMList::MouseTrackCallBack, this);
-    }
-    if (mask & kADMButtonUpMask)
-        combo->Bind(wxEVT_LEFT_UP, &WxADMList::MouseTrackCallBack, this);
-    if (mask & kADMRightButtonDownMask)
-        combo->Bind(wxEVT_RIGHT_DOWN, &WxADMList::MouseTrackCallBack, this);
-    if (mask & kADMRightButtonUpMask)
-        combo->Bind(wxEVT_RIGHT_UP, &WxADMList::MouseTrackCallBack, this);
-    if (mask & (kADMMouseMovedDownMask | kADMMouseMovedUpMask))
-        combo->Bind(wxEVT_MOTION, &WxADMList::MouseTrackCallBack, this);
-    if (mask & kADMKeyUpMask)
-        combo->Bind(wxEVT_KEY_UP, &WxADMList::KeyTrackCallBack, this);
+    BindTrackEvents(combo, mask, this);
 }
 
 void WxADMList::ADM_SetMask(ADMActionMask newMask)
