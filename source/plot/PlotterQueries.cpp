@@ -14,15 +14,10 @@
 #include "Language.h"
 #include "Ports.h"
 #include "Predicates.h"
+#include "Progress.h"
 
 extern double sPlotterMax[2];
 
-// The host progress bar, through the frame's wrappers.
-void OpenProgress();
-void UpdateProgress(int32_t current, int32_t maximum);
-void SetProgressText(const char* text);
-bool ProgressCancel();
-void CloseProgress();
 
 // Numbers to and from the plotter are read and written in the "C" locale; the caller's locale
 // comes back when the query ends, whichever way it ends.
