@@ -1,6 +1,8 @@
 // The dialog runner: scripted steps inside real modal loops, a watchdog, and wx assertions as failures.
 #include "DialogRunner.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -62,11 +64,28 @@ public:
     int Enter(wxDialog* dialog) override
     {
         open.push_back(dialog);
+        // Steps wait for the dialog's first paint: on a busy display it is not on screen at once, and a
+        // step that draws or clicks would find nothing there.
+        dialog->Bind(wxEVT_PAINT, &Session::OnFirstPaint, this);
+        enteredAt = std::chrono::steady_clock::now();
         Schedule();
         return wxID_NONE;
     }
+    void OnFirstPaint(wxPaintEvent& event)
+    {
+        painted.push_back(event.GetEventObject());
+        event.Skip();
+    }
+    bool OnScreen(wxDialog* dialog) const
+    {
+        constexpr auto kLongestWait = std::chrono::milliseconds(1500);
+        return std::find(painted.begin(), painted.end(), dialog) != painted.end() ||
+               std::chrono::steady_clock::now() - enteredAt > kLongestWait;
+    }
     void Exit(wxDialog* dialog) override
     {
+        dialog->Unbind(wxEVT_PAINT, &Session::OnFirstPaint, this);
+        painted.erase(std::remove(painted.begin(), painted.end(), dialog), painted.end());
         for (auto it = open.begin(); it != open.end(); ++it) {
             if (*it == dialog) {
                 open.erase(it);
@@ -79,6 +98,10 @@ public:
     {
         if (open.empty() || steps.empty())
             return;
+        if (!OnScreen(open.back())) {
+            StartOnce(5);
+            return;
+        }
         // A step gets the whole limit again: progress resets the watchdog.
         watchdog.StartOnce(limitMs);
         Step step = std::move(steps.front());
@@ -122,6 +145,8 @@ public:
     std::vector<wxDialog*> open;
     std::vector<std::string> failures;
     wxTimer watchdog;
+    std::vector<wxObject*> painted;
+    std::chrono::steady_clock::time_point enteredAt;
     int limitMs;
     int stepsRun = 0;
     bool timedOut = false;
