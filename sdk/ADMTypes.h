@@ -88,6 +88,7 @@ typedef int32_t ADMColor;
 constexpr ADMColor kADMBlackColor = 0;
 constexpr ADMColor kADMWhiteColor = 1;
 constexpr ADMColor kADMHiliteColor = 2;          // light blue (0, 192, 255)
+constexpr ADMColor kADMHiliteTextColor = 3;      // text on the highlight: black, readable on the light blue
 constexpr ADMColor kADMButtonFaceColor = 5;      // the context's background
 constexpr ADMColor kADMShadowColor = 6;          // grey (128, 128, 128)
 constexpr ADMColor kADMDisabledTextColor = 7;    // grey as well

@@ -34,6 +34,7 @@ wxColour WxADMColorOf(ADMColor color, wxDC& context)
     case kADMBlackColor: return wxColour(0, 0, 0);
     case kADMWhiteColor: return wxColour(255, 255, 255);
     case kADMHiliteColor: return wxColour(0, 192, 255);
+    case kADMHiliteTextColor: return wxColour(0, 0, 0);
     case kADMButtonFaceColor:
     case kADMBackgroundColor: {
         const wxBrush& background = context.GetBackground();

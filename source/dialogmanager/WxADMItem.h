@@ -92,6 +92,9 @@ public:
     // Events, notifications and timers.
     void ADM_SetNotifyProc(ADMItemNotifyProc proc);
     void ADM_SendNotify();
+    // The item's default notification: a push button that is the dialog's default or cancel item ends the
+    // dialog only when its notify proc ran it (or it has none), as a proc that refuses keeps the dialog open.
+    void ADM_DefaultNotify() { defaultNotified = true; }
     void ADM_SetTrackProc(ADMItemTrackProc proc);
     void ADM_SetMask(ADMActionMask newMask);
     void ADM_SetDrawProc(ADMItemDrawProc proc);
@@ -152,7 +155,7 @@ public:
 
 private:
     explicit WxADMItem(WxADMItem* listBoxOwner);   // the scroll bar of a list box
-    void CallNotifyProc();
+    bool CallNotifyProc();   // false when a notify proc ran without the default notification
     void UpdateRange();
     void BindNotifyEvents(bool bind);
     bool CallTrackProc(const wxMouseEvent& event);
@@ -185,6 +188,7 @@ private:
     ADMItemTimerAbortProc timerAbortProc = nullptr;
     wxString typedText;
     bool textTyped = false;
+    bool defaultNotified = false;
 
     WxADMItem* scrollBarChild = nullptr;   // list boxes: the child item 1, owned
     WxADMItem* scrollOwner = nullptr;      // the scroll bar child: the list box item it belongs to

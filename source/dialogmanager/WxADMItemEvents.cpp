@@ -32,12 +32,14 @@ void AtEdge(Body&& body)
 
 }  // namespace
 
-void WxADMItem::CallNotifyProc()
+bool WxADMItem::CallNotifyProc()
 {
     if (notifyProc == nullptr)
-        return;
+        return true;
+    defaultNotified = false;
     WxADMNotifier notifier(this, kADMUserChangedNotifier);
     AtEdge([&] { notifyProc(Handle(), notifier.Handle()); });
+    return defaultNotified;
 }
 
 void WxADMItem::BindNotifyEvents(bool bind)
@@ -113,8 +115,11 @@ void WxADMItem::CommandNotifyCallBack(wxCommandEvent& event)
 {
     if (kind == kWxTextRadioButton)
         static_cast<WxCheckWindow*>(window)->SetValue(true);
-    CallNotifyProc();
-    event.Skip();
+    const bool defaulted = CallNotifyProc();
+    // A button's click goes on to the dialog (which ends it when the button is its default or cancel
+    // item) only after the default notification.
+    if (defaulted || (kind != kWxTextPushButton && kind != kWxPicturePushButton))
+        event.Skip();
 }
 
 void WxADMItem::RadioCommandNotifyCallBack(wxCommandEvent& event)

@@ -99,8 +99,10 @@ ADMItemNotifyProc WxGetNotifyProc(ADMItemRef item)
     return item != nullptr ? I(item)->ADM_GetNotifyProc() : nullptr;
 }
 
-void WxDefaultNotify(ADMItemRef, ADMNotifierRef)
+void WxDefaultNotify(ADMItemRef item, ADMNotifierRef)
 {
+    if (item != nullptr)
+        I(item)->ADM_DefaultNotify();
 }
 
 void WxSendNotify(ADMItemRef item, const char*)

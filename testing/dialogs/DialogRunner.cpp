@@ -228,6 +228,46 @@ void SendKey(wxWindow* target, int keyCode)
     }
 }
 
+void ApplyModifiers(wxMouseEvent& mouse, int32_t modifiers)
+{
+    mouse.m_shiftDown = (modifiers & kADMShiftKeyModifier) != 0;
+    mouse.m_controlDown = (modifiers & kADMCommandKeyModifier) != 0;
+    mouse.m_altDown = (modifiers & kADMOptionKeyModifier) != 0;
+    if ((modifiers & kADMControlKeyModifier) != 0)
+        mouse.SetRawControlDown(true);   // the same key as command here, outside macOS
+}
+
+// The window that takes the mouse for an item: the inner window of a list box, else the control.
+wxWindow* MouseWindow(ADMItemRef item)
+{
+    wxWindow* control = ControlOf(item);
+    if (MyListCtrl* list = dynamic_cast<MyListCtrl*>(control))
+        return list->InnerWindow();
+    return control;
+}
+
+void SendMouse(wxWindow* window, wxEventType type, int x, int y, bool leftDown, int32_t modifiers)
+{
+    wxMouseEvent mouse(type);
+    mouse.SetEventObject(window);
+    mouse.SetPosition(wxPoint(x, y));
+    mouse.m_leftDown = leftDown;
+    ApplyModifiers(mouse, modifiers);
+    window->GetEventHandler()->ProcessEvent(mouse);
+}
+
+// The middle of a list box row in its inner window's coordinates.
+wxPoint EntryPoint(ADMItemRef item, int index)
+{
+    MyListCtrl* list = dynamic_cast<MyListCtrl*>(ControlOf(item));
+    if (list == nullptr)
+        throw std::runtime_error("the item is not a list box");
+    wxRect row;
+    if (!list->GetItemRect(index, row))
+        throw std::runtime_error("the list box has no entry " + std::to_string(index));
+    return wxPoint(row.x + 10, row.y + row.height / 2);
+}
+
 }  // namespace
 
 bool StartToolkit()
@@ -368,6 +408,93 @@ Script& Script::CancelColour()
             return false;
         });
     });
+}
+
+Script& Script::MouseDown(int32_t itemID, int x, int y, int32_t modifiers)
+{
+    return Do([=](ADMDialogRef d) {
+        const bool twice = (modifiers & kADMDoubleClickModifier) != 0;
+        SendMouse(MouseWindow(ItemOf(d, itemID)), twice ? wxEVT_LEFT_DCLICK : wxEVT_LEFT_DOWN, x, y, true, modifiers);
+    });
+}
+
+Script& Script::MouseMove(int32_t itemID, int x, int y, bool buttonDown, int32_t modifiers)
+{
+    return Do([=](ADMDialogRef d) { SendMouse(MouseWindow(ItemOf(d, itemID)), wxEVT_MOTION, x, y, buttonDown, modifiers); });
+}
+
+Script& Script::MouseUp(int32_t itemID, int x, int y, int32_t modifiers)
+{
+    return Do([=](ADMDialogRef d) { SendMouse(MouseWindow(ItemOf(d, itemID)), wxEVT_LEFT_UP, x, y, false, modifiers); });
+}
+
+Script& Script::Drag(int32_t itemID, int fromX, int fromY, int toX, int toY, int32_t modifiers, int moves)
+{
+    MouseDown(itemID, fromX, fromY, modifiers & ~kADMDoubleClickModifier);
+    for (int i = 1; i <= moves; ++i)
+        MouseMove(itemID, fromX + (toX - fromX) * i / moves, fromY + (toY - fromY) * i / moves, true, modifiers);
+    return MouseUp(itemID, toX, toY, modifiers);
+}
+
+Script& Script::ClickEntry(int32_t itemID, int index)
+{
+    return Do([=](ADMDialogRef d) {
+        ADMItemRef item = ItemOf(d, itemID);
+        const wxPoint at = EntryPoint(item, index);
+        wxWindow* window = MouseWindow(item);
+        SendMouse(window, wxEVT_LEFT_DOWN, at.x, at.y, true, 0);
+        SendMouse(window, wxEVT_LEFT_UP, at.x, at.y, false, 0);
+    });
+}
+
+Script& Script::DoubleClickEntry(int32_t itemID, int index)
+{
+    return Do([=](ADMDialogRef d) {
+        ADMItemRef item = ItemOf(d, itemID);
+        const wxPoint at = EntryPoint(item, index);
+        wxWindow* window = MouseWindow(item);
+        // As the display delivers it: a click, then the second press as a double click.
+        SendMouse(window, wxEVT_LEFT_DOWN, at.x, at.y, true, 0);
+        SendMouse(window, wxEVT_LEFT_UP, at.x, at.y, false, 0);
+        SendMouse(window, wxEVT_LEFT_DCLICK, at.x, at.y, true, 0);
+        SendMouse(window, wxEVT_LEFT_UP, at.x, at.y, false, 0);
+    });
+}
+
+Script& Script::Pause(int milliseconds)
+{
+    return Do([=](ADMDialogRef) {
+        wxGUIEventLoop loop;
+        wxTimer stop;
+        stop.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+        stop.StartOnce(milliseconds);
+        loop.Run();
+    });
+}
+
+Script& Script::ReadInt(int32_t itemID, int32_t* value)
+{
+    return Do([=](ADMDialogRef d) { *value = S().item->GetIntValue(ItemOf(d, itemID)); });
+}
+
+Script& Script::ReadBool(int32_t itemID, bool* value)
+{
+    return Do([=](ADMDialogRef d) { *value = S().item->GetBooleanValue(ItemOf(d, itemID)) != 0; });
+}
+
+Script& Script::ReadVisible(int32_t itemID, bool* visible)
+{
+    return Do([=](ADMDialogRef d) { *visible = S().item->IsVisible(ItemOf(d, itemID)) != 0; });
+}
+
+Script& Script::ReadEnabled(int32_t itemID, bool* enabled)
+{
+    return Do([=](ADMDialogRef d) { *enabled = S().item->IsEnabled(ItemOf(d, itemID)) != 0; });
+}
+
+Script& Script::ReadPictureID(int32_t itemID, int32_t* pictureID)
+{
+    return Do([=](ADMDialogRef d) { *pictureID = S().item->GetPictureID(ItemOf(d, itemID)); });
 }
 
 Script& Script::ReadText(int32_t itemID, std::string* text)

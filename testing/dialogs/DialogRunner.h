@@ -66,9 +66,26 @@ public:
     // The next colour chooser: OK with the colour, or cancelled.
     Script& AnswerColour(uint8_t red, uint8_t green, uint8_t blue);
     Script& CancelColour();
+    // The mouse on an item's control at a point of the control (pixels), with dialog-manager modifier bits
+    // (shift 0x20, command 0x40, option 0x80, control 0x100; 0x800 makes the press a double click).
+    Script& MouseDown(int32_t itemID, int x, int y, int32_t modifiers = 0);
+    Script& MouseMove(int32_t itemID, int x, int y, bool buttonDown, int32_t modifiers = 0);
+    Script& MouseUp(int32_t itemID, int x, int y, int32_t modifiers = 0);
+    // A press at one point, moves in steps to another with the button held, and the release there.
+    Script& Drag(int32_t itemID, int fromX, int fromY, int toX, int toY, int32_t modifiers = 0, int moves = 4);
+    // A click and a double click on an entry of a list box, by index, as the mouse gives them.
+    Script& ClickEntry(int32_t itemID, int index);
+    Script& DoubleClickEntry(int32_t itemID, int index);
+    // Lets the dialog's loop run for a while, so that item timers tick and the display paints.
+    Script& Pause(int milliseconds);
     // Records the value of an item into a variable that the test reads afterwards.
     Script& ReadText(int32_t itemID, std::string* text);
     Script& ReadFloat(int32_t itemID, float* value);
+    Script& ReadInt(int32_t itemID, int32_t* value);
+    Script& ReadBool(int32_t itemID, bool* value);
+    Script& ReadVisible(int32_t itemID, bool* visible);
+    Script& ReadEnabled(int32_t itemID, bool* enabled);
+    Script& ReadPictureID(int32_t itemID, int32_t* pictureID);
 
     std::vector<Step> steps;
 };

@@ -112,6 +112,34 @@ TEST_F(DialogManagerTest, NotifyProcEndsTheLoopWithItsOwnResult)
     EXPECT_EQ(twice.modalResult, 1);
 }
 
+// As in the dialog manager the dialogs are written for: a default or cancel button whose notify proc does not
+// run the default notification (a name refused, say) keeps the dialog open.
+TEST_F(DialogManagerTest, DefaultAndCancelButtonsEndTheLoopOnlyThroughTheDefaultNotification)
+{
+    static bool accept;
+    accept = false;
+    auto init = [](ADMDialogRef dialog) -> ASErr {
+        BuildButtons(dialog);
+        for (int32_t id : {1, 2})
+            S().item->SetNotifyProc(S().dialog->GetItem(dialog, id), [](ADMItemRef item, ADMNotifierRef notifier) {
+                if (accept)
+                    S().item->DefaultNotify(item, notifier);
+            });
+        return kNoErr;
+    };
+    static int stillOpen;
+    stillOpen = 0;
+    Script script;
+    script.Click(1).PressReturn().Click(2).PressEscape().Do([](ADMDialogRef) { ++stillOpen; });
+    script.Do([](ADMDialogRef) { accept = true; }).Click(2);
+    const auto result = RunModal(init, nullptr, script);
+    EXPECT_TRUE(result.ok()) << (result.failures.empty() ? "" : result.failures.front());
+    EXPECT_EQ(stillOpen, 1);
+    EXPECT_EQ(result.modalResult, 2);
+    accept = true;
+    EXPECT_EQ(RunModal(init, nullptr, Script().Click(1)).modalResult, 1);
+}
+
 // A de_DE locale made for the test, so that numbers show with a decimal comma.
 bool MakeGermanLocale()
 {

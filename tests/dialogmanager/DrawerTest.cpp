@@ -58,7 +58,8 @@ TEST_F(DrawerTest, ColoursFromRgbAndFromTheColourTable)
     const struct {
         ADMColor code;
         wxColour expected;
-    } table[] = {{kADMHiliteColor, wxColour(0, 192, 255)}, {kADMShadowColor, wxColour(128, 128, 128)},
+    } table[] = {{kADMHiliteColor, wxColour(0, 192, 255)}, {kADMHiliteTextColor, wxColour(0, 0, 0)},
+                 {kADMShadowColor, wxColour(128, 128, 128)},
                  {kADMRedColor, wxColour(255, 0, 0)},      {kADMBlueColor, wxColour(0, 0, 254)},
                  {kADMDummyColor, wxColour(255, 255, 255)}, {kADMDisabledTextColor, wxColour(128, 128, 128)},
                  {12345, wxColour(128, 128, 128)}};

@@ -228,7 +228,8 @@ TEST_F(DialogManagerTest, ReturnAndEscapePressPictureButtonsThatAreTheDefaultAnd
         ADMItemRef close = S().dialog->CreateItem(dialog, 6, kADMPicturePushButtonType, &second, nullptr, nullptr);
         for (ADMItemRef item : {plot, close}) {
             S().item->SetPictureID(item, 500);
-            S().item->SetNotifyProc(item, [](ADMItemRef pressed, ADMNotifierRef) {
+            S().item->SetNotifyProc(item, [](ADMItemRef pressed, ADMNotifierRef notifier) {
+                S().item->DefaultNotify(pressed, notifier);   // which lets the dialog end
                 sPressed.push_back(S().item->GetID(pressed));
             });
         }

@@ -1,0 +1,187 @@
+// The sheet cut-off, head-move and clamp-pressure dialogs.
+#include "OptionDialogs.h"
+
+#include "ADMEntry.h"
+#include "ADMList.h"
+#include "DialogHandlers.h"
+#include "DialogLayout.h"
+#include "Globals.h"
+#include "Language.h"
+#include "PopupTables.h"
+#include "Predicates.h"
+#include "Preferences.h"
+#include "SharedItemProcs.h"
+
+namespace {
+
+// Points per unit: 1 mm = 72 / 25.4 pt.
+constexpr float kPointsPerMillimetre = 2.8346457f;
+constexpr float kPointsPerCentimetre = 28.346457f;
+constexpr float kPointsPerInch = 72.0f;
+
+struct DistanceUnit {
+    const char* tag;
+    ADMUnits units;
+    float smallStep;   // points
+    float largeStep;
+};
+
+constexpr DistanceUnit kDistanceUnits[] = {
+    {"<kUnitCm>", kADMCentimeterUnits, kPointsPerCentimetre, 10 * kPointsPerCentimetre},
+    {"<kUnitMm>", kADMMillimeterUnits, kPointsPerMillimetre, 10 * kPointsPerMillimetre},
+    {"<kUnitInch>", kADMInchUnits, kPointsPerInch, 10 * kPointsPerInch},
+};
+constexpr DistanceUnit kPointUnit = {"<kUnitPt>", kADMPointUnits, 1.0f, 10.0f};
+
+const DistanceUnit& UnitOf(const char* unitTag) {
+    if (unitTag != nullptr) {
+        for (const DistanceUnit& unit : kDistanceUnits) {
+            // The tag itself, or its text as a popup shows it.
+            if (strcmp(unitTag, unit.tag) == 0 || CnvStrCmp(unitTag, unit.tag) == 0) return unit;
+        }
+    }
+    return kPointUnit;
+}
+
+// The tag of a popup's active entry, found back from its text in a language section; a text that no entry
+// of the section has is kept as it is. Stored into a fixed field of 64 bytes.
+void ReadPopupTag(ADMDialogRef dialog, int32_t itemID, const char* section, char* field, size_t size) {
+    ADMListRef list = sADMItem->GetList(DialogItem(dialog, itemID));
+    ADMEntryRef entry = list != nullptr ? sADMList->GetActiveEntry(list) : nullptr;
+    char text[64] = "";
+    if (entry != nullptr) sADMEntry->GetText(entry, text, sizeof text);
+    CopyField(field, size, Msg2Tag(section, text));
+}
+
+}  // namespace
+
+void SetDistanceField(ADMItemRef item, const char* unitTag) {
+    const DistanceUnit& unit = UnitOf(unitTag);
+    sADMItem->SetUnits(item, unit.units);
+    sADMItem->SetMinFloatValue(item, 0.0f);
+    sADMItem->SetMaxFloatValue(item, kOptionDistanceLimit);
+    sADMItem->SetSmallIncrement(item, unit.smallStep);
+    sADMItem->SetLargeIncrement(item, unit.largeStep);
+}
+
+// ---- Sheet cut-off
+
+ASErr AutoCutSetupDlgInitProc(ADMDialogRef dialog) {
+    return RunHandler([&] {
+        MakeDialog(dialog, kAutoCutDlgID);
+        ADMItemRef position = DialogItem(dialog, 4);
+        ADMItemRef lineCut = DialogItem(dialog, 5);
+        SetDistanceField(position, static_cast<const char*>(sADMDialog->GetUserData(dialog)));
+        // The large print-and-cut models cut no line; the box still shows and keeps its value.
+        if (g->cutConditionKind == 6) sADMItem->Enable(lineCut, false);
+        sADMItem->SetFloatValue(position, g->autoCutPosition);
+        sADMItem->SetBooleanValue(lineCut, g->autoCutLineCut);
+        sADMItem->SetNotifyProc(DialogItem(dialog, 1), AutoCutOKButtonNotifyProc);
+    });
+}
+
+void AutoCutOKButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    sADMItem->DefaultNotify(item, notifier);
+    if (!IsUserChanged(notifier)) return;
+    RunHandler([&] {
+        ADMDialogRef dialog = sADMItem->GetDialog(item);
+        g->autoCutPosition = sADMItem->GetFloatValue(DialogItem(dialog, 4));
+        g->autoCutLineCut = sADMItem->GetBooleanValue(DialogItem(dialog, 5));
+        Exception(PutFloatPreference("AutoCutPosition", g->autoCutPosition));
+        Exception(PutBooleanPreference("AutoCutLineCut", g->autoCutLineCut));
+    });
+}
+
+// ---- Head move
+
+ASErr HeadMoveDlgInitProc(ADMDialogRef dialog) {
+    return RunHandler([&] {
+        MakeDialog(dialog, kHeadMoveDlgID);
+        ADMItemRef widthAdder = DialogItem(dialog, 4);
+        ADMItemRef heightAdder = DialogItem(dialog, 6);
+        SetDistanceField(widthAdder, g->unit);
+        SetDistanceField(heightAdder, g->unit);
+
+        const bool renewable = IsRZModel() && IsTPL2c();
+        if (!renewable) {
+            sADMItem->Enable(DialogItem(dialog, 7), false);
+            sADMItem->Enable(DialogItem(dialog, 12), false);
+        } else if (IsPrintCutModel() && IsCut6Cut7Model()) {
+            for (int32_t id : {7, 12, 3, 4}) sADMItem->Enable(DialogItem(dialog, id), false);
+        }
+
+        Exception(PopupInit(dialog, 3, g->headMoveWidthType, kHeadMoveWidthTypePopup, 1));
+        Exception(PopupInit(dialog, 5, g->headMoveHeightType, kHeadMoveHeightTypePopup, 1));
+        sADMItem->SetFloatValue(widthAdder, g->headMoveWidthAdder);
+        sADMItem->SetFloatValue(heightAdder, g->headMoveHeightAdder);
+        ADMItemRef renewal = DialogItem(dialog, 7);
+        sADMItem->SetBooleanValue(renewal, g->headMoveOriginRenewal);
+
+        sADMItem->SetNotifyProc(DialogItem(dialog, 1), HeadMoveOKButtonNotifyProc);
+        sADMItem->SetNotifyProc(renewal, HeadMoveRenewalCheckBoxNotifyProc);
+        for (int32_t id = 8; id <= 12; ++id) sADMItem->SetNotifyProc(DialogItem(dialog, id), DummyNotifyProc);
+        HeadMoveRenewalCheckBoxBehavior(renewal);
+    });
+}
+
+void HeadMoveRenewalCheckBoxBehavior(ADMItemRef item) {
+    if (!sADMItem->IsEnabled(item)) return;
+    ADMDialogRef dialog = sADMItem->GetDialog(item);
+    // A renewed origin lies at the head: the position across is then the origin itself.
+    const bool across = !sADMItem->GetBooleanValue(item);
+    sADMItem->Enable(DialogItem(dialog, 3), across);
+    sADMItem->Enable(DialogItem(dialog, 4), across);
+}
+
+void HeadMoveRenewalCheckBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    sADMItem->DefaultNotify(item, notifier);
+    RunHandler([&] { HeadMoveRenewalCheckBoxBehavior(item); });
+}
+
+void HeadMoveOKButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    sADMItem->DefaultNotify(item, notifier);
+    if (!IsUserChanged(notifier)) return;
+    RunHandler([&] {
+        ADMDialogRef dialog = sADMItem->GetDialog(item);
+        ReadPopupTag(dialog, 3, "[HEAD_MOVE_DIALOG]", g->headMoveWidthType, sizeof g->headMoveWidthType);
+        ReadPopupTag(dialog, 5, "[HEAD_MOVE_DIALOG]", g->headMoveHeightType, sizeof g->headMoveHeightType);
+        g->headMoveWidthAdder = sADMItem->GetFloatValue(DialogItem(dialog, 4));
+        g->headMoveHeightAdder = sADMItem->GetFloatValue(DialogItem(dialog, 6));
+        g->headMoveOriginRenewal = sADMItem->GetBooleanValue(DialogItem(dialog, 7));
+        Exception(PutStringPreference("HeadMoveWidthType", g->headMoveWidthType));
+        Exception(PutStringPreference("HeadMoveHeightType", g->headMoveHeightType));
+        Exception(PutFloatPreference("HeadMoveWidthAdder", g->headMoveWidthAdder));
+        Exception(PutFloatPreference("HeadMoveHeightAdder", g->headMoveHeightAdder));
+        Exception(PutBooleanPreference("HeadMoveOriginRenewal", g->headMoveOriginRenewal));
+    });
+}
+
+// ---- Clamp pressure
+
+ASErr ClampPressSetupDlgInitProc(ADMDialogRef dialog) {
+    return RunHandler([&] {
+        MakeDialog(dialog, kClampPressDlgID);
+        Exception(PopupInit(dialog, 5, g->clampPressPrint, kClampPressHMLPopup, 1));
+        Exception(PopupInit(dialog, 8, g->clampPressCutEnds, kClampPressHMLPopup, 1));
+        Exception(PopupInit(dialog, 10, g->clampPressCutInner, kClampPressHMLOffPopup, 1));
+        sADMItem->SetNotifyProc(DialogItem(dialog, 1), ClampPressOKButtonNotifyProc);
+    });
+}
+
+void ClampPressOKButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    sADMItem->DefaultNotify(item, notifier);
+    if (!IsUserChanged(notifier)) return;
+    RunHandler([&] {
+        ADMDialogRef dialog = sADMItem->GetDialog(item);
+        ReadPopupTag(dialog, 5, "[CLAMP_PRESS_DIALOG]", g->clampPressPrint, sizeof g->clampPressPrint);
+        ReadPopupTag(dialog, 8, "[CLAMP_PRESS_DIALOG]", g->clampPressCutEnds, sizeof g->clampPressCutEnds);
+        ReadPopupTag(dialog, 10, "[CLAMP_PRESS_DIALOG]", g->clampPressCutInner, sizeof g->clampPressCutInner);
+        // Every store is tried; the first failure is shown.
+        int32_t first = PutStringPreference("ClampPressPrint", g->clampPressPrint);
+        int32_t next = PutStringPreference("ClampPressCutEnds", g->clampPressCutEnds);
+        if (first == 0) first = next;
+        next = PutStringPreference("ClampPressCutInner", g->clampPressCutInner);
+        if (first == 0) first = next;
+        Exception(first);
+    });
+}
