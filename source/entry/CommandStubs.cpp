@@ -1,0 +1,71 @@
+// Commands the dispatcher already reaches whose work is not in the plug-in yet: each reports
+// "function not supported" from its own handler frame, as every command shows its own errors.
+#include <wx/app.h>
+
+#include "ADMDialog.h"
+#include "CommandStubs.h"
+#include "DialogLayout.h"
+#include "ErrorAlerts.h"
+#include "ErrorCodes.h"
+#include "ExceptionFrames.h"
+#include "HostSuites.h"
+
+namespace {
+
+void ReportUnsupportedCommand() {
+    int32_t err = WithExceptionFrame([] { Exception(kFunctionNotSupportErr); });
+    if (err != 0 && err != kUserCanceledErr) {
+        ErrorAlert(err);
+    }
+}
+
+}  // namespace
+
+// Plotting dialogs
+void PlotDlg(bool /*selectedOnly*/) { ReportUnsupportedCommand(); }
+
+ASErr IntroDlgInitProc(ADMDialogRef dialog) {
+    return WithExceptionFrame([&] { MakeDialog(dialog, kIntroDlgID); });
+}
+
+// The settings dialog is not in the plug-in yet: say so, and close the empty dialog as a cancel as
+// soon as its modal loop runs.
+ASErr SettingDlgInitProc(ADMDialogRef dialog) {
+    ReportUnsupportedCommand();
+    if (wxTheApp != nullptr) {
+        wxTheApp->CallAfter([dialog] {
+            if (sADMDialog != nullptr && sADMDialog->EndModal != nullptr) {
+                sADMDialog->EndModal(dialog, 2, true);
+            }
+        });
+    }
+    return kFunctionNotSupportErr;
+}
+
+// Register marks and design tools
+void WriteTombo(AIMenuMessage* /*message*/) { ReportUnsupportedCommand(); }
+void Shadow() { ReportUnsupportedCommand(); }
+void ShadowRemove() { ReportUnsupportedCommand(); }
+void Trapping() { ReportUnsupportedCommand(); }
+void WeedTool() { ReportUnsupportedCommand(); }
+void WeedRemove() { ReportUnsupportedCommand(); }
+void ExtractFrameMain() { ReportUnsupportedCommand(); }
+void JoinPath() { ReportUnsupportedCommand(); }
+
+// Print-and-cut output
+void ChromadeckOutput() { ReportUnsupportedCommand(); }
+
+// About box, online information, overlap filter, move to cut layer
+void goAbout(SPInterfaceMessage* /*message*/) { ReportUnsupportedCommand(); }
+int32_t CallOnlineInfo(int32_t /*mode*/) { return kFunctionNotSupportErr; }
+void PileRecognite() { ReportUnsupportedCommand(); }
+void MoveToCutLayer() { ReportUnsupportedCommand(); }
+
+// File plot and the start-point tool
+void FilePlot() { ReportUnsupportedCommand(); }
+ASErr toolTrackCursor(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
+ASErr toolMouseDown(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
+ASErr toolMouseUp(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
+ASErr toolSelect(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
+ASErr toolDeselect(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
+ASErr DispStartSelectMark(AIAnnotatorMessage* /*message*/) { return kFunctionNotSupportErr; }

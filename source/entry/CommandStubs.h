@@ -1,0 +1,46 @@
+// The commands and dialogs the dispatcher and start-up reach, whoever builds them.
+#pragma once
+
+#include <cstdint>
+
+#include "ADMTypes.h"
+#include "AIMessages.h"
+#include "FrameHooks.h"
+
+// Host dialog ids and the settings dialog's tab set (user data).
+constexpr ADMInt32 kSettingDialogHostID = 16003;
+constexpr ADMInt32 kIntroDialogHostID = 16076;
+
+// Plotting dialogs
+void PlotDlg(bool selectedOnly);
+ASErr IntroDlgInitProc(ADMDialogRef dialog);
+ASErr SettingDlgInitProc(ADMDialogRef dialog);
+
+// Register marks and design tools
+void WriteTombo(AIMenuMessage* message);
+void Shadow();
+void ShadowRemove();
+void Trapping();
+void WeedTool();
+void WeedRemove();
+void ExtractFrameMain();
+void JoinPath();
+
+// Print-and-cut output
+void ChromadeckOutput();
+
+// Frame commands of later work: about box, online information, overlap filter, move to cut layer
+void goAbout(SPInterfaceMessage* message);
+int32_t CallOnlineInfo(int32_t mode);
+void PileRecognite();
+void MoveToCutLayer();
+
+// Plot engine: file plot and the start-point tool
+void FilePlot();
+ASErr toolTrackCursor(AIToolMessage* message);
+ASErr toolMouseDown(AIToolMessage* message);
+ASErr toolMouseUp(AIToolMessage* message);
+ASErr toolSelect(AIToolMessage* message);
+ASErr toolDeselect(AIToolMessage* message);
+ASErr DispStartSelectMark(AIAnnotatorMessage* message);
+
