@@ -45,6 +45,10 @@ ASErr toolSelect(AIToolMessage* message);
 ASErr toolDeselect(AIToolMessage* message);
 ASErr DispStartSelectMark(AIAnnotatorMessage* message);
 
+// Services of the design tools and the plotting dialogs that the artwork model calls (filled in at start-up)
+void InstallToolServices();
+void InstallDialogServices();
+
 // Cut-condition store
 int32_t ReadMediaFile(int16_t type);
 int32_t WriteMediaFile(int16_t type);

@@ -98,6 +98,8 @@ int32_t pluginStartup(SPInterfaceMessage* message) {
 
         InitGlobal();
         GetPreference();
+        InstallToolServices();
+        InstallDialogServices();
 
         char version[32] = "";
         GetStringPreference("VersionNumber", version, sizeof version);
