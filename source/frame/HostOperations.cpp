@@ -32,7 +32,17 @@ int32_t RunOnSelection(PathfinderType type, bool uniteNeedsTwo) {
     int32_t err = WithExceptionFrame([&] {
         uint64_t count = 0;
         Exception(GetSelectedArt(&set, &count));
-        if (uniteNeedsTwo && count <= 1) return;
+        if (uniteNeedsTwo) {
+            // Objects of the selection: a layer's own group, which reads as selected with its
+            // contents, is not one of them.
+            int64_t objects = 0;
+            for (AIArtHandle art : ArtSetContents(set)) {
+                AIArtHandle parent = nullptr;
+                Exception(sAIArt->GetArtParent(art, &parent));
+                if (parent != nullptr) ++objects;
+            }
+            if (objects <= 1) return;
+        }
         Exception(PlayPathfinder(type));
         if (HostCancelled()) Exception(kUserCanceledErr);
         Exception(RenewalSelectState());
