@@ -6,7 +6,7 @@
 #include "AILayer.h"
 #include "ArtPreparation.h"
 #include "ArtworkServices.h"
-#include "Commands.h"
+#include "CutLayer.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"

@@ -15,7 +15,7 @@
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
-#include "Menus.h"
+#include "OtherPluginCall.h"
 #include "Segments.h"
 #include "Selection.h"
 

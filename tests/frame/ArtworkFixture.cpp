@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-#include "Commands.h"
+#include "LayoutSize.h"
+#include "ToolServices.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "LayoutHarness.h"

@@ -9,7 +9,7 @@
 #include "ArtworkFixture.h"
 #include "ArtworkServices.h"
 #include "CautionDialogs.h"
-#include "Commands.h"
+#include "CutLayer.h"
 #include "DialogRunner.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
