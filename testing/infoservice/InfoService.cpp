@@ -404,7 +404,7 @@ std::string SettingsFor(const InfoService& service, const std::string& keyText, 
     s += "endpoint = " + service.Endpoint() + "\n";
     s += "namespace = " + service.Namespace() + "\n";
     if (!service.CaFile().empty()) s += "cafile = " + service.CaFile() + "\n";
-    s += "connect_timeout_ms = 2000\n";
+    s += "connect_timeout_ms = 10000\n";
     s += "total_timeout_ms = " + std::to_string(totalTimeoutMs) + "\n";
     s += "max_reply_bytes = 1048576\n";
     return s + extra;

@@ -293,7 +293,7 @@ TEST_F(ServiceTest, HttpsNeedsTheCertificateSetting) {
     std::string error;
     ASSERT_TRUE(service.Start(error)) << error;
     service.SetEntries(Entries(3));
-    OnlineSettings settings = SettingsOf(service);
+    OnlineSettings settings = SettingsOf(service, 20000);
     ASSERT_FALSE(settings.caFile.empty());
     InfoController withCa;
     StartResult ok = Start(settings, false, withCa);
@@ -310,7 +310,7 @@ TEST_F(ServiceTest, HttpsNeedsTheCertificateSetting) {
     settings.caFile.clear();
     InfoController withoutCa;
     StartResult refused = Start(settings, false, withoutCa);
-    EXPECT_EQ(refused.outcome, StartOutcome::ServiceFailure);
+    EXPECT_EQ(refused.outcome, StartOutcome::ServiceFailure) << refused.detail;
     EXPECT_NE(refused.detail.find("certificate"), std::string::npos) << refused.detail;
 }
 
