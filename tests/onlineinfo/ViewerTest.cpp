@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -167,7 +168,11 @@ TEST_F(ViewerTest, OnlyWebLinksOpen) {
               "row [ ] 2026-03-01 | Version 8.5\nrow [ ] 2026-02-15 | Weeding tip\nrow [ ] 2026-01-01 | Welcome\n"
               "contents \nno-link\n");
     // Give the opener processes a moment to write.
-    for (int i = 0; i < 100 && Opened().size() < 80; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto lines = [this] {
+        std::string o = Opened();
+        return std::count(o.begin(), o.end(), '\n');
+    };
+    for (int i = 0; i < 250 && lines() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::string opened = Opened();
     EXPECT_EQ(opened.find("file:"), std::string::npos) << opened;
     // The openers run as processes of their own: their lines come in any order.
