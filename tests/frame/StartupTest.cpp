@@ -383,6 +383,7 @@ TEST(Startup, UnloadAndReloadKeepTheRecord) {
 
 TEST(Startup, SuiteAcquisitionNestsAndReleasesAtTheOutermostCall) {
     InProcessPlugin plugin;
+    InstallFrameHooks();   // as the first message from the host does
     const SPBasicSuite* basic = HostBasicSuite();
     acquireSuites(basic);
     acquireSuites(basic);
