@@ -55,14 +55,11 @@ void JoinPath() { ReportUnsupportedCommand(); }
 // Print-and-cut output
 void ChromadeckOutput() { ReportUnsupportedCommand(); }
 
-// About box, online information, overlap filter, move to cut layer
-void goAbout(SPInterfaceMessage* /*message*/) { ReportUnsupportedCommand(); }
-int32_t CallOnlineInfo(int32_t /*mode*/) { return kFunctionNotSupportErr; }
+// Overlap filter, move to cut layer
 void PileRecognite() { ReportUnsupportedCommand(); }
 void MoveToCutLayer() { ReportUnsupportedCommand(); }
 
-// File plot and the start-point tool
-void FilePlot() { ReportUnsupportedCommand(); }
+// The start-point tool
 ASErr toolTrackCursor(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
 ASErr toolMouseDown(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
 ASErr toolMouseUp(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
