@@ -9,7 +9,7 @@
 
 #include "Globals.h"
 #include "Language.h"
-#include "Menus.h"
+#include "FrameHooks.h"
 #include "WxADMControls.h"
 #include "WxADMItem.h"
 
@@ -22,8 +22,8 @@ void Dispatch(int32_t code)
 {
     if (sAction != nullptr)
         sAction(code);
-    else
-        PanelWindowProc(code);
+    else if (gFrameHooks.runLauncherCommand != nullptr)
+        gFrameHooks.runLauncherCommand(code);
 }
 
 wxString TipOf(const char* tag)

@@ -4,13 +4,12 @@
 
 #include "ADMBasic.h"
 #include "ADMDialog.h"
-#include "Commands.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
-#include "PluginEntry.h"
+#include "FrameHooks.h"
 #include "AIUser.h"
 
 namespace {
@@ -234,10 +233,9 @@ void ErrorAlert2(int32_t code) {
 void ErrorAlert(int32_t code) {
     ErrorAlert2(code);
     const char* tag = ErrTblTag(code);
-    if (tag != nullptr && strcmp(tag, "<kPortNotFoundMsg>") == 0 && g != nullptr && sADMDialog != nullptr &&
-        IsToolkitRunning()) {
+    if (tag != nullptr && strcmp(tag, "<kPortNotFoundMsg>") == 0 && g != nullptr && IsToolkitRunning() &&
+        gFrameHooks.openSettingsDialog != nullptr) {
         g->setupTab = 1;
-        sADMDialog->Modal(g->pluginRef, "Velosta Setting Dialog", kSettingDialogHostID, kADMModalDialogStyle,
-                          SettingDlgInitProc, (ADMUserData)(intptr_t)kSettingTabCommunication);
+        gFrameHooks.openSettingsDialog(kSettingTabCommunication);
     }
 }

@@ -7,7 +7,7 @@
 #include "ADMHost.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
-#include "FileIO.h"
+#include "TextConversion.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"

@@ -8,13 +8,13 @@
 #include "ADMDrawer.h"
 #include "ADMItem.h"
 #include "ADMNotifier.h"
-#include "Commands.h"
 #include "DialogLayout.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "FileIO.h"
 #include "FileLaunch.h"
+#include "FrameHooks.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
@@ -159,8 +159,7 @@ void FWUpdateSetupButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMItem->DefaultNotify(item, notifier);
     int32_t err = WithExceptionFrame([&] {
         g->setupTab = 1;
-        sADMDialog->Modal(g->pluginRef, "Velosta Setting Dialog", kSettingDialogHostID, kADMModalDialogStyle,
-                          SettingDlgInitProc, (ADMUserData)kSettingTabCommunication);
+        if (gFrameHooks.openSettingsDialog != nullptr) gFrameHooks.openSettingsDialog(kSettingTabCommunication);
     });
     ShowError(err, false);
 }

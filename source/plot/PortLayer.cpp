@@ -1,62 +1,37 @@
-// The port layer: one set of port calls dispatched on the port kind of the settings.
-#include <cstring>
-
+// The port layer: one set of port calls, made through the back end of the settings' port kind.
 #include "Globals.h"
+#include "PortBackend.h"
 #include "Ports.h"
+
+const PortBackend& PortBackendForKind(long kind) {
+    if (kind == 0) return kSerialPortBackend;
+    // USB and the network have no back end yet.
+    return kNullPortBackend;
+}
+
+static const PortBackend& Current() { return PortBackendForKind(g->portType); }
 
 int32_t PortOpen() {
     if (g->outputToFile) return 0;
-    if (g->portType == 0) {
-        // The serial line is tried four times in a row; the last result counts.
-        int32_t err = 0;
-        for (int attempt = 0; attempt < 4; attempt++) {
-            err = SerialPortOpenX();
-            if (err == 0) break;
-        }
-        return err;
-    }
-    if (g->portType == 1) return USBPortOpenX();
-    return LANPortOpenX(g->ipAddressCheck ? g->ipAddress : g->lanPort);
+    return Current().open();
 }
 
 int32_t PortClose() {
     if (g->outputToFile) return 0;
-    if (g->portType == 0) SerialPortCloseX();
-    else if (g->portType == 1) USBPortCloseX();
-    else LANPortCloseX();
+    Current().close();
     return 0;
 }
 
-int32_t PortWrite(long length, const char* data) {
-    if (g->portType == 0) return SerialPortWriteX(length, data);
-    if (g->portType == 1) return USBPortWriteX(length, data);
-    return LANPortWriteX(length, data);
-}
+int32_t PortWrite(long length, const char* data) { return Current().write(length, data); }
 
-int32_t ReadBuff(char* buffer, long length) {
-    if (g->portType == 0) return SerialReadBuffX(buffer, length);
-    if (g->portType == 1) return USBReadBuffX(buffer, length);
-    return LANReadBuffX(buffer, length);
-}
+int32_t ReadBuff(char* buffer, long length) { return Current().readReply(buffer, length); }
 
-void ReadBuffClear() {
-    if (g->portType == 0) SerialReadBuffClearX();
-    else if (g->portType == 1) USBReadBuffClearX();
-    else LANReadBuffClearX();
-}
+void ReadBuffClear() { Current().readClear(); }
 
 bool GetPortName(long kind, char* name) {
     // Shared by the three kinds: an enumeration that stops early leaves it where it stopped.
     static int16_t index = 1;
-    bool found;
-    if (kind == 0) {
-        char path[1024];
-        found = GetSerialPortNameX(index, name, path);
-    } else if (kind == 1) {
-        found = GetUSBPortNameX(index, name);
-    } else {
-        found = GetLANPortNameX(index, name);
-    }
+    bool found = PortBackendForKind(kind).portName(index, name);
     if (found) index++;
     else index = 1;
     return found;

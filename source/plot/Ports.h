@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <termios.h>
 
-// Port layer: dispatches on g->portType (0 serial, 1 USB, any other value LAN).
+// Port layer: calls the back end (PortBackend.h) of g->portType (0 serial, 1 USB, any other value LAN).
 int32_t PortOpen();                               // nothing to do with file output
 int32_t PortClose();                              // never fails; nothing to do with file output
 int32_t PortWrite(long length, const char* data); // PlotDataOut is its one caller
@@ -40,18 +40,3 @@ struct SerialLineTexts {
     const char* plotter;
 };
 int32_t MakeSerialSettings(const SerialLineTexts& texts, struct termios* settings);
-
-// USB and LAN ports: the same five operations and their name lists.
-int32_t USBPortOpenX();
-int32_t USBPortCloseX();
-int32_t USBPortWriteX(long length, const char* data);
-int32_t USBReadBuffX(char* buffer, long length);
-void USBReadBuffClearX();
-bool GetUSBPortNameX(int16_t n, char* name);
-
-int32_t LANPortOpenX(const char* address);
-int32_t LANPortCloseX();
-int32_t LANPortWriteX(long length, const char* data);
-int32_t LANReadBuffX(char* buffer, long length);
-void LANReadBuffClearX();
-bool GetLANPortNameX(int16_t n, char* name);

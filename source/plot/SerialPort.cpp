@@ -10,6 +10,7 @@
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
+#include "PortBackend.h"
 #include "Ports.h"
 #include "SerialDevices.h"
 #include "SerialSpeed.h"
@@ -183,3 +184,30 @@ int32_t SerialPortCloseX() {
     lastWasWrite = false;
     return 0;
 }
+
+// The serial line is tried four times in a row; the last result counts.
+static int32_t SerialBackendOpen() {
+    int32_t err = 0;
+    for (int attempt = 0; attempt < 4; attempt++) {
+        err = SerialPortOpenX();
+        if (err == 0) break;
+    }
+    return err;
+}
+
+static void SerialBackendClose() { SerialPortCloseX(); }
+
+static bool SerialBackendPortName(int16_t n, char* name) {
+    char path[1024];   // the device path is not wanted here
+    return GetSerialPortNameX(n, name, path);
+}
+
+const PortBackend kSerialPortBackend = {
+    .name = "serial",
+    .open = SerialBackendOpen,
+    .close = SerialBackendClose,
+    .write = SerialPortWriteX,
+    .readReply = SerialReadBuffX,
+    .readClear = SerialReadBuffClearX,
+    .portName = SerialBackendPortName,
+};

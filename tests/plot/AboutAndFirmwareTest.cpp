@@ -59,11 +59,6 @@ std::string Failures(const RunResult& result) {
 
 bool Shown(ADMDialogRef dialog, int id) { return sADMItem->IsVisible(sADMDialog->GetItem(dialog, id)) != 0; }
 bool Enabled(ADMDialogRef dialog, int id) { return sADMItem->IsEnabled(sADMDialog->GetItem(dialog, id)) != 0; }
-std::string TextOf(ADMDialogRef dialog, int id) {
-    char text[1100] = {};
-    sADMItem->GetText(sADMDialog->GetItem(dialog, id), text, 1024);
-    return text;
-}
 
 std::vector<std::string> AlertsSince(size_t first) {
     std::vector<std::string> alerts;

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "AIPreference.h"
-#include "Commands.h"
 #include "ConditionFields.h"
 #include "DOMTree.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
-#include "FileIO.h"
+#include "TextConversion.h"
 #include "Globals.h"
+#include "MediaFiles.h"
 #include "HostSuites.h"
 #include "Preferences.h"
 
@@ -120,8 +120,8 @@ int32_t GetFullPathFromPluginFolderAndName(const char* name, char* out, size_t s
         auto bundle = std::make_unique<SPPlatformFileSpecification>();
         Exception(sSPPlugins->GetPluginFileSpecification(g->pluginRef, bundle.get()));
         bundle->path[sizeof bundle->path - 1] = '\0';
-        std::string platformPath;
-        Exception(ConvertText(kConvertFromUTF8, bundle->path, platformPath));
+        // A platform path is UTF-8: the folder's name is kept as it is, whatever the running language.
+        std::string platformPath(bundle->path);
         size_t slash = platformPath.rfind('/');
         platformPath.erase(slash == std::string::npos ? 0 : slash + 1);
         platformPath += name;

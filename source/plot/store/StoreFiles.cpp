@@ -7,34 +7,20 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
-#include "FileIO.h"
-
-namespace {
-
-constexpr size_t kConvertBufferSize = 1024;
-
-bool IsPlainASCII(const std::string& text) {
-    for (unsigned char c : text)
-        if (c >= 0x80 || c == 0) return false;
-    return true;
-}
-
-}  // namespace
+#include "TextConversion.h"
 
 int32_t StoreConvertText(int direction, const std::string& in, std::string& out) {
-    if (in.size() < kConvertBufferSize && IsPlainASCII(in)) {
-        out = in;
-        return 0;
-    }
-    return ConvertText(direction == kStoreFromUTF8 ? kConvertFromUTF8 : kConvertToUTF8, in, out);
+    std::string converted;
+    int32_t err = direction == kStoreFromUTF8 ? UTF8ToEightBit(in, converted) : EightBitToUTF8(in, converted);
+    if (err != 0) return err;
+    if (converted.size() >= kPathBufferSize) return -E2BIG;   // a line or path holds at most 1023 bytes
+    out = std::move(converted);
+    return 0;
 }
 
-std::string StoreFileSystemPath(const char* path) {
-    std::string converted;
-    if (path == nullptr || StoreConvertText(kStoreToUTF8, path, converted) != 0) return std::string();
-    return converted;
-}
+std::string StoreFileSystemPath(const char* path) { return PlatformPathToFileSystem(path); }
 
 FILE* StoreOpen(const char* path, const char* mode) { return MyOpen(path, mode); }
 

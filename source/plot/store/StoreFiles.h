@@ -16,7 +16,7 @@ int32_t StoreConvertText(int direction, const std::string& in, std::string& out)
 // Opens a file by a path in the platform encoding; null when the path cannot be converted or opened.
 FILE* StoreOpen(const char* path, const char* mode);
 
-// The UTF-8 form of a platform path (empty when it cannot be converted).
+// The file-system form of a platform path (UTF-8 stands as it is; empty when it cannot be converted).
 std::string StoreFileSystemPath(const char* path);
 
 // A file being written beside its final place: created with mkstemp in the same folder, and moved over

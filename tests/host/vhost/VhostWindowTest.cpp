@@ -16,6 +16,7 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -72,10 +73,7 @@ struct Shot {
     }
 };
 
-Shot ShotOf(wxWindow* window) {
-    window->Refresh(false);
-    window->Update();
-    RunLoopFor(250);
+Shot GrabShot(wxWindow* window) {
     Shot shot;
     const wxSize size = window->GetClientSize();
     const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
@@ -97,6 +95,27 @@ Shot ShotOf(wxWindow* window) {
         XDestroyImage(image);
     }
     XCloseDisplay(display);
+    return shot;
+}
+
+// The view as the X server shows it once its latest paint has reached the screen: the grab is taken
+// again until it agrees with the view's own pixels (on a busy display a paint takes a while to show).
+Shot ShotOf(vhostwin::DocumentView* view) {
+    view->Refresh(false);
+    view->Update();
+    Shot shot;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        RunLoopFor(100);
+        shot = GrabShot(view);
+        if (shot.width != view->BufferWidth() || shot.height != view->BufferHeight()) continue;
+        bool same = true;
+        for (int y = 3; y < shot.height && same; y += 37)
+            for (int x = 5; x < shot.width && same; x += 41) {
+                unsigned char a[3], b[3];
+                same = shot.At(x, y, a) && view->PixelAt(x, y, b) && std::memcmp(a, b, 3) == 0;
+            }
+        if (same) break;
+    }
     return shot;
 }
 
@@ -254,9 +273,9 @@ TEST_F(VhostWindow, ADragRectangleSelectsWhatItTouches) {
     EXPECT_EQ(SelectedNames(fDoc), std::vector<std::string>{"zigzag"});
     // A rectangle round everything takes the visible, unlocked art only.
     Drag(view, wxPoint(1, 1), wxPoint(view->GetClientSize().x - 2, view->GetClientSize().y - 2));
-    EXPECT_EQ(SelectedNames(fDoc), (std::vector<std::string>{"pentagon", "zigzag"}));
+    EXPECT_EQ(SelectedNames(fDoc), (std::vector<std::string>{"zigzag", "pentagon"}));
     // The selection is drawn on top, in the selection colour, at the anchors.
-    Shot shot = ShotOf(view);
+    Shot shot = ShotOf(sWindow->View());
     unsigned char rgb[3];
     ASSERT_TRUE(shot.At(At("pentagon", 1).x, At("pentagon", 1).y, rgb));
     EXPECT_LT(rgb[0], 100);
@@ -265,8 +284,10 @@ TEST_F(VhostWindow, ADragRectangleSelectsWhatItTouches) {
 
 TEST_F(VhostWindow, AnnotatorsPaintIntoTheWindowAndInvalidateRepaints) {
     const auto* annotators = Acquire<AIAnnotatorSuite>(kAIAnnotatorSuite, kAIAnnotatorSuiteVersion);
-    if (!sTest.annotator) ASSERT_EQ(annotators->AddAnnotator(sTest.record, "Test Annotator", &sTest.annotator), kNoErr);
-    wxWindow* view = sWindow->View();
+    if (!sTest.annotator) {
+        ASSERT_EQ(annotators->AddAnnotator(sTest.record, "Test Annotator", &sTest.annotator), kNoErr);
+    }
+    vhostwin::DocumentView* view = sWindow->View();
     annotators->SetAnnotatorActive(sTest.annotator, true);
     Shot shot = ShotOf(view);
     unsigned char rgb[3];
@@ -324,7 +345,7 @@ TEST_F(VhostWindow, MenuItemsRunTheirCommandsAndShowTheirUpdatedState) {
     EXPECT_TRUE(ran);
     // The host's own Select All and Undo.
     sWindow->RunMenuId(sWindow->MenuIdOf("Select All"));
-    EXPECT_EQ(SelectedNames(fDoc), (std::vector<std::string>{"pentagon", "zigzag"}));
+    EXPECT_EQ(SelectedNames(fDoc), (std::vector<std::string>{"zigzag", "pentagon"}));
     sWindow->RunMenuId(sWindow->MenuIdOf("Undo"));
     EXPECT_TRUE(SelectedNames(fDoc).empty());
 }
@@ -335,7 +356,9 @@ public:
     FileDialogWatch() { Register(); }
     ~FileDialogWatch() override { Unregister(); }
     int Enter(wxDialog* dialog) override {
-        if (dynamic_cast<wxFileDialogBase*>(dialog)) {
+        // The toolkit's file dialog passes here twice for one showing.
+        if (dynamic_cast<wxFileDialogBase*>(dialog) && dialog != last) {
+            last = dialog;
             ++fileDialogs;
             wxTheApp->CallAfter([dialog] {
                 wxMilliSleep(300);
@@ -350,6 +373,7 @@ public:
     }
     void Exit(wxDialog*) override {}
     int fileDialogs = 0;
+    wxDialog* last = nullptr;
 };
 
 TEST_F(VhostWindow, AFileDialogWithNothingQueuedIsARealDialogThatAKeyPressAnswers) {

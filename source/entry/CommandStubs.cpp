@@ -3,7 +3,7 @@
 #include <wx/app.h>
 
 #include "ADMDialog.h"
-#include "Commands.h"
+#include "CommandStubs.h"
 #include "DialogLayout.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"

@@ -1,0 +1,48 @@
+// One port kind's operations as one struct of function pointers: the port layer calls through it.
+#pragma once
+
+#include <cstdint>
+
+// Each port kind (serial line, USB, network) fills one of these in its own file; the port layer picks
+// the struct by the settings' port kind and calls nothing else. Every member is set (a kind with
+// nothing to do for an operation supplies one that does nothing). Only one port is open at a time,
+// and each back end keeps its open port in file-level state of its own.
+struct PortBackend {
+    // Short name of the kind, for messages and tests ("serial", "USB", "LAN", "none").
+    const char* name;
+
+    // Opens the port that the settings name for this kind (the serial device `g.port`, the USB
+    // plotter `g.usbPort`, the network plotter `g.ipAddress` or `g.lanPort`). Returns 0 when the port
+    // is open, otherwise an error code (kPortNotFoundErr when no port of that name exists); after a
+    // failure the port is closed. Any retries the kind needs are made here.
+    int32_t (*open)();
+
+    // Closes the open port; with no port open it does nothing. Never fails. Waits the kind needs
+    // before closing (a draining adapter, a peer's orderly shut-down) are made here.
+    void (*close)();
+
+    // Writes all `length` bytes of `data` to the open port, blocking until they are taken. Returns 0,
+    // or an error code when the bytes could not all be written (the plot is then broken off). The
+    // one caller is the send buffer.
+    int32_t (*write)(long length, const char* data);
+
+    // Reads one reply of the plotter into `buffer`, which holds `length` bytes and which the caller
+    // has zero-filled. Returns 0 when a reply arrived, kReadTimeOverErr when none came in time, or
+    // another error code. At most `length` - 1 bytes are stored, so the reply stays terminated.
+    int32_t (*readReply)(char* buffer, long length);
+
+    // Discards input that has arrived and not been read. No result.
+    void (*readClear)();
+
+    // The name of the n-th port of this kind (from 1), as the settings hold it, into `name` (256
+    // bytes). Returns false when there is no n-th port; n = 1 may start a fresh search (the network
+    // kind asks the network again).
+    bool (*portName)(int16_t n, char* name);
+};
+
+// The back ends, one file each.
+extern const PortBackend kSerialPortBackend;   // SerialPort.cpp
+extern const PortBackend kNullPortBackend;     // NullPort.cpp: a kind without ports
+
+// The back end of a port kind: 0 serial, 1 USB, any other value the network.
+const PortBackend& PortBackendForKind(long kind);
