@@ -1,6 +1,7 @@
 // vhost: the stand-in host program. Loads the plug-ins of a folder, starts them, runs documents,
 // menu commands and scripts given on the command line, and shuts them down, printing what happened.
 // With a display and without --batch it then opens its window, where a person works with the document.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,8 @@ static std::string DefaultPluginsFolder() {
 }
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails with its error (and the save with it) instead of killing us.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<VhostCommand> table = VhostCommandTable();
     VhostSetScriptTable(&table);
     HostOptions options;

@@ -54,15 +54,3 @@ void JoinPath() { ReportUnsupportedCommand(); }
 
 // Print-and-cut output
 void ChromadeckOutput() { ReportUnsupportedCommand(); }
-
-// Overlap filter, move to cut layer
-void PileRecognite() { ReportUnsupportedCommand(); }
-void MoveToCutLayer() { ReportUnsupportedCommand(); }
-
-// The start-point tool
-ASErr toolTrackCursor(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
-ASErr toolMouseDown(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
-ASErr toolMouseUp(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
-ASErr toolSelect(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
-ASErr toolDeselect(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
-ASErr DispStartSelectMark(AIAnnotatorMessage* /*message*/) { return kFunctionNotSupportErr; }

@@ -29,11 +29,9 @@ void JoinPath();
 // Print-and-cut output
 void ChromadeckOutput();
 
-// Frame commands of later work: about box, online information, overlap filter, move to cut layer
+// Frame commands of later work: about box, online information
 void goAbout(SPInterfaceMessage* message);
 int32_t CallOnlineInfo(int32_t mode);
-void PileRecognite();
-void MoveToCutLayer();
 
 // Plot engine: file plot and the start-point tool
 void FilePlot();

@@ -15,6 +15,7 @@
 #include "ExceptionFrames.h"
 #include "Globals.h"
 #include "HostSuites.h"
+#include "LayoutSize.h"
 #include "Language.h"
 #include "MediaFiles.h"
 #include "Menus.h"
@@ -23,6 +24,7 @@
 #include "PluginEntry.h"
 #include "Preferences.h"
 #include "SPBlocks.h"
+#include "ToolServices.h"
 #include "PreferenceMigration.h"
 #include "WxSuiteRegistry.h"
 #include "FrameHooks.h"
@@ -74,6 +76,8 @@ void InstallFrameHooks() {
     gFrameHooks.openSettingsDialog = OpenSettingsDialog;
     gFrameHooks.runLauncherCommand = PanelWindowProc;
     gFrameHooks.acquireOwnSuite = AcquireWxSuite;
+    InstallToolServices();
+    InstallDialogServices();
 }
 
 int16_t GetOSEnvironment() {

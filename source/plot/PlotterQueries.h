@@ -16,8 +16,14 @@ int32_t ReadSheetSizeBeforePlot();
 int32_t ReadTomboSizeProc(float* first, float* second);
 int32_t PlotFileData(char* path, uint8_t isFilePlot);
 
+// The widest value a plotter reports, in plotter units: the longest sheet (51000 mm) at the finest step
+// of the plotter families (0.01 mm).
+constexpr double kMaxReplyUnits = 5100000;
+
 // Reply parsers, on a zero-terminated reply. The sheet reply fills origin h, v and limits h, v in
 // plotter units (column 1 and the ",," form fill the limits only); the register-mark reply two values.
+// A reply that is not numbers, or holds one that is not finite or lies beyond kMaxReplyUnits, is a wrong
+// reply (kReadTimeOverErr) and leaves the values as they were.
 int32_t ParseSheetReply(int16_t column, bool printCut, const char* reply, double values[4]);
 int32_t ParseTomboReply(const char* reply, float* first, float* second);
 

@@ -91,8 +91,8 @@ struct CommandRow {
     const char* item;
     AIMenuItemHandle PluginGlobals::*field;
     int32_t launcherCode;   // 0: no launcher button
-    // What the command shows when it runs: its modal dialog's title, or the host's file dialog that it
-    // opens (the plug-in's text of its title); null: the "not supported" alert of a command still to come.
+    const char* alert = nullptr;   // what the command shows without a document; null: not supported yet
+    // Or its modal dialog's title, or the host's file dialog that it opens (the tag of its title).
     const char* dialogTitle = nullptr;
     const char* fileDialogTag = nullptr;
 };
@@ -119,25 +119,25 @@ void ExpectShown(const CommandRow& row, const InProcessPlugin& plugin, const Dia
         EXPECT_TRUE(plugin.Alerts().empty());
         EXPECT_TRUE(Recorded("file dialog (open): \"" + std::string(Tag2Msg(row.fileDialogTag)) + "\" -> cancelled"));
     } else {
-        EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{kUnsupported}));
+        EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{row.alert ? row.alert : kUnsupported}));
     }
 }
 
 const CommandRow kCommands[] = {
-    {"Velosta About", &PluginGlobals::aboutMenu, 2, "About Velosta"},
+    {"Velosta About", &PluginGlobals::aboutMenu, 2, nullptr, "About Velosta"},
     {"Velosta Plot", &PluginGlobals::plotMenu, 3},
     {"Velosta Select Plot", &PluginGlobals::selectPlotMenu, 4},
     {"Velosta Setup", &PluginGlobals::setupMenu, 5},
-    {"Velosta Filter Overlap", &PluginGlobals::overlapMenu, 6},
+    {"Velosta Filter Overlap", &PluginGlobals::overlapMenu, 6, "No document is open."},
     {"Velosta Filter Trapping", &PluginGlobals::trappingMenu, 7},
     {"Velosta Outline", &PluginGlobals::outlineMenu, 8},
     {"Velosta Join Path", &PluginGlobals::joinPathMenu, 9},
     {"Velosta Make Tombo", &PluginGlobals::tomboMenu, 10},
     {"Velosta Weed Tool", &PluginGlobals::weedToolMenu, 11},
     {"Velosta Shadow", &PluginGlobals::shadowMenu, 12},
-    {"Velosta FilePlot", &PluginGlobals::filePlotMenu, 14, nullptr, "<kSelectPlotFile>"},
+    {"Velosta FilePlot", &PluginGlobals::filePlotMenu, 14, nullptr, nullptr, "<kSelectPlotFile>"},
     {"Velosta Chromadeck Output", &PluginGlobals::cqOutputMenu, 16},
-    {"Velosta Move to Cut Layer", &PluginGlobals::moveToCutLayerMenu, 17},
+    {"Velosta Move to Cut Layer", &PluginGlobals::moveToCutLayerMenu, 17, "No document is open."},
     {"Velosta Weed Remove", &PluginGlobals::weedRemoveMenu, 0},
     {"Velosta Shadow Remove", &PluginGlobals::shadowRemoveMenu, 0},
 };

@@ -20,7 +20,8 @@ FILE* StoreOpen(const char* path, const char* mode);
 std::string StoreFileSystemPath(const char* path);
 
 // A file being written beside its final place: created with mkstemp in the same folder, and moved over
-// the final file only by Commit. Anything else (an error, a destructor without Commit) removes it, so
+// the final file only by Commit. A symbolic link is written through to its target, the mode of the file
+// replaced is kept, and a read-only file is refused; failures say the path and the reason on stderr. Anything else (an error, a destructor without Commit) removes it, so
 // the file that was there stays as it was.
 class StoreReplacement {
 public:
@@ -45,3 +46,7 @@ private:
 bool StoreSetAsideUnreadable(const char* platformPath);
 
 bool StoreFileExists(const char* platformPath);
+
+// Removes the temporary files that writes of this file left when they were killed (".NAME.XXXXXX" beside
+// it, untouched for a minute, so that a write in progress keeps its own). Returns how many went.
+int StoreRemoveStaleTemporaries(const char* platformPath);
