@@ -1,6 +1,6 @@
 // vhost: the stand-in host program. Loads the plug-ins of a folder, starts them, runs documents,
 // menu commands and scripts given on the command line, and shuts them down, printing what happened.
-// With a display and without --batch it then opens its window, where a person works with the document.
+// On a display it opens its window for a person: when asked (--window) or when it is only given documents.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,14 +23,15 @@ static void PrintUsage(const std::vector<VhostCommand>& table) {
         "  --version N       the host major version reported to plug-ins (default 17)\n"
         "  --prefs DIR       the folder of the preference file (default: $XDG_CONFIG_HOME/vhost)\n"
         "  --language CODE   the host's interface language code (default en_US)\n"
+        "  --window          open the window after the commands (it opens by itself on a display when\n"
+        "                    the only commands are --open)\n"
         "  --batch           no window: run the commands and end; a plug-in dialog with no scripted\n"
-        "                    answer left ends as a cancel (the default without a display)\n"
+        "                    answer left ends as a cancel\n"
         "  --pref KEY=VALUE  set a plug-in preference before start-up (KEY may be PREFIX/KEY; VALUE may\n"
         "                    start with s:, i:, r: or b: to give its kind), e.g. --pref Port=sim\n"
         "  --dialog-script FILE  answers of the plug-in's modal dialogs, one step a line: set ITEM TEXT,\n"
         "                    click ITEM, caution ok|cancel, return, escape, end RESULT\n"
-        "commands, run in order after start-up (without any and without a window, the menus are listed);\n"
-        "with a display and without --batch the window opens after them:\n");
+        "commands, run in order after start-up (without any and without a window, the menus are listed):\n");
     for (const VhostCommand& command : table)
         std::printf("  --%s %s\n      %s\n", command.name, command.arguments, command.help);
 }
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::string>> preferences;   // (prefix/key, value)
     std::string dialogScript;
     bool batch = false;
+    bool askedForWindow = false;
 
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
@@ -64,8 +66,8 @@ int main(int argc, char** argv) {
             PrintUsage(table);
             return 0;
         }
-        if (option == "--batch") {
-            batch = true;
+        if (option == "--batch" || option == "--window") {
+            (option == "--batch" ? batch : askedForWindow) = true;
             continue;
         }
         if (option == "--pref" || option == "--dialog-script") {
@@ -124,12 +126,18 @@ int main(int argc, char** argv) {
 
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    bool interactive = !batch && ((display && *display) || (wayland && *wayland));
+    // A run of commands stays a scripted run as it always was (its dialogs wait for an answer on a
+    // display); the window opens for a person: asked for, or when nothing but documents to open is given.
+    bool onlyDocuments = true;
+    for (const auto& words : commands) onlyDocuments = onlyDocuments && words[0] == "open";
+    const bool hasDisplay = (display && *display) || (wayland && *wayland);
+    bool interactive = !batch && hasDisplay && (askedForWindow || onlyDocuments);
+    if (askedForWindow && !interactive)
+        std::fprintf(stderr, "vhost: %s: running without a window\n", batch ? "--batch given" : "no display");
     if (interactive && !vhostwin::StartToolkit()) {
         std::fprintf(stderr, "vhost: the display cannot be opened: running without a window\n");
         interactive = false;
     }
-    if (!interactive) batch = true;
 
     int status = 0;
     {

@@ -101,6 +101,7 @@ Shot GrabShot(wxWindow* window) {
 // The view as the X server shows it once its latest paint has reached the screen: the grab is taken
 // again until it agrees with the view's own pixels (on a busy display a paint takes a while to show).
 Shot ShotOf(vhostwin::DocumentView* view) {
+    view->Render();   // what the screen must come to show
     view->Refresh(false);
     view->Update();
     Shot shot;
