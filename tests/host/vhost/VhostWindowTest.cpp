@@ -351,6 +351,85 @@ TEST_F(VhostWindow, MenuItemsRunTheirCommandsAndShowTheirUpdatedState) {
     EXPECT_TRUE(SelectedNames(fDoc).empty());
 }
 
+std::vector<AIRealPoint> Anchors(Document* d, const std::string& name) {
+    std::vector<AIRealPoint> points;
+    for (const AIPathSegment& segment : d->ArtAt(ArtNamed(d, name))->segments) points.push_back(segment.p);
+    return points;
+}
+
+bool Same(const std::vector<AIRealPoint>& a, const std::vector<AIRealPoint>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].h != b[i].h || a[i].v != b[i].v) return false;
+    return true;
+}
+
+std::vector<AIRealPoint> Rotated(const std::vector<AIRealPoint>& p, size_t first) {
+    std::vector<AIRealPoint> out(p.begin() + (long)first, p.end());
+    out.insert(out.end(), p.begin(), p.begin() + (long)first);
+    return out;
+}
+
+std::vector<int> Rgb(const Shot& shot, const wxPoint& at) {
+    unsigned char rgb[3] = {0, 0, 0};
+    if (!shot.At(at.x, at.y, rgb)) return {-1, -1, -1};
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+constexpr const char* kStartPointTool = "Velosta Start Point Tool";
+const std::vector<int> kRed = {255, 0, 0}, kBlue = {0, 0, 255}, kWhite = {255, 255, 255};
+
+TEST_F(VhostWindow, StartPointToolMovesTheStartOfAClosedPathAndReversesAnOpenOne) {
+    wxWindow* view = sWindow->View();
+    ASSERT_GE(sWindow->MenuIdOf(kStartPointTool), 0) << "the Tools menu lists the plug-in's tool";
+    sWindow->RunMenuId(sWindow->MenuIdOf(kStartPointTool));
+    ASSERT_EQ(HostSelectedToolName(), kStartPointTool);
+    const auto pentagon = Anchors(fDoc, "pentagon"), zigzag = Anchors(fDoc, "zigzag");
+    const auto others = Anchors(fDoc, "locked");
+
+    // A drag, a click on nothing and a click on a middle anchor of an open path change nothing.
+    Drag(view, At("pentagon", 3), At("pentagon", 3) + wxPoint(30, 10));
+    Click(view, wxPoint(3, 3));
+    Click(view, At("zigzag", 1));
+    Click(view, At("locked", 0));
+    EXPECT_TRUE(Same(Anchors(fDoc, "pentagon"), pentagon));
+    EXPECT_TRUE(Same(Anchors(fDoc, "zigzag"), zigzag));
+    EXPECT_TRUE(Same(Anchors(fDoc, "locked"), others));
+
+    // The third anchor of the closed path becomes its first; the last anchor of the open path reverses it.
+    Click(view, At("pentagon", 2));
+    EXPECT_TRUE(Same(Anchors(fDoc, "pentagon"), Rotated(pentagon, 2)));
+    Click(view, At("zigzag", 3));
+    EXPECT_TRUE(Same(Anchors(fDoc, "zigzag"), std::vector<AIRealPoint>(zigzag.rbegin(), zigzag.rend())));
+    EXPECT_TRUE(SelectedNames(fDoc).empty()) << "the tool selects nothing";
+
+    // The marks, read back from the window: the red dot on each start, squares where a start can go.
+    Shot shot = ShotOf(sWindow->View());
+    EXPECT_EQ(Rgb(shot, At("pentagon", 0)), kRed);
+    for (size_t k : {1u, 2u, 3u, 4u}) {
+        EXPECT_EQ(Rgb(shot, At("pentagon", k)), kWhite) << k;
+        EXPECT_EQ(Rgb(shot, At("pentagon", k) - wxPoint(2, 0)), kBlue) << k;
+    }
+    EXPECT_EQ(Rgb(shot, At("zigzag", 0)), kRed);
+    EXPECT_EQ(Rgb(shot, At("zigzag", 3) - wxPoint(2, 0)), kBlue);
+    EXPECT_NE(Rgb(shot, At("zigzag", 1) - wxPoint(2, 0)), kBlue) << "a middle anchor of an open path has no mark";
+    // Hidden and locked art, and art of hidden or locked layers, get no marks.
+    for (const char* name : {"hidden", "locked", "onhidden", "onlocked"}) {
+        EXPECT_NE(Rgb(shot, At(name, 0)), kRed) << name;
+        EXPECT_NE(Rgb(shot, At(name, 1) - wxPoint(2, 0)), kBlue) << name;
+    }
+
+    // Each click is one undo step.
+    sWindow->RunMenuId(sWindow->MenuIdOf("Undo"));
+    EXPECT_TRUE(Same(Anchors(fDoc, "zigzag"), zigzag));
+    EXPECT_TRUE(Same(Anchors(fDoc, "pentagon"), Rotated(pentagon, 2)));
+
+    // Leaving the tool takes the marks away.
+    sWindow->RunMenuId(sWindow->MenuIdOf("Selection"));
+    shot = ShotOf(sWindow->View());
+    EXPECT_NE(Rgb(shot, At("pentagon", 0)), kRed);
+}
+
 // Answers the next real file dialog with a key press on the display, and notes what it was.
 class FileDialogWatch : public wxModalDialogHook {
 public:
