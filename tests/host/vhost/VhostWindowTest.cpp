@@ -106,6 +106,8 @@ Shot ShotOf(vhostwin::DocumentView* view) {
     view->Update();
     Shot shot;
     for (int attempt = 0; attempt < 40; ++attempt) {
+        // Tests in parallel share the display: the window is raised above theirs before each grab.
+        wxGetTopLevelParent(view)->Raise();
         RunLoopFor(100);
         shot = GrabShot(view);
         if (shot.width != view->BufferWidth() || shot.height != view->BufferHeight()) continue;
@@ -430,30 +432,46 @@ TEST_F(VhostWindow, StartPointToolMovesTheStartOfAClosedPathAndReversesAnOpenOne
     EXPECT_NE(Rgb(shot, At("pentagon", 0)), kRed);
 }
 
-// Answers the next real file dialog with a key press on the display, and notes what it was.
+// Answers the next real file dialog with a key press on the display, and notes what it was. Tests in
+// parallel share the display, so the dialog is raised and the key pressed again until the dialog ends.
 class FileDialogWatch : public wxModalDialogHook {
 public:
-    FileDialogWatch() { Register(); }
-    ~FileDialogWatch() override { Unregister(); }
+    FileDialogWatch() {
+        Register();
+        fPress.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Press(); });
+    }
+    ~FileDialogWatch() override {
+        fPress.Stop();
+        Unregister();
+    }
     int Enter(wxDialog* dialog) override {
         // The toolkit's file dialog passes here twice for one showing.
-        if (dynamic_cast<wxFileDialogBase*>(dialog) && dialog != last) {
-            last = dialog;
+        if (dynamic_cast<wxFileDialogBase*>(dialog) && dialog != fOpen) {
+            fOpen = dialog;
             ++fileDialogs;
-            wxTheApp->CallAfter([dialog] {
-                wxMilliSleep(300);
-                wxUIActionSimulator sim;
-                const wxRect r = dialog->GetScreenRect();
-                sim.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
-                wxYield();
-                sim.Char(WXK_ESCAPE);
-            });
+            fPress.Start(400);
         }
         return wxID_NONE;
     }
-    void Exit(wxDialog*) override {}
+    void Exit(wxDialog* dialog) override {
+        if (dialog == fOpen) {
+            fOpen = nullptr;
+            fPress.Stop();
+        }
+    }
     int fileDialogs = 0;
-    wxDialog* last = nullptr;
+
+private:
+    void Press() {
+        if (!fOpen) return;
+        fOpen->Raise();
+        wxUIActionSimulator sim;
+        const wxRect r = fOpen->GetScreenRect();
+        sim.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
+        sim.Char(WXK_ESCAPE);
+    }
+    wxDialog* fOpen = nullptr;
+    wxTimer fPress;
 };
 
 TEST_F(VhostWindow, AFileDialogWithNothingQueuedIsARealDialogThatAKeyPressAnswers) {
