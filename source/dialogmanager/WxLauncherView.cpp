@@ -11,6 +11,7 @@
 #include "Language.h"
 #include "FrameHooks.h"
 #include "WxADMControls.h"
+#include "WxADMEdge.h"
 #include "WxADMItem.h"
 
 namespace {
@@ -97,10 +98,7 @@ LauncherController::LauncherController(wxWindow* panelWindow)
         button->SetToolTip((this->*row.toolTip)());
         const auto action = row.action;
         button->Bind(wxEVT_BUTTON, [this, action](wxCommandEvent&) {
-            try {
-                (this->*action)();
-            } catch (...) {
-            }
+            CallAtEdge("launcher button's command", [&] { (this->*action)(); });
         });
     }
 }

@@ -2,7 +2,6 @@
 #include "PlotterQueries.h"
 #include "TextFill.h"
 
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,27 +12,12 @@
 #include "FileIO.h"
 #include "Globals.h"
 #include "Language.h"
+#include "NumericLocale.h"
 #include "Ports.h"
 #include "Predicates.h"
 #include "Progress.h"
 
 extern double sPlotterMax[2];
-
-
-// Numbers to and from the plotter are read and written in the "C" locale; the caller's locale
-// comes back when the query ends, whichever way it ends.
-class NumericLocaleC {
-public:
-    NumericLocaleC() {
-        const char* current = std::setlocale(LC_NUMERIC, nullptr);
-        fSaved = current ? current : "C";
-        std::setlocale(LC_NUMERIC, "C");
-    }
-    ~NumericLocaleC() { std::setlocale(LC_NUMERIC, fSaved.c_str()); }
-
-private:
-    std::string fSaved;
-};
 
 double PlotterUnitsToPoints(double value) {
     float step = 0;

@@ -4,11 +4,12 @@
 #include <cstdint>
 
 #include "AIGeometry.h"
+#include "Units.h"
 
 constexpr long kReplyBufferSize = 64;              // one reply; the buffers hold one byte more for the zero
-constexpr double kPointsPerMillimetre = 2.834645669291339;
-constexpr double kFallbackSheetLimit = 144566.921875;        // 51000 mm in points
-constexpr double kMillingMargin = 14.17322826385498;         // 5 mm in points
+// Both are stored in single precision, as the sheet query stores its limits.
+constexpr double kFallbackSheetLimit = (float)MillimetresToPoints(51000);   // 144566.921875
+constexpr double kMillingMargin = (float)MillimetresToPoints(5);            // 14.17322826385498
 
 int32_t CheckTolvarPlotter();
 int32_t ReadSheetSizeProc(double* originH, double* originV, double* maxH, double* maxV);
