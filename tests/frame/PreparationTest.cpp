@@ -20,6 +20,7 @@
 #include "Selection.h"
 #include "TextFill.h"
 #include "core/HostServices.h"
+#include "ops/OperationSuites.h"
 
 using namespace hostdoc;
 
@@ -322,4 +323,16 @@ TEST_F(ArtworkTest, TextOutlinesReleasedCompoundsAndCopiesOfTheSelection) {
     EXPECT_FALSE(arm->style.fillPaint);
     EXPECT_FLOAT_EQ((float)arm->style.stroke.width, 0.001f);
     EXPECT_NE(doc->FindTag(IdOf(selected[1]), "TolvarVelostaExtractFrameTag"), nullptr);
+}
+
+TEST_F(ArtworkTest, TheOverlapFilterEndsSilentlyAndUndoesWhenThePathfinderRunsOutOfMemory) {
+    Open("cut-job.svg");
+    const std::string before = SavedSvg();
+    doc->SelectAll();
+    ops::HostPathfinderOutOfMemory(1);
+    HostClearRecords();
+    PileRecognite();
+    ops::HostPathfinderOutOfMemory(0);
+    for (const std::string& line : HostRecords()) EXPECT_EQ(line.find("alert"), std::string::npos) << line;
+    EXPECT_EQ(SavedSvg(), before) << "the partial changes are undone";
 }
