@@ -61,6 +61,14 @@ const PrefKey kPrefKeys[] = {
     TEXT("Parity", parity, "<kNonParity>"),
     TEXT("Handshake", handshake, "<kHardHandshake>"),
     INT("PortType", portType, 0),
+    INT("USBTimeout", usbTimeout, 30),
+    TEXT("LANBroadcastAddress", lanBroadcastAddress, "255.255.255.255"),
+    INT("LANCommandPort", lanCommandPort, 11110),
+    INT("LANDiscoveryPort", lanDiscoveryPort, 8002),
+    INT("LANConnectTimeout", lanConnectTimeout, 5000),
+    INT("LANWriteTimeout", lanWriteTimeout, 1000),
+    INT("LANReplyTimeout", lanReplyTimeout, 5000),
+    INT("LANDiscoveryWait", lanDiscoveryWait, 100),
     REAL("InitSheetWidth", initSheetWidth, 3685.0393),    // 1300 mm
     REAL("InitSheetHeight", initSheetHeight, 5669.2915),  // 2000 mm
     BOOL("IPAddressCheck", ipAddressCheck, false),

@@ -5,7 +5,8 @@
 
 const PortBackend& PortBackendForKind(long kind) {
     if (kind == 0) return kSerialPortBackend;
-    // USB and the network have no back end yet.
+    if (kind == 1) return kUSBPortBackend;
+    // The network has no back end yet.
     return kNullPortBackend;
 }
 
