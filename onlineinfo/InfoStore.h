@@ -1,0 +1,27 @@
+// The stored entries: one per-user file holding, per save key, the entries and their ticks.
+#pragma once
+
+#include "InternetAccess.h"
+
+#include <string>
+#include <vector>
+
+namespace onlineinfo {
+
+inline constexpr int kStoreVersion = 1;        // "prefVersion"
+inline constexpr int kMaxStoredEntries = 1000;  // a larger stored count is cut to this
+
+// "<config>/Velosta/VLOnlineInfo.xml".
+std::string DefaultStorePath();
+
+// The entries stored under the save key (hidden false); none when the file, the key or a "prefVersion" of
+// 1 is missing. A negative count reads nothing, a larger one is capped, and reading stops at the first
+// entry with a missing key.
+std::vector<InfoEntry> LoadInfo(const std::string& storePath, const std::string& saveKey);
+
+// Replaces the save key's entries (hidden ones included, the hidden flag not stored) and keeps the other
+// keys. Written to a temporary file in the same folder with mode 0600 and renamed into place.
+bool SaveInfo(const std::string& storePath, const std::string& saveKey, const std::vector<InfoEntry>& entries,
+              std::string& error);
+
+}  // namespace onlineinfo

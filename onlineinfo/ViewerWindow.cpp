@@ -1,0 +1,210 @@
+// The viewer window over wxWidgets.
+#include "ViewerWindow.h"
+
+#include <wx/hyperlink.h>
+#include <wx/listctrl.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace onlineinfo {
+
+namespace {
+
+enum Column { kTickColumn, kDateColumn, kTitleColumn };
+
+wxString FromUtf8(const std::string& s) { return wxString::FromUTF8(s.data(), s.size()); }
+
+}  // namespace
+
+void ShowAlert(const std::string& text) {
+    const char* log = std::getenv("VLONLINEINFO_ALERT_LOG");
+    if (log && *log) {
+        std::ofstream out(log, std::ios::app | std::ios::binary);
+        out << text << '\n';
+        return;
+    }
+    wxMessageDialog dialog(nullptr, FromUtf8(text), wxEmptyString, wxOK);
+    dialog.ShowModal();
+}
+
+ViewerWindow::ViewerWindow(InfoController& controller, const OnlineSettings& settings)
+    : wxFrame(nullptr, wxID_ANY, "Online Information", wxDefaultPosition, wxSize(680, 520)),
+      controller_(controller),
+      settings_(settings) {
+    auto* panel = new wxPanel(this);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    list_ = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
+    list_->EnableCheckBoxes(true);
+    list_->AppendColumn(wxEmptyString, wxLIST_FORMAT_LEFT, 32);
+    list_->AppendColumn("Date", wxLIST_FORMAT_LEFT, 110);
+    list_->AppendColumn("Title", wxLIST_FORMAT_LEFT, 480);
+    contents_ = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(-1, 140),
+                               wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
+    link_ = new wxHyperlinkCtrl(panel, wxID_ANY, " ", "http://127.0.0.1/");
+    plainLink_ = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    link_->Hide();
+    plainLink_->Hide();
+    sizer->Add(list_, 1, wxEXPAND | wxALL, 8);
+    sizer->Add(contents_, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+    sizer->Add(link_, 0, wxEXPAND | wxALL, 8);
+    sizer->Add(plainLink_, 0, wxEXPAND | wxALL, 8);
+    panel->SetSizer(sizer);
+
+    list_->Bind(wxEVT_LIST_ITEM_CHECKED, &ViewerWindow::OnChecked, this);
+    list_->Bind(wxEVT_LIST_ITEM_UNCHECKED, &ViewerWindow::OnChecked, this);
+    list_->Bind(wxEVT_LIST_ITEM_SELECTED, &ViewerWindow::OnSelection, this);
+    list_->Bind(wxEVT_LIST_ITEM_DESELECTED, &ViewerWindow::OnSelection, this);
+    list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, &ViewerWindow::OnActivated, this);
+    link_->Bind(wxEVT_HYPERLINK, &ViewerWindow::OnHyperlink, this);
+    Bind(wxEVT_CLOSE_WINDOW, &ViewerWindow::OnClose, this);
+    ReloadTable();
+}
+
+void ViewerWindow::ReloadTable() {
+    list_->DeleteAllItems();
+    int count = controller_.GetDisplayedInfoCount();
+    for (int row = 0; row < count; ++row) {
+        const InfoEntry* e = controller_.GetDisplayedInfoAtIndex(row);
+        long at = list_->InsertItem(row, wxEmptyString);
+        list_->SetItem(at, kDateColumn, FromUtf8(e->date));
+        list_->SetItem(at, kTitleColumn, FromUtf8(e->title));
+        list_->CheckItem(at, e->checked);
+    }
+    ShowSelection();
+}
+
+void ViewerWindow::ShowSelection() {
+    long row = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    const InfoEntry* e = controller_.GetDisplayedInfoAtIndex(static_cast<int>(row));
+    shownUrl_ = e ? e->url : std::string();
+    contents_->ChangeValue(e ? FromUtf8(e->contents) : wxString());
+    bool openable = IsOpenableLink(shownUrl_);
+    if (openable) {
+        link_->SetLabel(FromUtf8(shownUrl_));
+        link_->SetURL(FromUtf8(shownUrl_));
+    }
+    plainLink_->ChangeValue(openable ? wxString() : FromUtf8(shownUrl_));
+    link_->Show(openable);
+    plainLink_->Show(!openable && !shownUrl_.empty());
+    link_->GetParent()->Layout();
+}
+
+void ViewerWindow::SetTick(long row, bool checked) {
+    if (row < 0 || row >= list_->GetItemCount()) return;
+    list_->CheckItem(row, checked);
+    if (InfoEntry* e = controller_.GetDisplayedInfoAtIndex(static_cast<int>(row))) e->checked = checked;
+}
+
+void ViewerWindow::OpenShownLink() {
+    if (shownUrl_.empty()) return;
+    if (!IsOpenableLink(shownUrl_)) {
+        std::fprintf(stderr, "VLOnlineInfo: a link that is not http: or https: is not opened\n");
+        return;
+    }
+    std::string error;
+    if (!OpenLink(settings_.opener, shownUrl_, error)) {
+        std::fprintf(stderr, "VLOnlineInfo: %s\n", error.c_str());
+        ShowAlert(kLinkErrorText);
+    }
+}
+
+void ViewerWindow::OnChecked(wxListEvent& event) {
+    long row = event.GetIndex();
+    if (InfoEntry* e = controller_.GetDisplayedInfoAtIndex(static_cast<int>(row)))
+        e->checked = list_->IsItemChecked(row);
+}
+
+void ViewerWindow::OnSelection(wxListEvent& event) {
+    event.Skip();
+    ShowSelection();
+}
+
+void ViewerWindow::OnActivated(wxListEvent&) {
+    ShowSelection();
+    OpenShownLink();
+}
+
+void ViewerWindow::OnHyperlink(wxHyperlinkEvent&) {
+    // Not skipped: the link opens only through our opener, and only when it is http: or https:.
+    OpenShownLink();
+}
+
+void ViewerWindow::OnClose(wxCloseEvent&) {
+    // The list is the truth for the ticks the user set.
+    for (long row = 0; row < list_->GetItemCount(); ++row)
+        if (InfoEntry* e = controller_.GetDisplayedInfoAtIndex(static_cast<int>(row))) e->checked = list_->IsItemChecked(row);
+    std::string error;
+    if (!controller_.SaveInfo(error)) {
+        std::fprintf(stderr, "VLOnlineInfo: %s\n", error.c_str());
+        exitCode_ = kExitStoreFailed;
+    }
+    Destroy();
+}
+
+void ViewerWindow::RunScript(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '#') script_.push_back(line);
+    CallAfter(&ViewerWindow::RunNextStep);
+}
+
+void ViewerWindow::RunNextStep() {
+    if (nextStep_ >= script_.size()) return;
+    std::istringstream step(script_[nextStep_++]);
+    std::string verb, arg;
+    step >> verb;
+    std::getline(step >> std::ws, arg);
+    long row = std::atol(arg.c_str());
+    if (verb == "tick" || verb == "untick") {
+        SetTick(row, verb == "tick");
+    } else if (verb == "select") {
+        list_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                            wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        ShowSelection();
+    } else if (verb == "deselect") {
+        list_->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+        ShowSelection();
+    } else if (verb == "activate") {
+        list_->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, list_->GetId());
+        event.SetEventObject(list_);
+        event.m_itemIndex = row;
+        list_->GetEventHandler()->ProcessEvent(event);
+    } else if (verb == "click-link") {
+        if (link_->IsShown()) {
+            wxHyperlinkEvent event(link_, link_->GetId(), link_->GetURL());
+            link_->GetEventHandler()->ProcessEvent(event);
+        }
+    } else if (verb == "dump") {
+        Dump(arg);
+    } else if (verb == "close") {
+        Close();
+        return;
+    }
+    // Give the toolkit a moment to draw between steps.
+    CallAfter(&ViewerWindow::RunNextStep);
+}
+
+void ViewerWindow::Dump(const std::string& path) {
+    std::ofstream out(path, std::ios::app | std::ios::binary);
+    for (long row = 0; row < list_->GetItemCount(); ++row) {
+        out << "row " << (list_->IsItemChecked(row) ? "[x] " : "[ ] ") << list_->GetItemText(row, kDateColumn).utf8_string()
+            << " | " << list_->GetItemText(row, kTitleColumn).utf8_string() << '\n';
+    }
+    out << "contents " << contents_->GetValue().utf8_string() << '\n';
+    if (link_->IsShown()) out << "link " << link_->GetURL().utf8_string() << '\n';
+    else if (plainLink_->IsShown()) out << "plain-link " << plainLink_->GetValue().utf8_string() << '\n';
+    else out << "no-link\n";
+}
+
+}  // namespace onlineinfo

@@ -1,0 +1,57 @@
+// The viewer window: the entry list (tick, date, title), the entry's text and its link.
+#pragma once
+
+#include "InfoController.h"
+
+#include <wx/frame.h>
+
+#include <string>
+
+class wxListCtrl;
+class wxListEvent;
+class wxTextCtrl;
+class wxHyperlinkCtrl;
+class wxHyperlinkEvent;
+class wxCloseEvent;
+
+namespace onlineinfo {
+
+// Shows an alert with one OK button and the text as it stands. With $VLONLINEINFO_ALERT_LOG set the text is
+// appended to that file instead (tests).
+void ShowAlert(const std::string& text);
+
+class ViewerWindow : public wxFrame {
+public:
+    ViewerWindow(InfoController& controller, const OnlineSettings& settings);
+
+    // Runs the steps of a test script file, one after the other, once the window is shown.
+    void RunScript(const std::string& path);
+
+    int ExitCode() const { return exitCode_; }
+
+private:
+    void ReloadTable();
+    void ShowSelection();
+    void SetTick(long row, bool checked);
+    void OpenShownLink();
+    void OnChecked(wxListEvent& event);
+    void OnSelection(wxListEvent& event);
+    void OnActivated(wxListEvent& event);
+    void OnHyperlink(wxHyperlinkEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void RunNextStep();
+    void Dump(const std::string& path);
+
+    InfoController& controller_;
+    const OnlineSettings& settings_;
+    wxListCtrl* list_ = nullptr;
+    wxTextCtrl* contents_ = nullptr;
+    wxHyperlinkCtrl* link_ = nullptr;    // an http: or https: link
+    wxTextCtrl* plainLink_ = nullptr;    // any other link, shown but never opened
+    std::string shownUrl_;
+    std::vector<std::string> script_;
+    size_t nextStep_ = 0;
+    int exitCode_ = kExitNormal;
+};
+
+}  // namespace onlineinfo

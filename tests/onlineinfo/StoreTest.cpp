@@ -1,0 +1,112 @@
+// The per-user file of stored entries: round trip, mode, other keys kept, and what a damaged file gives.
+#include "InfoStore.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace onlineinfo;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        char t[] = "/tmp/vlstore-XXXXXX";
+        path = mkdtemp(t);
+    }
+    ~TempFolder() { fs::remove_all(path); }
+};
+
+void Write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+std::string StoreWith(const std::string& values) {
+    return "<?xml version=\"1.0\"?>\n<defaults><dictionary name=\"K\">" + values + "</dictionary></defaults>\n";
+}
+
+std::string Entry(int i, const char* title) {
+    std::string n = std::to_string(i);
+    return "<boolean name=\"checked_" + n + "\">true</boolean><string name=\"date_" + n +
+           "\">2026-01-01</string><string name=\"title_" + n + "\">" + title + "</string><string name=\"contents_" +
+           n + "\">c</string><string name=\"url_" + n + "\">u</string>";
+}
+
+}  // namespace
+
+TEST(InfoStore, RoundTripKeepsOtherKeysAndIsPrivate) {
+    TempFolder dir;
+    std::string store = (dir.path / "sub" / "VLOnlineInfo.xml").string();
+    std::vector<InfoEntry> a = {{true, "2026-01-02", "A <&> \"title\"", "line\nnext", "https://127.0.0.1/a", true},
+                                {false, "2026-01-03", "B", "", "file:///etc/passwd", false}};
+    std::vector<InfoEntry> b = {{false, "2025-12-31", "Other", "x", "", false}};
+    std::string error;
+    ASSERT_TRUE(SaveInfo(store, "Velosta:AI17:ENGLISH", a, error)) << error;
+    ASSERT_TRUE(SaveInfo(store, "../../etc/passwd", b, error)) << error;
+    a[0].checked = false;
+    ASSERT_TRUE(SaveInfo(store, "Velosta:AI17:ENGLISH", a, error)) << error;
+
+    struct stat st {};
+    ASSERT_EQ(stat(store.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // One file only: a save key never becomes a path, and no temporary file is left.
+    size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1u);
+
+    std::vector<InfoEntry> readA = LoadInfo(store, "Velosta:AI17:ENGLISH");
+    ASSERT_EQ(readA.size(), 2u);
+    EXPECT_FALSE(readA[0].checked);
+    EXPECT_EQ(readA[0].title, a[0].title);
+    EXPECT_EQ(readA[0].contents, "line\nnext");
+    EXPECT_FALSE(readA[0].hidden);  // never stored
+    EXPECT_EQ(readA[1].url, "file:///etc/passwd");
+    std::vector<InfoEntry> readB = LoadInfo(store, "../../etc/passwd");
+    ASSERT_EQ(readB.size(), 1u);
+    EXPECT_EQ(readB[0].title, "Other");
+    EXPECT_TRUE(LoadInfo(store, "Velosta:AI16:ENGLISH").empty());
+}
+
+TEST(InfoStore, StoredCountIsCheckedAndDamageReadsAsNothing) {
+    TempFolder dir;
+    fs::path store = dir.path / "s.xml";
+    std::string two = Entry(0, "first") + Entry(1, "second");
+    const struct {
+        const char* name;
+        std::string text;
+        size_t expected;
+    } cases[] = {
+        {"count matches", StoreWith("<integer name=\"prefVersion\">1</integer><integer name=\"count\">2</integer>" + two), 2},
+        {"negative count", StoreWith("<integer name=\"prefVersion\">1</integer><integer name=\"count\">-5</integer>" + two), 0},
+        {"count beyond the entries stops at the first missing key",
+         StoreWith("<integer name=\"prefVersion\">1</integer><integer name=\"count\">2000000000</integer>" + two), 2},
+        {"entry with a missing key ends the reading",
+         StoreWith("<integer name=\"prefVersion\">1</integer><integer name=\"count\">3</integer>" + Entry(0, "first") +
+                   "<boolean name=\"checked_1\">true</boolean>" + Entry(2, "third")),
+         1},
+        {"other prefVersion", StoreWith("<integer name=\"prefVersion\">2</integer><integer name=\"count\">2</integer>" + two), 0},
+        {"no prefVersion", StoreWith("<integer name=\"count\">2</integer>" + two), 0},
+        {"count not a number", StoreWith("<integer name=\"prefVersion\">1</integer><integer name=\"count\">2x</integer>" + two), 0},
+        {"not XML", "garbage", 0},
+        {"entity declaration", "<!DOCTYPE d [<!ENTITY x \"y\">]><defaults/>", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(store, c.text);
+        EXPECT_EQ(LoadInfo(store.string(), "K").size(), c.expected);
+    }
+    // The cap: more stored entries than it allows read as the cap.
+    std::string many = "<integer name=\"prefVersion\">1</integer><integer name=\"count\">1500</integer>";
+    for (int i = 0; i < 1500; ++i) many += Entry(i, "t");
+    Write(store, StoreWith(many));
+    EXPECT_EQ(LoadInfo(store.string(), "K").size(), static_cast<size_t>(kMaxStoredEntries));
+    // A damaged file is replaced by the next save.
+    Write(store, "garbage");
+    std::string error;
+    ASSERT_TRUE(SaveInfo(store.string(), "K", {{true, "d", "t", "c", "u", false}}, error)) << error;
+    EXPECT_EQ(LoadInfo(store.string(), "K").size(), 1u);
+}
