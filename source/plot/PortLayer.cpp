@@ -6,8 +6,7 @@
 const PortBackend& PortBackendForKind(long kind) {
     if (kind == 0) return kSerialPortBackend;
     if (kind == 1) return kUSBPortBackend;
-    // The network has no back end yet.
-    return kNullPortBackend;
+    return kLANPortBackend;
 }
 
 static const PortBackend& Current() { return PortBackendForKind(g->portType); }
