@@ -1,1 +1,1 @@
-// The bundle's library: everything it exports comes from the subsystem libraries linked whole.
+// The bundle's library: PluginMain and everything it reaches come from the entry library and the layers below.

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "AIPreference.h"
+#include "HostFiles.h"
 #include "HostServices.h"
 
 namespace {
@@ -181,7 +182,10 @@ static bool MakeFolder(const std::string& folder) {
     while (std::getline(parts, part, '/')) {
         if (part.empty()) continue;
         path += part;
-        if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+            HostRecord("preferences: " + hostfiles::FileError("cannot create the folder", path, errno));
+            return false;
+        }
         path += "/";
     }
     return true;
@@ -195,20 +199,9 @@ static ASErr WriteStore() {
     for (auto& [key, value] : sStore)
         text += std::string(1, value.kind) + "\t" + Escape(key.first) + "\t" + Escape(key.second) + "\t" +
                 FormatValue(value) + "\n";
-    std::string temp = HostPreferenceFile() + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return kAIPreferenceWriteErr;
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += (size_t)n;
-    }
-    bool ok = written == text.size() && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(temp.c_str(), HostPreferenceFile().c_str()) != 0) {
-        unlink(temp.c_str());
+    std::string error;
+    if (!hostfiles::ReplaceFile(HostPreferenceFile(), text, &error)) {
+        HostRecord("preferences: " + error);
         return kAIPreferenceWriteErr;
     }
     return kNoErr;
@@ -217,6 +210,11 @@ static ASErr WriteStore() {
 ASErr HostOpenPreferences(const std::string& folder) {
     sFolder = folder;
     while (sFolder.size() > 1 && sFolder.back() == '/') sFolder.pop_back();
+    // Writes that were killed leave their temporary files; ours are removed once they are old.
+    if (!sFolder.empty()) {
+        int removed = hostfiles::RemoveStaleTemporaries(HostPreferenceFile());
+        if (removed) HostRecord("preferences: removed " + std::to_string(removed) + " stale temporary file(s)");
+    }
     ReadStore();
     return kNoErr;
 }

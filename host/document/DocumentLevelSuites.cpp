@@ -1,5 +1,6 @@
 // The document, view, layer, custom-colour, swatch, colour-conversion, undo, symbol, plug-in group and
 // text suites over the model.
+#include <cstdio>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -98,7 +99,9 @@ ASErr WriteDocument(const char* path, const char* format, ASBoolean) {
         std::string f = format;
         if (f == kSVGDocumentFormatName) {
             std::string error;
-            return WriteSvgFile(*d, path, &error);
+            ASErr err = WriteSvgFile(*d, path, &error);
+            if (err) std::fprintf(stderr, "%s\n", error.c_str());
+            return err;
         }
         auto it = Writers().find(f);
         if (it == Writers().end()) return kSPUnimplementedError;

@@ -16,6 +16,10 @@ namespace hostdoc {
 
 #define kVelostaSvgNamespace "urn:velosta:svg:1"
 
+// The largest magnitude of any number in a file, in points after units and transforms; the reader refuses
+// a document beyond it and the writer refuses to write one.
+constexpr double kMaxSvgNumber = 1e8;
+
 constexpr ASErr kSvgFormatErr = VelostaFourCC("SVG!");   // the file is not a readable SVG document
 constexpr ASErr kSvgFileErr = VelostaFourCC("FIL!");     // the file cannot be opened, read or written
 
@@ -26,8 +30,15 @@ ASErr ReadSvgFile(const std::string& path, Document** out, std::string* error);
 // Opens the file as the current document.
 ASErr OpenSvgDocument(const std::string& path, Document** out, std::string* error);
 
+// The text of a document. A document holding a value that the reader would refuse (a number beyond
+// kMaxSvgNumber or not finite, a colour component outside 0..1) is refused: kSvgFormatErr, *error says which
+// art holds it, and *text is left empty. So is a text larger than the reader reads.
+ASErr WriteSvgText(const Document& document, std::string* text, std::string* error);
+// The text of a document known to hold only writable values (empty when it does not).
 std::string WriteSvgText(const Document& document);
-// Writes through a temporary file in the same folder, renamed into place.
+// Writes through a temporary file in the same folder, renamed into place (through a symbolic link to its
+// target, keeping the mode of the file replaced; a read-only file is refused). A document that cannot be
+// written is refused before the file is touched. Errors name the path and the system's reason.
 ASErr WriteSvgFile(const Document& document, const std::string& path, std::string* error);
 
 }  // namespace hostdoc

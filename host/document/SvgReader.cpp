@@ -8,7 +8,10 @@
 #include <fstream>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <functional>
 #include <set>
 #include <map>
@@ -18,17 +21,48 @@
 #include "SvgFiles.h"
 #include "SvgNames.h"
 #include "XmlTree.h"
+#include "core/HostFiles.h"
 
 namespace hostdoc {
 namespace {
 
-constexpr double kMaxCoordinate = 1e8;   // points; larger values are refused as corrupt
+constexpr double kMaxCoordinate = kMaxSvgNumber;   // points; larger values are refused as corrupt
 constexpr double kPtPerPx = 0.75;
 constexpr double kPi = 3.14159265358979323846;
 
 [[noreturn]] void Fail(const XmlNode& node, const std::string& message) { throw XmlError(node.line, message); }
 
 // ------------------------------------------------------------------------------------ numbers
+
+// Whether a number refused as out of range is one too near zero (its exponent is negative).
+bool Underflows(const char* begin, const char* end) {
+    for (const char* p = begin; p + 1 < end; ++p)
+        if ((*p == 'e' || *p == 'E') && p[1] == '-') return true;
+    return false;
+}
+
+// Whether a value of the artwork, after every unit, view box and transform, is one a file can hold.
+inline bool InRange(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
+
+void CheckValue(const XmlNode& node, double v, const char* what) {
+    if (!InRange(v))
+        Fail(node, std::string(what) + " out of range after units and transforms (beyond 1e8 points)");
+}
+
+void CheckPoint(const XmlNode& node, const AIRealPoint& p, const char* what) {
+    CheckValue(node, p.h, what);
+    CheckValue(node, p.v, what);
+}
+
+void CheckMatrix(const XmlNode& node, const AIRealMatrix& m, const char* what) {
+    for (double v : {(double)m.a, (double)m.b, (double)m.c, (double)m.d, (double)m.tx, (double)m.ty})
+        CheckValue(node, v, what);
+}
+
+// The transform a writer puts on text and images: their own placement through the art's matrix.
+void CheckPlacement(const XmlNode& node, const AIRealMatrix& place, const AIRealMatrix& m, const char* what) {
+    CheckMatrix(node, hostgeo::Concat(place, m), what);
+}
 
 // Parses a number at s[pos] (after optional separators); false at the end of the text.
 bool NextNumber(const XmlNode& node, const std::string& s, size_t& pos, double& value, const char* what) {
@@ -39,6 +73,10 @@ bool NextNumber(const XmlNode& node, const std::string& s, size_t& pos, double& 
     const char* first = begin;
     if (*first == '+') ++first;
     auto r = std::from_chars(first, s.data() + s.size(), value);
+    if (r.ec == std::errc::result_out_of_range && Underflows(first, r.ptr)) {
+        value = 0;   // too small for a real: as near to zero as the file can mean
+        r.ec = std::errc();
+    }
     if (r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && !std::isfinite(value)))
         Fail(node, std::string("number out of range in ") + what);
     if (r.ec != std::errc() || r.ptr == first)
@@ -307,6 +345,9 @@ private:
                 sy = (double)(ab.top - ab.bottom) / vb[3];
             }
         }
+        for (double v : {(double)ab.left, (double)ab.top, (double)ab.right, (double)ab.bottom, (double)(ab.right - ab.left),
+                         (double)(ab.top - ab.bottom)})
+            CheckValue(fRoot, v, "artboard");
         DocumentState& st = fDoc.TouchState();
         st.artboard = ab;
         if (const std::string* v = fRoot.Attribute("velosta:color-model")) {
@@ -586,6 +627,7 @@ private:
         };
         s.stroke.width = (AIReal)length("stroke-width", scale);
         if (s.stroke.width < 0) Fail(n, "negative stroke-width");
+        CheckValue(n, s.stroke.width, "stroke-width");
         if (const std::string* v = st.Get("stroke-miterlimit")) s.stroke.miterLimit = (AIReal)Number(n, *v, "stroke-miterlimit");
         else s.stroke.miterLimit = 4;
         std::string cap = st.Get("stroke-linecap") ? *st.Get("stroke-linecap") : "butt";
@@ -599,8 +641,10 @@ private:
             for (size_t i = 0; i < dash.size(); ++i) {
                 if (dash[i] < 0) Fail(n, "negative value in stroke-dasharray");
                 s.stroke.dash.array[i] = (AIReal)(dash[i] * scale);
+                CheckValue(n, s.stroke.dash.array[i], "stroke-dasharray");
             }
             s.stroke.dash.offset = (AIReal)length("stroke-dashoffset", 0);
+            CheckValue(n, s.stroke.dash.offset, "stroke-dashoffset");
         }
         s.evenodd = st.Get("fill-rule") && *st.Get("fill-rule") == "evenodd";
         s.fill.overprint = st.Get("velosta:fill-overprint") && *st.Get("velosta:fill-overprint") == "1";
@@ -803,6 +847,9 @@ private:
                     s.p = hostgeo::Xform(ctm, s.p);
                     s.in = hostgeo::Xform(ctm, s.in);
                     s.out = hostgeo::Xform(ctm, s.out);
+                    CheckPoint(n, s.p, "path anchor");
+                    CheckPoint(n, s.in, "path handle");
+                    CheckPoint(n, s.out, "path handle");
                 }
             if (!compound) {
                 ArtId id = NewArtIn(kPathArt, parent);
@@ -874,6 +921,7 @@ private:
         if (const std::string* f = st.Get("font-family")) x.fontFamily = *f;
         if (const std::string* f = st.Get("font-size")) x.fontSize = (AIReal)Length(n, *f, "font-size");
         if (!(x.fontSize > 0)) Fail(n, "font-size must be above 0");
+        CheckValue(n, x.fontSize, "font-size");
         const std::string* anchor = n.Attribute("velosta:anchor");
         const std::string* matrix = n.Attribute("velosta:matrix");
         if (anchor && matrix) {
@@ -893,6 +941,9 @@ private:
             x.anchor = AIRealPoint{0, 0};
             x.matrix = hostgeo::Concat(AIRealMatrix{1, 0, 0, -1, (AIReal)tx, (AIReal)ty}, ctm);
         }
+        CheckPoint(n, x.anchor, "text anchor");
+        CheckMatrix(n, x.matrix, "text transform");
+        CheckPlacement(n, AIRealMatrix{1, 0, 0, -1, x.anchor.h, x.anchor.v}, x.matrix, "text transform");
         ReadCommon(n, id, st);
         return id;
     }
@@ -922,6 +973,12 @@ private:
             x.imageBounds = AIRealRect{(AIReal)ix, (AIReal)-iy, (AIReal)(ix + w), (AIReal)-(iy + h)};
             x.matrix = hostgeo::Concat(AIRealMatrix{1, 0, 0, -1, 0, 0}, ctm);
         }
+        const AIRealRect& b = x.imageBounds;
+        for (double v : {(double)b.left, (double)b.top, (double)b.right, (double)b.bottom, (double)(b.right - b.left),
+                         (double)(b.top - b.bottom)})
+            CheckValue(n, v, "image bounds");
+        CheckMatrix(n, x.matrix, "image transform");
+        CheckPlacement(n, AIRealMatrix{1, 0, 0, -1, b.left, b.top}, x.matrix, "image transform");
         ReadCommon(n, id, st);
         return id;
     }
@@ -952,6 +1009,7 @@ private:
         ArtExtra& x = fDoc.TouchArt(id).Extra();
         x.symbol = symbol;
         x.matrix = (ux || uy) ? hostgeo::Concat(hostgeo::Translation((AIReal)ux, (AIReal)uy), ctm) : ctm;
+        CheckMatrix(n, x.matrix, "use transform");
         ReadCommon(n, id, st);
         return id;
     }
@@ -1155,7 +1213,7 @@ private:
                     num(rx), num(ry), num(angle);
                     bool large = flag(), sweep = flag();
                     num(x), num(y);
-                    Arc(cx, cy, std::fabs(rx), std::fabs(ry), angle, large, sweep, ox + x, oy + y, curveTo, lineTo);
+                    Arc(n, cx, cy, std::fabs(rx), std::fabs(ry), angle, large, sweep, ox + x, oy + y, curveTo, lineTo);
                     break;
                 }
             }
@@ -1168,18 +1226,27 @@ private:
 
     // An elliptical arc as cubic curves (endpoint to centre parameterisation).
     template <class Curve, class Line>
-    static void Arc(double x0, double y0, double rx, double ry, double angleDeg, bool large, bool sweep, double x,
-                    double y, Curve curveTo, Line lineTo) {
+    static void Arc(const XmlNode& n, double x0, double y0, double rx, double ry, double angleDeg, bool large,
+                    bool sweep, double x, double y, Curve curveTo, Line lineTo) {
         if (x0 == x && y0 == y) return;
-        if (rx == 0 || ry == 0) {
+        double ratio = ry / rx;   // the shape of the ellipse, which scaling the radii up keeps
+        if (rx == 0 || ry == 0 || !std::isfinite(ratio) || ratio == 0) {
             lineTo(x, y);
             return;
         }
         double phi = angleDeg * kPi / 180, cphi = std::cos(phi), sphi = std::sin(phi);
         double dx = (x0 - x) / 2, dy = (y0 - y) / 2;
         double x1p = cphi * dx + sphi * dy, y1p = -sphi * dx + cphi * dy;
-        double lambda = x1p * x1p / (rx * rx) + y1p * y1p / (ry * ry);
-        if (lambda > 1) rx *= std::sqrt(lambda), ry *= std::sqrt(lambda);
+        // Radii too small for the end points grow until the ellipse just reaches them. Computed from the
+        // ratio, so that radii near zero (whose squares underflow) give the same half ellipse.
+        double xr = x1p / rx, yr = y1p / ry;
+        double lambda = xr * xr + yr * yr;
+        if (!(lambda <= 1)) {
+            rx = std::hypot(x1p, y1p / ratio);
+            ry = rx * ratio;
+        }
+        if (!std::isfinite(rx) || !std::isfinite(ry) || rx == 0 || ry == 0)
+            Fail(n, "arc radii out of range in path data");
         double num = rx * rx * ry * ry - rx * rx * y1p * y1p - ry * ry * x1p * x1p;
         double den = rx * rx * y1p * y1p + ry * ry * x1p * x1p;
         double coef = std::sqrt(std::max(0.0, num / den)) * (large == sweep ? -1 : 1);
@@ -1192,6 +1259,7 @@ private:
         double dt = angle((x1p - cxp) / rx, (y1p - cyp) / ry, (-x1p - cxp) / rx, (-y1p - cyp) / ry);
         if (!sweep && dt > 0) dt -= 2 * kPi;
         if (sweep && dt < 0) dt += 2 * kPi;
+        if (!std::isfinite(dt) || !std::isfinite(ccx) || !std::isfinite(ccy)) Fail(n, "arc out of range in path data");
         int pieces = (int)std::ceil(std::fabs(dt) / (kPi / 2) - 1e-9);
         if (pieces < 1) pieces = 1;
         double step = dt / pieces, k = 4.0 / 3 * std::tan(step / 4);
@@ -1253,13 +1321,15 @@ private:
 
 }  // namespace
 
-ASErr ReadSvgText(const std::string& text, Document** out, std::string* error) {
+// Reads text into a new document; with release set, the text (that string) is freed once it is parsed.
+static ASErr ReadSvgInto(const std::string& text, std::string* release, Document** out, std::string* error) {
     if (!out) return kSPBadParameterError;
     *out = nullptr;
     std::unique_ptr<Document> d(NewEmptyDocument());
     d->SuspendJournal(true);
     try {
         std::unique_ptr<XmlNode> root = ParseXml(text);
+        if (release) std::string().swap(*release);
         SvgReader(*root, *d).Read();
     } catch (const XmlError& e) {
         if (error) *error = e.what();
@@ -1275,6 +1345,10 @@ ASErr ReadSvgText(const std::string& text, Document** out, std::string* error) {
     d->modified = false;
     *out = d.release();
     return kNoErr;
+}
+
+ASErr ReadSvgText(const std::string& text, Document** out, std::string* error) {
+    return ReadSvgInto(text, nullptr, out, error);
 }
 
 // Reading a large file touches a few hundred megabytes of new heap at once, and page faults on small
@@ -1303,28 +1377,53 @@ static void PrepareHeapForLargeRead(size_t expectedBytes) {
 }
 
 ASErr ReadSvgFile(const std::string& path, Document** out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path;
-        return kSvgFileErr;
+    if (out) *out = nullptr;
+    auto fail = [&](const std::string& message, ASErr code) {
+        if (error) *error = message;
+        return code;
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(hostfiles::FileError("cannot open", path, errno), kSvgFileErr);
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        int err = errno;
+        ::close(fd);
+        return fail(hostfiles::FileError("cannot read", path, err), kSvgFileErr);
     }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(hostfiles::FileError("cannot open", path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL), kSvgFileErr);
+    }
+    if ((uint64_t)info.st_size > kMaxXmlBytes) {
+        ::close(fd);
+        return fail(path + ": the file is " + std::to_string((uint64_t)info.st_size >> 20) + " MiB, more than the " +
+                        std::to_string(kMaxXmlBytes >> 20) + " MiB a document may have",
+                    kSvgFormatErr);
+    }
+    PrepareHeapForLargeRead((size_t)info.st_size * 8);
     std::string text;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0 || (size_t)size > kMaxXmlBytes) {
-        if (error) *error = path + ": file too large";
-        return kSvgFormatErr;
+    try {
+        text.resize((size_t)info.st_size);
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        return fail(path + ": out of memory", kSPOutOfMemoryError);
     }
-    PrepareHeapForLargeRead((size_t)size * 16);
-    text.resize((size_t)size);
-    in.seekg(0);
-    in.read(text.data(), size);
-    if (!in) {
-        if (error) *error = "cannot read " + path;
-        return kSvgFileErr;
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            return fail(hostfiles::FileError("cannot read", path, err), kSvgFileErr);
+        }
+        if (n == 0) break;   // the file shrank while it was read
+        done += (size_t)n;
     }
+    ::close(fd);
+    text.resize(done);
     std::string message;
-    ASErr err = ReadSvgText(text, out, &message);
+    ASErr err = ReadSvgInto(text, &text, out, &message);
     if (err && error) *error = path + ": " + message;
     if (!err) (*out)->fileName = path;
     return err;

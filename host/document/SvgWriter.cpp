@@ -1,5 +1,7 @@
 // Writes documents as SVG: layers, art of every kind, styles, spot colours, clip groups and art tags.
+#include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "SvgFiles.h"
 #include "SvgNames.h"
 #include "XmlTree.h"
+#include "core/HostFiles.h"
 
 namespace hostdoc {
 
@@ -23,7 +26,16 @@ std::string FormatReal(double v) {
     if (v == 0) return "0";   // also turns -0 into 0
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, (AIReal)v);
-    return std::string(buf, r.ptr);
+    // The exponent without its plus sign and leading zeros: "1e+08" is "1e8", "2.5e-07" is "2.5e-7".
+    char* e = std::find(buf, r.ptr, 'e');
+    if (e == r.ptr) return std::string(buf, r.ptr);
+    std::string out(buf, e + 1);
+    const char* p = e + 1;
+    if (*p == '+') ++p;
+    else if (*p == '-') out += *p++;
+    while (p + 1 < r.ptr && *p == '0') ++p;
+    out.append(p, (const char*)r.ptr);
+    return out;
 }
 
 namespace {
@@ -32,15 +44,21 @@ class SvgWriter {
 public:
     explicit SvgWriter(const Document& d) : fDoc(d) {}
 
+    // The first value found that the reader would refuse, naming the art that holds it; empty when none.
+    const std::string& Refusal() const { return fRefusal; }
+
     std::string Write() {
         const DocumentState& st = fDoc.State();
         const AIRealRect& ab = st.artboard;
         fOut.reserve(fDoc.ArtCapacity() * 160 + 4096);
+        fContext = "the artboard";
+        if (st.colorModel < 0 || st.colorModel > 2) Refuse("the colour model " + std::to_string(st.colorModel) + " is unknown");
+        if (st.rulerUnits < 0 || st.rulerUnits > 6) Refuse("the ruler units " + std::to_string(st.rulerUnits) + " are unknown");
         fOut += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
         fOut += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
                 " xmlns:inkscape=\"" kInkscapeNamespace "\" xmlns:sodipodi=\"" kSodipodiNamespace "\""
                 " xmlns:osb=\"" kOsbNamespace "\" xmlns:velosta=\"" kVelostaSvgNamespace "\"";
-        std::string w = FormatReal(ab.right - ab.left), h = FormatReal(ab.top - ab.bottom);
+        std::string w = Real(ab.right - ab.left), h = Real(ab.top - ab.bottom);
         fOut += " width=\"" + w + "pt\" height=\"" + h + "pt\" viewBox=\"0 0 " + w + " " + h + "\"";
         fOut += " velosta:artboard=\"" + Reals({ab.left, ab.top, ab.right, ab.bottom}) + "\"";
         fOut += " velosta:color-model=\"" + std::to_string(st.colorModel) + "\"";
@@ -54,16 +72,46 @@ public:
     }
 
 private:
-    static std::string Reals(std::initializer_list<double> values) {
+    void Refuse(const std::string& what) {
+        if (fRefusal.empty()) fRefusal = fContext + ": " + what;
+    }
+
+    // A number as the reader reads it back: finite, within kMaxSvgNumber, and not so small that it
+    // underflows (which the reader takes as 0, as it is written here).
+    std::string Real(double v) {
+        if (!std::isfinite(v) || std::fabs(v) > kMaxSvgNumber) {
+            Refuse("the value " + FormatReal(v) + " lies beyond what a file holds (1e8 points)");
+            return "0";
+        }
+        if (std::fabs(v) < DBL_MIN) return "0";
+        return FormatReal(v);
+    }
+
+    // A colour component, which the reader takes only within 0..1.
+    std::string Component(double v) {
+        if (!(v >= 0 && v <= 1)) Refuse("the colour component " + FormatReal(v) + " lies outside 0..1");
+        return Real(v);
+    }
+
+    std::string Components(std::initializer_list<double> values) {
         std::string s;
         for (double v : values) {
             if (!s.empty()) s += ' ';
-            s += FormatReal(v);
+            s += Component(v);
         }
         return s;
     }
 
-    static std::string Matrix(const AIRealMatrix& m) {
+    std::string Reals(std::initializer_list<double> values) {
+        std::string s;
+        for (double v : values) {
+            if (!s.empty()) s += ' ';
+            s += Real(v);
+        }
+        return s;
+    }
+
+    std::string Matrix(const AIRealMatrix& m) {
         return "matrix(" + Reals({m.a, m.b, m.c, m.d, m.tx, m.ty}) + ")";
     }
 
@@ -114,21 +162,21 @@ private:
     }
 
     // The plain SVG paint and our exact description of a colour.
-    void Paint(const AIColor& color, bool painted, std::string* svg, std::string* exact) const {
+    void Paint(const AIColor& color, bool painted, std::string* svg, std::string* exact) {
         switch (color.kind) {
             case kGrayColor:
                 *svg = HexColor(1 - color.c.g.gray, 1 - color.c.g.gray, 1 - color.c.g.gray);
-                *exact = "gray " + FormatReal(color.c.g.gray);
+                *exact = "gray " + Component(color.c.g.gray);
                 break;
             case kFourColor: {
                 const AIFourColorStyle& f = color.c.f;
                 *svg = HexColor((1 - f.cyan) * (1 - f.black), (1 - f.magenta) * (1 - f.black), (1 - f.yellow) * (1 - f.black));
-                *exact = "cmyk " + Reals({f.cyan, f.magenta, f.yellow, f.black});
+                *exact = "cmyk " + Components({f.cyan, f.magenta, f.yellow, f.black});
                 break;
             }
             case kThreeColor:
                 *svg = HexColor(color.c.rgb.red, color.c.rgb.green, color.c.rgb.blue);
-                *exact = "rgb " + Reals({color.c.rgb.red, color.c.rgb.green, color.c.rgb.blue});
+                *exact = "rgb " + Components({color.c.rgb.red, color.c.rgb.green, color.c.rgb.blue});
                 break;
             case kCustomColor: {
                 Document* d;
@@ -141,7 +189,7 @@ private:
                     break;
                 }
                 *svg = "url(#" + fColorIds.at(c->id) + ")";
-                *exact = "spot " + fColorIds.at(c->id) + " " + FormatReal(color.c.c.tint);
+                *exact = "spot " + fColorIds.at(c->id) + " " + Component(color.c.c.tint);
                 break;
             }
             case kPattern:
@@ -175,9 +223,10 @@ private:
             Attr("velosta:name", c.name);
             const AICustomColor& d = c.definition;
             if (d.kind == kCustomThreeColor)
-                Attr("velosta:rgb", Reals({d.c.rgb.red, d.c.rgb.green, d.c.rgb.blue}));
+                Attr("velosta:rgb", Components({d.c.rgb.red, d.c.rgb.green, d.c.rgb.blue}));
             else
-                Attr("velosta:cmyk", Reals({d.c.f.cyan, d.c.f.magenta, d.c.f.yellow, d.c.f.black}));
+                Attr("velosta:cmyk", Components({d.c.f.cyan, d.c.f.magenta, d.c.f.yellow, d.c.f.black}));
+            if (d.flag < 0 || d.flag > 3) Refuse("the colour flags " + std::to_string(d.flag) + " lie outside 0..3");
             Attr("velosta:flags", std::to_string(d.flag));
             fOut += "><stop offset=\"0\" style=\"stop-color:" + CustomColorHex(c, 0) + ";stop-opacity:1\"/></linearGradient>\n";
         }
@@ -220,6 +269,7 @@ private:
 
     void WriteLayer(LayerId id) {
         const Layer* l = fDoc.LayerAt(id);
+        fContext = "layer \"" + l->title + "\"";
         const AIRealRect& ab = fDoc.State().artboard;
         fOut += "<g";
         Attr("inkscape:groupmode", "layer");
@@ -249,7 +299,7 @@ private:
         if (withName && a.extra && !a.extra->name.empty()) Attr("id", UniqueId(a.extra->name, "art-"));
         if (withName && (a.ownAttrs & kArtHidden)) Attr("display", "none");
         if (withName && (a.ownAttrs & kArtLocked)) Attr("sodipodi:insensitive", "true");
-        if (a.opacity != 1) Attr("opacity", FormatReal(a.opacity));
+        if (a.opacity != 1) Attr("opacity", Real(a.opacity));
         std::string style;
         if (a.blendMode != kAINormalBlendingMode) style += std::string("mix-blend-mode:") + BlendModeName(a.blendMode) + ";";
         if (a.isolated) style += "isolation:isolate;";
@@ -262,33 +312,58 @@ private:
             }
     }
 
+    // Whether the plain SVG paint reads back as exactly this colour, so that our exact form is not needed.
+    static bool PlainIsExact(const AIColor& color, bool painted, const std::string& svg) {
+        if (!painted) return color.kind == kNoneColor;
+        auto byte = [](AIReal v) {
+            return v >= 0 && v <= 1 && (AIReal)((double)std::lround((double)v * 255) / 255) == v;
+        };
+        bool reference = svg.rfind("url(", 0) == 0;
+        switch (color.kind) {
+            case kThreeColor: return byte(color.c.rgb.red) && byte(color.c.rgb.green) && byte(color.c.rgb.blue);
+            case kCustomColor: return reference && color.c.c.tint == 0;
+            case kGradient: return reference;
+            case kPattern: {
+                const AIRealMatrix& m = color.c.p.transform;
+                return reference && m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.tx == 0 && m.ty == 0;
+            }
+            default: return false;
+        }
+    }
+
+    // Paint, stroke and the values that differ from what a reader assumes when they are left out.
     void WriteStyle(const AIPathStyle& s) {
         std::string svg, exact;
         Paint(s.fill.color, s.fillPaint, &svg, &exact);
         Attr("fill", svg);
-        Attr("velosta:fill", (s.fillPaint ? "" : "off ") + exact);
+        if (!PlainIsExact(s.fill.color, s.fillPaint, svg))
+            Attr("velosta:fill", (s.fillPaint ? "" : "off ") + exact);
         Paint(s.stroke.color, s.strokePaint, &svg, &exact);
-        Attr("stroke", svg);
-        Attr("velosta:stroke", (s.strokePaint ? "" : "off ") + exact);
-        Attr("stroke-width", FormatReal(s.stroke.width));
+        if (svg != "none") Attr("stroke", svg);
+        if (!PlainIsExact(s.stroke.color, s.strokePaint, svg))
+            Attr("velosta:stroke", (s.strokePaint ? "" : "off ") + exact);
+        if (!(s.stroke.width >= 0)) Refuse("the stroke width " + FormatReal(s.stroke.width) + " is negative");
+        if (s.stroke.width != 1) Attr("stroke-width", Real(s.stroke.width));
         static const char* caps[] = {"butt", "round", "square"};
         static const char* joins[] = {"miter", "round", "bevel"};
-        if (s.stroke.cap >= 0 && s.stroke.cap < 3) Attr("stroke-linecap", caps[s.stroke.cap]);
-        if (s.stroke.join >= 0 && s.stroke.join < 3) Attr("stroke-linejoin", joins[s.stroke.join]);
-        Attr("stroke-miterlimit", FormatReal(s.stroke.miterLimit));
+        if (s.stroke.cap > 0 && s.stroke.cap < 3) Attr("stroke-linecap", caps[s.stroke.cap]);
+        if (s.stroke.join > 0 && s.stroke.join < 3) Attr("stroke-linejoin", joins[s.stroke.join]);
+        if (s.stroke.miterLimit != 4) Attr("stroke-miterlimit", Real(s.stroke.miterLimit));
         if (s.stroke.dash.length > 0) {
             std::string dash;
-            for (int i = 0; i < s.stroke.dash.length && i < kMaxDashComponents; ++i)
-                dash += (i ? " " : "") + FormatReal(s.stroke.dash.array[i]);
+            for (int i = 0; i < s.stroke.dash.length && i < kMaxDashComponents; ++i) {
+                if (!(s.stroke.dash.array[i] >= 0)) Refuse("a dash of " + FormatReal(s.stroke.dash.array[i]) + " is negative");
+                dash += (i ? " " : "") + Real(s.stroke.dash.array[i]);
+            }
             Attr("stroke-dasharray", dash);
-            Attr("stroke-dashoffset", FormatReal(s.stroke.dash.offset));
+            Attr("stroke-dashoffset", Real(s.stroke.dash.offset));
         }
-        Attr("fill-rule", s.evenodd ? "evenodd" : "nonzero");
+        if (s.evenodd) Attr("fill-rule", "evenodd");
         if (s.fill.overprint) Attr("velosta:fill-overprint", "1");
         if (s.stroke.overprint) Attr("velosta:stroke-overprint", "1");
         if (s.clip) Attr("velosta:clip", "1");
         if (s.lockClip) Attr("velosta:lock-clip", "1");
-        Attr("velosta:resolution", FormatReal(s.resolution));
+        if (s.resolution != 800) Attr("velosta:resolution", Real(s.resolution));
     }
 
     static uint8_t DefaultCorner(const AIPathSegment& s) {
@@ -303,16 +378,23 @@ private:
         const auto& s = a.segments;
         if (s.empty()) return;
         auto pt = [&](AIRealPoint p) {
-            d += FormatReal(p.h);
+            d += Real(p.h);
             d += ',';
-            d += FormatReal(p.v);
+            d += Real(p.v);
+        };
+        // A command repeated needs no letter: "L1,2 3,4" draws two lines, and pairs after M are lines.
+        char lastCommand = 'L';
+        auto command = [&](char c) {
+            d += ' ';
+            if (c != lastCommand) d += c;
+            lastCommand = c;
         };
         auto curve = [&](const AIPathSegment& from, const AIPathSegment& to) {
             if (from.out.h == from.p.h && from.out.v == from.p.v && to.in.h == to.p.h && to.in.v == to.p.v) {
-                d += " L";
+                command('L');
                 pt(to.p);
             } else {
-                d += " C";
+                command('C');
                 pt(from.out);
                 d += ' ';
                 pt(to.in);
@@ -381,6 +463,7 @@ private:
 
     void WriteArt(ArtId id, bool inClippedGroup) {
         const Art& a = *fDoc.ArtAt(id);
+        fContext = a.extra && !a.extra->name.empty() ? "art \"" + a.extra->name + "\"" : "art #" + std::to_string(id);
         switch (a.type) {
             case kPathArt: {
                 bool clipPath = inClippedGroup && a.style.clip;
@@ -466,8 +549,9 @@ private:
                 Attr("transform", Matrix(place));
                 Attr("velosta:anchor", Reals({x->anchor.h, x->anchor.v}));
                 Attr("velosta:matrix", Reals({x->matrix.a, x->matrix.b, x->matrix.c, x->matrix.d, x->matrix.tx, x->matrix.ty}));
+                if (!(x->fontSize > 0)) Refuse("the font size " + FormatReal(x->fontSize) + " is not above 0");
                 Attr("font-family", x->fontFamily);
-                Attr("font-size", FormatReal(x->fontSize));
+                Attr("font-size", Real(x->fontSize));
                 fOut += ">";
                 fOut += XmlEscape(x->text);
                 fOut += "</text>\n";
@@ -482,8 +566,8 @@ private:
                 fOut += "<image";
                 Attr("velosta:kind", a.type == kPlacedArt ? "placed" : "raster");
                 WriteCommonAttributes(a);
-                Attr("width", FormatReal(b.right - b.left));
-                Attr("height", FormatReal(b.top - b.bottom));
+                Attr("width", Real(b.right - b.left));
+                Attr("height", Real(b.top - b.bottom));
                 Attr("transform", Matrix(hostgeo::Concat(AIRealMatrix{1, 0, 0, -1, b.left, b.top}, x->matrix)));
                 Attr("velosta:bounds", Reals({b.left, b.top, b.right, b.bottom}));
                 Attr("velosta:matrix", Reals({x->matrix.a, x->matrix.b, x->matrix.c, x->matrix.d, x->matrix.tx, x->matrix.ty}));
@@ -537,6 +621,8 @@ private:
 
     const Document& fDoc;
     std::string fOut;
+    std::string fContext;   // what is being written, for a refusal
+    std::string fRefusal;
     std::set<std::string> fIds;
     std::map<uint32_t, std::string> fColorIds, fPaintIds, fSymbolIds;
     std::string fPendingClip;
@@ -545,40 +631,44 @@ private:
 
 }  // namespace
 
-std::string WriteSvgText(const Document& document) { return SvgWriter(document).Write(); }
+ASErr WriteSvgText(const Document& document, std::string* text, std::string* error) {
+    text->clear();
+    SvgWriter writer(document);
+    std::string out = writer.Write();
+    if (!writer.Refusal().empty()) {
+        if (error) *error = writer.Refusal();
+        return kSvgFormatErr;
+    }
+    if (out.size() > kMaxXmlBytes) {
+        if (error)
+            *error = "its file would be " + std::to_string(out.size() >> 20) +
+                     " MiB, more than the " + std::to_string(kMaxXmlBytes >> 20) + " MiB a file may hold";
+        return kSvgFormatErr;
+    }
+    *text = std::move(out);
+    return kNoErr;
+}
+
+std::string WriteSvgText(const Document& document) {
+    std::string text;
+    WriteSvgText(document, &text, nullptr);
+    return text;
+}
 
 ASErr WriteSvgFile(const Document& document, const std::string& path, std::string* error) {
     std::string text;
     try {
-        text = WriteSvgText(document);
+        // Refused before the file is touched: every file written opens again.
+        if (ASErr err = WriteSvgText(document, &text, error)) {
+            if (error) *error = "cannot save " + path + ": " + *error;
+            return err;
+        }
     } catch (const std::bad_alloc&) {
-        if (error) *error = "out of memory";
+        if (error) *error = "cannot save " + path + ": out of memory";
         return kSPOutOfMemoryError;
     }
     // Written beside the target and renamed into place, so a failed write leaves the old file intact.
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    std::string temp = folder + "/.velosta-svg-XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back(0);
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        if (error) *error = "cannot write in " + folder;
-        return kSvgFileErr;
-    }
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) break;
-        done += (size_t)n;
-    }
-    bool ok = done == text.size() && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(name.data(), path.c_str()) != 0) {
-        std::remove(name.data());
-        if (error) *error = "cannot write " + path;
-        return kSvgFileErr;
-    }
+    if (!hostfiles::ReplaceFile(path, text, error)) return kSvgFileErr;
     return kNoErr;
 }
 

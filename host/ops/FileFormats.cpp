@@ -14,6 +14,7 @@
 #include "ArtRasterizer.h"
 #include "OperationSuites.h"
 #include "TextOutlines.h"
+#include "core/HostFiles.h"
 #include "core/HostServices.h"
 #include "core/HostSuiteRegistry.h"
 #include "document/Geometry.h"
@@ -213,27 +214,10 @@ static EpsPreview sPreview(const std::vector<EpsPath>& paths) {
 
 // Written to a temporary file beside the target, then renamed over it.
 static ASErr sWriteFile(const std::string& path, const std::string& data) {
-    std::string tmpl = path + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) return kAIFileFormatWriteError;
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n <= 0) {
-            close(fd);
-            unlink(name.data());
-            return kAIFileFormatWriteError;
-        }
-        done += (size_t)n;
-    }
-    fchmod(fd, 0644);
-    if (close(fd) != 0 || rename(name.data(), path.c_str()) != 0) {
-        unlink(name.data());
-        return kAIFileFormatWriteError;
-    }
-    return kNoErr;
+    std::string error;
+    if (hostfiles::ReplaceFile(path, data, &error)) return kNoErr;
+    HostRecord("file formats: " + error);
+    return kAIFileFormatWriteError;
 }
 
 static ASErr sWriteEps(const char* path) {

@@ -17,6 +17,8 @@ namespace ops {
 double OperationFlatness();
 
 const AIPathfinderSuite* PathfinderSuite();
+// Tests: the next n pathfinder operations answer '!MEM' (kSPOutOfMemoryError) without changing anything.
+void HostPathfinderOutOfMemory(int operations);
 const AIActionManagerSuite* ActionManagerSuite();
 const AIExpandSuite* ExpandSuite();
 const AIDrawArtSuite* DrawArtSuite();

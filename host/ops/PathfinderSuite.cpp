@@ -78,7 +78,16 @@ static ASErr sPlaceResults(Document& doc, const std::vector<ArtId>& operands, co
     return err;
 }
 
+// Tests: operations that answer '!MEM' before they touch the document.
+static int sOutOfMemoryCount = 0;
+
+void HostPathfinderOutOfMemory(int operations) { sOutOfMemoryCount = operations; }
+
 static ASErr sRun(AIPathfinderOperation op, AIPathfinderData* data) {
+    if (sOutOfMemoryCount > 0) {
+        --sOutOfMemoryCount;
+        return kSPOutOfMemoryError;
+    }
     Document* doc = hostdoc::CurrentDocument();
     if (!doc) return kNoDocumentErr;
     if (op != kPathfinderUnite && op != kPathfinderTrim && op != kPathfinderMerge && op != kPathfinderTrap)

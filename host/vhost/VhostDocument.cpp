@@ -38,7 +38,7 @@ ASErr CmdSave(Host&, const std::vector<std::string>& a) {
     std::string error;
     err = WriteSvgFile(*d, a[0], &error);
     if (err) {
-        VhostPrint("cannot save: " + error);
+        VhostPrint(error);
         return err;
     }
     d->fileName = a[0];

@@ -1,5 +1,6 @@
 // vhost: the stand-in host program. Loads the plug-ins of a folder, starts them, runs documents,
 // menu commands and scripts given on the command line, and shuts them down, printing what happened.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,8 @@ static std::string DefaultPluginsFolder() {
 }
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails with its error (and the save with it) instead of killing us.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<VhostCommand> table = VhostCommandTable();
     VhostSetScriptTable(&table);
     HostOptions options;

@@ -1,4 +1,5 @@
 // The Basic and Host suites: alerts, colour chooser, units, screen area, popup menus, language.
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -124,7 +125,8 @@ void WxGetADMLanguageCode(char* languageCode)
     if (sAIUser->GetInterfaceLanguageCode(code, sizeof code) != kNoErr)
         return;
     code[sizeof code - 1] = '\0';
-    WxCopyTextOut(wxString::FromUTF8(code), languageCode, kADMLanguageCodeSize);
+    // A language code is plain ASCII; it is copied as it is (the text conversions themselves ask for it).
+    std::snprintf(languageCode, kADMLanguageCodeSize, "%s", code);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "HostSuites.h"
 #include "WxADMControls.h"
 #include "WxADMDrawer.h"
+#include "WxADMEdge.h"
 #include "WxADMItem.h"
 #include "WxSuiteRegistry.h"
 
@@ -22,15 +23,6 @@ constexpr long kDialogStyle = wxCAPTION | wxSYSTEM_MENU;
 wxWindow* ParentWindow()
 {
     return g != nullptr ? g->wxParentWindow : nullptr;
-}
-
-template <class Body>
-void AtEdge(Body&& body)
-{
-    try {
-        body();
-    } catch (...) {
-    }
 }
 
 }  // namespace
@@ -84,7 +76,7 @@ void WxADMDialog::DrawCallBack(wxPaintEvent&)
         dc.SetBrush(wxBrush(background, wxBRUSHSTYLE_SOLID));
         dc.SetPen(wxPen(background, 1, wxPENSTYLE_SOLID));
         WxADMDrawer drawer(&dc, GetClientSize());
-        AtEdge([&] { drawProc(Handle(), drawer.Handle()); });
+        CallAtEdge("dialog's draw procedure", [&] { drawProc(Handle(), drawer.Handle()); });
     }
     for (wxWindow* child : GetChildren()) {
         WxADMItem* item = WxADMItem::FromWindow(child);
@@ -96,7 +88,7 @@ void WxADMDialog::DrawCallBack(wxPaintEvent&)
 void WxADMDialog::DestroyCallBack(wxWindowDestroyEvent& event)
 {
     if (event.GetEventObject() == this && destroyProc != nullptr)
-        AtEdge([&] { destroyProc(Handle()); });
+        CallAtEdge("dialog's destroy procedure", [&] { destroyProc(Handle()); });
     event.Skip();
 }
 
@@ -198,7 +190,7 @@ WxADMDialog* MakeDialog(SPPluginRef plugin, ADMInt32 dialogID, ADMDialogStyle st
     WxADMDialog* dialog = new WxADMDialog(ParentWindow(), dialogID, style, userData);
     dialog->ADM_SetPluginRef(plugin);
     if (initProc != nullptr)
-        AtEdge([&] { initProc(dialog->Handle()); });
+        CallAtEdge("dialog's init procedure", [&] { initProc(dialog->Handle()); });
     if (!dialog->DefaultChosen() && dialog->ADM_GetDefaultItemID() == kADMNoItemID)
         dialog->ADM_SetDefaultItemID(1);
     if (!dialog->CancelChosen() && dialog->ADM_GetCancelItemID() == kADMNoItemID)

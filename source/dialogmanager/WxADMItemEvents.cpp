@@ -8,6 +8,7 @@
 
 #include "WxADMControls.h"
 #include "WxADMDrawer.h"
+#include "WxADMEdge.h"
 #include "WxADMItem.h"
 #include "WxADMNotifier.h"
 #include "WxADMTracker.h"
@@ -20,16 +21,6 @@ const wxEventType sScrollNotifyEvents[] = {
     wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED,
 };
 
-// No exception may leave a toolkit event handler: a proc that throws ends here.
-template <class Body>
-void AtEdge(Body&& body)
-{
-    try {
-        body();
-    } catch (...) {
-    }
-}
-
 }  // namespace
 
 void WxADMItem::CallNotifyProc()
@@ -37,7 +28,7 @@ void WxADMItem::CallNotifyProc()
     if (notifyProc == nullptr)
         return;
     WxADMNotifier notifier(this, kADMUserChangedNotifier);
-    AtEdge([&] { notifyProc(Handle(), notifier.Handle()); });
+    CallAtEdge("item's notify procedure", [&] { notifyProc(Handle(), notifier.Handle()); });
 }
 
 void WxADMItem::BindNotifyEvents(bool bind)
@@ -264,7 +255,7 @@ bool WxADMItem::CallTrackProc(const wxMouseEvent& event)
 {
     WxADMTracker tracker(this, event, 0);
     bool result = true;
-    AtEdge([&] { result = trackProc(Handle(), tracker.Handle()) != 0; });
+    CallAtEdge("item's track procedure", [&] { result = trackProc(Handle(), tracker.Handle()) != 0; });
     return result;
 }
 
@@ -286,7 +277,7 @@ void WxADMItem::KeyTrackCallBack(wxKeyEvent& event)
     if (trackProc == nullptr)
         return;
     WxADMTracker tracker(this, event, 0);
-    AtEdge([&] { trackProc(Handle(), tracker.Handle()); });
+    CallAtEdge("item's track procedure", [&] { trackProc(Handle(), tracker.Handle()); });
 }
 
 void WxADMItem::ADM_SetDrawProc(ADMItemDrawProc proc)
@@ -310,7 +301,7 @@ void WxADMItem::DrawCallBack(wxPaintEvent&)
     dc.SetBackground(wxBrush(window->GetBackgroundColour()));
     dc.SetFont(window->GetFont());
     WxADMDrawer drawer(&dc, window->GetClientSize());
-    AtEdge([&] { drawProc(Handle(), drawer.Handle()); });
+    CallAtEdge("item's draw procedure", [&] { drawProc(Handle(), drawer.Handle()); });
 }
 
 void WxADMItem::RadioDrawCallBack(wxPaintEvent&)
@@ -359,7 +350,7 @@ void WxADMItem::PaintFrameOnDialog(wxDC& dc)
     dc.SetDeviceOrigin(area.x, area.y);
     dc.SetClippingRegion(0, 0, area.width, area.height);
     WxADMDrawer drawer(&dc, area.GetSize());
-    AtEdge([&] { drawProc(Handle(), drawer.Handle()); });
+    CallAtEdge("item's draw procedure", [&] { drawProc(Handle(), drawer.Handle()); });
     dc.DestroyClippingRegion();
     dc.SetDeviceOrigin(0, 0);
 }
@@ -386,7 +377,7 @@ void WxADMItem::TimerNotifyCallBack(wxTimerEvent& event)
     if (timerProc == nullptr || timer == nullptr)
         return;
     ++timerBusy;
-    AtEdge([&] { timerProc(Handle(), reinterpret_cast<ADMTimerRef>(timer)); });
+    CallAtEdge("item's timer procedure", [&] { timerProc(Handle(), reinterpret_cast<ADMTimerRef>(timer)); });
     --timerBusy;
 }
 
@@ -396,7 +387,8 @@ void WxADMItem::ADM_AbortTimer(ADMTimerRef timerHandle)
         return;
     reinterpret_cast<wxTimer*>(timerHandle)->Stop();
     if (timerAbortProc != nullptr)
-        AtEdge([&] { timerAbortProc(Handle(), reinterpret_cast<ADMTimerRef>(timer), kADMDummyAction); });
+        CallAtEdge("item's timer abort procedure",
+                   [&] { timerAbortProc(Handle(), reinterpret_cast<ADMTimerRef>(timer), kADMDummyAction); });
     if (window != nullptr)
         window->Unbind(wxEVT_TIMER, &WxADMItem::TimerNotifyCallBack, this);
     if (timer == nullptr)

@@ -5,6 +5,7 @@
 
 #include "WxADMControls.h"
 #include "WxADMDialog.h"
+#include "WxADMEdge.h"
 #include "WxADMItem.h"
 #include "WxSuiteRegistry.h"
 
@@ -29,12 +30,8 @@ ADMItemRef WxCreate(ADMDialogRef dialog, ADMInt32 itemID, const char* itemType, 
     WxADMDialog* parent = WxADMDialog::FromHandle(dialog);
     WxADMItem* item = new WxADMItem(parent, itemID, itemType, *boundsRect, userData);
     item->ADM_SetPluginRef(parent->ADM_GetPluginRef());
-    if (initProc != nullptr) {
-        try {
-            initProc(item->Handle());
-        } catch (...) {
-        }
-    }
+    if (initProc != nullptr)
+        CallAtEdge("item's init procedure", [&] { initProc(item->Handle()); });
     item->ADM_SetPluginRef(parent->ADM_GetPluginRef());
     return item->Handle();
 }

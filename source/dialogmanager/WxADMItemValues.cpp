@@ -1,9 +1,4 @@
 // Item values in points shown in the item's unit, integer and boolean values, and item text.
-//
-// Unit factors (points are 1/72 inch):
-//   inches       1 pt = 1/72 in           1 in = 72 pt
-//   millimetres  1 pt = 25.4/72 mm        1 mm = 72/25.4 pt
-//   centimetres  1 pt = 2.54/72 cm        1 cm = 72/2.54 pt
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,15 +18,10 @@
 #include "WxADMControls.h"
 #include "WxADMItem.h"
 #include "WxADMList.h"
+#include "Units.h"
 
 namespace {
 
-constexpr double kPointsToInches = 1.0 / 72.0;
-constexpr double kPointsToMillimetres = 25.4 / 72.0;
-constexpr double kPointsToCentimetres = 2.54 / 72.0;
-constexpr double kInchesToPoints = 72.0;
-constexpr double kMillimetresToPoints = 72.0 / 25.4;
-constexpr double kCentimetresToPoints = 72.0 / 2.54;
 constexpr size_t kValueTextSize = 128;
 
 const char* UnitSuffix(ADMUnits units)
@@ -57,9 +47,9 @@ wxString FirstLine(const wxString& text)
 float WxADMItem::PointToUnitsValue(float points) const
 {
     switch (units) {
-    case kADMInchUnits: return (float)(points * kPointsToInches);
-    case kADMMillimeterUnits: return (float)(points * kPointsToMillimetres);
-    case kADMCentimeterUnits: return (float)(points * kPointsToCentimetres);
+    case kADMInchUnits: return (float)(points * kInchesPerPoint);
+    case kADMMillimeterUnits: return (float)(points * kMillimetresPerPoint);
+    case kADMCentimeterUnits: return (float)(points * kCentimetresPerPoint);
     default: return points;
     }
 }
@@ -91,18 +81,18 @@ float WxADMItem::UnitsTextToFloat(const char* text) const
     if (length >= 3) {
         const char* tail = text + length - 2;
         if (std::strcmp(tail, "mm") == 0)
-            return (float)(value * kMillimetresToPoints);
+            return (float)(value * kPointsPerMillimetre);
         if (std::strcmp(tail, "cm") == 0)
-            return (float)(value * kCentimetresToPoints);
+            return (float)(value * kPointsPerCentimetre);
         if (std::strcmp(tail, "in") == 0)
-            return value * 72.0f;
+            return (float)(value * kPointsPerInch);
         if (std::strcmp(tail, "pt") == 0)
             return value;
     }
     switch (units) {
-    case kADMInchUnits: return (float)(value * kInchesToPoints);
-    case kADMMillimeterUnits: return (float)(value * kMillimetresToPoints);
-    case kADMCentimeterUnits: return (float)(value * kCentimetresToPoints);
+    case kADMInchUnits: return (float)(value * kPointsPerInch);
+    case kADMMillimeterUnits: return (float)(value * kPointsPerMillimetre);
+    case kADMCentimeterUnits: return (float)(value * kPointsPerCentimetre);
     default: return value;
     }
 }

@@ -9,6 +9,7 @@
 #include <wx/sysopt.h>
 
 #include "WxADMDrawer.h"
+#include "WxADMEdge.h"
 #include "WxADMItem.h"
 #include "WxADMNotifier.h"
 #include "WxADMTracker.h"
@@ -20,15 +21,6 @@ constexpr int kRowPictureHeight = 17;   // rows keep the control's own height ar
 
 // The entry under the mouse at the last press, held for the drag and release that follow.
 WxADMEntry* s_entry = nullptr;
-
-template <class Body>
-void AtEdge(Body&& body)
-{
-    try {
-        body();
-    } catch (...) {
-    }
-}
 
 }  // namespace
 
@@ -364,7 +356,7 @@ void WxADMList::NotifyCallBack(wxCommandEvent& event)
     if (selected >= 0 && notifyProc != nullptr) {
         WxADMNotifier notifier(this, kADMUserChangedNotifier);
         WxADMEntry* entry = ADM_GetEntry(selected);
-        AtEdge([&] { notifyProc(entry->Handle(), notifier.Handle()); });
+        CallAtEdge("list entry's notify procedure", [&] { notifyProc(entry->Handle(), notifier.Handle()); });
     }
     event.Skip();
 }
@@ -430,7 +422,8 @@ void WxADMList::DrawCallBack(wxPaintEvent& event)
             dc.SetFont(*wxSMALL_FONT);
             WxADMDrawer drawer(&dc);
             WxADMEntry* entry = ADM_GetEntry(i);
-            AtEdge([&] { drawProc(entry->Handle(), drawer.Handle()); });
+            CallAtEdge("list entry's draw procedure",
+                       [&] { drawProc(entry->Handle(), drawer.Handle()); });
         }
         const int picture = imageList->Add(row);
         wxListItem cell;
@@ -516,7 +509,8 @@ void WxADMList::MouseTrackCallBack(wxMouseEvent& event)
     }
     WxADMTracker tracker(this, event, yOffset);
     bool result = true;
-    AtEdge([&] { result = trackProc(entry->Handle(), tracker.Handle()) != 0; });
+    CallAtEdge("list entry's track procedure",
+               [&] { result = trackProc(entry->Handle(), tracker.Handle()) != 0; });
     if (result)
         event.Skip();
 }
@@ -532,7 +526,8 @@ void WxADMList::KeyTrackCallBack(wxKeyEvent& event)
         if (RowRect(i, &row) && row.Contains(event.GetPosition())) {
             WxADMTracker tracker(this, event, 0);
             WxADMEntry* entry = ADM_GetEntry(i);
-            AtEdge([&] { trackProc(entry->Handle(), tracker.Handle()); });
+            CallAtEdge("list entry's track procedure",
+                       [&] { trackProc(entry->Handle(), tracker.Handle()); });
             return;
         }
     }

@@ -3,13 +3,12 @@
 #include <cstring>
 
 #include <wx/bitmap.h>
-#include <wx/convauto.h>
 #include <wx/filename.h>
 #include <wx/font.h>
 #include <wx/log.h>
 #include <wx/settings.h>
 
-#include "AIUnicodeString.h"
+#include "TextConversion.h"
 #include "HostSuites.h"
 #include "SPPlugins.h"
 #include "WxADMItem.h"
@@ -22,18 +21,14 @@ wxString WxTextFromC(const char* text)
 {
     if (text == nullptr || *text == '\0')
         return wxString();
-    wxString converted(text, wxConvAuto(wxFONTENCODING_SYSTEM));
-    if (converted.empty()) {
-        // Bytes that are neither UTF-8 nor text of the current locale: keep them one to one.
-        converted = wxString(text, wxConvISO8859_1);
-    }
-    return converted;
+    // The suites' texts are in the running language's 8-bit encoding; the toolkit speaks UTF-8.
+    return wxString::FromUTF8(EightBitToUTF8Lossy(text));
 }
 
 std::string WxTextToPlatform(const wxString& text)
 {
     const wxScopedCharBuffer utf8 = text.utf8_str();
-    return ai::UnicodeString::FromUTF8(std::string(utf8.data(), utf8.length())).as_Platform();
+    return UTF8ToEightBitLossy(std::string(utf8.data(), utf8.length()));
 }
 
 void WxCopyTextOut(const wxString& text, char* buffer, ADMInt32 length)
@@ -41,13 +36,8 @@ void WxCopyTextOut(const wxString& text, char* buffer, ADMInt32 length)
     if (buffer == nullptr || length <= 0)
         return;
     const std::string platform = WxTextToPlatform(text);
-    size_t count = platform.size();
-    if (count > (size_t)length - 1) {
-        count = (size_t)length - 1;
-        // Never end inside a multi-byte character.
-        while (count > 0 && ((unsigned char)platform[count] & 0xC0) == 0x80)
-            --count;
-    }
+    // Never end inside a double-byte character.
+    const size_t count = EightBitPrefixLength(platform, (size_t)length - 1);
     std::memcpy(buffer, platform.data(), count);
     buffer[count] = '\0';
 }

@@ -9,8 +9,9 @@
 
 #include "Globals.h"
 #include "Language.h"
-#include "Menus.h"
+#include "FrameHooks.h"
 #include "WxADMControls.h"
+#include "WxADMEdge.h"
 #include "WxADMItem.h"
 
 namespace {
@@ -22,8 +23,8 @@ void Dispatch(int32_t code)
 {
     if (sAction != nullptr)
         sAction(code);
-    else
-        PanelWindowProc(code);
+    else if (gFrameHooks.runLauncherCommand != nullptr)
+        gFrameHooks.runLauncherCommand(code);
 }
 
 wxString TipOf(const char* tag)
@@ -97,10 +98,7 @@ LauncherController::LauncherController(wxWindow* panelWindow)
         button->SetToolTip((this->*row.toolTip)());
         const auto action = row.action;
         button->Bind(wxEVT_BUTTON, [this, action](wxCommandEvent&) {
-            try {
-                (this->*action)();
-            } catch (...) {
-            }
+            CallAtEdge("launcher button's command", [&] { (this->*action)(); });
         });
     }
 }

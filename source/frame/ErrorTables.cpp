@@ -4,13 +4,13 @@
 
 #include "ADMBasic.h"
 #include "ADMDialog.h"
-#include "Commands.h"
 #include "ErrorAlerts.h"
+#include "TextFill.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
-#include "PluginEntry.h"
+#include "FrameHooks.h"
 #include "AIUser.h"
 
 namespace {
@@ -162,40 +162,14 @@ const char* CautionMsgTag(CautionID id) {
     return nullptr;
 }
 
-// Fills the generic message's one integer conversion with the number. The text comes from a language
-// file, so it is never handed to printf: "%%" becomes "%", the first "%d" (or "%ld", "%i") takes the
-// number, and any other '%' stays as it is written. The result is cut to the buffer.
+// Fills the generic message's one integer conversion with the number; the text comes from a language
+// file, so it is never handed to printf.
 static void FillNumber(const char* text, int32_t number, char* out, int32_t size) {
     if (size <= 0) {
         return;
     }
-    char numberText[16];
-    snprintf(numberText, sizeof numberText, "%d", (int)number);
-    int32_t used = 0;
-    bool filled = false;
-    auto put = [&](const char* piece, size_t length) {
-        for (size_t i = 0; i < length && used < size - 1; ++i) {
-            out[used++] = piece[i];
-        }
-    };
-    for (const char* p = text; *p != '\0';) {
-        if (p[0] == '%' && p[1] == '%') {
-            put("%", 1);
-            p += 2;
-        } else if (!filled && p[0] == '%' && (p[1] == 'd' || p[1] == 'i')) {
-            put(numberText, strlen(numberText));
-            filled = true;
-            p += 2;
-        } else if (!filled && p[0] == '%' && p[1] == 'l' && (p[2] == 'd' || p[2] == 'i')) {
-            put(numberText, strlen(numberText));
-            filled = true;
-            p += 3;
-        } else {
-            put(p, 1);
-            ++p;
-        }
-    }
-    out[used] = '\0';
+    const long value = number;
+    FillIntegerPlaceholders(text, &value, 1, out, (size_t)size);
 }
 
 void ErrorAlertText(int32_t code, char* text, int32_t size) {
@@ -234,10 +208,9 @@ void ErrorAlert2(int32_t code) {
 void ErrorAlert(int32_t code) {
     ErrorAlert2(code);
     const char* tag = ErrTblTag(code);
-    if (tag != nullptr && strcmp(tag, "<kPortNotFoundMsg>") == 0 && g != nullptr && sADMDialog != nullptr &&
-        IsToolkitRunning()) {
+    if (tag != nullptr && strcmp(tag, "<kPortNotFoundMsg>") == 0 && g != nullptr && IsToolkitRunning() &&
+        gFrameHooks.openSettingsDialog != nullptr) {
         g->setupTab = 1;
-        sADMDialog->Modal(g->pluginRef, "Velosta Setting Dialog", kSettingDialogHostID, kADMModalDialogStyle,
-                          SettingDlgInitProc, (ADMUserData)(intptr_t)kSettingTabCommunication);
+        gFrameHooks.openSettingsDialog(kSettingTabCommunication);
     }
 }

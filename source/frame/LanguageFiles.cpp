@@ -1,5 +1,4 @@
 // Language files (.tfd): choosing and loading the table, message tags to texts and back.
-#include <clocale>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -7,11 +6,12 @@
 #include "ADMHost.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
-#include "FileIO.h"
+#include "TextConversion.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
 #include "Memory.h"
+#include "NumericLocale.h"
 #include "SPPlugins.h"
 
 namespace {
@@ -198,24 +198,6 @@ int CnvStrCmp(const char* tagA, const char* tagB) {
 void CnvStrCpy(char* dst, size_t size, const char* tag) {
     CopyTextField(dst, size, Tag2Msg(tag));
 }
-
-namespace {
-// Switches the numeric locale to "C" for one call and back; the saved name has no size limit.
-class NumericLocaleC {
-public:
-    NumericLocaleC() {
-        const char* current = setlocale(LC_NUMERIC, nullptr);
-        fSaved = current != nullptr ? current : "C";
-        setlocale(LC_NUMERIC, "C");
-    }
-    ~NumericLocaleC() { setlocale(LC_NUMERIC, fSaved.c_str()); }
-    NumericLocaleC(const NumericLocaleC&) = delete;
-    NumericLocaleC& operator=(const NumericLocaleC&) = delete;
-
-private:
-    std::string fSaved;
-};
-}  // namespace
 
 int sprintf_loc(char* buffer, size_t size, const char* format, ...) {
     NumericLocaleC numeric;

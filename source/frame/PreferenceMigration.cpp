@@ -7,7 +7,7 @@
 #include "Globals.h"
 #include "Language.h"
 #include "Memory.h"
-#include "PluginEntry.h"
+#include "PreferenceMigration.h"
 #include "Preferences.h"
 
 namespace {

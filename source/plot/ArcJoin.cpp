@@ -1,16 +1,14 @@
 // Rewrites the spool's arc records into the arc commands of the current language before the replay.
-#include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "AIGeometry.h"
 #include "CommandTable.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "FileIO.h"
-
-constexpr long kArcWindowSize = 2048;
+#include "NumericLocale.h"
+#include "SpoolReader.h"
 
 // Formats one arc: TPL-Ic with direction, start, end and centre; TPL-IIc through the middle point
 // to the end point, or a full circle about the centre when the arc ends where it starts.
@@ -43,40 +41,24 @@ static void WriteArc(FILE* stream, int16_t column, const ArcRecord& arc) {
 }
 
 int32_t JoinArcCommand() {
-    std::string savedLocale = std::setlocale(LC_NUMERIC, nullptr) ? std::setlocale(LC_NUMERIC, nullptr) : "C";
-    std::setlocale(LC_NUMERIC, "C");
+    NumericLocaleC numeric;
     FILE* stream = nullptr;
     char path[kPathBufferSize] = "";
     bool handedOver = false;
     int32_t err = WithExceptionFrame([&] {
         int16_t column = GetCommandIndex();
         Exception(OpenTemporaryFile(path, sizeof path, &stream));
-        const char terminator = commandTbl[kCmdTerminator][column][0];
         const char* recordFormat = commandTbl[kCmdArcRecord][column];
 
-        long left = 0;
-        GetSpoolSize(&left);
-        RewindSpoolFile();
-        char window[kArcWindowSize + 1];
-        long have = 0, pos = 0;
+        SpoolCommandReader reader(commandTbl[kCmdTerminator][column][0]);
+        Exception(reader.Start());
         bool pending = false;
         ArcRecord arc{};
         for (;;) {
-            if (have - pos < kSpoolCommandMax && left > 0) {
-                std::memmove(window, window + pos, (size_t)(have - pos));
-                have -= pos;
-                pos = 0;
-                long want = kArcWindowSize - have < left ? kArcWindowSize - have : left;
-                long count = 0;
-                Exception(ReadPlotData(window + have, want, &count));
-                have += count;
-                left -= count;
-            }
-            if (pos >= have) break;
-            window[have] = '\0';
-            const char* command = window + pos;
-            const char* end = (const char*)std::memchr(command, terminator, (size_t)(have - pos));
-            long length = end ? (long)(end - command) + 1 : have - pos;
+            SpoolCommand next;
+            Exception(reader.Next(&next));
+            if (next.length == 0) break;
+            const char* command = next.text;
             ArcRecord parsed{};
             double v[8];
             bool isArc = std::strncmp(command, "ZCAA", 4) == 0 &&
@@ -92,9 +74,8 @@ int32_t JoinArcCommand() {
                 arc = parsed;
                 pending = true;
             } else {
-                WriteAll(stream, command, (size_t)length);
+                WriteAll(stream, command, (size_t)next.length);
             }
-            pos += length;
         }
         if (pending) WriteArc(stream, column, arc);
         if (std::fflush(stream) != 0) Exception(-1);
@@ -106,6 +87,5 @@ int32_t JoinArcCommand() {
         std::fclose(stream);
         std::remove(path);
     }
-    std::setlocale(LC_NUMERIC, savedLocale.c_str());
     return err;
 }

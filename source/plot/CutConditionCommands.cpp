@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "CommandTable.h"
+#include "ConditionFields.h"
 #include "ConditionLists.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
@@ -16,22 +17,6 @@
 // Key of the condition built last; empty means none.
 static char sSaveCondition[128] = "";
 
-// Item ids of a condition.
-constexpr int16_t kItemTool = 0, kItemSpeed = 1, kItemPress = 2, kItemOffset = 3, kItemThickness = 4,
-                  kItemRpm = 6, kItemCuttingDepth = 7, kItemZSpeed = 8, kItemTheta = 10;
-
-struct ToolTag {
-    const char* number;
-    const char* tag;
-};
-
-// Tool numbers of the cutting-table tools, ended by a row of empty texts.
-static const ToolTag ToolTagTable[] = {
-    {"10", "<kMediaBWToolPenText>"},      {"11", "<kMediaBWToolSwivelText>"},
-    {"12", "<kMediaBWToolThetaCutterText>"}, {"13", "<kMediaBWToolRCutterText>"},
-    {"14", "<kMediaBWToolRecCutterText>"}, {"15", "<kMediaBWToolRollerText>"},
-    {"16", "<kMediaBWToolMillngText>"},   {"", ""},
-};
 
 // The types 2, 3, 4 and 6 begin every condition with "DF1;".
 static bool IsResetType(int16_t type) { return type == 2 || type == 3 || type == 4 || type == 6; }
@@ -76,7 +61,7 @@ static int16_t GetPenNumber(const char* toolName) {
         if (std::sscanf(toolName, "%hd", &number) == 1) return number;
         const char* tag = Msg2Tag("[TOOL_SETUP_DIALOG]", toolName);
         if (!tag) return 0;
-        for (const ToolTag* t = ToolTagTable; t->number[0]; t++) {
+        for (const TagPair* t = ToolTagTable; t->number[0]; t++) {
             if (std::strcmp(t->tag, tag) == 0) {
                 std::sscanf(t->number, "%hd", &number);
                 return number;
@@ -129,26 +114,26 @@ static void MakeMediaCondition(const char* name, long number, char* out, bool li
     if (IsResetType(type)) Append(out, kCmdDefaultCondition);
     int64_t e = GetIndexFromCutConditionName(type, name ? name : "");
     char tool[kConditionTextSize] = "";
-    Exception(GetCharConditionItemValue(type, e, number, kItemTool, tool, sizeof tool));
+    Exception(GetCharConditionItemValue(type, e, number, kFieldTool, tool, sizeof tool));
     int p = GetPenNumber(tool);
     Append(out, kCmdTool, p);
     if (type != 2) {
         bool useDefaults = listVariant && (type == 0 || type == 1 || type == 5);
         int16_t speed = -1, press = -1;
         float offset = -1;
-        Exception(GetShortConditionItemValue(type, e, number, kItemSpeed, &speed));
+        Exception(GetShortConditionItemValue(type, e, number, kFieldSpeed, &speed));
         if (speed != -1) Append(out, kCmdSpeed, (int)speed, p);
         else if (useDefaults) Append(out, kCmdSpeed, (int)GetDefaultToolSpeed(), p);
-        Exception(GetShortConditionItemValue(type, e, number, kItemPress, &press));
+        Exception(GetShortConditionItemValue(type, e, number, kFieldPress, &press));
         if (press != -1) Append(out, kCmdPressure, (int)press, p);
         else if (useDefaults) Append(out, kCmdPressure, (int)GetDefaultToolPress(), p);
-        Exception(GetFloatConditionItemValue(type, e, number, kItemOffset, &offset));
+        Exception(GetFloatConditionItemValue(type, e, number, kFieldOffset, &offset));
         if (offset != -1) Append(out, kCmdOffset, (double)offset);
         else if (useDefaults) Append(out, kCmdOffset, (double)GetDefaultToolOffset());
         if (type == 1 || type == 3) {
             bool available = false;
             float theta[6] = {0, 0, 0, 0, 0, 0};
-            Exception(GetThetaConditionItemValue(type, e, number, kItemTheta, &available, theta));
+            Exception(GetThetaConditionItemValue(type, e, number, kFieldTheta, &available, theta));
             if (available)
                 for (int k = 1; k <= 6; k++) Append(out, kCmdTheta, (double)theta[k - 1], k);
         }
@@ -157,15 +142,15 @@ static void MakeMediaCondition(const char* name, long number, char* out, bool li
     // Milling: thickness and depth in tenths of a millimetre, the depth counted from the top.
     float thickness = 0, depth = -1, speed = -1;
     int16_t rpm = -1, zSpeed = -1;
-    Exception(GetFloatConditionItemValue(type, e, number, kItemThickness, &thickness));
+    Exception(GetFloatConditionItemValue(type, e, number, kFieldThickness, &thickness));
     Append(out, kCmdThickness, (int)(int16_t)(thickness * 10));
-    Exception(GetFloatConditionItemValue(type, e, number, kItemCuttingDepth, &depth));
+    Exception(GetFloatConditionItemValue(type, e, number, kFieldCuttingDepth, &depth));
     if (depth != -1) Append(out, kCmdDepth, (int)(int16_t)((thickness - depth) * 10));
-    Exception(GetShortConditionItemValue(type, e, number, kItemRpm, &rpm));
+    Exception(GetShortConditionItemValue(type, e, number, kFieldRpm, &rpm));
     if (rpm != -1) Append(out, kCmdSpindle, (int)rpm);
-    Exception(GetFloatConditionItemValue(type, e, number, kItemSpeed, &speed));
+    Exception(GetFloatConditionItemValue(type, e, number, kFieldSpeed, &speed));
     if (speed != -1) Append(out, kCmdMillSpeed, (double)speed, p);
-    Exception(GetShortConditionItemValue(type, e, number, kItemZSpeed, &zSpeed));
+    Exception(GetShortConditionItemValue(type, e, number, kFieldZSpeed, &zSpeed));
     if (zSpeed != -1) Append(out, kCmdZSpeed, (int)zSpeed);
 }
 

@@ -1,4 +1,4 @@
-// Spool file, plot file and the path and text services that several subsystems share.
+// Spool file, plot file and temporary files of the plot engine.
 #include "FileIO.h"
 
 #include <cerrno>
@@ -17,66 +17,10 @@ static FILE* sSpoolStream = nullptr;
 static char sSpoolPath[kPathBufferSize] = "";
 static FILE* sFileOutStream = nullptr;
 
-int32_t ConvertText(ConvertType type, const std::string& in, std::string& out) {
-    char language[64] = "";
-    int32_t err = GetOSLanguage(language, sizeof language);
-    if (err) return err;
-    const char* eightBit = PlatformEncodingForLanguage(language);
-    const char* from = type == kConvertFromUTF8 ? kPlatformEncodingUTF8 : eightBit;
-    const char* to = type == kConvertFromUTF8 ? eightBit : kPlatformEncodingUTF8;
-    char buffer[kPathBufferSize];
-    size_t written = 0;
-    // The terminating zero goes through the converter too, so a result that fills the buffer
-    // without room for it fails instead of being cut.
-    int result = PlatformConvertEncoding(from, to, in.c_str(), in.size() + 1, buffer, sizeof buffer, &written);
-    if (result != 0) return -result;
-    if (written == 0 || buffer[written - 1] != '\0') return kUnknownErr;
-    out.assign(buffer);
-    return 0;
-}
-
-// The host's file paths are UTF-8 (its platform encoding); a path that is not valid UTF-8 comes
-// from the 8-bit encoding of the OS language and is converted.
-static bool IsValidUTF8(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = (unsigned char)s[i];
-        size_t extra;
-        if (c < 0x80) extra = 0;
-        else if (c >= 0xC2 && c <= 0xDF) extra = 1;
-        else if (c >= 0xE0 && c <= 0xEF) extra = 2;
-        else if (c >= 0xF0 && c <= 0xF4) extra = 3;
-        else return false;
-        if (i + extra >= s.size() && extra > 0) return false;
-        for (size_t k = 1; k <= extra; k++)
-            if (((unsigned char)s[i + k] & 0xC0) != 0x80) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-// Returns false for an empty path or one that cannot be converted.
-static bool PlatformPathToUTF8(const char* path, std::string& out) {
-    out.clear();
-    if (!path || !*path) return false;
-    std::string in(path);
-    if (IsValidUTF8(in)) {
-        out = in;
-        return true;
-    }
-    return ConvertText(kConvertToUTF8, in, out) == 0 && !out.empty();
-}
-
-FILE* MyOpen(const char* path, const char* mode) {
-    std::string converted;
-    if (!PlatformPathToUTF8(path, converted)) return nullptr;
-    return std::fopen(converted.c_str(), mode);
-}
-
 // Removes a file named by a path in the platform encoding.
 static void RemovePlatformFile(const char* path) {
-    std::string converted;
-    if (PlatformPathToUTF8(path, converted)) std::remove(converted.c_str());
+    std::string converted = PlatformPathToFileSystem(path);
+    if (!converted.empty()) std::remove(converted.c_str());
 }
 
 int32_t OpenTemporaryFile(char* path, size_t size, FILE** stream) {
@@ -84,8 +28,8 @@ int32_t OpenTemporaryFile(char* path, size_t size, FILE** stream) {
     char folder[kPathBufferSize] = "";
     if (!sAIFolders || sAIFolders->FindFolder(kAITemporaryFolderType, true, folder, sizeof folder) != 0)
         return kUnknownErr;
-    std::string utf8Folder;
-    if (!PlatformPathToUTF8(folder, utf8Folder)) return kUnknownErr;
+    std::string utf8Folder = PlatformPathToFileSystem(folder);
+    if (utf8Folder.empty()) return kUnknownErr;
     std::string pattern = utf8Folder + "/VelostaXXXXXX";
     if (pattern.size() >= kPathBufferSize) return kUnknownErr;
     std::string name(pattern);

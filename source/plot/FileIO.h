@@ -1,25 +1,11 @@
-// Spool file, plot file, file dialogs, MyOpen and the text conversion of the OS language's encoding.
+// Spool file, plot file, temporary files and the host's file dialogs.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-// Path buffers hold 1023 bytes and the terminator.
-constexpr size_t kPathBufferSize = 1024;
-
-// Direction of ConvertText.
-typedef int16_t ConvertType;
-constexpr ConvertType kConvertFromUTF8 = 0;  // UTF-8 to the 8-bit encoding of the OS language
-constexpr ConvertType kConvertToUTF8 = 1;    // any non-zero value: the 8-bit encoding to UTF-8
-
-// Converts a text between UTF-8 and the 8-bit encoding of the OS language (Mac Japanese for
-// "JAPANESE", Mac Cyrillic for "RUSSIAN", Mac Roman for every other language). The converted text
-// must fit 1024 bytes with its terminator. Returns 0, or the converter's error (out unchanged).
-int32_t ConvertText(ConvertType type, const std::string& in, std::string& out);
-
-// Opens a file by a path in the platform encoding; null when the path cannot be converted or opened.
-FILE* MyOpen(const char* path, const char* mode);
+#include "TextConversion.h"   // paths, MyOpen and ConvertText
 
 // Creates a new empty file in the host's temporary folder (mkstemp) and opens it "w+b". path receives
 // its full path in the platform encoding (size bytes). Returns 0, or kUnknownErr with no file left.

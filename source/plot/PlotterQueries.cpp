@@ -1,7 +1,7 @@
 // Plotter queries over the open port and the raw send of a plot or firmware file.
 #include "PlotterQueries.h"
+#include "TextFill.h"
 
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,27 +12,12 @@
 #include "FileIO.h"
 #include "Globals.h"
 #include "Language.h"
+#include "NumericLocale.h"
 #include "Ports.h"
 #include "Predicates.h"
 #include "Progress.h"
 
 extern double sPlotterMax[2];
-
-
-// Numbers to and from the plotter are read and written in the "C" locale; the caller's locale
-// comes back when the query ends, whichever way it ends.
-class NumericLocaleC {
-public:
-    NumericLocaleC() {
-        const char* current = std::setlocale(LC_NUMERIC, nullptr);
-        fSaved = current ? current : "C";
-        std::setlocale(LC_NUMERIC, "C");
-    }
-    ~NumericLocaleC() { std::setlocale(LC_NUMERIC, fSaved.c_str()); }
-
-private:
-    std::string fSaved;
-};
 
 double PlotterUnitsToPoints(double value) {
     float step = 0;
@@ -160,24 +145,9 @@ int32_t ReadTomboSizeProc(float* first, float* second) {
     return err;
 }
 
-// The language text holds one integer placeholder ("%d"); it is filled in here instead of using
-// the text as a format, and "%%" stands for a percent sign.
+// The language text holds one integer placeholder ("%d"), filled in without using it as a format.
 static void FillProgressText(const char* text, long value, char* out, size_t size) {
-    std::string result;
-    bool filled = false;
-    for (const char* p = text ? text : ""; *p; p++) {
-        if (p[0] == '%' && p[1] == '%') {
-            result += '%';
-            p++;
-        } else if (!filled && p[0] == '%' && p[1] == 'd') {
-            result += std::to_string(value);
-            filled = true;
-            p++;
-        } else {
-            result += *p;
-        }
-    }
-    std::snprintf(out, size, "%s", result.c_str());
+    FillIntegerPlaceholders(text, &value, 1, out, size);
 }
 
 int32_t PlotFileData(char* path, uint8_t isFilePlot) {

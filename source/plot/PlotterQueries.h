@@ -4,11 +4,12 @@
 #include <cstdint>
 
 #include "AIGeometry.h"
+#include "Units.h"
 
 constexpr long kReplyBufferSize = 64;              // one reply; the buffers hold one byte more for the zero
-constexpr double kPointsPerMillimetre = 2.834645669291339;
-constexpr double kFallbackSheetLimit = 144566.921875;        // 51000 mm in points
-constexpr double kMillingMargin = 14.17322826385498;         // 5 mm in points
+// Both are stored in single precision, as the sheet query stores its limits.
+constexpr double kFallbackSheetLimit = (float)MillimetresToPoints(51000);   // 144566.921875
+constexpr double kMillingMargin = (float)MillimetresToPoints(5);            // 14.17322826385498
 
 int32_t CheckTolvarPlotter();
 int32_t ReadSheetSizeProc(double* originH, double* originV, double* maxH, double* maxV);
@@ -16,8 +17,14 @@ int32_t ReadSheetSizeBeforePlot();
 int32_t ReadTomboSizeProc(float* first, float* second);
 int32_t PlotFileData(char* path, uint8_t isFilePlot);
 
+// The widest value a plotter reports, in plotter units: the longest sheet (51000 mm) at the finest step
+// of the plotter families (0.01 mm).
+constexpr double kMaxReplyUnits = 5100000;
+
 // Reply parsers, on a zero-terminated reply. The sheet reply fills origin h, v and limits h, v in
 // plotter units (column 1 and the ",," form fill the limits only); the register-mark reply two values.
+// A reply that is not numbers, or holds one that is not finite or lies beyond kMaxReplyUnits, is a wrong
+// reply (kReadTimeOverErr) and leaves the values as they were.
 int32_t ParseSheetReply(int16_t column, bool printCut, const char* reply, double values[4]);
 int32_t ParseTomboReply(const char* reply, float* first, float* second);
 

@@ -20,6 +20,7 @@
 
 #include "DialogLayout.h"
 #include "ExceptionFrames.h"
+#include "FrameHooks.h"
 #include "Globals.h"
 #include "Host.h"
 #include "HostServices.h"
@@ -100,6 +101,8 @@ bool StartLayoutHarness()
     if (!dialogrunner::StartToolkit())
         return false;
     wxInitAllImageHandlers();
+    // The dialog-manager suites come from the plug-in's own dialog layer, as the entry arranges it.
+    gFrameHooks.acquireOwnSuite = AcquireWxSuite;
     acquireSuites(HostBasicSuite());
 
     std::snprintf(g->language, sizeof g->language, "%s", "ENGLISH");

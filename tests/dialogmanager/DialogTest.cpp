@@ -198,7 +198,7 @@ TEST_F(DialogManagerTest, BoundsRoundTripAndLocalRectStartsAtZero)
     EXPECT_EQ(local.top, 0);
     EXPECT_EQ(local.right, 400);
     EXPECT_EQ(local.bottom, 300);
-    S().dialog->SetText(d, "Velosta \xE2\x80\x93 Plot");
+    S().dialog->SetText(d, "Velosta \xD0 Plot");   // the en dash of Mac Roman
     EXPECT_EQ(std::string(reinterpret_cast<wxDialog*>(d)->GetTitle().utf8_str()), "Velosta \xE2\x80\x93 Plot");
     EXPECT_EQ(S().dialog->CreateTimer(d, 100, 0, nullptr, nullptr), nullptr);
 }

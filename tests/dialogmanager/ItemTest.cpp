@@ -1,4 +1,5 @@
 // Items through the Item suite: the control factory, values in units, texts, pictures and geometry.
+#include <cstdio>
 #include <cstring>
 
 #include <wx/bmpbuttn.h>
@@ -11,10 +12,13 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include "AIUser.h"
 #include "DialogManagerFixture.h"
+#include "HostSuites.h"
 #include "WxADMControls.h"
 #include "WxADMItem.h"
 #include "WxADMList.h"
+#include "WxSuiteRegistry.h"
 
 namespace dmtest {
 namespace {
@@ -289,16 +293,46 @@ TEST_F(DialogManagerTest, GetTextAlwaysEndsWithinTheCallersBuffer)
     char untouched[4] = {'x', 'y', 'z', '\0'};
     S().item->GetText(item, untouched, 0);
     EXPECT_STREQ(untouched, "xyz");
-    // Four two-byte characters: a cut never splits one.
-    S().item->SetText(item, "\xC3\x84\xC3\x84\xC3\x84\xC3\x84");
-    EXPECT_EQ(TextOf(item, 4), "\xC3\x84");
-    EXPECT_EQ(TextOf(item, 5), "\xC3\x84\xC3\x84");
-    EXPECT_EQ(S().item->GetTextLength(item), 8);
+    // Texts across the suites are in the running language's 8-bit encoding (Mac Roman for English): each
+    // byte is one character, and the toolkit shows the character, not the byte.
+    S().item->SetText(item, "R\x8Esum\x8E");
+    wxTextCtrl* control = dynamic_cast<wxTextCtrl*>(WxADMItem::FromHandle(item)->ADM_GetWxWindowRef());
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(std::string(control->GetValue().utf8_str()), "R\xC3\xA9sum\xC3\xA9");
+    EXPECT_EQ(TextOf(item), "R\x8Esum\x8E");
+    EXPECT_EQ(TextOf(item, 3), "R\x8E");
+    EXPECT_EQ(S().item->GetTextLength(item), 6);
     S().item->SetText(item, std::string(400, 'a').c_str());
     EXPECT_EQ(S().item->GetTextLength(item), 255);
-    // A Latin-1 byte that is not UTF-8 is still read as its character.
-    S().item->SetText(item, "caf\xE9");
-    EXPECT_EQ(TextOf(item), "caf\xC3\xA9");
+    // What the user types comes back in the 8-bit encoding; a character it cannot hold becomes '?'.
+    control->ChangeValue(wxString::FromUTF8("Caf\xC3\xA9 \xE2\x98\x83"));
+    EXPECT_EQ(TextOf(item), "Caf\x8E ?");
+}
+
+// Under Japanese the 8-bit encoding is Shift JIS: two bytes a character, and a cut never splits one.
+TEST_F(DialogManagerTest, JapaneseTextsAreShiftJISAndNeverCutInsideACharacter)
+{
+    static AIUserSuite japaneseUser{};
+    japaneseUser.GetInterfaceLanguageCode = [](char* code, size_t size) -> ASErr {
+        std::snprintf(code, size, "%s", "ja_JP");
+        return kNoErr;
+    };
+    AIUserSuite* savedUser = sAIUser;
+    ADMHostSuite* savedHost = sADMHost;
+    sAIUser = &japaneseUser;
+    ASSERT_EQ(AcquireWxSuite(kADMHostSuite, kADMHostSuiteVersion6, &sADMHost), kNoErr);
+    ADMItemRef item = Make(3, kADMTextEditType);
+    const std::string cutter = "\x83\x4A\x83\x62\x83\x5E\x81\x5B";   // katakana "kattaa" in Shift JIS
+    S().item->SetText(item, cutter.c_str());
+    wxTextCtrl* control = dynamic_cast<wxTextCtrl*>(WxADMItem::FromHandle(item)->ADM_GetWxWindowRef());
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(std::string(control->GetValue().utf8_str()),
+              "\xE3\x82\xAB\xE3\x83\x83\xE3\x82\xBF\xE3\x83\xBC");
+    EXPECT_EQ(TextOf(item), cutter);
+    EXPECT_EQ(TextOf(item, 4), cutter.substr(0, 2)) << "three bytes hold one character and a half";
+    EXPECT_EQ(TextOf(item, 5), cutter.substr(0, 4));
+    sAIUser = savedUser;
+    sADMHost = savedHost;
 }
 
 TEST_F(DialogManagerTest, SetTextKeepsThePlaceAndSelectsPopupEntries)

@@ -11,7 +11,7 @@
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
-#include "PluginEntry.h"
+#include "PreferenceMigration.h"
 #include "Preferences.h"
 
 namespace {

@@ -89,6 +89,7 @@ struct CommandRow {
     const char* item;
     AIMenuItemHandle PluginGlobals::*field;
     int32_t launcherCode;   // 0: no launcher button
+    const char* alert = nullptr;   // what the command shows without a document; null: not supported yet
 };
 
 const CommandRow kCommands[] = {
@@ -96,7 +97,7 @@ const CommandRow kCommands[] = {
     {"Velosta Plot", &PluginGlobals::plotMenu, 3},
     {"Velosta Select Plot", &PluginGlobals::selectPlotMenu, 4},
     {"Velosta Setup", &PluginGlobals::setupMenu, 5},
-    {"Velosta Filter Overlap", &PluginGlobals::overlapMenu, 6},
+    {"Velosta Filter Overlap", &PluginGlobals::overlapMenu, 6, "No document is open."},
     {"Velosta Filter Trapping", &PluginGlobals::trappingMenu, 7},
     {"Velosta Outline", &PluginGlobals::outlineMenu, 8},
     {"Velosta Join Path", &PluginGlobals::joinPathMenu, 9},
@@ -105,7 +106,7 @@ const CommandRow kCommands[] = {
     {"Velosta Shadow", &PluginGlobals::shadowMenu, 12},
     {"Velosta FilePlot", &PluginGlobals::filePlotMenu, 14},
     {"Velosta Chromadeck Output", &PluginGlobals::cqOutputMenu, 16},
-    {"Velosta Move to Cut Layer", &PluginGlobals::moveToCutLayerMenu, 17},
+    {"Velosta Move to Cut Layer", &PluginGlobals::moveToCutLayerMenu, 17, "No document is open."},
     {"Velosta Weed Remove", &PluginGlobals::weedRemoveMenu, 0},
     {"Velosta Shadow Remove", &PluginGlobals::shadowRemoveMenu, 0},
 };
@@ -266,7 +267,7 @@ TEST(Startup, EveryMenuItemReachesItsOwnCommand) {
             OnlyOneCommand only(row.field);
             EXPECT_EQ(plugin.RunMenu(row.item), 0);
         }
-        EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{kUnsupported}));
+        EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{row.alert ? row.alert : kUnsupported}));
         HostClearRecords();
         {
             OnlyOneCommand none(nullptr);
@@ -298,7 +299,7 @@ TEST(Startup, LauncherCodesReachTheirCommandsAndTheSiblingPlugins) {
             OnlyOneCommand only(row.field);
             PanelWindowProc(row.launcherCode);
         }
-        EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{kUnsupported}));
+        EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{row.alert ? row.alert : kUnsupported}));
         EXPECT_TRUE(Recorded("application context pushed for Velosta"));
         EXPECT_TRUE(Recorded("application context popped for Velosta"));
     }
@@ -383,6 +384,7 @@ TEST(Startup, UnloadAndReloadKeepTheRecord) {
 
 TEST(Startup, SuiteAcquisitionNestsAndReleasesAtTheOutermostCall) {
     InProcessPlugin plugin;
+    InstallFrameHooks();   // as the first message from the host does
     const SPBasicSuite* basic = HostBasicSuite();
     acquireSuites(basic);
     acquireSuites(basic);

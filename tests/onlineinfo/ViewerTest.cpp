@@ -168,7 +168,10 @@ TEST_F(ViewerTest, OnlyWebLinksOpen) {
     for (int i = 0; i < 100 && Opened().size() < 80; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::string opened = Opened();
     EXPECT_EQ(opened.find("file:"), std::string::npos) << opened;
-    EXPECT_NE(opened.find("https://127.0.0.1/news/85\nhttps://127.0.0.1/news/85\n"), std::string::npos) << opened;
+    // The openers run as processes of their own: their lines come in any order.
+    size_t twice = opened.find("https://127.0.0.1/news/85\n");
+    EXPECT_NE(twice, std::string::npos) << opened;
+    EXPECT_NE(opened.find("https://127.0.0.1/news/85\n", twice + 1), std::string::npos) << opened;
     EXPECT_NE(opened.find("http://127.0.0.1/welcome\n"), std::string::npos) << opened;
 }
 

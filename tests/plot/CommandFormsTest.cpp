@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CommandTable.h"
 #include "ErrorCodes.h"
 #include "HostSuites.h"
 #include "FileIO.h"
 #include "PlotTestSupport.h"
+#include "SpoolReader.h"
 
 class CommandForms : public PlotTest {
 protected:
@@ -149,6 +151,63 @@ TEST_F(CommandForms, FailedArcRewriteKeepsTheOldSpool) {
     EXPECT_TRUE(SameBytes(SpoolContent(), "PU1.00,2.00;ZCAA1,0.0,0.0,5.0,5.0,10.0,0.0,5.0,0.0;"));
     CloseSpoolFile();
     EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+// The reader hands out every command whole, in order, across the window's refills; a command of the
+// longest size sits anywhere against the window's end.
+TEST_F(CommandForms, SpoolReaderHandsOutWholeCommandsAcrossRefills) {
+    struct Case {
+        const char* name;
+        char terminator;
+        std::vector<std::string> commands;
+    };
+    std::vector<std::string> mixed;
+    for (int i = 0; i < 300; i++) {
+        // Lengths 9 to kSpoolCommandMax, so that commands straddle every refill point.
+        const size_t length = 9 + (size_t)(i * 37) % (size_t)(kSpoolCommandMax - 8);
+        std::string command = "PD" + std::to_string(i) + ",";
+        command.resize(length - 1, '7');
+        mixed.push_back(command + ";");
+    }
+    std::vector<std::string> etx;
+    for (int i = 0; i < 200; i++) etx.push_back("D" + std::to_string(i) + ".00,1.00\x03");
+    const Case cases[] = {
+        {"empty spool", ';', {}},
+        {"one command", ';', {"PU1.00,2.00;"}},
+        {"mixed lengths", ';', mixed},
+        {"TPL-Ic terminator", '\x03', etx},
+        {"no terminator at the end", ';', {"PU1.00,2.00;", "PD3.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(OpenSpoolFile(), 0);
+        std::string all;
+        for (const std::string& command : c.commands) {
+            Spool(command);
+            all += command;
+        }
+        SpoolCommandReader reader(c.terminator);
+        ASSERT_EQ(reader.Start(), 0);
+        EXPECT_EQ(reader.Size(), (long)all.size());
+        std::vector<std::string> read;
+        int refills = 0;
+        for (;;) {
+            SpoolCommand command;
+            ASSERT_EQ(reader.Next(&command), 0);
+            if (command.length == 0) break;
+            if (command.refilled) refills++;
+            read.emplace_back(command.text, (size_t)command.length);
+            ASSERT_LE(read.size(), c.commands.size()) << "more commands than were spooled";
+        }
+        EXPECT_EQ(read, c.commands);
+        EXPECT_EQ(reader.Consumed(), (long)all.size());
+        // Each refill brings at most a window's worth of new bytes.
+        EXPECT_GE(refills, (long)all.size() / kSpoolWindowSize);
+        if (!all.empty()) {
+            EXPECT_GE(refills, 1);
+        }
+        CloseSpoolFile();
+    }
 }
 
 // A small job through the whole road: commands formatted from the table into the spool, arcs

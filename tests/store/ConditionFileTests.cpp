@@ -2,7 +2,11 @@
 // the conversion of the older media records kept in the host preferences.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -215,3 +219,98 @@ TEST_F(ConditionFiles, OlderMediaRecordsFromThePreferences) {
 }
 
 }  // namespace
+
+namespace {
+
+// A roll-cutter file of entries with these names, one condition each.
+std::string RollCutterFileNamed(std::initializer_list<const char*> names) {
+    std::string bytes = kHead + "<RZCutConditionList version=\"1.00\">\r";
+    for (const char* name : names)
+        bytes += std::string("\t<CutCondition>\r\t\t<Name>") + name +
+                 "</Name>\r\t\t<Condition>\r\t\t\t<Tool>CT1</Tool>\r\t\t</Condition>\r\t</CutCondition>\r";
+    return bytes + "</RZCutConditionList>\r";
+}
+
+}  // namespace
+
+// Converting a whole list makes its names unique as adding them one by one does.
+TEST_F(ConditionFiles, ConvertedListNamesAreMadeUniqueInOrder) {
+    std::string current = Path("CurrentRZ2Condition.xml");
+    WriteBytes(current, RollCutterFileNamed({"Vinyl", "Vinyl", "Vinyl-1", "Flex", "Vinyl", "Flex"}));
+    ASSERT_EQ(ReadDOMTreeFromXMLFile(5, current.c_str()), 0);
+    const char* expected[] = {"Vinyl", "Vinyl-1", "Vinyl-1-1", "Flex", "Vinyl-1-2", "Flex-1"};
+    ASSERT_EQ(GetCutConditionCount(5), 6);
+    for (int64_t entry = 0; entry < 6; ++entry) {
+        char name[80];
+        EXPECT_STREQ(expected[entry], GetCutConditionName(5, entry, name, sizeof name)) << entry;
+    }
+}
+
+// Saving a library as editors save: the mode of the file replaced stays, a link is written through to its
+// target, a read-only file is refused and left as it was; no temporary file stays behind.
+TEST_F(ConditionFiles, SavesKeepModeWriteThroughLinksAndRefuseReadOnlyFiles) {
+    struct Case {
+        const char* name;
+        int existing;       // mode of the file there before; -1: none
+        bool link;          // the library's name is a link to a file in another folder
+        bool saved;
+        int mode;           // of the file afterwards; -1: a plain create's
+    } cases[] = {
+        {"new file", -1, false, true, -1},
+        {"group-readable file", 0640, false, true, 0640},
+        {"shared file", 0664, false, true, 0664},
+        {"read-only file", 0444, false, false, 0444},
+        {"link to a file", 0600, true, true, 0600},
+        {"link to a missing file", -1, true, true, -1},
+        {"link to a read-only file", 0400, true, false, 0400},
+    };
+    mode_t mask = umask(0);
+    umask(mask);
+    ASSERT_EQ(DOMTreeInitialize(1), 0);
+    ASSERT_EQ(AddConditionItemValue(1, 0, 0, "Card"), 0);
+    namespace fs = std::filesystem;
+    for (const Case& c : cases) {
+        fs::path here = tempRoot / "here", there = tempRoot / "there";
+        fs::remove_all(here);
+        fs::remove_all(there);
+        fs::create_directories(here);
+        fs::create_directories(there);
+        fs::path path = here / "CurrentBWCondition.xml";
+        fs::path file = c.link ? there / "library.xml" : path;
+        if (c.existing >= 0) {
+            WriteBytes(file, "old");
+            ASSERT_EQ(chmod(file.c_str(), (mode_t)c.existing), 0);
+        }
+        if (c.link) fs::create_symlink(file, path);
+        EXPECT_EQ(WriteDOMTree2XMLFile(1, path.c_str()), c.saved ? 0 : kXMLFileWritingErr) << c.name;
+        struct stat info;
+        ASSERT_EQ(stat(file.c_str(), &info), 0) << c.name;
+        EXPECT_EQ(info.st_mode & 07777, c.mode >= 0 ? (mode_t)c.mode : (0666 & ~mask)) << c.name;
+        EXPECT_EQ(fs::is_symlink(path), c.link) << c.name;
+        std::string content = ReadBytes(file);
+        if (c.saved) EXPECT_NE(content.find("<Name>Card</Name>"), std::string::npos) << c.name;
+        else EXPECT_EQ(content, "old") << c.name;
+        size_t entries = 0;
+        for (auto it = fs::directory_iterator(c.link ? there : here); it != fs::directory_iterator(); ++it) ++entries;
+        EXPECT_EQ(entries, 1u) << c.name << ": a temporary file stayed";
+        chmod(file.c_str(), 0600);
+    }
+}
+
+// Temporary files of killed writes are removed when the library is read; a young one may be a write in
+// progress and stays.
+TEST_F(ConditionFiles, StaleTemporaryFilesOfALibraryAreRemovedWhenItIsRead) {
+    namespace fs = std::filesystem;
+    std::string current = Path("CurrentBWCondition.xml");
+    WriteBytes(current, OldBWFile());
+    fs::path stale = plugins / ".CurrentBWCondition.xml.a1B2c3";
+    fs::path young = plugins / ".CurrentBWCondition.xml.Zz9Yy8";
+    fs::path other = plugins / ".CurrentBWCondition.xml.keep";   // not a name of ours
+    for (const fs::path& p : {stale, young, other}) WriteBytes(p, "partial");
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::last_write_time(other, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    ASSERT_EQ(ReadDOMTreeFromXMLFile(1, current.c_str()), 0);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(young));
+    EXPECT_TRUE(fs::exists(other));
+}

@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "AIPreference.h"
-#include "Commands.h"
 #include "ConditionFields.h"
 #include "DOMTree.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
-#include "FileIO.h"
+#include "TextConversion.h"
 #include "Globals.h"
+#include "MediaFiles.h"
 #include "HostSuites.h"
 #include "Preferences.h"
+#include "StoreFiles.h"
 
 const char* const kCurrentConditionFile[kCutConditionTypeCount] = {
     "CurrentRZCondition.xml",  "CurrentBWCondition.xml",  "CurrentBW3MCondition.xml", "CurrentBW3Condition.xml",
@@ -73,19 +74,17 @@ bool AcceptsRoot(int16_t type, const char* root, bool converting) {
     return converting && type == kCutConditionRZ2 && strcmp(root, kConditionRootTag[kCutConditionRZ]) == 0;
 }
 
-// Moves every entry of a file to the end of the type's list under a unique name. With converting set the
-// list is emptied first; the file is read and checked before the list is touched.
-void MoveEntriesFromFile(int16_t type, const char* path, bool converting) {
-    Document(type);
-    DOMTree file;
-    file.Initialize();
-    Exception(file.Load(path));
+// Moves every entry of a loaded file to the end of the type's list under a unique name. With converting
+// set the list is emptied first; the file is checked before the list is touched.
+void MoveEntriesFromTree(int16_t type, DOMTree& file, bool converting) {
     pre_order_iterator fileRoot = Root(&file);
     Exception(fileRoot == file.Container()->end() ? kCutConditionFileFormatErr : 0);
     if (!AcceptsRoot(type, fileRoot->GetTag(), converting)) Exception(kCutConditionFileFormatErr);
     if (converting) Exception(DOMTreeInitialize(type));
     DOMTree* doc = Document(type);
     pre_order_iterator root = Root(doc);
+    ConditionNameIndex names;
+    Exception(names.Build(type));
     for (;;) {
         pre_order_iterator entry;
         if (file.GetNthElement(fileRoot, kCutConditionTag, 0, entry) != 0) break;
@@ -93,13 +92,22 @@ void MoveEntriesFromFile(int16_t type, const char* path, bool converting) {
         Exception(file.GetNthElement(entry, kConditionNameTag, 0, nameElement));
         char name[kConditionTextSize];
         snprintf(name, sizeof name, "%s", nameElement->GetText());
-        int32_t check = CheckCutConditionName(type, name, sizeof name);
+        int32_t check = names.MakeUnique(name, sizeof name);
         if (check == kOverlappedMediaNameErr) Exception(file.UpdateElementText(nameElement, name));
         else Exception(check);
+        names.Add(name);
         if (HasDivideCut(type)) EnsureOneDivideCut(&file, entry);
         pre_order_iterator moved;
         Exception(doc->AppendChildByElement(root, entry, moved));
     }
+}
+
+void MoveEntriesFromFile(int16_t type, const char* path, bool converting) {
+    Document(type);
+    DOMTree file;
+    file.Initialize();
+    Exception(file.Load(path));
+    MoveEntriesFromTree(type, file, converting);
 }
 
 struct ToolRename {
@@ -120,8 +128,8 @@ int32_t GetFullPathFromPluginFolderAndName(const char* name, char* out, size_t s
         auto bundle = std::make_unique<SPPlatformFileSpecification>();
         Exception(sSPPlugins->GetPluginFileSpecification(g->pluginRef, bundle.get()));
         bundle->path[sizeof bundle->path - 1] = '\0';
-        std::string platformPath;
-        Exception(ConvertText(kConvertFromUTF8, bundle->path, platformPath));
+        // A platform path is UTF-8: the folder's name is kept as it is, whatever the running language.
+        std::string platformPath(bundle->path);
         size_t slash = platformPath.rfind('/');
         platformPath.erase(slash == std::string::npos ? 0 : slash + 1);
         platformPath += name;
@@ -133,6 +141,8 @@ int32_t GetFullPathFromPluginFolderAndName(const char* name, char* out, size_t s
 
 int32_t ReadDOMTreeFromXMLFile(int16_t type, const char* path) {
     int32_t error = WithExceptionFrame([&] {
+        // Writes of this file that were killed left their temporary files beside it.
+        StoreRemoveStaleTemporaries(path);
         Exception(DOMTreeInitialize(type));
         DOMTree* doc = Document(type);
         Exception(doc->Load(path));
@@ -144,8 +154,11 @@ int32_t ReadDOMTreeFromXMLFile(int16_t type, const char* path) {
         }
         if (type == kCutConditionRZ2 && strcmp(root->GetTag(), kConditionRootTag[kCutConditionRZ]) == 0) {
             // A roll-cutter list read for the CT1-to-CT7 family: convert it, rename its tools and keep it
-            // as that family's own file. Only a converted list is written.
-            Exception(ConvertDoMTree(kCutConditionRZ2, path));
+            // as that family's own file. Only a converted list is written. The list just read is the file.
+            std::unique_ptr<DOMTree> file(doc);
+            g->domTree[type] = nullptr;
+            Exception(DOMTreeInitialize(type));
+            MoveEntriesFromTree(kCutConditionRZ2, *file, true);
             Exception(ChangeRZ2ToolName(kCutConditionRZ2, ""));
             WriteMediaFile(kCutConditionRZ2);
         }

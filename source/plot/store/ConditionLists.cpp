@@ -203,25 +203,40 @@ int32_t CheckCutConditionName(int16_t type, char* name, size_t size) {
     int32_t result = 0;
     int32_t error = WithExceptionFrame([&] {
         if (name == nullptr || name[0] == '\0') Exception(kMediaNameErr);
-        DOMTree* doc = Document(type);
-        pre_order_iterator root = Root(doc);
-        std::vector<std::string> names;
-        for (auto it = doc->Container()->begin_children(root); it != doc->Container()->end_children(root); ++it) {
-            if (strcmp(it->GetTag(), kCutConditionTag) == 0) names.push_back(NameOf(doc, it));
-        }
-        std::string copy = name;
-        int counter = 1;
-        while (std::find(names.begin(), names.end(), copy) != names.end()) {
-            result = kOverlappedMediaNameErr;
-            char suffix[24];
-            snprintf(suffix, sizeof suffix, "-%d", counter++);
-            size_t suffixLength = strlen(suffix);
-            if (copy.size() + suffixLength > kMediaNameLength) copy.resize(kMediaNameLength - suffixLength);
-            copy += suffix;
-        }
-        CopyOut(name, size, copy.c_str());
+        ConditionNameIndex index;
+        Exception(index.Build(type));
+        result = index.MakeUnique(name, size);
+        Exception(result == kOverlappedMediaNameErr ? 0 : result);
     });
     return error != 0 ? error : result;
+}
+
+int32_t ConditionNameIndex::Build(int16_t type) {
+    fNames.clear();
+    return WithExceptionFrame([&] {
+        DOMTree* doc = Document(type);
+        pre_order_iterator root = Root(doc);
+        for (auto it = doc->Container()->begin_children(root); it != doc->Container()->end_children(root); ++it) {
+            if (strcmp(it->GetTag(), kCutConditionTag) == 0) fNames.insert(NameOf(doc, it));
+        }
+    });
+}
+
+int32_t ConditionNameIndex::MakeUnique(char* name, size_t size) const {
+    if (name == nullptr || name[0] == '\0') return kMediaNameErr;
+    int32_t result = 0;
+    std::string copy = name;
+    int counter = 1;
+    while (fNames.count(copy) != 0) {
+        result = kOverlappedMediaNameErr;
+        char suffix[24];
+        snprintf(suffix, sizeof suffix, "-%d", counter++);
+        size_t suffixLength = strlen(suffix);
+        if (copy.size() + suffixLength > kMediaNameLength) copy.resize(kMediaNameLength - suffixLength);
+        copy += suffix;
+    }
+    CopyOut(name, size, copy.c_str());
+    return result;
 }
 
 int32_t GetConditionIndexFromEntry(int16_t type, int64_t listEntry, int64_t* entry, int64_t* condition) {

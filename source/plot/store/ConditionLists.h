@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 
 // Cut-condition types, the index of g.domTree and of the field tables.
 constexpr int16_t kCutConditionRZ = 0;     // roll cutters and every plotter not named below
@@ -68,6 +70,20 @@ char* GetCutConditionName(int16_t type, int64_t entry, char* out, size_t size);
 int32_t SetCutConditionName(int16_t type, int64_t entry, const char* name);
 int64_t GetIndexFromCutConditionName(int16_t type, const char* name);
 int32_t CheckCutConditionName(int16_t type, char* name, size_t size);
+
+// The names of a type's entries, for making many names unique at once (imports and conversions of whole
+// lists) without comparing each with all the others.
+class ConditionNameIndex {
+public:
+    int32_t Build(int16_t type);   // the names of the type's list as it is now
+    // As CheckCutConditionName against the indexed names: a taken name gets "-1", "-2"... (cut to fit
+    // kMediaNameLength) and kOverlappedMediaNameErr; an empty name is kMediaNameErr.
+    int32_t MakeUnique(char* name, size_t size) const;
+    void Add(const char* name) { fNames.insert(name); }
+
+private:
+    std::unordered_set<std::string> fNames;
+};
 int32_t GetConditionIndexFromEntry(int16_t type, int64_t listEntry, int64_t* entry, int64_t* condition);
 int32_t AddConditionItemValue(int16_t type, int64_t entry, int64_t ignored, const char* name);
 int32_t AddCondition(int16_t type, int64_t entry, int64_t condition, const MediaSet* set);

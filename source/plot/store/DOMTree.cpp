@@ -3,6 +3,7 @@
 
 #include <syslog.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -313,7 +314,11 @@ int32_t DOMTree::Load(const char* path) {
         Exception(fTree == nullptr ? kDOMTreeNotInitializedErr : 0);
         fTree->clear();
         FILE* file = StoreOpen(path, "rb");
-        if (file == nullptr) Exception(kXMLFileReadingErr);
+        if (file == nullptr) {
+            // A file that is not there is the usual case of a first start; anything else is said.
+            if (errno != ENOENT) fprintf(stderr, "Velosta: cannot read \"%s\": %s\n", path, strerror(errno));
+            Exception(kXMLFileReadingErr);
+        }
         int32_t error = LoadLines(file);
         fclose(file);
         Exception(error);

@@ -16,11 +16,12 @@ int32_t StoreConvertText(int direction, const std::string& in, std::string& out)
 // Opens a file by a path in the platform encoding; null when the path cannot be converted or opened.
 FILE* StoreOpen(const char* path, const char* mode);
 
-// The UTF-8 form of a platform path (empty when it cannot be converted).
+// The file-system form of a platform path (UTF-8 stands as it is; empty when it cannot be converted).
 std::string StoreFileSystemPath(const char* path);
 
 // A file being written beside its final place: created with mkstemp in the same folder, and moved over
-// the final file only by Commit. Anything else (an error, a destructor without Commit) removes it, so
+// the final file only by Commit. A symbolic link is written through to its target, the mode of the file
+// replaced is kept, and a read-only file is refused; failures say the path and the reason on stderr. Anything else (an error, a destructor without Commit) removes it, so
 // the file that was there stays as it was.
 class StoreReplacement {
 public:
@@ -45,3 +46,7 @@ private:
 bool StoreSetAsideUnreadable(const char* platformPath);
 
 bool StoreFileExists(const char* platformPath);
+
+// Removes the temporary files that writes of this file left when they were killed (".NAME.XXXXXX" beside
+// it, untouched for a minute, so that a write in progress keeps its own). Returns how many went.
+int StoreRemoveStaleTemporaries(const char* platformPath);

@@ -2,7 +2,9 @@
 // answers for missing keys, string cuts, damaged files and atomic replacement.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "AIPreference.h"
@@ -169,6 +171,39 @@ TEST_F(HostPreferenceTest, UnwritableFolderIsReportedAndTheValueHeldForTheRun) {
     ASInt32 integer = 0;
     EXPECT_EQ(p->GetIntegerPreference("Velosta51", "A", &integer), kNoErr);
     EXPECT_EQ(integer, 5);
+}
+
+// Saves keep the file's mode, write through a link and say why they failed; writes that were killed left
+// temporary files, which the next start removes once they are old.
+TEST_F(HostPreferenceTest, SavesKeepTheFileAndStaleTemporaryFilesGo) {
+    namespace fs = std::filesystem;
+    auto p = Prefs();
+    ASSERT_EQ(p->PutIntegerPreference("Velosta51", "A", 1), kNoErr);
+    std::string file = HostPreferenceFile();
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    ASSERT_EQ(p->PutIntegerPreference("Velosta51", "A", 2), kNoErr);
+    struct stat info;
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    EXPECT_EQ(p->PutIntegerPreference("Velosta51", "A", 3), kAIPreferenceWriteErr);
+    EXPECT_TRUE(Recorded("cannot write " + file + ": the file is read-only"));
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+
+    fHost.reset();
+    std::string folder = fFolder + "/prefs";
+    fs::path stale[] = {folder + "/.vhost-preferences.txt.Ab12Cd", folder + "/vhost-preferences.txt.X1y2Z3"};
+    fs::path young = folder + "/.vhost-preferences.txt.Qq0Ww9", other = folder + "/vhost-preferences.txt.bak";
+    for (const fs::path& f : {stale[0], stale[1], young, other}) std::ofstream(f) << "i\tVelosta51\tA\t9\n";
+    for (const fs::path& f : {stale[0], stale[1], other})
+        fs::last_write_time(f, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    StartHost();
+    EXPECT_FALSE(fs::exists(stale[0]));
+    EXPECT_FALSE(fs::exists(stale[1]));
+    EXPECT_TRUE(fs::exists(young));   // perhaps the write of a host running now
+    EXPECT_TRUE(fs::exists(other));   // not a name of ours
+    EXPECT_TRUE(Recorded("removed 2 stale temporary file(s)"));
 }
 
 TEST(HostPreferenceFolder, DefaultFollowsTheConfigurationFolder) {

@@ -1,10 +1,19 @@
 // SVG files: the fixture holding every kind of art, exact round trips, and malformed files.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <vector>
 
 #include "DocumentDump.h"
 #include "DocumentModel.h"
@@ -306,4 +315,235 @@ TEST_F(SvgTest, ClippingGroupWithoutItsClipPathSavesAFileThatReadsBack) {
     EXPECT_EQ(DumpDocument(*d), DumpDocument(*again));
     delete d;
     delete again;
+}
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Files in a folder other than the given names (temporary files left behind show here).
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* e = readdir(dir))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every value of a document's paths is finite and within what a file holds.
+bool AllPathsInRange(const Document& d) {
+    bool ok = true;
+    d.WalkPreOrder([&](ArtId id, int32_t) {
+        for (const AIPathSegment& s : d.ArtAt(id)->segments)
+            for (double v : {s.p.h, s.p.v, s.in.h, s.in.v, s.out.h, s.out.v})
+                ok = ok && std::isfinite(v) && std::fabs(v) <= kMaxSvgNumber;
+    });
+    return ok;
+}
+
+}  // namespace
+
+// Geometry is checked after units, view box and transforms: a document beyond the range is refused with its
+// line, and one that reads holds only values that save to a file that opens again.
+TEST_F(SvgTest, GeometryIsCheckedAfterItsTransformation) {
+    const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"210mm\" height=\"297mm\" viewBox=\"0 0 210 297\">\n";
+    std::string nested;
+    for (int i = 0; i < 40; ++i) nested += "<g transform=\"scale(2)\">";
+    nested += "\n<path d=\"M0,0 L1,1\"/>";
+    for (int i = 0; i < 40; ++i) nested += "</g>";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* refusal;   // expected in the error; null: reads, saves and reads again
+    } cases[] = {
+        {"millimetres beyond the range", ReadAll(Fixture("svg-roundtrip/millimetre-far.svg")), "line 1: path anchor out of range"},
+        {"skew of 90 degrees", ReadAll(Fixture("svg-roundtrip/skew-90.svg")), "line 3: path"},
+        {"arc of tiny radii to a far point", ReadAll(Fixture("svg-roundtrip/arc-tiny-radii.svg")), "line 3: path"},
+        {"tiny view box", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 1e-7 1e-7\">\n"
+                          "<path d=\"M0,0 L1,1\"/></svg>", "line 2: "},
+        {"huge scale on huge coordinates", head + "<g transform=\"scale(1e8)\">\n<path d=\"M0,0 L1e8,1\"/></g></svg>",
+         "line 3: "},
+        {"forty nested scales", head + nested + "</svg>", "line 3: "},
+        {"relative steps adding up", head + "<path d=\"M0,0 l9e7,0 9e7,0\"/></svg>", "line 2: path anchor out of range"},
+        {"stroke scaled beyond", head + "<g transform=\"scale(1e5)\"><rect width=\"1\" height=\"1\" stroke-width=\"1e7\"/></g></svg>",
+         "line 2: stroke-width out of range"},
+        {"text scaled beyond", head + "<text transform=\"scale(1e8)\" x=\"1e8\">a</text></svg>", "line 2: text transform out of range"},
+        {"use scaled beyond", head + "<path id=\"p\" d=\"M0,0 L1,1\"/>\n<use href=\"#p\" transform=\"matrix(1e8 0 0 1e8 0 0)\"/></svg>",
+         "line 3: use transform out of range"},
+        {"artboard beyond", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1e8in\" height=\"10\"/>", "line 1: artboard out of range"},
+        {"arc of tiny radii", head + "<path d=\"M0,0 A1e-300,1e-300 0 1 1 10,10\"/></svg>", nullptr},
+        {"arc of underflowing radii", head + "<path d=\"M0,0 A1e-320,1e-320 0 0 1 10,0\"/></svg>", nullptr},
+        {"arc of radii far apart", head + "<path d=\"M0,0 A1e-300,1 0 0 1 10,0\"/></svg>", "line 2: path handle out of range"},
+        {"small scales nested", head + "<g transform=\"scale(0.5)\"><g transform=\"scale(1e-3)\"><path d=\"M0,0 L1e8,1\"/></g></g></svg>",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        Document* d = nullptr;
+        std::string error;
+        ASErr err = ReadSvgText(c.text, &d, &error);
+        std::unique_ptr<Document> owner(d);
+        if (c.refusal) {
+            EXPECT_EQ(kSvgFormatErr, err) << c.name;
+            EXPECT_NE(std::string::npos, error.find(c.refusal)) << c.name << ": " << error;
+            EXPECT_NE(std::string::npos, error.find("out of range")) << c.name << ": " << error;
+            continue;
+        }
+        ASSERT_EQ(kNoErr, err) << c.name << ": " << error;
+        EXPECT_TRUE(AllPathsInRange(*d)) << c.name;
+        std::string saved;
+        ASSERT_EQ(kNoErr, WriteSvgText(*d, &saved, &error)) << c.name << ": " << error;
+        Document* again = nullptr;
+        ASSERT_EQ(kNoErr, ReadSvgText(saved, &again, &error)) << c.name << ": " << error;
+        std::unique_ptr<Document> againOwner(again);
+        EXPECT_EQ(DumpDocument(*d), DumpDocument(*again)) << c.name;
+    }
+}
+
+TEST_F(SvgTest, ArcOfTinyRadiiIsTheHalfEllipseThroughItsEnds) {
+    Document* d = nullptr;
+    std::string error;
+    ASSERT_EQ(kNoErr, ReadSvgText("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 100 100\">"
+                                  "<path d=\"M0,50 A1e-300,1e-300 0 0 1 20,50\"/></svg>",
+                                  &d, &error))
+        << error;
+    std::unique_ptr<Document> owner(d);
+    const Art* group = d->ArtAt(d->LayerAt(d->NthLayer(0))->group);
+    const Art* arc = d->ArtAt(group->firstChild);
+    ASSERT_EQ(3u, arc->segments.size());   // two quarter circles of radius 10
+    EXPECT_NEAR(10 * 0.75, arc->segments[1].p.h, kTol);
+    EXPECT_NEAR(60 * 0.75, arc->segments[1].p.v, kTol);   // the top of the circle (y up)
+    EXPECT_NEAR(20 * 0.75, arc->segments[2].p.h, kTol);
+}
+
+// What the reader would refuse is refused by the writer before the file is touched.
+TEST_F(SvgTest, WriterRefusesValuesTheReaderWouldRefuse) {
+    struct Case {
+        const char* name;
+        std::function<void(Document&, ArtId)> change;
+        const char* message;
+    } cases[] = {
+        {"anchor beyond the range", [](Document& d, ArtId a) { d.TouchArt(a).segments[0].p.h = (AIReal)2e8; }, "1e8 points"},
+        {"handle not a number", [](Document& d, ArtId a) { d.TouchArt(a).segments[0].out.v = (AIReal)NAN; }, "nan"},
+        {"infinite stroke", [](Document& d, ArtId a) { d.TouchArt(a).style.stroke.width = (AIReal)INFINITY; }, "inf"},
+        {"negative stroke", [](Document& d, ArtId a) { d.TouchArt(a).style.stroke.width = -1; }, "negative"},
+        {"colour component beyond 1", [](Document& d, ArtId a) {
+             AIColor& c = d.TouchArt(a).style.fill.color;
+             c.kind = kThreeColor;
+             c.c.rgb = AIThreeColorStyle{(AIReal)1.5, 0, 0};
+             d.TouchArt(a).style.fillPaint = true;
+         }, "outside 0..1"},
+        {"artboard beyond the range", [](Document& d, ArtId) { d.TouchState().artboard.right = (AIReal)1e9; }, "the artboard"},
+    };
+    TempFolder tmp;
+    std::string path = tmp.path + "/drawing.svg";
+    for (const Case& c : cases) {
+        Document* d = Open(Fixture("every-kind.svg"));
+        ASSERT_NE(nullptr, d);
+        std::string error;
+        ASSERT_EQ(kNoErr, WriteSvgFile(*d, path, &error)) << error;
+        std::string before = ReadAll(path);
+        c.change(*d, Named(*d, "wave"));
+        EXPECT_EQ(kSvgFormatErr, WriteSvgFile(*d, path, &error)) << c.name;
+        EXPECT_NE(std::string::npos, error.find(path)) << c.name << ": " << error;
+        EXPECT_NE(std::string::npos, error.find(c.message)) << c.name << ": " << error;
+        EXPECT_EQ(before, ReadAll(path)) << c.name;
+        EXPECT_EQ(std::vector<std::string>{"drawing.svg"}, FolderEntries(tmp.path)) << c.name;
+        CloseAllDocuments();
+    }
+}
+
+// Saving over a file as editors do: its mode stays, a link is written through, a read-only file is refused.
+TEST_F(SvgTest, SavesKeepModeWriteThroughLinksAndRefuseReadOnlyFiles) {
+    struct Case {
+        const char* name;
+        int existing;          // the mode of the file there before; -1: none
+        const char* link;      // the saved name is a link to this name in the other folder (or null)
+        bool saved;
+        int mode;              // of the file after the save (-1: a plain create's)
+        const char* message;   // in the error when refused
+    } cases[] = {
+        {"new file", -1, nullptr, true, -1, nullptr},
+        {"group-readable file", 0640, nullptr, true, 0640, nullptr},
+        {"executable file", 0755, nullptr, true, 0755, nullptr},
+        {"private file", 0600, nullptr, true, 0600, nullptr},
+        {"read-only file", 0444, nullptr, false, 0444, "the file is read-only"},
+        {"file without any permission", 0000, nullptr, false, 0000, "the file is read-only"},
+        {"link to a file", 0604, "target.svg", true, 0604, nullptr},
+        {"link to a missing file", -1, "missing.svg", true, -1, nullptr},
+        {"link to a read-only file", 0444, "target.svg", false, 0444, "the file is read-only"},
+    };
+    mode_t mask = umask(0);
+    umask(mask);
+    Document* d = Open(Fixture("cut-job.svg"));
+    ASSERT_NE(nullptr, d);
+    for (const Case& c : cases) {
+        TempFolder here, there;
+        std::string path = here.path + "/drawing.svg";
+        std::string file = c.link ? there.path + "/" + c.link : path;
+        if (c.existing >= 0) {
+            std::ofstream(file) << "old";
+            ASSERT_EQ(0, chmod(file.c_str(), (mode_t)c.existing));
+        }
+        if (c.link) {
+            ASSERT_EQ(0, symlink(file.c_str(), path.c_str()));
+        }
+        std::string error;
+        ASErr err = WriteSvgFile(*d, path, &error);
+        EXPECT_EQ(c.saved ? kNoErr : kSvgFileErr, err) << c.name << ": " << error;
+        struct stat info;
+        ASSERT_EQ(0, stat(file.c_str(), &info)) << c.name;
+        EXPECT_EQ(c.mode >= 0 ? (mode_t)c.mode : (0666 & ~mask), info.st_mode & 07777) << c.name;
+        if (c.link) {
+            ASSERT_EQ(0, lstat(path.c_str(), &info)) << c.name;
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.name;   // still the link
+        }
+        if (c.saved) {
+            Document* again = Open(path);
+            EXPECT_NE(nullptr, again) << c.name;
+        } else {
+            EXPECT_NE(std::string::npos, error.find(path)) << c.name << ": " << error;
+            EXPECT_NE(std::string::npos, error.find(c.message)) << c.name << ": " << error;
+            EXPECT_EQ("old", ReadAll(file)) << c.name;
+        }
+        // No temporary file stays in either folder.
+        EXPECT_EQ(std::vector<std::string>{"drawing.svg"}, FolderEntries(here.path)) << c.name;
+        if (c.link) {
+            EXPECT_EQ(std::vector<std::string>{c.link}, FolderEntries(there.path)) << c.name;
+        }
+        chmod(file.c_str(), 0600);
+    }
+}
+
+// File errors name the path and the system's reason.
+TEST_F(SvgTest, FileErrorsNameThePathAndTheReason) {
+    TempFolder tmp;
+    Document* d = Open(Fixture("cut-job.svg"));
+    ASSERT_NE(nullptr, d);
+    struct Case {
+        const char* name;
+        std::string path;
+        bool write;
+        const char* reason;
+    } cases[] = {
+        {"a folder opened", tmp.path, false, "Is a directory"},
+        {"a missing file opened", tmp.path + "/none.svg", false, "No such file or directory"},
+        {"a folder saved over", tmp.path, true, "Is a directory"},
+        {"a save into a missing folder", tmp.path + "/none/x.svg", true, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        Document* read = nullptr;
+        ASErr err = c.write ? WriteSvgFile(*d, c.path, &error) : ReadSvgFile(c.path, &read, &error);
+        EXPECT_EQ(kSvgFileErr, err) << c.name;
+        EXPECT_NE(std::string::npos, error.find(c.path)) << c.name << ": " << error;
+        EXPECT_NE(std::string::npos, error.find(c.reason)) << c.name << ": " << error;
+    }
 }

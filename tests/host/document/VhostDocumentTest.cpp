@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
 #include <string>
 #include <unistd.h>
 
@@ -74,6 +77,49 @@ TEST(VhostDocument, ErrorsAreReported) {
     EXPECT_NE(std::string::npos, out.find("no layer titled Nowhere")) << out;
     out = RunVhost("--dump");
     EXPECT_NE(std::string::npos, out.find("no document is open")) << out;
+}
+
+// Under a file-size limit the save fails with the system's reason; vhost lives on, the old file stays as it
+// was and no temporary file is left.
+TEST(VhostDocument, SaveUnderAFileSizeLimitFailsWithItsError) {
+    char folder[] = "/tmp/velosta-limit-XXXXXX";
+    std::string tmp = mkdtemp(folder);
+    std::string big = tmp + "/big.svg", out = tmp + "/out.svg";
+    {
+        std::ofstream svg(big);
+        svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\">\n";
+        for (int i = 0; i < 4000; ++i) svg << "<path d=\"M" << i % 900 << ",1 L5,7 L9," << i / 9 << "\"/>\n";
+        svg << "</svg>\n";
+        std::ofstream(out) << "old";
+    }
+    // 64 blocks (32 KB in the shell's 512-byte blocks, or 64 KB): well below the saved document.
+    std::string command = "/bin/sh -c \"ulimit -f 64; exec '" + Env("VELOSTA_BUILD_DIR") + "/host/vhost' --plugins '" +
+                          tmp + "/plugins' --prefs '" + tmp + "/plugins' --open '" + big + "' --save '" + out +
+                          "' --dump\" 2>&1";
+    std::string printed;
+    int status = -1;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        std::array<char, 4096> buf;
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) printed.append(buf.data(), n);
+        status = pclose(p);
+    }
+    EXPECT_TRUE(WIFEXITED(status)) << "vhost was killed: " << status << "\n" << printed.substr(0, 2000);
+    EXPECT_NE(std::string::npos, printed.find("cannot write " + out + ": File too large")) << printed.substr(0, 2000);
+    EXPECT_NE(std::string::npos, printed.find("document artboard")) << "vhost went on with its commands";
+    std::ifstream old(out);
+    std::string content((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+    EXPECT_EQ("old", content);
+    std::string listing;
+    if (FILE* p = popen(("ls -A '" + tmp + "'").c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) listing.append(buf, n);
+        pclose(p);
+    }
+    EXPECT_NE(std::string::npos, listing.find("out.svg")) << listing;
+    EXPECT_EQ(std::string::npos, listing.find(".out.svg.")) << "a temporary file was left: " << listing;
+    std::system(("rm -rf '" + tmp + "'").c_str());
 }
 
 }  // namespace

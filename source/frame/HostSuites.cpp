@@ -2,7 +2,7 @@
 #include "HostSuites.h"
 
 #include "SPBasic.h"
-#include "WxSuiteRegistry.h"
+#include "FrameHooks.h"
 
 ADMBasicSuite* sADMBasic = nullptr;
 ADMDialogGroupSuite* sADMDialogGroup = nullptr;
@@ -169,8 +169,10 @@ ASErr acquireSuites(const SPBasicSuite* basic) {
             sAcquiredFromHost[i] = entry.pointer != nullptr &&
                 basic->AcquireSuite(entry.name, entry.version, static_cast<const void**>(entry.pointer)) == 0;
         }
-        for (const ImportSuite& entry : wxImports) {
-            AcquireWxSuite(entry.name, entry.version, entry.pointer);
+        if (gFrameHooks.acquireOwnSuite != nullptr) {
+            for (const ImportSuite& entry : wxImports) {
+                gFrameHooks.acquireOwnSuite(entry.name, entry.version, entry.pointer);
+            }
         }
     }
     ++gAcquireCount;

@@ -13,6 +13,3 @@ int32_t goMenu(AIMenuMessage* message);
 int32_t CreateLauncherDialog(AINotifierMessage* message);
 int32_t CreateLauncherPanel();
 void PanelWindowProc(int32_t code);
-
-// Sends caller and selector to the plug-in that owns the host menu item of that name.
-int32_t OtherPluginCall(const char* menuItemName, const char* caller, const char* selector);

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
-#include "Commands.h"   // ReadMediaFile, WriteMediaFile
-
+// Reads the media list of a cut-condition type from its current file, falling back to the default file.
+int32_t ReadMediaFile(int16_t type);
+// Writes the media list of a cut-condition type to its current file.
+int32_t WriteMediaFile(int16_t type);
 // File name proposed by the Export button, per cut-condition type.
 extern const char* const kExportConditionFile[7];
 

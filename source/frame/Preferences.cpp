@@ -9,6 +9,7 @@
 #include "HostSuites.h"
 #include "Memory.h"
 #include "Preferences.h"
+#include "Units.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ const PrefKey kPrefKeys[] = {
     INT("LANWriteTimeout", lanWriteTimeout, 1000),
     INT("LANReplyTimeout", lanReplyTimeout, 5000),
     INT("LANDiscoveryWait", lanDiscoveryWait, 100),
-    REAL("InitSheetWidth", initSheetWidth, 3685.0393),    // 1300 mm
-    REAL("InitSheetHeight", initSheetHeight, 5669.2915),  // 2000 mm
+    REAL("InitSheetWidth", initSheetWidth, MillimetresToPoints(1300)),
+    REAL("InitSheetHeight", initSheetHeight, MillimetresToPoints(2000)),
     BOOL("IPAddressCheck", ipAddressCheck, false),
     BOOL("DispLayerOnly", dispLayerOnly, true),
     BOOL("OpenPath", openPath, true),
@@ -107,10 +108,10 @@ const PrefKey kPrefKeys[] = {
     REAL("VerticalSpace", verticalSpace, 28.346),
     RECT("DialogBounds", dialogBounds),
     BOOL("TilShowSize", tilShowSize, false),
-    REAL("TilOverlap", tilOverlap, 28.346457),      // 10 mm
-    REAL("TilMarkSize", tilMarkSize, 56.692913),    // 20 mm
+    REAL("TilOverlap", tilOverlap, MillimetresToPoints(10)),
+    REAL("TilMarkSize", tilMarkSize, MillimetresToPoints(20)),
     BOOL("TilMark", tilMark, true),
-    REAL("TilCutMargin", tilCutMargin, 28.346457),  // 10 mm
+    REAL("TilCutMargin", tilCutMargin, MillimetresToPoints(10)),
     INT("TilBuildOrder", tilBuildOrder, 0),
     INT("TomboWidthRepeat", tomboWidthRepeat, 1),
     INT("TomboHeightRepeat", tomboHeightRepeat, 1),
@@ -137,22 +138,22 @@ const PrefKey kPrefKeys[] = {
     REAL("MicroJointHeight", microJointHeight, 1),   // mm
     BOOL("MicroJointSuspend", microJointSuspend, false),
     BOOL("AutoCutLineCut", autoCutLineCut, true),
-    REAL("AutoCutPosition", autoCutPosition, 28.346457),   // 10 mm
+    REAL("AutoCutPosition", autoCutPosition, MillimetresToPoints(10)),
     BOOL("HeadMoveOriginRenewal", headMoveOriginRenewal, false),
     TEXT("HeadMoveWidthType", headMoveWidthType, "<kHeadMoveWidthOriginType>"),
     TEXT("HeadMoveHeightType", headMoveHeightType, "<kHeadMoveHeightMaxType>"),
     REAL("HeadMoveWidthAdder", headMoveWidthAdder, 0),
     REAL("HeadMoveHeightAdder", headMoveHeightAdder, 28.346),
-    REAL("TrapSize", trapSize, 14.173228),   // 5 mm
+    REAL("TrapSize", trapSize, MillimetresToPoints(5)),
     BOOL("TomboShape", tomboShape, true),
     BOOL("TomboMakeFrame", tomboMakeFrame, false),
     BOOL("TomboRoundFill", tomboRoundFill, false),
     BOOL("TomboAddMarkInOut", tomboAddMarkInOut, false),
     BOOL("TomboAddMarkSquare", tomboAddMarkSquare, false),
-    REAL("TomboSize", tomboSize, 28.346457),             // 10 mm
-    REAL("TomboSquareSize", tomboSquareSize, 28.346457), // 10 mm
-    REAL("TomboLineWidth", tomboLineWidth, 1.1338583),   // 0.4 mm
-    REAL("TomboFatLineWidth", tomboFatLineWidth, 1.7007874),   // 0.6 mm
+    REAL("TomboSize", tomboSize, MillimetresToPoints(10)),
+    REAL("TomboSquareSize", tomboSquareSize, MillimetresToPoints(10)),
+    REAL("TomboLineWidth", tomboLineWidth, MillimetresToPoints(0.4)),
+    REAL("TomboFatLineWidth", tomboFatLineWidth, MillimetresToPoints(0.6)),
     BOOL("TomboPatternInfo", tomboPatternInfo, false),
     BLOCK("TomboPastPatternID", tomboPastPatternID, kZeroPatternIDs),
     BOOL("TomboSeparation", tomboSeparation, false),
@@ -161,20 +162,20 @@ const PrefKey kPrefKeys[] = {
     BOOL("TomboMidRevise", tomboMidRevise, false),
     BOOL("TomboMidSepDirection", tomboMidSepDirection, true),
     INT("TomboMidSeparationCount", tomboMidSeparationCount, 2),
-    REAL("WeedWidthOffset", weedWidthOffset, 14.173228),     // 5 mm
-    REAL("WeedHeightOffset", weedHeightOffset, 14.173228),   // 5 mm
+    REAL("WeedWidthOffset", weedWidthOffset, MillimetresToPoints(5)),
+    REAL("WeedHeightOffset", weedHeightOffset, MillimetresToPoints(5)),
     INT("WeedType", weedType, 0),
     INT("WeedHorizontalDivide", weedHorizontalDivide, 2),
     INT("WeedVerticalDivide", weedVerticalDivide, 2),
-    REAL("WeedWidthDistance", weedWidthDistance, 141.73228),    // 50 mm
-    REAL("WeedHeightDistance", weedHeightDistance, 141.73228),  // 50 mm
+    REAL("WeedWidthDistance", weedWidthDistance, MillimetresToPoints(50)),
+    REAL("WeedHeightDistance", weedHeightDistance, MillimetresToPoints(50)),
     BOOL("WeedDirection", weedDirection, false),
     INT("ShadowFunction", shadowFunction, 0),
     BLOCK("ShadowColor", shadowColor, &kGrey),
-    REAL("ShadowWidthOffset", shadowWidthOffset, 14.173228),    // 5 mm
-    REAL("ShadowHeightOffset", shadowHeightOffset, 14.173228),  // 5 mm
+    REAL("ShadowWidthOffset", shadowWidthOffset, MillimetresToPoints(5)),
+    REAL("ShadowHeightOffset", shadowHeightOffset, MillimetresToPoints(5)),
     REAL("ShadowScale", shadowScale, 80),
-    REAL("ShadowEdgeOffset", shadowEdgeOffset, 14.173228),      // 5 mm
+    REAL("ShadowEdgeOffset", shadowEdgeOffset, MillimetresToPoints(5)),
     REAL("ShadowEdgeMiterLimit", shadowEdgeMiterLimit, 4),
     TEXT("ShadowEdgeJoin", shadowEdgeJoin, "<kRoundJoinType>"),
     BOOL("PVCutDirection", pvCutDirection, true),
@@ -196,8 +197,8 @@ const PrefKey kPrefKeys[] = {
     BLOCK("PVOriginalColor", pvOriginalColor, &kLightGrey),
     INT("PVRate", pvRate, 4),
     TEXT("CQOutputPath", cqOutputPath, ""),
-    REAL("CQOutputSheetWidth", cqOutputSheetWidth, 3685.0393),    // 1300 mm
-    REAL("CQOutputSheetHeight", cqOutputSheetHeight, 5669.2915),  // 2000 mm
+    REAL("CQOutputSheetWidth", cqOutputSheetWidth, MillimetresToPoints(1300)),
+    REAL("CQOutputSheetHeight", cqOutputSheetHeight, MillimetresToPoints(2000)),
     REAL("CQOutputWidthMargin", cqOutputWidthMargin, 28.346),
     REAL("CQOutputHeightMargin", cqOutputHeightMargin, 28.346),
     BOOL("CQOutputSheetFeed", cqOutputSheetFeed, true),
@@ -209,8 +210,8 @@ const PrefKey kPrefKeys[] = {
     TEXT("ClampPressPrint", clampPressPrint, "<kClampPressHighType>"),
     TEXT("ClampPressCutEnds", clampPressCutEnds, "<kClampPressHighType>"),
     TEXT("ClampPressCutInner", clampPressCutInner, "<kClampPressOffType>"),
-    REAL("JoinPathErrRange", joinPathErrRange, 0.14173229),     // 0.05 mm
-    REAL("ExtractFrameOffset", extractFrameOffset, 2.8346457),  // 1 mm
+    REAL("JoinPathErrRange", joinPathErrRange, MillimetresToPoints(0.05)),
+    REAL("ExtractFrameOffset", extractFrameOffset, MillimetresToPoints(1)),
     REAL("ExtractFrameMiterLimit", extractFrameMiterLimit, 4),
     TEXT("ExtractFrameJoin", extractFrameJoin, "<kRoundJoinType>"),
 };

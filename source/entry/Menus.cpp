@@ -8,13 +8,17 @@
 #include "AINotifier.h"
 #include "AIPanel.h"
 #include "AITool.h"
-#include "Commands.h"
+#include "ArtPreparation.h"
+#include "CommandStubs.h"
+#include "CutLayer.h"
+#include "WxLauncherView.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
 #include "Menus.h"
+#include "OtherPluginCall.h"
 #include "SPAccess.h"
 #include "SPInterface.h"
 
@@ -313,34 +317,4 @@ void PanelWindowProc(int32_t code) {
     }
     releaseSuites(g->basicSuite);
     gExceptionContext.innermost = outer;
-}
-
-int32_t OtherPluginCall(const char* menuItemName, const char* caller, const char* selector) {
-    return WithExceptionFrame([&] {
-        AIMenuItemHandle item = nullptr;
-        ASInt32 count = 0;
-        Exception(sAIMenu->CountMenuItems(&count));
-        for (ASInt32 i = 0; i < count && item == nullptr; ++i) {
-            AIMenuItemHandle candidate = nullptr;
-            Exception(sAIMenu->GetNthMenuItem(i, &candidate));
-            const char* name = nullptr;
-            Exception(sAIMenu->GetMenuItemName(candidate, &name));
-            if (name != nullptr && strcmp(name, menuItemName) == 0) {
-                item = candidate;
-            }
-        }
-        if (item == nullptr) {
-            Exception(kFileNotFoundErr);
-        }
-        SPPluginRef plugin = nullptr;
-        Exception(sAIMenu->GetMenuItemPlugin(item, &plugin));
-        AIMenuMessage message = {};
-        Exception(sSPInterface->SetupMessage(plugin, &message.d));
-        message.menuItem = item;
-        ASErr result = 0;
-        ASErr sent = sSPInterface->SendMessage(plugin, caller, selector, &message, &result);
-        sSPInterface->EmptyMessage(plugin, &message.d);
-        Exception(sent);
-        Exception(result);
-    });
 }

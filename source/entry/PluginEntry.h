@@ -20,14 +20,7 @@ int16_t GetOSEnvironment();
 int32_t reloadPluginSuiteFunctions(SPAccessMessage* message);
 void unloadPluginSuiteFunctions(SPAccessMessage* message);
 
-// Whether the GUI toolkit is up; before it is, alerts go through the host's own alert.
-bool IsToolkitRunning();
-
-// Preference migration from the older prefix.
-int32_t ConvertPrefs();
-void RevisionConvertBug();
-void ConvertToolName(char* text);
-int32_t ConvertStringPreference(const char* key, const char* section);
-int32_t ConvertBooleanPreference(const char* key, bool defaultValue);
-int32_t ConvertIntegerPreference(const char* key, int32_t defaultValue);
-int32_t ConvertRealPreference(const char* key, float defaultValue);
+// Fills the hooks through which the lower layers reach the dialogs, the launcher and the dialog layer.
+void InstallFrameHooks();
+// Opens the settings dialog modally on a tab set (kSettingTabAll, kSettingTabCommunication).
+void OpenSettingsDialog(intptr_t tabs);

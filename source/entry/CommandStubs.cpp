@@ -3,7 +3,7 @@
 #include <wx/app.h>
 
 #include "ADMDialog.h"
-#include "Commands.h"
+#include "CommandStubs.h"
 #include "DialogLayout.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
@@ -55,11 +55,9 @@ void JoinPath() { ReportUnsupportedCommand(); }
 // Print-and-cut output
 void ChromadeckOutput() { ReportUnsupportedCommand(); }
 
-// About box, online information, overlap filter, move to cut layer
+// About box, online information
 void goAbout(SPInterfaceMessage* /*message*/) { ReportUnsupportedCommand(); }
 int32_t CallOnlineInfo(int32_t /*mode*/) { return kFunctionNotSupportErr; }
-void PileRecognite() { ReportUnsupportedCommand(); }
-void MoveToCutLayer() { ReportUnsupportedCommand(); }
 
 // File plot and the start-point tool
 void FilePlot() { ReportUnsupportedCommand(); }

@@ -9,20 +9,25 @@
 #include "AIPlugin.h"
 #include "AIRuntime.h"
 #include "AIUser.h"
-#include "Commands.h"
+#include "CommandStubs.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
 #include "HostSuites.h"
+#include "LayoutSize.h"
 #include "Language.h"
+#include "MediaFiles.h"
 #include "Menus.h"
 #include "Memory.h"
 #include "OSVersion.h"
 #include "PluginEntry.h"
 #include "Preferences.h"
 #include "SPBlocks.h"
+#include "ToolServices.h"
+#include "PreferenceMigration.h"
 #include "WxSuiteRegistry.h"
+#include "FrameHooks.h"
 
 namespace {
 
@@ -53,8 +58,26 @@ int32_t AbandonStartup() {
 
 }  // namespace
 
-bool IsToolkitRunning() {
+bool ToolkitStarted() {
     return sToolkitStarted;
+}
+
+void OpenSettingsDialog(intptr_t tabs) {
+    if (sADMDialog != nullptr && g != nullptr) {
+        sADMDialog->Modal(g->pluginRef, "Velosta Setting Dialog", kSettingDialogHostID, kADMModalDialogStyle,
+                          SettingDlgInitProc, (ADMUserData)tabs);
+    }
+}
+
+// The lower layers reach the dialogs, the launcher's commands and the plug-in's own dialog-manager suites
+// through these.
+void InstallFrameHooks() {
+    gFrameHooks.isToolkitRunning = ToolkitStarted;
+    gFrameHooks.openSettingsDialog = OpenSettingsDialog;
+    gFrameHooks.runLauncherCommand = PanelWindowProc;
+    gFrameHooks.acquireOwnSuite = AcquireWxSuite;
+    InstallToolServices();
+    InstallDialogServices();
 }
 
 int16_t GetOSEnvironment() {
@@ -216,8 +239,7 @@ static void FirstDocumentOpened() {
                                             kADMModalDialogStyle, IntroDlgInitProc, nullptr);
         if (answer == 1) {
             g->setupTab = 0;
-            sADMDialog->Modal(g->pluginRef, "Velosta Setting Dialog", kSettingDialogHostID, kADMModalDialogStyle,
-                              SettingDlgInitProc, (ADMUserData)kSettingTabAll);
+            OpenSettingsDialog(kSettingTabAll);
         }
     }
 }
@@ -296,6 +318,7 @@ extern "C" __attribute__((visibility("default"))) ASErr PluginMain(const char* c
     if (caller == nullptr || selector == nullptr || message == nullptr) {
         return kSPBadParameterError;
     }
+    InstallFrameHooks();
     SPMessageData* data = static_cast<SPMessageData*>(message);
     if (IsEqual(data->basic, caller, kSPAccessCaller)) {
         SPAccessMessage* access = static_cast<SPAccessMessage*>(message);

@@ -5,12 +5,11 @@
 
 #include "ADMTypes.h"
 #include "AIMessages.h"
+#include "FrameHooks.h"
 
 // Host dialog ids and the settings dialog's tab set (user data).
 constexpr ADMInt32 kSettingDialogHostID = 16003;
 constexpr ADMInt32 kIntroDialogHostID = 16076;
-constexpr intptr_t kSettingTabAll = 31;            // plotter, communication, plot dialog, cautions, others
-constexpr intptr_t kSettingTabCommunication = 2;
 
 // Plotting dialogs
 void PlotDlg(bool selectedOnly);
@@ -30,11 +29,9 @@ void JoinPath();
 // Print-and-cut output
 void ChromadeckOutput();
 
-// Frame commands of later work: about box, online information, overlap filter, move to cut layer
+// Frame commands of later work: about box, online information
 void goAbout(SPInterfaceMessage* message);
 int32_t CallOnlineInfo(int32_t mode);
-void PileRecognite();
-void MoveToCutLayer();
 
 // Plot engine: file plot and the start-point tool
 void FilePlot();
@@ -45,9 +42,3 @@ ASErr toolSelect(AIToolMessage* message);
 ASErr toolDeselect(AIToolMessage* message);
 ASErr DispStartSelectMark(AIAnnotatorMessage* message);
 
-// Cut-condition store
-int32_t ReadMediaFile(int16_t type);
-int32_t WriteMediaFile(int16_t type);
-
-// The launcher's view, put into the host panel's window by the dialog layer.
-int32_t LoadLauncherView(void* panelWindow);

@@ -1,0 +1,90 @@
+# Refuses includes that go against the layers: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
+# Every quoted include of a file under source/ is found (beside the file, then in each layer's folder) and
+# the layer that holds it must be the file's own or a lower one; sibling layers do not include each other.
+set(layers
+  "platform:platform:0"
+  "frame:source/frame:1"
+  "layout:source/frame/layout:2"
+  "dialogmanager:source/dialogmanager:2"
+  "store:source/plot/store:2"
+  "plot:source/plot:3"
+  "dialogs:source/dialogs:4"
+  "tools:source/tools:4"
+  "ripoutput:source/ripoutput:4"
+  "host32:source/host32:4"
+  "entry:source/entry:5")
+
+# The layer of a file: the one whose folder is the longest prefix of its path.
+function(layer_of path outName outRank)
+  set(best "")
+  set(bestLength 0)
+  set(bestRank "")
+  foreach(row ${layers})
+    string(REPLACE ":" ";" parts "${row}")
+    list(GET parts 0 name)
+    list(GET parts 1 folder)
+    list(GET parts 2 rank)
+    string(LENGTH "${folder}" length)
+    string(FIND "${path}" "${folder}/" at)
+    if(at EQUAL 0 AND length GREATER bestLength)
+      set(best ${name})
+      set(bestLength ${length})
+      set(bestRank ${rank})
+    endif()
+  endforeach()
+  set(${outName} "${best}" PARENT_SCOPE)
+  set(${outRank} "${bestRank}" PARENT_SCOPE)
+endfunction()
+
+set(folders "")
+foreach(row ${layers})
+  string(REPLACE ":" ";" parts "${row}")
+  list(GET parts 1 folder)
+  list(APPEND folders ${folder})
+endforeach()
+
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/source/*.cpp ${SOURCE_DIR}/source/*.h
+     ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.h)
+set(failures 0)
+foreach(file ${files})
+  if(file MATCHES "/picturegen/")
+    continue()   # a build-time tool, not part of the plug-in
+  endif()
+  layer_of(${file} fileLayer fileRank)
+  if(fileLayer STREQUAL "")
+    continue()
+  endif()
+  get_filename_component(fileDir ${file} DIRECTORY)
+  file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+    set(found "")
+    if(EXISTS ${SOURCE_DIR}/${fileDir}/${included})
+      file(RELATIVE_PATH found ${SOURCE_DIR} ${SOURCE_DIR}/${fileDir}/${included})
+    else()
+      foreach(folder ${folders})
+        if(found STREQUAL "" AND EXISTS ${SOURCE_DIR}/${folder}/${included})
+          set(found ${folder}/${included})
+        endif()
+      endforeach()
+    endif()
+    if(found STREQUAL "")
+      continue()   # the interface (sdk/) or a library header
+    endif()
+    get_filename_component(found ${SOURCE_DIR}/${found} ABSOLUTE)
+    file(RELATIVE_PATH found ${SOURCE_DIR} ${found})
+    layer_of(${found} headerLayer headerRank)
+    if(headerLayer STREQUAL "" OR headerLayer STREQUAL fileLayer)
+      continue()
+    endif()
+    if(NOT headerRank LESS fileRank)
+      message(SEND_ERROR "${file} (${fileLayer}) includes ${found} (${headerLayer}): "
+                         "a lower layer reaches a higher one only through data in g or a hook struct")
+      math(EXPR failures "${failures} + 1")
+    endif()
+  endforeach()
+endforeach()
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} include(s) against the layers")
+endif()
+message(STATUS "layers: every include goes to the same or a lower layer")

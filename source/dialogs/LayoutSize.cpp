@@ -1,0 +1,213 @@
+// The layout size model of the plot dialog and the tile bounds the plot engine reads, and the
+// services of this layer that the artwork model calls.
+#include "LayoutSize.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "AIArt.h"
+#include "ArtworkServices.h"
+#include "CautionDialogs.h"
+#include "ExceptionFrames.h"
+#include "Globals.h"
+#include "HostSuites.h"
+#include "Matrices.h"
+#include "PlotLists.h"
+#include "Predicates.h"
+
+namespace {
+
+// Item ids of the plot dialog whose change the size model answers.
+enum : int16_t {
+    kTileKeepItem = 9, kWidthItem = 26, kHeightItem = 28, kScaleXItem = 31, kScaleYItem = 33,
+    kCopiesAcrossItem = 39, kCopiesDownItem = 41, kGapAcrossItem = 44, kGapDownItem = 46,
+    kFrameItem = 48, kFrameWidthItem = 50, kFrameHeightItem = 52, kTurnItem = 59,
+};
+
+void WholeWidth() { g->objectWidth = ConvertSize(2, g->originalWidth * g->scaleX / 100.0f); }
+void WholeHeight() { g->objectHeight = ConvertSize(3, g->originalHeight * g->scaleY / 100.0f); }
+
+void ChainFromX() {
+    if (!IsChainLock()) return;
+    g->scaleY = g->scaleX / g->chainRatio;
+    WholeHeight();
+}
+
+void ChainFromY() {
+    if (!IsChainLock()) return;
+    g->scaleX = g->scaleY * g->chainRatio;
+    WholeWidth();
+}
+
+void OriginalSizeFromArt() {
+    AIRealRect bounds{};
+    GetPlotArtBounds(&bounds);
+    float w = (float)(bounds.right - bounds.left), h = (float)(bounds.top - bounds.bottom);
+    if (IsTurn90() || IsTurn270()) std::swap(w, h);
+    g->originalWidth = w;
+    g->originalHeight = h;
+}
+
+// In register-mark mode the layout is placed so that the marks, not the art, sit at the origin.
+void TomboOrigin() {
+    AIRealRect a{};
+    GetPlotArtBounds(&a);
+    const AIRealRect& b = g->objectBounds;
+    float L = (float)(b.left - a.left), R = (float)(a.right - b.right);
+    float T = (float)(a.top - b.top), B = (float)(b.bottom - a.bottom);
+    if (IsMirror()) {
+        if (IsTurn0() || IsTurn180()) std::swap(L, R); else std::swap(T, B);
+    }
+    const bool left = IsLeftBottomOrigin();
+    float x = 0, y = 0;
+    if (IsTurn90()) {
+        x = left ? -B : -T;
+        y = -R;
+    } else if (IsTurn180()) {
+        x = left ? -R : -L;
+        y = -T;
+    } else if (IsTurn270()) {
+        x = left ? -T : -B;
+        y = -L;
+    } else {
+        x = left ? -L : -R;
+        y = -B;
+    }
+    g->layoutOriginX = x;
+    g->layoutOriginY = y;
+}
+
+bool ProvideCaution2(CautionID id, bool* showAgain, bool showCancel) { return Caution2(id, showAgain, showCancel); }
+void ProvideMessage(CautionID id) { Message(id); }
+
+}  // namespace
+
+float ConvertSize(int16_t kind, float value) {
+    const float m = g->frame ? (kind == 0 || kind == 2 ? g->frameMarginWidth : g->frameMarginHeight) : 0.0f;
+    switch (kind) {
+        case 0: {
+            const float n = (float)g->repeatCountH, s = g->horizontalSpace;
+            return (value - 2 * m * n + s) / n - s;
+        }
+        case 1: {
+            const float n = (float)g->repeatCountV, s = g->verticalSpace;
+            return (value - 2 * m * n + s) / n - s;
+        }
+        case 2: {
+            const float n = (float)g->repeatCountH, s = g->horizontalSpace;
+            return n * (value + s) - s + 2 * m * n;
+        }
+        case 3: {
+            if (IsTileList()) {
+                if (g->currentTile != -1) return value + 2 * m;
+                float result = value;
+                bool any = false;
+                for (int16_t i = 0; i < g->tileCount; ++i) {
+                    if (!g->tileList[i].output) continue;
+                    result += g->tilCutMargin + 2 * m;
+                    any = true;
+                }
+                if (any) result -= g->tilCutMargin;
+                return result;
+            }
+            const float n = (float)g->repeatCountV, s = g->verticalSpace;
+            return n * (value + s) - s + 2 * m * n;
+        }
+        default: return value;
+    }
+}
+
+double CalcObjectSize(int16_t kind) {
+    if (kind != kTileKeepItem) g->currentTile = -1;
+    switch (kind) {
+        case kWidthItem: {
+            float w = ConvertSize(0, g->objectWidth);
+            const float smallest = g->originalWidth / 100.0f + 0.1f;
+            if (w < smallest) {
+                w = smallest;
+                g->objectWidth = ConvertSize(2, w);
+            }
+            g->scaleX = w / g->originalWidth * 100.0f;
+            ChainFromX();
+            break;
+        }
+        case kHeightItem: {
+            float h = ConvertSize(1, g->objectHeight);
+            const float smallest = g->originalHeight / 100.0f + 0.1f;
+            if (h < smallest) {
+                h = smallest;
+                g->objectHeight = ConvertSize(3, h);
+            }
+            g->scaleY = h / g->originalHeight * 100.0f;
+            ChainFromY();
+            break;
+        }
+        case kScaleXItem: WholeWidth(); ChainFromX(); break;
+        case kScaleYItem: WholeHeight(); ChainFromY(); break;
+        case kCopiesAcrossItem:
+        case kGapAcrossItem: WholeWidth(); break;
+        case kCopiesDownItem:
+        case kGapDownItem: WholeHeight(); break;
+        case kFrameItem:
+        case kFrameWidthItem:
+        case kFrameHeightItem: WholeWidth(); WholeHeight(); break;
+        case kTurnItem:
+            std::swap(g->scaleX, g->scaleY);
+            std::swap(g->originalWidth, g->originalHeight);
+            if (IsChainLock()) g->chainRatio = 1 / g->chainRatio;
+            if (IsTileList()) OriginalSizeFromArt();
+            WholeWidth();
+            WholeHeight();
+            break;
+        default:
+            OriginalSizeFromArt();
+            WholeWidth();
+            WholeHeight();
+            if (IsTomboMode()) TomboOrigin();
+            break;
+    }
+    return g->objectWidth;
+}
+
+bool HaveTileMark(const AIRealRect* rect) {
+    return !(rect->left == 0 && rect->top == 0 && rect->right == 0 && rect->bottom == 0);
+}
+
+void GetTileMarkRect(const AIRealRect* in, AIRealRect* out) {
+    float w = 0, h = 0;
+    Sheet2PathSize(g->tilMarkSize, &w, &h);
+    const AIRealRect mark = *in;
+    AIRealRect square;
+    square.left = mark.left;
+    square.top = mark.top;
+    square.right = mark.left > mark.right ? mark.left - w : mark.left + w;
+    square.bottom = mark.top > mark.bottom ? mark.top - h : mark.top + h;
+    if (square.left > square.right) std::swap(square.left, square.right);
+    if (square.bottom > square.top) std::swap(square.bottom, square.top);
+    *out = square;
+}
+
+void GetTileBounds(int64_t index, AIRealRect* rect) {
+    const TileTableFormat& tile = g->tileList[index];
+    if (!g->tilMark) {
+        Exception(sAIArt->GetArtBounds(tile.group, rect));
+        return;
+    }
+    *rect = tile.tileRect;
+    for (const AIRealRect& mark : tile.tileMarkRect) {
+        if (!HaveTileMark(&mark)) continue;
+        AIRealRect square;
+        GetTileMarkRect(&mark, &square);
+        rect->left = std::min(rect->left, square.left);
+        rect->right = std::max(rect->right, square.right);
+        rect->bottom = std::min(rect->bottom, square.bottom);
+        rect->top = std::max(rect->top, square.top);
+    }
+}
+
+void InstallDialogServices() {
+    gArtworkServices.getTileBounds = GetTileBounds;
+    gArtworkServices.calcObjectSize = CalcObjectSize;
+    gArtworkServices.caution2 = ProvideCaution2;
+    gArtworkServices.message = ProvideMessage;
+}

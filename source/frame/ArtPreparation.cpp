@@ -1,0 +1,539 @@
+// Art preparation: appearances, plug-in art, symbols and text expanded into plain paths, clipping
+// resolved, art that cannot be cut refused, strokes outlined and overlaps merged; the small work-layer
+// helpers the tools share; and the overlap filter command.
+#include "ArtPreparation.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+#include "AIArt.h"
+#include "AIArtSet.h"
+#include "AIArtStyle.h"
+#include "AIBlendStyle.h"
+#include "AIExpand.h"
+#include "AIGroup.h"
+#include "AILayer.h"
+#include "AILegacyTextConversion.h"
+#include "AIPath.h"
+#include "AIPathStyle.h"
+#include "AIPluginGroup.h"
+#include "AISymbol.h"
+#include "AITag.h"
+#include "AITextFrame.h"
+#include "AIUndo.h"
+#include "ArtworkServices.h"
+#include "ErrorAlerts.h"
+#include "ErrorCodes.h"
+#include "ExceptionFrames.h"
+#include "HostOperations.h"
+#include "HostSuites.h"
+#include "Language.h"
+#include "Memory.h"
+#include "Progress.h"
+#include "Selection.h"
+
+namespace {
+
+int16_t sProgressNumerator = 0;
+int16_t sProgressDenominator = 0;
+
+constexpr int32_t kExpandFlags = kExpandShowProgress | kExpandSymbolInstances | kExpandPluginArt;   // 0x8041
+constexpr int32_t kExpandSteps = 255;
+constexpr const char* kExtractFrameTag = "TolvarVelostaExtractFrameTag";
+
+// Art of the document matching a type, restricted to selected art when asked.
+std::vector<AIArtHandle> MatchingArt(std::initializer_list<int16_t> types, bool selectedOnly) {
+    std::vector<AIArtSpec> specs;
+    for (int16_t type : types) {
+        specs.push_back(AIArtSpec{type, selectedOnly ? kArtSelected : 0, selectedOnly ? kArtSelected : 0});
+    }
+    AIArtSet set = nullptr;
+    std::vector<AIArtHandle> out;
+    int32_t err = WithExceptionFrame([&] {
+        Exception(sAIArtSet->NewArtSet(&set));
+        Exception(sAIArtSet->MatchingArtSet(specs.data(), (int16_t)specs.size(), set));
+        out = ArtSetContents(set);
+    });
+    DisposeArtSet(&set);
+    Exception(err);
+    return out;
+}
+
+bool Valid(AIArtHandle art) { return art != nullptr && sAIArt->ValidArt(art, true); }
+
+int16_t ArtType(AIArtHandle art) {
+    int16_t type = kUnknownArt;
+    Exception(sAIArt->GetArtType(art, &type));
+    return type;
+}
+
+AIPathStyle StyleOf(AIArtHandle art) {
+    AIPathStyle style;
+    Exception(sAIPathStyle->GetPathStyle(art, &style));
+    return style;
+}
+
+void Select(AIArtHandle art, bool selected) {
+    Exception(sAIArt->SetArtUserAttr(art, kArtSelected, selected ? kArtSelected : 0));
+}
+
+void UnlockDeep(AIArtHandle group) {
+    if (group != nullptr) Exception(SetDeepAttr(group, kArtLocked, 0));
+}
+
+AIArtHandle Parent(AIArtHandle art) {
+    AIArtHandle parent = nullptr;
+    Exception(sAIArt->GetArtParent(art, &parent));
+    return parent;
+}
+
+std::vector<AIArtHandle> ExpandableArt(bool selectedOnly) {
+    std::vector<AIArtHandle> out;
+    for (AIArtHandle art : MatchingArt({kPluginArt, kSymbolArt}, selectedOnly)) {
+        if (Valid(art) && VisibleArt(art)) out.push_back(art);
+    }
+    return out;
+}
+
+bool IsPaintedWith(const AIColor& color, int32_t kind) { return color.kind == kind; }
+
+}  // namespace
+
+bool HasArtTag(AIArtHandle art, const char* name) {
+    char type[32];
+    return sAITag != nullptr && sAITag->GetTagType(art, name, type, (int32_t)sizeof type) == 0;
+}
+
+bool VisibleArt(AIArtHandle art) {
+    AILayerHandle layer = nullptr;
+    if (sAIArt->GetLayerOfArt(art, &layer) != 0) return false;
+    if (layer != nullptr) {
+        ASBoolean visible = true;
+        if (sAILayer->GetLayerVisible(layer, &visible) != 0 || !visible) return false;
+    }
+    for (AIArtHandle a = art; a != nullptr;) {
+        int32_t attr = 0;
+        if (sAIArt->GetArtUserAttr(a, kArtHidden, &attr) != 0) return false;
+        if (attr & kArtHidden) return false;
+        AIArtHandle parent = nullptr;
+        if (sAIArt->GetArtParent(a, &parent) != 0) return false;
+        a = parent;
+    }
+    return true;
+}
+
+int32_t ExpandArtStyle(bool selectedOnly) {
+    return WithExceptionFrame([&] {
+        for (AIArtHandle art : MatchingArt({kAnyArt}, selectedOnly)) {
+            if (!Valid(art) || !VisibleArt(art)) continue;
+            if (sAIBlendStyle->GetBlendingMode(art) != kAINormalBlendingMode) {
+                Exception(sAIBlendStyle->SetBlendingMode(art, kAINormalBlendingMode));
+            }
+            AIArtStyleHandle style = nullptr;
+            Exception(sAIArtStyle->GetArtStyle(art, &style));
+            if (style != nullptr) sAIArtStyle->ExpandArtStyle(art);
+        }
+    });
+}
+
+int32_t ExpandPluginArt(bool selectedOnly, int64_t* count) {
+    *count = 0;
+    return WithExceptionFrame([&] {
+        for (AIArtHandle art : MatchingArt({kPluginArt, kSymbolArt}, selectedOnly)) {
+            if (!Valid(art) || !VisibleArt(art)) continue;
+            if (ArtType(art) == kPluginArt) {
+                AIArtHandle edit = nullptr, result = nullptr;
+                Exception(sAIPluginGroup->GetPluginArtEditArt(art, &edit));
+                UnlockDeep(edit);
+                Exception(sAIPluginGroup->GetPluginArtResultArt(art, &result));
+                UnlockDeep(result);
+            } else {
+                AIArtHandle broken = nullptr;
+                Exception(sAISymbol->BreakLinkToSymbol(art, kPlaceBelow, art, &broken));
+                Exception(sAIArt->DisposeArt(art));
+                UnlockDeep(broken);
+                art = broken;
+                if (art == nullptr) continue;
+            }
+            Exception(sAIExpand->Expand(art, kExpandFlags, kExpandSteps));
+            ++*count;
+        }
+    });
+}
+
+int32_t ExpandPluginArtFully(bool selectedOnly) {
+    return WithExceptionFrame([&] {
+        std::vector<AIArtHandle> before = ExpandableArt(selectedOnly);
+        for (;;) {
+            int64_t count = 0;
+            Exception(ExpandPluginArt(selectedOnly, &count));
+            if (count == 0) return;
+            // A pass that leaves exactly the art it found would repeat for ever.
+            std::vector<AIArtHandle> after = ExpandableArt(selectedOnly);
+            if (after == before) return;
+            before = std::move(after);
+        }
+    });
+}
+
+int32_t OutlineOfText(bool selectedOnly) {
+    return WithExceptionFrame([&] {
+        for (AIArtHandle art : MatchingArt({kTextFrameArt, kLegacyTextArt}, selectedOnly)) {
+            if (!Valid(art) || !VisibleArt(art)) continue;
+            AIArtHandle text = art;
+            if (ArtType(art) == kLegacyTextArt) {
+                AIArtHandle group = nullptr;
+                Exception(sAILegacyTextConversion->ConvertToNativeText(art, kPlaceAbove, art, &group));
+                Exception(sAIArt->DisposeArt(art));
+                text = nullptr;
+                if (group != nullptr) Exception(sAIArt->GetArtFirstChild(group, &text));
+                if (text == nullptr) continue;
+            }
+            AIArtHandle outlines = nullptr;
+            Exception(sAIText->CreateOutline(text, &outlines));
+            Exception(sAIArt->DisposeArt(text));
+            if (selectedOnly && outlines != nullptr) Exception(SetDeepAttr(outlines, kArtSelected, kArtSelected));
+        }
+    });
+}
+
+int32_t ClippingManagement(bool selectedOnly) {
+    return WithExceptionFrame([&] {
+        // Nested clipping groups: only the outermost clips.
+        for (AIArtHandle group : MatchingArt({kGroupArt}, selectedOnly)) {
+            if (!Valid(group)) continue;
+            ASBoolean clipped = false;
+            Exception(sAIGroup->GetGroupClipped(group, &clipped));
+            if (!clipped) continue;
+            bool nested = false;
+            AIArtHandle current = nullptr;
+            Exception(NextArtInGroup(group, group, &current));
+            while (current != nullptr) {
+                const int16_t type = ArtType(current);
+                if (type == kGroupArt) {
+                    ASBoolean inner = false;
+                    Exception(sAIGroup->GetGroupClipped(current, &inner));
+                    if (inner) {
+                        Exception(sAIGroup->SetGroupClipped(current, false));
+                        nested = true;
+                    }
+                } else if (type == kPathArt && nested) {
+                    AIPathStyle style = StyleOf(current);
+                    if (style.clip) {
+                        style.clip = false;
+                        Exception(sAIPathStyle->SetPathStyle(current, &style));
+                    }
+                }
+                AIArtHandle next = nullptr;
+                Exception(NextArtInGroup(group, current, &next));
+                current = next;
+            }
+        }
+        // Painted clipping paths: the paint becomes two paths of its own around the clipping group.
+        for (AIArtHandle path : MatchingArt({kPathArt}, selectedOnly)) {
+            if (!Valid(path) || !VisibleArt(path)) continue;
+            AIPathStyle style = StyleOf(path);
+            if (!style.clip || (!style.fillPaint && !style.strokePaint)) continue;
+            AIArtHandle parent = Parent(path);
+            if (parent == nullptr) continue;
+            if (style.fillPaint) {
+                AIArtHandle fill = nullptr;
+                Exception(sAIArt->DuplicateArt(path, kPlaceBelow, parent, &fill));
+                AIPathStyle fillStyle = style;
+                fillStyle.strokePaint = false;
+                fillStyle.clip = false;
+                Exception(sAIPathStyle->SetPathStyle(fill, &fillStyle));
+            }
+            if (style.strokePaint) {
+                AIArtHandle stroke = nullptr;
+                Exception(sAIArt->DuplicateArt(path, kPlaceAbove, parent, &stroke));
+                AIPathStyle strokeStyle = style;
+                strokeStyle.fillPaint = false;
+                strokeStyle.clip = false;
+                Exception(sAIPathStyle->SetPathStyle(stroke, &strokeStyle));
+            }
+            style.clip = true;
+            style.fillPaint = false;
+            style.strokePaint = false;
+            Exception(sAIPathStyle->SetPathStyle(path, &style));
+        }
+        // Clipping groups are merged into plain paths; groups holding one plain group are lifted.
+        for (AIArtHandle group : MatchingArt({kGroupArt}, selectedOnly)) {
+            if (!Valid(group) || !VisibleArt(group)) continue;
+            if (Parent(group) != nullptr) {
+                AIArtHandle child = nullptr;
+                Exception(sAIArt->GetArtFirstChild(group, &child));
+                if (child == nullptr) continue;
+                AIArtHandle sibling = nullptr;
+                Exception(sAIArt->GetArtSibling(child, &sibling));
+                if (ArtType(child) == kGroupArt && sibling == nullptr) {
+                    ASBoolean childClipped = false;
+                    Exception(sAIGroup->GetGroupClipped(child, &childClipped));
+                    if (!childClipped) {
+                        Exception(sAIArt->ReorderArt(child, kPlaceAbove, group));
+                        Exception(sAIArt->DisposeArt(group));
+                        continue;
+                    }
+                }
+            }
+            ASBoolean clipped = false;
+            Exception(sAIGroup->GetGroupClipped(group, &clipped));
+            if (!clipped) continue;
+            AIArtSet saved = nullptr;
+            int32_t err = WithExceptionFrame([&] {
+                uint64_t count = 0;
+                Exception(GetSelectedArt(&saved, &count));
+                for (AIArtHandle art : ArtSetContents(saved)) {
+                    if (VisibleArt(art)) sAIArt->SetArtUserAttr(art, kArtSelected, 0);
+                }
+                Exception(SetDeepAttr(group, kArtSelected, kArtSelected));
+                Exception(PathMerge());
+                for (AIArtHandle art : ArtSetContents(saved)) {
+                    if (Valid(art) && VisibleArt(art)) Select(art, true);
+                }
+            });
+            DisposeArtSet(&saved);
+            Exception(err);
+        }
+    });
+}
+
+int32_t CheckImpossibleArt(bool strict) {
+    AIArtSet set = nullptr;
+    int32_t err = WithExceptionFrame([&] {
+        uint64_t count = 0;
+        Exception(GetSelectedArt(&set, &count));
+        for (AIArtHandle art : ArtSetContents(set)) {
+            const int16_t type = ArtType(art);
+            if (type == kUnknownArt || type == kPlacedArt || type == kMysteryPathArt || type == kRasterArt ||
+                type == kMeshArt) {
+                Exception(strict ? kImpossibleArt2Err : kImpossibleArtErr);
+            }
+            if (strict && type == kPathArt) {
+                const AIPathStyle style = StyleOf(art);
+                const bool patterned =
+                    (style.fillPaint && (IsPaintedWith(style.fill.color, kPattern) ||
+                                         IsPaintedWith(style.fill.color, kGradient))) ||
+                    (style.strokePaint && (IsPaintedWith(style.stroke.color, kPattern) ||
+                                           IsPaintedWith(style.stroke.color, kGradient)));
+                if (patterned || sAIBlendStyle->GetOpacity(art) < 1.0) Exception(kImpossibleArt2Err);
+            }
+        }
+    });
+    DisposeArtSet(&set);
+    return err;
+}
+
+int32_t ConvertPathFromRaster() {
+    AIArtSet set = nullptr;
+    int32_t err = WithExceptionFrame([&] {
+        uint64_t count = 0;
+        Exception(GetSelectedArt(&set, &count));
+        for (AIArtHandle art : ArtSetContents(set)) {
+            if (!Valid(art)) continue;
+            const int16_t type = ArtType(art);
+            if (type == kPlacedArt || type == kRasterArt) {
+                AIRealRect b;
+                Exception(sAIArt->GetArtBounds(art, &b));
+                AIArtHandle path = nullptr;
+                Exception(sAIArt->NewArt(kPathArt, kPlaceAbove, art, &path));
+                const AIRealPoint corners[4] = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom},
+                                                {b.left, b.bottom}};
+                AIPathSegment segments[4];
+                for (int i = 0; i < 4; ++i) segments[i] = AIPathSegment{corners[i], corners[i], corners[i], 1};
+                Exception(sAIPath->SetPathSegmentCount(path, 4));
+                Exception(sAIPath->SetPathSegments(path, 0, 4, segments));
+                Exception(sAIPath->SetPathClosed(path, true));
+                AIPathStyle style = StyleOf(path);
+                style.fillPaint = true;
+                style.fill.color.kind = kGrayColor;
+                style.fill.color.c.g.gray = 0;
+                style.fill.overprint = false;
+                style.strokePaint = false;
+                style.clip = false;
+                style.lockClip = false;
+                style.evenodd = false;
+                style.resolution = 72;
+                Exception(sAIPathStyle->SetPathStyle(path, &style));
+                Select(path, true);
+                Exception(sAIArt->DisposeArt(art));
+            } else if (type == kUnknownArt || type == kMysteryPathArt || type == kMeshArt) {
+                Exception(sAIArt->DisposeArt(art));
+            }
+        }
+    });
+    DisposeArtSet(&set);
+    return err;
+}
+
+int32_t DeselectNoFillAndStrokePath() {
+    AIArtSet set = nullptr;
+    int32_t err = WithExceptionFrame([&] {
+        uint64_t count = 0;
+        Exception(GetSelectedPath(&set, &count));
+        for (AIArtHandle path : ArtSetContents(set)) {
+            const AIPathStyle style = StyleOf(path);
+            if (!style.fillPaint && !style.strokePaint && !style.clip) Select(path, false);
+        }
+    });
+    DisposeArtSet(&set);
+    return err;
+}
+
+int32_t ReleaseCompound() {
+    AIArtSet set = nullptr;
+    int32_t err = WithExceptionFrame([&] {
+        uint64_t count = 0;
+        Exception(GetSelectedCompound(&set, &count));
+        for (AIArtHandle compound : ArtSetContents(set)) {
+            AIArtHandle member = nullptr;
+            Exception(sAIArt->GetArtFirstChild(compound, &member));
+            while (member != nullptr) {
+                AIArtHandle next = nullptr;
+                Exception(sAIArt->GetArtSibling(member, &next));
+                Exception(sAIArt->ReorderArt(member, kPlaceAbove, compound));
+                Select(member, true);
+                member = next;
+            }
+            Exception(sAIArt->DisposeArt(compound));
+        }
+    });
+    DisposeArtSet(&set);
+    return err;
+}
+
+int32_t RemoveArt(AIArtSet set) {
+    return WithExceptionFrame([&] {
+        for (AIArtHandle art : ArtSetContents(set)) {
+            if (Valid(art) && ArtType(art) != kGroupArt) Exception(sAIArt->DisposeArt(art));
+        }
+    });
+}
+
+int32_t SetExtractFrameStyle() {
+    AIArtSet set = nullptr;
+    int32_t err = WithExceptionFrame([&] {
+        uint64_t count = 0;
+        Exception(GetSelectedPath(&set, &count));
+        AIPathStyle style{};
+        style.fillPaint = false;
+        style.strokePaint = true;
+        style.stroke.color.kind = kGrayColor;
+        style.stroke.color.c.g.gray = 1;
+        style.stroke.overprint = false;
+        style.stroke.width = 0.001f;
+        style.stroke.dash.length = 0;
+        style.stroke.cap = kButtCap;
+        style.stroke.join = kMiterJoin;
+        style.stroke.miterLimit = 1;
+        style.clip = false;
+        style.lockClip = false;
+        style.evenodd = false;
+        style.resolution = 72;
+        for (AIArtHandle path : ArtSetContents(set)) {
+            AIPathStyle own = StyleOf(path);
+            style.fill = own.fill;   // unpainted: the fill colour is kept as it was
+            Exception(sAIPathStyle->SetPathStyle(path, &style));
+            Exception(sAITag->SetTag(path, kExtractFrameTag, kTagTypeString, ""));
+        }
+    });
+    DisposeArtSet(&set);
+    return err;
+}
+
+int32_t CopySelectedArtToLayer(AILayerHandle layer) {
+    AIArtSet set = nullptr;
+    int32_t err = WithExceptionFrame([&] {
+        uint64_t count = 0;
+        Exception(GetSelectedArt(&set, &count));
+        Exception(DeselectAll());
+        AIArtHandle group = nullptr;
+        Exception(sAIArt->GetFirstArtOfLayer(layer, &group));
+        const std::vector<AIArtHandle> arts = ArtSetContents(set);
+        const std::unordered_set<AIArtHandle> members(arts.begin(), arts.end());
+        for (AIArtHandle art : arts) {
+            AIArtHandle parent = Parent(art);
+            if (parent == nullptr) continue;   // a layer's own top-level group
+            const bool topLevel = Parent(parent) == nullptr;
+            if (!topLevel && members.count(parent) != 0) continue;   // copied with its parent
+            AIArtHandle copy = nullptr;
+            Exception(sAIArt->DuplicateArt(art, kPlaceInsideOnTop, group, &copy));
+            Exception(SetDeepAttr(copy, kArtSelected, kArtSelected));
+        }
+    });
+    DisposeArtSet(&set);
+    return err;
+}
+
+int32_t MakeCuttingLayer(const char* name, bool onTop, AILayerHandle* layer) {
+    *layer = nullptr;
+    return WithExceptionFrame([&] {
+        // The number always fits: the base name is cut (at a character boundary) to leave room for it.
+        char base[kMaxLayerTitleBytes - 21];
+        CopyTextField(base, sizeof base, name != nullptr ? name : "");
+        char title[kMaxLayerTitleBytes];
+        for (long n = 1;; ++n) {
+            snprintf(title, sizeof title, "%s%ld", base, n);
+            AILayerHandle existing = nullptr;
+            Exception(sAILayer->GetLayerByTitle(&existing, title));
+            if (existing == nullptr) break;
+        }
+        Exception(sAILayer->InsertLayer(nullptr, onTop ? kPlaceAboveAll : kPlaceBelowAll, layer));
+        Exception(sAILayer->SetLayerTitle(*layer, title));
+        Exception(sAILayer->SetLayerVisible(*layer, true));
+        Exception(sAILayer->SetLayerPrinted(*layer, false));
+    });
+}
+
+void ProgressCountSet(int16_t count) {
+    sProgressNumerator = 0;
+    sProgressDenominator = count;
+}
+
+void ProgressTextUpdate() {
+    ++sProgressNumerator;
+    char text[600];
+    snprintf(text, sizeof text, "%s (%d / %d) ", Tag2Msg("<kProgressTextShori>"), (int)sProgressNumerator,
+             (int)sProgressDenominator);
+    SetProgressText(text);
+}
+
+int32_t PileRecogniteProcess(bool strict, bool frame) {
+    return WithExceptionFrame([&] {
+        Exception(ExpandArtStyle(true));
+        Exception(ExpandPluginArtFully(true));
+        Exception(ExpandArtStyle(true));
+        Exception(OutlineOfText(true));
+        if (frame) Exception(ConvertPathFromRaster());
+        Exception(CheckImpossibleArt(strict));
+        Exception(ClippingManagement(true));
+        Exception(DeselectNoFillAndStrokePath());
+        if (GetSelectedPathCount() < 1) {
+            if (gArtworkServices.message == nullptr) Exception(kFunctionNotSupportErr);
+            gArtworkServices.message(kPathNotSelectCaution);
+            Exception(kUserCanceledErr);
+        }
+        ProgressTextUpdate();
+        Exception(PathOutline());
+        ProgressTextUpdate();
+        Exception(PathMerge());
+        if (!frame) {
+            if (gArtworkServices.deleteNullPath == nullptr) Exception(kFunctionNotSupportErr);
+            Exception(gArtworkServices.deleteNullPath());
+        }
+    });
+}
+
+void PileRecognite() {
+    int32_t err = WithExceptionFrame([&] {
+        ProgressCountSet(2);
+        Exception(PileRecogniteProcess(true, false));
+    });
+    CloseProgress();
+    if (err != 0) {
+        if (err != kUserCanceledErr) ErrorAlert(err);
+        if (sAIUndo != nullptr) sAIUndo->UndoChanges();
+    }
+}

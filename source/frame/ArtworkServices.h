@@ -1,0 +1,26 @@
+// Services of the design tools and the plotting dialogs that the artwork model calls. They live in
+// higher layers; those layers fill this table at start-up, so the frame never links to them.
+#pragma once
+
+#include <cstdint>
+
+#include "AIGeometry.h"
+
+typedef int32_t CautionID;
+
+struct ArtworkServices {
+    // Register-mark art (tags, or the host's trim marks on models that read them); prior picks the
+    // sibling a trim mark is paired with.
+    bool (*isTomboArt)(AIArtHandle art, bool prior) = nullptr;
+    // Disposes every selected path without fill, stroke and clipping role; returns the code.
+    int32_t (*deleteNullPath)() = nullptr;
+    // Plotting bounds of a tile of g.tileList (raises the host's error).
+    void (*getTileBounds)(int64_t index, AIRealRect* rect) = nullptr;
+    // Recomputes the layout sizes from the plot art (kind 9 keeps g.currentTile).
+    double (*calcObjectSize)(int16_t kind) = nullptr;
+    // The caution with a "don't show again" box (true when confirmed) and the plain message.
+    bool (*caution2)(CautionID id, bool* showAgain, bool showCancel) = nullptr;
+    void (*message)(CautionID id) = nullptr;
+};
+
+extern ArtworkServices gArtworkServices;

@@ -1,0 +1,25 @@
+// The selection of the open document: art sets of selected art, paths and compound paths, deep
+// attributes, pre-order walks of a group, deselecting and restoring a selection.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "AIGeometry.h"
+
+int32_t GetSelectedArt(AIArtSet* set, uint64_t* count);
+int32_t GetSelectedPath(AIArtSet* set, uint64_t* count);
+int32_t GetSelectedCompound(AIArtSet* set, uint64_t* count);
+int64_t GetSelectedPathCount();   // errors are raised
+int32_t GetSelectedArtVector(std::vector<AIArtHandle>* vector);
+int32_t GetSelectedPathVector(std::vector<AIArtHandle>* vector);
+int32_t DeselectAll();
+int32_t ReselectArt(AIArtSet set);
+int32_t SetDeepAttr(AIArtHandle art, int64_t attribute, int64_t value);
+int32_t SetVectorArtAttr(const std::vector<AIArtHandle>& vector, int64_t attribute, int64_t value);
+int32_t NextArtInGroup(AIArtHandle root, AIArtHandle current, AIArtHandle* next);
+int32_t DisposeArtSet(AIArtSet* set);
+int32_t RenewalSelectState();
+
+// The art of a set, in set order (errors are raised).
+std::vector<AIArtHandle> ArtSetContents(AIArtSet set);

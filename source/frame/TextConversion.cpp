@@ -1,0 +1,157 @@
+// The one owner of text and path conversions: 8-bit texts of the running language and UTF-8.
+#include "TextConversion.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "ErrorCodes.h"
+#include "Language.h"
+#include "TextEncoding.h"
+
+namespace {
+
+bool IsPlainASCII(const std::string& text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+// Converts the whole of in; 0 or an errno value.
+int Convert(const char* from, const char* to, const std::string& in, std::string& out) {
+    // Four bytes per input byte holds any of our encodings in UTF-8 and back; the terminator goes through too.
+    std::vector<char> buffer(in.size() * 4 + 8);
+    size_t written = 0;
+    int result = PlatformConvertEncoding(from, to, in.c_str(), in.size() + 1, buffer.data(), buffer.size(), &written);
+    if (result != 0) return result;
+    if (written == 0 || buffer[written - 1] != '\0') return EINVAL;
+    out.assign(buffer.data(), written - 1);
+    return 0;
+}
+
+// Converts character by character, putting '?' where a character cannot be converted. The input is cut
+// into characters by its own encoding: UTF-8 sequences, or one or two bytes of an 8-bit encoding.
+std::string ConvertLossy(const char* from, const char* to, const std::string& in, bool fromUTF8) {
+    std::string out, piece;
+    size_t i = 0;
+    const bool doubleByte = !fromUTF8 && strcmp(from, kPlatformEncodingMacJapanese) == 0;
+    while (i < in.size()) {
+        unsigned char c = (unsigned char)in[i];
+        size_t length = 1;
+        if (fromUTF8) {
+            length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        } else if (doubleByte && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC))) {
+            length = 2;
+        }
+        if (i + length > in.size()) length = in.size() - i;
+        std::string one = in.substr(i, length);
+        if (c < 0x80) {
+            out += (char)c;
+        } else if (Convert(from, to, one, piece) == 0 && !piece.empty()) {
+            out += piece;
+        } else {
+            out += '?';
+        }
+        i += length;
+    }
+    return out;
+}
+
+}  // namespace
+
+const char* RunningEightBitEncoding() {
+    char language[64] = "";
+    GetOSLanguage(language, sizeof language);
+    return PlatformEncodingForLanguage(language);
+}
+
+int32_t ConvertText(ConvertType type, const std::string& in, std::string& out) {
+    const char* eightBit = RunningEightBitEncoding();
+    const char* from = type == kConvertFromUTF8 ? kPlatformEncodingUTF8 : eightBit;
+    const char* to = type == kConvertFromUTF8 ? eightBit : kPlatformEncodingUTF8;
+    char buffer[kPathBufferSize];
+    size_t written = 0;
+    // The terminating zero goes through the converter too, so a result that fills the buffer
+    // without room for it fails instead of being cut.
+    int result = PlatformConvertEncoding(from, to, in.c_str(), in.size() + 1, buffer, sizeof buffer, &written);
+    if (result != 0) return -result;
+    if (written == 0 || buffer[written - 1] != '\0') return kUnknownErr;
+    out.assign(buffer);
+    return 0;
+}
+
+int32_t EightBitToUTF8(const std::string& in, std::string& out) {
+    if (IsPlainASCII(in)) {
+        out = in;
+        return 0;
+    }
+    int result = Convert(RunningEightBitEncoding(), kPlatformEncodingUTF8, in, out);
+    return result == 0 ? 0 : -result;
+}
+
+int32_t UTF8ToEightBit(const std::string& in, std::string& out) {
+    if (IsPlainASCII(in)) {
+        out = in;
+        return 0;
+    }
+    int result = Convert(kPlatformEncodingUTF8, RunningEightBitEncoding(), in, out);
+    return result == 0 ? 0 : -result;
+}
+
+std::string EightBitToUTF8Lossy(const std::string& in) {
+    std::string out;
+    if (EightBitToUTF8(in, out) == 0) return out;
+    return ConvertLossy(RunningEightBitEncoding(), kPlatformEncodingUTF8, in, false);
+}
+
+std::string UTF8ToEightBitLossy(const std::string& in) {
+    std::string out;
+    if (UTF8ToEightBit(in, out) == 0) return out;
+    return ConvertLossy(kPlatformEncodingUTF8, RunningEightBitEncoding(), in, true);
+}
+
+bool IsValidUTF8(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = (unsigned char)s[i];
+        size_t extra;
+        if (c < 0x80) extra = 0;
+        else if (c >= 0xC2 && c <= 0xDF) extra = 1;
+        else if (c >= 0xE0 && c <= 0xEF) extra = 2;
+        else if (c >= 0xF0 && c <= 0xF4) extra = 3;
+        else return false;
+        if (extra > 0 && i + extra >= s.size()) return false;
+        for (size_t k = 1; k <= extra; k++)
+            if (((unsigned char)s[i + k] & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+size_t EightBitPrefixLength(const std::string& text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text.size();
+    if (strcmp(RunningEightBitEncoding(), kPlatformEncodingMacJapanese) != 0) return maxBytes;
+    size_t i = 0;
+    while (i < maxBytes) {
+        unsigned char c = (unsigned char)text[i];
+        size_t length = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+        if (i + length > maxBytes) break;
+        i += length;
+    }
+    return i;
+}
+
+std::string PlatformPathToFileSystem(const char* path) {
+    if (path == nullptr || *path == '\0') return std::string();
+    std::string in(path);
+    if (IsValidUTF8(in)) return in;
+    std::string out;
+    if (ConvertText(kConvertToUTF8, in, out) != 0) return std::string();
+    return out;
+}
+
+FILE* MyOpen(const char* path, const char* mode) {
+    std::string converted = PlatformPathToFileSystem(path);
+    if (converted.empty()) return nullptr;
+    return std::fopen(converted.c_str(), mode);
+}

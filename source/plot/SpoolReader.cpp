@@ -1,0 +1,41 @@
+// Reading the spool back command by command through a window.
+#include "SpoolReader.h"
+
+#include <cstring>
+
+#include "FileIO.h"
+
+int32_t SpoolCommandReader::Start() {
+    fHave = fPosition = fLeft = fSize = fConsumed = 0;
+    int32_t err = GetSpoolSize(&fSize);
+    if (err == 0) err = RewindSpoolFile();
+    fLeft = fSize;
+    return err;
+}
+
+int32_t SpoolCommandReader::Next(SpoolCommand* command) {
+    command->text = nullptr;
+    command->length = 0;
+    command->refilled = false;
+    if (fHave - fPosition < kSpoolCommandMax && fLeft > 0) {
+        std::memmove(fWindow, fWindow + fPosition, (size_t)(fHave - fPosition));
+        fHave -= fPosition;
+        fPosition = 0;
+        long want = kSpoolWindowSize - fHave < fLeft ? kSpoolWindowSize - fHave : fLeft;
+        long count = 0;
+        int32_t err = ReadPlotData(fWindow + fHave, want, &count);
+        if (err != 0) return err;
+        fHave += count;
+        fLeft -= count;
+        command->refilled = true;
+    }
+    if (fPosition >= fHave) return 0;
+    fWindow[fHave] = '\0';
+    const char* text = fWindow + fPosition;
+    const char* end = (const char*)std::memchr(text, fTerminator, (size_t)(fHave - fPosition));
+    command->text = text;
+    command->length = end != nullptr ? (long)(end - text) + 1 : fHave - fPosition;
+    fPosition += command->length;
+    fConsumed += command->length;
+    return 0;
+}

@@ -1,0 +1,9 @@
+// The design tools' part of the services the artwork model calls.
+#include "ToolServices.h"
+
+#include "ArtworkServices.h"
+
+void InstallToolServices() {
+    gArtworkServices.isTomboArt = IsTomboArt;
+    gArtworkServices.deleteNullPath = DeleteNullPath;
+}

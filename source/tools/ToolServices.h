@@ -1,0 +1,29 @@
+// The design tools' part of the services the artwork model calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "AIGeometry.h"
+
+// Fills the register-mark test and the null-path clean-up into the artwork model's service table.
+void InstallToolServices();
+
+int32_t DeselectPluginArtInside();
+int32_t DeleteNullPath();
+
+bool ExistTomboTag(AIArtHandle art);
+bool IsTomboArt(AIArtHandle art, bool prior);
+bool IsTrimMark(AIArtHandle art, AIRealPoint* corner, bool* hasPoint, bool prior);
+int32_t UpdateTomboBounds(AIArtHandle art, AIRealRect* rect, int32_t index);
+int32_t GetTomboBoundsAndSizeByTagName(AIRealRect* rect, int32_t* size, const char* tag);
+bool IsTomboSquareShape();
+int32_t GetTagTomboBoundsAndSize(AIRealRect* rect, int32_t* size);
+int32_t GetTrimMarkBounds(AIRealRect* rect);
+int32_t GetIllustratorTomboBounds(AIRealRect* rect);
+int32_t GetTomboBoundsAndSize(AIRealRect* rect, int32_t* size);
+// The pattern ID (the tag value before its first '_') into text of size bytes; an ID that does not
+// fit is not taken.
+bool GetTomboPatternIDText(char* text, size_t size);
+// The orientation of the sheet with pattern-ID bars on the plotter, 0..359 degrees.
+int64_t GetTurnStateOfPatternTombo();

@@ -1,0 +1,2 @@
+// A dialog-layer file that reaches sideways into the store.
+#include "Store.h"

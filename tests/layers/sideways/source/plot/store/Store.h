@@ -1,0 +1,2 @@
+// A store header.
+#pragma once

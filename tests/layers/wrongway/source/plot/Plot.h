@@ -1,0 +1,2 @@
+// A plot-engine header.
+#pragma once

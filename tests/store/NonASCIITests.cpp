@@ -1,0 +1,106 @@
+// Non-ASCII paths and names in the store: a platform path is UTF-8 and stands as it is; a media name is an
+// 8-bit text of the running language, written to the file as UTF-8 and read back to the same bytes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "ADMHost.h"
+#include "ConditionFiles.h"
+#include "ConditionLists.h"
+#include "MediaFiles.h"
+#include "StoreFixture.h"
+
+using namespace storetest;
+
+namespace {
+
+struct LanguageCase {
+    const char* code;       // the host's language code
+    const char* folder;     // a folder name, UTF-8
+    const char* file;       // a file name, UTF-8
+    const char* name;       // a media name in the language's 8-bit encoding
+    const char* nameUTF8;   // the same name as the file holds it
+};
+
+const LanguageCase kCases[] = {
+    {"en_US", "R\xC3\xA9sum\xC3\xA9", "caf\xC3\xA9.xml", "Caf\x8E", "Caf\xC3\xA9"},
+    {"ja_JP", "\xE3\x82\xAB\xE3\x83\x83\xE3\x82\xBF\xE3\x83\xBC", "\xE3\x83\xA1\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xA2.xml",
+     "\x83\x4A\x83\x62\x83\x5E\x81\x5B", "\xE3\x82\xAB\xE3\x83\x83\xE3\x82\xBF\xE3\x83\xBC"},
+};
+
+const char* sLanguageCode = "en_US";
+void LanguageCode(char* code) { std::snprintf(code, kADMLanguageCodeSize, "%s", sLanguageCode); }
+
+class NonASCIIStore : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        host.GetADMLanguageCode = LanguageCode;
+        sADMHost = &host;
+    }
+    void TearDown() override {
+        sADMHost = nullptr;
+        sLanguageCode = "en_US";
+        StoreTest::TearDown();
+    }
+    // Moves the plug-in into a folder of that name, with the seven default files beside it.
+    std::filesystem::path PluginFolderNamed(const char* name) {
+        std::filesystem::path folder = tempRoot / std::filesystem::u8path(name);
+        std::filesystem::create_directories(folder / "Velosta.plugin");
+        for (int16_t type = 0; type < kCutConditionTypeCount; ++type) {
+            std::filesystem::copy_file(SourceDir() / "Resources" / kDefaultConditionFile[type],
+                                       folder / kDefaultConditionFile[type]);
+        }
+        SPPlugin plugin;
+        plugin.name = "Velosta";
+        plugin.bundlePath = (folder / "Velosta.plugin").string();
+        g->pluginRef = HostAddPlugin(plugin);
+        return folder;
+    }
+    ADMHostSuite host{};
+};
+
+TEST_F(NonASCIIStore, PathsStandAsUTF8AndNamesRoundTripInTheLanguagesEncoding) {
+    for (const LanguageCase& c : kCases) {
+        SCOPED_TRACE(c.code);
+        sLanguageCode = c.code;
+        std::filesystem::path folder = PluginFolderNamed(c.folder);
+
+        // Every library is found beside a plug-in whose folder has a non-ASCII name, and its current file
+        // is written there under its own name.
+        for (int16_t type = 0; type < kCutConditionTypeCount; ++type) {
+            ASSERT_EQ(ReadMediaFile(type), 0) << type;
+            EXPECT_GT(GetCutConditionCount(type), 0) << type;
+        }
+        ASSERT_EQ(AddConditionItemValue(0, GetCutConditionCount(0), 0, c.name), 0);
+        ASSERT_EQ(WriteMediaFile(0), 0);
+        EXPECT_TRUE(std::filesystem::exists(folder / kCurrentConditionFile[0]));
+
+        // A library saved to a non-ASCII file in a non-ASCII folder: the very name on disk, the name in UTF-8.
+        std::filesystem::path sub = folder / std::filesystem::u8path(c.folder);
+        std::filesystem::create_directories(sub);
+        const std::string path = (sub / std::filesystem::u8path(c.file)).string();
+        ASSERT_EQ(WriteDOMTree2XMLFile(0, path.c_str()), 0);
+        ASSERT_TRUE(std::filesystem::exists(std::filesystem::u8path(path)));
+        EXPECT_NE(ReadBytes(path).find(std::string("<Name>") + c.nameUTF8 + "</Name>"), std::string::npos);
+        size_t count = 0;
+        for (auto& entry : std::filesystem::directory_iterator(sub)) {
+            (void)entry;
+            ++count;
+        }
+        EXPECT_EQ(count, 1u) << "no second file under a garbled name";
+
+        // Imported again: the name comes back as the same 8-bit bytes, renamed as a duplicate.
+        const int64_t before = GetCutConditionCount(0);
+        ASSERT_EQ(ImportDOMTree(0, path.c_str()), 0);
+        char name[128];
+        EXPECT_EQ(std::string(GetCutConditionName(0, before - 1, name, sizeof name)), c.name);
+        EXPECT_EQ(std::string(GetCutConditionName(0, GetCutConditionCount(0) - 1, name, sizeof name)),
+                  std::string(c.name) + "-1");
+        for (int16_t type = 0; type < kCutConditionTypeCount; ++type) DeleteDOMTree(type);
+    }
+}
+
+}  // namespace
