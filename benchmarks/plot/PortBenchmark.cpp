@@ -117,8 +117,8 @@ static void BM_DiscoveryOfThreePlotters(benchmark::State& state) {
     delete record;
 }
 
-// A megabyte over the network in blocks of the send buffer. Each write waits 0.2 s before it goes
-// (the port's own pause); the counter "beyond_pauses_s" is what the run takes beyond those pauses.
+// A megabyte over the network in blocks of the send buffer. Each write waits 0.2 s before it goes and
+// the close waits 0.6 s (the port's own pauses); "beyond_mandated_s" is what the run takes beyond them.
 static void BM_MegabyteOverLan(benchmark::State& state) {
     auto* record = new PluginGlobals();
     SetUpRecord(*record, 2);
@@ -140,8 +140,8 @@ static void BM_MegabyteOverLan(benchmark::State& state) {
     plotter.Plotter().WaitForBytes((size_t)kMegabyte, 5000);
     const double writes = (double)((kMegabyte + kWriteBufferSize - 1) / kWriteBufferSize);
     state.counters["writes"] = writes;
-    state.counters["pauses_s"] = writes * 0.2;
-    state.counters["beyond_pauses_s"] = seconds - writes * 0.2;
+    state.counters["mandated_s"] = writes * 0.2 + 0.6;
+    state.counters["beyond_mandated_s"] = seconds - (writes * 0.2 + 0.6);
     state.counters["bytes_at_plotter"] = (double)plotter.Plotter().Received().size();
     plotter.Stop();
     g = nullptr;
