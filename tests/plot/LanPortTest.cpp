@@ -1,4 +1,5 @@
 // The LAN port and discovery against simulated network plotters on loopback (127.0.0.N).
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -121,11 +122,11 @@ TEST_F(LanPort, DuplicateRepliesGiveOneEntryAndOneNameOnTwoAddressesTwo) {
     Add(4, "Same");
     std::vector<ConnectedInfo> list;
     ASSERT_EQ(GetConnectedInfoList(list), 0);
-    ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].name + "@" + list[0].address, "Twice@127.0.0.2");
-    EXPECT_EQ(list[1].name, "Same");
-    EXPECT_EQ(list[2].name, "Same");
-    EXPECT_NE(list[1].address, list[2].address);
+    // The list is in the order the replies arrived, which the plotters' threads decide.
+    std::vector<std::string> entries;
+    for (const ConnectedInfo& c : list) entries.push_back(c.name + "@" + c.address);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"Same@127.0.0.3", "Same@127.0.0.4", "Twice@127.0.0.2"}));
 }
 
 TEST_F(LanPort, MalformedRepliesAreSkipped) {
