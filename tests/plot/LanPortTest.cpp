@@ -224,7 +224,7 @@ TEST_F(LanPort, DestinationsOutsideLoopbackAreRefused) {
     inet_pton(AF_INET, "127.1.2.3", &inside);
     EXPECT_FALSE(PlatformDestinationAllowed(outside));
     EXPECT_TRUE(PlatformDestinationAllowed(inside));
-    // The Part's own broadcast address is refused: the discovery fails and lists nothing.
+    // The default broadcast address is refused: the discovery fails and lists nothing.
     std::strcpy(g->lanBroadcastAddress, "255.255.255.255");
     std::vector<ConnectedInfo> list;
     EXPECT_NE(GetConnectedInfoList(list), 0);
