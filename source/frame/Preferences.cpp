@@ -65,7 +65,7 @@ const PrefKey kPrefKeys[] = {
     TEXT("Handshake", handshake, "<kHardHandshake>"),
     INT("PortType", portType, 0),
     INT("USBTimeout", usbTimeout, 30),
-    TEXT("LANBroadcastAddress", lanBroadcastAddress, "255.255.255.255"),
+    TEXT("LANBroadcastAddress", lanBroadcastAddress, kDefaultLanBroadcastAddress),
     INT("LANCommandPort", lanCommandPort, 11110),
     INT("LANDiscoveryPort", lanDiscoveryPort, 8002),
     INT("LANConnectTimeout", lanConnectTimeout, 5000),

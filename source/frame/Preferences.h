@@ -9,6 +9,9 @@
 constexpr const char* kPreferencePrefix = "Velosta51";
 constexpr const char* kOldPreferencePrefix = "Velosta20";
 
+// Where LAN discovery asks "who?" unless a setting says otherwise: the limited broadcast address.
+constexpr const char* kDefaultLanBroadcastAddress = "255.255.255.255";
+
 int32_t GetBooleanPreference(const char* key, bool* value);
 int32_t GetOldBooleanPreference(const char* key, bool* value);
 int32_t PutBooleanPreference(const char* key, bool value);

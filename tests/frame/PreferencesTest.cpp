@@ -58,7 +58,7 @@ void ExpectDefaults(const PluginGlobals& s) {
     EXPECT_STREQ(s.handshake, "<kHardHandshake>");
     EXPECT_EQ(s.portType, 0);
     EXPECT_EQ(s.usbTimeout, 30);
-    EXPECT_STREQ(s.lanBroadcastAddress, "255.255.255.255");
+    EXPECT_STREQ(s.lanBroadcastAddress, kDefaultLanBroadcastAddress);
     EXPECT_EQ(s.lanCommandPort, 11110);
     EXPECT_EQ(s.lanDiscoveryPort, 8002);
     EXPECT_EQ(s.lanConnectTimeout, 5000);

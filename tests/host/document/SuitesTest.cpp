@@ -214,7 +214,7 @@ TEST_F(SuitesTest, SelectedAndMatchingSetsFollowTheHostsRules) {
     EXPECT_EQ(kOutOfRangeErr, sets->IndexArtSet(set, 3, &third));
     EXPECT_EQ(nullptr, third);
 
-    AIArtSpec unlockedPaths{kPathArt, kArtLocked | kArtHidden, 0};
+    AIArtMatch unlockedPaths{kPathArt, kArtLocked | kArtHidden, 0};
     ASSERT_EQ(kNoErr, sets->MatchingArtSet(&unlockedPaths, 1, set));
     sets->CountArtSet(set, &count);
     EXPECT_EQ(2u, count);
