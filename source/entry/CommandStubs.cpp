@@ -1,10 +1,6 @@
 // Commands the dispatcher already reaches whose work is not in the plug-in yet: each reports
 // "function not supported" from its own handler frame, as every command shows its own errors.
-#include <wx/app.h>
-
-#include "ADMDialog.h"
 #include "CommandStubs.h"
-#include "DialogLayout.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
@@ -23,24 +19,6 @@ void ReportUnsupportedCommand() {
 
 // Plotting dialogs
 void PlotDlg(bool /*selectedOnly*/) { ReportUnsupportedCommand(); }
-
-ASErr IntroDlgInitProc(ADMDialogRef dialog) {
-    return WithExceptionFrame([&] { MakeDialog(dialog, kIntroDlgID); });
-}
-
-// The settings dialog is not in the plug-in yet: say so, and close the empty dialog as a cancel as
-// soon as its modal loop runs.
-ASErr SettingDlgInitProc(ADMDialogRef dialog) {
-    ReportUnsupportedCommand();
-    if (wxTheApp != nullptr) {
-        wxTheApp->CallAfter([dialog] {
-            if (sADMDialog != nullptr && sADMDialog->EndModal != nullptr) {
-                sADMDialog->EndModal(dialog, 2, true);
-            }
-        });
-    }
-    return kFunctionNotSupportErr;
-}
 
 // Register marks and design tools
 void WriteTombo(AIMenuMessage* /*message*/) { ReportUnsupportedCommand(); }

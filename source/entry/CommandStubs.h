@@ -6,15 +6,10 @@
 #include "ADMTypes.h"
 #include "AIMessages.h"
 #include "FrameHooks.h"
-
-// Host dialog ids and the settings dialog's tab set (user data).
-constexpr ADMInt32 kSettingDialogHostID = 16003;
-constexpr ADMInt32 kIntroDialogHostID = 16076;
+#include "SettingDialog.h"
 
 // Plotting dialogs
 void PlotDlg(bool selectedOnly);
-ASErr IntroDlgInitProc(ADMDialogRef dialog);
-ASErr SettingDlgInitProc(ADMDialogRef dialog);
 
 // Register marks and design tools
 void WriteTombo(AIMenuMessage* message);

@@ -70,6 +70,7 @@ const ErrTblEntry ErrTbl[] = {
     {kPortNotSelectedErr, "<kPortNotSelectedErrMsg>"},
     {kUnknownErr2, "<kUnknownErrorMsg>"},
     {kTimeoutErr, "<kTimeoutMsg>"},
+    {kIPAddressErr, "<kIPAddressErrMsg>"},
     // The toolkit could not start (no display); no dialog can show it, so the host's alert does.
     {kToolkitStartErr, "<kToolkitStartErrMsg>"},
     {kSysPortInUseErr, "<kPortInUseMsg>"},

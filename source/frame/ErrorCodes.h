@@ -55,6 +55,8 @@ constexpr int32_t kTimeoutErr = 0x7031;
 constexpr int32_t kBitmapFontErr = 221;
 // Start-up could not bring up the GUI toolkit (no display): reported, and the plug-in stays unloaded.
 constexpr int32_t kToolkitStartErr = 0x7032;
+// A typed IP address that is not four numbers of 0 to 255: refused before it is stored.
+constexpr int32_t kIPAddressErr = 0x7033;
 
 // The host's four-character codes
 constexpr int32_t kHostCanceledErr = VelostaFourCC("STOP");

@@ -127,7 +127,7 @@ const CommandRow kCommands[] = {
     {"Velosta About", &PluginGlobals::aboutMenu, 2, nullptr, "About Velosta"},
     {"Velosta Plot", &PluginGlobals::plotMenu, 3},
     {"Velosta Select Plot", &PluginGlobals::selectPlotMenu, 4},
-    {"Velosta Setup", &PluginGlobals::setupMenu, 5},
+    {"Velosta Setup", &PluginGlobals::setupMenu, 5, nullptr, "Velosta Settings"},
     {"Velosta Filter Overlap", &PluginGlobals::overlapMenu, 6, "No document is open."},
     {"Velosta Filter Trapping", &PluginGlobals::trappingMenu, 7},
     {"Velosta Outline", &PluginGlobals::outlineMenu, 8},

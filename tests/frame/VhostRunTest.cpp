@@ -17,8 +17,7 @@ struct VhostRun {
     std::string output;
 };
 
-VhostRun RunVhost(const std::string& environment, const std::string& arguments) {
-    TempFolder preferences;
+VhostRun RunVhostWith(const TempFolder& preferences, const std::string& environment, const std::string& arguments) {
     std::string command = environment + " \"" + BuildDir() + "/host/vhost\" --plugins \"" + BuildDir() +
                           "/plugins\" --batch --prefs \"" + preferences.Path() + "\" " + arguments + " 2>&1";
     VhostRun run{-1, ""};
@@ -30,6 +29,11 @@ VhostRun RunVhost(const std::string& environment, const std::string& arguments) 
     int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+VhostRun RunVhost(const std::string& environment, const std::string& arguments) {
+    TempFolder preferences;
+    return RunVhostWith(preferences, environment, arguments);
 }
 
 bool Has(const VhostRun& run, const std::string& text) {
@@ -68,4 +72,29 @@ TEST(Vhost, WithoutADisplayStartUpIsReportedAndThePluginStaysOut) {
     EXPECT_TRUE(Has(run, "no menu item \"Velosta Plot\""));
     EXPECT_FALSE(Has(run, "let an exception out"));
     EXPECT_NE(run.status, 139);
+}
+
+TEST(Vhost, TheIntroLeadsToTheSettingsDialogAndAfterOKItDoesNotComeBack) {
+    TempFolder preferences;
+    const std::string script = preferences.Path() + "/answers.txt";
+    {
+        std::FILE* file = std::fopen(script.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("click 1\nclick 1\n", file);
+        std::fclose(file);
+    }
+    // Discovery stays on loopback; no online information at the first document.
+    const std::string common = "--pref LANBroadcastAddress=127.255.255.255 --pref OnlineInfoCheck=b:0 --open \"" +
+                               SourceDir() + "/testing/documents/cut-job.svg\"";
+    VhostRun first = RunVhostWith(preferences, "VELOSTA_LOOPBACK_ONLY=1", "--dialog-script \"" + script + "\" " + common);
+    SCOPED_TRACE(first.output);
+    EXPECT_TRUE(Has(first, "dialog \"Welcome to Velosta\": click 1"));
+    EXPECT_TRUE(Has(first, "dialog \"Velosta Settings\": click 1"));
+    EXPECT_FALSE(Has(first, "not supported"));
+
+    VhostRun second = RunVhostWith(preferences, "VELOSTA_LOOPBACK_ONLY=1", common);
+    SCOPED_TRACE(second.output);
+    EXPECT_FALSE(Has(second, "Welcome to Velosta"));
+    EXPECT_FALSE(Has(second, "Velosta Settings"));
+    EXPECT_TRUE(Has(second, "shut down Velosta"));
 }

@@ -1,0 +1,653 @@
+// The settings dialog and its communication test, and the intro dialog of the first run. The dialog works on
+// the values its items hold: nothing reaches g or the preferences before OK.
+#include "SettingDialog.h"
+
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <initializer_list>
+
+#include "ADMDrawer.h"
+#include "ADMEntry.h"
+#include "ADMList.h"
+#include "ADMTracker.h"
+#include "CautionDialogs.h"
+#include "ConditionLists.h"
+#include "DialogHandlers.h"
+#include "DialogLayout.h"
+#include "Globals.h"
+#include "Language.h"
+#include "OSVersion.h"
+#include "PlotterQueries.h"
+#include "PopupTables.h"
+#include "Ports.h"
+#include "Predicates.h"
+#include "Preferences.h"
+#include "SharedItemProcs.h"
+#include "ToolDialog.h"
+
+namespace {
+
+constexpr const char* kSection = "[SETUP_DIALOG]";
+constexpr int kTabCount = 5;
+constexpr const char* kTabCaptions[kTabCount] = {"<kPlotterTabText>", "<kCommunicationTabText>",
+                                                 "<kPlotDialogTabText>", "<kAlertTabText>", "<kOthersTabText>"};
+// Settings are 64-byte fields; entry texts are read with up to 256 bytes and cut to the field.
+constexpr size_t kEntryTextSize = 256;
+// Metres to points and back (1 m = 72 / 0.0254 pt).
+constexpr double kPointsPerMetre = 2834.645669291339;
+constexpr double kMetresPerPoint = 0.00035277777777777776;
+// A press at most this far below the strip's top lands on a tab.
+constexpr int32_t kTabStripHeight = 15;
+
+// Shown tabs of the strip, rebuilt at every draw: their number and their tab numbers in display order.
+int16_t sTabCount = 0;
+int16_t sDispTabNum[kTabCount] = {};
+
+// The items of each tab, shown exactly while that tab is current: a range of ids and up to two more.
+struct TabItems {
+    int32_t first, last;
+    int32_t more[2];   // 0: none
+};
+constexpr TabItems kTabItems[kTabCount] = {
+    {7, 15, {0, 0}},
+    {16, 32, {kSetIPAddress, kSetIPAddressCheck}},
+    {33, 44, {kSetLayerOnly, 0}},
+    {48, 52, {kSetMoveToCutLayer, 0}},
+    {kSetOnlineInfo, kSetOnlineInfo, {0, 0}},
+};
+
+constexpr const char* kDispTypeTags[] = {"<kInitDispSheetSizeRadio>", "<kInitDispSheetWidthRadio>",
+                                         "<kInitDispObjectSizeRadio>"};
+
+bool Is(const char* tag, std::initializer_list<const char*> tags) {
+    for (const char* t : tags)
+        if (std::strcmp(tag, t) == 0) return true;
+    return false;
+}
+
+bool IsRollCutterTag(const char* tag) {
+    return Is(tag, {"<kRZSeries>", "<kRZLQSeries>", "<kRZMVSeries>", "<kRZMVIISeries>", "<kRZNKSeries>",
+                    "<kRZW6R>", "<kRZW6L>", "<kRZGXII>", "<kRZGXIIISeries>"});
+}
+
+bool IsTableFamilyTag(const char* tag) {
+    return Is(tag, {"<kBWSeries>", "<kBW2Series>", "<kBW3Cut>", "<kBW3Milling>", "<kHQSeries>"});
+}
+
+ADMListRef ListOf(ADMDialogRef dialog, int32_t id) { return sADMItem->GetList(DialogItem(dialog, id)); }
+
+// The shown text of a popup's active entry ("" without one).
+void ActiveText(ADMDialogRef dialog, int32_t id, char* text, size_t size) {
+    text[0] = '\0';
+    ADMListRef list = ListOf(dialog, id);
+    ADMEntryRef entry = list != nullptr ? sADMList->GetActiveEntry(list) : nullptr;
+    if (entry != nullptr) sADMEntry->GetText(entry, text, (ADMInt32)size);
+}
+
+// A popup's active entry as a settings field: its message tag (tag) or the text itself.
+void ReadPopup(ADMDialogRef dialog, int32_t id, bool tag, char* field, size_t size) {
+    char text[kEntryTextSize];
+    ActiveText(dialog, id, text, sizeof text);
+    CopyField(field, size, tag ? Msg2Tag(kSection, text) : text);
+}
+
+struct Tag {
+    char text[64];
+};
+Tag PopupTag(ADMDialogRef dialog, int32_t id) {
+    Tag tag;
+    ReadPopup(dialog, id, true, tag.text, sizeof tag.text);
+    return tag;
+}
+
+bool IsOn(ADMDialogRef dialog, int32_t id) { return sADMItem->GetBooleanValue(DialogItem(dialog, id)); }
+void SetOn(ADMDialogRef dialog, int32_t id, bool on) { sADMItem->SetBooleanValue(DialogItem(dialog, id), on); }
+void Enable(ADMDialogRef dialog, int32_t id, bool on) { sADMItem->Enable(DialogItem(dialog, id), on); }
+
+// Turns one radio of a group on and the others off.
+void SelectRadio(ADMDialogRef dialog, std::initializer_list<int32_t> group, int32_t on) {
+    for (int32_t id : group) SetOn(dialog, id, id == on);
+}
+
+// Refills a popup from its table and selects the shown value; when that selects nothing, the fallback.
+void RefillSelecting(ADMDialogRef dialog, int32_t id, short kind, const char* shown, const char* fallback) {
+    Exception(PopupInit(dialog, (short)id, shown, kind, 1));
+    ADMListRef list = ListOf(dialog, id);
+    if (list != nullptr && sADMList->GetActiveEntry(list) == nullptr)
+        Exception(PopupInit(dialog, (short)id, fallback, kind, 0));
+}
+
+// The IP address of item 45 into g, refused unless it is empty or a dotted IPv4 address.
+void TakeIPAddress(ADMDialogRef dialog) {
+    char text[kEntryTextSize] = "";
+    sADMItem->GetText(DialogItem(dialog, kSetIPAddress), text, sizeof text);
+    if (text[0] != '\0' && !IsIPAddressText(text)) Exception(kIPAddressErr);
+    CopyField(g->ipAddress, sizeof g->ipAddress, text);
+}
+
+int32_t ShownPortType(ADMDialogRef dialog) {
+    if (IsOn(dialog, kSetSerialRadio)) return 0;
+    if (IsOn(dialog, kSetUSBRadio)) return 1;
+    return 2;
+}
+
+// What the communication test and OK take alike: model, command, port kind and names, IP address and option,
+// and the serial line.
+void TakeConnection(ADMDialogRef dialog) {
+    TakeIPAddress(dialog);
+    ReadPopup(dialog, kSetModel, true, g->plotter, sizeof g->plotter);
+    ReadPopup(dialog, kSetCommand, true, g->command, sizeof g->command);
+    g->portType = ShownPortType(dialog);
+    ReadPopup(dialog, kSetSerialPort, false, g->port, sizeof g->port);
+    ReadPopup(dialog, kSetUSBPort, false, g->usbPort, sizeof g->usbPort);
+    ReadPopup(dialog, kSetLANPort, false, g->lanPort, sizeof g->lanPort);
+    g->ipAddressCheck = IsOn(dialog, kSetIPAddressCheck);
+    if (Baudrate384Model()) {
+        ReadPopup(dialog, kSetBaudrate, false, g->baudrate384, sizeof g->baudrate384);
+    } else {
+        ReadPopup(dialog, kSetBaudrate, false, g->baudrate, sizeof g->baudrate);
+    }
+    ReadPopup(dialog, kSetDataLength, true, g->datalength, sizeof g->datalength);
+    ReadPopup(dialog, kSetParity, true, g->parity, sizeof g->parity);
+    ReadPopup(dialog, kSetHandshake, true, g->handshake, sizeof g->handshake);
+}
+
+// The settings the communication test borrows, put back whatever happens.
+class SavedConnection {
+public:
+    SavedConnection() {
+        std::memcpy(plotter, g->plotter, sizeof plotter);
+        std::memcpy(command, g->command, sizeof command);
+        portType = g->portType;
+        std::memcpy(usbPort, g->usbPort, sizeof usbPort);
+        std::memcpy(lanPort, g->lanPort, sizeof lanPort);
+        std::memcpy(ipAddress, g->ipAddress, sizeof ipAddress);
+        std::memcpy(port, g->port, sizeof port);
+        std::memcpy(baudrate, g->baudrate, sizeof baudrate);
+        std::memcpy(baudrate384, g->baudrate384, sizeof baudrate384);
+        std::memcpy(datalength, g->datalength, sizeof datalength);
+        std::memcpy(parity, g->parity, sizeof parity);
+        std::memcpy(handshake, g->handshake, sizeof handshake);
+        ipAddressCheck = g->ipAddressCheck;
+    }
+    ~SavedConnection() {
+        std::memcpy(g->plotter, plotter, sizeof plotter);
+        std::memcpy(g->command, command, sizeof command);
+        g->portType = portType;
+        std::memcpy(g->usbPort, usbPort, sizeof usbPort);
+        std::memcpy(g->lanPort, lanPort, sizeof lanPort);
+        std::memcpy(g->ipAddress, ipAddress, sizeof ipAddress);
+        std::memcpy(g->port, port, sizeof port);
+        std::memcpy(g->baudrate, baudrate, sizeof baudrate);
+        std::memcpy(g->baudrate384, baudrate384, sizeof baudrate384);
+        std::memcpy(g->datalength, datalength, sizeof datalength);
+        std::memcpy(g->parity, parity, sizeof parity);
+        std::memcpy(g->handshake, handshake, sizeof handshake);
+        g->ipAddressCheck = ipAddressCheck;
+    }
+    SavedConnection(const SavedConnection&) = delete;
+    SavedConnection& operator=(const SavedConnection&) = delete;
+
+private:
+    char plotter[sizeof PluginGlobals::plotter], command[sizeof PluginGlobals::command];
+    int32_t portType;
+    char usbPort[sizeof PluginGlobals::usbPort], lanPort[sizeof PluginGlobals::lanPort];
+    char ipAddress[sizeof PluginGlobals::ipAddress], port[sizeof PluginGlobals::port];
+    char baudrate[sizeof PluginGlobals::baudrate], baudrate384[sizeof PluginGlobals::baudrate384];
+    char datalength[sizeof PluginGlobals::datalength], parity[sizeof PluginGlobals::parity];
+    char handshake[sizeof PluginGlobals::handshake];
+    bool ipAddressCheck;
+};
+
+}  // namespace
+
+bool IsIPAddressText(const char* text) {
+    in_addr address;
+    return text != nullptr && inet_pton(AF_INET, text, &address) == 1;
+}
+
+int16_t CutConditionTypeOfModelTag(const char* modelTag) {
+    if (Is(modelTag, {"<kBWSeries>", "<kBW2Series>", "<kHQSeries>"})) return kCutConditionBW;
+    if (Is(modelTag, {"<kBW3Milling>"})) return kCutConditionBW3M;
+    if (Is(modelTag, {"<kBW3Cut>"})) return kCutConditionBW3;
+    if (Is(modelTag, {"<kPXR1Series>", "<kNWV>"})) return kCutConditionPXR;
+    if (Is(modelTag, {"<kRZGXIIISeries>"})) return kCutConditionRZ2;
+    if (Is(modelTag, {"<kPXR3Series>", "<kPXR2Series>"})) return kCutConditionRZPC;
+    return kCutConditionRZ;
+}
+
+int16_t CutConditionTypeOfSettings() {
+    if (IsMilingModel()) return kCutConditionBW3M;
+    if (IsBW3Model()) return kCutConditionBW3;
+    if (IsBWModel()) return kCutConditionBW;
+    if (IsCut6Cut7Model() && IsPrintCutModel()) return kCutConditionRZPC;
+    if (IsCut6Cut7Model()) return kCutConditionRZ2;
+    if (IsPrintCutModel()) return kCutConditionPXR;
+    return kCutConditionRZ;
+}
+
+// ---- Intro
+
+ASErr IntroDlgInitProc(ADMDialogRef dialog) {
+    return RunHandler([&] { MakeDialog(dialog, kIntroDlgID); });
+}
+
+// ---- Initialisation
+
+ASErr SettingDlgInitProc(ADMDialogRef dialog) {
+    return RunHandler([&] {
+        MakeDialog(dialog, kSetupDlgID);
+
+        for (int32_t id : {kSetSerialPort, kSetUSBPort, kSetLANPort}) Exception(PopupInit(dialog, (short)id, "", kPortPopup, 1));
+        Exception(PopupInit(dialog, kSetModel, g->plotter, kMachinePopup, 1));
+        Exception(PopupInit(dialog, kSetCommand, g->command, kCommandPopup, 1));
+        Exception(PopupInit(dialog, kSetStepSize, g->stepSize, kStepSizePopup, 1));
+        Exception(PopupInit(dialog, kSetApproximation, g->approximation, kApproximationPopup, 1));
+        Exception(PopupInit(dialog, kSetBaudrate, Baudrate384Model() ? g->baudrate384 : g->baudrate, kBaudratePopup, 1));
+        Exception(PopupInit(dialog, kSetDataLength, g->datalength, kDataLengthPopup, 1));
+        Exception(PopupInit(dialog, kSetParity, g->parity, kParityPopup, 1));
+        Exception(PopupInit(dialog, kSetHandshake, g->handshake, kHandShakePopup, 1));
+
+        SetOn(dialog, kSetIPAddressCheck, g->ipAddressCheck);
+        SetOn(dialog, kSetLayerOnly, g->dispLayerOnly);
+        SetOn(dialog, kSetOpenPath, g->openPath);
+        SetOn(dialog, kSetLineWidth, g->lineWidth);
+        SetOn(dialog, kSetOtherCheck, g->otherCheck);
+        SetOn(dialog, kSetTomboRecog, g->tomboRecog);
+        SetOn(dialog, kSetCutConditionCheck, g->cutConditionCheck);
+        SetOn(dialog, kSetSheetRead, g->sheetRead);
+        SetOn(dialog, kSetOnlineInfo, g->onlineInfoCheck);
+        SetOn(dialog, kSetMoveToCutLayer, g->moveToCutLayerCaution);
+
+        // Systems before 10.4 cannot run the online-information program: the switch shows but cannot change.
+        int version = 0;
+        if (PlatformOSVersionCode(&version) && version <= 0x103F) Enable(dialog, kSetOnlineInfo, false);
+
+        for (int i = 0; i < 3; ++i)
+            if (std::strcmp(kDispTypeTags[i], g->initDispType) == 0) SetOn(dialog, kSetDispSheetSize + i, true);
+        const int32_t portRadios[] = {kSetSerialRadio, kSetUSBRadio, kSetLANRadio};
+        for (int32_t kind = 0; kind < 3; ++kind)
+            if (g->portType == kind) SetOn(dialog, portRadios[kind], true);
+
+        const char* const stored[] = {g->port, g->usbPort, g->lanPort};
+        for (int32_t kind = 0; kind < 3; ++kind) {
+            ADMItemRef popup = DialogItem(dialog, kSetSerialPort + kind);
+            MakePortPopup(popup);
+            Exception(PopupInit(dialog, (short)(kSetSerialPort + kind), stored[kind], kPortPopup, 0));
+            AddPortNotFoundEntry(popup);
+        }
+
+        const float sheet[] = {g->initSheetWidth, g->initSheetHeight};
+        for (int i = 0; i < 2; ++i) {
+            ADMItemRef item = DialogItem(dialog, i == 0 ? kSetSheetWidth : kSetSheetHeight);
+            sADMItem->SetUnits(item, kADMNoUnits);
+            sADMItem->SetMinFloatValue(item, 0.5f);
+            sADMItem->SetMaxFloatValue(item, 51.0f);
+            sADMItem->SetSmallIncrement(item, 0.1f);
+            sADMItem->SetFloatValue(item, (float)(sheet[i] * kMetresPerPoint));
+        }
+
+        ADMItemRef ip = DialogItem(dialog, kSetIPAddress);
+        sADMItem->SetMaxTextLength(ip, kIPAddressMaxLength);
+        sADMItem->SetText(ip, g->ipAddress);
+
+        sADMItem->SetNotifyProc(DialogItem(dialog, kSetOK), SettingDlgOKNotifyProc);
+        sADMItem->SetNotifyProc(DialogItem(dialog, kSetToolButton), SettingDlgToolNotifyProc);
+        ADMItemRef command = DialogItem(dialog, kSetCommand);
+        sADMItem->SetNotifyProc(command, CommandPopupNotifyProc);
+        CommandPopupBehavior(command, false);
+        ADMItemRef machine = DialogItem(dialog, kSetModel);
+        sADMItem->SetNotifyProc(machine, MachinePopupNotifyProc);
+        MachinePopupBehavior(machine);
+        for (int32_t id : portRadios) sADMItem->SetNotifyProc(DialogItem(dialog, id), PortTypeRadioNotifyProc);
+        sADMItem->SetNotifyProc(DialogItem(dialog, kSetIPAddressCheck), LANPortEditNotifyProc);
+        for (int32_t id : {kSetDispSheetSize, kSetDispSheetWidth, kSetDispObjectSize})
+            sADMItem->SetNotifyProc(DialogItem(dialog, id), DispTypeRadioNotifyProc);
+        sADMItem->SetNotifyProc(DialogItem(dialog, kSetCommTest), CommTestNotifyProc);
+        ADMItemRef strip = DialogItem(dialog, kSetTabStrip);
+        sADMItem->SetNotifyProc(strip, SetupTabNotifyProc);
+        sADMItem->SetMask(strip, kADMButtonDownMask);
+        sADMItem->SetTrackProc(strip, SetupTabTrackProc);
+        sADMItem->SetDrawProc(strip, SetupTabDrawProc);
+
+        sADMItem->SendNotify(strip, kADMUserChangedNotifier);
+    });
+}
+
+// ---- Tab strip
+
+void SetupTabDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
+    RunHandler([&] {
+        const intptr_t mask = reinterpret_cast<intptr_t>(sADMDialog->GetUserData(sADMItem->GetDialog(item)));
+        const char* captions[kTabCount];
+        sTabCount = 0;
+        for (int16_t tab = 0; tab < kTabCount; ++tab) {
+            if ((mask & (intptr_t(1) << tab)) == 0) continue;
+            captions[sTabCount] = Tag2Msg(kTabCaptions[tab]);
+            sDispTabNum[sTabCount++] = tab;
+        }
+        // The strip takes the shown position of the current tab; with all tabs shown that is its number.
+        int selected = 0;
+        for (int i = 0; i < sTabCount; ++i)
+            if (sDispTabNum[i] == g->setupTab) selected = i;
+        DrawTabImage(drawer, captions, sTabCount, selected, g->setupTabEdges, 1, 0);
+    });
+}
+
+ASBoolean SetupTabTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
+    bool hit = false;
+    RunHandler([&] {
+        ADMPoint point;
+        sADMTracker->GetPoint(tracker, &point);
+        if (sADMTracker->GetAction(tracker) == kADMButtonDownAction && point.y <= kTabStripHeight) {
+            for (int i = 0; i < sTabCount && !hit; ++i) {
+                if (g->setupTabEdges[i] <= point.x && point.x < g->setupTabEdges[i + 1]) {
+                    g->setupTab = sDispTabNum[i];
+                    hit = true;
+                }
+            }
+        }
+    });
+    sADMItem->DefaultTrack(item, tracker);
+    return hit;
+}
+
+void SetupTabNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    sADMItem->DefaultNotify(item, notifier);
+    RunHandler([&] {
+        ADMDialogRef dialog = sADMItem->GetDialog(item);
+        for (int16_t tab = 0; tab < kTabCount; ++tab) {
+            const bool shown = g->setupTab == tab;
+            for (int32_t id = kTabItems[tab].first; id <= kTabItems[tab].last; ++id)
+                sADMItem->Show(DialogItem(dialog, id), shown);
+            for (int32_t id : kTabItems[tab].more)
+                if (id != 0) sADMItem->Show(DialogItem(dialog, id), shown);
+        }
+        if (IsCommunicationTab()) PortTypeRadioBehavior(item);
+        sADMItem->Invalidate(item);
+    });
+}
+
+// ---- Model, command, step size and approximation
+
+void MachinePopupBehavior(ADMItemRef machineItem) {
+    ADMDialogRef dialog = sADMItem->GetDialog(machineItem);
+    const Tag command = PopupTag(dialog, kSetCommand);
+    const Tag model = PopupTag(dialog, kSetModel);
+    if (IsRollCutterTag(model.text)) {
+        const bool hpgl = std::strcmp(command.text, "<HP-GL>") == 0;
+        Exception(PopupInit(dialog, kSetCommand, hpgl ? "<TPL-IIc>" : command.text, kCommandTPL12Popup, 1));
+    } else if (Is(model.text, {"<kOtherPlotterLeft>", "<kOtherPlotterRight>"})) {
+        Exception(PopupInit(dialog, kSetCommand, "<HP-GL>", kCommandHPGLPopup, 1));
+    } else {
+        Exception(PopupInit(dialog, kSetCommand, "<TPL-IIc>", kCommandTPL2cPopup, 1));
+    }
+    CommandPopupBehavior(DialogItem(dialog, kSetCommand), false);
+    SelectPortControl(dialog, model.text);
+}
+
+void MachinePopupNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    sADMItem->DefaultNotify(item, notifier);
+    RunHandler([&] {
+        MachinePopupBehavior(item);
+        ADMDialogRef dialog = sADMItem->GetDialog(item);
+        const Tag model = PopupTag(dialog, kSetModel);
+        if (IsTableFamilyTag(model.text))
+            Exception(PopupInit(dialog, kSetApproximation, "<kSplineApproximation>", kApproximationPopup, 0));
+        const bool fast = std::strcmp(model.text, "<kRZGXIIISeries>") == 0;
+        Exception(PopupInit(dialog, kSetBaudrate, fast ? g->baudrate384 : g->baudrate, kBaudratePopup, 0));
+    });
+}
+
+void CommandPopupBehavior(ADMItemRef commandItem, bool caution) {
+    ADMDialogRef dialog = sADMItem->GetDialog(commandItem);
+    char stepSize[kEntryTextSize];
+    ActiveText(dialog, kSetStepSize, stepSize, sizeof stepSize);
+    const Tag approximation = PopupTag(dialog, kSetApproximation);
+    const Tag model = PopupTag(dialog, kSetModel);
+    const Tag command = PopupTag(dialog, kSetCommand);
+    bool toolButton = false;
+    if (std::strcmp(command.text, "<TPL-Ic>") == 0) {
+        if (caution) Caution3(kTPL1cCaution);
+        RefillSelecting(dialog, kSetStepSize, kStepSizeTPL1cPopup, stepSize, "0.05mm");
+        RefillSelecting(dialog, kSetApproximation, kApproximationTPL1cPopup, approximation.text, "<kLineApproximation>");
+    } else if (std::strcmp(command.text, "<TPL-IIc>") == 0) {
+        RefillSelecting(dialog, kSetStepSize, kStepSizeTPL2cPopup, stepSize, "0.025mm");
+        if (std::strcmp(model.text, "<kBW3Milling>") == 0) {
+            RefillSelecting(dialog, kSetApproximation, kApproximationBW3MPopup, "<kSplineApproximation>",
+                            "<kSplineApproximation>");
+        } else if (Is(model.text, {"<kBWSeries>", "<kBW2Series>", "<kHQSeries>", "<kBW3Cut>"})) {
+            RefillSelecting(dialog, kSetApproximation, kApproximationPopup, approximation.text, "<kLineApproximation>");
+        } else {
+            RefillSelecting(dialog, kSetApproximation, kApproximationTPL1cPopup, approximation.text,
+                            "<kLineApproximation>");
+        }
+        toolButton = true;
+    } else {
+        // Every step size is in the full list; a stored text that is none of them shows the first.
+        RefillSelecting(dialog, kSetStepSize, kStepSizePopup, stepSize, "0.1mm");
+        RefillSelecting(dialog, kSetApproximation, kApproximationLinePopup, "<kLineApproximation>", "<kLineApproximation>");
+    }
+    Enable(dialog, kSetToolButton, toolButton);
+}
+
+void CommandPopupNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    sADMItem->DefaultNotify(item, notifier);
+    if (!IsUserChanged(notifier)) return;
+    RunHandler([&] { CommandPopupBehavior(item, true); });
+}
+
+// ---- Ports
+
+void SelectPortControl(ADMDialogRef dialog, const char* modelTag) {
+    const bool serial = HaveSerialPort(modelTag);
+    const bool usb = HaveUSBPort(modelTag);
+    const bool lan = HaveLANPort(modelTag);
+    Enable(dialog, kSetSerialRadio, serial);
+    Enable(dialog, kSetUSBRadio, usb);
+    Enable(dialog, kSetLANRadio, lan);
+    const std::initializer_list<int32_t> radios = {kSetSerialRadio, kSetUSBRadio, kSetLANRadio};
+    if (IsOn(dialog, kSetSerialRadio) && !serial) {
+        SelectRadio(dialog, radios, usb ? kSetUSBRadio : kSetLANRadio);
+    } else if (IsOn(dialog, kSetUSBRadio) && !usb) {
+        SelectRadio(dialog, radios, serial ? kSetSerialRadio : kSetLANRadio);
+    } else if (IsOn(dialog, kSetLANRadio) && !lan) {
+        SelectRadio(dialog, radios, serial ? kSetSerialRadio : kSetUSBRadio);
+    }
+}
+
+namespace {
+
+void PortKindBehavior(ADMItemRef item, bool showSerialItems) {
+    ADMDialogRef dialog = sADMItem->GetDialog(item);
+    const int32_t id = sADMItem->GetID(item);
+    if (id == kSetSerialRadio || id == kSetUSBRadio || id == kSetLANRadio)
+        SelectRadio(dialog, {kSetSerialRadio, kSetUSBRadio, kSetLANRadio}, id);
+    const int32_t kind = ShownPortType(dialog);
+    const bool byAddress = IsOn(dialog, kSetIPAddressCheck);
+    Enable(dialog, kSetSerialPort, kind == 0);
+    Enable(dialog, kSetUSBPort, kind == 1);
+    Enable(dialog, kSetIPAddressCheck, kind == 2);
+    Enable(dialog, kSetLANPort, kind == 2 && !byAddress);
+    Enable(dialog, kSetIPAddress, kind == 2 && byAddress);
+    if (showSerialItems)
+        for (int32_t serialItem = 23; serialItem <= 30; ++serialItem)
+            sADMItem->Show(DialogItem(dialog, serialItem), kind == 0);
+    sADMItem->Invalidate(DialogItem(dialog, kSetTabStrip));
+}
+
+}  // namespace
+
+void PortTypeRadioBehavior(ADMItemRef item) { PortKindBehavior(item, true); }
+void LANPortEditBehavior(ADMItemRef item) { PortKindBehavior(item, false); }
+
+void PortTypeRadioNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    sADMItem->DefaultNotify(item, notifier);
+    RunHandler([&] { PortTypeRadioBehavior(item); });
+}
+
+void LANPortEditNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    sADMItem->DefaultNotify(item, notifier);
+    RunHandler([&] { LANPortEditBehavior(item); });
+}
+
+void MakePortPopup(ADMItemRef portPopup) {
+    const long kind = sADMItem->GetID(portPopup) - kSetSerialPort;
+    ADMListRef list = sADMItem->GetList(portPopup);
+    if (list == nullptr) return;
+    ADMInt32 count = 0;
+    char name[kEntryTextSize];
+    while (GetPortName(kind, name)) {
+        name[sizeof name - 1] = '\0';
+        if (count < sADMList->NumberOfEntries(list)) {
+            ADMEntryRef entry = sADMList->IndexEntry(list, count);
+            char shown[kEntryTextSize] = "";
+            sADMEntry->GetText(entry, shown, sizeof shown);
+            if (std::strcmp(shown, name) != 0) sADMEntry->SetText(entry, name);
+        } else {
+            ADMEntryRef entry = sADMEntry->Create(list);
+            if (entry == nullptr) Exception(kSysMemFullErr);
+            sADMEntry->SetID(entry, count + 1);
+            sADMEntry->SetText(entry, name);
+        }
+        ++count;
+    }
+    for (ADMInt32 n = sADMList->NumberOfEntries(list); n > count; --n) sADMList->RemoveEntry(list, n - 1);
+}
+
+void AddPortNotFoundEntry(ADMItemRef portPopup) {
+    ADMListRef list = sADMItem->GetList(portPopup);
+    if (list == nullptr || sADMList->NumberOfEntries(list) != 0) return;
+    ADMEntryRef entry = sADMEntry->Create(list);
+    if (entry == nullptr) Exception(kSysMemFullErr);
+    sADMEntry->SetID(entry, 1);
+    sADMEntry->SetText(entry, Tag2Msg("<kPortNotFoundMenu>"));
+    sADMEntry->Select(entry, true);
+}
+
+// ---- Display type
+
+void DispTypeRadioNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    sADMItem->DefaultNotify(item, notifier);
+    RunHandler([&] {
+        SelectRadio(sADMItem->GetDialog(item), {kSetDispSheetSize, kSetDispSheetWidth, kSetDispObjectSize},
+                    sADMItem->GetID(item));
+    });
+}
+
+// ---- Tool button
+
+void SettingDlgToolNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    sADMItem->DefaultNotify(item, notifier);
+    if (!IsUserChanged(notifier)) return;
+    RunHandler([&] {
+        const Tag model = PopupTag(sADMItem->GetDialog(item), kSetModel);
+        SetCutConditionType(CutConditionTypeOfModelTag(model.text));
+        int16_t noEntry = -1;
+        sADMDialog->Modal(sADMItem->GetPluginRef(item), kToolDialogName, kToolDialogHostID, kADMModalDialogStyle,
+                          ToolDlgInitProc, &noEntry);
+    });
+}
+
+// ---- OK
+
+void SettingDlgOKNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    ADMDialogRef dialog = sADMItem->GetDialog(item);
+    // A typed address that is no address keeps the dialog open with the address to correct.
+    if (IsUserChanged(notifier)) {
+        char typed[kEntryTextSize] = "";
+        ADMItemRef ip = sADMDialog->GetItem(dialog, kSetIPAddress);
+        if (ip != nullptr) sADMItem->GetText(ip, typed, sizeof typed);
+        if (typed[0] != '\0' && !IsIPAddressText(typed)) {
+            ErrorAlert(kIPAddressErr);
+            if (ip != nullptr) sADMItem->Activate(ip, true);
+            return;
+        }
+    }
+    sADMItem->DefaultNotify(item, notifier);
+    if (!IsUserChanged(notifier)) return;
+    RunHandler([&] {
+        TakeConnection(dialog);
+        ReadPopup(dialog, kSetStepSize, false, g->stepSize, sizeof g->stepSize);
+        ReadPopup(dialog, kSetApproximation, true, g->approximation, sizeof g->approximation);
+        const int dispType = IsOn(dialog, kSetDispSheetSize) ? 0 : IsOn(dialog, kSetDispSheetWidth) ? 1 : 2;
+        CopyField(g->initDispType, sizeof g->initDispType, kDispTypeTags[dispType]);
+        g->initSheetWidth = (float)(sADMItem->GetFloatValue(DialogItem(dialog, kSetSheetWidth)) * kPointsPerMetre);
+        g->initSheetHeight = (float)(sADMItem->GetFloatValue(DialogItem(dialog, kSetSheetHeight)) * kPointsPerMetre);
+        g->dispLayerOnly = IsOn(dialog, kSetLayerOnly);
+        g->openPath = IsOn(dialog, kSetOpenPath);
+        g->lineWidth = IsOn(dialog, kSetLineWidth);
+        g->otherCheck = IsOn(dialog, kSetOtherCheck);
+        g->tomboRecog = IsOn(dialog, kSetTomboRecog);
+        g->cutConditionCheck = IsOn(dialog, kSetCutConditionCheck);
+        g->sheetRead = IsOn(dialog, kSetSheetRead);
+        g->onlineInfoCheck = IsOn(dialog, kSetOnlineInfo);
+        g->moveToCutLayerCaution = IsOn(dialog, kSetMoveToCutLayer);
+
+        SetCutConditionType(CutConditionTypeOfSettings());
+        g->setup = true;
+
+        Exception(PutStringPreference("Plotter", g->plotter));
+        Exception(PutStringPreference("Command", g->command));
+        Exception(PutStringPreference("StepSize", g->stepSize));
+        Exception(PutStringPreference("Approximation", g->approximation));
+        Exception(PutStringPreference("Port", g->port));
+        Exception(PutStringPreference("USBPort", g->usbPort));
+        Exception(PutStringPreference("LANPort", g->lanPort));
+        Exception(PutStringPreference("IPAddress", g->ipAddress));
+        Exception(PutStringPreference("Baudrate", g->baudrate));
+        Exception(PutStringPreference("Baudrate384", g->baudrate384));
+        Exception(PutStringPreference("Datalength", g->datalength));
+        Exception(PutStringPreference("Parity", g->parity));
+        Exception(PutStringPreference("Handshake", g->handshake));
+        Exception(PutFloatPreference("InitSheetWidth", g->initSheetWidth));
+        Exception(PutFloatPreference("InitSheetHeight", g->initSheetHeight));
+        Exception(PutBooleanPreference("IPAddressCheck", g->ipAddressCheck));
+        Exception(PutBooleanPreference("DispLayerOnly", g->dispLayerOnly));
+        Exception(PutBooleanPreference("OpenPath", g->openPath));
+        Exception(PutBooleanPreference("LineWidth", g->lineWidth));
+        Exception(PutBooleanPreference("OtherCheck", g->otherCheck));
+        Exception(PutBooleanPreference("TomboRecog", g->tomboRecog));
+        Exception(PutBooleanPreference("CutConditionCheck", g->cutConditionCheck));
+        Exception(PutBooleanPreference("OnlineInfoCheck", g->onlineInfoCheck));
+        Exception(PutBooleanPreference("SheetRead", g->sheetRead));
+        Exception(PutStringPreference("InitDispType", g->initDispType));
+        Exception(PutIntegerPreference("PortType", g->portType));
+        Exception(PutBooleanPreference("Setup", g->setup));
+        Exception(PutBooleanPreference("MoveToCutLayerCaution", g->moveToCutLayerCaution));
+    });
+}
+
+// ---- Communication test
+
+void CommTestNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    sADMItem->DefaultNotify(item, notifier);
+    if (!IsUserChanged(notifier)) return;
+    if (!Caution(kCommTestStartCaution)) return;
+    ADMDialogRef dialog = sADMItem->GetDialog(item);
+    SavedConnection saved;
+    bool lan = false;
+    int32_t error = WithExceptionFrame([&] {
+        TakeConnection(dialog);
+        lan = g->portType == 2;
+        const char* notFound = Tag2Msg("<kPortNotFoundMenu>");
+        if (g->portType == 0 && std::strcmp(g->port, notFound) == 0) Exception(kSerialPortNotFoundErr);
+        if (g->portType == 1 && std::strcmp(g->usbPort, notFound) == 0) Exception(kUSBPortNotFoundErr);
+        if (lan && std::strcmp(g->ipAddressCheck ? g->ipAddress : g->lanPort, notFound) == 0)
+            Exception(kLANPortNotFoundErr);
+    });
+    if (error != 0) {
+        ErrorAlert(error);
+        return;
+    }
+    double originH = 0, originV = 0, maxH = 0, maxV = 0;
+    error = ReadSheetSizeProc(&originH, &originV, &maxH, &maxV);
+    if (error == 0) {
+        Message(kCommTestSuccessCaution);
+    } else if (lan) {
+        ErrorAlert2(error);
+    } else {
+        ErrorAlert(error == kPortNotFoundErr ? kPortNotSelectedErr : error);
+    }
+}

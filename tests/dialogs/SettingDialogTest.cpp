@@ -1,0 +1,637 @@
+// The settings dialog through its real modal loop: tabs, the model cascade, the port repair, OK and Cancel
+// against the preference file, the IP address, and the communication test against the simulated plotter.
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "ADMDrawer.h"
+#include "ADMImage.h"
+#include "CautionDialogs.h"
+#include "ErrorCodes.h"
+#include "FrameHooks.h"
+#include "HostServices.h"
+#include "Language.h"
+#include "Predicates.h"
+#include "Preferences.h"
+#include "SerialDevices.h"
+#include "SettingDialog.h"
+#include "SharedItemProcs.h"
+#include "SimulatedLanPlotter.h"
+#include "SimulatedPlotter.h"
+#include "SimulatedUsbPlotter.h"
+#include "Ticks.h"
+#include "UsbPlotterIds.h"
+#include "ToolDialogFixture.h"
+
+namespace {
+
+using namespace dialogtest;
+
+// A clock that moves on by a step at every look: the serial waits end at once.
+uint32_t sTicks = 0;
+uint32_t SteppingTicks() { return sTicks += 3; }
+
+std::vector<std::string> EntryTexts(ADMDialogRef dialog, int32_t itemID) {
+    ADMListRef list = S().item->GetList(ItemOf(dialog, itemID));
+    std::vector<std::string> texts;
+    for (ADMInt32 i = 0; i < S().list->NumberOfEntries(list); ++i) {
+        char text[256] = "";
+        S().entry->GetText(S().list->IndexEntry(list, i), text, sizeof text);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// Chooses the entry that shows a tag's text (or a plain text) as the user would, and notifies the popup.
+Script& Choose(Script& script, int32_t itemID, const std::string& tagOrText) {
+    return script.Do([=](ADMDialogRef d) {
+        const std::string wanted = Tag2Msg(tagOrText.c_str());
+        const std::vector<std::string> texts = EntryTexts(d, itemID);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (texts[i] != wanted) continue;
+            ADMItemRef item = ItemOf(d, itemID);
+            S().entry->Select(S().list->IndexEntry(S().item->GetList(item), (ADMInt32)i), true);
+            S().item->SendNotify(item, kADMUserChangedNotifier);
+            return;
+        }
+        ADD_FAILURE() << "no entry " << wanted << " in item " << itemID;
+    });
+}
+
+std::vector<std::string> Texts(std::initializer_list<const char*> tags) {
+    std::vector<std::string> texts;
+    for (const char* tag : tags) texts.push_back(Tag2Msg(tag));
+    return texts;
+}
+
+// The plug-in's keys in the preference file, with their values as the file writes them.
+std::map<std::string, std::string> StoredKeys(const std::string& file) {
+    std::map<std::string, std::string> keys;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+        if (!line.empty() && line.back() == '\t') fields.emplace_back();   // an empty text
+        if (fields.size() == 4 && fields[1] == "Velosta51") keys[fields[2]] = fields[3];
+    }
+    return keys;
+}
+
+// The settings the dialog edits, for before and after comparisons.
+struct Settings {
+    std::string plotter, command, stepSize, approximation, port, usbPort, lanPort, baudrate, baudrate384,
+        datalength, parity, handshake, ipAddress, initDispType;
+    float width, height;
+    int32_t portType;
+    std::vector<bool> flags;
+    bool operator==(const Settings&) const = default;
+};
+Settings Snapshot() {
+    return {g->plotter, g->command, g->stepSize, g->approximation, g->port, g->usbPort, g->lanPort,
+            g->baudrate, g->baudrate384, g->datalength, g->parity, g->handshake, g->ipAddress, g->initDispType,
+            g->initSheetWidth, g->initSheetHeight, g->portType,
+            {g->ipAddressCheck, g->dispLayerOnly, g->openPath, g->lineWidth, g->otherCheck, g->tomboRecog,
+             g->cutConditionCheck, g->onlineInfoCheck, g->sheetRead, g->setup, g->moveToCutLayerCaution}};
+}
+
+class SettingDialogTest : public ToolDialogTest {
+protected:
+    void SetUp() override {
+        ToolDialogTest::SetUp();
+        if (IsSkipped()) return;
+        setenv("VELOSTA_LOOPBACK_ONLY", "1", 1);
+        std::filesystem::create_directories(root / "prefs");
+        ASSERT_EQ(HostOpenPreferences((root / "prefs").string()), 0);
+        ASSERT_TRUE(fPlotter.StartPty());
+        ASSERT_TRUE(fPlotter.Run());
+        PlatformSetSerialDevices({{"sim", fPlotter.PtyPath()}});
+        fBus.Install();
+        // Discovery stays on loopback and finds nobody on a port of its own.
+        std::snprintf(g->lanBroadcastAddress, sizeof g->lanBroadcastAddress, "127.255.255.255");
+        g->lanDiscoveryPort = SimFreeLoopbackPort(true);
+        g->lanDiscoveryWait = 20;
+        UseType(0);
+        std::snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
+        std::snprintf(g->command, sizeof g->command, "<TPL-IIc>");
+        std::snprintf(g->stepSize, sizeof g->stepSize, "0.025mm");
+        std::snprintf(g->approximation, sizeof g->approximation, "<kLineApproximation>");
+        std::snprintf(g->port, sizeof g->port, "sim");
+        std::snprintf(g->baudrate, sizeof g->baudrate, "9600bps");
+        std::snprintf(g->baudrate384, sizeof g->baudrate384, "38400bps");
+        std::snprintf(g->datalength, sizeof g->datalength, "<k8bitsData>");
+        std::snprintf(g->parity, sizeof g->parity, "<kNonParity>");
+        std::snprintf(g->handshake, sizeof g->handshake, "<kHardHandshake>");
+        std::snprintf(g->initDispType, sizeof g->initDispType, "<kInitDispSheetWidthRadio>");
+        std::snprintf(g->language, sizeof g->language, "ENGLISH");
+        g->ipAddress[0] = '\0';
+        g->portType = 0;
+        g->setupTab = 0;
+        g->setup = false;
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            PlatformSetTickSource(nullptr);
+            PlatformClearSerialDevices();
+            fBus.Uninstall();
+            fPlotter.Stop();
+            HostResetPreferences();
+        }
+        ToolDialogTest::TearDown();
+    }
+
+    // As the openers do: the menu shows the plotter tab first, the communication set-up its own tab.
+    dialogrunner::RunResult RunSettings(intptr_t mask, const Script& script) {
+        g->setupTab = mask == kSettingTabCommunication ? 1 : 0;
+        dialogrunner::RunResult result = dialogrunner::RunWithScript(
+            [&] {
+                return sADMDialog->Modal(g->pluginRef, kSettingDialogName, kSettingDialogHostID, kADMModalDialogStyle,
+                                         SettingDlgInitProc, reinterpret_cast<ADMUserData>(mask));
+            },
+            script, 10000);
+        EXPECT_TRUE(result.ok()) << (result.failures.empty() ? "" : result.failures.front());
+        return result;
+    }
+
+    std::string PreferenceFile() const { return HostPreferenceFile(); }
+
+    SimulatedPlotter fPlotter;
+    SimulatedUsbPlotter fBus;
+};
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    std::array<int, 3> At(int x, int y) const {
+        const size_t i = ((size_t)y * width + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+template <class Draw>
+Pixels DrawInto(int width, int height, Draw draw) {
+    Pixels pixels;
+    ADMImageRef image = S().image->Create(width, height);
+    ADMDrawerRef drawer = S().image->BeginADMDrawer(image);
+    draw(drawer);
+    S().image->EndADMDrawer(image);
+    ADMBytePtr bytes = S().image->BeginBaseAddressAccess(image);
+    pixels.width = width;
+    pixels.height = height;
+    pixels.rgb.assign(bytes, bytes + width * height * 3);
+    S().image->EndBaseAddressAccess(image);
+    S().image->Destroy(image);
+    return pixels;
+}
+
+TEST_F(SettingDialogTest, TabStripBordersFollowTheCaptionWidthsAndASingleTabIsTheSelectedOne) {
+    const char* captions[] = {"Plotter", "Communication"};
+    int32_t w0 = 0, w1 = 0;
+    int32_t second[3] = {}, first[3] = {}, single[2] = {}, singleZero[2] = {};
+    Pixels secondSelected = DrawInto(240, 40, [&](ADMDrawerRef d) {
+        w0 = S().drawer->GetTextWidth(d, captions[0]);
+        w1 = S().drawer->GetTextWidth(d, captions[1]);
+        DrawTabImage(d, captions, 2, 1, second, 1, 0);
+    });
+    DrawInto(240, 40, [&](ADMDrawerRef d) { DrawTabImage(d, captions, 2, 0, first, 1, 0); });
+    Pixels alone = DrawInto(240, 40, [&](ADMDrawerRef d) { DrawTabImage(d, captions + 1, 1, 3, single, 1, 0); });
+    Pixels aloneZero = DrawInto(240, 40, [&](ADMDrawerRef d) { DrawTabImage(d, captions + 1, 1, 0, singleZero, 1, 0); });
+    Pixels disabled = DrawInto(240, 40, [&](ADMDrawerRef d) { DrawTabImage(d, captions, 2, 1, second, 0, 0); });
+    ASSERT_GT(w0, 0);
+    EXPECT_EQ((std::vector<int32_t>{second[0], second[1], second[2]}), (std::vector<int32_t>{5, 5 + w0 + 15, 5 + w0 + 15 + w1 + 20}));
+    EXPECT_EQ((std::vector<int32_t>{first[0], first[1], first[2]}), (std::vector<int32_t>{5, 5 + w0 + 20, 5 + w0 + 20 + w1 + 15}));
+    EXPECT_EQ(single[1], 5 + w1 + 20);
+    EXPECT_EQ(alone.rgb, aloneZero.rgb) << "one tab is drawn selected whatever index is given";
+    const std::array<int, 3> grey = {0x55, 0x55, 0x55};
+    EXPECT_EQ(secondSelected.At(second[1] + 3, 0), grey) << "the selected tab's top edge";
+    EXPECT_EQ(secondSelected.At(0, 39), grey) << "the panel's outline";
+    EXPECT_EQ(secondSelected.At(5, 8), grey) << "an enabled tab's edge";
+    EXPECT_NE(disabled.At(5, 8), grey) << "a disabled tab is drawn in the disabled colour";
+}
+
+TEST_F(SettingDialogTest, ClickedTabShowsItsItemsAndTheCommunicationMaskKeepsOneTab) {
+    bool modelShown = true, serialRadioShown = false, alertsShown = false, onlineShown = false;
+    int16_t afterSecond = -1, afterLast = -1;
+    int32_t edges[6] = {};
+    Script first;
+    first.Pause(300).Do([&](ADMDialogRef) { std::copy(g->setupTabEdges, g->setupTabEdges + 6, edges); }).Click(kSetCancel);
+    RunSettings(kSettingTabAll, first);
+    ASSERT_GT(edges[5], edges[4]) << "five tabs drawn";
+
+    g->setupTab = 0;
+    Script script;
+    script.Pause(300)
+        .MouseDown(kSetTabStrip, (edges[1] + edges[2]) / 2, 8)
+        .MouseUp(kSetTabStrip, (edges[1] + edges[2]) / 2, 8)
+        .Pause(100)
+        .Do([&](ADMDialogRef) { afterSecond = g->setupTab; })
+        .ReadVisible(kSetModel, &modelShown)
+        .ReadVisible(kSetSerialRadio, &serialRadioShown)
+        .MouseDown(kSetTabStrip, (edges[4] + edges[5]) / 2, 8)
+        .MouseUp(kSetTabStrip, (edges[4] + edges[5]) / 2, 8)
+        .Pause(100)
+        .Do([&](ADMDialogRef) { afterLast = g->setupTab; })
+        .ReadVisible(kSetOpenPath, &alertsShown)
+        .ReadVisible(kSetOnlineInfo, &onlineShown)
+        .Click(kSetCancel);
+    RunSettings(kSettingTabAll, script);
+    EXPECT_EQ(afterSecond, 1);
+    EXPECT_FALSE(modelShown);
+    EXPECT_TRUE(serialRadioShown);
+    EXPECT_EQ(afterLast, 4);
+    EXPECT_FALSE(alertsShown);
+    EXPECT_TRUE(onlineShown);
+
+    // The communication tab alone: one tab, and no click on the strip leaves it.
+    g->setupTab = 1;
+    int16_t tab = -1;
+    int32_t oneTab[3] = {};
+    bool commShown = false;
+    Script single;
+    single.Pause(300)
+        .Do([&](ADMDialogRef) { std::copy(g->setupTabEdges, g->setupTabEdges + 3, oneTab); })
+        .MouseDown(kSetTabStrip, 10, 8)
+        .MouseUp(kSetTabStrip, 10, 8)
+        .MouseDown(kSetTabStrip, 300, 8)
+        .MouseUp(kSetTabStrip, 300, 8)
+        .Pause(100)
+        .Do([&](ADMDialogRef) { tab = g->setupTab; })
+        .ReadVisible(kSetModel, &modelShown)
+        .ReadVisible(kSetCommTest, &commShown)
+        .Click(kSetCancel);
+    RunSettings(kSettingTabCommunication, single);
+    EXPECT_EQ(tab, 1);
+    EXPECT_EQ(oneTab[0], 5);
+    EXPECT_GT(oneTab[1], 5);
+    EXPECT_LT(oneTab[1], 300) << "one tab only";
+    EXPECT_FALSE(modelShown);
+    EXPECT_TRUE(commShown);
+}
+
+TEST_F(SettingDialogTest, ModelCascadeFillsCommandStepSizeAndApproximation) {
+    struct Case {
+        const char* language;
+        const char* model;
+        const char* command;   // chosen by hand after the model, or null
+        std::vector<std::string> commands, stepSizes, approximations;
+        std::string shownApproximation;
+        bool toolButton;
+    };
+    const std::vector<Case> cases = {
+        {"ENGLISH", "<kRZSeries>", nullptr, Texts({"<TPL-IIc>"}), {"0.025mm", "0.01mm"},
+         Texts({"<kLineApproximation>", "<kArcApproximation>"}), Tag2Msg("<kLineApproximation>"), true},
+        {"ENGLISH", "<kBWSeries>", nullptr, Texts({"<TPL-IIc>"}), {"0.025mm", "0.01mm"},
+         Texts({"<kLineApproximation>", "<kArcApproximation>", "<kSplineApproximation>"}),
+         Tag2Msg("<kSplineApproximation>"), true},
+        {"ENGLISH", "<kBW3Milling>", nullptr, Texts({"<TPL-IIc>"}), {"0.025mm", "0.01mm"},
+         Texts({"<kSplineApproximation>"}), Tag2Msg("<kSplineApproximation>"), true},
+        {"JAPANESE", "<kOtherPlotterLeft>", nullptr, Texts({"<HP-GL>"}), {"0.1mm", "0.05mm", "0.025mm", "0.01mm"},
+         Texts({"<kLineApproximation>"}), Tag2Msg("<kLineApproximation>"), false},
+        // From HP-GL to a roll cutter: TPL-IIc is chosen in its place.
+        {"JAPANESE", "<kRZMVSeries>", nullptr, Texts({"<TPL-Ic>", "<TPL-IIc>"}), {"0.025mm", "0.01mm"},
+         Texts({"<kLineApproximation>", "<kArcApproximation>"}), Tag2Msg("<kLineApproximation>"), true},
+        {"JAPANESE", "<kRZMVSeries>", "<TPL-Ic>", Texts({"<TPL-Ic>", "<TPL-IIc>"}), {"0.1mm", "0.05mm"},
+         Texts({"<kLineApproximation>", "<kArcApproximation>"}), Tag2Msg("<kLineApproximation>"), false},
+    };
+    for (const char* language : {"ENGLISH", "JAPANESE"}) {
+        std::snprintf(g->language, sizeof g->language, "%s", language);
+        struct Seen {
+            std::vector<std::string> commands, stepSizes, approximations;
+            std::string command, stepSize, approximation;
+            bool tool = false;
+            int nested = 0;
+        };
+        std::vector<Seen> seen;
+        ADMDialogRef settings = nullptr;
+        Script script;
+        script.Do([&](ADMDialogRef d) { settings = d; });
+        for (const Case& c : cases) {
+            if (std::string(c.language) != language) continue;
+            Choose(script, kSetModel, c.model);
+            if (c.command != nullptr) {
+                Choose(script, kSetCommand, c.command);
+                // The caution of TPL-Ic comes once; it is the dialog the next step sees.
+                script.Do([&](ADMDialogRef d) {
+                    if (d != settings) {
+                        ++seen.emplace_back().nested;
+                        S().dialog->EndModal(d, 1, false);
+                    } else {
+                        seen.emplace_back();
+                    }
+                });
+            } else {
+                script.Do([&](ADMDialogRef) { seen.emplace_back(); });
+            }
+            script.Pause(50).Do([&](ADMDialogRef d) {
+                Seen& s = seen.back();
+                s.commands = EntryTexts(d, kSetCommand);
+                s.stepSizes = EntryTexts(d, kSetStepSize);
+                s.approximations = EntryTexts(d, kSetApproximation);
+                s.command = ActiveEntryText(d, kSetCommand);
+                s.stepSize = ActiveEntryText(d, kSetStepSize);
+                s.approximation = ActiveEntryText(d, kSetApproximation);
+                s.tool = S().item->IsEnabled(ItemOf(d, kSetToolButton));
+            });
+        }
+        script.Click(kSetCancel);
+        RunSettings(kSettingTabAll, script);
+        size_t k = 0;
+        for (const Case& c : cases) {
+            if (std::string(c.language) != language) continue;
+            SCOPED_TRACE(std::string(language) + " " + c.model + (c.command ? std::string(" then ") + c.command : ""));
+            ASSERT_LT(k, seen.size());
+            const Seen& s = seen[k++];
+            EXPECT_EQ(s.commands, c.commands);
+            EXPECT_EQ(s.stepSizes, c.stepSizes);
+            EXPECT_EQ(s.approximations, c.approximations);
+            EXPECT_EQ(s.approximation, c.shownApproximation);
+            EXPECT_FALSE(s.stepSize.empty());
+            EXPECT_EQ(s.tool, c.toolButton);
+            EXPECT_EQ(s.nested, c.command != nullptr ? 1 : 0) << "the TPL-Ic caution shows only for a choice by hand";
+        }
+    }
+}
+
+TEST_F(SettingDialogTest, ModelWithoutTheChosenPortKindMovesTheRadio) {
+    struct Case {
+        const char* from;   // a model that has the starting kind
+        int32_t radio;
+        const char* to;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"<kRZGXIIISeries>", kSetSerialRadio, "<kRZW6R>", kSetUSBRadio},          // no serial: USB
+        {"<kRZGXIIISeries>", kSetUSBRadio, "<kRZSeries>", kSetSerialRadio},       // no USB: serial
+        {"<kRZGXIIISeries>", kSetUSBRadio, "<kBWSeries>", kSetSerialRadio},
+        {"<kRZGXIIISeries>", kSetLANRadio, "<kRZMVSeries>", kSetSerialRadio},     // no LAN: serial first
+        {"<kRZGXIIISeries>", kSetLANRadio, "<kPXR3Series>", kSetUSBRadio},        // then USB
+        {"<kRZGXIIISeries>", kSetSerialRadio, "<kRZMVSeries>", kSetSerialRadio},  // kept when there
+    };
+    std::vector<std::array<bool, 6>> seen;   // radios on, radios enabled
+    Script script;
+    for (const Case& c : cases) {
+        Choose(script, kSetModel, c.from);
+        script.Do([&, c](ADMDialogRef d) {
+            for (int32_t id : {kSetSerialRadio, kSetUSBRadio, kSetLANRadio})
+                S().item->SetBooleanValue(ItemOf(d, id), id == c.radio);
+        });
+        Choose(script, kSetModel, c.to);
+        script.Do([&](ADMDialogRef d) {
+            std::array<bool, 6> s{};
+            for (int i = 0; i < 3; ++i) {
+                s[i] = S().item->GetBooleanValue(ItemOf(d, kSetSerialRadio + i));
+                s[3 + i] = S().item->IsEnabled(ItemOf(d, kSetSerialRadio + i));
+            }
+            seen.push_back(s);
+        });
+    }
+    script.Click(kSetCancel);
+    RunSettings(kSettingTabAll, script);
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(seen[i][k], kSetSerialRadio + k == c.expected) << "radio " << k;
+        EXPECT_EQ(seen[i][3], HaveSerialPort(c.to));
+        EXPECT_EQ(seen[i][4], HaveUSBPort(c.to));
+        EXPECT_EQ(seen[i][5], HaveLANPort(c.to));
+    }
+}
+
+TEST_F(SettingDialogTest, ToolButtonAndOKDeriveTheSameConditionType) {
+    const char* models[] = {"<kRZGXIIISeries>", "<kRZGXII>", "<kRZMVIISeries>", "<kRZW6R>", "<kRZW6L>",
+                            "<kRZNKSeries>", "<kRZMVSeries>", "<kRZLQSeries>", "<kRZSeries>", "<kPXR3Series>",
+                            "<kPXR2Series>", "<kPXR1Series>", "<kNWV>", "<kBW3Milling>", "<kBW3Cut>",
+                            "<kBW2Series>", "<kHQSeries>", "<kBWSeries>", "<kOtherPlotterLeft>", "<kOtherPlotterRight>"};
+    for (const char* model : models) {
+        std::snprintf(g->plotter, sizeof g->plotter, "%s", model);
+        EXPECT_EQ(CutConditionTypeOfSettings(), CutConditionTypeOfModelTag(model)) << model;
+    }
+    EXPECT_EQ(CutConditionTypeOfModelTag("<kPXR2Series>"), kCutConditionRZPC);
+    EXPECT_EQ(CutConditionTypeOfModelTag("<kPXR3Series>"), kCutConditionRZPC);
+
+    // Through the dialog: the tool button sets the type before the tool dialog opens, and it stays.
+    for (const char* model : {"<kPXR2Series>", "<kPXR3Series>"}) {
+        SCOPED_TRACE(model);
+        ASSERT_EQ(DOMTreeInitialize(kCutConditionRZPC), 0);
+        SetCutConditionType(0);
+        int16_t typeInToolDialog = -1;
+        Script script;
+        Choose(script, kSetModel, model);
+        script.Click(kSetToolButton)
+            .Do([&](ADMDialogRef) { typeInToolDialog = GetCutConditionType(); })
+            .Click(kToolCancel)
+            .Click(kSetCancel);
+        RunSettings(kSettingTabAll, script);
+        EXPECT_EQ(typeInToolDialog, kCutConditionRZPC);
+        EXPECT_EQ(GetCutConditionType(), kCutConditionRZPC);
+
+        SetCutConditionType(0);
+        Script ok;
+        Choose(ok, kSetModel, model);
+        ok.Click(kSetOK);
+        EXPECT_EQ(RunSettings(kSettingTabAll, ok).modalResult, kSetOK);
+        EXPECT_EQ(GetCutConditionType(), kCutConditionRZPC);
+    }
+}
+
+TEST_F(SettingDialogTest, OKStoresEveryKeyInMetresToPointsAndMarksTheSetupDone) {
+    Script script;
+    Choose(script, kSetModel, "<kRZGXIIISeries>");
+    script.SetFloat(kSetSheetWidth, 1.3f)
+        .SetFloat(kSetSheetHeight, 51.0f)
+        .SetBool(kSetOpenPath, false)
+        .Click(kSetDispObjectSize)
+        .Click(kSetUSBRadio);
+    Choose(script, kSetBaudrate, "19200bps");
+    script.Click(kSetOK);
+    EXPECT_EQ(RunSettings(kSettingTabAll, script).modalResult, kSetOK);
+
+    EXPECT_NEAR(g->initSheetWidth, 3685.039f, 0.001f);
+    EXPECT_NEAR(g->initSheetHeight, 144566.93f, 0.05f);
+    EXPECT_STREQ(g->plotter, "<kRZGXIIISeries>");
+    EXPECT_STREQ(g->baudrate384, "19200bps") << "the fast models keep their own speed";
+    EXPECT_STREQ(g->baudrate, "9600bps");
+    EXPECT_STREQ(g->initDispType, "<kInitDispObjectSizeRadio>");
+    EXPECT_EQ(g->portType, 1);
+    EXPECT_FALSE(g->openPath);
+    EXPECT_TRUE(g->setup);
+    EXPECT_EQ(GetCutConditionType(), kCutConditionRZ2);
+
+    const std::map<std::string, std::string> stored = StoredKeys(PreferenceFile());
+    for (const char* key : {"Plotter", "Command", "StepSize", "Approximation", "Port", "USBPort", "LANPort",
+                            "IPAddress", "Baudrate", "Baudrate384", "Datalength", "Parity", "Handshake",
+                            "InitSheetWidth", "InitSheetHeight", "IPAddressCheck", "DispLayerOnly", "OpenPath",
+                            "LineWidth", "OtherCheck", "TomboRecog", "CutConditionCheck", "OnlineInfoCheck",
+                            "SheetRead", "InitDispType", "PortType", "Setup", "MoveToCutLayerCaution"})
+        EXPECT_EQ(stored.count(key), 1u) << key;
+    EXPECT_EQ(stored.size(), 28u);
+    EXPECT_EQ(stored.at("Plotter"), "<kRZGXIIISeries>");
+    EXPECT_EQ(stored.at("PortType"), "1");
+    EXPECT_EQ(stored.at("Port"), "sim");
+    float width = 0;
+    GetFloatPreference("InitSheetWidth", &width);
+    EXPECT_NEAR(width, 3685.039f, 0.001f);
+    bool setup = false;
+    ASSERT_EQ(GetBooleanPreference("Setup", &setup), 0);
+    EXPECT_TRUE(setup);
+}
+
+TEST_F(SettingDialogTest, CancelChangesNothingAndAFailingWriteIsShown) {
+    const Settings before = Snapshot();
+    Script script;
+    Choose(script, kSetModel, "<kBWSeries>");
+    script.SetFloat(kSetSheetWidth, 3.0f).SetBool(kSetLineWidth, false).Click(kSetDispSheetSize).Click(kSetCancel);
+    EXPECT_EQ(RunSettings(kSettingTabAll, script).modalResult, kSetCancel);
+    EXPECT_TRUE(Snapshot() == before);
+    EXPECT_TRUE(StoredKeys(PreferenceFile()).empty());
+
+    const size_t mark = RecordMark();
+    {
+        FailingPreferenceWrites failing;
+        Script ok;
+        ok.Click(kSetOK);
+        RunSettings(kSettingTabAll, ok);
+    }
+    EXPECT_EQ(AlertsSince(mark).size(), 1u);
+    EXPECT_TRUE(g->setup) << "what was copied before the failing write stays";
+}
+
+TEST_F(SettingDialogTest, IPAddressIsLimitedAndCheckedBeforeItIsStored) {
+    struct Case {
+        std::string typed;
+        bool accepted;
+    };
+    const Case cases[] = {{std::string(200, '7'), false}, {"300.1.1.1", false}, {"127.0.0.5", true}, {"", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.substr(0, 20));
+        std::snprintf(g->plotter, sizeof g->plotter, "<kRZGXIIISeries>");
+        g->portType = 2;
+        g->setup = false;
+        const size_t mark = RecordMark();
+        Script script;
+        script.SetBool(kSetIPAddressCheck, true).SetText(kSetIPAddress, c.typed).Click(kSetOK);
+        if (!c.accepted) script.Click(kSetCancel);   // the dialog stayed open
+        const int32_t result = RunSettings(kSettingTabAll, script).modalResult;
+        EXPECT_EQ(result, c.accepted ? kSetOK : kSetCancel);
+        EXPECT_EQ(g->setup, c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(std::string(g->ipAddress), c.typed);
+            EXPECT_TRUE(g->ipAddressCheck);
+        } else {
+            ASSERT_EQ(AlertsSince(mark).size(), 1u);
+            EXPECT_NE(AlertsSince(mark)[0].find(Tag2Msg("<kIPAddressErrMsg>")), std::string::npos);
+        }
+    }
+    // What the user types stops at 63 characters.
+    std::string shown;
+    Script typing;
+    typing.SetBool(kSetIPAddressCheck, true).Do([](ADMDialogRef d) {
+        S().item->Enable(ItemOf(d, kSetIPAddress), true);
+    });
+    typing.Activate(kSetIPAddress).TypeOnKeyboard(std::string(70, '1')).Pause(100).ReadText(kSetIPAddress, &shown).Click(kSetCancel);
+    RunSettings(kSettingTabCommunication, typing);
+    EXPECT_EQ(shown.size(), (size_t)kIPAddressMaxLength);
+}
+
+TEST_F(SettingDialogTest, CommunicationTestAsksTheSheetAndRestoresTheSettings) {
+    PlatformSetTickSource(SteppingTicks);
+    struct Case {
+        const char* what;
+        SimMisbehaviour behaviour;
+        const char* alertTag;   // null: the success message
+    };
+    const Case cases[] = {
+        {"answers", SimMisbehaviour::kNone, nullptr},
+        {"silent", SimMisbehaviour::kSilence, "<kReadTimeOverMsg>"},
+        {"answers garbage", SimMisbehaviour::kGarbage, "<kReadTimeOverMsg>"},
+    };
+    // The dialog shows other values than g holds: the test takes the shown ones and gives them back.
+    std::snprintf(g->port, sizeof g->port, "elsewhere");
+    std::snprintf(g->plotter, sizeof g->plotter, "<kBWSeries>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fPlotter.SetMisbehaviour(c.behaviour);
+        fPlotter.ClearReceived();
+        const Settings before = Snapshot();
+        const size_t mark = RecordMark();
+        ADMDialogRef settings = nullptr;
+        int nestedAfterCaution = 0;
+        Script script;
+        script.Do([&](ADMDialogRef d) { settings = d; });
+        Choose(script, kSetModel, "<kRZSeries>");
+        Choose(script, kSetSerialPort, "sim");
+        script.Click(kSetCommTest)
+            .Click(1)   // the caution: go on
+            .Do([&](ADMDialogRef d) {
+                if (d != settings) {
+                    ++nestedAfterCaution;   // the success message
+                    S().dialog->EndModal(d, 1, false);
+                }
+            })
+            .Click(kSetCancel);
+        RunSettings(kSettingTabCommunication, script);
+        EXPECT_TRUE(Snapshot() == before);
+        EXPECT_EQ(fPlotter.Commands(), (std::vector<std::string>{"OH"}));
+        if (c.alertTag == nullptr) {
+            EXPECT_EQ(nestedAfterCaution, 1);
+            EXPECT_TRUE(AlertsSince(mark).empty());
+        } else {
+            EXPECT_EQ(nestedAfterCaution, 0);
+            ASSERT_EQ(AlertsSince(mark).size(), 1u);
+            EXPECT_NE(AlertsSince(mark)[0].find(Tag2Msg(c.alertTag)), std::string::npos) << AlertsSince(mark)[0];
+        }
+    }
+}
+
+TEST_F(SettingDialogTest, PortNotFoundEntryFailsTheTestWithoutOpeningAnything) {
+    PlatformSetSerialDevices({});
+    std::vector<std::string> serial, usb, lan;
+    const Settings before = Snapshot();
+    const size_t mark = RecordMark();
+    Script script;
+    script.Do([&](ADMDialogRef d) {
+        serial = EntryTexts(d, kSetSerialPort);
+        usb = EntryTexts(d, kSetUSBPort);
+        lan = EntryTexts(d, kSetLANPort);
+    });
+    script.Click(kSetCommTest).Click(1).Click(kSetCancel);
+    RunSettings(kSettingTabCommunication, script);
+    const std::vector<std::string> none = {Tag2Msg("<kPortNotFoundMenu>")};
+    EXPECT_EQ(serial, none);
+    EXPECT_EQ(usb, none);
+    EXPECT_EQ(lan, none);
+    ASSERT_EQ(AlertsSince(mark).size(), 1u);
+    EXPECT_NE(AlertsSince(mark)[0].find(Tag2Msg("<kSerialPortNotFoundErrMsg>")), std::string::npos);
+    EXPECT_EQ(fPlotter.Connections(), 0);
+    EXPECT_TRUE(fPlotter.Received().empty());
+    EXPECT_TRUE(Snapshot() == before);
+}
+
+TEST_F(SettingDialogTest, PortPopupsListWhatIsFoundAndSelectTheStoredName) {
+    fBus.AddDevice(kUsbPlotterIds[0].vendor, kUsbPlotterIds[0].product, "RZ-MV-00");
+    fBus.AddDevice(kUsbPlotterIds[0].vendor, kUsbPlotterIds[0].product, "RZ-MV-01");
+    std::snprintf(g->usbPort, sizeof g->usbPort, "RZ-MV-01");
+    std::snprintf(g->port, sizeof g->port, "gone");
+    std::vector<std::string> serial, usb;
+    std::string shownSerial, shownUSB;
+    Script script;
+    script.Do([&](ADMDialogRef d) {
+        serial = EntryTexts(d, kSetSerialPort);
+        usb = EntryTexts(d, kSetUSBPort);
+        shownSerial = ActiveEntryText(d, kSetSerialPort);
+        shownUSB = ActiveEntryText(d, kSetUSBPort);
+    });
+    script.Click(kSetCancel);
+    RunSettings(kSettingTabCommunication, script);
+    EXPECT_EQ(serial, (std::vector<std::string>{"sim"}));
+    EXPECT_EQ(shownSerial, "sim") << "a stored port that is gone selects the first one found";
+    EXPECT_EQ(usb, (std::vector<std::string>{"RZ-MV-00", "RZ-MV-01"}));
+    EXPECT_EQ(shownUSB, "RZ-MV-01");
+}
+
+}  // namespace
