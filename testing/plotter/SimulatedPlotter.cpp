@@ -195,15 +195,8 @@ void SimulatedPlotter::ClearReceived() {
 }
 
 bool SimulatedPlotter::WaitForBytes(size_t count, int timeoutMs) const {
-    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(fLock);
-            if (fReceived.size() >= count) return true;
-        }
-        if (Clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    std::unique_lock<std::mutex> lock(fLock);
+    return fArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return fReceived.size() >= count; });
 }
 
 // Called with the lock held.
@@ -254,6 +247,7 @@ void SimulatedPlotter::Answer(Connection& c, const std::string& command) {
 // ETX a TPL-Ic command; the TPL-Ic sheet query has no terminator; print-and-cut frames are taken out.
 void SimulatedPlotter::Consume(Connection& c, const uint8_t* data, size_t length) {
     fReceived.insert(fReceived.end(), data, data + length);
+    fArrived.notify_all();
     auto& mine = fReceivedOn[c.name];
     mine.insert(mine.end(), data, data + length);
     if (!fRecordFolder.empty()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -66,7 +67,9 @@ public:
     int FramesEnded() const;
     int Connections() const;
     void ClearReceived();
-    // Waits until at least count bytes arrived in all; returns whether they did within timeoutMs.
+    // Waits until at least count bytes arrived in all; returns whether they did within timeoutMs. A
+    // client's write returns once the bytes are on the line, before this side has read them: a test
+    // that looks at what arrived after a write that gets no reply waits here for the bytes it sent.
     bool WaitForBytes(size_t count, int timeoutMs) const;
 
 private:
@@ -79,6 +82,7 @@ private:
     void CloseConnection(Connection& c);
 
     mutable std::mutex fLock;
+    mutable std::condition_variable fArrived;   // signalled whenever bytes are received
     std::string fPtyPath;
     int fPtyMaster = -1;
     int fPtySlave = -1;  // kept open so that the line stays up between clients

@@ -132,10 +132,13 @@ TEST_F(SerialQueries, StaleInputIsClearedBeforeTheQuery) {
 TEST_F(SerialQueries, PrintCutModelsWrapEveryQuery) {
     std::snprintf(g->plotter, sizeof g->plotter, "<kPXR1Series>");
     EXPECT_EQ(CheckTolvarPlotter(), 0);
+    // The last end frame follows the last reply: nothing answers it, so wait until it has arrived.
+    const std::string sent("GT\x01\x80OI;GT\x01\x00GT\x01\x80ZI;GT\x01\x00", 22);
+    ASSERT_TRUE(fPlotter.WaitForBytes(sent.size(), 5000));
     EXPECT_EQ(fPlotter.FramesBegun(), 2);
     EXPECT_EQ(fPlotter.FramesEnded(), 2);
     EXPECT_EQ(fPlotter.Commands(), (std::vector<std::string>{"OI", "ZI"}));
-    EXPECT_TRUE(SameBytes(fPlotter.ReceivedText(), std::string("GT\x01\x80OI;GT\x01\x00GT\x01\x80ZI;GT\x01\x00", 22)));
+    EXPECT_TRUE(SameBytes(fPlotter.ReceivedText(), sent));
 }
 
 // Sheet replies and what the query makes of them: step 0.025 mm, points = units x 0.025 x 72 / 25.4.
@@ -282,8 +285,8 @@ TEST_F(SerialQueries, WritesToALineThatWentAwayFailAsPlotOut) {
     fPlotter.SetMisbehaviour(SimMisbehaviour::kDropConnection);
     ASSERT_EQ(PortOpen(), 0);
     ASSERT_EQ(PortWrite(3, "OI;"), 0);
+    // The plotter drops the line in the same step that takes in the query's bytes.
     ASSERT_TRUE(fPlotter.WaitForBytes(3, 2000));
-    usleep(50 * 1000);
     EXPECT_EQ(PortWrite(3, "PU;"), kPlotOutErr);
 }
 
