@@ -42,11 +42,7 @@ public:
             sExitCode = start.ExitCode();
             return false;
         }
-        window_ = new onlineinfo::ViewerWindow(controller_, settings_);
-        window_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-            if (event.GetEventObject() == window_) sExitCode = window_->ExitCode();
-            event.Skip();
-        });
+        window_ = new onlineinfo::ViewerWindow(controller_, settings_, sExitCode);
         window_->Show();
         window_->Raise();
         if (const char* script = std::getenv("VLONLINEINFO_TEST_SCRIPT"); script && *script) window_->RunScript(script);

@@ -36,10 +36,11 @@ void ShowAlert(const std::string& text) {
     dialog.ShowModal();
 }
 
-ViewerWindow::ViewerWindow(InfoController& controller, const OnlineSettings& settings)
+ViewerWindow::ViewerWindow(InfoController& controller, const OnlineSettings& settings, int& exitCode)
     : wxFrame(nullptr, wxID_ANY, "Online Information", wxDefaultPosition, wxSize(680, 520)),
       controller_(controller),
-      settings_(settings) {
+      settings_(settings),
+      exitCode_(exitCode) {
     auto* panel = new wxPanel(this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     list_ = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);

@@ -22,12 +22,11 @@ void ShowAlert(const std::string& text);
 
 class ViewerWindow : public wxFrame {
 public:
-    ViewerWindow(InfoController& controller, const OnlineSettings& settings);
+    // exitCode receives kExitStoreFailed when the entries cannot be stored at close.
+    ViewerWindow(InfoController& controller, const OnlineSettings& settings, int& exitCode);
 
     // Runs the steps of a test script file, one after the other, once the window is shown.
     void RunScript(const std::string& path);
-
-    int ExitCode() const { return exitCode_; }
 
 private:
     void ReloadTable();
@@ -51,7 +50,7 @@ private:
     std::string shownUrl_;
     std::vector<std::string> script_;
     size_t nextStep_ = 0;
-    int exitCode_ = kExitNormal;
+    int& exitCode_;
 };
 
 }  // namespace onlineinfo

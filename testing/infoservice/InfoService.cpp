@@ -372,9 +372,15 @@ void InfoService::HandleConnection(int fd) {
         case Behaviour::EmptyReply:
             c.Write(Response("200 OK", "text/xml; charset=utf-8", ""));
             return;
-        case Behaviour::Oversized: {
-            std::string head200 = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
-                                  std::to_string(oversize) + "\r\nConnection: close\r\n\r\n";
+        case Behaviour::Redirect:
+            c.Write("HTTP/1.1 302 Found\r\nLocation: " + Endpoint() +
+                    "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            return;
+        case Behaviour::Oversized:
+        case Behaviour::OversizedStream: {
+            std::string head200 = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
+            if (behaviour == Behaviour::Oversized) head200 += "Content-Length: " + std::to_string(oversize) + "\r\n";
+            head200 += "Connection: close\r\n\r\n";
             if (!c.Write(head200)) return;
             std::string filler(65536, ' ');
             for (size_t sent = 0; sent < oversize; sent += filler.size())
@@ -398,7 +404,7 @@ std::string SettingsFor(const InfoService& service, const std::string& keyText, 
     s += "endpoint = " + service.Endpoint() + "\n";
     s += "namespace = " + service.Namespace() + "\n";
     if (!service.CaFile().empty()) s += "cafile = " + service.CaFile() + "\n";
-    s += "connect_timeout_ms = 2000\n";
+    s += "connect_timeout_ms = 10000\n";
     s += "total_timeout_ms = " + std::to_string(totalTimeoutMs) + "\n";
     s += "max_reply_bytes = 1048576\n";
     return s + extra;

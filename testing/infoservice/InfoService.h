@@ -24,7 +24,9 @@ enum class Behaviour {
     Undecipherable,  // the second entry's title is not a ciphertext of the key
     Silence,         // reads the request and never answers
     Drop,            // reads the request and closes the connection
-    Oversized,       // a reply of oversizeBytes
+    Oversized,       // a reply of oversizeBytes, announced by its Content-Length
+    OversizedStream, // a reply of oversizeBytes without a length, ended by closing the connection
+    Redirect,        // a 302 to the same endpoint
     NotFound,        // a 404 HTML page
     EmptyReply,      // status 200 with no body
 };

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
         {"error-message", Behaviour::ErrorMessage}, {"nil-titles", Behaviour::NilTitles},
         {"short-lists", Behaviour::ShortLists},  {"undecipherable", Behaviour::Undecipherable},
         {"silence", Behaviour::Silence},         {"drop", Behaviour::Drop},
-        {"oversized", Behaviour::Oversized},     {"not-found", Behaviour::NotFound},
+        {"oversized", Behaviour::Oversized},
+        {"oversized-stream", Behaviour::OversizedStream}, {"redirect", Behaviour::Redirect},     {"not-found", Behaviour::NotFound},
         {"empty", Behaviour::EmptyReply}};
     bool https = false;
     int count = 3;
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "usage: infoservice [--https] [--entries N] [--behaviour NAME] [--settings FILE]\n"
                                  "behaviours: entries fault error-message nil-titles short-lists undecipherable\n"
-                                 "            silence drop oversized not-found empty\n");
+                                 "            silence drop oversized oversized-stream redirect not-found empty\n");
             return 2;
         }
     }

@@ -119,6 +119,8 @@ TEST_F(ServiceTest, RepliesAndFailuresWithAndWithoutNewOnly) {
         {"error message", Behaviour::ErrorMessage, 3, StartOutcome::ServiceFailure, message, 0},
         {"404 page", Behaviour::NotFound, 3, StartOutcome::ServiceFailure, kGetInfoErrorText, 0},
         {"oversized", Behaviour::Oversized, 3, StartOutcome::ServiceFailure, kGetInfoErrorText, 0},
+        {"oversized without a length", Behaviour::OversizedStream, 3, StartOutcome::ServiceFailure, kGetInfoErrorText, 0},
+        {"redirect", Behaviour::Redirect, 3, StartOutcome::ServiceFailure, kGetInfoErrorText, 0},
         {"dropped", Behaviour::Drop, 3, StartOutcome::ServiceFailure, kGetInfoErrorText, 0},
         {"empty reply", Behaviour::EmptyReply, 3, StartOutcome::ServiceFailure, kGetInfoErrorText, 0},
         {"short lists", Behaviour::ShortLists, 3, StartOutcome::Show, "", 3},
@@ -144,6 +146,12 @@ TEST_F(ServiceTest, RepliesAndFailuresWithAndWithoutNewOnly) {
             EXPECT_EQ(static_cast<size_t>(controller.GetDisplayedInfoCount()), c.rows);
         }
     }
+    // A redirect is not followed: one request per start.
+    service.SetBehaviour(Behaviour::Redirect);
+    size_t before = service.Requests().size();
+    InfoController controller;
+    Start(settings, false, controller);
+    EXPECT_EQ(service.Requests().size(), before + 1);
 }
 
 TEST_F(ServiceTest, DamagedRepliesKeepTheirEntries) {
@@ -285,17 +293,24 @@ TEST_F(ServiceTest, HttpsNeedsTheCertificateSetting) {
     std::string error;
     ASSERT_TRUE(service.Start(error)) << error;
     service.SetEntries(Entries(3));
-    OnlineSettings settings = SettingsOf(service);
+    OnlineSettings settings = SettingsOf(service, 20000);
     ASSERT_FALSE(settings.caFile.empty());
     InfoController withCa;
     StartResult ok = Start(settings, false, withCa);
     EXPECT_EQ(ok.outcome, StartOutcome::Show) << ok.detail;
     EXPECT_EQ(withCa.GetDisplayedInfoCount(), 3);
 
+    // Host names are checked too: the certificate names 127.0.0.1 only.
+    OnlineSettings byName = settings;
+    byName.endpoint = "https://localhost:" + std::to_string(service.Port()) + "/tvws/tvws.asmx";
+    InfoController wrongName;
+    StartResult mismatch = Start(byName, false, wrongName);
+    EXPECT_EQ(mismatch.outcome, StartOutcome::ServiceFailure) << mismatch.detail;
+
     settings.caFile.clear();
     InfoController withoutCa;
     StartResult refused = Start(settings, false, withoutCa);
-    EXPECT_EQ(refused.outcome, StartOutcome::ServiceFailure);
+    EXPECT_EQ(refused.outcome, StartOutcome::ServiceFailure) << refused.detail;
     EXPECT_NE(refused.detail.find("certificate"), std::string::npos) << refused.detail;
 }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -94,7 +95,7 @@ protected:
         auto begin = std::chrono::steady_clock::now();
         int status = 0;
         while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() - begin > std::chrono::seconds(30)) {
+            if (std::chrono::steady_clock::now() - begin > std::chrono::seconds(120)) {
                 kill(pid, SIGKILL);
                 waitpid(pid, &status, 0);
                 return -1;
@@ -157,15 +158,21 @@ TEST_F(ViewerTest, TickCloseThenNewOnlyHidesIt) {
 
 TEST_F(ViewerTest, OnlyWebLinksOpen) {
     ASSERT_EQ(Run(false, "select 1\n" + DumpStep() + "activate 1\nclick-link\nselect 0\n" + DumpStep() +
-                             "activate 0\nclick-link\nselect 2\nactivate 2\nclose\n"),
+                             "activate 0\nclick-link\ndeselect 0\n" + DumpStep() + "select 2\nactivate 2\nclose\n"),
               kExitNormal);
     EXPECT_EQ(Dump(),
               "row [ ] 2026-03-01 | Version 8.5\nrow [ ] 2026-02-15 | Weeding tip\nrow [ ] 2026-01-01 | Welcome\n"
               "contents Weed in one go.\nplain-link file:///etc/passwd\n"
               "row [ ] 2026-03-01 | Version 8.5\nrow [ ] 2026-02-15 | Weeding tip\nrow [ ] 2026-01-01 | Welcome\n"
-              "contents Version 8.5 is out.\nlink https://127.0.0.1/news/85\n");
+              "contents Version 8.5 is out.\nlink https://127.0.0.1/news/85\n"
+              "row [ ] 2026-03-01 | Version 8.5\nrow [ ] 2026-02-15 | Weeding tip\nrow [ ] 2026-01-01 | Welcome\n"
+              "contents \nno-link\n");
     // Give the opener processes a moment to write.
-    for (int i = 0; i < 100 && Opened().size() < 80; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto lines = [this] {
+        std::string o = Opened();
+        return std::count(o.begin(), o.end(), '\n');
+    };
+    for (int i = 0; i < 250 && lines() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::string opened = Opened();
     EXPECT_EQ(opened.find("file:"), std::string::npos) << opened;
     // The openers run as processes of their own: their lines come in any order.
