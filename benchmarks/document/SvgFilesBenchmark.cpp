@@ -1,6 +1,6 @@
 // A drawing from another program, as large as users send: open it and save it. Reports the sizes of the
 // file read and the file written and the peak memory against the file's size (a process of its own, so
-// that the peak is this open's).
+// that the peak is this open's). And the refusal of a billion-laughs file.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -59,6 +59,31 @@ double FileMegabytes(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 ? (double)info.st_size / (1 << 20) : 0;
 }
+
+// A file whose entities multiply (a billion laughs, 3 GB if expanded) is refused: how fast, and how much
+// memory the refusal takes. Registered first, so that the peak is its own.
+void BM_RefuseBillionLaughs(benchmark::State& state) {
+    std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n <!ENTITY lol \"lol\">\n";
+    for (int level = 1; level <= 9; ++level) {
+        std::string previous = level == 1 ? "lol" : "lol" + std::to_string(level - 1);
+        text += " <!ENTITY lol" + std::to_string(level) + " \"";
+        for (int k = 0; k < 10; ++k) text += "&" + previous + ";";
+        text += "\">\n";
+    }
+    text += "]>\n<svg xmlns=\"http://www.w3.org/2000/svg\"><text>&lol9;</text></svg>\n";
+    double before = StatusMegabytes("VmRSS:");
+    for (auto _ : state) {
+        hostdoc::Document* d = nullptr;
+        std::string error;
+        if (hostdoc::ReadSvgText(text, &d, &error) == kNoErr) {
+            delete d;
+            state.SkipWithError("the billion laughs were read");
+            break;
+        }
+    }
+    state.counters["peak_growth_MB"] = StatusMegabytes("VmHWM:") - before;
+}
+BENCHMARK(BM_RefuseBillionLaughs)->Unit(benchmark::kMillisecond);
 
 void BM_OpenAndSaveForeignDrawing(benchmark::State& state) {
     std::string file = GenerateSvg(TargetBytes());

@@ -101,7 +101,10 @@ double Number(const XmlNode& node, const std::string& s, const char* what) {
     return v;
 }
 
-// A length with an optional unit, in user units (px for absolute units).
+constexpr double kFontSizePx = 16;   // the font size lengths in em and ex refer to, as browsers' default
+
+// A length with an optional unit, in user units (px for absolute units): the absolute units of CSS, em
+// and ex of the default font size (an ex is half an em), and percentages of percentBase.
 double Length(const XmlNode& node, const std::string& s, const char* what, double percentBase = 0) {
     size_t pos = 0;
     double v;
@@ -115,7 +118,8 @@ double Length(const XmlNode& node, const std::string& s, const char* what, doubl
     if (unit == "in") return v * 72 / kPtPerPx;
     if (unit == "pc") return v * 12 / kPtPerPx;
     if (unit == "%") return v * percentBase / 100;
-    if (unit == "em") return v * 16;
+    if (unit == "em") return v * kFontSizePx;
+    if (unit == "ex") return v * kFontSizePx / 2;
     Fail(node, std::string("unknown unit \"") + unit + "\" in " + what);
 }
 
@@ -317,14 +321,16 @@ private:
             vb = Numbers(fRoot, *v, "viewBox");
             if (vb.size() != 4 || !(vb[2] > 0) || !(vb[3] > 0)) Fail(fRoot, "malformed viewBox");
         }
-        auto points = [&](const char* key, double base) {
+        // A size that cannot be resolved here (a percentage of a window, "auto") is as one not given: the
+        // view box gives it, else the default page.
+        auto points = [&](const char* key) {
             const std::string* v = fRoot.Attribute(key);
-            if (!v) return 0.0;
+            if (!v || v->find('%') != std::string::npos || v->find_first_of("0123456789") == std::string::npos) return 0.0;
             if (v->size() > 2 && v->compare(v->size() - 2, 2, "pt") == 0) return Number(fRoot, v->substr(0, v->size() - 2), key);
-            return Length(fRoot, *v, key, base) * kPtPerPx;
+            return Length(fRoot, *v, key) * kPtPerPx;
         };
-        w = points("width", vb.empty() ? 0 : vb[2]);
-        h = points("height", vb.empty() ? 0 : vb[3]);
+        w = points("width");
+        h = points("height");
         double sx = kPtPerPx, sy = kPtPerPx, vx = 0, vy = 0;
         if (!vb.empty()) {
             vx = vb[0], vy = vb[1];
@@ -334,6 +340,9 @@ private:
             sy = h / vb[3];
         }
         if (!(w > 0) || !(h > 0)) w = 612, h = 792;
+        // Percentages of the elements refer to the view box, else to the page in user units.
+        fViewWidth = vb.empty() ? w / kPtPerPx : vb[2];
+        fViewHeight = vb.empty() ? h / kPtPerPx : vb[3];
         AIRealRect ab{0, (AIReal)h, (AIReal)w, 0};
         if (const std::string* v = fRoot.Attribute("velosta:artboard")) {
             std::vector<double> r = Numbers(fRoot, *v, "velosta:artboard");
@@ -538,9 +547,22 @@ private:
         Fail(n, "unknown colour \"" + text + "\"");
     }
 
+    // A reference to something the file does not hold draws nothing, as browsers show it; standard error
+    // says so once for each id.
+    void MissingReference(const XmlNode& n, const std::string& id) {
+        if (!fMissing.insert(id).second) return;
+        std::fprintf(stderr, "line %d: nothing in the file has the id #%s; what refers to it draws nothing\n", n.line,
+                     id.c_str());
+    }
+
+    bool IsPaint(const std::string& id) const { return fColorById.count(id) || fPaintById.count(id); }
+
     AIColor SpotColor(const XmlNode& n, const std::string& id, double tint) {
         auto it = fColorById.find(id);
-        if (it == fColorById.end()) Fail(n, "reference to an unknown colour #" + id);
+        if (it == fColorById.end()) {
+            MissingReference(n, id);
+            return NoneColor();
+        }
         if (!(tint >= 0 && tint <= 1)) Fail(n, "tint outside 0..1");
         AIColor c{};
         c.kind = kCustomColor;
@@ -552,7 +574,10 @@ private:
     AIColor PaintColor(const XmlNode& n, const std::string& id) {
         if (fColorById.count(id)) return SpotColor(n, id, 0);
         auto it = fPaintById.find(id);
-        if (it == fPaintById.end()) Fail(n, "reference to an unknown paint #" + id);
+        if (it == fPaintById.end()) {
+            MissingReference(n, id);
+            return NoneColor();
+        }
         AIColor c{};
         const PaintDefinition* p = fDoc.PaintAt(it->second);
         c.kind = p->kind;
@@ -609,7 +634,16 @@ private:
             size_t hash = text.find('#'), close = text.find(')');
             if (hash == std::string::npos || close == std::string::npos || close < hash)
                 Fail(n, "malformed paint reference \"" + text + "\"");
-            *color = PaintColor(n, text.substr(hash + 1, close - hash - 1));
+            std::string id = text.substr(hash + 1, close - hash - 1);
+            // A paint that is not there: the fallback colour written after it, else none.
+            size_t rest = text.find_first_not_of(" \t", close + 1);
+            std::string backup = rest == std::string::npos ? std::string() : text.substr(rest);
+            if (!IsPaint(id) && !backup.empty()) {
+                MissingReference(n, id);
+                *color = ParsePlainColor(n, backup);
+            } else {
+                *color = PaintColor(n, id);
+            }
         } else {
             *color = ParsePlainColor(n, text);
         }
@@ -623,7 +657,7 @@ private:
         double scale = std::sqrt(std::fabs((double)ctm.a * ctm.d - (double)ctm.b * ctm.c));
         auto length = [&](const char* key, double fallback) {
             const std::string* v = st.Get(key);
-            return v ? Length(n, *v, key) * scale : fallback;
+            return v ? Length(n, *v, key, PercentBase(key)) * scale : fallback;
         };
         s.stroke.width = (AIReal)length("stroke-width", scale);
         if (s.stroke.width < 0) Fail(n, "negative stroke-width");
@@ -764,8 +798,12 @@ private:
         if (const std::string* t = n.Attribute("transform"); t && n.name != "text" && n.name != "image")
             ctm = hostgeo::Concat(ParseTransform(n, *t), parentCtm);
         StyleText st = ElementStyle(n, parentStyle);
+        // A clip path or mask that the file does not hold leaves nothing of the element to draw.
+        const std::string* clipRef = ClipReference(n);
+        if (clipRef && !inClip && !Refers(n, *clipRef, "clipPath", "clip-path")) return 0;
+        if (const std::string* mask = n.Attribute("mask"); mask && mask->rfind("url(", 0) == 0 && !Refers(n, *mask, "mask", "mask"))
+            return 0;
         // An element clipped by a clipPath of the definitions: a clipping group around it.
-        const std::string* clipRef = n.Attribute("clip-path");
         if (clipRef && !inClip && n.name != "g") {
             ArtId group = fDoc.AllocateArt(kGroupArt);
             Place(group, parent);
@@ -777,14 +815,30 @@ private:
         return ReadArtElement(n, parent, ctm, st, parentStyle, parentCtm, inClip);
     }
 
-    const XmlNode& ClipPathOf(const XmlNode& n, const std::string& ref) {
+    // The clip-path reference of an element; null for none (and for the shapes of CSS, which are not read).
+    static const std::string* ClipReference(const XmlNode& n) {
+        const std::string* ref = n.Attribute("clip-path");
+        return ref && ref->rfind("url(", 0) == 0 ? ref : nullptr;
+    }
+
+    std::string ReferenceId(const XmlNode& n, const std::string& ref, const char* what) {
         size_t hash = ref.find('#'), close = ref.find(')');
         if (ref.rfind("url(", 0) != 0 || hash == std::string::npos || close == std::string::npos || close < hash)
-            Fail(n, "malformed clip-path \"" + ref + "\"");
-        std::string id = ref.substr(hash + 1, close - hash - 1);
+            Fail(n, std::string("malformed ") + what + " \"" + ref + "\"");
+        return ref.substr(hash + 1, close - hash - 1);
+    }
+
+    // Whether a url(#id) reference names an element of that kind; one that does not is reported.
+    bool Refers(const XmlNode& n, const std::string& ref, const char* kind, const char* what) {
+        std::string id = ReferenceId(n, ref, what);
         auto it = fById.find(id);
-        if (it == fById.end() || it->second->name != "clipPath") Fail(n, "clip-path refers to an unknown #" + id);
-        return *it->second;
+        if (it != fById.end() && it->second->name == kind) return true;
+        MissingReference(n, id);
+        return false;
+    }
+
+    const XmlNode& ClipPathOf(const XmlNode& n, const std::string& ref) {
+        return *fById.at(ReferenceId(n, ref, "clip-path"));
     }
 
     ArtId NewArtIn(int16_t type, ArtId parent) {
@@ -815,7 +869,7 @@ private:
             }
             ArtId id = NewArtIn(kGroupArt, parent);
             ReadCommon(n, id, st);
-            const std::string* clipRef = n.Attribute("clip-path");
+            const std::string* clipRef = inClip ? nullptr : ClipReference(n);
             bool clipped = clipRef || n.AttributeOr("velosta:clipped", "0") == "1";
             fDoc.TouchArt(id).clipped = clipped;
             ReadChildren(n, id, ctm, st, clipped);
@@ -919,7 +973,7 @@ private:
         ArtExtra& x = a.Extra();
         x.text = n.TextContent();
         if (const std::string* f = st.Get("font-family")) x.fontFamily = *f;
-        if (const std::string* f = st.Get("font-size")) x.fontSize = (AIReal)Length(n, *f, "font-size");
+        if (const std::string* f = st.Get("font-size")) x.fontSize = (AIReal)Length(n, *f, "font-size", kFontSizePx);
         if (!(x.fontSize > 0)) Fail(n, "font-size must be above 0");
         CheckValue(n, x.fontSize, "font-size");
         const std::string* anchor = n.Attribute("velosta:anchor");
@@ -965,10 +1019,8 @@ private:
         } else {
             AIRealMatrix ctm = parentCtm;
             if (const std::string* t = n.Attribute("transform")) ctm = hostgeo::Concat(ParseTransform(n, *t), parentCtm);
-            double ix = n.Attribute("x") ? Number(n, *n.Attribute("x"), "x") : 0;
-            double iy = n.Attribute("y") ? Number(n, *n.Attribute("y"), "y") : 0;
-            double w = n.Attribute("width") ? Length(n, *n.Attribute("width"), "width") : 0;
-            double h = n.Attribute("height") ? Length(n, *n.Attribute("height"), "height") : 0;
+            double ix = Attr(n, "x"), iy = Attr(n, "y");
+            double w = Attr(n, "width"), h = Attr(n, "height");
             if (w < 0 || h < 0) Fail(n, "negative image size");
             x.imageBounds = AIRealRect{(AIReal)ix, (AIReal)-iy, (AIReal)(ix + w), (AIReal)-(iy + h)};
             x.matrix = hostgeo::Concat(AIRealMatrix{1, 0, 0, -1, 0, 0}, ctm);
@@ -985,7 +1037,11 @@ private:
 
     ArtId ReadUse(const XmlNode& n, ArtId parent, const AIRealMatrix& ctm, const StyleText& st) {
         std::string href = n.AttributeOr("xlink:href", n.AttributeOr("href", ""));
-        if (href.size() < 2 || href[0] != '#') Fail(n, "<use> without a local reference");
+        if (href.size() < 2 || href[0] != '#') {
+            // Another file is never read: the reference draws nothing.
+            MissingReference(n, href.empty() ? std::string("(none)") : href);
+            return 0;
+        }
         std::string ref = href.substr(1);
         auto sym = fSymbolById.find(ref);
         uint32_t symbol;
@@ -994,7 +1050,10 @@ private:
         } else {
             // A reference to a plain element makes a symbol of that element.
             auto it = fById.find(ref);
-            if (it == fById.end()) Fail(n, "<use> refers to an unknown #" + ref);
+            if (it == fById.end()) {
+                MissingReference(n, ref);
+                return 0;
+            }
             if (fUsing.count(ref)) Fail(n, "<use> refers to itself through #" + ref);
             fUsing.insert(ref);
             ArtId def = fDoc.AllocateArt(kGroupArt);
@@ -1003,8 +1062,7 @@ private:
             fDoc.NewSymbol(ref, def, &symbol);
             fSymbolById[ref] = symbol;
         }
-        double ux = n.Attribute("x") ? Number(n, *n.Attribute("x"), "x") : 0;
-        double uy = n.Attribute("y") ? Number(n, *n.Attribute("y"), "y") : 0;
+        double ux = Attr(n, "x"), uy = Attr(n, "y");
         ArtId id = NewArtIn(kSymbolArt, parent);
         ArtExtra& x = fDoc.TouchArt(id).Extra();
         x.symbol = symbol;
@@ -1039,9 +1097,21 @@ private:
         return {sp};
     }
 
+    // What a percentage of an attribute refers to: the view's width for horizontal lengths, its height
+    // for vertical ones, and for the others its diagonal over the square root of two.
+    double PercentBase(const char* key) const {
+        static const char* const horizontal[] = {"x", "width", "cx", "rx", "x1", "x2", "dx"};
+        static const char* const vertical[] = {"y", "height", "cy", "ry", "y1", "y2", "dy"};
+        for (const char* k : horizontal)
+            if (std::strcmp(k, key) == 0) return fViewWidth;
+        for (const char* k : vertical)
+            if (std::strcmp(k, key) == 0) return fViewHeight;
+        return std::sqrt((fViewWidth * fViewWidth + fViewHeight * fViewHeight) / 2);
+    }
+
     double Attr(const XmlNode& n, const char* key, double fallback = 0) {
         const std::string* v = n.Attribute(key);
-        return v ? Length(n, *v, key) : fallback;
+        return v ? Length(n, *v, key, PercentBase(key)) : fallback;
     }
 
     std::vector<Subpath> Shape(const XmlNode& n) {
@@ -1314,6 +1384,8 @@ private:
     std::map<std::string, const XmlNode*> fById;
     std::map<std::string, uint32_t> fColorById, fPaintById, fSymbolById;
     std::set<std::string> fUsing;
+    std::set<std::string> fMissing;   // ids reported missing
+    double fViewWidth = 816, fViewHeight = 1056;   // user units that percentages refer to
     LayerId fLooseLayer = 0;
     size_t fSegmentEstimate = 4;
     LayerId fCurrentLayer = 0;

@@ -183,8 +183,8 @@ private:
                 uint32_t id;
                 const CustomColor* c = nullptr;
                 if (UnpackHandle((uint64_t)(uintptr_t)color.c.c.color, &d, &id) && d == &fDoc) c = fDoc.CustomColorAt(id);
-                if (!c) {
-                    *svg = "#000000";
+                if (!c) {   // a colour the document no longer holds: no reference to it is written
+                    *svg = "none";
                     *exact = "none";
                     break;
                 }
@@ -194,15 +194,19 @@ private:
             }
             case kPattern:
             case kGradient: {
-                Document* owner;
+                Document* owner = nullptr;
                 uint32_t id = 0;
-                UnpackHandle((uint64_t)(uintptr_t)(color.kind == kPattern ? (void*)color.c.p.pattern
-                                                                           : (void*)color.c.b.gradient),
-                             &owner, &id);
+                bool known = UnpackHandle((uint64_t)(uintptr_t)(color.kind == kPattern ? (void*)color.c.p.pattern
+                                                                                        : (void*)color.c.b.gradient),
+                                          &owner, &id);
                 auto it = fPaintIds.find(id);
-                *svg = it == fPaintIds.end() ? std::string("#000000") : "url(#" + it->second + ")";
-                *exact = std::string(color.kind == kPattern ? "pattern " : "gradient ") +
-                         (it == fPaintIds.end() ? std::string("?") : it->second);
+                if (!known || owner != &fDoc || it == fPaintIds.end()) {   // a paint the document does not hold
+                    *svg = "none";
+                    *exact = "none";
+                    break;
+                }
+                *svg = "url(#" + it->second + ")";
+                *exact = std::string(color.kind == kPattern ? "pattern " : "gradient ") + it->second;
                 break;
             }
             default:
@@ -578,6 +582,15 @@ private:
             case kSymbolArt: {
                 const ArtExtra* x = a.extra.get();
                 auto it = x ? fSymbolIds.find(x->symbol) : fSymbolIds.end();
+                if (it == fSymbolIds.end()) {
+                    // An instance of a symbol the document no longer holds draws nothing; it is kept as
+                    // art of its own without a reference that would point nowhere.
+                    fOut += "<g";
+                    Attr("velosta:kind", "unknown");
+                    WriteCommonAttributes(a);
+                    fOut += "></g>\n";
+                    break;
+                }
                 fOut += "<use";
                 WriteCommonAttributes(a);
                 if (it != fSymbolIds.end()) Attr("xlink:href", "#" + it->second);

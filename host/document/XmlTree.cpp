@@ -1,7 +1,9 @@
 // A small XML reader and writer for the SVG files of the stand-in host.
 #include "XmlTree.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace hostdoc {
 
@@ -24,6 +26,8 @@ std::string XmlNode::TextContent() const {
 }
 
 namespace {
+
+constexpr size_t kMaxEntityName = 256;   // longest entity name read
 
 class Parser {
 public:
@@ -76,15 +80,182 @@ private:
         for (;;) {
             SkipMisc();
             if (!StartsWith("<!DOCTYPE")) return;
-            // A document type may name a DTD; declarations inside it (entities) are refused.
-            int start = fLine;
-            size_t close = fText.find('>', fPos);
-            size_t bracket = fText.find('[', fPos);
-            if (close == std::string::npos) throw XmlError(start, "unclosed DOCTYPE");
-            if (bracket != std::string::npos && bracket < close)
-                throw XmlError(start, "DOCTYPE with declarations is not supported");
-            Advance(close + 1 - fPos);
+            DocumentType();
         }
+    }
+
+    // ------------------------------------------------------------------------------ document type
+
+    // The document type: its name and external identifier are skipped (an external DTD is never read);
+    // the declarations of an internal subset are read.
+    void DocumentType() {
+        int start = fLine;
+        Advance(9);
+        for (;;) {
+            if (AtEnd()) throw XmlError(start, "unclosed DOCTYPE");
+            char c = Peek();
+            if (c == '"' || c == '\'') {
+                SkipQuoted(start);
+            } else if (c == '[') {
+                Advance();
+                InternalSubset(start);
+            } else if (c == '>') {
+                Advance();
+                return;
+            } else {
+                Advance();
+            }
+        }
+    }
+
+    void SkipQuoted(int start) {
+        char quote = Peek();
+        size_t end = fText.find(quote, fPos + 1);
+        if (end == std::string::npos) throw XmlError(start, "unclosed quoted text in the DOCTYPE");
+        Advance(end + 1 - fPos);
+    }
+
+    // A declaration that is skipped: up to its '>', quoted text included.
+    void SkipDeclaration() {
+        int start = fLine;
+        Advance(2);
+        while (!AtEnd() && Peek() != '>') {
+            if (Peek() == '"' || Peek() == '\'') SkipQuoted(start);
+            else Advance();
+        }
+        if (AtEnd()) throw XmlError(start, "unclosed declaration in the DOCTYPE");
+        Advance();
+    }
+
+    void InternalSubset(int start) {
+        for (;;) {
+            SkipSpace();
+            if (AtEnd()) throw XmlError(start, "unclosed DOCTYPE");
+            if (Peek() == ']') {
+                Advance();
+                return;
+            }
+            if (StartsWith("<!--")) {
+                SkipUntil("-->", "comment");
+            } else if (StartsWith("<?")) {
+                SkipUntil("?>", "processing instruction");
+            } else if (StartsWith("<!ENTITY")) {
+                EntityDeclaration();
+            } else if (StartsWith("<!ATTLIST") || StartsWith("<!ELEMENT") || StartsWith("<!NOTATION")) {
+                SkipDeclaration();   // defaults and types of attributes are not applied
+            } else if (Peek() == '%') {
+                // A parameter-entity reference: its declarations would come from outside or from a
+                // parameter entity, neither of which is read.
+                size_t semi = BoundedFind(';', fPos, kMaxEntityName + 2);
+                if (semi == std::string::npos) throw XmlError(fLine, "unterminated parameter-entity reference");
+                Advance(semi + 1 - fPos);
+            } else {
+                throw XmlError(fLine, "unknown declaration in the DOCTYPE");
+            }
+        }
+    }
+
+    // <!ENTITY name "text"> is kept for references; <!ENTITY name SYSTEM "uri"> (or PUBLIC) names an
+    // external entity, which is never read; parameter entities (<!ENTITY % name ...>) are skipped.
+    void EntityDeclaration() {
+        int start = fLine;
+        Advance(8);
+        SkipSpace();
+        bool parameter = false;
+        if (Peek() == '%') {
+            parameter = true;
+            Advance();
+            SkipSpace();
+        }
+        std::string name = Name();
+        SkipSpace();
+        Entity entity;
+        if (Peek() == '"' || Peek() == '\'') {
+            char quote = Peek();
+            size_t end = fText.find(quote, fPos + 1);
+            if (end == std::string::npos) throw XmlError(start, "unclosed value of entity " + name);
+            std::string literal = fText.substr(fPos + 1, end - fPos - 1);
+            Advance(end + 1 - fPos);
+            if (!parameter) entity.value = ExpandEntityValue(literal, name, start, &entity.markup);
+        } else {
+            entity.external = true;
+        }
+        while (!AtEnd() && Peek() != '>') {
+            if (Peek() == '"' || Peek() == '\'') SkipQuoted(start);
+            else Advance();
+        }
+        if (AtEnd()) throw XmlError(start, "unclosed declaration of entity " + name);
+        Advance();
+        // The first declaration of a name is the one that holds.
+        if (!parameter && !IsPredefined(name)) fEntities.emplace(name, std::move(entity));
+    }
+
+    static bool IsPredefined(const std::string& name) {
+        return name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos";
+    }
+
+    // The replacement text of an entity: its character references and references to entities declared
+    // before it expanded, within the bound on all expansion.
+    std::string ExpandEntityValue(const std::string& literal, const std::string& name, int line, bool* markup) {
+        std::string out;
+        for (size_t i = 0; i < literal.size();) {
+            char c = literal[i];
+            if (c == '<') *markup = true;
+            if (c != '&') {
+                out += c;
+                ++i;
+                continue;
+            }
+            size_t semi = literal.find(';', i);
+            if (semi == std::string::npos || semi - i > kMaxEntityName + 1)
+                throw XmlError(line, "unterminated reference in entity " + name);
+            std::string ref = literal.substr(i + 1, semi - i - 1);
+            i = semi + 1;
+            if (AppendReference(ref, out, line)) continue;
+            auto it = fEntities.find(ref);
+            if (it == fEntities.end()) throw XmlError(line, "entity " + name + " refers to the unknown entity &" + ref + ";");
+            if (it->second.external) throw XmlError(line, "external entity &" + ref + "; is never read");
+            *markup = *markup || it->second.markup;
+            Expand(it->second.value.size(), line);
+            out += it->second.value;
+        }
+        return out;
+    }
+
+    // Counts expanded text against the bound, which a file that multiplies its entities (a billion
+    // laughs) reaches at once.
+    void Expand(size_t bytes, int line) {
+        fExpanded += bytes;
+        if (fExpanded > fExpansionLimit)
+            throw XmlError(line, "entities expand to more than " + std::to_string(fExpansionLimit >> 20) +
+                                     " MiB of text; the file is refused");
+    }
+
+    size_t BoundedFind(char c, size_t from, size_t within) const {
+        size_t end = std::min(fText.size(), from + within);
+        const void* hit = std::memchr(fText.data() + from, c, end - from);
+        return hit ? (size_t)((const char*)hit - fText.data()) : std::string::npos;
+    }
+
+    // The five predefined entities and character references; false for any other name.
+    bool AppendReference(const std::string& entity, std::string& out, int line) {
+        if (entity == "amp") out += '&';
+        else if (entity == "lt") out += '<';
+        else if (entity == "gt") out += '>';
+        else if (entity == "quot") out += '"';
+        else if (entity == "apos") out += '\'';
+        else if (entity.size() > 1 && entity[0] == '#') {
+            bool hex = entity[1] == 'x' || entity[1] == 'X';
+            const char* digits = entity.c_str() + (hex ? 2 : 1);
+            if (!*digits) throw XmlError(line, "bad character reference");
+            char* endp = nullptr;
+            unsigned long cp = std::strtoul(digits, &endp, hex ? 16 : 10);
+            if (*endp) throw XmlError(line, "bad character reference");
+            AppendCodePoint(out, cp);
+        } else {
+            return false;
+        }
+        return true;
     }
 
     static bool NameChar(char c) {
@@ -136,24 +307,16 @@ private:
                 continue;
             }
             if (Peek() == '<') throw XmlError(fLine, "'<' inside an attribute value");
-            size_t semi = fText.find(';', fPos);
-            if (semi == std::string::npos || semi - fPos > 12) throw XmlError(fLine, "unterminated entity");
+            size_t semi = BoundedFind(';', fPos, kMaxEntityName + 2);
+            if (semi == std::string::npos) throw XmlError(fLine, "unterminated entity");
             std::string entity = fText.substr(fPos + 1, semi - fPos - 1);
-            if (entity == "amp") out += '&';
-            else if (entity == "lt") out += '<';
-            else if (entity == "gt") out += '>';
-            else if (entity == "quot") out += '"';
-            else if (entity == "apos") out += '\'';
-            else if (entity.size() > 1 && entity[0] == '#') {
-                bool hex = entity[1] == 'x' || entity[1] == 'X';
-                const char* digits = entity.c_str() + (hex ? 2 : 1);
-                if (!*digits) throw XmlError(fLine, "bad character reference");
-                char* endp = nullptr;
-                unsigned long cp = std::strtoul(digits, &endp, hex ? 16 : 10);
-                if (*endp) throw XmlError(fLine, "bad character reference");
-                AppendCodePoint(out, cp);
-            } else {
-                throw XmlError(fLine, "unknown entity &" + entity + ";");
+            if (!AppendReference(entity, out, fLine)) {
+                auto it = fEntities.find(entity);
+                if (it == fEntities.end()) throw XmlError(fLine, "unknown entity &" + entity + ";");
+                if (it->second.external) throw XmlError(fLine, "external entity &" + entity + "; is never read");
+                if (it->second.markup) throw XmlError(fLine, "entity &" + entity + "; holds markup, which is not read");
+                Expand(it->second.value.size(), fLine);
+                out += it->second.value;
             }
             Advance(semi + 1 - fPos);
         }
@@ -235,9 +398,19 @@ private:
         }
     }
 
+    struct Entity {
+        std::string value;       // replacement text, references expanded
+        bool external = false;   // SYSTEM or PUBLIC: never read
+        bool markup = false;     // holds elements, which are not read from entities
+    };
+
     const std::string& fText;
     size_t fPos = 0;
     int fLine = 1;
+    std::map<std::string, Entity> fEntities;
+    size_t fExpanded = 0;
+    // All expansion of entities together: a mebibyte, or as much as the file itself when it is larger.
+    size_t fExpansionLimit = std::max<size_t>((size_t)1 << 20, fText.size());
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -243,10 +244,10 @@ TEST_F(SvgTest, MalformedFilesEndInAnErrorNamingTheLine) {
          "nested deeper than 256"},
         {"not svg", "<html></html>", "line 1: the root element is <html>"},
         {"unknown entity", "<svg>\n<text>&bogus;</text></svg>", "line 2: unknown entity"},
-        {"entity declarations", "<!DOCTYPE svg [<!ENTITY a \"b\">]>\n<svg/>", "DOCTYPE with declarations"},
+        {"external entity", "<!DOCTYPE svg [<!ENTITY a SYSTEM \"/etc/passwd\">]>\n<svg>\n<text>&a;</text></svg>",
+         "line 3: external entity &a; is never read"},
         {"bad path command", "<svg>\n<path d=\"M0,0 X1,1\"/></svg>", "line 2: unknown command 'X'"},
         {"missing coordinates", "<svg><path\n d=\"M0,0 C1,1 2,2\"/></svg>", "line 1: missing number after 'C'"},
-        {"unknown paint", "<svg>\n<rect fill=\"url(#nothing)\"/></svg>", "line 2: reference to an unknown paint #nothing"},
         {"bad colour", "<svg>\n<rect fill=\"#12345\"/></svg>", "line 2: bad colour"},
         {"bad transform", "<svg>\n<g transform=\"spin(3)\"/></svg>", "line 2: unknown transform"},
         {"duplicate attribute", "<svg>\n<rect x=\"1\" x=\"2\"/></svg>", "line 2: attribute x given twice"},
@@ -546,4 +547,164 @@ TEST_F(SvgTest, FileErrorsNameThePathAndTheReason) {
         EXPECT_NE(std::string::npos, error.find(c.path)) << c.name << ": " << error;
         EXPECT_NE(std::string::npos, error.find(c.reason)) << c.name << ": " << error;
     }
+}
+
+namespace {
+
+size_t ArtCount(const Document& d) {
+    size_t count = 0;
+    d.WalkPreOrder([&](ArtId, int32_t) { ++count; });
+    return count;
+}
+
+size_t Occurrences(const std::string& text, const std::string& needle) {
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// A document type with an internal subset: its text entities are expanded where they are used, attribute
+// lists and the rest are skipped.
+TEST_F(SvgTest, InternalDocumentTypeSubsetsAreRead) {
+    Document* d = Open(Fixture("foreign/doctype-entities.svg"));
+    ASSERT_NE(nullptr, d);
+    const Art* red = d->ArtAt(Named(*d, "red"));
+    ASSERT_NE(nullptr, red);
+    EXPECT_EQ(kThreeColor, red->style.fill.color.kind);   // the style came from an entity
+    EXPECT_EQ(1, red->style.fill.color.c.rgb.red);
+    EXPECT_FALSE(red->style.strokePaint);
+    const Art* name = d->ArtAt(Named(*d, "name"));
+    ASSERT_NE(nullptr, name);
+    EXPECT_EQ("Caf\xC3\xA9 & http://www.w3.org/2000/svg", name->extra->text);
+}
+
+// What is unsafe or truly broken is still refused, with its line.
+TEST_F(SvgTest, EntitiesThatAreUnsafeOrBrokenAreRefusedWithTheLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"external entity", ReadAll(Fixture("foreign/external-entity.svg")), "line 6: external entity &secret; is never read"},
+        {"billion laughs", ReadAll(Fixture("foreign/billion-laughs.svg")), "entities expand to more than"},
+        {"entity of markup", "<!DOCTYPE svg [<!ENTITY m \"<g/>\">]>\n<svg>\n<text>&m;</text></svg>", "line 3: entity &m; holds markup"},
+        {"undeclared entity", "<!DOCTYPE svg [<!ENTITY a \"x\">]>\n<svg>&b;</svg>", "line 2: unknown entity &b;"},
+        {"entity of an unknown entity", "<!DOCTYPE svg [\n<!ENTITY a \"&b;\">]><svg/>", "line 2: entity a refers to the unknown entity &b;"},
+        {"unclosed subset", "<!DOCTYPE svg [\n<!ENTITY a \"x\">\n<svg/>", "line 3: unknown declaration in the DOCTYPE"},
+        {"unclosed document type", "<!DOCTYPE svg [\n<!ENTITY a \"x\">\n", "line 1: unclosed DOCTYPE"},
+        {"conditional section", "<!DOCTYPE svg [\n<![INCLUDE[ ]]>]><svg/>", "line 2: unknown declaration"},
+    };
+    for (const Case& c : cases) {
+        Document* d = reinterpret_cast<Document*>(1);
+        std::string error;
+        EXPECT_EQ(kSvgFormatErr, ReadSvgText(c.text, &d, &error)) << c.name;
+        EXPECT_EQ(nullptr, d) << c.name;
+        EXPECT_NE(std::string::npos, error.find(c.message)) << c.name << ": " << error;
+    }
+    // The laughs are refused at the line of the declaration that crosses the bound.
+    std::string error;
+    Document* d = nullptr;
+    ReadSvgText(ReadAll(Fixture("foreign/billion-laughs.svg")), &d, &error);
+    EXPECT_EQ(0u, error.find("line 9: ")) << error;
+}
+
+// A reference to something the file does not hold draws nothing and says so once per id; the file opens
+// and saves without the reference.
+TEST_F(SvgTest, BrokenReferencesDrawNothing) {
+    testing::internal::CaptureStderr();
+    Document* d = Open(Fixture("foreign/broken-references.svg"));
+    std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ(kGradient, d->ArtAt(Named(*d, "kept"))->style.fill.color.kind);
+    for (const char* gone : {"ghost", "ghost2", "unclipped", "unmasked"}) EXPECT_EQ(0u, Named(*d, gone)) << gone;
+    const Art* unpainted = d->ArtAt(Named(*d, "unpainted"));
+    ASSERT_NE(nullptr, unpainted);
+    EXPECT_FALSE(unpainted->style.fillPaint);
+    EXPECT_TRUE(unpainted->style.strokePaint);   // its fallback colour
+    EXPECT_EQ(1, unpainted->style.stroke.color.c.rgb.blue);
+    EXPECT_NE(0u, Named(*d, "free"));   // clip-path none clips nothing
+    EXPECT_EQ(1u, Occurrences(said, "line 4: nothing in the file has the id #gone")) << said;
+    EXPECT_EQ(0u, Occurrences(said, "line 8:")) << said;   // the second use of the same id says nothing
+    EXPECT_EQ(1u, Occurrences(said, "line 5: nothing in the file has the id #noGradient")) << said;
+    EXPECT_EQ(1u, Occurrences(said, "line 6: nothing in the file has the id #noClip")) << said;
+    EXPECT_EQ(1u, Occurrences(said, "line 7: nothing in the file has the id #noMask")) << said;
+
+    std::string saved, error;
+    ASSERT_EQ(kNoErr, WriteSvgText(*d, &saved, &error)) << error;
+    for (const char* gone : {"#gone", "#noGradient", "#noClip", "#noMask"})
+        EXPECT_EQ(std::string::npos, saved.find(gone)) << gone;
+    Document* again = nullptr;
+    ASSERT_EQ(kNoErr, ReadSvgText(saved, &again, &error)) << error;
+    std::unique_ptr<Document> owner(again);
+    EXPECT_EQ(DumpDocument(*d), DumpDocument(*again));
+
+    // Paint that lost its definition in the model is written as none, not as a dangling reference.
+    d->TouchArt(Named(*d, "kept")).style.fill.color.c.b.gradient = (AIGradientHandle)(uintptr_t)0xDEAD;
+    ASSERT_EQ(kNoErr, WriteSvgText(*d, &saved, &error)) << error;
+    EXPECT_EQ(std::string::npos, saved.find("gradient ?"));
+    Document* third = nullptr;
+    EXPECT_EQ(kNoErr, ReadSvgText(saved, &third, &error)) << error;
+    delete third;
+}
+
+// Lengths in percent, em and ex, as SVG 1.1 resolves them: percentages of the view box (the diagonal over
+// the square root of two for lengths that are neither across nor up); a width given as a percentage of the
+// window takes the view box.
+TEST_F(SvgTest, RelativeLengthsResolveAgainstTheViewBox) {
+    Document* d = Open(Fixture("foreign/relative-lengths.svg"));
+    ASSERT_NE(nullptr, d);
+    EXPECT_NEAR(200, d->State().artboard.right, kTol);
+    EXPECT_NEAR(100, d->State().artboard.top, kTol);
+    const Art* box = d->ArtAt(Named(*d, "box"));
+    ASSERT_EQ(4u, box->segments.size());
+    EXPECT_NEAR(20, box->segments[0].p.h, kTol);        // 10 % of 200
+    EXPECT_NEAR(100 - 20, box->segments[0].p.v, kTol);  // 20 % of 100, from the top
+    EXPECT_NEAR(20 + 100, box->segments[1].p.h, kTol);  // 50 % of 200 wide
+    EXPECT_NEAR(std::sqrt((200.0 * 200 + 100 * 100) / 2) / 100, box->style.stroke.width, kTol);
+    const Art* dot = d->ArtAt(Named(*d, "dot"));
+    ASSERT_EQ(4u, dot->segments.size());
+    double r = std::sqrt((200.0 * 200 + 100 * 100) / 2) / 10;
+    EXPECT_NEAR(32 + r, dot->segments[0].p.h, kTol);   // 2 em of 16 px, and the radius
+    EXPECT_NEAR(100 - 32, dot->segments[0].p.v, kTol); // 4 ex of 8 px
+}
+
+// Every drawing the machine holds under /usr/share opens, or is refused with a line-numbered reason that is
+// none of those above; every one that opens saves to a file that opens again with as much art.
+TEST_F(SvgTest, DrawingsOfThisMachineOpenAndSaveAgain) {
+    std::vector<std::string> files;
+    if (FILE* p = popen("find /usr/share -name '*.svg' -type f -size -4M 2>/dev/null | sort | head -1000", "r")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, p)) {
+            std::string name = line;
+            if (!name.empty() && name.back() == '\n') name.pop_back();
+            files.push_back(name);
+        }
+        pclose(p);
+    }
+    if (files.empty()) GTEST_SKIP() << "no SVG files under /usr/share";
+    size_t opened = 0, refused = 0;
+    testing::internal::CaptureStderr();   // broken references are said there
+    for (const std::string& file : files) {
+        Document* d = nullptr;
+        std::string error;
+        if (ReadSvgFile(file, &d, &error) != kNoErr) {
+            ++refused;
+            EXPECT_NE(std::string::npos, error.find(": line ")) << file << ": " << error;
+            for (const char* kind : {"DOCTYPE", "unknown #", "unknown paint", "unknown colour", "unknown unit", "entity"})
+                EXPECT_EQ(std::string::npos, error.find(kind)) << file << ": " << error;
+            continue;
+        }
+        std::unique_ptr<Document> owner(d);
+        ++opened;
+        std::string saved;
+        ASSERT_EQ(kNoErr, WriteSvgText(*d, &saved, &error)) << file << ": " << error;
+        Document* again = nullptr;
+        ASSERT_EQ(kNoErr, ReadSvgText(saved, &again, &error)) << file << ": " << error;
+        std::unique_ptr<Document> againOwner(again);
+        EXPECT_EQ(ArtCount(*d), ArtCount(*again)) << file;
+    }
+    testing::internal::GetCapturedStderr();
+    std::printf("%zu drawings: %zu opened, %zu refused\n", files.size(), opened, refused);
 }
