@@ -271,6 +271,36 @@ static void DescribeContainer(const std::string& container, int depth, std::vect
     }
 }
 
+static std::vector<HostMenuEntry> MenuEntries(const std::string& container) {
+    std::vector<HostMenuEntry> entries;
+    for (auto& group : sGroups) {
+        if (group->container != container) continue;
+        bool first = true;
+        for (auto& item : sItems) {
+            if (!item->alive || item->group != group->name) continue;
+            HostMenuEntry entry;
+            entry.name = item->name;
+            entry.text = item->text;
+            entry.separatorBefore = first && (group->options & kMenuGroupSeparatorOption) && !entries.empty();
+            entry.enabled = item->enabled;
+            entry.checked = item->checked;
+            entry.submenu = MenuEntries("item:" + item->name);
+            entries.push_back(std::move(entry));
+            first = false;
+        }
+    }
+    return entries;
+}
+
+std::vector<HostMenu> HostMenuBar() {
+    std::vector<HostMenu> menus;
+    for (const char* menu : kHostMenus) {
+        HostMenu entry{menu, MenuEntries(std::string("menu:") + menu)};
+        if (!entry.entries.empty()) menus.push_back(std::move(entry));
+    }
+    return menus;
+}
+
 std::vector<std::string> HostDescribeMenus() {
     std::vector<std::string> lines;
     for (const char* menu : kHostMenus) {

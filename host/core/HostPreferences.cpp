@@ -367,3 +367,52 @@ static const AIPreferenceSuite sAIPreference = {
 void HostInstallPreferences(HostSuiteRegistry& r) {
     r.AddSuite(kAIPreferenceSuite, kAIPreferenceSuiteVersion, &sAIPreference);
 }
+
+// ---- host side: a preference given on vhost's command line
+
+ASErr HostSetPreferenceText(const std::string& prefix, const std::string& key, const std::string& text) {
+    if (prefix.empty() || key.empty()) return kSPBadParameterError;
+    Value v;
+    std::string value = text;
+    char kind = 0;
+    if (value.size() >= 2 && value[1] == ':' && std::strchr("sibr", value[0])) {
+        kind = value[0];
+        value = value.substr(2);
+    } else {
+        auto it = sStore.find({prefix, key});
+        if (it != sStore.end() && std::strchr("sibr", it->second.kind)) kind = it->second.kind;
+    }
+    auto isInteger = [](const std::string& t) {
+        int32_t n = 0;
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+        return !t.empty() && ec == std::errc() && end == t.data() + t.size();
+    };
+    auto isReal = [](const std::string& t) {
+        char* end = nullptr;
+        std::strtod(t.c_str(), &end);
+        return !t.empty() && end && *end == 0;
+    };
+    if (kind == 0) {
+        if (value == "true" || value == "false") kind = 'b';
+        else if (isInteger(value)) kind = 'i';
+        else if (isReal(value) && value.find_first_of("0123456789") != std::string::npos) kind = 'r';
+        else kind = 's';
+    }
+    v.kind = kind;
+    switch (kind) {
+        case 'b':
+            if (value != "true" && value != "false" && value != "1" && value != "0") return kSPBadParameterError;
+            v.byte = (value == "true" || value == "1") ? 1 : 0;
+            break;
+        case 'i':
+            if (!isInteger(value)) return kSPBadParameterError;
+            std::from_chars(value.data(), value.data() + value.size(), v.integer);
+            break;
+        case 'r':
+            if (!isReal(value)) return kSPBadParameterError;
+            v.real = std::strtod(value.c_str(), nullptr);
+            break;
+        default: v.bytes = value; break;
+    }
+    return Put(prefix.c_str(), key.c_str(), v);
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AIGeometry.h"
 #include "AIMenu.h"
 #include "HostSuiteRegistry.h"
 #include "SPBasic.h"
@@ -84,17 +85,50 @@ void HostSetProgressCancelAfter(int updates);
 void HostQueueFileAnswer(const std::string& path);
 void HostQueueFileCancel();
 size_t HostPendingFileAnswers();
+// A program with a window (vhost) supplies real dialogs: a file dialog when no scripted answer is
+// queued, alerts, the progress window and the browser. Unset members keep the recorded behaviour.
+struct HostUserInterfaceHooks {
+    // kind is "open", "save" or "folder"; detail the default name or the initial folder. True with the
+    // chosen path, false for a cancel.
+    bool (*fileDialog)(const char* kind, const char* title, const char* detail, std::string* path) = nullptr;
+    void (*alert)(bool error, const char* text) = nullptr;
+    void (*progressText)(const char* text) = nullptr;
+    void (*progressUpdate)(ASInt32 current, ASInt32 maximum) = nullptr;
+    bool (*progressCancelled)() = nullptr;   // the user pressed the progress window's Cancel
+    void (*progressClose)() = nullptr;
+    bool (*openURL)(const char* url) = nullptr;   // true when the address was handed to a browser
+};
+void HostSetUserInterfaceHooks(const HostUserInterfaceHooks& hooks);
 // The run's temporary folder (made on first use, removed by HostResetFolders).
 const std::string& HostTemporaryFolder();
 
 // Preferences (HostPreferences.cpp): the folder of the preference file; the file is read now.
 ASErr HostOpenPreferences(const std::string& folder);
 std::string HostPreferenceFile();
+// Stores a preference given as text: "s:", "i:", "r:" or "b:" before the value names its kind; otherwise
+// a value already stored keeps its kind, and a new one is a boolean ("true"/"false"), an integer, a real
+// or else a string.
+ASErr HostSetPreferenceText(const std::string& prefix, const std::string& key, const std::string& text);
 // The default folder: $XDG_CONFIG_HOME/vhost or ~/.config/vhost.
 std::string HostDefaultPreferenceFolder();
 
 // Menus (HostMenus.cpp).
 AIMenuItemHandle HostFindMenuItem(const std::string& name);
+// The host's menus as a window's menu bar shows them: each host menu that holds groups, with the items
+// of its groups in order (a separator before a group that asks for one) and submenus.
+struct HostMenuEntry {
+    std::string name;              // the item's name (what HostRunMenuItem takes)
+    std::string text;
+    bool separatorBefore = false;
+    bool enabled = true;
+    bool checked = false;
+    std::vector<HostMenuEntry> submenu;
+};
+struct HostMenu {
+    std::string title;
+    std::vector<HostMenuEntry> entries;
+};
+std::vector<HostMenu> HostMenuBar();
 std::vector<std::string> HostDescribeMenus();  // one line per group and item, indented
 // Sends "AI Update" to every item that wants it, as the host does before it shows its menus.
 void HostUpdateMenus();
@@ -105,6 +139,21 @@ ASErr HostAddHostMenuItem(SPPluginRef owner, const char* itemName, const char* g
 ASErr HostSendToolEvent(const std::string& toolName, const char* selector, double h, double v, ASInt32 modifiers);
 ASErr HostDrawAnnotations(void* view, std::vector<std::string>* drawing);
 std::vector<std::string> HostDescribeTools();
+struct HostToolInfo {
+    std::string name;
+    std::string title;
+    ASInt32 icon = 0;
+    bool tracksCursor = false;
+    bool selected = false;
+};
+std::vector<HostToolInfo> HostToolList();
+// The selected tool's name, or "" when no plug-in tool is selected.
+std::string HostSelectedToolName();
+// Draws the active annotators into a cairo context (a cairo_t*, view pixels) as well as recording what
+// they draw (drawing may be null).
+ASErr HostDrawAnnotationsTo(void* view, void* cairo, std::vector<std::string>* drawing);
+// Called with the view rectangle that an annotator invalidates (a window repaints it); null: none.
+void HostSetAnnotationInvalidator(void (*invalidate)(const AIRect& rect));
 
 // Panels (HostPanels.cpp).
 std::vector<std::string> HostDescribePanels();

@@ -1,5 +1,6 @@
 // Tools and annotators of the stand-in host: registration, tool events, and drawing annotations
 // through a drawer that records what it is asked to draw.
+#include <cairo.h>
 #include <cstdio>
 #include <memory>
 
@@ -26,7 +27,10 @@ struct Annotator {
 struct _t_AIAnnotatorDrawer {
     AIAnnotatorColor color{0, 0, 0};
     std::vector<std::string>* drawing = nullptr;
+    cairo_t* cairo = nullptr;   // the view's pixels, when a window draws
 };
+
+static void (*sInvalidator)(const AIRect& rect) = nullptr;
 
 static std::vector<std::unique_ptr<Tool>> sTools;
 static std::vector<std::unique_ptr<Annotator>> sAnnotators;
@@ -136,6 +140,7 @@ static ASErr AnnotatorInval(AIDocumentViewHandle view, const AIRect* rect) {
     (void)view;
     if (!rect) return kSPBadParameterError;
     HostRecord("annotation area invalidated " + RectText(*rect));
+    if (sInvalidator) sInvalidator(*rect);
     return kNoErr;
 }
 
@@ -160,6 +165,40 @@ static ASErr DrawShape(AIAnnotatorDrawer* drawer, const char* shape, const AIRec
     std::snprintf(text, sizeof text, "%s %s %s color %u,%u,%u", fill ? "fill" : "frame", shape, RectText(*rect).c_str(),
                   drawer->color.red, drawer->color.green, drawer->color.blue);
     if (drawer->drawing) drawer->drawing->push_back(text);
+    if (cairo_t* cr = drawer->cairo) {
+        // Rectangles run from (left, top) to (right, bottom) in whole pixels.
+        double left = rect->left, top = rect->top, width = rect->right - rect->left, height = rect->bottom - rect->top;
+        if (width < 0 || height < 0) return kNoErr;
+        cairo_save(cr);
+        cairo_set_source_rgb(cr, drawer->color.red / 65535.0, drawer->color.green / 65535.0, drawer->color.blue / 65535.0);
+        bool ellipse = std::string(shape) == "ellipse";
+        if (!fill) {
+            left += 0.5;
+            top += 0.5;
+            width -= 1;
+            height -= 1;
+            if (width < 0) width = 0;
+            if (height < 0) height = 0;
+        }
+        if (ellipse && width > 0 && height > 0) {
+            cairo_translate(cr, left + width / 2, top + height / 2);
+            cairo_scale(cr, width / 2, height / 2);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * 3.14159265358979323846);
+            cairo_restore(cr);
+            cairo_save(cr);
+            cairo_set_source_rgb(cr, drawer->color.red / 65535.0, drawer->color.green / 65535.0,
+                                 drawer->color.blue / 65535.0);
+        } else {
+            cairo_rectangle(cr, left, top, width, height);
+        }
+        if (fill) {
+            cairo_fill(cr);
+        } else {
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+        }
+        cairo_restore(cr);
+    }
     return kNoErr;
 }
 
@@ -210,12 +249,31 @@ ASErr HostSendToolEvent(const std::string& toolName, const char* selector, doubl
 }
 
 ASErr HostDrawAnnotations(void* view, std::vector<std::string>* drawing) {
+    return HostDrawAnnotationsTo(view, nullptr, drawing);
+}
+
+void HostSetAnnotationInvalidator(void (*invalidate)(const AIRect& rect)) { sInvalidator = invalidate; }
+
+std::vector<HostToolInfo> HostToolList() {
+    std::vector<HostToolInfo> tools;
+    for (auto& tool : sTools) {
+        if (!tool->owner) continue;
+        tools.push_back({tool->name, tool->title, tool->normalIcon, (tool->options & kToolWantsToTrackCursorOption) != 0,
+                         tool.get() == sSelectedTool});
+    }
+    return tools;
+}
+
+std::string HostSelectedToolName() { return sSelectedTool && sSelectedTool->owner ? sSelectedTool->name : ""; }
+
+ASErr HostDrawAnnotationsTo(void* view, void* cairo, std::vector<std::string>* drawing) {
     ASErr first = kNoErr;
     for (size_t i = 0; i < sAnnotators.size(); ++i) {
         Annotator* annotator = sAnnotators[i].get();
         if (!annotator->owner || !annotator->active) continue;
         _t_AIAnnotatorDrawer drawer;
         drawer.drawing = drawing;
+        drawer.cairo = static_cast<cairo_t*>(cairo);
         AIAnnotatorMessage message{};
         HostSetupMessage(annotator->owner, &message.d);
         message.annotator = reinterpret_cast<AIAnnotatorHandle>(annotator);

@@ -24,6 +24,9 @@ struct FileAnswer {
     std::string path;
 };
 static std::deque<FileAnswer> sFileAnswers;
+static HostUserInterfaceHooks sInterface;
+
+void HostSetUserInterfaceHooks(const HostUserInterfaceHooks& hooks) { sInterface = hooks; }
 
 void HostSetLanguageCode(const std::string& code) { sLanguageCode = code; }
 void HostSetBrowserAvailable(bool available) { sBrowserAvailable = available; }
@@ -47,8 +50,14 @@ void HostResetUser() {
 
 // ---- AI User Suite
 
-static void UserErrorAlert(const char* text) { HostRecord(std::string("alert (error): ") + (text ? text : "")); }
-static void UserMessageAlert(const char* text) { HostRecord(std::string("alert (message): ") + (text ? text : "")); }
+static void UserErrorAlert(const char* text) {
+    HostRecord(std::string("alert (error): ") + (text ? text : ""));
+    if (sInterface.alert) sInterface.alert(true, text ? text : "");
+}
+static void UserMessageAlert(const char* text) {
+    HostRecord(std::string("alert (message): ") + (text ? text : ""));
+    if (sInterface.alert) sInterface.alert(false, text ? text : "");
+}
 
 static ASErr UserGetInterfaceLanguageCode(char* code, size_t size) {
     if (!code || size == 0) return kSPBadParameterError;
@@ -60,7 +69,10 @@ static ASErr UserGetInterfaceLanguageCode(char* code, size_t size) {
     return kNoErr;
 }
 
-static bool ProgressCancelled() { return sCancelAfter >= 0 && sProgressUpdates >= sCancelAfter; }
+static bool ProgressCancelled() {
+    if (sInterface.progressCancelled && sInterface.progressCancelled()) return true;
+    return sCancelAfter >= 0 && sProgressUpdates >= sCancelAfter;
+}
 
 static void OpenProgress() {
     if (sProgressOpen) return;
@@ -71,13 +83,13 @@ static void OpenProgress() {
 static void UserSetProgressText(const char* text) {
     OpenProgress();
     HostRecord(std::string("progress: ") + (text ? text : ""));
+    if (sInterface.progressText) sInterface.progressText(text ? text : "");
 }
 
 static ASBoolean UserUpdateProgress(ASInt32 current, ASInt32 maximum) {
     OpenProgress();
     ++sProgressUpdates;
-    (void)current;
-    (void)maximum;
+    if (sInterface.progressUpdate) sInterface.progressUpdate(current, maximum);
     return !ProgressCancelled();
 }
 
@@ -89,6 +101,7 @@ static ASBoolean UserCancel() {
 
 static void UserCloseProgress() {
     if (sProgressOpen) HostRecord("progress closed after " + std::to_string(sProgressUpdates) + " update(s)");
+    if (sProgressOpen && sInterface.progressClose) sInterface.progressClose();
     sProgressOpen = false;
 }
 
@@ -103,6 +116,11 @@ static ASErr ShowFileDialog(const char* kind, const char* title, const char* det
     if (!sFileAnswers.empty()) {
         answer = sFileAnswers.front();
         sFileAnswers.pop_front();
+    } else if (sInterface.fileDialog) {
+        // Nothing scripted: the person answers a real dialog.
+        std::string chosen;
+        if (sInterface.fileDialog(kind, title ? title : "", detail ? detail : "", &chosen) && !chosen.empty())
+            answer = FileAnswer{false, chosen};
     }
     if (answer.cancel) {
         HostRecord(line + " -> cancelled");
@@ -148,6 +166,10 @@ static ASBoolean URLIsBrowserAvailable() { return sBrowserAvailable; }
 
 static ASBoolean URLOpen(const char* url) {
     if (!url || !sBrowserAvailable) return false;
+    if (sInterface.openURL && !sInterface.openURL(url)) {
+        HostRecord(std::string("web address not opened: ") + url);
+        return false;
+    }
     HostRecord(std::string("web address opened: ") + url);
     return true;
 }

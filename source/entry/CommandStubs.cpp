@@ -54,16 +54,3 @@ void JoinPath() { ReportUnsupportedCommand(); }
 
 // Print-and-cut output
 void ChromadeckOutput() { ReportUnsupportedCommand(); }
-
-// About box, online information
-void goAbout(SPInterfaceMessage* /*message*/) { ReportUnsupportedCommand(); }
-int32_t CallOnlineInfo(int32_t /*mode*/) { return kFunctionNotSupportErr; }
-
-// File plot and the start-point tool
-void FilePlot() { ReportUnsupportedCommand(); }
-ASErr toolTrackCursor(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
-ASErr toolMouseDown(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
-ASErr toolMouseUp(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
-ASErr toolSelect(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
-ASErr toolDeselect(AIToolMessage* /*message*/) { return kFunctionNotSupportErr; }
-ASErr DispStartSelectMark(AIAnnotatorMessage* /*message*/) { return kFunctionNotSupportErr; }

@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/modalhook.h>
 
 #include <algorithm>
 #include <clocale>
@@ -19,6 +20,7 @@
 #include "FrameTestHost.h"
 #include "Globals.h"
 #include "HostSuites.h"
+#include "Language.h"
 #include "Menus.h"
 #include "PluginEntry.h"
 
@@ -90,10 +92,39 @@ struct CommandRow {
     AIMenuItemHandle PluginGlobals::*field;
     int32_t launcherCode;   // 0: no launcher button
     const char* alert = nullptr;   // what the command shows without a document; null: not supported yet
+    // Or its modal dialog's title, or the host's file dialog that it opens (the tag of its title).
+    const char* dialogTitle = nullptr;
+    const char* fileDialogTag = nullptr;
 };
 
+// Notes the title of every modal dialog that opens and ends it at once as a cancel.
+class DialogTitles : public wxModalDialogHook {
+public:
+    DialogTitles() { Register(); }
+    ~DialogTitles() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        titles.push_back(std::string(dialog->GetTitle().utf8_str()));
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+    std::vector<std::string> titles;
+};
+
+// Checks what a command showed against its row.
+void ExpectShown(const CommandRow& row, const InProcessPlugin& plugin, const DialogTitles& dialogs) {
+    if (row.dialogTitle != nullptr) {
+        EXPECT_TRUE(plugin.Alerts().empty());
+        EXPECT_EQ(dialogs.titles, (std::vector<std::string>{row.dialogTitle}));
+    } else if (row.fileDialogTag != nullptr) {
+        EXPECT_TRUE(plugin.Alerts().empty());
+        EXPECT_TRUE(Recorded("file dialog (open): \"" + std::string(Tag2Msg(row.fileDialogTag)) + "\" -> cancelled"));
+    } else {
+        EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{row.alert ? row.alert : kUnsupported}));
+    }
+}
+
 const CommandRow kCommands[] = {
-    {"Velosta About", &PluginGlobals::aboutMenu, 2},
+    {"Velosta About", &PluginGlobals::aboutMenu, 2, nullptr, "About Velosta"},
     {"Velosta Plot", &PluginGlobals::plotMenu, 3},
     {"Velosta Select Plot", &PluginGlobals::selectPlotMenu, 4},
     {"Velosta Setup", &PluginGlobals::setupMenu, 5},
@@ -104,7 +135,7 @@ const CommandRow kCommands[] = {
     {"Velosta Make Tombo", &PluginGlobals::tomboMenu, 10},
     {"Velosta Weed Tool", &PluginGlobals::weedToolMenu, 11},
     {"Velosta Shadow", &PluginGlobals::shadowMenu, 12},
-    {"Velosta FilePlot", &PluginGlobals::filePlotMenu, 14},
+    {"Velosta FilePlot", &PluginGlobals::filePlotMenu, 14, nullptr, nullptr, "<kSelectPlotFile>"},
     {"Velosta Chromadeck Output", &PluginGlobals::cqOutputMenu, 16},
     {"Velosta Move to Cut Layer", &PluginGlobals::moveToCutLayerMenu, 17, "No document is open."},
     {"Velosta Weed Remove", &PluginGlobals::weedRemoveMenu, 0},
@@ -265,16 +296,19 @@ TEST(Startup, EveryMenuItemReachesItsOwnCommand) {
         HostClearRecords();
         {
             OnlyOneCommand only(row.field);
+            DialogTitles dialogs;
             EXPECT_EQ(plugin.RunMenu(row.item), 0);
+            ExpectShown(row, plugin, dialogs);
         }
-        EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{row.alert ? row.alert : kUnsupported}));
         HostClearRecords();
         {
             OnlyOneCommand none(nullptr);
+            DialogTitles dialogs;
             AIMenuMessage message{};
             HostSetupMessage(plugin.Plugin(), &message.d);
             message.menuItem = HostFindMenuItem(row.item);
             HostDeliver(plugin.Plugin(), kCallerAIMenu, kSelectorAIGoMenuItem, &message);
+            EXPECT_TRUE(dialogs.titles.empty());
         }
         EXPECT_TRUE(plugin.Alerts().empty());   // with its field cleared, nothing else answers the item
     }
@@ -297,9 +331,10 @@ TEST(Startup, LauncherCodesReachTheirCommandsAndTheSiblingPlugins) {
         HostClearRecords();
         {
             OnlyOneCommand only(row.field);
+            DialogTitles dialogs;
             PanelWindowProc(row.launcherCode);
+            ExpectShown(row, plugin, dialogs);
         }
-        EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{row.alert ? row.alert : kUnsupported}));
         EXPECT_TRUE(Recorded("application context pushed for Velosta"));
         EXPECT_TRUE(Recorded("application context popped for Velosta"));
     }

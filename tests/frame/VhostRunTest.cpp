@@ -20,7 +20,7 @@ struct VhostRun {
 VhostRun RunVhost(const std::string& environment, const std::string& arguments) {
     TempFolder preferences;
     std::string command = environment + " \"" + BuildDir() + "/host/vhost\" --plugins \"" + BuildDir() +
-                          "/plugins\" --prefs \"" + preferences.Path() + "\" " + arguments + " 2>&1";
+                          "/plugins\" --batch --prefs \"" + preferences.Path() + "\" " + arguments + " 2>&1";
     VhostRun run{-1, ""};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;

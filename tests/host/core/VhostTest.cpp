@@ -19,7 +19,7 @@ std::string Quote(const std::string& text) {
 }
 
 VhostRun RunVhost(const std::vector<std::string>& arguments, const std::string& environment = "") {
-    std::string command = environment + Quote(VHOST_PROGRAM);
+    std::string command = environment + Quote(VHOST_PROGRAM) + " --batch";
     for (const std::string& argument : arguments) command += " " + Quote(argument);
     command += " 2>&1";
     VhostRun run;

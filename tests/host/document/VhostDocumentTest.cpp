@@ -22,7 +22,7 @@ std::string Env(const char* name) {
 std::string RunVhost(const std::string& arguments) {
     char folder[] = "/tmp/velosta-vhost-XXXXXX";
     std::string tmp = mkdtemp(folder);
-    std::string command = "'" + Env("VELOSTA_BUILD_DIR") + "/host/vhost' --plugins '" + tmp + "' --prefs '" + tmp +
+    std::string command = "'" + Env("VELOSTA_BUILD_DIR") + "/host/vhost' --batch --plugins '" + tmp + "' --prefs '" + tmp +
                           "' " + arguments + " 2>&1";
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {

@@ -1,0 +1,262 @@
+// Answers the plug-in's modal dialogs from a script (--dialog-script): every modal dialog that opens
+// takes the next steps, run from inside its modal loop. In a batch run a dialog that opens with no step
+// left, or that the steps leave open, ends as a cancel and says so on standard error, so that a batch run
+// never waits for a person.
+#include "VhostDialogScript.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+
+#include <wx/anybutton.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/tglbtn.h>
+
+#include "VhostCommands.h"
+
+namespace {
+
+struct Step {
+    std::string word;              // set, click, return, escape, end, caution
+    int item = 0;
+    std::string text;
+    int line = 0;
+};
+
+// How long a batch run lets a dialog stay open once its steps are done.
+constexpr int kGraceMilliseconds = 1000;
+
+std::string TitleOf(wxDialog* dialog) {
+    std::string title(dialog->GetTitle().utf8_str());
+    return title.empty() ? std::string("(untitled)") : title;
+}
+
+// Dialogs of the host itself (file, folder, message) are answered by the host's own answers.
+bool IsHostDialog(wxDialog* dialog) {
+    return dynamic_cast<wxFileDialogBase*>(dialog) != nullptr || dynamic_cast<wxDirDialogBase*>(dialog) != nullptr ||
+           dynamic_cast<wxMessageDialogBase*>(dialog) != nullptr;
+}
+
+void SendKey(wxWindow* target, int keyCode) {
+    wxKeyEvent hook(wxEVT_CHAR_HOOK);
+    hook.SetEventObject(target);
+    hook.m_keyCode = keyCode;
+    hook.ResumePropagation(wxEVENT_PROPAGATE_MAX);
+    hook.Skip();
+    const bool handled = target->GetEventHandler()->ProcessEvent(hook);
+    if (handled && !hook.GetSkipped()) return;
+    for (wxEventType type : {wxEVT_CHAR, wxEVT_KEY_UP}) {
+        wxKeyEvent key(type);
+        key.SetEventObject(target);
+        key.m_keyCode = keyCode;
+        target->GetEventHandler()->ProcessEvent(key);
+    }
+}
+
+void Click(wxWindow* control) {
+    if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
+        box->SetValue(!box->GetValue());
+        wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+        click.SetEventObject(box);
+        click.SetInt(box->GetValue() ? 1 : 0);
+        box->GetEventHandler()->ProcessEvent(click);
+        return;
+    }
+    if (auto* toggle = dynamic_cast<wxToggleButtonBase*>(control)) {
+        toggle->SetValue(!toggle->GetValue());
+        wxCommandEvent click(wxEVT_TOGGLEBUTTON, toggle->GetId());
+        click.SetEventObject(toggle);
+        click.SetInt(toggle->GetValue() ? 1 : 0);
+        toggle->GetEventHandler()->ProcessEvent(click);
+        return;
+    }
+    if (dynamic_cast<wxAnyButton*>(control) != nullptr) {
+        if (!control->IsEnabled()) return;
+        wxCommandEvent click(wxEVT_BUTTON, control->GetId());
+        click.SetEventObject(control);
+        control->GetEventHandler()->ProcessEvent(click);
+        return;
+    }
+    const wxPoint middle(control->GetClientSize().x / 2, control->GetClientSize().y / 2);
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent mouse(type);
+        mouse.SetEventObject(control);
+        mouse.SetPosition(middle);
+        mouse.m_leftDown = type == wxEVT_LEFT_DOWN;
+        control->GetEventHandler()->ProcessEvent(mouse);
+    }
+}
+
+class DialogScript : public wxTimer, public wxModalDialogHook {
+public:
+    DialogScript(std::deque<Step> steps, bool batch) : fSteps(std::move(steps)), fBatch(batch) {
+        Register();
+        fGrace.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { EndLeftOpen(); });
+    }
+    ~DialogScript() override {
+        Stop();
+        fGrace.Stop();
+        Unregister();
+    }
+
+    int Enter(wxDialog* dialog) override {
+        if (IsHostDialog(dialog)) return wxID_NONE;
+        if (fSteps.empty() && fBatch) {
+            std::fprintf(stderr, "vhost: dialog \"%s\" opened with no scripted answer left: cancelled\n",
+                         TitleOf(dialog).c_str());
+            VhostPrint("dialog \"" + TitleOf(dialog) + "\" cancelled: no scripted answer left");
+            return wxID_CANCEL;
+        }
+        fOpen.push_back(dialog);
+        Schedule();
+        return wxID_NONE;
+    }
+
+    void Exit(wxDialog* dialog) override {
+        for (auto it = fOpen.begin(); it != fOpen.end(); ++it)
+            if (*it == dialog) {
+                fOpen.erase(it);
+                break;
+            }
+        Schedule();
+    }
+
+    void Notify() override {
+        if (fOpen.empty()) return;
+        if (fSteps.empty()) {
+            if (fBatch && !fGrace.IsRunning()) fGrace.StartOnce(kGraceMilliseconds);
+            return;
+        }
+        Step step = fSteps.front();
+        fSteps.pop_front();
+        Run(step, fOpen.back());
+        Schedule();
+    }
+
+    size_t Left() const { return fSteps.size(); }
+
+private:
+    void Schedule() {
+        fGrace.Stop();
+        if (!fOpen.empty() && !IsRunning()) StartOnce(20);
+    }
+
+    void EndLeftOpen() {
+        if (fOpen.empty() || !fSteps.empty()) return;
+        wxDialog* dialog = fOpen.back();
+        std::fprintf(stderr, "vhost: dialog \"%s\" left open by the script: cancelled\n", TitleOf(dialog).c_str());
+        VhostPrint("dialog \"" + TitleOf(dialog) + "\" cancelled: the script left it open");
+        if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    }
+
+    void Run(const Step& step, wxDialog* dialog) {
+        VhostPrint("dialog \"" + TitleOf(dialog) + "\": " + step.word + (step.item ? " " + std::to_string(step.item) : "") +
+                   (step.text.empty() ? "" : " \"" + step.text + "\""));
+        wxWindow* control = step.item ? dialog->FindWindow(step.item) : nullptr;
+        if (step.item && !control) {
+            std::fprintf(stderr, "vhost: dialog script line %d: no item %d in \"%s\"\n", step.line, step.item,
+                         TitleOf(dialog).c_str());
+            return;
+        }
+        if (step.word == "set") {
+            if (auto* text = dynamic_cast<wxTextCtrl*>(control)) {
+                text->SetValue(wxString::FromUTF8(step.text.c_str()));
+                SendKey(text, WXK_END);   // what typing would tell the item's tracker
+            } else if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
+                bool on = step.text == "on" || step.text == "1" || step.text == "true";
+                if (box->GetValue() != on) Click(box);
+            } else {
+                control->SetLabel(wxString::FromUTF8(step.text.c_str()));
+            }
+        } else if (step.word == "click") {
+            Click(control);
+        } else if (step.word == "caution") {
+            if (wxWindow* button = dialog->FindWindow(step.text == "ok" ? 1 : 2)) Click(button);
+        } else if (step.word == "return") {
+            SendKey(dialog, WXK_RETURN);
+        } else if (step.word == "escape") {
+            SendKey(dialog, WXK_ESCAPE);
+        } else if (step.word == "end") {
+            if (dialog->IsModal()) dialog->EndModal(step.item);
+        }
+    }
+
+    std::deque<Step> fSteps;
+    std::vector<wxDialog*> fOpen;
+    wxTimer fGrace;
+    bool fBatch;
+};
+
+DialogScript* sScript = nullptr;
+
+}  // namespace
+
+bool VhostLoadDialogScript(const std::string& path, bool batch, std::string* error) {
+    std::deque<Step> steps;
+    if (!path.empty()) {
+        std::ifstream in(path);
+        if (!in) {
+            *error = "cannot read the dialog script " + path;
+            return false;
+        }
+        std::string line;
+        int number = 0;
+        while (std::getline(in, line)) {
+            ++number;
+            std::vector<std::string> words;
+            if (!VhostSplitLine(line, &words)) {
+                *error = path + ":" + std::to_string(number) + ": unclosed quote";
+                return false;
+            }
+            if (words.empty()) continue;
+            Step step;
+            step.word = words[0];
+            step.line = number;
+            auto item = [&](size_t index) {
+                char* end = nullptr;
+                long value = index < words.size() ? std::strtol(words[index].c_str(), &end, 10) : 0;
+                return index < words.size() && end && *end == 0 ? (int)value : -1;
+            };
+            bool ok = true;
+            if (step.word == "set") {
+                step.item = item(1);
+                ok = words.size() == 3 && step.item > 0;
+                if (ok) step.text = words[2];
+            } else if (step.word == "click" || step.word == "end") {
+                step.item = item(1);
+                ok = words.size() == 2 && step.item >= 0;
+            } else if (step.word == "caution") {
+                ok = words.size() == 2 && (words[1] == "ok" || words[1] == "cancel");
+                if (ok) step.text = words[1];
+            } else if (step.word == "return" || step.word == "escape") {
+                ok = words.size() == 1;
+            } else {
+                ok = false;
+            }
+            if (!ok) {
+                *error = path + ":" + std::to_string(number) +
+                         ": a step is one of: set ITEM TEXT, click ITEM, caution ok|cancel, return, escape, end RESULT";
+                return false;
+            }
+            steps.push_back(step);
+        }
+    }
+    delete sScript;
+    sScript = new DialogScript(std::move(steps), batch);
+    return true;
+}
+
+size_t VhostDialogStepsLeft() { return sScript ? sScript->Left() : 0; }
+
+void VhostEndDialogScript() {
+    delete sScript;
+    sScript = nullptr;
+}

@@ -1,0 +1,493 @@
+// vhost's window with the real plug-in under Xvfb: synthetic mouse events select art, annotators paint
+// into the window's pixels, tools get the mouse, menu items run their commands, and a file dialog with
+// nothing queued is a real one.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include "AIAnnotator.h"
+#include "AIMessages.h"
+#include "AITool.h"
+#include "AIUser.h"
+#include "Host.h"
+#include "HostServices.h"
+#include "VhostDialogScript.h"
+#include "VhostWindow.h"
+#include "document/DocumentModel.h"
+
+namespace {
+
+using hostdoc::ArtId;
+using hostdoc::Document;
+
+std::string BuildDir() {
+    const char* dir = std::getenv("VELOSTA_BUILD_DIR");
+    return dir && *dir ? dir : VELOSTA_BUILD_DIR_DEFAULT;
+}
+std::string SourceDir() {
+    const char* dir = std::getenv("VELOSTA_SOURCE_DIR");
+    return dir && *dir ? dir : VELOSTA_SOURCE_DIR_DEFAULT;
+}
+
+template <class Suite>
+const Suite* Acquire(const char* name, ASInt32 version) {
+    const void* suite = nullptr;
+    if (HostBasicSuite()->AcquireSuite(name, version, &suite) != kNoErr) return nullptr;
+    return static_cast<const Suite*>(suite);
+}
+
+// Lets the toolkit run its own loop for a while, so that windows are laid out and painted.
+void RunLoopFor(int milliseconds) {
+    wxGUIEventLoop loop;
+    wxTimer stop;
+    stop.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+    stop.StartOnce(milliseconds);
+    loop.Run();
+}
+
+// The pixels of a window as the X server shows them.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    bool At(int x, int y, unsigned char out[3]) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return false;
+        std::memcpy(out, &rgb[((size_t)y * width + x) * 3], 3);
+        return true;
+    }
+};
+
+Shot GrabShot(wxWindow* window) {
+    Shot shot;
+    const wxSize size = window->GetClientSize();
+    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return shot;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, size.x, size.y, AllPlanes, ZPixmap);
+    if (image) {
+        shot.width = size.x;
+        shot.height = size.y;
+        shot.rgb.resize((size_t)size.x * size.y * 3);
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                unsigned long p = XGetPixel(image, x, y);
+                unsigned char* o = &shot.rgb[((size_t)y * size.x + x) * 3];
+                o[0] = (unsigned char)((p & image->red_mask) >> 16);
+                o[1] = (unsigned char)((p & image->green_mask) >> 8);
+                o[2] = (unsigned char)(p & image->blue_mask);
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return shot;
+}
+
+// The view as the X server shows it once its latest paint has reached the screen: the grab is taken
+// again until it agrees with the view's own pixels (on a busy display a paint takes a while to show).
+Shot ShotOf(vhostwin::DocumentView* view) {
+    view->Render();   // what the screen must come to show
+    view->Refresh(false);
+    view->Update();
+    Shot shot;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        // Tests in parallel share the display: the window is raised above theirs before each grab.
+        wxGetTopLevelParent(view)->Raise();
+        RunLoopFor(100);
+        shot = GrabShot(view);
+        if (shot.width != view->BufferWidth() || shot.height != view->BufferHeight()) continue;
+        bool same = true;
+        for (int y = 3; y < shot.height && same; y += 37)
+            for (int x = 5; x < shot.width && same; x += 41) {
+                unsigned char a[3], b[3];
+                same = shot.At(x, y, a) && view->PixelAt(x, y, b) && std::memcmp(a, b, 3) == 0;
+            }
+        if (same) break;
+    }
+    return shot;
+}
+
+void Mouse(wxWindow* view, wxEventType type, const wxPoint& at, bool down) {
+    wxMouseEvent event(type);
+    event.SetEventObject(view);
+    event.SetPosition(at);
+    event.m_leftDown = down;
+    view->GetEventHandler()->ProcessEvent(event);
+}
+
+void Click(wxWindow* view, const wxPoint& at) {
+    Mouse(view, wxEVT_LEFT_DOWN, at, true);
+    Mouse(view, wxEVT_LEFT_UP, at, false);
+}
+
+void Drag(wxWindow* view, const wxPoint& from, const wxPoint& to) {
+    Mouse(view, wxEVT_LEFT_DOWN, from, true);
+    Mouse(view, wxEVT_MOTION, (from + to) / 2, true);
+    Mouse(view, wxEVT_MOTION, to, true);
+    Mouse(view, wxEVT_LEFT_UP, to, false);
+}
+
+ArtId ArtNamed(Document* d, const std::string& name) {
+    ArtId found = 0;
+    d->WalkPreOrder([&](ArtId id, int32_t) {
+        const hostdoc::ArtExtra* x = d->ArtAt(id)->ExtraOrNull();
+        if (x && x->name == name) found = id;
+    });
+    return found;
+}
+
+std::vector<std::string> SelectedNames(Document* d) {
+    std::vector<std::string> names;
+    d->WalkPreOrder([&](ArtId id, int32_t) {
+        const hostdoc::Art* art = d->ArtAt(id);
+        const hostdoc::ArtExtra* x = art->ExtraOrNull();
+        if (art->type == kPathArt && d->IsSelected(id) && x) names.push_back(x->name);
+    });
+    return names;
+}
+
+// A plug-in of the test: an annotator that paints one red square and a tool that records its mouse.
+struct TestPlugin {
+    SPPlugin* record = nullptr;
+    AIAnnotatorHandle annotator = nullptr;
+    AIToolHandle tool = nullptr;
+    std::vector<std::string> toolEvents;
+};
+TestPlugin sTest;
+
+ASErr TestEntry(const char* caller, const char* selector, void* message) {
+    if (std::strcmp(caller, kCallerAIAnnotation) == 0) {
+        auto* m = static_cast<AIAnnotatorMessage*>(message);
+        const auto* drawer = Acquire<AIAnnotatorDrawerSuite>(kAIAnnotatorDrawerSuite, kAIAnnotatorDrawerSuiteVersion);
+        const AIAnnotatorColor red{65535, 0, 0};
+        drawer->SetColor(m->drawer, &red);
+        const AIRect square{10, 10, 30, 30};
+        drawer->DrawRect(m->drawer, &square, true);
+        return kNoErr;
+    }
+    if (std::strcmp(caller, kCallerAITool) == 0) {
+        auto* m = static_cast<AIToolMessage*>(message);
+        char text[160];
+        std::snprintf(text, sizeof text, "%s %.0f %.0f", selector, (double)m->cursor.h, (double)m->cursor.v);
+        sTest.toolEvents.push_back(text);
+    }
+    return kNoErr;
+}
+
+class VhostWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sReady = vhostwin::StartToolkit();
+        if (!sReady) return;
+        char folder[] = "/tmp/velosta-window-XXXXXX";
+        sPreferences = mkdtemp(folder);
+        HostOptions options;
+        options.pluginsFolder = BuildDir() + "/plugins";
+        options.preferencesFolder = sPreferences;
+        options.unloadAtExit = false;
+        sHost = new Host(options);
+        // No first-run dialogs and no online information at the first document.
+        HostSetPreferenceText("Velosta51", "VersionNumber", "s:8.4.1");
+        HostSetPreferenceText("Velosta51", "Setup", "b:true");
+        HostSetPreferenceText("Velosta51", "OnlineInfoCheck", "b:false");
+        std::string error;
+        sHost->LoadPlugins();
+        sHost->Startup();
+        sReady = sHost->StartupResult("Velosta") == kNoErr && VhostLoadDialogScript("", true, &error);
+        sHost->ApplicationStarted();
+        SPPlugin record;
+        record.name = "Window Test";
+        record.entry = TestEntry;
+        record.loaded = true;
+        record.started = true;
+        sTest.record = HostAddPlugin(record);
+        vhostwin::InstallUserInterfaceHooks();
+        sWindow = new vhostwin::MainWindow(*sHost);
+        sWindow->SetClientSize(900, 700);
+        sWindow->Show();
+        RunLoopFor(300);
+    }
+    static void TearDownTestSuite() {
+        if (sWindow) sWindow->Destroy();
+        sWindow = nullptr;
+        vhostwin::RemoveUserInterfaceHooks();
+        VhostEndDialogScript();
+        delete sHost;
+        sHost = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(sReady) << "the toolkit or the plug-in did not start (tests run under Xvfb)";
+        while (Document* d = hostdoc::CurrentDocument()) hostdoc::CloseDocument(d);
+        ASSERT_EQ(sHost->OpenDocument(SourceDir() + "/testing/documents/start-points.svg"), kNoErr);
+        fDoc = hostdoc::CurrentDocument();
+        ASSERT_NE(fDoc, nullptr);
+        sWindow->SelectTool("");
+        sWindow->View()->ZoomToFit();
+        RunLoopFor(100);
+    }
+    wxPoint At(const std::string& art, size_t anchor) {
+        const hostdoc::Art* a = fDoc->ArtAt(ArtNamed(fDoc, art));
+        return sWindow->View()->ViewPointOf(a->segments.at(anchor).p);
+    }
+    static bool sReady;
+    static Host* sHost;
+    static vhostwin::MainWindow* sWindow;
+    static std::string sPreferences;
+    Document* fDoc = nullptr;
+};
+bool VhostWindow::sReady = false;
+Host* VhostWindow::sHost = nullptr;
+vhostwin::MainWindow* VhostWindow::sWindow = nullptr;
+std::string VhostWindow::sPreferences;
+
+TEST_F(VhostWindow, AClickSelectsTheArtUnderItAndAClickOnNothingDeselects) {
+    wxWindow* view = sWindow->View();
+    Click(view, At("pentagon", 2));
+    EXPECT_EQ(SelectedNames(fDoc), std::vector<std::string>{"pentagon"});
+    Click(view, At("zigzag", 1));
+    EXPECT_EQ(SelectedNames(fDoc), std::vector<std::string>{"zigzag"});
+    Click(view, wxPoint(5, 5));
+    EXPECT_TRUE(SelectedNames(fDoc).empty());
+    // Hidden and locked art cannot be clicked.
+    const hostdoc::Art* locked = fDoc->ArtAt(ArtNamed(fDoc, "locked"));
+    Click(view, sWindow->View()->ViewPointOf(locked->segments[1].p));
+    EXPECT_TRUE(SelectedNames(fDoc).empty());
+}
+
+TEST_F(VhostWindow, ADragRectangleSelectsWhatItTouches) {
+    wxWindow* view = sWindow->View();
+    const wxPoint a = At("zigzag", 0), b = At("zigzag", 3);
+    Drag(view, a - wxPoint(10, 40), b + wxPoint(10, 40));
+    EXPECT_EQ(SelectedNames(fDoc), std::vector<std::string>{"zigzag"});
+    // A rectangle round everything takes the visible, unlocked art only.
+    Drag(view, wxPoint(1, 1), wxPoint(view->GetClientSize().x - 2, view->GetClientSize().y - 2));
+    EXPECT_EQ(SelectedNames(fDoc), (std::vector<std::string>{"zigzag", "pentagon"}));
+    // The selection is drawn on top, in the selection colour, at the anchors.
+    Shot shot = ShotOf(sWindow->View());
+    unsigned char rgb[3];
+    ASSERT_TRUE(shot.At(At("pentagon", 1).x, At("pentagon", 1).y, rgb));
+    EXPECT_LT(rgb[0], 100);
+    EXPECT_GT(rgb[2], 200);
+}
+
+TEST_F(VhostWindow, AnnotatorsPaintIntoTheWindowAndInvalidateRepaints) {
+    const auto* annotators = Acquire<AIAnnotatorSuite>(kAIAnnotatorSuite, kAIAnnotatorSuiteVersion);
+    if (!sTest.annotator) {
+        ASSERT_EQ(annotators->AddAnnotator(sTest.record, "Test Annotator", &sTest.annotator), kNoErr);
+    }
+    vhostwin::DocumentView* view = sWindow->View();
+    annotators->SetAnnotatorActive(sTest.annotator, true);
+    Shot shot = ShotOf(view);
+    unsigned char rgb[3];
+    ASSERT_TRUE(shot.At(20, 20, rgb));
+    EXPECT_EQ(std::vector<int>({rgb[0], rgb[1], rgb[2]}), std::vector<int>({255, 0, 0}));
+    ASSERT_TRUE(shot.At(35, 20, rgb));
+    EXPECT_NE(std::vector<int>({rgb[0], rgb[1], rgb[2]}), std::vector<int>({255, 0, 0}));
+    annotators->SetAnnotatorActive(sTest.annotator, false);
+    const AIRect area{0, 0, 40, 40};
+    annotators->InvalAnnotationRect(nullptr, &area);
+    RunLoopFor(200);
+    shot = ShotOf(view);
+    ASSERT_TRUE(shot.At(20, 20, rgb));
+    EXPECT_NE(std::vector<int>({rgb[0], rgb[1], rgb[2]}), std::vector<int>({255, 0, 0}));
+}
+
+TEST_F(VhostWindow, TheActiveToolGetsTheMouseInArtworkPoints) {
+    const auto* tools = Acquire<AIToolSuite>(kAIToolSuite, kAIToolSuiteVersion);
+    if (!sTest.tool) {
+        AIAddToolData data{"Test Tool", "Test Tool", 0, 0, kNoTool, kNoTool};
+        ASSERT_EQ(tools->AddTool(sTest.record, "Test Tool", &data, 0, &sTest.tool), kNoErr);
+        sWindow->BuildMenuBar();
+    }
+    ASSERT_GE(sWindow->MenuIdOf("Test Tool"), 0) << "the Tools menu lists the plug-ins' tools";
+    sWindow->RunMenuId(sWindow->MenuIdOf("Test Tool"));
+    EXPECT_EQ(HostSelectedToolName(), "Test Tool");
+    sTest.toolEvents.clear();
+    wxWindow* view = sWindow->View();
+    const wxPoint a = At("pentagon", 0), b = At("zigzag", 0);
+    Drag(view, a, b);
+    ASSERT_EQ(sTest.toolEvents.size(), 4u);
+    EXPECT_EQ(sTest.toolEvents.front(), std::string(kSelectorAIToolMouseDown) + " 60 260");
+    EXPECT_EQ(sTest.toolEvents.back(), std::string(kSelectorAIToolMouseUp) + " 180 240");
+    EXPECT_TRUE(SelectedNames(fDoc).empty()) << "the selection tool does not see the tool's drag";
+    sWindow->RunMenuId(sWindow->MenuIdOf("Selection"));
+    EXPECT_EQ(HostSelectedToolName(), "");
+}
+
+TEST_F(VhostWindow, MenuItemsRunTheirCommandsAndShowTheirUpdatedState) {
+    // The launcher item is checked by its update message while the palette is shown.
+    const int launcher = sWindow->MenuIdOf("Velosta Launcher");
+    ASSERT_GE(launcher, 0);
+    sWindow->UpdateMenuStates();
+    const bool shownBefore = sWindow->GetMenuBar()->IsChecked(launcher);
+    wxCommandEvent click(wxEVT_MENU, launcher);
+    sWindow->GetEventHandler()->ProcessEvent(click);
+    sWindow->UpdateMenuStates();
+    EXPECT_NE(sWindow->GetMenuBar()->IsChecked(launcher), shownBefore);
+    // The about box opens (and, with no answer scripted, ends as a cancel).
+    const size_t before = HostRecords().size();
+    wxCommandEvent about(wxEVT_MENU, sWindow->MenuIdOf("Velosta About"));
+    sWindow->GetEventHandler()->ProcessEvent(about);
+    bool ran = false;
+    for (size_t i = before; i < HostRecords().size(); ++i) ran |= HostRecords()[i] == "menu: \"Velosta About\" returned 0";
+    EXPECT_TRUE(ran);
+    // The host's own Select All and Undo.
+    sWindow->RunMenuId(sWindow->MenuIdOf("Select All"));
+    EXPECT_EQ(SelectedNames(fDoc), (std::vector<std::string>{"zigzag", "pentagon"}));
+    sWindow->RunMenuId(sWindow->MenuIdOf("Undo"));
+    EXPECT_TRUE(SelectedNames(fDoc).empty());
+}
+
+std::vector<AIRealPoint> Anchors(Document* d, const std::string& name) {
+    std::vector<AIRealPoint> points;
+    for (const AIPathSegment& segment : d->ArtAt(ArtNamed(d, name))->segments) points.push_back(segment.p);
+    return points;
+}
+
+bool Same(const std::vector<AIRealPoint>& a, const std::vector<AIRealPoint>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].h != b[i].h || a[i].v != b[i].v) return false;
+    return true;
+}
+
+std::vector<AIRealPoint> Rotated(const std::vector<AIRealPoint>& p, size_t first) {
+    std::vector<AIRealPoint> out(p.begin() + (long)first, p.end());
+    out.insert(out.end(), p.begin(), p.begin() + (long)first);
+    return out;
+}
+
+std::vector<int> Rgb(const Shot& shot, const wxPoint& at) {
+    unsigned char rgb[3] = {0, 0, 0};
+    if (!shot.At(at.x, at.y, rgb)) return {-1, -1, -1};
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+constexpr const char* kStartPointTool = "Velosta Start Point Tool";
+const std::vector<int> kRed = {255, 0, 0}, kBlue = {0, 0, 255}, kWhite = {255, 255, 255};
+
+TEST_F(VhostWindow, StartPointToolMovesTheStartOfAClosedPathAndReversesAnOpenOne) {
+    wxWindow* view = sWindow->View();
+    ASSERT_GE(sWindow->MenuIdOf(kStartPointTool), 0) << "the Tools menu lists the plug-in's tool";
+    sWindow->RunMenuId(sWindow->MenuIdOf(kStartPointTool));
+    ASSERT_EQ(HostSelectedToolName(), kStartPointTool);
+    const auto pentagon = Anchors(fDoc, "pentagon"), zigzag = Anchors(fDoc, "zigzag");
+    const auto others = Anchors(fDoc, "locked");
+
+    // A drag, a click on nothing and a click on a middle anchor of an open path change nothing.
+    Drag(view, At("pentagon", 3), At("pentagon", 3) + wxPoint(30, 10));
+    Click(view, wxPoint(3, 3));
+    Click(view, At("zigzag", 1));
+    Click(view, At("locked", 0));
+    EXPECT_TRUE(Same(Anchors(fDoc, "pentagon"), pentagon));
+    EXPECT_TRUE(Same(Anchors(fDoc, "zigzag"), zigzag));
+    EXPECT_TRUE(Same(Anchors(fDoc, "locked"), others));
+
+    // The third anchor of the closed path becomes its first; the last anchor of the open path reverses it.
+    Click(view, At("pentagon", 2));
+    EXPECT_TRUE(Same(Anchors(fDoc, "pentagon"), Rotated(pentagon, 2)));
+    Click(view, At("zigzag", 3));
+    EXPECT_TRUE(Same(Anchors(fDoc, "zigzag"), std::vector<AIRealPoint>(zigzag.rbegin(), zigzag.rend())));
+    EXPECT_TRUE(SelectedNames(fDoc).empty()) << "the tool selects nothing";
+
+    // The marks, read back from the window: the red dot on each start, squares where a start can go.
+    Shot shot = ShotOf(sWindow->View());
+    EXPECT_EQ(Rgb(shot, At("pentagon", 0)), kRed);
+    for (size_t k : {1u, 2u, 3u, 4u}) {
+        EXPECT_EQ(Rgb(shot, At("pentagon", k)), kWhite) << k;
+        EXPECT_EQ(Rgb(shot, At("pentagon", k) - wxPoint(2, 0)), kBlue) << k;
+    }
+    EXPECT_EQ(Rgb(shot, At("zigzag", 0)), kRed);
+    EXPECT_EQ(Rgb(shot, At("zigzag", 3) - wxPoint(2, 0)), kBlue);
+    EXPECT_NE(Rgb(shot, At("zigzag", 1) - wxPoint(2, 0)), kBlue) << "a middle anchor of an open path has no mark";
+    // Hidden and locked art, and art of hidden or locked layers, get no marks.
+    for (const char* name : {"hidden", "locked", "onhidden", "onlocked"}) {
+        EXPECT_NE(Rgb(shot, At(name, 0)), kRed) << name;
+        EXPECT_NE(Rgb(shot, At(name, 1) - wxPoint(2, 0)), kBlue) << name;
+    }
+
+    // Each click is one undo step.
+    sWindow->RunMenuId(sWindow->MenuIdOf("Undo"));
+    EXPECT_TRUE(Same(Anchors(fDoc, "zigzag"), zigzag));
+    EXPECT_TRUE(Same(Anchors(fDoc, "pentagon"), Rotated(pentagon, 2)));
+
+    // Leaving the tool takes the marks away.
+    sWindow->RunMenuId(sWindow->MenuIdOf("Selection"));
+    shot = ShotOf(sWindow->View());
+    EXPECT_NE(Rgb(shot, At("pentagon", 0)), kRed);
+}
+
+// Answers the next real file dialog with a key press on the display, and notes what it was. Tests in
+// parallel share the display, so the dialog is raised and the key pressed again until the dialog ends.
+class FileDialogWatch : public wxModalDialogHook {
+public:
+    FileDialogWatch() {
+        Register();
+        fPress.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Press(); });
+    }
+    ~FileDialogWatch() override {
+        fPress.Stop();
+        Unregister();
+    }
+    int Enter(wxDialog* dialog) override {
+        // The toolkit's file dialog passes here twice for one showing.
+        if (dynamic_cast<wxFileDialogBase*>(dialog) && dialog != fOpen) {
+            fOpen = dialog;
+            ++fileDialogs;
+            fPress.Start(400);
+        }
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override {
+        if (dialog == fOpen) {
+            fOpen = nullptr;
+            fPress.Stop();
+        }
+    }
+    int fileDialogs = 0;
+
+private:
+    void Press() {
+        if (!fOpen) return;
+        fOpen->Raise();
+        wxUIActionSimulator sim;
+        const wxRect r = fOpen->GetScreenRect();
+        sim.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
+        sim.Char(WXK_ESCAPE);
+    }
+    wxDialog* fOpen = nullptr;
+    wxTimer fPress;
+};
+
+TEST_F(VhostWindow, AFileDialogWithNothingQueuedIsARealDialogThatAKeyPressAnswers) {
+    const auto* user = Acquire<AIUserSuite>(kAIUserSuite, kAIUserSuiteVersion);
+    ASSERT_EQ(HostPendingFileAnswers(), 0u);
+    FileDialogWatch watch;
+    char path[1024] = "x";
+    const ASErr result = user->OpenFileDialog("Choose the plot file to send", path, sizeof path);
+    EXPECT_EQ(watch.fileDialogs, 1);
+    EXPECT_EQ(result, kAIUserCanceledErr);
+    EXPECT_STREQ(path, "");
+    // A queued answer still comes first, without a dialog.
+    HostQueueFileAnswer("/tmp/queued.plt");
+    EXPECT_EQ(user->OpenFileDialog("Choose the plot file to send", path, sizeof path), kNoErr);
+    EXPECT_STREQ(path, "/tmp/queued.plt");
+    EXPECT_EQ(watch.fileDialogs, 1);
+}
+
+}  // namespace
