@@ -1,6 +1,7 @@
 # velosta_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value>])
 # One GoogleTest executable per test group; every TEST becomes its own CTest case. Each test finds the
-# source and build folders in VELOSTA_SOURCE_DIR and VELOSTA_BUILD_DIR.
+# source and build folders in VELOSTA_SOURCE_DIR and VELOSTA_BUILD_DIR, and runs with
+# VELOSTA_LOOPBACK_ONLY=1.
 include(GoogleTest)
 function(velosta_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
@@ -10,8 +11,8 @@ function(velosta_add_test name)
     "VELOSTA_TEST_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\";VELOSTA_TEST_BUILD_DIR=\"${PROJECT_BINARY_DIR}\"")
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   set(props WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  if(T_ENV)
-    list(APPEND props PROPERTIES ENVIRONMENT "${T_ENV}")
-  endif()
+  # No test sends network traffic outside 127.0.0.0/8: the port code refuses it under this variable.
+  list(APPEND T_ENV VELOSTA_LOOPBACK_ONLY=1)
+  list(APPEND props PROPERTIES ENVIRONMENT "${T_ENV}")
   gtest_discover_tests(${name} ${props} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -121,7 +121,10 @@ void BM_ScrollView10000Paths(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollView10000Paths)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The plug-in's annotator alone: every mark of 10,000 paths drawn into a view-sized image.
+void* CurrentView() { return HostSuites().currentView ? HostSuites().currentView() : nullptr; }
+
+// The plug-in's annotator over 10,000 paths: its calls alone (argument 0), and with every mark painted
+// into a view-sized image by the host's drawer (argument 1).
 void BM_StartPointMarks10000Paths(benchmark::State& state) {
     if (!Start()) {
         state.SkipWithError("no display");
@@ -133,20 +136,22 @@ void BM_StartPointMarks10000Paths(benchmark::State& state) {
         state.SkipWithError("the start-point tool is not there");
         return;
     }
+    const bool paint = state.range(0) != 0;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1200, 900);
     std::vector<std::string> drawing;
-    HostDrawAnnotationsTo(HostSuites().currentView(), nullptr, &drawing);
+    HostDrawAnnotationsTo(CurrentView(), nullptr, &drawing);
     state.counters["marks"] = (double)drawing.size();
     for (auto _ : state) {
-        cairo_t* cr = cairo_create(surface);
-        ASErr err = HostDrawAnnotationsTo(HostSuites().currentView(), cr, nullptr);
-        cairo_destroy(cr);
+        // Without painting: the plug-in's own work (the art, its anchors, the drawer calls).
+        cairo_t* cr = paint ? cairo_create(surface) : nullptr;
+        ASErr err = HostDrawAnnotationsTo(CurrentView(), cr, nullptr);
+        if (cr) cairo_destroy(cr);
         if (err != kNoErr) state.SkipWithError("the annotator failed");
     }
     cairo_surface_destroy(surface);
     HostSendToolEvent("Velosta Start Point Tool", kSelectorAIDeselectTool, 0, 0, 0);
 }
-BENCHMARK(BM_StartPointMarks10000Paths)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartPointMarks10000Paths)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -49,12 +49,14 @@ ASErr HostReallocateBlock(void* block, size_t size, const char* name, void** new
     if (!block) return HostAllocateBlock(size, name, newBlock);
     auto it = sBlocks.find(block);
     if (it == sBlocks.end()) return kSPBadParameterError;
-    void* memory = std::calloc(1, size ? size : 1);
+    // realloc grows large blocks in place or by remapping, so that arrays grown a few records at a time
+    // do not copy themselves over and over.
+    const size_t oldSize = it->second.size;
+    void* memory = std::realloc(block, size ? size : 1);
     if (!memory) return kSPOutOfMemoryError;  // the old block stays valid
-    std::memcpy(memory, block, std::min(size, it->second.size));
+    if (size > oldSize) std::memset(static_cast<char*>(memory) + oldSize, 0, size - oldSize);
     BlockInfo info{size, name ? name : it->second.name};
     sBlocks.erase(it);
-    std::free(block);
     sBlocks[memory] = info;
     *newBlock = memory;
     return kNoErr;

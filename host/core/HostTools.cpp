@@ -189,6 +189,8 @@ static ASErr DrawShape(AIAnnotatorDrawer* drawer, const char* shape, const AIRec
             cairo_set_source_rgb(cr, drawer->color.red / 65535.0, drawer->color.green / 65535.0,
                                  drawer->color.blue / 65535.0);
         } else {
+            // Whole-pixel rectangles need no antialiasing, which keeps many small marks quick.
+            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
             cairo_rectangle(cr, left, top, width, height);
         }
         if (fill) {

@@ -126,6 +126,11 @@ ASErr GetArtUserAttr(AIArtHandle art, int32_t which, int32_t* attr) {
     Document* d;
     ArtId id;
     if (!ResolveArt(art, &d, &id)) return kInvalidArtErr;
+    // Only the selection bits of a container need its contents; the others are the art's own.
+    if ((which & (kArtSelected | kArtFullySelected)) == 0) {
+        *attr = d->ArtAt(id)->ownAttrs & which;
+        return kNoErr;
+    }
     *attr = d->GetUserAttrs(id) & which;
     return kNoErr;
 }

@@ -238,12 +238,19 @@ double DocumentView::Render() {
                 uint32_t* row = reinterpret_cast<uint32_t*>(out + (size_t)y * stride);
                 const uint8_t* in = pixels + (size_t)y * width * 4;
                 for (int x = 0; x < width; ++x, in += 4) {
-                    // Coverage, red, green, blue over white.
-                    const uint32_t a = in[0], back = 255 - a;
-                    const uint32_t r = (in[1] * a + 255 * back + 127) / 255;
-                    const uint32_t g = (in[2] * a + 255 * back + 127) / 255;
-                    const uint32_t b = (in[3] * a + 255 * back + 127) / 255;
-                    row[x] = (r << 16) | (g << 8) | b;
+                    // Coverage, red, green, blue over white; most pixels are empty or fully covered.
+                    const uint32_t a = in[0];
+                    if (a == 0) {
+                        row[x] = 0xFFFFFF;
+                    } else if (a == 255) {
+                        row[x] = ((uint32_t)in[1] << 16) | ((uint32_t)in[2] << 8) | in[3];
+                    } else {
+                        const uint32_t back = 255 * (255 - a) + 127;
+                        const uint32_t r = (in[1] * a + back) / 255;
+                        const uint32_t g = (in[2] * a + back) / 255;
+                        const uint32_t b = (in[3] * a + back) / 255;
+                        row[x] = (r << 16) | (g << 8) | b;
+                    }
                 }
             }
             cairo_surface_mark_dirty(fCanvas);

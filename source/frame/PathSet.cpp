@@ -10,6 +10,7 @@
 #include "AIArt.h"
 #include "AIArtSet.h"
 #include "AIBlendStyle.h"
+#include "AIBlock.h"
 #include "AIColorConversion.h"
 #include "AICustomColor.h"
 #include "AILayer.h"
@@ -40,6 +41,23 @@ constexpr float kCollectedStrokeWidth = 0.001f;
 constexpr int32_t kProgressSteps = 5;
 constexpr const char* kWeedTag = "TolvarVelostaWeedTag";
 constexpr const char* kExtractFrameTag = "TolvarVelostaExtractFrameTag";
+
+// Long lists would be copied over and over if their blocks grew five records at a time: when a block is
+// full, it is grown by half its size first, and SetMemory then finds room for the record.
+template <class Record>
+void AppendRecord(const Record* record, Record** array, int32_t index) {
+    if (*array != nullptr && sAIBlock != nullptr) {
+        size_t size = 0;
+        Exception(sAIBlock->GetBlockSize(*array, &size));
+        const size_t needed = ((size_t)index + 1) * sizeof(Record);
+        if (needed >= size && size >= 20 * sizeof(Record)) {
+            void* grown = nullptr;
+            Exception(sAIBlock->ReallocateBlock(*array, size + size / 2, &grown));
+            *array = static_cast<Record*>(grown);
+        }
+    }
+    Exception(SetMemory(record, array, index));
+}
 
 void CancelCheck() {
     if (ProgressCancel()) Exception(kUserCanceledErr);
@@ -457,7 +475,7 @@ int32_t SetPathInfo(int16_t kind) {
             record.opacity = (float)sAIBlendStyle->GetOpacity(art);
             Exception(sAIBlendStyle->SetBlendingMode(art, kAINormalBlendingMode));
             int32_t* count = view.recordCount(found->second);
-            Exception(SetMemory(&record, view.records(found->second), *count));
+            AppendRecord(&record, view.records(found->second), *count);
             ++*count;
         }
     });

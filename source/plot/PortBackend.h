@@ -42,6 +42,8 @@ struct PortBackend {
 
 // The back ends, one file each.
 extern const PortBackend kSerialPortBackend;   // SerialPort.cpp
+extern const PortBackend kUSBPortBackend;      // UsbPort.cpp
+extern const PortBackend kLANPortBackend;      // LanPort.cpp
 extern const PortBackend kNullPortBackend;     // NullPort.cpp: a kind without ports
 
 // The back end of a port kind: 0 serial, 1 USB, any other value the network.

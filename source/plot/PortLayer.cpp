@@ -5,8 +5,8 @@
 
 const PortBackend& PortBackendForKind(long kind) {
     if (kind == 0) return kSerialPortBackend;
-    // USB and the network have no back end yet.
-    return kNullPortBackend;
+    if (kind == 1) return kUSBPortBackend;
+    return kLANPortBackend;
 }
 
 static const PortBackend& Current() { return PortBackendForKind(g->portType); }

@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <termios.h>
 
+#include <vector>
+
+#include "LanReplies.h"
+#include "UsbPlotterIds.h"
+
 // Port layer: calls the back end (PortBackend.h) of g->portType (0 serial, 1 USB, any other value LAN).
 int32_t PortOpen();                               // nothing to do with file output
 int32_t PortClose();                              // never fails; nothing to do with file output
@@ -40,3 +45,28 @@ struct SerialLineTexts {
     const char* plotter;
 };
 int32_t MakeSerialSettings(const SerialLineTexts& texts, struct termios* settings);
+
+// USB port.
+constexpr int kUsbNameSize = 64;   // the name request's bytes; name buffers hold one more for the zero
+bool GetUSBPortNameX(int16_t n, char* name);   // name holds at least kUsbNameSize + 1 bytes
+int32_t USBPortOpenX();
+int32_t OpenUSBPort(int16_t n);
+int32_t USBPortWriteX(long length, const char* data);
+int32_t USBReadBuffX(char* buffer, long length);
+void USBReadBuffClearX();
+int32_t USBPortCloseX();
+bool USBPortIsOpen();
+
+// LAN port and discovery.
+int32_t GetConnectedInfoList(std::vector<ConnectedInfo>& list);   // the discovery; 0 or an error code
+const std::vector<ConnectedInfo>& ConnectedInfoList();             // what the last name enumeration found
+bool GetLANPortNameX(int16_t n, char* name);                      // n = 1 runs a fresh discovery; name holds 256 bytes
+bool LANPortCheck(const char* setting, char* address);            // address holds 64 bytes
+int32_t LANPortOpenX(const char* setting);
+int32_t LANPortWriteX(long length, const char* data);
+int32_t LANReadBuffX(char* buffer, long length);
+void LANReadBuffClearX();
+int32_t LANPortCloseX();
+bool LANPortIsOpen();
+bool IsReceivable(int32_t socket, int timeoutMs);
+bool IsSendable(int32_t socket, int timeoutMs);

@@ -1,5 +1,9 @@
 // simplotter: the simulated plotter as a program, for trying the plug-in without a plotter.
 #include "SimulatedPlotter.h"
+#include "SimulatedLanPlotter.h"
+#include "SimulatedUsbPlotter.h"
+#include "UsbPlotterIds.h"
+#include "UsbSocketServer.h"
 
 #include <csignal>
 #include <cstdio>
@@ -14,12 +18,20 @@ static void OnSignal(int) { sStop = 1; }
 
 static void Usage() {
     std::fprintf(stderr,
-                 "usage: simplotter [--pty] [--tcp ADDRESS:PORT] [--record FOLDER]\n"
+                 "usage: simplotter [--pty] [--tcp ADDRESS:PORT] [--usb SOCKET] [--usb-name NAME]\n"
+                 "                  [--lan N] [--lan-name NAME] [--lan-answer available|off|silent|\n"
+                 "                   no-availability|twice|garbage] [--discovery-port P] [--command-port P]\n"
+                 "                  [--record FOLDER]\n"
                  "                  [--misbehave silence|wrong-identity|garbage|split|slow|drop]\n"
                  "                  [--delay MS] [--sheet REPLY]\n"
                  "Serves a pseudo-terminal (its path is printed) and/or a TCP listener on a loopback\n"
                  "address, answers the identity, sheet and register-mark queries and records every byte.\n"
-                 "Point the plug-in at the pseudo-terminal with VELOSTA_SERIAL_DEVICES=sim=PATH.\n");
+                 "Point the plug-in at the pseudo-terminal with VELOSTA_SERIAL_DEVICES=sim=PATH.\n"
+                 "--usb serves a simulated USB plotter (named RZ-MV-00 unless --usb-name says otherwise)\n"
+                 "on a local socket; point the plug-in at it with VELOSTA_USB_SOCKET=SOCKET.\n"
+                 "--lan N is network plotter N on 127.0.0.N: it answers discovery sent to 127.255.255.255\n"
+                 "(UDP port 8002 unless --discovery-port) and takes commands on TCP port 11110 (or\n"
+                 "--command-port) of 127.0.0.N.\n");
 }
 
 int main(int argc, char** argv) {
@@ -27,6 +39,13 @@ int main(int argc, char** argv) {
     SimPlotterReplies replies;
     bool pty = false;
     std::string tcp;
+    std::string usb;
+    std::string usbName = "RZ-MV-00";
+    std::string record;
+    int lan = 0;
+    std::string lanName;
+    SimLanAnswer lanAnswer = SimLanAnswer::kAvailable;
+    int discoveryPort = 8002, commandPort = 11110;
     SimMisbehaviour misbehaviour = SimMisbehaviour::kNone;
     int delay = 200;
     for (int i = 1; i < argc; i++) {
@@ -40,7 +59,26 @@ int main(int argc, char** argv) {
         };
         if (a == "--pty") pty = true;
         else if (a == "--tcp") tcp = next();
-        else if (a == "--record") plotter.SetRecordFolder(next());
+        else if (a == "--usb") usb = next();
+        else if (a == "--usb-name") usbName = next();
+        else if (a == "--record") record = next();
+        else if (a == "--lan") lan = std::atoi(next());
+        else if (a == "--lan-name") lanName = next();
+        else if (a == "--discovery-port") discoveryPort = std::atoi(next());
+        else if (a == "--command-port") commandPort = std::atoi(next());
+        else if (a == "--lan-answer") {
+            std::string m = next();
+            if (m == "available") lanAnswer = SimLanAnswer::kAvailable;
+            else if (m == "off") lanAnswer = SimLanAnswer::kOff;
+            else if (m == "silent") lanAnswer = SimLanAnswer::kSilent;
+            else if (m == "no-availability") lanAnswer = SimLanAnswer::kNoAvailability;
+            else if (m == "twice") lanAnswer = SimLanAnswer::kTwice;
+            else if (m == "garbage") lanAnswer = SimLanAnswer::kGarbage;
+            else {
+                Usage();
+                return 2;
+            }
+        }
         else if (a == "--delay") delay = std::atoi(next());
         else if (a == "--sheet") replies.sheet = std::string(next()) + "\r";
         else if (a == "--misbehave") {
@@ -60,7 +98,12 @@ int main(int argc, char** argv) {
             return a == "--help" ? 0 : 2;
         }
     }
-    if (!pty && tcp.empty()) pty = true;
+    if (!pty && tcp.empty() && usb.empty() && lan == 0) pty = true;
+    if (lan < 0 || lan > 254 || discoveryPort < 1 || discoveryPort > 65535 || commandPort < 1 || commandPort > 65535) {
+        Usage();
+        return 2;
+    }
+    if (!record.empty()) plotter.SetRecordFolder(record);
     plotter.SetReplies(replies);
     plotter.SetMisbehaviour(misbehaviour, delay);
     if (pty) {
@@ -80,12 +123,44 @@ int main(int argc, char** argv) {
         }
         std::printf("tcp %s:%u\n", address.c_str(), plotter.TcpPort());
     }
+    SimulatedUsbPlotter bus;
+    UsbSocketServer server;
+    if (!usb.empty()) {
+        bus.AddDevice(kUsbPlotterIds[0].vendor, kUsbPlotterIds[0].product, usbName);
+        bus.SetReplies(replies);
+        if (!record.empty()) bus.SetRecordFolder(record);
+        bus.Install();
+        if (!server.Start(usb, bus.Backend())) {
+            std::perror("simplotter: USB socket");
+            return 1;
+        }
+        std::printf("usb %s (%s)\n", usb.c_str(), usbName.c_str());
+    }
+    if (lanName.empty()) lanName = "RZ-GX3-" + std::to_string(lan);
+    SimulatedLanPlotter network(lan, lanName);
+    if (lan > 0) {
+        network.Plotter().SetReplies(replies);
+        network.Plotter().SetMisbehaviour(misbehaviour, delay);
+        if (!record.empty()) network.Plotter().SetRecordFolder(record);
+        network.SetAnswer(lanAnswer);
+        if (!network.Start((uint16_t)discoveryPort, (uint16_t)commandPort)) {
+            std::fprintf(stderr, "simplotter: cannot bind 127.255.255.255:%d and 127.0.0.%d (ports in use?)\n",
+                         discoveryPort, lan);
+            return 1;
+        }
+        std::printf("lan %s \"%s\": discovery on 127.255.255.255:%d, commands on TCP port %d\n",
+                    network.Address().c_str(), lanName.c_str(), discoveryPort, commandPort);
+    }
     std::fflush(stdout);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     plotter.Run();
     while (!sStop) pause();
     plotter.Stop();
+    server.Stop();
+    network.Stop();
     std::printf("received %zu bytes\n", plotter.Received().size());
+    if (!usb.empty()) std::printf("received %zu bytes over USB\n", bus.BulkReceived(0).size());
+    if (lan > 0) std::printf("received %zu bytes over the network\n", network.Plotter().Received().size());
     return 0;
 }

@@ -57,6 +57,14 @@ void ExpectDefaults(const PluginGlobals& s) {
     EXPECT_STREQ(s.parity, "<kNonParity>");
     EXPECT_STREQ(s.handshake, "<kHardHandshake>");
     EXPECT_EQ(s.portType, 0);
+    EXPECT_EQ(s.usbTimeout, 30);
+    EXPECT_STREQ(s.lanBroadcastAddress, "255.255.255.255");
+    EXPECT_EQ(s.lanCommandPort, 11110);
+    EXPECT_EQ(s.lanDiscoveryPort, 8002);
+    EXPECT_EQ(s.lanConnectTimeout, 5000);
+    EXPECT_EQ(s.lanWriteTimeout, 1000);
+    EXPECT_EQ(s.lanReplyTimeout, 5000);
+    EXPECT_EQ(s.lanDiscoveryWait, 100);
     EXPECT_FLOAT_EQ(s.initSheetWidth, 3685.0393f);
     EXPECT_FLOAT_EQ(s.initSheetHeight, 5669.2915f);
     EXPECT_FALSE(s.ipAddressCheck);

@@ -20,6 +20,7 @@
 #include "Selection.h"
 #include "TextFill.h"
 #include "core/HostServices.h"
+#include "ops/OperationSuites.h"
 
 using namespace hostdoc;
 
@@ -281,4 +282,57 @@ TEST(VhostCommands, FilterOverlapAndMoveToCutLayerAreUndoneExactly) {
         }
     }
     std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST_F(ArtworkTest, TextOutlinesReleasedCompoundsAndCopiesOfTheSelection) {
+    Open("every-kind.svg");
+    // Text becomes selected outlines and the text itself goes.
+    const ArtId label = Id("label");
+    Select("label");
+    ASSERT_EQ(OutlineOfText(true), 0);
+    EXPECT_EQ(doc->ArtAt(label), nullptr);
+    std::vector<AIArtHandle> selected;
+    ASSERT_EQ(GetSelectedArtVector(&selected), 0);
+    int compounds = 0;
+    for (AIArtHandle art : selected) compounds += doc->ArtAt(IdOf(art))->type == kCompoundPathArt ? 1 : 0;
+    EXPECT_GT(compounds, 0);
+    ASSERT_EQ(DeselectAll(), 0);
+    // A released compound path leaves its members in its place, selected.
+    const ArtId ring = Id("ring");
+    Select("ring");
+    ASSERT_EQ(ReleaseCompound(), 0);
+    EXPECT_EQ(doc->ArtAt(ring), nullptr);
+    EXPECT_EQ(GetSelectedPathCount(), 2);
+    ASSERT_EQ(DeselectAll(), 0);
+    // A selected group is copied once with its contents; its selected child is not copied again.
+    Select("moved");
+    AILayerHandle layer = nullptr;
+    ASSERT_EQ(MakeCuttingLayer("Copy", true, &layer), 0);
+    ASSERT_EQ(CopySelectedArtToLayer(layer), 0);
+    std::vector<std::string> copied;
+    ASSERT_EQ(GetSelectedArtVector(&selected), 0);
+    for (AIArtHandle art : selected) copied.push_back(NameOf(art));
+    EXPECT_EQ(copied, (std::vector<std::string>{"moved", "arm"}));
+    AILayerHandle copyLayer = nullptr;
+    ASSERT_EQ(sAIArt->GetLayerOfArt(selected[0], &copyLayer), kNoErr);
+    EXPECT_EQ(copyLayer, layer);
+    // Frame paths get the hairline frame style and their tag.
+    ASSERT_EQ(SetExtractFrameStyle(), 0);
+    const hostdoc::Art* arm = doc->ArtAt(IdOf(selected[1]));
+    EXPECT_TRUE(arm->style.strokePaint);
+    EXPECT_FALSE(arm->style.fillPaint);
+    EXPECT_FLOAT_EQ((float)arm->style.stroke.width, 0.001f);
+    EXPECT_NE(doc->FindTag(IdOf(selected[1]), "TolvarVelostaExtractFrameTag"), nullptr);
+}
+
+TEST_F(ArtworkTest, TheOverlapFilterEndsSilentlyAndUndoesWhenThePathfinderRunsOutOfMemory) {
+    Open("cut-job.svg");
+    const std::string before = SavedSvg();
+    doc->SelectAll();
+    ops::HostPathfinderOutOfMemory(1);
+    HostClearRecords();
+    PileRecognite();
+    ops::HostPathfinderOutOfMemory(0);
+    for (const std::string& line : HostRecords()) EXPECT_EQ(line.find("alert"), std::string::npos) << line;
+    EXPECT_EQ(SavedSvg(), before) << "the partial changes are undone";
 }

@@ -90,6 +90,15 @@ void PlotTest::SetUp() {
     std::snprintf(g->port, sizeof g->port, "sim");
     std::snprintf(g->language, sizeof g->language, "ENGLISH");
     g->portType = 0;
+    // The ports' waits are the settings' defaults; discovery asks on loopback only.
+    g->usbTimeout = 30;
+    std::snprintf(g->lanBroadcastAddress, sizeof g->lanBroadcastAddress, "127.255.255.255");
+    g->lanCommandPort = 11110;
+    g->lanDiscoveryPort = 8002;
+    g->lanConnectTimeout = 5000;
+    g->lanWriteTimeout = 1000;
+    g->lanReplyTimeout = 5000;
+    g->lanDiscoveryWait = 100;
     g->leftBottomOrigin = true;
     char pattern[] = "/tmp/velosta-plot-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);

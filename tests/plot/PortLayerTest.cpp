@@ -14,7 +14,7 @@ TEST_F(PortLayer, KindSelectsTheBackEnd) {
     struct Case {
         long kind;
         const char* backend;
-    } const cases[] = {{0, "serial"}, {1, "none"}, {2, "none"}, {3, "none"}, {-1, "none"}, {99, "none"}};
+    } const cases[] = {{0, "serial"}, {1, "USB"}, {2, "LAN"}, {3, "LAN"}, {-1, "LAN"}, {99, "LAN"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         EXPECT_STREQ(PortBackendForKind(c.kind).name, c.backend);

@@ -1,0 +1,236 @@
+// The LAN port and discovery against simulated network plotters on loopback (127.0.0.N).
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+
+#include "ErrorCodes.h"
+#include "LanReplies.h"
+#include "LoopbackGuard.h"
+#include "PlotTestSupport.h"
+#include "PlotterQueries.h"
+#include "Ports.h"
+#include "SimulatedLanPlotter.h"
+
+using Clock = std::chrono::steady_clock;
+
+class LanPort : public PlotTest {
+protected:
+    void SetUp() override {
+        PlotTest::SetUp();
+        // Whatever runs this, nothing leaves loopback.
+        setenv("VELOSTA_LOOPBACK_ONLY", "1", 1);
+        g->portType = 2;
+        g->lanDiscoveryPort = SimFreeLoopbackPort(true);
+        g->lanCommandPort = SimFreeLoopbackPort(false);
+        ASSERT_NE(g->lanDiscoveryPort, 0);
+        ASSERT_NE(g->lanCommandPort, 0);
+    }
+    void TearDown() override {
+        PortClose();
+        fPlotters.clear();
+        PlotTest::TearDown();
+    }
+    SimulatedLanPlotter& Add(int n, const std::string& name, SimLanAnswer answer = SimLanAnswer::kAvailable) {
+        fPlotters.push_back(std::make_unique<SimulatedLanPlotter>(n, name));
+        SimulatedLanPlotter& p = *fPlotters.back();
+        EXPECT_TRUE(p.Start((uint16_t)g->lanDiscoveryPort, (uint16_t)g->lanCommandPort));
+        p.SetAnswer(answer);
+        return p;
+    }
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        char name[256];
+        while (GetPortName(2, name)) names.push_back(name);
+        return names;
+    }
+    std::vector<std::unique_ptr<SimulatedLanPlotter>> fPlotters;
+};
+
+TEST(LanReplies, WhoReplyIsCheckedAgainstBothEnds) {
+    const std::string p = "netconfig:inf:who?:";
+    struct Case {
+        const char* what;
+        std::string reply;
+        bool ok;
+        const char* name;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"plotter", p + "RZ-GX3 / 127.0.0.2", true, "RZ-GX3", "127.0.0.2"},
+        {"name with a slash: the last one counts", p + "A/B / 10.0.0.1", true, "A/B", "10.0.0.1"},
+        {"no slash", p + "RZ-GX3 127.0.0.2", false, "", ""},
+        {"slash at the end", p + "RZ-GX3 /", false, "", ""},
+        {"slash one before the end", p + "RZ-GX3 / ", false, "", ""},
+        {"slash before the name's start", "/ 127.0.0.2", false, "", ""},
+        {"slash right at the name's start", p + "/ 127.0.0.2", false, "", ""},
+        {"empty name", p + " / 127.0.0.2", false, "", ""},
+        {"address out of range", p + "X / 300.1.1.1", false, "", ""},
+        {"address with a tail", p + "X / 1.2.3.4x", false, "", ""},
+        {"address of 64 characters", p + "X / " + std::string(64, '1'), false, "", ""},
+        {"empty reply", "", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConnectedInfo info{"unchanged", "unchanged"};
+        EXPECT_EQ(ParseWhoReply(c.reply.data(), c.reply.size(), &info), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(info.name, c.name);
+            EXPECT_EQ(info.address, c.address);
+        } else {
+            EXPECT_EQ(info.name, "unchanged");
+        }
+    }
+    // A reply of 300 bytes is read as its first 255; a zero byte ends the text.
+    std::string longReply = p + std::string(240, 'n') + " / 127.0.0.2";
+    ConnectedInfo info;
+    EXPECT_FALSE(ParseWhoReply(longReply.data(), longReply.size(), &info));
+    std::string withZero = p + "N / 127.0.0.2" + std::string(1, '\0') + "junk";
+    ASSERT_TRUE(ParseWhoReply(withZero.data(), withZero.size(), &info));
+    EXPECT_EQ(info.address, "127.0.0.2");
+}
+
+TEST(LanReplies, OnlyExactlyOffMeansUnavailable) {
+    const std::string p = "netconfig:inf:Plotter?:";
+    EXPECT_FALSE(PlotterReplyAvailable((p + "OFF").data(), p.size() + 3));
+    EXPECT_TRUE(PlotterReplyAvailable((p + "ON").data(), p.size() + 2));
+    EXPECT_TRUE(PlotterReplyAvailable((p + "OFF ").data(), p.size() + 4));
+    EXPECT_TRUE(PlotterReplyAvailable("short", 5));
+}
+
+TEST_F(LanPort, DiscoveryListsOnlyPlottersThatSayTheyAreFree) {
+    Add(2, "RZ-GX3-A");
+    SimulatedLanPlotter& off = Add(3, "RZ-GX3-B", SimLanAnswer::kOff);
+    SimulatedLanPlotter& mute = Add(4, "RZ-GX3-C", SimLanAnswer::kNoAvailability);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"RZ-GX3-A"}));
+    ASSERT_EQ(ConnectedInfoList().size(), 1u);
+    EXPECT_EQ(ConnectedInfoList()[0].address, "127.0.0.2");
+    // Three rounds of "who?"; the OFF one was asked once, the one that never says asked three times.
+    EXPECT_EQ(off.WhoQuestions(), 3);
+    EXPECT_EQ(off.PlotterQuestions(), 1);
+    EXPECT_EQ(mute.PlotterQuestions(), 3);
+}
+
+TEST_F(LanPort, DuplicateRepliesGiveOneEntryAndOneNameOnTwoAddressesTwo) {
+    Add(2, "Twice", SimLanAnswer::kTwice);
+    Add(3, "Same");
+    Add(4, "Same");
+    std::vector<ConnectedInfo> list;
+    ASSERT_EQ(GetConnectedInfoList(list), 0);
+    // The list is in the order the replies arrived, which the plotters' threads decide.
+    std::vector<std::string> entries;
+    for (const ConnectedInfo& c : list) entries.push_back(c.name + "@" + c.address);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"Same@127.0.0.3", "Same@127.0.0.4", "Twice@127.0.0.2"}));
+}
+
+TEST_F(LanPort, MalformedRepliesAreSkipped) {
+    Add(2, "Good");
+    Add(3, "Bad", SimLanAnswer::kGarbage);
+    Add(4, "Nothing", SimLanAnswer::kSilent);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Good"}));
+}
+
+TEST_F(LanPort, AnAddressIsUsedWithoutDiscoveryAndANameIsLookedUpEachTime) {
+    SimulatedLanPlotter& p = Add(2, "RZ-GX3");
+    std::strcpy(g->ipAddress, "127.0.0.2");
+    g->ipAddressCheck = true;
+    ASSERT_EQ(PortOpen(), 0);
+    ASSERT_EQ(PortWrite(6, "PU0,0;"), 0);
+    PortClose();
+    EXPECT_EQ(p.WhoQuestions(), 0);
+    EXPECT_TRUE(p.Plotter().WaitForBytes(6, 2000));
+    EXPECT_EQ(p.Plotter().ReceivedText(), "PU0,0;");
+    g->ipAddressCheck = false;
+    std::strcpy(g->lanPort, "RZ-GX3");
+    for (int open = 1; open <= 2; open++) {
+        ASSERT_EQ(PortOpen(), 0);
+        PortClose();
+        EXPECT_EQ(p.WhoQuestions(), 3 * open);
+    }
+}
+
+TEST_F(LanPort, NoPlotterAtTheSettingIsPortNotFound) {
+    Add(2, "RZ-GX3");
+    struct Case {
+        const char* what;
+        const char* setting;
+    };
+    const Case cases[] = {
+        {"a name nobody answers to", "Elsewhere"},
+        {"an address where nothing listens (refused)", "127.0.0.9"},
+        {"four numbers out of range", "300.1.1.1"},
+        {"four numbers with a tail", "127.0.0.2x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::strcpy(g->lanPort, c.setting);
+        auto start = Clock::now();
+        EXPECT_EQ(PortOpen(), kPortNotFoundErr);
+        EXPECT_FALSE(LANPortIsOpen());
+        // A refused connection is known at once, not after the 5-second wait.
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    }
+    EXPECT_EQ(PortWrite(3, "abc"), kPortNotFoundErr);
+}
+
+TEST_F(LanPort, QueriesAndRepliesOverTheConnection) {
+    SimulatedLanPlotter& p = Add(2, "RZ-GX3");
+    std::strcpy(g->lanPort, "127.0.0.2");
+    EXPECT_EQ(CheckTolvarPlotter(), 0);
+    EXPECT_EQ(p.Plotter().Commands(), (std::vector<std::string>{"OI", "ZI"}));
+    // A reply of 64 bytes read into 64 is cut to 63 and terminated.
+    SimPlotterReplies r;
+    r.identity = std::string(63, 'i') + "\r";
+    p.Plotter().SetReplies(r);
+    ASSERT_EQ(PortOpen(), 0);
+    ASSERT_EQ(PortWrite(3, "OI;"), 0);
+    char buffer[64];
+    ASSERT_EQ(ReadBuff(buffer, sizeof buffer), 0);
+    EXPECT_EQ(std::string(buffer), std::string(63, 'i'));
+    // No reply: a time-out, and the connection is closed before the caller's close.
+    p.Plotter().SetMisbehaviour(SimMisbehaviour::kSilence);
+    ReadBuffClear();
+    g->lanReplyTimeout = 300;
+    ASSERT_EQ(PortWrite(3, "OI;"), 0);
+    EXPECT_EQ(ReadBuff(buffer, sizeof buffer), kReadTimeOverErr);
+    EXPECT_FALSE(LANPortIsOpen());
+    EXPECT_EQ(PortClose(), 0);
+}
+
+TEST_F(LanPort, PlotterClosingMidJobIsAnErrorNotTheHostsDeath) {
+    SimulatedLanPlotter& p = Add(2, "RZ-GX3");
+    p.Plotter().SetMisbehaviour(SimMisbehaviour::kDropConnection);
+    std::strcpy(g->lanPort, "127.0.0.2");
+    ASSERT_EQ(PortOpen(), 0);
+    ASSERT_EQ(PortWrite(3, "OI;"), 0);   // the plotter drops the connection at the query
+    std::string block(10240, 'b');
+    int32_t err = 0;
+    for (int i = 0; i < 20 && err == 0; i++) err = PortWrite((long)block.size(), block.data());
+    EXPECT_NE(err, 0);
+    EXPECT_NE(err, kPortNotFoundErr);   // the system's code for a broken connection
+    EXPECT_FALSE(LANPortIsOpen());
+}
+
+TEST_F(LanPort, DestinationsOutsideLoopbackAreRefused) {
+    EXPECT_STREQ(std::getenv("VELOSTA_LOOPBACK_ONLY"), "1");
+    in_addr outside, inside;
+    inet_pton(AF_INET, "192.0.2.1", &outside);
+    inet_pton(AF_INET, "127.1.2.3", &inside);
+    EXPECT_FALSE(PlatformDestinationAllowed(outside));
+    EXPECT_TRUE(PlatformDestinationAllowed(inside));
+    // The Part's own broadcast address is refused: the discovery fails and lists nothing.
+    std::strcpy(g->lanBroadcastAddress, "255.255.255.255");
+    std::vector<ConnectedInfo> list;
+    EXPECT_NE(GetConnectedInfoList(list), 0);
+    EXPECT_TRUE(list.empty());
+    // A plotter address outside loopback is never connected to.
+    std::strcpy(g->lanPort, "192.0.2.1");
+    EXPECT_EQ(PortOpen(), kPortNotFoundErr);
+    EXPECT_FALSE(LANPortIsOpen());
+}

@@ -1,0 +1,273 @@
+// The USB port against the simulated USB plotter, and the libusb back end on a machine without USB.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ErrorCodes.h"
+#include "PlotTestSupport.h"
+#include "PlotterQueries.h"
+#include "PortBackend.h"
+#include "Ports.h"
+#include "SimulatedUsbPlotter.h"
+#include "Ticks.h"
+#include "UsbBackend.h"
+#include "UsbSocketServer.h"
+
+static uint32_t sTicks = 0;
+static uint32_t SteppingTicks() { return sTicks += 1; }
+
+class UsbPort : public PlotTest {
+protected:
+    void SetUp() override {
+        PlotTest::SetUp();
+        g->portType = 1;
+        fBus.Install();
+    }
+    void TearDown() override {
+        PortClose();
+        PlatformSetTickSource(nullptr);
+        fBus.Uninstall();
+        PlotTest::TearDown();
+    }
+    // One plotter of the first pair, named as the settings name it.
+    int OnePlotter(uint8_t protocol = 1) {
+        int d = fBus.AddDevice(kUsbPlotterIds[0].vendor, kUsbPlotterIds[0].product, "RZ-MV-00", protocol);
+        std::strcpy(g->usbPort, "RZ-MV-00");
+        return d;
+    }
+    void UseFastClock() {
+        sTicks = 0;
+        PlatformSetTickSource(SteppingTicks);
+    }
+    static std::vector<uint8_t> RequestNumbers(const std::vector<SimUsbRequest>& requests) {
+        std::vector<uint8_t> numbers;
+        for (const SimUsbRequest& r : requests) numbers.push_back(r.request);
+        return numbers;
+    }
+    SimulatedUsbPlotter fBus;
+};
+
+TEST_F(UsbPort, PlottersAreNumberedByPairThenSystemOrder) {
+    // Two of the first pair, one of the third; a device of another maker is no plotter.
+    fBus.AddDevice(kUsbPlotterIds[2].vendor, kUsbPlotterIds[2].product, "third-pair");
+    fBus.AddDevice(0x1234, 0x5678, "not-a-plotter");
+    fBus.AddDevice(kUsbPlotterIds[0].vendor, kUsbPlotterIds[0].product, "first-a");
+    fBus.AddDevice(kUsbPlotterIds[0].vendor, kUsbPlotterIds[0].product, "first-b");
+    char name[256];
+    std::vector<std::string> names;
+    while (GetPortName(1, name)) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"first-a", "first-b", "third-pair"}));
+    EXPECT_FALSE(GetUSBPortNameX(4, name));
+    // Naming opens each device only for the question.
+    for (int d = 0; d < 4; d++) EXPECT_FALSE(fBus.IsOpen(d));
+}
+
+TEST_F(UsbPort, NameOfSixtyFourBytesWithoutZeroIsTerminated) {
+    std::string full(64, 'N');
+    fBus.AddDevice(kUsbPlotterIds[1].vendor, kUsbPlotterIds[1].product, full);
+    char name[256];
+    std::memset(name, 'x', sizeof name);
+    ASSERT_TRUE(GetUSBPortNameX(1, name));
+    EXPECT_EQ(std::string(name), full);
+    // The settings' name is compared over its 64 bytes.
+    std::memcpy(g->usbPort, full.data(), 63);
+    g->usbPort[63] = '\0';
+    EXPECT_EQ(PortOpen(), kPortNotFoundErr);
+}
+
+TEST_F(UsbPort, OpenWaitsForABusyDeviceUpToFiveSeconds) {
+    int d = OnePlotter();
+    UseFastClock();
+    fBus.SetBusyTicks(d, 60);   // held by another client for 1 s
+    EXPECT_EQ(PortOpen(), 0);
+    EXPECT_TRUE(fBus.IsClaimed(d));
+    PortClose();
+    EXPECT_FALSE(fBus.IsOpen(d));
+    fBus.SetBusyTicks(d, 10 * 60);   // held for 10 s: the name cannot be read, so the plotter is not found
+    EXPECT_EQ(PortOpen(), kPortNotFoundErr);
+    // Naming it found the device busy past the limit with the system's code.
+    fBus.SetBusyTicks(d, 10 * 60);
+    EXPECT_EQ(OpenUSBPort(1), kUsbErrExclusiveAccess);
+    EXPECT_FALSE(USBPortIsOpen());
+    EXPECT_FALSE(fBus.IsOpen(d));
+}
+
+TEST_F(UsbPort, ProtocolOneAnnouncesStartAndEveryLength) {
+    struct Case {
+        uint8_t protocol;
+        std::vector<SimUsbRequest> expected;
+    };
+    // 70000 bytes: the length splits into value 70000 & 0xFFFF = 4464 and index 1.
+    const Case cases[] = {
+        {1, {{0x41, 10, 2, 0}, {0xC1, 9, 0, 0}, {0x41, 11, 4464, 1}}},
+        {0, {{0xC1, 9, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((int)c.protocol);
+        SimulatedUsbPlotter bus;
+        bus.Install();
+        int d = bus.AddDevice(kUsbPlotterIds[0].vendor, kUsbPlotterIds[0].product, "RZ-MV-00", c.protocol);
+        std::strcpy(g->usbPort, "RZ-MV-00");
+        ASSERT_EQ(PortOpen(), 0);
+        std::string data(70000, 'd');
+        ASSERT_EQ(PortWrite((long)data.size(), data.data()), 0);
+        std::vector<SimUsbRequest> requests = bus.Requests(d);
+        // Naming the device asked its name first; what follows is the port's own talk.
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.front().request, 1);
+        requests.erase(requests.begin());
+        EXPECT_EQ(requests, c.expected);
+        EXPECT_EQ(bus.BulkReceived(d), data);
+        PortClose();
+        bus.Uninstall();
+    }
+    fBus.Install();
+}
+
+TEST_F(UsbPort, WriteWaitsForRoomForTheDataAndTwoKilobytesMore) {
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> freeSpace;
+        size_t asks;   // free-space requests before the 4000 bytes go
+    };
+    const Case cases[] = {
+        {"exactly enough", {6048}, 1},
+        {"one byte short waits", {6047, 6048}, 2},
+        {"below the margin waits (no unsigned wrap)", {100, 2047, 0, 6048}, 4},
+        {"plenty", {0xFFFFFFFFu}, 1},
+    };
+    int d = OnePlotter(0);
+    ASSERT_EQ(PortOpen(), 0);
+    std::string data(4000, 'w');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fBus.SetFreeSpace(d, c.freeSpace);
+        fBus.ClearRecords();
+        ASSERT_EQ(PortWrite((long)data.size(), data.data()), 0);
+        EXPECT_EQ(RequestNumbers(fBus.Requests(d)), std::vector<uint8_t>(c.asks, 9));
+        EXPECT_EQ(fBus.BulkReceived(d), data);
+    }
+}
+
+TEST_F(UsbPort, BufferThatNeverFreesEndsAtTheTimeOut) {
+    int d = OnePlotter();
+    ASSERT_EQ(PortOpen(), 0);
+    UseFastClock();
+    g->usbTimeout = 2;
+    fBus.SetBufferNeverFrees(d, true);
+    EXPECT_EQ(PortWrite(10, "0123456789"), kUSBHardwareErr);
+    EXPECT_TRUE(fBus.BulkReceived(d).empty());
+    // Roughly the time-out went by (ticks of 1/60 s), not more.
+    EXPECT_GE(sTicks, 2u * 60u);
+    EXPECT_LT(sTicks, 4u * 60u);
+}
+
+TEST_F(UsbPort, UnplugMidJobEndsInHardwareErrorAndAClosedPort) {
+    int d = OnePlotter();
+    ASSERT_EQ(PortOpen(), 0);
+    std::string block(10240, 'j');
+    ASSERT_EQ(PortWrite((long)block.size(), block.data()), 0);
+    fBus.UnplugAfter(d, 5000);
+    EXPECT_EQ(PortWrite((long)block.size(), block.data()), kUSBHardwareErr);
+    EXPECT_FALSE(USBPortIsOpen());
+    EXPECT_EQ(PortWrite((long)block.size(), block.data()), kUSBHardwareErr);
+    EXPECT_EQ(fBus.BulkReceived(d).size(), 10240u + 5000u);
+    // Unplugged before a write: the free-space request finds no device.
+    SimulatedUsbPlotter bus;
+    bus.Install();
+    int e = bus.AddDevice(kUsbPlotterIds[0].vendor, kUsbPlotterIds[0].product, "RZ-MV-00");
+    ASSERT_EQ(PortOpen(), 0);
+    bus.UnplugAfter(e, 0);
+    EXPECT_EQ(PortWrite(3, "abc"), kUSBHardwareErr);
+    EXPECT_FALSE(USBPortIsOpen());
+    bus.Uninstall();
+    fBus.Install();
+}
+
+TEST_F(UsbPort, RepliesAreReadUpToTheBufferLessOneAndTerminated) {
+    int d = OnePlotter();
+    ASSERT_EQ(PortOpen(), 0);
+    struct Case {
+        const char* what;
+        std::string reply;
+        long length;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"20 bytes into 64", std::string(19, 'r') + "\r", 64, std::string(19, 'r') + "\r"},
+        {"64 bytes into 64 are cut to 63", std::string(64, 's'), 64, std::string(63, 's')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fBus.QueueReply(d, c.reply);
+        char buffer[64];
+        std::memset(buffer, 0x7F, sizeof buffer);
+        ASSERT_EQ(ReadBuff(buffer, c.length), 0);
+        EXPECT_EQ(std::string(buffer), c.expected);
+        ReadBuffClear();
+    }
+    // What is left over is drained; then nothing is held.
+    fBus.QueueReply(d, std::string(600, 'x'));
+    ReadBuffClear();
+    UseFastClock();
+    char buffer[64] = {};
+    EXPECT_EQ(ReadBuff(buffer, sizeof buffer), kReadTimeOverErr);
+    EXPECT_GE(sTicks, 180u);
+}
+
+TEST_F(UsbPort, PlotterQueriesRunOverUsb) {
+    int d = OnePlotter();
+    EXPECT_EQ(CheckTolvarPlotter(), 0);
+    EXPECT_EQ(fBus.BulkReceived(d), "OI;ZI;");
+    EXPECT_FALSE(USBPortIsOpen());
+    UseFastClock();
+    fBus.SetSilent(d, true);
+    EXPECT_EQ(CheckTolvarPlotter(), kReadTimeOverErr);
+    EXPECT_FALSE(USBPortIsOpen());
+}
+
+TEST_F(UsbPort, NoDeviceOrNoBusMeansNoPlotter) {
+    // The bus is empty.
+    char name[256];
+    EXPECT_FALSE(GetPortName(1, name));
+    EXPECT_EQ(PortOpen(), kPortNotFoundErr);
+    // The libusb back end on this machine (no USB bus, or no plotter on it) answers the same way.
+    fBus.Uninstall();
+    PlatformSetUsbBackend(&kUsbLibusbBackend);
+    EXPECT_FALSE(GetPortName(1, name));
+    EXPECT_EQ(PortOpen(), kPortNotFoundErr);
+    EXPECT_EQ(PortWrite(3, "abc"), kUSBHardwareErr);
+    EXPECT_EQ(PortClose(), 0);
+    PlatformSetUsbBackend(nullptr);
+}
+
+TEST_F(UsbPort, SimulatedPlotterProgramIsReachedThroughItsSocket) {
+    // What simplotter --usb does: the bus served on a local socket, the plug-in's socket back end on
+    // the other side, chosen by VELOSTA_USB_SOCKET.
+    int d = OnePlotter();
+    UsbSocketServer server;
+    std::string path = fFolder + "/usb.sock";
+    ASSERT_TRUE(server.Start(path, fBus.Backend()));
+    setenv("VELOSTA_USB_SOCKET", path.c_str(), 1);
+    PlatformSetUsbBackend(nullptr);
+    EXPECT_STREQ(PlatformUsbBackend().name, "socket");
+    char name[256];
+    ASSERT_TRUE(GetPortName(1, name));
+    EXPECT_STREQ(name, "RZ-MV-00");
+    EXPECT_FALSE(GetPortName(1, name));
+    EXPECT_EQ(CheckTolvarPlotter(), 0);
+    ASSERT_EQ(PortOpen(), 0);
+    std::string data;
+    for (int i = 0; i < 30000; i++) data += (char)(i * 13 + 1);
+    ASSERT_EQ(PortWrite((long)data.size(), data.data()), 0);
+    EXPECT_EQ(PortClose(), 0);
+    EXPECT_EQ(fBus.BulkReceived(d), "OI;ZI;" + data);
+    EXPECT_FALSE(fBus.IsOpen(d));
+    // The program gone: no plotter, and no hang.
+    server.Stop();
+    EXPECT_FALSE(GetPortName(1, name));
+    EXPECT_EQ(PortOpen(), kPortNotFoundErr);
+    unsetenv("VELOSTA_USB_SOCKET");
+    PlatformSetUsbBackend(&fBus.Backend());
+}
