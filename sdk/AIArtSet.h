@@ -10,7 +10,7 @@ constexpr int32_t kAIArtSetSuiteVersion = 1008;
 
 // One criterion of a matching set: art of a type (kAnyArt for all) whose attributes of whichAttr
 // equal attr (whichAttr 0 matches any attributes).
-struct AIArtSpec {
+struct AIArtMatch {
     int16_t type;
     int32_t whichAttr;
     int32_t attr;
@@ -27,7 +27,7 @@ struct AIArtSetSuite {
     // count as selected included).
     ASErr (*SelectedArtSet)(AIArtSet set);
     // Fills the set with the art that meets any of the specifications, in pre-order.
-    ASErr (*MatchingArtSet)(const AIArtSpec* specs, int16_t numSpecs, AIArtSet set);
+    ASErr (*MatchingArtSet)(const AIArtMatch* wanted, int16_t numMatches, AIArtSet set);
     // Fills the set with all art of a layer (its contents, at every depth, in pre-order).
     ASErr (*LayerArtSet)(AILayerHandle layer, AIArtSet set);
     ASErr (*AddArtToArtSet)(AIArtSet set, AIArtHandle art);       // appends; art already in it is kept once

@@ -33,6 +33,8 @@ struct AIDocumentSuite {
     ASErr (*GetDocumentColorModel)(int16_t* model);
     ASErr (*SetDocumentColorModel)(int16_t model);
     ASErr (*GetDocumentRulerUnits)(int16_t* units);
+    // Sets the ruler units of the current document (one of AIDocumentRulerUnits; undone with its command).
+    ASErr (*SetDocumentRulerUnits)(int16_t units);
     // The document's file path (UTF-8) into a buffer of size bytes; an unsaved document gives "".
     ASErr (*GetDocumentFileName)(char* path, int32_t size);
     // Writes the whole current document in the named format to a file (UTF-8 path) without asking for

@@ -76,7 +76,7 @@ void BM_OpenSelectDuplicateUndo(benchmark::State& state) {
         d->SelectAll();
         AIArtSet set = nullptr;
         sets->NewArtSet(&set);
-        AIArtSpec selectedPaths{kPathArt, kArtSelected, kArtSelected};
+        AIArtMatch selectedPaths{kPathArt, kArtSelected, kArtSelected};
         sets->MatchingArtSet(&selectedPaths, 1, set);
         size_t count = 0;
         sets->CountArtSet(set, &count);

@@ -286,9 +286,9 @@ ASErr SelectedArtSet(AIArtSet set) {
     return FillSet(set, [](const Document& d) { return d.SelectedArt(); });
 }
 
-ASErr MatchingArtSet(const AIArtSpec* specs, int16_t numSpecs, AIArtSet set) {
-    if (!specs || numSpecs <= 0) return kSPBadParameterError;
-    return FillSet(set, [&](const Document& d) { return d.MatchingArt(specs, numSpecs); });
+ASErr MatchingArtSet(const AIArtMatch* wanted, int16_t numMatches, AIArtSet set) {
+    if (!wanted || numMatches <= 0) return kSPBadParameterError;
+    return FillSet(set, [&](const Document& d) { return d.MatchingArt(wanted, numMatches); });
 }
 
 ASErr LayerArtSet(AILayerHandle layer, AIArtSet set) {
@@ -391,11 +391,11 @@ ASErr GetSelectedArt(AIArtHandle*** matches, int32_t* count) {
     return Guarded([&] { return HandOut(d->SelectedArt(), *d, matches, count); });
 }
 
-ASErr GetMatchingArt(const AIArtSpec* specs, int16_t numSpecs, AIArtHandle*** matches, int32_t* count) {
-    if (!matches || !count || !specs || numSpecs <= 0) return kSPBadParameterError;
+ASErr GetMatchingArt(const AIArtMatch* wanted, int16_t numMatches, AIArtHandle*** matches, int32_t* count) {
+    if (!matches || !count || !wanted || numMatches <= 0) return kSPBadParameterError;
     Document* d = Current();
     if (!d) return kNoDocumentErr;
-    return Guarded([&] { return HandOut(d->MatchingArt(specs, numSpecs), *d, matches, count); });
+    return Guarded([&] { return HandOut(d->MatchingArt(wanted, numMatches), *d, matches, count); });
 }
 
 ASBoolean IsSomeArtSelected() {

@@ -85,6 +85,16 @@ ASErr GetDocumentRulerUnits(int16_t* units) {
     return kNoErr;
 }
 
+ASErr SetDocumentRulerUnits(int16_t units) {
+    Document* d = Current();
+    if (!d) return kNoDocumentErr;
+    if (units < kUnitsInches || units > kUnitsQ) return kSPBadParameterError;
+    return Guarded([&] {
+        if (d->State().rulerUnits != units) d->TouchState().rulerUnits = units;
+        return kNoErr;
+    });
+}
+
 ASErr GetDocumentFileName(char* path, int32_t size) {
     Document* d = Current();
     if (!d) return kNoDocumentErr;
@@ -119,7 +129,7 @@ ASErr GetDocumentModified(ASBoolean* modified) {
 
 const AIDocumentSuite sDocumentSuite = {
     GetDocument, RedrawDocument, GetDocumentMaxArtboardBounds, GetDocumentColorModel, SetDocumentColorModel,
-    GetDocumentRulerUnits, GetDocumentFileName, WriteDocument, GetDocumentModified,
+    GetDocumentRulerUnits, SetDocumentRulerUnits, GetDocumentFileName, WriteDocument, GetDocumentModified,
 };
 
 // ---------------------------------------------------------------------------------------- views

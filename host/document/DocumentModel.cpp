@@ -557,12 +557,12 @@ std::vector<ArtId> Document::SelectedArt() const {
     return out;
 }
 
-std::vector<ArtId> Document::MatchingArt(const AIArtSpec* specs, int count) const {
+std::vector<ArtId> Document::MatchingArt(const AIArtMatch* wanted, int count) const {
     std::vector<ArtId> out;
     WalkPreOrder([&](ArtId id, int32_t attrs) {
         int16_t type = fArts[id - 1].type;
         for (int i = 0; i < count; ++i) {
-            const AIArtSpec& s = specs[i];
+            const AIArtMatch& s = wanted[i];
             if ((s.type == kAnyArt || s.type == type) && (attrs & s.whichAttr) == (s.attr & s.whichAttr)) {
                 out.push_back(id);
                 break;

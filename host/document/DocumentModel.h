@@ -241,7 +241,7 @@ public:
     void WalkPreOrder(const std::function<void(ArtId, int32_t)>& visit) const;
     std::vector<ArtId> SelectedArt() const;
     // Art that meets any of the patterns: (type == pattern type or kAnyArt) and (attrs & whichAttr) == attr.
-    std::vector<ArtId> MatchingArt(const AIArtSpec* specs, int count) const;
+    std::vector<ArtId> MatchingArt(const AIArtMatch* wanted, int count) const;
     std::vector<ArtId> LayerArt(LayerId layer) const;   // contents of the layer, pre-order
     // The art after current in a pre-order walk of root's subtree (0 at the end).
     ArtId NextInSubtree(ArtId root, ArtId current) const;

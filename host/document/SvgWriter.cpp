@@ -25,7 +25,9 @@ namespace hostdoc {
 std::string FormatReal(double v) {
     if (v == 0) return "0";   // also turns -0 into 0
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, (AIReal)v);
+    // The shortest text that reads back as this double, whatever the host's real type: the reader computes
+    // in double, so a float value written in its own shortest form would come back one unit off.
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
     // The exponent without its plus sign and leading zeros: "1e+08" is "1e8", "2.5e-07" is "2.5e-7".
     char* e = std::find(buf, r.ptr, 'e');
     if (e == r.ptr) return std::string(buf, r.ptr);

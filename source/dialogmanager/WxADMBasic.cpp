@@ -98,6 +98,25 @@ ADMUnits WxGetAppUnits(ADMUnitKind)
     }
 }
 
+// The application units are the document's ruler units; units that have no ruler (none, degrees, percent)
+// leave the ruler as it is.
+void WxSetAppUnits(ADMUnitKind, ADMUnits units)
+{
+    int16_t ruler = -1;
+    switch (units) {
+    case kADMInchUnits: ruler = kUnitsInches; break;
+    case kADMCentimeterUnits: ruler = kUnitsCentimeters; break;
+    case kADMPointUnits: ruler = kUnitsPoints; break;
+    case kADMPicaUnits: ruler = kUnitsPicas; break;
+    case kADMMillimeterUnits: ruler = kUnitsMillimeters; break;
+    case kADMPixelUnits: ruler = kUnitsPixels; break;
+    case kADMQUnits: ruler = kUnitsQ; break;
+    default: return;
+    }
+    if (sAIDocument != nullptr && sAIDocument->SetDocumentRulerUnits != nullptr)
+        sAIDocument->SetDocumentRulerUnits(ruler);
+}
+
 ASErr WxCreateMenuProc(ADMListRef* outMenu)
 {
     return WxCreateMenu(outMenu);
@@ -145,6 +164,7 @@ void WxADMBasic5AcquireProc()
     s.MessageAlert = WxMessageAlert;
     s.GetScreenDimensions = WxGetScreenDimensions;
     s.ChooseColor = WxChooseColor;
+    s.SetAppUnits = WxSetAppUnits;
     s.GetAppUnits = WxGetAppUnits;
     s.GetWorkspaceBounds = WxGetWorkspaceBounds;
     s.GetPaletteLayoutBounds = WxGetPaletteLayoutBounds;

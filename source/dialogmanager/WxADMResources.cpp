@@ -47,8 +47,10 @@ wxFont WxItemFont()
     return *wxSMALL_FONT;
 }
 
-// The small dialog font is one step below the item font, but never below 7 points, which is the
-// smallest size that stays readable on screen.
+// The small dialog font is one point below the item font, but never below 7 points, which is the
+// smallest size that stays readable on screen. The dialogs were drawn for a small font 3 points below a
+// 12-point item font; here the item font is already the toolkit's small font (2 points below its normal
+// one), so 3 more would fall under the readable size: one point keeps it smaller and readable.
 wxFont WxSmallDialogFont()
 {
     wxFont font = WxItemFont();

@@ -45,15 +45,15 @@ constexpr const char* kExtractFrameTag = "TolvarVelostaExtractFrameTag";
 
 // Art of the document matching a type, restricted to selected art when asked.
 std::vector<AIArtHandle> MatchingArt(std::initializer_list<int16_t> types, bool selectedOnly) {
-    std::vector<AIArtSpec> specs;
+    std::vector<AIArtMatch> wanted;
     for (int16_t type : types) {
-        specs.push_back(AIArtSpec{type, selectedOnly ? kArtSelected : 0, selectedOnly ? kArtSelected : 0});
+        wanted.push_back(AIArtMatch{type, selectedOnly ? kArtSelected : 0, selectedOnly ? kArtSelected : 0});
     }
     AIArtSet set = nullptr;
     std::vector<AIArtHandle> out;
     int32_t err = WithExceptionFrame([&] {
         Exception(sAIArtSet->NewArtSet(&set));
-        Exception(sAIArtSet->MatchingArtSet(specs.data(), (int16_t)specs.size(), set));
+        Exception(sAIArtSet->MatchingArtSet(wanted.data(), (int16_t)wanted.size(), set));
         out = ArtSetContents(set);
     });
     DisposeArtSet(&set);

@@ -28,7 +28,7 @@ constexpr double kTwoPi = 6.2831854820251465;
 constexpr double kStraightLow = 3.1398474117120108;
 constexpr double kStraightHigh = 3.1433380703131357;
 constexpr double kStraightHandle = 0.0017453293005625407;
-// The length search: the spec'd steps first, then bisection of the bracket they found.
+// The length search: the stepwise search first, then bisection of the bracket they found.
 constexpr int kLengthSearchSteps = 64;
 constexpr int kLengthBisectionSteps = 64;
 
@@ -318,7 +318,7 @@ void DivideBezierByLength(const AIRealBezier* bezier, float length, AIRealBezier
             return;
         }
     }
-    // The spec'd steps went round in circles: halve the bracket they found until the part fits.
+    // The stepwise search went round in circles: halve the bracket they found until the part fits.
     for (int i = 0; i < kLengthBisectionSteps; ++i) {
         const double mid = (lowT + highT) / 2;
         const double l = measure(mid);

@@ -19,9 +19,9 @@
 void MoveToCutLayer() {
     AIArtSet set = nullptr;
     int32_t err = WithExceptionFrame([&] {
-        AIArtSpec spec{kAnyArt, kArtSelected, kArtSelected};
+        AIArtMatch wanted{kAnyArt, kArtSelected, kArtSelected};
         Exception(sAIArtSet->NewArtSet(&set));
-        Exception(sAIArtSet->MatchingArtSet(&spec, 1, set));
+        Exception(sAIArtSet->MatchingArtSet(&wanted, 1, set));
         const std::vector<AIArtHandle> arts = ArtSetContents(set);
         if (arts.empty()) {
             if (gArtworkServices.message == nullptr) Exception(kFunctionNotSupportErr);

@@ -256,7 +256,7 @@ struct PluginGlobals {
 
     // Design tools and register-mark creation
     float trapSize;
-    bool tomboShape;
+    uint8_t tomboShape;   // 0 L marks with inward arms, 1 L marks with outward arms, 2 square marks
     float tomboSize;
     float tomboSquareSize;
     float tomboLineWidth;

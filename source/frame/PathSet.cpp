@@ -286,9 +286,9 @@ void UnlockDocument() {
     }
     AIArtSet set = nullptr;
     int32_t err = WithExceptionFrame([&] {
-        AIArtSpec spec{kAnyArt, kArtLocked, kArtLocked};
+        AIArtMatch wanted{kAnyArt, kArtLocked, kArtLocked};
         Exception(sAIArtSet->NewArtSet(&set));
-        Exception(sAIArtSet->MatchingArtSet(&spec, 1, set));
+        Exception(sAIArtSet->MatchingArtSet(&wanted, 1, set));
         for (AIArtHandle art : ArtSetContents(set)) {
             AILayerHandle layer = nullptr;
             Exception(sAIArt->GetLayerOfArt(art, &layer));
@@ -315,9 +315,9 @@ void VisibleDocument() {
     }
     AIArtSet set = nullptr;
     int32_t err = WithExceptionFrame([&] {
-        AIArtSpec spec{kAnyArt, kArtHidden, kArtHidden};
+        AIArtMatch wanted{kAnyArt, kArtHidden, kArtHidden};
         Exception(sAIArtSet->NewArtSet(&set));
-        Exception(sAIArtSet->MatchingArtSet(&spec, 1, set));
+        Exception(sAIArtSet->MatchingArtSet(&wanted, 1, set));
         for (AIArtHandle art : ArtSetContents(set)) Exception(sAIArt->SetArtUserAttr(art, kArtHidden, 0));
     });
     DisposeArtSet(&set);

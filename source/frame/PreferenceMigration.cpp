@@ -1,4 +1,5 @@
 // One-time migration of the older generation's settings ("Velosta20") into the current prefix.
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr size_t kOldStringSize = 256;
+// Set while the older settings wait for a migration that could not run (their language file was missing).
+constexpr const char* kOldSettingsPendingKey = "OldSettingsPending";
 constexpr int32_t kMaxOldMediaCount = 50;
 constexpr int32_t kOldMediaRecordSize = 880;
 constexpr size_t kOldToolNameOffset = 256;   // the tool name inside a roll-cutter record
@@ -189,11 +192,12 @@ int32_t ConvertStringPreference(const char* key, const char* section) {
     });
 }
 
+// The byte is copied as it is: "TomboShape" and "Separation" hold a choice of three in their byte.
 int32_t ConvertBooleanPreference(const char* key, bool defaultValue) {
     return WithExceptionFrame([&] {
-        bool value = defaultValue;
-        Exception(GetOldBooleanPreference(key, &value));
-        Exception(PutBooleanPreference(key, value));
+        uint8_t value = defaultValue ? 1 : 0;
+        Exception(GetOldBytePreference(key, &value));
+        Exception(PutBytePreference(key, value));
     });
 }
 
@@ -217,7 +221,9 @@ int32_t ConvertPrefs() {
     RevisionConvertBug();
 
     char version[kOldStringSize] = "";
-    if (GetStringPreference("VersionNumber", version, sizeof version) == 0 && version[0] != '\0') {
+    bool pending = false;
+    GetBooleanPreference(kOldSettingsPendingKey, &pending);
+    if (!pending && GetStringPreference("VersionNumber", version, sizeof version) == 0 && version[0] != '\0') {
         return 0;   // current settings exist: nothing to migrate
     }
     version[0] = '\0';
@@ -229,8 +235,16 @@ int32_t ConvertPrefs() {
     GetOldStringPreference("Datalength", datalength, sizeof datalength);
     const char* language = strlen(datalength) == 5 ? "ENGLISH" : "JAPANESE";
     if (!LoadLanguageFile(language)) {
+        // Without the texts of that language the old list choices cannot be read back. The old settings
+        // stay as they are, and a mark makes a later start-up, with the file in place, migrate them.
+        std::fprintf(stderr,
+                     "Velosta: the settings of the earlier version were not taken over: the %s language file is "
+                     "missing. They are kept and will be taken over at a later start.\n",
+                     language);
+        PutBooleanPreference(kOldSettingsPendingKey, true);
         return 0;
     }
+    RemovePreference(kOldSettingsPendingKey);
 
     return WithExceptionFrame([&] {
         for (const StringKey& entry : kStringKeys) {

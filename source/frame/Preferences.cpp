@@ -13,7 +13,8 @@
 
 namespace {
 
-enum class PrefKind { Boolean, Integer, Real, String, Block, Rect };
+// A Boolean key is read as true or false; a Byte key is a boolean key whose byte holds a choice (0, 1, 2).
+enum class PrefKind { Boolean, Byte, Integer, Real, String, Block, Rect };
 
 // One persisted field: its key, kind, place in `g` and default.
 struct PrefKey {
@@ -28,6 +29,7 @@ struct PrefKey {
 
 #define FIELD(f) offsetof(PluginGlobals, f), sizeof(PluginGlobals::f)
 #define BOOL(k, f, d) {k, PrefKind::Boolean, FIELD(f), (d) ? 1.0 : 0.0, nullptr, nullptr}
+#define BYTE(k, f, d) {k, PrefKind::Byte, FIELD(f), (double)(d), nullptr, nullptr}
 #define INT(k, f, d) {k, PrefKind::Integer, FIELD(f), (double)(d), nullptr, nullptr}
 #define REAL(k, f, d) {k, PrefKind::Real, FIELD(f), (double)(d), nullptr, nullptr}
 #define TEXT(k, f, d) {k, PrefKind::String, FIELD(f), 0.0, d, nullptr}
@@ -63,7 +65,7 @@ const PrefKey kPrefKeys[] = {
     TEXT("Handshake", handshake, "<kHardHandshake>"),
     INT("PortType", portType, 0),
     INT("USBTimeout", usbTimeout, 30),
-    TEXT("LANBroadcastAddress", lanBroadcastAddress, "255.255.255.255"),
+    TEXT("LANBroadcastAddress", lanBroadcastAddress, kDefaultLanBroadcastAddress),
     INT("LANCommandPort", lanCommandPort, 11110),
     INT("LANDiscoveryPort", lanDiscoveryPort, 8002),
     INT("LANConnectTimeout", lanConnectTimeout, 5000),
@@ -93,7 +95,7 @@ const PrefKey kPrefKeys[] = {
     BOOL("CornerMark", cornerMark, false),
     BOOL("Mirror", mirror, false),
     BOOL("OriginLock", originLock, false),
-    BOOL("Separation", separation, false),   // the byte itself: 0 colour, 1 layer, 2 tile list
+    BYTE("Separation", separation, 0),   // 0 colour, 1 layer, 2 tile list
     BOOL("TomboIDAuthenticateMode", tomboIDAuthenticateMode, true),
     BOOL("TomboRepeatType", tomboRepeatType, false),
     BOOL("TomboReverseMode", tomboReverseMode, false),
@@ -145,7 +147,7 @@ const PrefKey kPrefKeys[] = {
     REAL("HeadMoveWidthAdder", headMoveWidthAdder, 0),
     REAL("HeadMoveHeightAdder", headMoveHeightAdder, 28.346),
     REAL("TrapSize", trapSize, MillimetresToPoints(5)),
-    BOOL("TomboShape", tomboShape, true),
+    BYTE("TomboShape", tomboShape, 1),   // 0 inward L marks, 1 outward L marks, 2 square marks
     BOOL("TomboMakeFrame", tomboMakeFrame, false),
     BOOL("TomboRoundFill", tomboRoundFill, false),
     BOOL("TomboAddMarkInOut", tomboAddMarkInOut, false),
@@ -218,6 +220,7 @@ const PrefKey kPrefKeys[] = {
 
 #undef FIELD
 #undef BOOL
+#undef BYTE
 #undef INT
 #undef REAL
 #undef TEXT
@@ -296,7 +299,10 @@ void SetDefault(const PrefKey& entry) {
     void* field = FieldOf(entry);
     switch (entry.kind) {
         case PrefKind::Boolean:
-            *static_cast<uint8_t*>(field) = entry.number != 0.0 ? 1 : 0;
+            *static_cast<bool*>(field) = entry.number != 0.0;
+            break;
+        case PrefKind::Byte:
+            *static_cast<uint8_t*>(field) = (uint8_t)entry.number;
             break;
         case PrefKind::Integer:
             *static_cast<int32_t*>(field) = (int32_t)entry.number;
@@ -318,6 +324,9 @@ void ReadStored(const PrefKey& entry) {
     void* field = FieldOf(entry);
     switch (entry.kind) {
         case PrefKind::Boolean:
+            GetBool(kPreferencePrefix, entry.key, static_cast<bool*>(field));
+            break;
+        case PrefKind::Byte:
             GetByte(kPreferencePrefix, entry.key, static_cast<uint8_t*>(field));
             break;
         case PrefKind::Integer:
@@ -350,6 +359,13 @@ int32_t GetOldBooleanPreference(const char* key, bool* value) { return GetBool(k
 int32_t PutBooleanPreference(const char* key, bool value) {
     if (sAIPreference == nullptr) return kSPSuiteNotFoundError;
     return sAIPreference->PutBooleanPreference(kPreferencePrefix, key, value ? 1 : 0);
+}
+
+int32_t GetBytePreference(const char* key, uint8_t* value) { return GetByte(kPreferencePrefix, key, value); }
+int32_t GetOldBytePreference(const char* key, uint8_t* value) { return GetByte(kOldPreferencePrefix, key, value); }
+int32_t PutBytePreference(const char* key, uint8_t value) {
+    if (sAIPreference == nullptr) return kSPSuiteNotFoundError;
+    return sAIPreference->PutBooleanPreference(kPreferencePrefix, key, value);
 }
 
 int32_t GetIntegerPreference(const char* key, int32_t* value) { return GetInteger(kPreferencePrefix, key, value); }

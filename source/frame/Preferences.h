@@ -9,9 +9,16 @@
 constexpr const char* kPreferencePrefix = "Velosta51";
 constexpr const char* kOldPreferencePrefix = "Velosta20";
 
+// Where LAN discovery asks "who?" unless a setting says otherwise: the limited broadcast address.
+constexpr const char* kDefaultLanBroadcastAddress = "255.255.255.255";
+
 int32_t GetBooleanPreference(const char* key, bool* value);
 int32_t GetOldBooleanPreference(const char* key, bool* value);
 int32_t PutBooleanPreference(const char* key, bool value);
+// The byte a boolean key holds, as it is: some keys hold a choice of more than two (0, 1, 2).
+int32_t GetBytePreference(const char* key, uint8_t* value);
+int32_t GetOldBytePreference(const char* key, uint8_t* value);
+int32_t PutBytePreference(const char* key, uint8_t value);
 
 int32_t GetIntegerPreference(const char* key, int32_t* value);
 int32_t GetOldIntegerPreference(const char* key, int32_t* value);

@@ -70,15 +70,15 @@ int32_t GetSelectedArt(AIArtSet* set, uint64_t* count) {
 
 int32_t GetSelectedPath(AIArtSet* set, uint64_t* count) {
     return MakeSet(set, count, [](AIArtSet s) {
-        AIArtSpec spec{kPathArt, kArtSelected, kArtSelected};
-        Exception(sAIArtSet->MatchingArtSet(&spec, 1, s));
+        AIArtMatch wanted{kPathArt, kArtSelected, kArtSelected};
+        Exception(sAIArtSet->MatchingArtSet(&wanted, 1, s));
     });
 }
 
 int32_t GetSelectedCompound(AIArtSet* set, uint64_t* count) {
     return MakeSet(set, count, [](AIArtSet s) {
-        AIArtSpec spec{kCompoundPathArt, 0, 0};
-        Exception(sAIArtSet->MatchingArtSet(&spec, 1, s));
+        AIArtMatch wanted{kCompoundPathArt, 0, 0};
+        Exception(sAIArtSet->MatchingArtSet(&wanted, 1, s));
         for (AIArtHandle compound : ArtSetContents(s)) {
             AIArtHandle child = nullptr;
             Exception(sAIArt->GetArtFirstChild(compound, &child));

@@ -178,8 +178,8 @@ ASErr DispStartSelectMark(AIAnnotatorMessage* message) {
         AIPoint origin{0, 0};
         Exception(ViewPointOf(message->view, &corner, &origin));
         Exception(sAIArtSet->NewArtSet(&set));
-        const AIArtSpec spec = {kPathArt, kArtLocked | kArtHidden, 0};
-        Exception(sAIArtSet->MatchingArtSet(&spec, 1, set));
+        const AIArtMatch wanted = {kPathArt, kArtLocked | kArtHidden, 0};
+        Exception(sAIArtSet->MatchingArtSet(&wanted, 1, set));
         size_t count = 0;
         Exception(sAIArtSet->CountArtSet(set, &count));
         std::vector<AIPathSegment> segments;

@@ -148,7 +148,7 @@ void HarnessFlushEvents()
 }
 
 // The toolkit's screen device cannot be read back under GTK 3, so the pixels come from the X server.
-bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path)
+bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path, wxImage* pixels)
 {
     wxDialog* window = WxADMDialog::FromHandle(dialog);
     if (window == nullptr)
@@ -178,6 +178,8 @@ bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path)
         }
         XDestroyImage(shot);
         saved = image.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+        if (pixels != nullptr)
+            *pixels = image;
     }
     XCloseDisplay(display);
     return saved;

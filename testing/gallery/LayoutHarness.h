@@ -6,6 +6,8 @@
 
 #include "ADMTypes.h"
 
+class wxImage;
+
 // Starts once per process; false when the toolkit cannot start (no display).
 bool StartLayoutHarness();
 
@@ -23,5 +25,5 @@ void HarnessProcessEvents();
 // Processes what is pending without waiting (for timings).
 void HarnessFlushEvents();
 
-// Saves what the dialog shows as a PNG; false when nothing could be read back.
-bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path);
+// Saves what the dialog shows as a PNG (and gives its pixels when asked); false when nothing could be read back.
+bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path, wxImage* pixels = nullptr);

@@ -86,6 +86,10 @@ protected:
             *units = sRuler;
             return sRulerResult;
         };
+        document.SetDocumentRulerUnits = [](int16_t units) {
+            sRuler = units;
+            return kNoErr;
+        };
         user.ErrorAlert = [](const char* text) { sAlerts.push_back(std::string("error: ") + text); };
         user.MessageAlert = [](const char* text) { sAlerts.push_back(std::string("message: ") + text); };
         user.GetInterfaceLanguageCode = [](char* code, size_t size) -> ASErr {
@@ -127,6 +131,18 @@ TEST_F(BasicHostTest, AppUnitsFollowTheDocumentRuler)
     sRuler = kUnitsMillimeters;
     EXPECT_EQ(S().basic->GetAppUnits(0), kADMNoUnits) << "no document: no units";
     sRulerResult = kNoErr;
+}
+
+TEST_F(BasicHostTest, SetAppUnitsSetsTheDocumentRulerAndIgnoresUnitsWithoutOne)
+{
+    for (ADMUnits units : {kADMInchUnits, kADMCentimeterUnits, kADMPointUnits, kADMPicaUnits, kADMMillimeterUnits,
+                           kADMPixelUnits, kADMQUnits}) {
+        S().basic->SetAppUnits(0, units);
+        EXPECT_EQ(S().basic->GetAppUnits(0), units) << units;
+    }
+    sRuler = kUnitsMillimeters;
+    S().basic->SetAppUnits(0, kADMNoUnits);
+    EXPECT_EQ(sRuler, kUnitsMillimeters) << "no units: the ruler stays";
 }
 
 TEST_F(BasicHostTest, AlertsGoToTheHost)

@@ -171,6 +171,7 @@ TEST_F(DrawerTest, SmallFontIsSmallerThanTheItemFont)
     const int standard = dc->GetFont().GetPointSize();
     S().drawer->SetFont(drawer, kADMSmallFont);
     EXPECT_LT(dc->GetFont().GetPointSize(), standard);
+    EXPECT_GE(dc->GetFont().GetPointSize(), 7) << "and still readable";
 }
 
 TEST_F(DrawerTest, XorDrawingTwiceLeavesThePixels)

@@ -32,9 +32,7 @@ std::vector<SuiteCase> Cases()
     for (int s : range(98, 101)) item.push_back(s);
     for (int s : range(104, 109)) item.push_back(s);
     return {
-        // The application units are read from the host document; setting them needs a setter
-        // that the host's document suite does not offer, so slot 14 stays empty.
-        {kADMBasicSuite, 5, kADMBasicSuiteSlotCount, {2, 3, 5, 13, 15, 23, 24, 30, 31, 32}},
+        {kADMBasicSuite, 5, kADMBasicSuiteSlotCount, {2, 3, 5, 13, 14, 15, 23, 24, 30, 31, 32}},
         {kADMDialogSuite, 3, kADMDialogSuiteSlotCount,
          {0, 1, 3, 4, 5, 6, 18, 19, 20, 22, 23, 26, 27, 30, 31, 36, 37, 38, 39, 40, 41, 46, 48, 53, 68, 69, 73, 74,
           75, 76, 77}},
@@ -67,7 +65,7 @@ TEST(SuiteRegistryTest, EachSuiteFillsExactlyItsListedSlots)
         }
         total += c.filled.size();
     }
-    EXPECT_EQ(total, 201u);
+    EXPECT_EQ(total, 202u);
 }
 
 TEST(SuiteRegistryTest, NameAndVersionMustMatchExactlyOrThePointerIsLeftAlone)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ protected:
 }  // namespace
 
 TEST_F(MigrationTest, OldTextsBecomeTagsAndToolTextsBecomeTokens) {
-    OldSettings("8bits");   // five characters: the old texts are English
+    OldSettings("8-bit");   // five characters: the old texts are English
     ASSERT_EQ(ConvertPrefs(), 0);
     EXPECT_EQ(Current("Plotter"), "<kRZSeries>");
     EXPECT_EQ(Current("Parity"), "Unknown parity");   // a text the language file lacks stays
@@ -94,6 +95,67 @@ TEST_F(MigrationTest, OldTextsBecomeTagsAndToolTextsBecomeTokens) {
     EXPECT_STREQ(g->languageTable[0].tag, "<kRZSeries>");   // the English table stays loaded
 }
 
+// Boolean keys carry their byte: "TomboShape" 2 (square marks) and "Separation" 2 (the tile list) stay 2.
+TEST_F(MigrationTest, ChoicesKeptInABooleanByteAreMigratedWhole) {
+    OldSettings("8-bit");
+    ASSERT_EQ(sAIPreference->PutBooleanPreference(kOld, "TomboShape", 2), 0);
+    ASSERT_EQ(sAIPreference->PutBooleanPreference(kOld, "Separation", 2), 0);
+    ASSERT_EQ(ConvertPrefs(), 0);
+    for (const char* key : {"TomboShape", "Separation"}) {
+        uint8_t byte = 0;
+        EXPECT_EQ(GetBytePreference(key, &byte), 0) << key;
+        EXPECT_EQ(byte, 2) << key;
+    }
+    InitGlobal();
+    GetPreference();
+    EXPECT_EQ(g->tomboShape, 2);
+    EXPECT_EQ(g->separation, 2);
+}
+
+// Without the old texts' language file nothing is taken over, the old keys stay, the reason goes to
+// standard error, and the next start-up that finds the file migrates them (even after a version was stored).
+TEST_F(MigrationTest, AMissingLanguageFileLeavesTheOldSettingsForALaterStart) {
+    ASSERT_TRUE(std::filesystem::remove(fPlugin->LanguageFolder() + "/English.tfd"));
+    OldSettings("8-bit");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(ConvertPrefs(), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("ENGLISH language file is missing"), std::string::npos) << said;
+    EXPECT_EQ(Current("Plotter"), "(none)");
+    char old[64] = "";
+    EXPECT_EQ(GetOldStringPreference("Plotter", old, sizeof old), 0);
+    EXPECT_STREQ(old, "RZ Series");
+    ASSERT_EQ(PutStringPreference("VersionNumber", "8.4.1"), 0);   // start-up stamps its own version
+
+    WriteFile(fPlugin->LanguageFolder() + "/English.tfd", "[SETUP_DIALOG]\r<kRZSeries>=RZ Series\r");
+    ASSERT_EQ(ConvertPrefs(), 0);
+    EXPECT_EQ(Current("Plotter"), "<kRZSeries>");
+    EXPECT_EQ(Current("VersionNumber"), "2.0");
+    // Once taken over, the settings are not taken over again.
+    OldString("Plotter", "RZ-J");
+    ASSERT_EQ(PutStringPreference("VersionNumber", "8.4.1"), 0);
+    ASSERT_EQ(ConvertPrefs(), 0);
+    EXPECT_EQ(Current("Plotter"), "<kRZSeries>");
+}
+
+// Settings saved under our own English texts are told apart as English: both data lengths are 5 characters.
+TEST_F(MigrationTest, OurEnglishDataLengthTextsAreToldAsEnglish) {
+    std::filesystem::copy_file(SourceDir() + "/Resources/Language/English.tfd",
+                               fPlugin->LanguageFolder() + "/English.tfd",
+                               std::filesystem::copy_options::overwrite_existing);
+    for (const char* tag : {"<k8bitsData>", "<k7bitsData>"}) {
+        SCOPED_TRACE(tag);
+        ASSERT_TRUE(LoadLanguageFile("ENGLISH"));
+        const std::string shown = Tag2Msg(tag);
+        FreeLanguageTable();
+        OldSettings(shown.c_str());
+        RemovePreference("VersionNumber");
+        ASSERT_EQ(ConvertPrefs(), 0);
+        EXPECT_EQ(Current("Datalength"), tag);
+        EXPECT_EQ(Current("Plotter"), "<kRZSeries>");
+    }
+}
+
 TEST_F(MigrationTest, OtherDataLengthsMeanJapaneseTexts) {
     OldSettings("8 bits data");
     OldString("Plotter", "RZ-J");
@@ -104,7 +166,7 @@ TEST_F(MigrationTest, OtherDataLengthsMeanJapaneseTexts) {
 TEST_F(MigrationTest, NothingHappensWithCurrentSettingsOrWithoutOldOnes) {
     ASSERT_EQ(ConvertPrefs(), 0);   // no old settings
     EXPECT_EQ(Current("Plotter"), "(none)");
-    OldSettings("8bits");
+    OldSettings("8-bit");
     ASSERT_EQ(PutStringPreference("VersionNumber", "8.4.1"), 0);
     ASSERT_EQ(ConvertPrefs(), 0);
     EXPECT_EQ(Current("Plotter"), "(none)");
@@ -150,7 +212,7 @@ TEST_F(MigrationTest, WrongWeedTypesRemoveTheBadlyConvertedKeys) {
 }
 
 TEST_F(MigrationTest, MediaListsAreCopiedWithToolNamesConvertedAndBadCountsRefused) {
-    OldSettings("8bits");
+    OldSettings("8-bit");
     std::vector<char> records(2 * 880, 'r');
     snprintf(records.data() + 256, 32, "%s", "Cutter");
     snprintf(records.data() + 880 + 256, 32, "%s", "Pen");

@@ -58,7 +58,7 @@ void ExpectDefaults(const PluginGlobals& s) {
     EXPECT_STREQ(s.handshake, "<kHardHandshake>");
     EXPECT_EQ(s.portType, 0);
     EXPECT_EQ(s.usbTimeout, 30);
-    EXPECT_STREQ(s.lanBroadcastAddress, "255.255.255.255");
+    EXPECT_STREQ(s.lanBroadcastAddress, kDefaultLanBroadcastAddress);
     EXPECT_EQ(s.lanCommandPort, 11110);
     EXPECT_EQ(s.lanDiscoveryPort, 8002);
     EXPECT_EQ(s.lanConnectTimeout, 5000);
@@ -140,7 +140,7 @@ void ExpectDefaults(const PluginGlobals& s) {
     EXPECT_FLOAT_EQ(s.headMoveWidthAdder, 0.0f);
     EXPECT_FLOAT_EQ(s.headMoveHeightAdder, 28.346f);
     EXPECT_FLOAT_EQ(s.trapSize, 14.173228f);
-    EXPECT_TRUE(s.tomboShape);
+    EXPECT_EQ(s.tomboShape, 1);   // outward L marks
     EXPECT_FALSE(s.tomboMakeFrame);
     EXPECT_FALSE(s.tomboRoundFill);
     EXPECT_FALSE(s.tomboAddMarkInOut);
@@ -244,6 +244,8 @@ TEST_F(PreferenceTest, StoredValuesSurviveARestartThroughThePreferenceFile) {
     ASSERT_EQ(PutBooleanPreference("Setup", true), 0);
     ASSERT_EQ(PutBooleanPreference("DispLayerOnly", false), 0);
     ASSERT_EQ(sAIPreference->PutBooleanPreference(kPreferencePrefix, "Separation", 2), 0);   // the tile list
+    ASSERT_EQ(sAIPreference->PutBooleanPreference(kPreferencePrefix, "TomboShape", 2), 0);   // square marks
+    ASSERT_EQ(sAIPreference->PutBooleanPreference(kPreferencePrefix, "Mirror", 2), 0);       // any byte is true
     ADMRect bounds = {10, 20, 630, 470};
     ASSERT_EQ(PutRectPreference("DialogBounds", &bounds), 0);
     ADMRGBColor color = {1, 2, 3};
@@ -270,6 +272,8 @@ TEST_F(PreferenceTest, StoredValuesSurviveARestartThroughThePreferenceFile) {
     EXPECT_TRUE(g->setup);
     EXPECT_FALSE(g->dispLayerOnly);
     EXPECT_EQ(g->separation, 2);
+    EXPECT_EQ(g->tomboShape, 2);
+    EXPECT_EQ(g->mirror, true);
     EXPECT_EQ(g->dialogBounds.right, 630);
     EXPECT_EQ(g->dialogBounds.bottom, 470);
     EXPECT_TRUE(SameColor(g->pvCWColor, 1, 2, 3));

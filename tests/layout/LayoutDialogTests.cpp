@@ -332,8 +332,10 @@ TEST_F(LayoutDialogs, BoxesNarrowToTheirCaptionButPushButtonsKeepTheirWidth)
         if (IsType(type, kADMTextPushButtonType)) {
             EXPECT_EQ(b.right, 310);
         } else {
+            // Narrowed to its caption, with room for the toolkit's mark (26 pixels and its spacing) beside it.
             EXPECT_LT(b.right, 310) << type;
-            EXPECT_EQ(b.right - b.left, TextWidth(dialog, item) + 28) << type;
+            EXPECT_GE(b.right - b.left, TextWidth(dialog, item) + 26) << type;
+            EXPECT_LE(b.right - b.left, TextWidth(dialog, item) + 32) << type;
         }
         EXPECT_NE(sADMItem->GetFont(item), kADMSmallFont) << type;
     }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "DialogLayout.h"
 #include "Globals.h"
@@ -54,20 +55,30 @@ bool IsPictureType(const char* type)
 }
 
 // Tags with a text in a language file (lines "<tag>=text", ended by CR or LF).
-void ReadTags(const std::string& path, std::set<std::string>* tags)
+// The lines of a language file (they end in CR; LF is taken too).
+std::vector<std::string> ReadLines(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> lines;
     size_t start = 0;
     while (start < all.size()) {
         size_t end = all.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = all.size();
-        const std::string line = all.substr(start, end - start);
+        lines.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The tags of a language file that have a text.
+void ReadTags(const std::string& path, std::set<std::string>* tags)
+{
+    for (const std::string& line : ReadLines(path)) {
         const size_t equals = line.find('=');
         if (!line.empty() && line[0] == '<' && equals != std::string::npos && equals + 1 < line.size())
             tags->insert(line.substr(0, equals));
-        start = end + 1;
     }
 }
 
@@ -164,7 +175,6 @@ TEST(LayoutTables, EveryTagHasAnEnglishText)
     EnsureGlobals();
     std::set<std::string> english;
     ReadTags(BuildDir() + "/plugins/Language/English.tfd", &english);
-    ReadTags(SourceDir() + "/source/frame/layout/EnglishTags.txt", &english);
     auto check = [&](const char* text, const std::string& where) {
         if (text[0] == '<') {
             EXPECT_EQ(english.count(text), 1u) << text << " in " << where;
@@ -182,6 +192,24 @@ TEST(LayoutTables, EveryTagHasAnEnglishText)
         if (const char* const* table = PopupTable(kind))
             for (; **table != '\0'; ++table)
                 check(*table, "popup " + std::to_string(kind));
+    }
+}
+
+// Only the first text of a tag is ever shown, so a second one is dead text that a translator would
+// edit in vain; the file says what it is in its first line and holds nothing else but sections and texts.
+TEST(LayoutTables, TheEnglishFileHasOneTextPerTag)
+{
+    const std::vector<std::string> lines = ReadLines(SourceDir() + "/Resources/Language/English.tfd");
+    ASSERT_FALSE(lines.empty());
+    std::set<std::string> seen;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.empty() || line[0] == '[')
+            continue;
+        const size_t equals = line.find('=');
+        ASSERT_TRUE(line[0] == '<' && line.compare(0, 4, "<!--") != 0 && equals != std::string::npos)
+            << "line " << i + 1 << ": " << line;
+        EXPECT_TRUE(seen.insert(line.substr(0, equals)).second) << "line " << i + 1 << ": " << line;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 
+#include "Preferences.h"
 #include "ErrorCodes.h"
 #include "LanReplies.h"
 #include "LoopbackGuard.h"
@@ -63,7 +64,7 @@ TEST(LanReplies, WhoReplyIsCheckedAgainstBothEnds) {
     };
     const Case cases[] = {
         {"plotter", p + "RZ-GX3 / 127.0.0.2", true, "RZ-GX3", "127.0.0.2"},
-        {"name with a slash: the last one counts", p + "A/B / 10.0.0.1", true, "A/B", "10.0.0.1"},
+        {"name with a slash: the last one counts", p + "A/B / 127.0.0.9", true, "A/B", "127.0.0.9"},
         {"no slash", p + "RZ-GX3 127.0.0.2", false, "", ""},
         {"slash at the end", p + "RZ-GX3 /", false, "", ""},
         {"slash one before the end", p + "RZ-GX3 / ", false, "", ""},
@@ -224,8 +225,8 @@ TEST_F(LanPort, DestinationsOutsideLoopbackAreRefused) {
     inet_pton(AF_INET, "127.1.2.3", &inside);
     EXPECT_FALSE(PlatformDestinationAllowed(outside));
     EXPECT_TRUE(PlatformDestinationAllowed(inside));
-    // The Part's own broadcast address is refused: the discovery fails and lists nothing.
-    std::strcpy(g->lanBroadcastAddress, "255.255.255.255");
+    // The default broadcast address is refused: the discovery fails and lists nothing.
+    std::strcpy(g->lanBroadcastAddress, kDefaultLanBroadcastAddress);
     std::vector<ConnectedInfo> list;
     EXPECT_NE(GetConnectedInfoList(list), 0);
     EXPECT_TRUE(list.empty());

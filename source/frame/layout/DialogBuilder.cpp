@@ -15,7 +15,9 @@ namespace {
 
 constexpr int32_t kTextLineHeight = 12;        // line height assumed for buttons, boxes and frames
 constexpr int32_t kFrameTextHeight = 16;       // height a frame's caption is measured against
-// Room for the box or radio mark beside a caption: the toolkit's mark and its spacing take 26 pixels.
+// Room for the box or radio mark beside a caption. The dialogs were drawn for marks of 12 pixels and a
+// margin of 20; the toolkit's mark with its spacing takes 26 pixels, and a narrower box cuts the end of
+// its caption off, so boxes keep 28 (26 and a pixel of slack on each side).
 constexpr int32_t kButtonTextMargin = 28;
 constexpr int32_t kListEntryHeight = 19;
 constexpr int32_t kTilingShift = 30;           // how far the turn and move buttons give way to the tile list

@@ -544,13 +544,15 @@ constexpr DialogLayoutItem sCutPreviewDlg[] = {
     {.itemID = 22, .left = 745, .top = 260, .width = 30, .height = 16, .itemType = kUS, .resizeAnchor = 0, .textTag = "", .option = 0, .adjustFlags = 0},
     {.itemID = 23, .left = 609, .top = 285, .width = 120, .height = 22, .itemType = kCB, .resizeAnchor = 0, .textTag = "<kCPOriginalCheckBox>", .option = 0, .adjustFlags = 0},
     {.itemID = 24, .left = 745, .top = 285, .width = 30, .height = 16, .itemType = kUS, .resizeAnchor = 0, .textTag = "", .option = 0, .adjustFlags = 0},
-    {.itemID = 32, .left = 604, .top = 325, .width = 180, .height = 105, .itemType = kFR, .resizeAnchor = 0, .textTag = "<kCPSimulationFrameText>", .option = 4, .adjustFlags = 0},
+    {.itemID = 32, .left = 604, .top = 325, .width = 180, .height = 119, .itemType = kFR, .resizeAnchor = 0, .textTag = "<kCPSimulationFrameText>", .option = 4, .adjustFlags = 0},
     {.itemID = 26, .left = 614, .top = 345, .width = 24, .height = 24, .itemType = kPP, .resizeAnchor = 0, .textTag = "<kCPRewindButtonTip>", .option = 0, .adjustFlags = 0},
     {.itemID = 27, .left = 682, .top = 345, .width = 24, .height = 24, .itemType = kPP, .resizeAnchor = 0, .textTag = "<kCPStartButtonTip>", .option = 0, .adjustFlags = 0},
     {.itemID = 28, .left = 751, .top = 345, .width = 24, .height = 24, .itemType = kPP, .resizeAnchor = 0, .textTag = "<kCPTerminateButtonTip>", .option = 0, .adjustFlags = 0},
-    {.itemID = 29, .left = 614, .top = 375, .width = 160, .height = 20, .itemType = kSL, .resizeAnchor = 0, .textTag = "", .option = 0, .adjustFlags = 0},
-    {.itemID = 30, .left = 614, .top = 397, .width = 105, .height = 16, .itemType = kST, .resizeAnchor = 0, .textTag = "<kCPSimulationRateText>", .option = 1, .adjustFlags = 0},
-    {.itemID = 31, .left = 719, .top = 395, .width = 55, .height = 20, .itemType = kSE, .resizeAnchor = 0, .textTag = "", .option = 0, .adjustFlags = 0},
+    // The toolkit draws a slider only in a row of 34 pixels or more (its trough, knob and margins); the
+    // rows under it and their frame move down by the 14 pixels it gains.
+    {.itemID = 29, .left = 614, .top = 373, .width = 160, .height = 34, .itemType = kSL, .resizeAnchor = 0, .textTag = "", .option = 0, .adjustFlags = 0},
+    {.itemID = 30, .left = 614, .top = 411, .width = 105, .height = 16, .itemType = kST, .resizeAnchor = 0, .textTag = "<kCPSimulationRateText>", .option = 1, .adjustFlags = 0},
+    {.itemID = 31, .left = 719, .top = 409, .width = 55, .height = 20, .itemType = kSE, .resizeAnchor = 0, .textTag = "", .option = 0, .adjustFlags = 0},
     END_ROW,
 };
 static_assert(CountRows(sCutPreviewDlg) == 32);

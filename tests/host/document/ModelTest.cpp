@@ -165,7 +165,7 @@ TEST_F(ModelTest, LayerArtAndSubtreeWalkAreInPreOrder) {
     EXPECT_EQ(0u, d->NextInSubtree(c, m2));        // the last art of a subtree does not leave it
     EXPECT_EQ(last, d->NextInSubtree(g, m2));
 
-    AIArtSpec paths{kPathArt, kArtSelected, kArtSelected};
+    AIArtMatch paths{kPathArt, kArtSelected, kArtSelected};
     d->SetSelectedDeep(c, true);
     EXPECT_EQ((std::vector<ArtId>{m1, m2}), d->MatchingArt(&paths, 1));
 }

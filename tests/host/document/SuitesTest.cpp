@@ -171,6 +171,23 @@ TEST_F(SuitesTest, UndoChangesTakesBackTheCurrentHostCommandOnly) {
     EXPECT_FALSE(art->ValidArt(second, true));
 }
 
+// The ruler units are the document's: set, kept, refused outside the known units, and undone with the command.
+TEST_F(SuitesTest, RulerUnitsAreSetAndUndoneWithTheCommand) {
+    const auto* document = Acquire<AIDocumentSuite>(kAIDocumentSuite, kAIDocumentSuiteVersion);
+    int16_t units = -1;
+    ASSERT_EQ(kNoErr, document->GetDocumentRulerUnits(&units));
+    EXPECT_EQ(units, kUnitsPoints);
+    BeginHostCommand("Velosta Settings");
+    ASSERT_EQ(kNoErr, document->SetDocumentRulerUnits(kUnitsMillimeters));
+    EXPECT_EQ(kSPBadParameterError, document->SetDocumentRulerUnits(7));
+    ASSERT_EQ(kNoErr, document->GetDocumentRulerUnits(&units));
+    EXPECT_EQ(units, kUnitsMillimeters);
+    ASSERT_EQ(kNoErr, undo->UndoChanges());
+    EndHostCommand();
+    ASSERT_EQ(kNoErr, document->GetDocumentRulerUnits(&units));
+    EXPECT_EQ(units, kUnitsPoints);
+}
+
 TEST_F(SuitesTest, SelectedAndMatchingSetsFollowTheHostsRules) {
     AIArtHandle group = nullptr;
     ASSERT_EQ(kNoErr, art->NewArt(kGroupArt, kPlaceAboveAll, nullptr, &group));
@@ -197,7 +214,7 @@ TEST_F(SuitesTest, SelectedAndMatchingSetsFollowTheHostsRules) {
     EXPECT_EQ(kOutOfRangeErr, sets->IndexArtSet(set, 3, &third));
     EXPECT_EQ(nullptr, third);
 
-    AIArtSpec unlockedPaths{kPathArt, kArtLocked | kArtHidden, 0};
+    AIArtMatch unlockedPaths{kPathArt, kArtLocked | kArtHidden, 0};
     ASSERT_EQ(kNoErr, sets->MatchingArtSet(&unlockedPaths, 1, set));
     sets->CountArtSet(set, &count);
     EXPECT_EQ(2u, count);
