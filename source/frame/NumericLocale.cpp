@@ -9,4 +9,6 @@ NumericLocaleC::NumericLocaleC() {
     std::setlocale(LC_NUMERIC, "C");
 }
 
-NumericLocaleC::~NumericLocaleC() { std::setlocale(LC_NUMERIC, fSaved.c_str()); }
+NumericLocaleC::~NumericLocaleC() {
+    std::setlocale(LC_NUMERIC, fSaved.c_str());
+}

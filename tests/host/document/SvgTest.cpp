@@ -708,3 +708,41 @@ TEST_F(SvgTest, DrawingsOfThisMachineOpenAndSaveAgain) {
     testing::internal::GetCapturedStderr();
     std::printf("%zu drawings: %zu opened, %zu refused\n", files.size(), opened, refused);
 }
+
+// Nested transforms are combined in double whatever the real type, and each point is rounded once: twelve
+// rotations of 7 degrees and a scale put the point where a double computation puts it, to the last unit
+// of the real type (combining in float misses by several units).
+TEST_F(SvgTest, NestedTransformsAreCombinedInDouble) {
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\">\n";
+    for (int i = 0; i < 12; ++i) text += "<g transform=\"rotate(7) scale(1.1)\">";
+    text += "<path d=\"M 37.7,11.3 L 91.1,-23.9\"/>";
+    for (int i = 0; i < 12; ++i) text += "</g>";
+    text += "</svg>";
+    Document* d = nullptr;
+    std::string error;
+    ASSERT_EQ(kNoErr, ReadSvgText(text, &d, &error)) << error;
+    std::unique_ptr<Document> owner(d);
+    const Art* path = nullptr;
+    d->WalkPreOrder([&](ArtId id, int32_t) {
+        if (d->ArtAt(id)->type == kPathArt) path = d->ArtAt(id);
+    });
+    ASSERT_NE(nullptr, path);
+    ASSERT_EQ(2u, path->segments.size());
+
+    const double pi = std::acos(-1.0);
+    const double points[2][2] = {{37.7, 11.3}, {91.1, -23.9}};
+    for (int k = 0; k < 2; ++k) {
+        // Innermost group first: scale, then rotate, twelve times; then the page's y flip (1 px = 0.75 pt).
+        double x = points[k][0], y = points[k][1];
+        for (int i = 0; i < 12; ++i) {
+            x *= 1.1, y *= 1.1;
+            const double c = std::cos(7 * pi / 180), s = std::sin(7 * pi / 180);
+            const double rx = c * x - s * y, ry = s * x + c * y;
+            x = rx, y = ry;
+        }
+        const AIReal h = (AIReal)(x * 0.75), v = (AIReal)(1000 * 0.75 - y * 0.75);
+        const AIRealPoint got = path->segments[k].p;
+        EXPECT_LE(std::fabs((double)got.h - h), std::fabs((double)std::nextafter(h, (AIReal)1e30) - h)) << k;
+        EXPECT_LE(std::fabs((double)got.v - v), std::fabs((double)std::nextafter(v, (AIReal)1e30) - v)) << k;
+    }
+}
