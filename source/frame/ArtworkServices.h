@@ -2,6 +2,7 @@
 // higher layers; those layers fill this table at start-up, so the frame never links to them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "AIGeometry.h"
@@ -12,6 +13,13 @@ struct ArtworkServices {
     // Register-mark art (tags, or the host's trim marks on models that read them); prior picks the
     // sibling a trim mark is paired with.
     bool (*isTomboArt)(AIArtHandle art, bool prior) = nullptr;
+    // The register-mark rectangle and mark size (mm) by the marks' tags; kTomboNotFoundErr without them.
+    int32_t (*getTagTomboBoundsAndSize)(AIRealRect* bounds, int32_t* size) = nullptr;
+    // The same, falling back on the host's trim marks on models that read them.
+    int32_t (*getTomboBoundsAndSize)(AIRealRect* bounds, int32_t* size) = nullptr;
+    // The pattern ID of the sheet (into text of size bytes) and its orientation, 0..359 degrees.
+    bool (*getTomboPatternIDText)(char* text, size_t size) = nullptr;
+    int64_t (*getTurnStateOfPatternTombo)() = nullptr;
     // Disposes every selected path without fill, stroke and clipping role; returns the code.
     int32_t (*deleteNullPath)() = nullptr;
     // Plotting bounds of a tile of g.tileList (raises the host's error).
