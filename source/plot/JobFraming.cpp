@@ -333,8 +333,8 @@ int32_t WriteFrameCommand(int16_t column) {
         const float x1 = x0 + g->originalWidth * g->scaleX / 100 + 2 * g->frameMarginWidth;
         const float y1 = y0 + g->originalHeight * g->scaleY / 100 + 2 * g->frameMarginHeight;
         const bool rb = IsRightBottomOrigin();
-        const float A0 = rb ? y0 : x0, A1 = rb ? y1 : x1, B0 = rb ? x0 : y0, B1 = rb ? x1 : y1;
-        const float Am = (A1 - A0) * 0.5f + A0, Bm = (B1 - B0) * 0.5f + B0;
+        const float aLo = rb ? y0 : x0, aHi = rb ? y1 : x1, bLo = rb ? x0 : y0, bHi = rb ? x1 : y1;
+        const float aMid = (aHi - aLo) * 0.5f + aLo, bMid = (bHi - bLo) * 0.5f + bLo;
         const float m = g->markSize, mw = g->frameMarginWidth, mh = g->frameMarginHeight;
         const bool marks = !IsTileList();
 
@@ -342,21 +342,21 @@ int32_t WriteFrameCommand(int16_t column) {
         auto pu = [&](float a, float b) { AppendMove(text, column, kCmdPenUpMove, a, b, kFrameTextSize); };
         auto pd = [&](float a, float b) { AppendMove(text, column, kCmdPenDownMove, a, b, kFrameTextSize); };
         const bool centre = marks && g->centerMark, corner = marks && g->cornerMark;
-        if (centre && mh >= m) { pu(A1, Bm); pd(A1 - m, Bm - m); pd(A1 - m, Bm + m); pd(A1, Bm); }
-        if (corner && mh >= m && mw >= m) { pu(A1 - m, B1); pd(A1 - m, B1 - m); pd(A1, B1 - m); }
-        if (centre && mw >= m) { pu(Am, B1); pd(Am - m, B1 - m); pd(Am + m, B1 - m); pd(Am, B1); }
-        if (corner && mw >= m && mh >= m) { pu(A0, B1 - m); pd(A0 + m, B1 - m); pd(A0 + m, B1); }
-        if (centre && mh >= m) { pu(A0, Bm); pd(A0 + m, Bm - m); pd(A0 + m, Bm + m); pd(A0, Bm); }
-        if (corner && mw >= m && mh >= m) { pu(A0, B0 + m); pd(A0 + m, B0 + m); pd(A0 + m, B0); }
-        if (centre && mw >= m) { pu(Am, B0); pd(Am - m, B0 + m); pd(Am + m, B0 + m); pd(Am, B0); }
-        if (corner && mw >= m && mh >= m) { pu(A1 - m, B0); pd(A1 - m, B0 + m); pd(A1, B0 + m); }
-        pu(A1, B0); pd(A1, B1); pd(A0, B1); pd(A0, B0); pd(A1, B0); pu(A1, B0);
+        if (centre && mh >= m) { pu(aHi, bMid); pd(aHi - m, bMid - m); pd(aHi - m, bMid + m); pd(aHi, bMid); }
+        if (corner && mh >= m && mw >= m) { pu(aHi - m, bHi); pd(aHi - m, bHi - m); pd(aHi, bHi - m); }
+        if (centre && mw >= m) { pu(aMid, bHi); pd(aMid - m, bHi - m); pd(aMid + m, bHi - m); pd(aMid, bHi); }
+        if (corner && mw >= m && mh >= m) { pu(aLo, bHi - m); pd(aLo + m, bHi - m); pd(aLo + m, bHi); }
+        if (centre && mh >= m) { pu(aLo, bMid); pd(aLo + m, bMid - m); pd(aLo + m, bMid + m); pd(aLo, bMid); }
+        if (corner && mw >= m && mh >= m) { pu(aLo, bLo + m); pd(aLo + m, bLo + m); pd(aLo + m, bLo); }
+        if (centre && mw >= m) { pu(aMid, bLo); pd(aMid - m, bLo + m); pd(aMid + m, bLo + m); pd(aMid, bLo); }
+        if (corner && mw >= m && mh >= m) { pu(aHi - m, bLo); pd(aHi - m, bLo + m); pd(aHi, bLo + m); }
+        pu(aHi, bLo); pd(aHi, bHi); pd(aLo, bHi); pd(aLo, bLo); pd(aHi, bLo); pu(aHi, bLo);
         WriteSpool(text);
     });
 }
 
 // Appends the square of one tile mark, mapped to plot space, to text.
-static void SetTileMarkCommand(AIRealMatrix* matrix, std::string& text, int16_t column, AIRealRect* rect) {
+static void SetTileMarkCommand(const AIRealMatrix* matrix, std::string& text, int16_t column, AIRealRect* rect) {
     if (gArtworkServices.haveTileMark == nullptr || gArtworkServices.getTileMarkRect == nullptr)
         Exception(kFunctionNotSupportErr);
     if (!gArtworkServices.haveTileMark(rect)) return;
@@ -372,7 +372,7 @@ static void SetTileMarkCommand(AIRealMatrix* matrix, std::string& text, int16_t 
     AppendMove(text, column, kCmdPenDownMove, l, t, limit);
 }
 
-int32_t WriteTileMarkCommand(AIRealMatrix* matrix, int16_t column) {
+int32_t WriteTileMarkCommand(const AIRealMatrix* matrix, int16_t column) {
     if (!IsTileList() || !g->tilMark) return 0;
     return WithExceptionFrame([&] {
         char condition[kConditionCommandSize] = "";

@@ -11,7 +11,7 @@
 // Replays the spool once per copy with the copy's offset (port open, header sent). Errors are raised.
 void PlotPlot();
 int32_t WriteFrameCommand(int16_t column);
-int32_t WriteTileMarkCommand(AIRealMatrix* matrix, int16_t column);
+int32_t WriteTileMarkCommand(const AIRealMatrix* matrix, int16_t column);
 int32_t TilingAutoCut(float position);
 
 // The progress bar takes 32-bit positions: a 64-bit position and maximum scaled down together.

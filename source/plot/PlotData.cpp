@@ -31,12 +31,8 @@
 
 namespace {
 
-constexpr float kDefaultStepSize = 0.025f;
 constexpr double kSplineResolution = 0.2;
 constexpr const char* kBothSidesCutTag = "TolvarVelostaBothSidesCutTag";
-// Micro-joint marks in the corner byte of a segment.
-constexpr uint8_t kJointStartMark = 0x08;
-constexpr uint8_t kJointEndMark = 0x10;
 
 void Write(const char* text, long length) {
     if (length > 0) Exception(WritePlotData(text, length));
@@ -65,25 +61,6 @@ bool HasTag(AIArtHandle art, const char* name) {
 
 }  // namespace
 
-float GetStepSize() {
-    // The text rarely changes: keep the last parse.
-    static char sText[sizeof g->stepSize] = "\x01";
-    static float sStep = kDefaultStepSize;
-    if (std::strncmp(sText, g->stepSize, sizeof sText) != 0) {
-        std::memcpy(sText, g->stepSize, sizeof sText);
-        float step = 0;
-        // A step of 0 or below would divide by zero and send "inf": it counts as missing.
-        if (sscanf_loc(g->stepSize, "%f", &step) != 1 || !(step > 0) || !std::isfinite(step)) step = kDefaultStepSize;
-        sStep = step;
-    }
-    return sStep;
-}
-
-float ConvPlotUnit(float points) {
-    const float millimetres = (float)(points * 0.35277777777777775);
-    return millimetres / GetStepSize();
-}
-
 int32_t SetSplineResolution() {
     if (!IsSplineApproximation() || !IsTPL2c()) return 0;
     return WithExceptionFrame([&] {
@@ -94,7 +71,7 @@ int32_t SetSplineResolution() {
     });
 }
 
-int32_t ApproximationAndPlot(const AIPathSegment* segments, AIRealMatrix* matrix, bool* penUp, int16_t moveRow) {
+int32_t ApproximationAndPlot(const AIPathSegment* segments, const AIRealMatrix* matrix, bool* penUp, int16_t moveRow) {
     DrawData* list = nullptr;
     long count = 0;
     int32_t err = WithExceptionFrame([&] {
@@ -153,7 +130,7 @@ int32_t ApproximationAndPlot(const AIPathSegment* segments, AIRealMatrix* matrix
     return err;
 }
 
-int32_t MakePlotDataDetail(AIArtHandle piece, AIRealMatrix* matrix, int64_t repeat, const char* name, bool continuous,
+int32_t MakePlotDataDetail(AIArtHandle piece, const AIRealMatrix* matrix, int64_t repeat, const char* name, bool continuous,
                            int64_t index, AIRealPoint* lastEnd) {
     AIArtHandle duplicate = nullptr;
     int32_t err = WithExceptionFrame([&] {
@@ -202,7 +179,7 @@ int32_t MakePlotDataDetail(AIArtHandle piece, AIRealMatrix* matrix, int64_t repe
     return err;
 }
 
-int32_t MakePlotDataFromPath(AIRealMatrix* matrix, AIArtHandle art, int16_t startSegment, const char* name,
+int32_t MakePlotDataFromPath(const AIRealMatrix* matrix, AIArtHandle art, int16_t startSegment, const char* name,
                              int64_t index) {
     return WithExceptionFrame([&] {
         const bool closed = IsClosed(art);
@@ -254,15 +231,15 @@ int32_t MakePlotDataFromPath(AIRealMatrix* matrix, AIArtHandle art, int16_t star
     });
 }
 
-int32_t MakePlotData(AIRealMatrix* matrix, bool* cancel) {
+int32_t MakePlotData(const AIRealMatrix* matrix, bool* cancel) {
     *cancel = false;
     int32_t err = WithExceptionFrame([&] {
         ClearCurrentCutCondition();
         ClearMicroJointData();
         OpenProgress();
         Exception(SetSplineResolution());
-        const int64_t count = SortCount();
-        const SortData* entries = SortEntries();
+        const int64_t count = GetNumberOfPath();
+        const SortData* entries = GetSortData();
         const char* message = Tag2Msg("<kMakePlotDataMsg>");
         for (int64_t i = 0; i < count; ++i) {
             // One entry has nothing left to do: it shows 0 rather than dividing by zero.

@@ -7,13 +7,13 @@
 #include "AIGeometry.h"
 #include "AIPath.h"
 
-int32_t MakePlotData(AIRealMatrix* matrix, bool* cancel);
-int32_t MakePlotDataFromPath(AIRealMatrix* matrix, AIArtHandle art, int16_t startSegment, const char* cutConditionName,
+int32_t MakePlotData(const AIRealMatrix* matrix, bool* cancel);
+int32_t MakePlotDataFromPath(const AIRealMatrix* matrix, AIArtHandle art, int16_t startSegment, const char* cutConditionName,
                              int64_t index);
-int32_t MakePlotDataDetail(AIArtHandle piece, AIRealMatrix* matrix, int64_t repeat, const char* cutConditionName,
+int32_t MakePlotDataDetail(AIArtHandle piece, const AIRealMatrix* matrix, int64_t repeat, const char* cutConditionName,
                            bool continuous, int64_t index, AIRealPoint* lastEnd);
 // One bezier (from the first segment's anchor to the second's) as plotter primitives into the spool.
-int32_t ApproximationAndPlot(const AIPathSegment* segments, AIRealMatrix* matrix, bool* penUp, int16_t moveRow);
+int32_t ApproximationAndPlot(const AIPathSegment* segments, const AIRealMatrix* matrix, bool* penUp, int16_t moveRow);
 int32_t SetSplineResolution();
 
 // The plotter step in millimetres from g.stepSize ("0.025mm"); 0.025 when the text holds no number or one

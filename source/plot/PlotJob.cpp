@@ -9,6 +9,7 @@
 #include "ArtworkServices.h"
 #include "BothSidesCut.h"
 #include "CautionDialogs.h"
+#include "ErrorAlerts.h"
 #include "CommandTable.h"
 #include "CutConditionCommands.h"
 #include "ErrorCodes.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-bool sTileFirst = true;
-bool sTileLast = true;
 AILayerHandle sWorkLayer = nullptr;
 float sTileFeedSize = 0;
 
@@ -67,8 +66,6 @@ void MarkAreaSizes(float* first, float* second, int64_t turn) {
 int32_t PlotArt() {
     int32_t err = WithExceptionFrame([&] {
         if (IsArcApproximation()) Exception(JoinArcCommand());
-        const int16_t column = GetCommandIndex();
-        (void)column;
         Exception(PortOpen());
         WriteBufferClear();
         const bool tileList = IsTileList();
@@ -162,7 +159,7 @@ void UnitMatrix(AIRealMatrix* matrix, bool separation) {
 bool OutputUnit(AIRealMatrix* matrix, bool* cancel) {
     Exception(ArtSort(matrix, cancel));
     if (*cancel) return true;
-    Exception(ChangeBothSidesCutData(matrix, SortEntries(), SortCount()));
+    Exception(ChangeBothSidesCutData(matrix, GetSortData(), GetNumberOfPath()));
     Exception(OpenSpoolFile());
     Exception(MakePlotData(matrix, cancel));
     if (!*cancel) Exception(PlotArt());
@@ -171,11 +168,6 @@ bool OutputUnit(AIRealMatrix* matrix, bool* cancel) {
 
 }  // namespace
 
-void SetTileFirst(bool first) { sTileFirst = first; }
-void SetTileLast(bool last) { sTileLast = last; }
-bool IsTileFirst() { return sTileFirst; }
-bool IsTileLast() { return sTileLast; }
-AILayerHandle GetWorkLayer() { return sWorkLayer; }
 
 bool IsOffSheetWarningVisible() {
     // Outside the plot dialog the item reference is null: nothing is shown.
@@ -194,6 +186,7 @@ int32_t PlotProc() {
         AIRealPoint zero{0, 0};
         SetPlotterOrigin(&zero);
         Exception(sAILayer->InsertLayer(nullptr, kPlaceAboveAll, &sWorkLayer));
+        SetWorkLayer(sWorkLayer);
 
         if (g->outputToFile) {
             Exception(OpenFileOutFile());
@@ -249,11 +242,13 @@ int32_t PlotProc() {
             g->objectHeight = saveObjectHeight;
             layoutSaved = false;
         }
+        // A cancelled job leaves no plot file: the cancel is raised before the file is completed.
+        if (cancel) Exception(kUserCanceledErr);
         if (g->outputToFile) Exception(CloseFileOutFile());
         AILayerHandle layer = sWorkLayer;
         sWorkLayer = nullptr;
+        SetWorkLayer(nullptr);
         Exception(sAILayer->DeleteLayer(layer));
-        if (cancel) Exception(kUserCanceledErr);
     });
     if (err) {
         // Nothing of the job stays behind: the spool, a plot file not yet complete, the sort list and the
@@ -263,6 +258,7 @@ int32_t PlotProc() {
         DisposeSortMemory();
         if (sWorkLayer != nullptr) sAILayer->DeleteLayer(sWorkLayer);
         sWorkLayer = nullptr;
+        SetWorkLayer(nullptr);
         PortClose();
         if (layoutSaved) {
             g->layoutOriginY = saveVerticalOrigin;

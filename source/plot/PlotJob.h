@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "AILayer.h"
 
 // Runs one plot job of the current plot lists. Returns 0, kUserCanceledErr, or the first error of the road;
 // after an error no spool, temporary plot file or work layer is left and the port is closed.
@@ -13,10 +12,6 @@ void SetTileFirst(bool first);
 void SetTileLast(bool last);
 bool IsTileFirst();   // the unit being output is the first of the job (always true without tiles)
 bool IsTileLast();    // the unit being output is the last of the job (always true without tiles)
-
-// The job's temporary work layer, null outside a job. The sort puts its work groups inside the layer's
-// top-level group; everything on it goes when the job ends.
-AILayerHandle GetWorkLayer();
 
 // Whether the plot dialog's off-sheet warning (item 3) is shown; false without a dialog or item.
 bool IsOffSheetWarningVisible();
