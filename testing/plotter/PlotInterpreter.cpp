@@ -31,6 +31,10 @@ namespace {
 
 constexpr char kEtx = 0x03;
 constexpr size_t kLongestCommand = 256;  // a longer run without a terminator is no command of ours
+// The most points one recording is drawn with: a few hundred metres of cuts at the finest flatness. A
+// stream of absurd arcs is refused instead of eating the machine's memory.
+constexpr size_t kMostPoints = 20000000;
+constexpr double kFarthest = 1e9;  // plotter units: 10 km at the finest step
 
 struct Refusal {
     size_t offset;
@@ -247,6 +251,8 @@ private:
             return;
         }
         if (to.x == fPosition.x && to.y == fPosition.y) return;
+        if (++fPoints > kMostPoints)
+            Refuse(offset, std::string(), "the drawing exceeds " + std::to_string(kMostPoints) + " points");
         KnifeStroke& stroke = CurrentStroke(offset);
         stroke.points.push_back(to);
         stroke.offsets.push_back(offset);
@@ -286,6 +292,16 @@ private:
             double along = ax * bx + ay * by;
             if (along < 0 || along > bx * bx + by * by)
                 Refuse(offset, command, "the middle point of the arc is not between its ends");
+            LineTo(middle, offset);
+            LineTo(end, offset);
+            return;
+        }
+        // An arc so flat that it stays within the flatness of its two chords is drawn as them: its
+        // centre would lie too far away to be computed with any precision.
+        double c1 = std::hypot(ax, ay), c2 = std::hypot(end.x - middle.x, end.y - middle.y);
+        double radius = c1 * c2 * std::hypot(bx, by) / (2 * std::fabs(cross));  // of the circle through all three
+        double longer = std::max(c1, c2);
+        if (longer * longer / (8 * radius) <= fOptions.flatnessMm) {
             LineTo(middle, offset);
             LineTo(end, offset);
             return;
@@ -427,6 +443,7 @@ private:
         for (const std::string& f : fields) {
             double v = 0;
             if (!ParseNumber(f, &v)) Refuse(offset, command, "\"" + ReadableBytes(f) + "\" is not a number");
+            if (std::fabs(v) > kFarthest) Refuse(offset, command, ReadableBytes(f) + " lies beyond any sheet");
             values.push_back(v);
         }
         return values;
@@ -662,6 +679,7 @@ private:
     std::string fCondition;
     MmPoint fPosition;
     double fOriginShift = 0;
+    size_t fPoints = 0;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "PlotInterpreter.h"
@@ -231,6 +232,48 @@ TEST(PlotInterpreter, JobsSplitAtInitialisation)
     EXPECT_DOUBLE_EQ(tpl1.jobs[0].stepMm, 0.05);
     EXPECT_DOUBLE_EQ(tpl1.jobs[0].CutLengthMm(), 1.0);
     EXPECT_EQ(tpl1.jobs[0].RowEnds(), 1);
+}
+
+// Every command a job of ours can carry reads without refusal: the print-and-cut frames, the sheet feed,
+// register-mark set-up, the automatic cut, milling conditions, micro-joint heights and the pause, the head
+// move with its feed, and the trailer.
+TEST(PlotInterpreter, ReadsEveryCommandOfAJob)
+{
+    const std::string begin("GT\x01\x80", 4), end("GT\x01\x00", 4);
+    std::string stream = "OI;ZI;OH;JO;" + begin +
+                         "IN;IP0,0,1,1;ZX120.50;ZB1;JI3,1;JS8000,6000;JS8000,6000,1;JD5,5;JD1,2,3;"
+                         "JD5,5,10,0,0,3,1;IW0.00,0.00,8000.00,6000.00;JA1,0;"
+                         "DF1;SP16;JW30;JZ20;JM30;VS3.0,16;JV10;ZD0,0.2;"
+                         "PU0.00,0.00;PD400.00,0.00;JZ5;PD800.00,0.00;JZ20;PD1200.00,0.00;PU;"
+                         "SP3;VS30,3;ZF120,3;ZO0.30;ZG1.5,1;ZG-0.5,6;PU0.00,400.00;PD400.00,400.00;PU;;"
+                         "JP1000.00;PU4000.00,0.00;NR-1;PU;PU0.00,0.00;PD-0.00,400.00;PU;;"
+                         "PU5000.00,-40.00;!PG-12.50;JR0,-1,-1;JE;" + end;
+    Interpretation read = InterpretStream(stream);
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(read.jobs.size(), 1u);
+    const PlotJob& job = read.jobs[0];
+    std::map<JobEventKind, int> kinds;
+    for (const JobEvent& e : job.events) kinds[e.kind]++;
+    EXPECT_EQ(kinds[JobEventKind::kQuery], 4);
+    EXPECT_EQ(kinds[JobEventKind::kPrintCutBegin], 1);
+    EXPECT_EQ(kinds[JobEventKind::kPrintCutEnd], 1);
+    EXPECT_EQ(kinds[JobEventKind::kFeedBeforeCut], 1);
+    EXPECT_EQ(kinds[JobEventKind::kPause], 1);
+    EXPECT_EQ(kinds[JobEventKind::kFeed], 1);
+    EXPECT_EQ(kinds[JobEventKind::kRowEnd], 2);
+    EXPECT_EQ(job.SheetCuts(), std::vector<double>{25});
+    EXPECT_EQ(job.CutCount(), 5u) << "the milled line breaks where the height changes, then two more cuts";
+    EXPECT_NEAR(job.CutLengthMm(), 30 + 10 + 10, 1e-9);
+    EXPECT_EQ(job.strokes.front().condition, "DF1;SP16;JW30;JZ20;JM30;VS3.0,16;JV10;");
+    EXPECT_EQ(job.strokes.front().tool, 16);
+
+    // The same in HP-GL: the job commands of the maker's plotters are refused there, the drawing is not.
+    InterpretOptions hpgl;
+    hpgl.language = PlotLanguage::kHpgl;
+    Interpretation plain = InterpretStream("IN;IP0,0,1,1;SP1;PU0.00,0.00;PD400.00,0.00;PU;;", hpgl);
+    ASSERT_TRUE(plain.ok) << plain.error;
+    EXPECT_EQ(plain.jobs.at(0).language, PlotLanguage::kHpgl);
+    EXPECT_DOUBLE_EQ(plain.jobs.at(0).CutLengthMm(), 10);
 }
 
 // What the reader does not understand is refused at the command's offset, never drawn.
