@@ -269,6 +269,8 @@ wxPoint EntryPoint(ADMItemRef item, int index)
     if (!list->GetItemRect(index, row))
         throw std::runtime_error("the list box has no entry " + std::to_string(index));
     return wxPoint(row.x + 10, row.y + row.height / 2);
+}
+
 MyListCtrl* ListCtrlOf(ADMDialogRef dialog, int32_t itemID)
 {
     MyListCtrl* list = dynamic_cast<MyListCtrl*>(ControlOf(ItemOf(dialog, itemID)));
