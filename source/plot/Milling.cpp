@@ -22,6 +22,7 @@
 #include "HostOperations.h"
 #include "HostSuites.h"
 #include "Matrices.h"
+#include "PlotData.h"
 #include "Memory.h"
 #include "Predicates.h"
 #include "Segments.h"
@@ -34,6 +35,7 @@ constexpr double kLeadInDistance = 5.6692914962768555;   // 2 mm
 constexpr double kExtraJointLength = 5.6692915;          // 2 mm more for the last joint with the option
 constexpr AIReal kLengthFlatness = (AIReal)0.01;
 constexpr float kMiterLimit = 4;
+constexpr double kPauseMove = 283.4645690917969;         // 100 mm beyond the artwork
 constexpr double kMinimumArea = 1;                       // square points: smaller offset results are dropped
 constexpr const char* kCutOffsetTag = "TolvarVelostaCutOffsetTag";
 constexpr uint8_t kJointStartInside = kJointStartMark | kJointInsideMark;   // 0x0C
@@ -430,6 +432,37 @@ int32_t CreateMicroJointPath(const char* name, int64_t repeat, AIArtHandle path,
                 joint = nullptr;
                 points.clear();
             }
+        }
+    });
+}
+
+int32_t MicroJointCut(const AIRealMatrix* matrix, const AIRealPoint* origin) {
+    if (sNumberOfJointPath == 0) return 0;
+    return WithExceptionFrame([&] {
+        char command[kSpoolCommandMax];
+        if (g->microJointSuspend) {
+            // The head leaves the artwork by 100 mm and the plotter waits before the joints are milled.
+            const double beyond = (double)g->originalHeight * g->scaleY / 100 + g->layoutOriginY + origin->v + kPauseMove;
+            if (FormatCommand(command, sizeof command, CommandTbl(kCmdPenUpMove), (double)ConvPlotUnit((float)beyond),
+                              (double)ConvPlotUnit(0)) < 0)
+                Exception(kUnknownErr);
+            WriteCommand(command);
+            WriteCommand(CommandTbl(kCmdMicroJoint));
+        }
+        // By source path and joint, then by pass: the pair is compared as it is, so that no index is too
+        // large for the key.
+        std::vector<SortData> records(sMicroJointData, sMicroJointData + sNumberOfJointPath);
+        std::stable_sort(records.begin(), records.end(), [](const SortData& a, const SortData& b) {
+            return a.blockNumber != b.blockNumber ? a.blockNumber < b.blockNumber : a.listIndex < b.listIndex;
+        });
+        for (const SortData& record : records) {
+            WriteCommand(CommandTbl(kCmdPenUp));
+            char condition[kConditionCommandSize];
+            Exception(MakeCutConditionCommand(record.cutConditionName, (long)record.listIndex, condition));
+            WriteCommand(condition);
+            const std::vector<AIPathSegment> s = Segments(record.art);
+            bool penUp = true;
+            for (size_t k = 0; k + 1 < s.size(); ++k) Exception(ApproximationAndPlot(&s[k], matrix, &penUp, kCmdPenUpMove));
         }
     });
 }
