@@ -106,6 +106,11 @@ int32_t Road::Open(const std::string& name) {
     return 0;
 }
 
+void Road::Use(hostdoc::Document* document) {
+    fDocument = document;
+    fOpened = SavedDocument();
+}
+
 void Road::SelectAll() {
     if (fDocument) fDocument->SelectAll();
 }

@@ -72,6 +72,8 @@ public:
 
     // Opens testing/documents/<name> (or an absolute path) as the current document.
     int32_t Open(const std::string& name);
+    // Takes a document made in the test (hostdoc::NewDocument) as the current one.
+    void Use(hostdoc::Document* document);
     hostdoc::Document* Document() const { return fDocument; }
     void SelectAll();
     void Select(const std::string& svgId);

@@ -9,6 +9,7 @@
 
 #include "ErrorCodes.h"
 #include "Globals.h"
+#include "DrawingMatch.h"
 #include "PlotRoad.h"
 #include "PlotTestSupport.h"
 #include "SimulatedPlotter.h"
@@ -54,6 +55,24 @@ std::string Polyline(std::initializer_list<std::pair<double, double>> points, do
         first = false;
     }
     return out;
+}
+
+// What the simulated plotter drew from a job, against the document's geometry in sheet millimetres.
+::testing::AssertionResult DrawsWithin(const std::string& bytes, const std::vector<simplot::ExpectedPath>& paths,
+                                       simplot::PlotLanguage language = simplot::PlotLanguage::kAuto) {
+    simplot::InterpretOptions options;
+    options.language = language;
+    options.stepMm = 0.025;   // the jobs' step size
+    simplot::Interpretation read = simplot::InterpretStream(bytes, options);
+    if (!read.ok || read.jobs.empty()) return ::testing::AssertionFailure() << "unreadable job: " << read.error;
+    simplot::DrawingMatch match = simplot::MatchDrawing(simplot::MergedJobs(read.jobs), paths, {.toleranceMm = 0.1});
+    if (!match.ok) return ::testing::AssertionFailure() << match.report;
+    return ::testing::AssertionSuccess();
+}
+
+// A path given in sheet millimetres.
+simplot::ExpectedPath Square(const char* name, double x, double y, double size = 10) {
+    return simplot::PolygonPath(name, {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}}, simplot::Affine{});
 }
 
 // A job that fails after the plot file was opened: a frame whose numbers cannot be written.
@@ -106,6 +125,7 @@ TEST_F(PlotRoad, SquareOfTenMillimetresInEachLanguage) {
         EXPECT_TRUE(SameBytes(file, c.expected));
         ASSERT_EQ(road.PlotToPlotter(SquareJob(c.command), &pty), 0);
         EXPECT_TRUE(SameBytes(pty, file)) << "the plot file holds what the plotter receives";
+        EXPECT_TRUE(DrawsWithin(pty, {Square("square", 0.1, 0.1)}));
         EXPECT_TRUE(road.UndoneExactly());
         EXPECT_TRUE(Road::TemporaryFiles().empty());
     }
@@ -207,6 +227,20 @@ TEST_F(PlotRoad, TwoByTwoCopiesWithAFrameAndCornerMarks) {
     EXPECT_TRUE(SameBytes(file, expected));
     ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
     EXPECT_TRUE(SameBytes(pty, file));
+    // Each copy: its square 2 mm inside its frame of 14 mm, the frame's corner marks 1 mm long.
+    std::vector<simplot::ExpectedPath> drawn;
+    for (double b : {0.1, 19.1}) {
+        for (double a : {0.1, 19.1}) {
+            drawn.push_back(Square("square", a + 2, b + 2));
+            drawn.push_back(Square("frame", a, b, 14));
+            const double m = 1, f = 14;
+            drawn.push_back(simplot::PolygonPath("mark", {{a + f - m, b + f}, {a + f - m, b + f - m}, {a + f, b + f - m}}, {}, false));
+            drawn.push_back(simplot::PolygonPath("mark", {{a, b + f - m}, {a + m, b + f - m}, {a + m, b + f}}, {}, false));
+            drawn.push_back(simplot::PolygonPath("mark", {{a, b + m}, {a + m, b + m}, {a + m, b}}, {}, false));
+            drawn.push_back(simplot::PolygonPath("mark", {{a + f - m, b}, {a + f - m, b + m}, {a + f, b + m}}, {}, false));
+        }
+    }
+    EXPECT_TRUE(DrawsWithin(pty, drawn));
     EXPECT_TRUE(road.UndoneExactly());
 }
 
@@ -239,6 +273,7 @@ TEST_F(PlotRoad, ThreeTilesFromTheLastToTheFirst) {
     EXPECT_TRUE(SameBytes(file, expected));
     ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
     EXPECT_TRUE(SameBytes(pty, file));
+    EXPECT_TRUE(DrawsWithin(pty, {Square("tile 3", 0.1, 0.1), Square("tile 2", 0.1, 15.1), Square("tile 1", 0.1, 30.1)}));
     EXPECT_TRUE(road.UndoneExactly());
 
     // Tiles 1 and 3 only: tile 3 is still the first unit and tile 1 the last.
@@ -251,4 +286,35 @@ TEST_F(PlotRoad, ThreeTilesFromTheLastToTheFirst) {
     ASSERT_EQ(road.PlotToFile(job, &file), 0);
     EXPECT_TRUE(SameBytes(file, std::string("GT\x01\x80", 4) + tile(4) + tile(604) + std::string("GT\x01\x00", 4) +
                                     "IN;IP0,0,1,1;JP1000.00;JE;"));
+}
+
+TEST_F(PlotRoad, CircleAsArcs) {
+    // A circle of 20 mm diameter (four beziers) cut with arcs: on the sheet its centre lies at 10.1 mm in
+    // both directions (the art's bounds at the origin, the copy 0.1 mm off it).
+    struct Case {
+        const char* command;
+        simplot::PlotLanguage language;
+        const char* arc;   // the arc command of the language
+    } cases[] = {
+        {"<TPL-IIc>", simplot::PlotLanguage::kTpl2c, "ZC"},
+        {"<TPL-Ic>", simplot::PlotLanguage::kTpl1c, "*"},
+        {"<HP-GL>", simplot::PlotLanguage::kTpl2c, "ZC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Job job;
+        job.command = c.command;
+        job.approximation = "<kArcApproximation>";
+        Road road;
+        ASSERT_EQ(road.Open("circle-20mm.svg"), 0);
+        road.SelectAll();
+        std::string file, pty;
+        ASSERT_EQ(road.PlotToFile(job, &file), 0);
+        ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
+        EXPECT_TRUE(SameBytes(pty, file));
+        EXPECT_NE(file.find(c.arc), std::string::npos) << Readable(file);
+        EXPECT_EQ(file.find("ZCAA"), std::string::npos) << "no arc record of the spool reaches the plotter";
+        EXPECT_TRUE(DrawsWithin(pty, {simplot::CirclePath("circle", 10.1, 10.1, 10, simplot::Affine{})}, c.language));
+        EXPECT_TRUE(road.UndoneExactly());
+    }
 }
