@@ -221,4 +221,6 @@ void InstallDialogServices() {
     gArtworkServices.calcObjectSize = CalcObjectSize;
     gArtworkServices.caution2 = ProvideCaution2;
     gArtworkServices.message = ProvideMessage;
+    gArtworkServices.haveTileMark = HaveTileMark;
+    gArtworkServices.getTileMarkRect = GetTileMarkRect;
 }

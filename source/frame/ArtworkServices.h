@@ -29,6 +29,9 @@ struct ArtworkServices {
     // The caution with a "don't show again" box (true when confirmed) and the plain message.
     bool (*caution2)(CautionID id, bool* showAgain, bool showCancel) = nullptr;
     void (*message)(CautionID id) = nullptr;
+    // Whether a stored tile-mark rectangle holds a mark, and the mark's square from it (in may be out).
+    bool (*haveTileMark)(const AIRealRect* rect) = nullptr;
+    void (*getTileMarkRect)(const AIRealRect* in, AIRealRect* out) = nullptr;
 };
 
 extern ArtworkServices gArtworkServices;
