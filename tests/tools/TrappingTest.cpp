@@ -16,6 +16,7 @@
 #include "AIUndo.h"
 #include "ArtworkFixture.h"
 #include "DialogRunner.h"
+#include "ErrorCodes.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Preferences.h"
@@ -349,4 +350,26 @@ TEST_F(TrappingTest, ACustomColourNameIsCutAtACharacterBoundary) {
         sAICustomColor->DeleteCustomColor(handle);
     }
     HostSetLanguageCode("en_US");
+}
+
+namespace {
+ASErr TrapRefused(AIPathfinderData*, AIPathfinderMessage*) { return kHostOutOfMemoryErr2; }
+}  // namespace
+
+TEST_F(TrappingTest, AFailingTrapIsShownAndEverythingIsUndone) {
+    ASSERT_EQ(sAIDocument->SetDocumentColorModel(kDocRGBColorModel), kNoErr);
+    doc->BeginCommand("trapping");
+    const std::string before = SavedSvg();
+    AIPathfinderSuite* saved = sAIPathfinder;
+    AIPathfinderSuite failing = *saved;
+    failing.operation[kPathfinderTrap] = TrapRefused;
+    sAIPathfinder = &failing;
+    const RunResult run = Run(Script().Click(1));
+    sAIPathfinder = saved;
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{"alert (error): There is not enough memory."}));
+    EXPECT_EQ(SavedSvg(), before);
+    int16_t model = -1;
+    sAIDocument->GetDocumentColorModel(&model);
+    EXPECT_EQ(model, kDocRGBColorModel);
 }
