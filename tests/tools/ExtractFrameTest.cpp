@@ -28,6 +28,10 @@ using dialogrunner::Script;
 
 namespace {
 
+// The commands prepare the art before their dialog shows: under the sanitizers and a loaded machine that
+// takes a while.
+constexpr int kWatchdogMs = 20000;
+
 constexpr const char* kFrameTag = "TolvarVelostaExtractFrameTag";
 
 struct Frame {
@@ -76,7 +80,7 @@ protected:
             .Notify(4);
     }
     static RunResult Run(const Script& script) {
-        return RunWithScript([] { ExtractFrameMain(); return 0; }, script);
+        return RunWithScript([] { ExtractFrameMain(); return 0; }, script, kWatchdogMs);
     }
 };
 

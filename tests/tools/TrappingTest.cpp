@@ -32,6 +32,10 @@ using dialogrunner::Script;
 
 namespace {
 
+// The commands prepare the art before their dialog shows: under the sanitizers and a loaded machine that
+// takes a while.
+constexpr int kWatchdogMs = 20000;
+
 class TrappingTest : public ArtworkTest {
 protected:
     void SetUp() override {
@@ -43,7 +47,7 @@ protected:
         g->trapSize = 2;
     }
     static RunResult Run(const Script& script) {
-        return RunWithScript([] { Trapping(); return 0; }, script);
+        return RunWithScript([] { Trapping(); return 0; }, script, kWatchdogMs);
     }
     std::vector<std::string> Alerts() {
         std::vector<std::string> out;
