@@ -46,11 +46,8 @@ ASErr SettingDlgInitProc(ADMDialogRef dialog) {
 void WriteTombo(AIMenuMessage* /*message*/) { ReportUnsupportedCommand(); }
 void Shadow() { ReportUnsupportedCommand(); }
 void ShadowRemove() { ReportUnsupportedCommand(); }
-void Trapping() { ReportUnsupportedCommand(); }
 void WeedTool() { ReportUnsupportedCommand(); }
 void WeedRemove() { ReportUnsupportedCommand(); }
-void ExtractFrameMain() { ReportUnsupportedCommand(); }
-void JoinPath() { ReportUnsupportedCommand(); }
 
 // Print-and-cut output
 void ChromadeckOutput() { ReportUnsupportedCommand(); }

@@ -20,11 +20,8 @@ ASErr SettingDlgInitProc(ADMDialogRef dialog);
 void WriteTombo(AIMenuMessage* message);
 void Shadow();
 void ShadowRemove();
-void Trapping();
 void WeedTool();
 void WeedRemove();
-void ExtractFrameMain();
-void JoinPath();
 
 // Print-and-cut output
 void ChromadeckOutput();

@@ -14,13 +14,16 @@
 #include "WxLauncherView.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
+#include "ExtractFrame.h"
 #include "Globals.h"
 #include "HostSuites.h"
+#include "JoinPath.h"
 #include "Language.h"
 #include "Menus.h"
 #include "OtherPluginCall.h"
 #include "SPAccess.h"
 #include "SPInterface.h"
+#include "Trapping.h"
 
 namespace {
 
