@@ -47,9 +47,6 @@ file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/source/*.cpp ${SOUR
      ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.h)
 set(failures 0)
 foreach(file ${files})
-  if(file MATCHES "/picturegen/")
-    continue()   # a build-time tool, not part of the plug-in
-  endif()
   layer_of(${file} fileLayer fileRank)
   if(fileLayer STREQUAL "")
     continue()

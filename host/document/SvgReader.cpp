@@ -32,6 +32,38 @@ constexpr double kPi = 3.14159265358979323846;
 
 [[noreturn]] void Fail(const XmlNode& node, const std::string& message) { throw XmlError(node.line, message); }
 
+// ------------------------------------------------------------------------------------ transforms
+
+// A transform of the reader, (x, y) -> (a·x + c·y + tx, b·x + d·y + ty). Transforms are combined in double
+// whatever the real type of the build, and rounded to the real type once, where the result is stored.
+struct Transform {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+};
+
+// first, then `then`.
+Transform Concat(const Transform& m, const Transform& n) {
+    return Transform{m.a * n.a + m.b * n.c,         m.a * n.b + m.b * n.d,         m.c * n.a + m.d * n.c,
+                     m.c * n.b + m.d * n.d,         m.tx * n.a + m.ty * n.c + n.tx, m.tx * n.b + m.ty * n.d + n.ty};
+}
+
+Transform Translation(double tx, double ty) { return Transform{1, 0, 0, 1, tx, ty}; }
+
+Transform Rotation(double radians) {
+    const double c = std::cos(radians), s = std::sin(radians);
+    return Transform{c, s, -s, c, 0, 0};
+}
+
+Transform FromReal(const AIRealMatrix& m) { return Transform{m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+
+AIRealMatrix ToReal(const Transform& m) {
+    return AIRealMatrix{(AIReal)m.a, (AIReal)m.b, (AIReal)m.c, (AIReal)m.d, (AIReal)m.tx, (AIReal)m.ty};
+}
+
+AIRealPoint Apply(const Transform& m, AIRealPoint p) {
+    const double h = p.h, v = p.v;
+    return AIRealPoint{(AIReal)(m.a * h + m.c * v + m.tx), (AIReal)(m.b * h + m.d * v + m.ty)};
+}
+
 // ------------------------------------------------------------------------------------ numbers
 
 // Whether a number refused as out of range is one too near zero (its exponent is negative).
@@ -60,8 +92,9 @@ void CheckMatrix(const XmlNode& node, const AIRealMatrix& m, const char* what) {
 }
 
 // The transform a writer puts on text and images: their own placement through the art's matrix.
-void CheckPlacement(const XmlNode& node, const AIRealMatrix& place, const AIRealMatrix& m, const char* what) {
-    CheckMatrix(node, hostgeo::Concat(place, m), what);
+void CheckPlacement(const XmlNode& node, const Transform& place, const AIRealMatrix& m, const char* what) {
+    const Transform r = Concat(place, FromReal(m));
+    for (double v : {r.a, r.b, r.c, r.d, r.tx, r.ty}) CheckValue(node, v, what);
 }
 
 // Parses a number at s[pos] (after optional separators); false at the end of the text.
@@ -125,8 +158,8 @@ double Length(const XmlNode& node, const std::string& s, const char* what, doubl
 
 // ---------------------------------------------------------------------------------- transforms
 
-AIRealMatrix ParseTransform(const XmlNode& node, const std::string& s) {
-    AIRealMatrix m = hostgeo::Identity();
+Transform ParseTransform(const XmlNode& node, const std::string& s) {
+    Transform m;
     size_t pos = 0;
     while (pos < s.size()) {
         while (pos < s.size() && (s[pos] == ' ' || s[pos] == ',' || s[pos] == '\n' || s[pos] == '\t')) ++pos;
@@ -137,38 +170,37 @@ AIRealMatrix ParseTransform(const XmlNode& node, const std::string& s) {
         std::string name = s.substr(pos, open - pos);
         while (!name.empty() && name.back() == ' ') name.pop_back();
         std::vector<double> a = Numbers(node, s.substr(open + 1, close - open - 1), "transform");
-        AIRealMatrix t;
+        Transform t;
         auto need = [&](size_t lo, size_t hi) {
             if (a.size() < lo || a.size() > hi) Fail(node, "wrong number of values in transform " + name);
         };
         if (name == "matrix") {
             need(6, 6);
-            t = AIRealMatrix{(AIReal)a[0], (AIReal)a[1], (AIReal)a[2], (AIReal)a[3], (AIReal)a[4], (AIReal)a[5]};
+            t = Transform{a[0], a[1], a[2], a[3], a[4], a[5]};
         } else if (name == "translate") {
             need(1, 2);
-            t = hostgeo::Translation((AIReal)a[0], (AIReal)(a.size() > 1 ? a[1] : 0));
+            t = Translation(a[0], a.size() > 1 ? a[1] : 0);
         } else if (name == "scale") {
             need(1, 2);
-            t = hostgeo::Scaling((AIReal)a[0], (AIReal)(a.size() > 1 ? a[1] : a[0]));
+            t = Transform{a[0], 0, 0, a.size() > 1 ? a[1] : a[0], 0, 0};
         } else if (name == "rotate") {
             need(1, 3);
             if (a.size() == 2) Fail(node, "wrong number of values in transform rotate");
             // SVG turns clockwise on screen (y down), which is the same formula in y-down numbers.
-            t = hostgeo::Rotation((AIReal)(a[0] * kPi / 180));
+            t = Rotation(a[0] * kPi / 180);
             if (a.size() == 3)
-                t = hostgeo::Concat(hostgeo::Concat(hostgeo::Translation((AIReal)-a[1], (AIReal)-a[2]), t),
-                                    hostgeo::Translation((AIReal)a[1], (AIReal)a[2]));
+                t = Concat(Concat(Translation(-a[1], -a[2]), t), Translation(a[1], a[2]));
         } else if (name == "skewX") {
             need(1, 1);
-            t = AIRealMatrix{1, 0, (AIReal)std::tan(a[0] * kPi / 180), 1, 0, 0};
+            t = Transform{1, 0, std::tan(a[0] * kPi / 180), 1, 0, 0};
         } else if (name == "skewY") {
             need(1, 1);
-            t = AIRealMatrix{1, (AIReal)std::tan(a[0] * kPi / 180), 0, 1, 0, 0};
+            t = Transform{1, std::tan(a[0] * kPi / 180), 0, 1, 0, 0};
         } else {
             Fail(node, "unknown transform \"" + name + "\"");
         }
         // The list applies right to left: the last transform acts first on the element's points.
-        m = hostgeo::Concat(t, m);
+        m = Concat(t, m);
         pos = close + 1;
     }
     return m;
@@ -370,7 +402,7 @@ private:
             st.rulerUnits = (int16_t)u;
         }
         // User space (y down) to artwork (y up): x·sx + left, top − y·sy, after the view box offset.
-        fRootMatrix = AIRealMatrix{(AIReal)sx, 0, 0, (AIReal)-sy, (AIReal)(ab.left - vx * sx), (AIReal)(ab.top + vy * sy)};
+        fRootMatrix = Transform{sx, 0, 0, -sy, ab.left - vx * sx, ab.top + vy * sy};
         fDoc.views[0].center = AIRealPoint{(ab.left + ab.right) / 2, (ab.top + ab.bottom) / 2};
     }
 
@@ -468,7 +500,7 @@ private:
     void ReadSymbol(const XmlNode& n) {
         ArtId def = fDoc.AllocateArt(kGroupArt);
         StyleText st = ElementStyle(n, StyleText{});
-        ReadChildren(n, def, hostgeo::Identity(), st, false);
+        ReadChildren(n, def, Transform{}, st, false);
         std::string name = n.AttributeOr("velosta:name", n.AttributeOr("id", "Symbol"));
         uint32_t sid = 0;
         fDoc.NewSymbol(name, def, &sid);
@@ -650,11 +682,11 @@ private:
         *painted = color->kind != kNoneColor;
     }
 
-    AIPathStyle ResolveStyle(const XmlNode& n, const StyleText& st, const AIRealMatrix& ctm) {
+    AIPathStyle ResolveStyle(const XmlNode& n, const StyleText& st, const Transform& ctm) {
         AIPathStyle s{};
         ResolvePaint(n, st, "fill", "velosta:fill", "black", &s.fillPaint, &s.fill.color);
         ResolvePaint(n, st, "stroke", "velosta:stroke", "none", &s.strokePaint, &s.stroke.color);
-        double scale = std::sqrt(std::fabs((double)ctm.a * ctm.d - (double)ctm.b * ctm.c));
+        double scale = std::sqrt(std::fabs(ctm.a * ctm.d - ctm.b * ctm.c));
         auto length = [&](const char* key, double fallback) {
             const std::string* v = st.Get(key);
             return v ? Length(n, *v, key, PercentBase(key)) * scale : fallback;
@@ -724,8 +756,8 @@ private:
             l.color = AIRGBColor{(uint16_t)c[0], (uint16_t)c[1], (uint16_t)c[2]};
         }
         if (n.AttributeOr("velosta:current", "0") == "1") fCurrentLayer = id;
-        AIRealMatrix ctm = fRootMatrix;
-        if (const std::string* t = n.Attribute("transform")) ctm = hostgeo::Concat(ParseTransform(n, *t), ctm);
+        Transform ctm = fRootMatrix;
+        if (const std::string* t = n.Attribute("transform")) ctm = Concat(ParseTransform(n, *t), ctm);
         ArtId group = fDoc.LayerAt(id)->group;
         ReadTags(n, group);
         // Drawing attributes of a layer group other than its flags are not kept.
@@ -734,7 +766,7 @@ private:
         ReadChildren(n, group, ctm, st, false);
     }
 
-    void ReadChildren(const XmlNode& n, ArtId parent, const AIRealMatrix& ctm, const StyleText& st, bool clipGroup) {
+    void ReadChildren(const XmlNode& n, ArtId parent, const Transform& ctm, const StyleText& st, bool clipGroup) {
         for (const auto& c : n.children) {
             if (c->IsText()) continue;
             if (c->name == "clipPath") {
@@ -746,9 +778,9 @@ private:
     }
 
     // Clip paths: paths of a clipPath element, with the clip flag and no paint of their own.
-    void ReadClipPaths(const XmlNode& clip, ArtId parent, const AIRealMatrix& ctm, const StyleText& st) {
-        AIRealMatrix m = ctm;
-        if (const std::string* t = clip.Attribute("transform")) m = hostgeo::Concat(ParseTransform(clip, *t), ctm);
+    void ReadClipPaths(const XmlNode& clip, ArtId parent, const Transform& ctm, const StyleText& st) {
+        Transform m = ctm;
+        if (const std::string* t = clip.Attribute("transform")) m = Concat(ParseTransform(clip, *t), ctm);
         StyleText clipStyle = ElementStyle(clip, st);
         for (const auto& c : clip.children) {
             if (c->IsText() || !Drawable(*c)) continue;
@@ -793,10 +825,10 @@ private:
         if (parent) fDoc.LinkArt(id, parent, fDoc.ArtAt(parent)->firstChild);
     }
 
-    ArtId ReadArt(const XmlNode& n, ArtId parent, const AIRealMatrix& parentCtm, const StyleText& parentStyle, bool inClip) {
-        AIRealMatrix ctm = parentCtm;
+    ArtId ReadArt(const XmlNode& n, ArtId parent, const Transform& parentCtm, const StyleText& parentStyle, bool inClip) {
+        Transform ctm = parentCtm;
         if (const std::string* t = n.Attribute("transform"); t && n.name != "text" && n.name != "image")
-            ctm = hostgeo::Concat(ParseTransform(n, *t), parentCtm);
+            ctm = Concat(ParseTransform(n, *t), parentCtm);
         StyleText st = ElementStyle(n, parentStyle);
         // A clip path or mask that the file does not hold leaves nothing of the element to draw.
         const std::string* clipRef = ClipReference(n);
@@ -847,8 +879,8 @@ private:
         return id;
     }
 
-    ArtId ReadArtElement(const XmlNode& n, ArtId parent, const AIRealMatrix& ctm, const StyleText& st,
-                         const StyleText& parentStyle, const AIRealMatrix& parentCtm, bool inClip) {
+    ArtId ReadArtElement(const XmlNode& n, ArtId parent, const Transform& ctm, const StyleText& st,
+                         const StyleText& parentStyle, const Transform& parentCtm, bool inClip) {
         const std::string& name = n.name;
         std::string kind = n.AttributeOr("velosta:kind", "");
         if (name == "g" || name == "a" || name == "switch") {
@@ -898,9 +930,9 @@ private:
             ApplyCorners(n, subpaths);
             for (Subpath& sp : subpaths)
                 for (AIPathSegment& s : sp.segments) {
-                    s.p = hostgeo::Xform(ctm, s.p);
-                    s.in = hostgeo::Xform(ctm, s.in);
-                    s.out = hostgeo::Xform(ctm, s.out);
+                    s.p = Apply(ctm, s.p);
+                    s.in = Apply(ctm, s.in);
+                    s.out = Apply(ctm, s.out);
                     CheckPoint(n, s.p, "path anchor");
                     CheckPoint(n, s.in, "path handle");
                     CheckPoint(n, s.out, "path handle");
@@ -942,7 +974,7 @@ private:
         return id;
     }
 
-    ArtId ReadPlugin(const XmlNode& n, ArtId parent, const AIRealMatrix& ctm, const StyleText& st) {
+    ArtId ReadPlugin(const XmlNode& n, ArtId parent, const Transform& ctm, const StyleText& st) {
         ArtId id = NewArtIn(kPluginArt, parent);
         ReadCommon(n, id, st);
         ArtId edit = fDoc.AllocateArt(kGroupArt), result = fDoc.AllocateArt(kGroupArt);
@@ -966,7 +998,7 @@ private:
         return id;
     }
 
-    ArtId ReadText(const XmlNode& n, ArtId parent, const AIRealMatrix& parentCtm, const StyleText& st) {
+    ArtId ReadText(const XmlNode& n, ArtId parent, const Transform& parentCtm, const StyleText& st) {
         ArtId id = NewArtIn(n.AttributeOr("velosta:kind", "") == "legacy-text" ? kLegacyTextArt : kTextFrameArt, parent);
         Art& a = fDoc.TouchArt(id);
         a.style = ResolveStyle(n, st, parentCtm);
@@ -982,27 +1014,26 @@ private:
             std::vector<double> p = Numbers(n, *anchor, "velosta:anchor"), m = Numbers(n, *matrix, "velosta:matrix");
             if (p.size() != 2 || m.size() != 6) Fail(n, "malformed velosta:anchor or velosta:matrix");
             x.anchor = AIRealPoint{(AIReal)p[0], (AIReal)p[1]};
-            x.matrix = AIRealMatrix{(AIReal)m[0], (AIReal)m[1], (AIReal)m[2], (AIReal)m[3], (AIReal)m[4], (AIReal)m[5]};
             // The parent's mapping, when not the identity of our own files, moves the text as well.
-            x.matrix = hostgeo::Concat(x.matrix, parentCtm);
+            x.matrix = ToReal(Concat(Transform{m[0], m[1], m[2], m[3], m[4], m[5]}, parentCtm));
         } else {
-            AIRealMatrix ctm = parentCtm;
-            if (const std::string* t = n.Attribute("transform")) ctm = hostgeo::Concat(ParseTransform(n, *t), parentCtm);
+            Transform ctm = parentCtm;
+            if (const std::string* t = n.Attribute("transform")) ctm = Concat(ParseTransform(n, *t), parentCtm);
             double tx = 0, ty = 0;
             if (const std::string* v = n.Attribute("x")) tx = Number(n, *v, "x");
             if (const std::string* v = n.Attribute("y")) ty = Number(n, *v, "y");
             // Glyph space (y down) at (x, y) through the element's mapping; the anchor is its origin.
             x.anchor = AIRealPoint{0, 0};
-            x.matrix = hostgeo::Concat(AIRealMatrix{1, 0, 0, -1, (AIReal)tx, (AIReal)ty}, ctm);
+            x.matrix = ToReal(Concat(Transform{1, 0, 0, -1, tx, ty}, ctm));
         }
         CheckPoint(n, x.anchor, "text anchor");
         CheckMatrix(n, x.matrix, "text transform");
-        CheckPlacement(n, AIRealMatrix{1, 0, 0, -1, x.anchor.h, x.anchor.v}, x.matrix, "text transform");
+        CheckPlacement(n, Transform{1, 0, 0, -1, x.anchor.h, x.anchor.v}, x.matrix, "text transform");
         ReadCommon(n, id, st);
         return id;
     }
 
-    ArtId ReadImage(const XmlNode& n, ArtId parent, const AIRealMatrix& parentCtm, const StyleText& st) {
+    ArtId ReadImage(const XmlNode& n, ArtId parent, const Transform& parentCtm, const StyleText& st) {
         std::string href = n.AttributeOr("xlink:href", n.AttributeOr("href", ""));
         std::string kind = n.AttributeOr("velosta:kind", href.rfind("data:", 0) == 0 ? "raster" : "placed");
         ArtId id = NewArtIn(kind == "raster" ? kRasterArt : kPlacedArt, parent);
@@ -1014,28 +1045,27 @@ private:
             std::vector<double> b = Numbers(n, *bounds, "velosta:bounds"), m = Numbers(n, *matrix, "velosta:matrix");
             if (b.size() != 4 || m.size() != 6) Fail(n, "malformed velosta:bounds or velosta:matrix");
             x.imageBounds = AIRealRect{(AIReal)b[0], (AIReal)b[1], (AIReal)b[2], (AIReal)b[3]};
-            x.matrix = hostgeo::Concat(
-                AIRealMatrix{(AIReal)m[0], (AIReal)m[1], (AIReal)m[2], (AIReal)m[3], (AIReal)m[4], (AIReal)m[5]}, parentCtm);
+            x.matrix = ToReal(Concat(Transform{m[0], m[1], m[2], m[3], m[4], m[5]}, parentCtm));
         } else {
-            AIRealMatrix ctm = parentCtm;
-            if (const std::string* t = n.Attribute("transform")) ctm = hostgeo::Concat(ParseTransform(n, *t), parentCtm);
+            Transform ctm = parentCtm;
+            if (const std::string* t = n.Attribute("transform")) ctm = Concat(ParseTransform(n, *t), parentCtm);
             double ix = Attr(n, "x"), iy = Attr(n, "y");
             double w = Attr(n, "width"), h = Attr(n, "height");
             if (w < 0 || h < 0) Fail(n, "negative image size");
             x.imageBounds = AIRealRect{(AIReal)ix, (AIReal)-iy, (AIReal)(ix + w), (AIReal)-(iy + h)};
-            x.matrix = hostgeo::Concat(AIRealMatrix{1, 0, 0, -1, 0, 0}, ctm);
+            x.matrix = ToReal(Concat(Transform{1, 0, 0, -1, 0, 0}, ctm));
         }
         const AIRealRect& b = x.imageBounds;
         for (double v : {(double)b.left, (double)b.top, (double)b.right, (double)b.bottom, (double)(b.right - b.left),
                          (double)(b.top - b.bottom)})
             CheckValue(n, v, "image bounds");
         CheckMatrix(n, x.matrix, "image transform");
-        CheckPlacement(n, AIRealMatrix{1, 0, 0, -1, b.left, b.top}, x.matrix, "image transform");
+        CheckPlacement(n, Transform{1, 0, 0, -1, b.left, b.top}, x.matrix, "image transform");
         ReadCommon(n, id, st);
         return id;
     }
 
-    ArtId ReadUse(const XmlNode& n, ArtId parent, const AIRealMatrix& ctm, const StyleText& st) {
+    ArtId ReadUse(const XmlNode& n, ArtId parent, const Transform& ctm, const StyleText& st) {
         std::string href = n.AttributeOr("xlink:href", n.AttributeOr("href", ""));
         if (href.size() < 2 || href[0] != '#') {
             // Another file is never read: the reference draws nothing.
@@ -1057,7 +1087,7 @@ private:
             if (fUsing.count(ref)) Fail(n, "<use> refers to itself through #" + ref);
             fUsing.insert(ref);
             ArtId def = fDoc.AllocateArt(kGroupArt);
-            if (Drawable(*it->second)) ReadArt(*it->second, def, hostgeo::Identity(), StyleText{}, false);
+            if (Drawable(*it->second)) ReadArt(*it->second, def, Transform{}, StyleText{}, false);
             fUsing.erase(ref);
             fDoc.NewSymbol(ref, def, &symbol);
             fSymbolById[ref] = symbol;
@@ -1066,7 +1096,7 @@ private:
         ArtId id = NewArtIn(kSymbolArt, parent);
         ArtExtra& x = fDoc.TouchArt(id).Extra();
         x.symbol = symbol;
-        x.matrix = (ux || uy) ? hostgeo::Concat(hostgeo::Translation((AIReal)ux, (AIReal)uy), ctm) : ctm;
+        x.matrix = ToReal((ux || uy) ? Concat(Translation(ux, uy), ctm) : ctm);
         CheckMatrix(n, x.matrix, "use transform");
         ReadCommon(n, id, st);
         return id;
@@ -1380,7 +1410,7 @@ private:
 
     const XmlNode& fRoot;
     Document& fDoc;
-    AIRealMatrix fRootMatrix{1, 0, 0, 1, 0, 0};
+    Transform fRootMatrix;
     std::map<std::string, const XmlNode*> fById;
     std::map<std::string, uint32_t> fColorById, fPaintById, fSymbolById;
     std::set<std::string> fUsing;

@@ -2,14 +2,11 @@
 # folder of its own takes that name), and its window as a library that tests drive too.
 set(VHOST_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(vhost_window STATIC ${VHOST_DIR}/VhostWindow.cpp ${VHOST_DIR}/VhostUserInterface.cpp
-  ${VHOST_DIR}/VhostDialogScript.cpp ${VHOST_DIR}/VhostScript.cpp ${VHOST_DIR}/VhostPanelWindows.cpp)
+  ${VHOST_DIR}/VhostDialogScript.cpp ${VHOST_DIR}/VhostScript.cpp ${VHOST_DIR}/VhostPanelWindows.cpp
+  ${VHOST_DIR}/VhostDocument.cpp)
 target_include_directories(vhost_window PUBLIC ${VHOST_DIR} ${VHOST_DIR}/..)
 target_link_libraries(vhost_window PUBLIC velosta_host velosta_platform ${wxWidgets_LIBRARIES})
 add_executable(vhost ${VHOST_DIR}/VhostMain.cpp)
 # The toolkit that a plug-in starts in the process also makes the panels' floating windows.
 target_link_libraries(vhost PRIVATE vhost_window)
 set_target_properties(vhost PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/host)
-if(EXISTS ${VHOST_DIR}/VhostDocument.cpp)
-  target_sources(vhost_window PRIVATE ${VHOST_DIR}/VhostDocument.cpp)
-  target_compile_definitions(vhost_window PUBLIC VHOST_HAS_DOCUMENT_COMMANDS=1)
-endif()

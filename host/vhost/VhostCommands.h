@@ -16,8 +16,7 @@ struct VhostCommand {
     ASErr (*run)(Host& host, const std::vector<std::string>& arguments);
 };
 
-// Defined in VhostDocument.cpp by the document module when it is built (VHOST_HAS_DOCUMENT_COMMANDS):
-// appends its commands to the table.
+// Defined in VhostDocument.cpp: appends the document commands to the table.
 void VhostAddDocumentCommands(std::vector<VhostCommand>& table);
 
 // Prints one line of vhost's output (standard output, flushed).

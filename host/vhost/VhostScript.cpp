@@ -121,9 +121,7 @@ std::vector<VhostCommand> VhostCommandTable() {
         {"browser", 1, "on|off", "whether a web browser is available", CmdBrowser},
         {"script", 1, "FILE", "run the commands of a file, one a line", CmdScript},
     };
-#ifdef VHOST_HAS_DOCUMENT_COMMANDS
     VhostAddDocumentCommands(table);
-#endif
     return table;
 }
 

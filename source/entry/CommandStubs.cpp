@@ -17,18 +17,12 @@ void ReportUnsupportedCommand() {
 
 }  // namespace
 
-// Plotting dialogs
-void PlotDlg(bool /*selectedOnly*/) { ReportUnsupportedCommand(); }
-
 // Register marks and design tools
 void WriteTombo(AIMenuMessage* /*message*/) { ReportUnsupportedCommand(); }
 void Shadow() { ReportUnsupportedCommand(); }
 void ShadowRemove() { ReportUnsupportedCommand(); }
-void Trapping() { ReportUnsupportedCommand(); }
 void WeedTool() { ReportUnsupportedCommand(); }
 void WeedRemove() { ReportUnsupportedCommand(); }
-void ExtractFrameMain() { ReportUnsupportedCommand(); }
-void JoinPath() { ReportUnsupportedCommand(); }
 
 // Print-and-cut output
 void ChromadeckOutput() { ReportUnsupportedCommand(); }

@@ -8,18 +8,12 @@
 #include "FrameHooks.h"
 #include "SettingDialog.h"
 
-// Plotting dialogs
-void PlotDlg(bool selectedOnly);
-
 // Register marks and design tools
 void WriteTombo(AIMenuMessage* message);
 void Shadow();
 void ShadowRemove();
-void Trapping();
 void WeedTool();
 void WeedRemove();
-void ExtractFrameMain();
-void JoinPath();
 
 // Print-and-cut output
 void ChromadeckOutput();

@@ -10,17 +10,21 @@
 #include "AITool.h"
 #include "ArtPreparation.h"
 #include "CommandStubs.h"
+#include "PlotDialog.h"
 #include "CutLayer.h"
 #include "WxLauncherView.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
+#include "ExtractFrame.h"
 #include "Globals.h"
 #include "HostSuites.h"
+#include "JoinPath.h"
 #include "Language.h"
 #include "Menus.h"
 #include "OtherPluginCall.h"
 #include "SPAccess.h"
 #include "SPInterface.h"
+#include "Trapping.h"
 
 namespace {
 

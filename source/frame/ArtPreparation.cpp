@@ -368,18 +368,12 @@ int32_t ConvertPathFromRaster() {
     return err;
 }
 
+bool NeitherPrintsNorCuts(const AIPathStyle& style) { return !style.fillPaint && !style.strokePaint && !style.clip; }
+
 int32_t DeselectNoFillAndStrokePath() {
-    AIArtSet set = nullptr;
-    int32_t err = WithExceptionFrame([&] {
-        uint64_t count = 0;
-        Exception(GetSelectedPath(&set, &count));
-        for (AIArtHandle path : ArtSetContents(set)) {
-            const AIPathStyle style = StyleOf(path);
-            if (!style.fillPaint && !style.strokePaint && !style.clip) Select(path, false);
-        }
+    return WalkSelection(GetSelectedPath, [](AIArtHandle path) {
+        if (NeitherPrintsNorCuts(StyleOf(path))) Select(path, false);
     });
-    DisposeArtSet(&set);
-    return err;
 }
 
 int32_t ReleaseCompound() {

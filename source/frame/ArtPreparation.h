@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "AIGeometry.h"
+#include "AIPathStyle.h"
 
 void PileRecognite();
 int32_t PileRecogniteProcess(bool strict, bool frame);
@@ -18,6 +19,8 @@ int32_t ClippingManagement(bool selectedOnly);
 int32_t CheckImpossibleArt(bool strict);
 int32_t ConvertPathFromRaster();
 int32_t DeselectNoFillAndStrokePath();
+// A path of this style neither prints nor cuts: no fill, no stroke and no clipping role.
+bool NeitherPrintsNorCuts(const AIPathStyle& style);
 int32_t ReleaseCompound();
 int32_t RemoveArt(AIArtSet set);
 int32_t SetExtractFrameStyle();

@@ -2,6 +2,7 @@
 // higher layers; those layers fill this table at start-up, so the frame never links to them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "AIGeometry.h"
@@ -12,6 +13,13 @@ struct ArtworkServices {
     // Register-mark art (tags, or the host's trim marks on models that read them); prior picks the
     // sibling a trim mark is paired with.
     bool (*isTomboArt)(AIArtHandle art, bool prior) = nullptr;
+    // The register-mark rectangle and mark size (mm) by the marks' tags; kTomboNotFoundErr without them.
+    int32_t (*getTagTomboBoundsAndSize)(AIRealRect* bounds, int32_t* size) = nullptr;
+    // The same, falling back on the host's trim marks on models that read them.
+    int32_t (*getTomboBoundsAndSize)(AIRealRect* bounds, int32_t* size) = nullptr;
+    // The pattern ID of the sheet (into text of size bytes) and its orientation, 0..359 degrees.
+    bool (*getTomboPatternIDText)(char* text, size_t size) = nullptr;
+    int64_t (*getTurnStateOfPatternTombo)() = nullptr;
     // Disposes every selected path without fill, stroke and clipping role; returns the code.
     int32_t (*deleteNullPath)() = nullptr;
     // Plotting bounds of a tile of g.tileList (raises the host's error).
@@ -21,6 +29,9 @@ struct ArtworkServices {
     // The caution with a "don't show again" box (true when confirmed) and the plain message.
     bool (*caution2)(CautionID id, bool* showAgain, bool showCancel) = nullptr;
     void (*message)(CautionID id) = nullptr;
+    // Whether a stored tile-mark rectangle holds a mark, and the mark's square from it (in may be out).
+    bool (*haveTileMark)(const AIRealRect* rect) = nullptr;
+    void (*getTileMarkRect)(const AIRealRect* in, AIRealRect* out) = nullptr;
 };
 
 extern ArtworkServices gArtworkServices;

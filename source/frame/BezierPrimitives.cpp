@@ -13,12 +13,11 @@
 #include "HostSuites.h"
 #include "Matrices.h"
 #include "Memory.h"
+#include "Units.h"
 
 namespace {
 
 constexpr long kDrawDataGrowth = 10;
-// Millimetres per point: 25.4 / 72.
-constexpr double kMillimetresPerPoint = 0.35277777777777775;
 // The host flattens in units of ten points, so its fixed tolerance 0.01 is a tenth of a point there.
 constexpr double kFlattenUnit = 10;
 constexpr AIReal kFlattenMaxSegment = 10000;

@@ -10,11 +10,7 @@
 #include "Language.h"
 #include "PlotLists.h"
 #include "Predicates.h"
-
-// Millimetres, centimetres and inches per point (25.4 mm to the inch, 72 points to the inch).
-constexpr double kMillimetresPerPoint = 25.4 / 72;
-constexpr double kCentimetresPerPoint = 2.54 / 72;
-constexpr double kInchesPerPoint = 1.0 / 72;
+#include "Units.h"
 
 // Dialog coordinates are 16-bit in the dialog manager.
 constexpr double kDialogCoordinateLimit = 32767;

@@ -128,3 +128,11 @@ void CopyTextField(char* dst, size_t size, const char* src) {
     memmove(dst, src, length);
     dst[length] = '\0';
 }
+
+bool CopyWholeText(char* dst, size_t size, const char* src) {
+    if (src == nullptr) return false;
+    const size_t length = strlen(src);
+    if (length >= size) return false;
+    memmove(dst, src, length + 1);
+    return true;
+}

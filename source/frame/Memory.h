@@ -25,3 +25,6 @@ unsigned char* SUctopstr(char* text);   // null (and the text unchanged) for mor
 
 // Copies a text into a fixed field, cut so that no multi-byte character is split.
 void CopyTextField(char* dst, size_t size, const char* src);
+// Copies a text (a tag) into a fixed field only when it fits whole; otherwise the field keeps what it
+// held and the result is false. A tag cut short would name nothing.
+bool CopyWholeText(char* dst, size_t size, const char* src);

@@ -32,21 +32,14 @@ int32_t MakeSet(AIArtSet* set, uint64_t* count, Fill&& fill) {
     return err;
 }
 
-template <class Get>
-int32_t FillVector(std::vector<AIArtHandle>* vector, Get&& get) {
+// The selected objects that have a parent (a layer's own group is none of them).
+int32_t FillVector(std::vector<AIArtHandle>* vector, SelectionGetter get) {
     vector->clear();
-    AIArtSet set = nullptr;
-    int32_t err = WithExceptionFrame([&] {
-        uint64_t count = 0;
-        Exception(get(&set, &count));
-        for (AIArtHandle art : ArtSetContents(set)) {
-            AIArtHandle parent = nullptr;
-            Exception(sAIArt->GetArtParent(art, &parent));
-            if (parent != nullptr) vector->push_back(art);
-        }
+    return WalkSelection(get, [&](AIArtHandle art) {
+        AIArtHandle parent = nullptr;
+        Exception(sAIArt->GetArtParent(art, &parent));
+        if (parent != nullptr) vector->push_back(art);
     });
-    DisposeArtSet(&set);
-    return err;
 }
 
 }  // namespace
@@ -62,6 +55,17 @@ std::vector<AIArtHandle> ArtSetContents(AIArtSet set) {
         out.push_back(art);
     }
     return out;
+}
+
+int32_t WalkSelection(SelectionGetter get, const std::function<void(AIArtHandle)>& visit) {
+    AIArtSet set = nullptr;
+    int32_t err = WithExceptionFrame([&] {
+        uint64_t count = 0;
+        Exception(get(&set, &count));
+        for (AIArtHandle art : ArtSetContents(set)) visit(art);
+    });
+    DisposeArtSet(&set);
+    return err;
 }
 
 int32_t GetSelectedArt(AIArtSet* set, uint64_t* count) {
@@ -120,8 +124,13 @@ int32_t DeselectAll() {
 int32_t ReselectArt(AIArtSet set) {
     return WithExceptionFrame([&] {
         NeedArtSuites();
+        // A container reads as selected when anything inside it is, and selecting it selects all of it:
+        // the art without children carries the selection, so only that is selected again.
         for (AIArtHandle art : ArtSetContents(set)) {
-            if (sAIArt->ValidArt(art, true)) Exception(sAIArt->SetArtUserAttr(art, kArtSelected, kArtSelected));
+            if (!sAIArt->ValidArt(art, true)) continue;
+            AIArtHandle child = nullptr;
+            Exception(sAIArt->GetArtFirstChild(art, &child));
+            if (child == nullptr) Exception(sAIArt->SetArtUserAttr(art, kArtSelected, kArtSelected));
         }
     });
 }

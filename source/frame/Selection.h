@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "AIGeometry.h"
@@ -23,3 +24,9 @@ int32_t RenewalSelectState();
 
 // The art of a set, in set order (errors are raised).
 std::vector<AIArtHandle> ArtSetContents(AIArtSet set);
+
+// Visits the art of a selection set (GetSelectedArt, GetSelectedPath, ...) taken before the walk, so that
+// deselecting or deleting art on the way does not change what is visited. Runs in its own handler frame
+// and disposes the set on every way out; returns 0 or the first code raised.
+typedef int32_t (*SelectionGetter)(AIArtSet* set, uint64_t* count);
+int32_t WalkSelection(SelectionGetter get, const std::function<void(AIArtHandle)>& visit);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ErrorCodes.h"
@@ -107,6 +108,11 @@ void ChangeSpoolFile(FILE* stream, const char* path) {
     std::snprintf(sSpoolPath, sizeof sSpoolPath, "%s", path ? path : "");
 }
 
+// The plot file chosen by the user is written to a temporary file beside it and renamed into place when
+// the job has written it completely, so that a failed job never leaves half a plot file under that name.
+static char sFileOutTarget[kPathBufferSize] = "";   // UTF-8 path of the chosen file; empty for a host temporary
+static char sFileOutWork[kPathBufferSize] = "";     // UTF-8 path of the file being written
+
 int32_t OpenFileOutFile() {
     int32_t err = WithExceptionFrame([&] {
         if (g->useOutputFileName) {
@@ -114,15 +120,32 @@ int32_t OpenFileOutFile() {
             char path[kPathBufferSize];
             Exception(OpenTemporaryFile(path, sizeof path, &stream));
             sFileOutStream = stream;
+            sFileOutTarget[0] = '\0';
+            std::snprintf(sFileOutWork, sizeof sFileOutWork, "%s", PlatformPathToFileSystem(path).c_str());
             std::snprintf(g->outputFileName, sizeof g->outputFileName, "%s", path);
             return;
         }
         char path[kPathBufferSize] = "";
         if (!PutFileDialog(Tag2Msg("<kFileOutMsg>"), "VLCommand.dat", path)) Exception(kUserCanceledErr);
-        sFileOutStream = MyOpen(path, "w+b");
-        if (!sFileOutStream) Exception(kUnknownErr);
+        std::string target = PlatformPathToFileSystem(path);
+        if (target.empty() || target.size() + 8 >= kPathBufferSize) Exception(kUnknownErr);
+        std::string work = target + ".XXXXXX";
+        int fd = mkstemp(work.data());
+        if (fd < 0) Exception(kUnknownErr);
+        // mkstemp makes the file private; the plot file gets the permissions a new file of the user gets.
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        sFileOutStream = fdopen(fd, "w+b");
+        if (!sFileOutStream) {
+            close(fd);
+            unlink(work.c_str());
+            Exception(kUnknownErr);
+        }
+        std::snprintf(sFileOutTarget, sizeof sFileOutTarget, "%s", target.c_str());
+        std::snprintf(sFileOutWork, sizeof sFileOutWork, "%s", work.c_str());
     });
-    if (err) CloseFileOutFile();
+    if (err) DiscardFileOutFile();
     return err;
 }
 
@@ -133,9 +156,26 @@ int32_t WriteFileOutFile(long length, const char* data) {
 }
 
 int32_t CloseFileOutFile() {
+    if (!sFileOutStream) return 0;
+    // A file that could not be written out completely is no plot file: it is removed and the job fails.
+    bool written = std::fflush(sFileOutStream) == 0 && !std::ferror(sFileOutStream);
+    written = std::fclose(sFileOutStream) == 0 && written;
+    sFileOutStream = nullptr;
+    if (written && sFileOutTarget[0] != '\0') {
+        written = std::rename(sFileOutWork, sFileOutTarget) == 0;
+        if (!written) unlink(sFileOutWork);
+    } else if (!written) {
+        unlink(sFileOutWork);
+    }
+    sFileOutTarget[0] = sFileOutWork[0] = '\0';
+    return written ? 0 : kUnknownErr;
+}
+
+void DiscardFileOutFile() {
     if (sFileOutStream) {
         std::fclose(sFileOutStream);
         sFileOutStream = nullptr;
+        if (sFileOutWork[0] != '\0') unlink(sFileOutWork);
     }
-    return 0;
+    sFileOutTarget[0] = sFileOutWork[0] = '\0';
 }

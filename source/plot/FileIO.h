@@ -23,7 +23,11 @@ void ChangeSpoolFile(FILE* stream, const char* path);    // another open stream 
 // The plot file of one job.
 int32_t OpenFileOutFile();
 int32_t WriteFileOutFile(long length, const char* data);  // kUnknownErr on a short write
+// Closes the plot file: a chosen file is renamed into place from the temporary file it was written to.
+// Returns kUnknownErr, with nothing left, when it could not be completed.
 int32_t CloseFileOutFile();
+// Closes and removes a plot file that a failed job did not complete; nothing when none is open.
+void DiscardFileOutFile();
 
 // The host's folder, open-file and save-file dialogs. The title is already translated; on success
 // the chosen full path (platform encoding, at most 1023 bytes) is copied to outPath.

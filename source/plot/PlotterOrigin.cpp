@@ -5,7 +5,8 @@ static AIRealPoint sPlotterOrigin = {0, 0};
 double sPlotterMax[2] = {kFallbackSheetLimit, kFallbackSheetLimit};   // horizontal, vertical, points
 
 void SetPlotterOrigin(const AIRealPoint* origin) { sPlotterOrigin = *origin; }
-AIReal GetPlotterOriginH() { return sPlotterOrigin.h; }
-AIReal GetPlotterOriginV() { return sPlotterOrigin.v; }
+float GetPlotterOriginH() { return (float)sPlotterOrigin.h; }
+float GetPlotterOriginV() { return (float)sPlotterOrigin.v; }
+AIRealPoint GetPlotterOrigin() { return sPlotterOrigin; }
 double GetPlotterMaxH() { return sPlotterMax[0]; }
 double GetPlotterMaxV() { return sPlotterMax[1]; }

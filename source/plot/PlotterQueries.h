@@ -31,9 +31,11 @@ int32_t ParseTomboReply(const char* reply, float* first, float* second);
 // Plotter units to points with the step size of the settings ("0.025mm"), rounded to single precision.
 double PlotterUnitsToPoints(double value);
 
-// The plotter's origin and sheet limits as the sheet query before a plot reported them.
+// The plotter's origin and sheet limits as the sheet query before a plot reported them. The origin is
+// kept in full precision and read by the commands in single precision, as they compute.
 void SetPlotterOrigin(const AIRealPoint* origin);
-AIReal GetPlotterOriginH();
-AIReal GetPlotterOriginV();
+float GetPlotterOriginH();
+float GetPlotterOriginV();
+AIRealPoint GetPlotterOrigin();   // full precision, for the sort's start point
 double GetPlotterMaxH();
 double GetPlotterMaxV();

@@ -19,6 +19,7 @@
 #include "PlotLists.h"
 #include "Predicates.h"
 #include "ToolServices.h"
+#include "Units.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ constexpr const char* kTomboTags[] = {
     "TolvarVelostaMidReviseTomboTag",
 };
 constexpr const char* kTomboIDTag = "TolvarVelostaTomboIDTag";
-constexpr double kMillimetresPerPoint = 0.35277777777777775;
 constexpr int kTagValueSize = 256;
 
 // Pairs the two lines of one trim mark across calls.

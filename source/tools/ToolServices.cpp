@@ -5,5 +5,9 @@
 
 void InstallToolServices() {
     gArtworkServices.isTomboArt = IsTomboArt;
+    gArtworkServices.getTagTomboBoundsAndSize = GetTagTomboBoundsAndSize;
+    gArtworkServices.getTomboBoundsAndSize = GetTomboBoundsAndSize;
+    gArtworkServices.getTomboPatternIDText = GetTomboPatternIDText;
+    gArtworkServices.getTurnStateOfPatternTombo = GetTurnStateOfPatternTombo;
     gArtworkServices.deleteNullPath = DeleteNullPath;
 }

@@ -6,7 +6,7 @@
 
 #include "AIGeometry.h"
 
-// Fills the register-mark test and the null-path clean-up into the artwork model's service table.
+// Fills the register-mark services and the null-path clean-up into the artwork model's service table.
 void InstallToolServices();
 
 int32_t DeselectPluginArtInside();

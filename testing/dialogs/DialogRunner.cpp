@@ -18,8 +18,11 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <wx/imaglist.h>
+
 #include "WxADMBasic.h"
 #include "WxADMControls.h"
+#include "WxADMDrawer.h"
 #include "WxADMItem.h"
 #include "WxADMList.h"
 
@@ -268,6 +271,28 @@ wxPoint EntryPoint(ADMItemRef item, int index)
     return wxPoint(row.x + 10, row.y + row.height / 2);
 }
 
+MyListCtrl* ListCtrlOf(ADMDialogRef dialog, int32_t itemID)
+{
+    MyListCtrl* list = dynamic_cast<MyListCtrl*>(ControlOf(ItemOf(dialog, itemID)));
+    if (list == nullptr)
+        throw std::runtime_error("item " + std::to_string(itemID) + " is no list box");
+    return list;
+}
+
+// A mouse event in the list's rows, y pixels from the top of a row.
+void MouseOnRow(MyListCtrl* list, int row, wxEventType type, int y, bool leftDown)
+{
+    wxRect rect;
+    if (!list->GetItemRect(row, rect))
+        throw std::runtime_error("the list has no row " + std::to_string(row));
+    wxWindow* inner = list->InnerWindow();
+    wxMouseEvent event(type);
+    event.SetEventObject(inner);
+    event.SetPosition(wxPoint(10, rect.y + y));
+    event.m_leftDown = leftDown;
+    inner->GetEventHandler()->ProcessEvent(event);
+}
+
 }  // namespace
 
 bool StartToolkit()
@@ -497,6 +522,64 @@ Script& Script::ReadPictureID(int32_t itemID, int32_t* pictureID)
     return Do([=](ADMDialogRef d) { *pictureID = S().item->GetPictureID(ItemOf(d, itemID)); });
 }
 
+Script& Script::PressEntry(int32_t itemID, int entryIndex)
+{
+    return Do([=](ADMDialogRef d) { MouseOnRow(ListCtrlOf(d, itemID), entryIndex, wxEVT_LEFT_DOWN, 2, true); });
+}
+
+Script& Script::DragFromEntry(int32_t itemID, int entryIndex, int dy)
+{
+    for (int part = 1; part <= 3; ++part) {
+        Do([=](ADMDialogRef d) {
+            MouseOnRow(ListCtrlOf(d, itemID), entryIndex, wxEVT_MOTION, 2 + (dy - 2) * part / 3, true);
+        });
+    }
+    return *this;
+}
+
+Script& Script::ReleaseFromEntry(int32_t itemID, int entryIndex, int dy)
+{
+    return Do([=](ADMDialogRef d) { MouseOnRow(ListCtrlOf(d, itemID), entryIndex, wxEVT_LEFT_UP, dy, false); });
+}
+
+Script& Script::DragEntry(int32_t itemID, int entryIndex, int dy)
+{
+    PressEntry(itemID, entryIndex);
+    DragFromEntry(itemID, entryIndex, dy);
+    return ReleaseFromEntry(itemID, entryIndex, dy);
+}
+
+Script& Script::DrawItemInto(int32_t itemID, ADMImageRef image)
+{
+    return Do([=](ADMDialogRef d) {
+        ADMItemRef item = ItemOf(d, itemID);
+        ADMItemDrawProc draw = S().item->GetDrawProc(item);
+        ADMDrawerRef drawer = S().image->BeginADMDrawer(image);
+        if (drawer == nullptr)
+            throw std::runtime_error("the image gives no drawer");
+        if (draw != nullptr)
+            draw(item, drawer);
+        else
+            S().item->DefaultDraw(item, drawer);
+        S().image->EndADMDrawer(image);
+    });
+}
+
+Script& Script::ReadEntryPicture(int32_t itemID, int entryIndex, wxImage* picture)
+{
+    return Do([=](ADMDialogRef d) {
+        MyListCtrl* list = ListCtrlOf(d, itemID);
+        list->Refresh();
+        list->InnerWindow()->Refresh();
+        list->InnerWindow()->Update();
+        Flush();
+        wxImageList* pictures = list->GetImageList(wxIMAGE_LIST_SMALL);
+        if (pictures == nullptr || entryIndex >= pictures->GetImageCount())
+            throw std::runtime_error("the list drew no picture for row " + std::to_string(entryIndex));
+        *picture = pictures->GetBitmap(entryIndex).ConvertToImage();
+    });
+}
+
 Script& Script::ReadText(int32_t itemID, std::string* text)
 {
     return Do([=](ADMDialogRef d) {
@@ -567,6 +650,11 @@ void Flush()
             wxTheApp->ProcessIdle();
         }
     }
+}
+
+wxImage PixelsOf(ADMImageRef image)
+{
+    return WxADMImage::FromHandle(image)->ConvertToImage();
 }
 
 wxWindow* ControlOf(ADMItemRef item)

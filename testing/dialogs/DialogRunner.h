@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/image.h>
 #include <wx/window.h>
 
 #include "WxSuiteRegistry.h"
@@ -78,6 +79,17 @@ public:
     Script& DoubleClickEntry(int32_t itemID, int index);
     // Lets the dialog's loop run for a while, so that item timers tick and the display paints.
     Script& Pause(int milliseconds);
+    // The mouse on an entry of a list box, as the user's would arrive in the list's rows: a press 2 pixels
+    // into the entry, moves with the button held to dy pixels from the entry's top (in a few steps), and
+    // the release there. Each is one step, so the list repaints in between.
+    Script& PressEntry(int32_t itemID, int entryIndex);
+    Script& DragFromEntry(int32_t itemID, int entryIndex, int dy);
+    Script& ReleaseFromEntry(int32_t itemID, int entryIndex, int dy);
+    Script& DragEntry(int32_t itemID, int entryIndex, int dy);
+    // Draws the item with its draw procedure into the image (which keeps what earlier drawing left).
+    Script& DrawItemInto(int32_t itemID, ADMImageRef image);
+    // The picture the list box's entry draw procedure made for a row, after a repaint of the list.
+    Script& ReadEntryPicture(int32_t itemID, int entryIndex, wxImage* picture);
     // Records the value of an item into a variable that the test reads afterwards.
     Script& ReadText(int32_t itemID, std::string* text);
     Script& ReadFloat(int32_t itemID, float* value);
@@ -120,5 +132,8 @@ void Flush();
 
 // The toolkit window of an item (for tests that look at what the user sees).
 wxWindow* ControlOf(ADMItemRef item);
+
+// The pixels of an image of the Image suite.
+wxImage PixelsOf(ADMImageRef image);
 
 }  // namespace dialogrunner

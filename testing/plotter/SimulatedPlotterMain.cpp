@@ -4,11 +4,16 @@
 #include "SimulatedUsbPlotter.h"
 #include "UsbPlotterIds.h"
 #include "UsbSocketServer.h"
+#include "JobDrawing.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -23,7 +28,9 @@ static void Usage() {
                  "                   no-availability|twice|garbage] [--discovery-port P] [--command-port P]\n"
                  "                  [--record FOLDER]\n"
                  "                  [--misbehave silence|wrong-identity|garbage|split|slow|drop]\n"
-                 "                  [--delay MS] [--sheet REPLY]\n"
+                 "                  [--delay MS] [--sheet REPLY] [--render-jobs]\n"
+                 "       simplotter --render FILE [--out PREFIX] [--language auto|tpl2c|tpl1c|hpgl]\n"
+                 "                  [--step MM] [--sheet-size WIDTH,HEIGHT] [--pixels-per-mm N]\n"
                  "Serves a pseudo-terminal (its path is printed) and/or a TCP listener on a loopback\n"
                  "address, answers the identity, sheet and register-mark queries and records every byte.\n"
                  "Point the plug-in at the pseudo-terminal with VELOSTA_SERIAL_DEVICES=sim=PATH.\n"
@@ -31,7 +38,48 @@ static void Usage() {
                  "on a local socket; point the plug-in at it with VELOSTA_USB_SOCKET=SOCKET.\n"
                  "--lan N is network plotter N on 127.0.0.N: it answers discovery sent to 127.255.255.255\n"
                  "(UDP port 8002 unless --discovery-port) and takes commands on TCP port 11110 (or\n"
-                 "--command-port) of 127.0.0.N.\n");
+                 "--command-port) of 127.0.0.N.\n"
+                 "--render FILE draws each job of a recorded stream as PREFIX-N.svg and PREFIX-N.png (the\n"
+                 "knife's path in millimetres on the sheet, moves with the tool up dashed); PREFIX is FILE\n"
+                 "without its extension unless --out says otherwise. --step is millimetres a plotter unit\n"
+                 "(0.025 for TPL-IIc and HP-GL, 0.05 for TPL-Ic). A stream it cannot read is refused with\n"
+                 "the byte offset of the command. --render-jobs with --record draws every recording of the\n"
+                 "folder the same way when the simulated plotter stops.\n");
+}
+
+// Draws every job of one recording; returns the exit status.
+static int RenderFile(const std::string& file, const std::string& prefix, const simplot::InterpretOptions& reading,
+                      const simplot::DrawingOptions& drawing) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "simplotter: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
+        return 1;
+    }
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::string out = prefix;
+    if (out.empty()) {
+        out = file;
+        size_t slash = out.rfind('/'), dot = out.rfind('.');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) out.erase(dot);
+    }
+    std::vector<std::string> written;
+    std::string summary, error;
+    if (!simplot::RenderRecording(bytes.str(), out, reading, drawing, &written, &summary, &error)) {
+        std::fprintf(stderr, "simplotter: %s: %s\n", file.c_str(), error.c_str());
+        return 1;
+    }
+    std::fputs(summary.c_str(), stdout);
+    if (written.empty()) std::printf("%s: no job draws anything\n", file.c_str());
+    return 0;
+}
+
+static bool ParsePositive(const char* text, double* value) {
+    char* end = nullptr;
+    double v = std::strtod(text, &end);
+    if (end == text || *end != 0 || !(v > 0) || v > 1e6) return false;
+    *value = v;
+    return true;
 }
 
 int main(int argc, char** argv) {
@@ -48,6 +96,10 @@ int main(int argc, char** argv) {
     int discoveryPort = 8002, commandPort = 11110;
     SimMisbehaviour misbehaviour = SimMisbehaviour::kNone;
     int delay = 200;
+    std::string renderFile, renderPrefix;
+    bool renderJobs = false;
+    simplot::InterpretOptions reading;
+    simplot::DrawingOptions drawing;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         auto next = [&]() -> const char* {
@@ -80,6 +132,33 @@ int main(int argc, char** argv) {
             }
         }
         else if (a == "--delay") delay = std::atoi(next());
+        else if (a == "--render") renderFile = next();
+        else if (a == "--out") renderPrefix = next();
+        else if (a == "--render-jobs") renderJobs = true;
+        else if (a == "--language") {
+            if (!simplot::ParseLanguage(next(), &reading.language)) {
+                Usage();
+                return 2;
+            }
+        } else if (a == "--step") {
+            if (!ParsePositive(next(), &reading.stepMm)) {
+                Usage();
+                return 2;
+            }
+        } else if (a == "--pixels-per-mm") {
+            if (!ParsePositive(next(), &drawing.pixelsPerMm)) {
+                Usage();
+                return 2;
+            }
+        } else if (a == "--sheet-size") {
+            std::string size = next();
+            size_t comma = size.find(',');
+            if (comma == std::string::npos || !ParsePositive(size.substr(0, comma).c_str(), &drawing.sheetWidthMm) ||
+                !ParsePositive(size.substr(comma + 1).c_str(), &drawing.sheetHeightMm)) {
+                Usage();
+                return 2;
+            }
+        }
         else if (a == "--sheet") replies.sheet = std::string(next()) + "\r";
         else if (a == "--misbehave") {
             std::string m = next();
@@ -97,6 +176,11 @@ int main(int argc, char** argv) {
             Usage();
             return a == "--help" ? 0 : 2;
         }
+    }
+    if (!renderFile.empty()) return RenderFile(renderFile, renderPrefix, reading, drawing);
+    if (renderJobs && record.empty()) {
+        std::fprintf(stderr, "simplotter: --render-jobs draws the recordings of --record FOLDER\n");
+        return 2;
     }
     if (!pty && tcp.empty() && usb.empty() && lan == 0) pty = true;
     if (lan < 0 || lan > 254 || discoveryPort < 1 || discoveryPort > 65535 || commandPort < 1 || commandPort > 65535) {
@@ -162,5 +246,17 @@ int main(int argc, char** argv) {
     std::printf("received %zu bytes\n", plotter.Received().size());
     if (!usb.empty()) std::printf("received %zu bytes over USB\n", bus.BulkReceived(0).size());
     if (lan > 0) std::printf("received %zu bytes over the network\n", network.Plotter().Received().size());
-    return 0;
+    int status = 0;
+    if (renderJobs) {
+        // Every connection's recording in the folder, drawn beside it.
+        if (DIR* dir = opendir(record.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                std::string name = entry->d_name;
+                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bin") == 0)
+                    status |= RenderFile(record + "/" + name, std::string(), reading, drawing);
+            }
+            closedir(dir);
+        }
+    }
+    return status;
 }

@@ -1,4 +1,6 @@
 // The dialog layout tables: one table of item rows per dialog, with its caption and size.
+// One item row a line, however long, so that rows compare at a glance:
+// clang-format off
 #include "DialogLayout.h"
 
 #include <cstddef>

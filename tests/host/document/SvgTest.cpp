@@ -708,3 +708,56 @@ TEST_F(SvgTest, DrawingsOfThisMachineOpenAndSaveAgain) {
     testing::internal::GetCapturedStderr();
     std::printf("%zu drawings: %zu opened, %zu refused\n", files.size(), opened, refused);
 }
+
+// Nested transforms are combined in double whatever the real type, and each point is rounded once: a far
+// translation and its way back keep a small figure where a double computation puts it (in float the
+// translation alone moves it by thousandths of a point), and twelve rotations with scales do too.
+TEST_F(SvgTest, NestedTransformsAreCombinedInDouble) {
+    const double pi = std::acos(-1.0);
+    typedef std::function<void(double&, double&)> Step;
+    auto translate = [](double tx, double ty) -> Step { return [=](double& x, double& y) { x += tx, y += ty; }; };
+    const Step rotateAndScale = [pi](double& x, double& y) {
+        const double c = std::cos(7 * pi / 180), s = std::sin(7 * pi / 180);
+        const double rx = 1.1 * (c * x - s * y), ry = 1.1 * (s * x + c * y);
+        x = rx, y = ry;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, Step>> groups;   // outermost first
+    } cases[] = {
+        {"far and back", {{"translate(-100000,0)", translate(-100000, 0)}, {"translate(100000.3,0.7)", translate(100000.3, 0.7)}}},
+        {"rotations", std::vector<std::pair<std::string, Step>>(12, {"rotate(7) scale(1.1)", rotateAndScale})},
+    };
+    const double points[2][2] = {{0.1, 0.2}, {3.7, -2.9}};
+    for (const Case& c : cases) {
+        std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\">\n";
+        for (const auto& g : c.groups) text += "<g transform=\"" + g.first + "\">";
+        text += "<path d=\"M 0.1,0.2 L 3.7,-2.9\"/>";
+        for (size_t i = 0; i < c.groups.size(); ++i) text += "</g>";
+        text += "</svg>";
+        Document* d = nullptr;
+        std::string error;
+        ASSERT_EQ(kNoErr, ReadSvgText(text, &d, &error)) << c.name << ": " << error;
+        std::unique_ptr<Document> owner(d);
+        const Art* path = nullptr;
+        d->WalkPreOrder([&](ArtId id, int32_t) {
+            if (d->ArtAt(id)->type == kPathArt) path = d->ArtAt(id);
+        });
+        ASSERT_NE(nullptr, path) << c.name;
+        ASSERT_EQ(2u, path->segments.size()) << c.name;
+        for (int k = 0; k < 2; ++k) {
+            // Innermost group first, then the page: 1 px = 0.75 pt, y up from the bottom of 1000 px.
+            double x = points[k][0], y = points[k][1];
+            for (auto g = c.groups.rbegin(); g != c.groups.rend(); ++g) g->second(x, y);
+            const double h = x * 0.75, v = 750 - y * 0.75;
+            // Within a unit in the last place of the real type, or rounding noise of double arithmetic.
+            auto near = [](double got, double expected) {
+                const AIReal r = (AIReal)expected;
+                const double unit = std::fabs((double)std::nextafter(r, (AIReal)1e30) - r);
+                return std::fabs(got - expected) <= std::max(unit, 1e-9);
+            };
+            EXPECT_TRUE(near(path->segments[k].p.h, h)) << c.name << " " << k << ": " << path->segments[k].p.h << " " << h;
+            EXPECT_TRUE(near(path->segments[k].p.v, v)) << c.name << " " << k << ": " << path->segments[k].p.v << " " << v;
+        }
+    }
+}

@@ -1,0 +1,416 @@
+// Job framing: copy replay, sheet cuts, head move, frame and tile marks, and the tile auto cut.
+#include "JobFraming.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ArtworkServices.h"
+#include "CommandTable.h"
+#include "CutConditionCommands.h"
+#include "ErrorCodes.h"
+#include "ExceptionFrames.h"
+#include "FileIO.h"
+#include "Globals.h"
+#include "Language.h"
+#include "Matrices.h"
+#include "PlotData.h"
+#include "PlotJob.h"
+#include "PlotLists.h"
+#include "PlotterQueries.h"
+#include "Ports.h"
+#include "Predicates.h"
+#include "Progress.h"
+#include "SpoolReader.h"
+#include "TextFill.h"
+
+namespace {
+
+// 0.1 mm in points as single precision: copies stand this far off the origin unless register marks
+// place them.
+constexpr float kCopyMargin = 0.28346458f;
+constexpr float kMillimetresPerPointF = 0.35277777777777775f;
+constexpr size_t kFrameTextSize = 1024;
+
+// --- Reading and writing the table's forms quickly -------------------------------------------------
+// The replay handles every command of every copy, so it reads the parse forms and writes the output forms
+// of the table itself instead of through scanf and printf: "%f" reads as strtof, "%lf" as strtod, "%d" and
+// "%hd" as strtol, and "%.Nf" prints the correctly rounded value, exactly as the C library does in the "C"
+// locale (the job runs in it).
+
+struct Value {
+    bool integer;
+    double real;
+    long whole;
+};
+
+// Reads text with a parse form. Returns how many values were read before the form and the text parted.
+int ScanForm(const char* text, const char* textEnd, const char* form, Value* values, int capacity) {
+    int n = 0;
+    const char* t = text;
+    for (const char* f = form; *f != '\0';) {
+        if (*f != '%') {
+            if (*t != *f) return n;
+            ++t;
+            ++f;
+            continue;
+        }
+        ++f;
+        char* end = nullptr;
+        if (n >= capacity) return n;
+        if (f[0] == 'f') {
+            // The spool's own numbers are plain decimals: from_chars reads them as strtof does, faster;
+            // anything else (a sign, blanks) takes the C library's path.
+            float v = 0;
+            std::from_chars_result r = std::from_chars(t, textEnd > t ? textEnd : t, v);
+            if (r.ec == std::errc()) {
+                end = const_cast<char*>(r.ptr);
+            } else {
+                v = std::strtof(t, &end);
+            }
+            if (end == t) return n;
+            values[n++] = Value{false, v, 0};
+            f += 1;
+        } else if (f[0] == 'l' && f[1] == 'f') {
+            double v = std::strtod(t, &end);
+            if (end == t) return n;
+            values[n++] = Value{false, v, 0};
+            f += 2;
+        } else if (f[0] == 'd' || (f[0] == 'h' && f[1] == 'd')) {
+            long v = std::strtol(t, &end, 10);
+            if (end == t) return n;
+            if (f[0] == 'h') v = (short)v;
+            values[n++] = Value{true, 0, v};
+            f += f[0] == 'h' ? 2 : 1;
+        } else {
+            return n;
+        }
+        t = end;
+    }
+    return n;
+}
+
+// Writes an output form with values; -1 when it does not fit size bytes (out then holds the empty text).
+long PrintForm(char* out, size_t size, const char* form, const Value* values, int count) {
+    char* o = out;
+    char* const last = out + size - 1;   // room for the zero
+    int n = 0;
+    for (const char* f = form; *f != '\0';) {
+        if (*f != '%') {
+            if (o >= last) goto overflow;
+            *o++ = *f++;
+            continue;
+        }
+        ++f;
+        {
+            if (n >= count) goto overflow;
+            if (*f == '.') {
+                int precision = f[1] - '0';
+                f += 3;   // ".Nf"
+                std::to_chars_result r = std::to_chars(
+                    o, last, values[n].integer ? (double)values[n].whole : values[n].real, std::chars_format::fixed, precision);
+                if (r.ec != std::errc()) goto overflow;
+                o = r.ptr;
+            } else {
+                f += 1;   // "d"
+                std::to_chars_result r = std::to_chars(o, last, values[n].integer ? values[n].whole : (long)values[n].real);
+                if (r.ec != std::errc()) goto overflow;
+                o = r.ptr;
+            }
+            ++n;
+        }
+    }
+    *o = '\0';
+    return o - out;
+overflow:
+    if (size > 0) out[0] = '\0';
+    return -1;
+}
+
+bool BeginsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+struct Recognition {
+    int16_t parse;    // the row read
+    int values;       // values to read; 0: recognised by its leading text
+    int16_t emit;     // the row sent
+    uint8_t offset;   // which values take the offset: bit k for the pair starting at value k
+    int16_t column;   // -1 any column, else only that one
+};
+
+// The replay's recognition table, in the order the forms are tried.
+constexpr Recognition kRecognitions[] = {
+    {kCmdPenUpMoveParse, 2, kCmdPenUpMove, 0x01, -1},
+    {kCmdPenDownMoveParse, 2, kCmdPenDownMove, 0x01, -1},
+    {kCmdArcParse, 7, kCmdArc, 0x02 | 0x08 | 0x20, 1},
+    {kCmdArcParse, 4, kCmdArc, 0x01 | 0x04, 0},
+    {kCmdCircleParse, 3, kCmdCircle, 0x01, -1},
+    {kCmdPenUp, 0, kCmdPenUp, 0, -1},
+    {kCmdPenDown, 0, kCmdPenDown, 0, -1},
+    {kCmdToolParse, 1, kCmdTool, 0, -1},
+    {kCmdSpeedParse, 2, kCmdSpeed, 0, -1},
+    {kCmdPressureParse, 2, kCmdPressure, 0, -1},
+    {kCmdThetaParse, 2, kCmdTheta, 0, -1},
+    {kCmdOffsetParse, 1, kCmdOffset, 0, -1},
+    {kCmdSplineParse, 6, kCmdSpline, 0x01 | 0x04 | 0x10, -1},
+    {kCmdSplineResolutionParse, 1, kCmdSplineResolution, 0, -1},
+    {kCmdDefaultCondition, 0, kCmdDefaultCondition, 0, -1},
+    {kCmdDepthParse, 1, kCmdDepth, 0, -1},
+    {kCmdSpindleParse, 1, kCmdSpindle, 0, -1},
+    {kCmdThicknessParse, 1, kCmdThickness, 0, -1},
+    {kCmdMillSpeedParse, 2, kCmdMillSpeed, 0, -1},
+    {kCmdMicroJoint, 0, kCmdMicroJoint, 0, -1},
+    {kCmdZSpeedParse, 1, kCmdZSpeed, 0, -1},
+};
+
+// Formats an output row with a point pair (first, second coordinate) into text at its end.
+void AppendMove(std::string& text, int16_t column, int16_t row, float first, float second, size_t limit) {
+    char command[kSpoolCommandMax];
+    Value v[2] = {{false, ConvPlotUnit(first), 0}, {false, ConvPlotUnit(second), 0}};
+    long n = PrintForm(command, sizeof command, commandTbl[row][column], v, 2);
+    if (n < 0 || text.size() + (size_t)n >= limit) Exception(kFixedOverflowErr);
+    text.append(command, (size_t)n);
+}
+
+void SendFormatted(uint8_t buffered, const char* form, const Value* values, int count) {
+    char text[kSpoolCommandMax];
+    long n = PrintForm(text, sizeof text, form, values, count);
+    if (n < 0) Exception(kFixedOverflowErr);
+    if (n > 0) Exception(PlotDataOut(n, text, buffered));
+}
+
+void WriteSpool(const std::string& text) {
+    if (!text.empty()) Exception(WritePlotData(text.data(), (long)text.size()));
+}
+
+}  // namespace
+
+void ScaleProgress(int64_t current, int64_t maximum, int32_t* scaledCurrent, int32_t* scaledMaximum) {
+    int64_t divisor = maximum / INT32_MAX + 1;
+    if (current > maximum) current = maximum;
+    if (current < 0) current = 0;
+    *scaledCurrent = (int32_t)(current / divisor);
+    *scaledMaximum = (int32_t)(maximum / divisor);
+}
+
+long ReplayCommand(const char* command, long length, int16_t column, float a, float b, char* out, size_t size) {
+    Value values[9];
+    const char* end = command + length;
+    for (const Recognition& r : kRecognitions) {
+        if (r.column >= 0 && r.column != column) continue;
+        const char* form = commandTbl[r.parse][column];
+        if (r.values == 0) {
+            if (!BeginsWith(command, form)) continue;
+            const char* emitted = commandTbl[r.emit][column];
+            size_t n = std::strlen(emitted);
+            if (n >= size) return -1;
+            std::memcpy(out, emitted, n + 1);
+            return (long)n;
+        }
+        if (form[0] == '\0' || ScanForm(command, end, form, values, r.values) != r.values) continue;
+        for (int k = 0; k + 1 < r.values; ++k) {
+            if (!(r.offset & (1u << k))) continue;
+            values[k].real = (float)((float)values[k].real + a);
+            values[k + 1].real = (float)((float)values[k + 1].real + b);
+        }
+        return PrintForm(out, size, commandTbl[r.emit][column], values, r.values);
+    }
+    return -1;
+}
+
+void PlotPlot() {
+    const int16_t column = GetCommandIndex();
+    const bool rightBottom = IsRightBottomOrigin();
+    const bool tomboMode = IsTomboMode();
+    const bool tileList = IsTileList();
+    const bool autoCut = IsAutoCutMode();
+    float pitchAcross = g->originalWidth * g->scaleX / 100 + g->horizontalSpace;
+    float pitchDown = g->originalHeight * g->scaleY / 100 + g->verticalSpace;
+    if (g->frame) {
+        pitchAcross += 2 * g->frameMarginWidth;
+        pitchDown += 2 * g->frameMarginHeight;
+    }
+    const int64_t across = g->repeatCountH > 0 ? g->repeatCountH : 0;
+    const int64_t down = g->repeatCountV > 0 ? g->repeatCountV : 0;
+
+    int32_t err = WithExceptionFrame([&] {
+        long spoolSize = 0;
+        Exception(GetSpoolSize(&spoolSize));
+        const int64_t size = spoolSize;
+        // Copies × copies × bytes passes 32 bits on long jobs: counted in 64 and scaled for the bar.
+        const int64_t total = across * down * size;
+        OpenProgress();
+        const char* terminator = commandTbl[kCmdTerminator][column];
+        const char* plotting = Tag2Msg("<kPlottingMsg>");
+
+        for (int64_t r = 0; r < down; ++r) {
+            if (autoCut && !tileList && g->cutConditionKind != 6 && g->autoCutLineCut && r > 0) {
+                // The cut lies in the middle of the gap above the row.
+                Value v{false, ConvPlotUnit((float)r * pitchDown + g->layoutOriginY - 0.5f * g->verticalSpace), 0};
+                SendFormatted(1, commandTbl[kCmdAutoCutPosition][column], &v, 1);
+            }
+            for (int64_t c = 0; c < across; ++c) {
+                float vertical = ConvPlotUnit((float)r * pitchDown);
+                float horizontal = ConvPlotUnit((float)c * pitchAcross);
+                if (!tomboMode) {
+                    vertical += ConvPlotUnit(kCopyMargin);
+                    horizontal += ConvPlotUnit(kCopyMargin);
+                }
+                const float a = rightBottom ? vertical : horizontal;
+                const float b = rightBottom ? horizontal : vertical;
+
+                SpoolCommandReader reader(terminator[0]);
+                Exception(reader.Start());
+                const int64_t done = across * size * r + size * c;
+                for (;;) {
+                    SpoolCommand command;
+                    Exception(reader.Next(&command));
+                    if (command.length == 0) break;
+                    if (command.refilled) {
+                        const int64_t position = done + reader.Consumed() - command.length;
+                        long values[3] = {(long)(across * r + c + 1), (long)(across * down),
+                                          total > 0 ? (long)(position * 100 / total) : 0};
+                        char text[512];
+                        FillIntegerPlaceholders(plotting, values, 3, text, sizeof text);
+                        SetProgressText(text);
+                        int32_t current = 0, maximum = 0;
+                        ScaleProgress(position, total, &current, &maximum);
+                        UpdateProgress(current, maximum);
+                    }
+                    if (ProgressCancel()) {
+                        // The user stopped: nothing more is sent, the job ends with its trailer.
+                        CloseProgress();
+                        return;
+                    }
+                    char out[kSpoolCommandMax * 2];
+                    long n = ReplayCommand(command.text, command.length, column, a, b, out, sizeof out);
+                    if (n < 0) Exception(kUnknownErr);
+                    if (n > 0) Exception(PlotDataOut(n, out, 1));
+                }
+            }
+            Exception(PlotDataOut((long)std::strlen(terminator), terminator, 0));
+        }
+
+        if (autoCut && !tileList) {
+            float v = tomboMode ? g->sheetHeight + g->autoCutPosition
+                                : (float)down * pitchDown + g->layoutOriginY - g->verticalSpace + g->autoCutPosition +
+                                      kCopyMargin;
+            Value value{false, ConvPlotUnit(v), 0};
+            SendFormatted(0, commandTbl[kCmdAutoCutPosition][column], &value, 1);
+        }
+
+        if (g->headMove && !autoCut && !tomboMode && IsTileLast()) {
+            const bool renewal = IsRZModel() && g->headMoveOriginRenewal && IsTPL2c();
+            float h = GetPlotterOriginH() + g->headMoveWidthAdder;
+            if (CnvStrCmp(g->headMoveWidthType, "<kHeadMoveWidthMaxType>") == 0) {
+                h += (float)across * pitchAcross - g->horizontalSpace + g->layoutOriginX;
+                if (h > GetPlotterMaxH()) h = (float)GetPlotterMaxH();
+            }
+            if (renewal) h = GetPlotterOriginH();
+            float v = GetPlotterOriginV() + g->headMoveHeightAdder;
+            if (CnvStrCmp(g->headMoveHeightType, "<kHeadMoveHeightMaxType>") == 0) {
+                v += (float)down * pitchDown - g->verticalSpace + g->layoutOriginY;
+                if (v > GetPlotterMaxV()) v = (float)GetPlotterMaxV();
+            }
+            Value move[2] = {{false, ConvPlotUnit(rightBottom ? v : h), 0}, {false, ConvPlotUnit(rightBottom ? h : v), 0}};
+            SendFormatted(0, commandTbl[kCmdPenUpMove][column], move, 2);
+            if (renewal && !(IsPrintCutModel() && IsCut6Cut7Model())) {
+                float f = (float)move[0].real * GetStepSize() - GetPlotterOriginV() * kMillimetresPerPointF;
+                if (std::fabs(f) > 1.0f) {
+                    Value feed{false, f, 0};
+                    SendFormatted(0, commandTbl[kCmdFeed][column], &feed, 1);
+                }
+            }
+        }
+        CloseProgress();
+    });
+    if (err) {
+        CloseProgress();
+        Exception(err);
+    }
+}
+
+int32_t WriteFrameCommand(int16_t column) {
+    if (!g->frame) return 0;
+    return WithExceptionFrame([&] {
+        char condition[kConditionCommandSize] = "";
+        Exception(MakeCutConditionCommand(nullptr, 0, condition));
+        Exception(WritePlotData(condition, (long)std::strlen(condition)));
+
+        const float x0 = GetPlotterOriginH() + g->layoutOriginX;
+        const float y0 = GetPlotterOriginV() + g->layoutOriginY;
+        const float x1 = x0 + g->originalWidth * g->scaleX / 100 + 2 * g->frameMarginWidth;
+        const float y1 = y0 + g->originalHeight * g->scaleY / 100 + 2 * g->frameMarginHeight;
+        const bool rb = IsRightBottomOrigin();
+        const float aLo = rb ? y0 : x0, aHi = rb ? y1 : x1, bLo = rb ? x0 : y0, bHi = rb ? x1 : y1;
+        const float aMid = (aHi - aLo) * 0.5f + aLo, bMid = (bHi - bLo) * 0.5f + bLo;
+        const float m = g->markSize, mw = g->frameMarginWidth, mh = g->frameMarginHeight;
+        const bool marks = !IsTileList();
+
+        std::string text;
+        auto pu = [&](float a, float b) { AppendMove(text, column, kCmdPenUpMove, a, b, kFrameTextSize); };
+        auto pd = [&](float a, float b) { AppendMove(text, column, kCmdPenDownMove, a, b, kFrameTextSize); };
+        const bool centre = marks && g->centerMark, corner = marks && g->cornerMark;
+        if (centre && mh >= m) { pu(aHi, bMid); pd(aHi - m, bMid - m); pd(aHi - m, bMid + m); pd(aHi, bMid); }
+        if (corner && mh >= m && mw >= m) { pu(aHi - m, bHi); pd(aHi - m, bHi - m); pd(aHi, bHi - m); }
+        if (centre && mw >= m) { pu(aMid, bHi); pd(aMid - m, bHi - m); pd(aMid + m, bHi - m); pd(aMid, bHi); }
+        if (corner && mw >= m && mh >= m) { pu(aLo, bHi - m); pd(aLo + m, bHi - m); pd(aLo + m, bHi); }
+        if (centre && mh >= m) { pu(aLo, bMid); pd(aLo + m, bMid - m); pd(aLo + m, bMid + m); pd(aLo, bMid); }
+        if (corner && mw >= m && mh >= m) { pu(aLo, bLo + m); pd(aLo + m, bLo + m); pd(aLo + m, bLo); }
+        if (centre && mw >= m) { pu(aMid, bLo); pd(aMid - m, bLo + m); pd(aMid + m, bLo + m); pd(aMid, bLo); }
+        if (corner && mw >= m && mh >= m) { pu(aHi - m, bLo); pd(aHi - m, bLo + m); pd(aHi, bLo + m); }
+        pu(aHi, bLo); pd(aHi, bHi); pd(aLo, bHi); pd(aLo, bLo); pd(aHi, bLo); pu(aHi, bLo);
+        WriteSpool(text);
+    });
+}
+
+// Appends the square of one tile mark, mapped to plot space, to text.
+static void SetTileMarkCommand(const AIRealMatrix* matrix, std::string& text, int16_t column, AIRealRect* rect) {
+    if (gArtworkServices.haveTileMark == nullptr || gArtworkServices.getTileMarkRect == nullptr)
+        Exception(kFunctionNotSupportErr);
+    if (!gArtworkServices.haveTileMark(rect)) return;
+    gArtworkServices.getTileMarkRect(rect, rect);
+    MatrixXformRect(matrix, rect, rect);
+    const size_t limit = (size_t)-1;
+    const float l = (float)rect->left, t = (float)rect->top, r = (float)rect->right, b = (float)rect->bottom;
+    // Each point is converted on its own: ConvPlotUnit takes points.
+    AppendMove(text, column, kCmdPenUpMove, l, t, limit);
+    AppendMove(text, column, kCmdPenDownMove, r, t, limit);
+    AppendMove(text, column, kCmdPenDownMove, r, b, limit);
+    AppendMove(text, column, kCmdPenDownMove, l, b, limit);
+    AppendMove(text, column, kCmdPenDownMove, l, t, limit);
+}
+
+int32_t WriteTileMarkCommand(const AIRealMatrix* matrix, int16_t column) {
+    if (!IsTileList() || !g->tilMark) return 0;
+    return WithExceptionFrame([&] {
+        char condition[kConditionCommandSize] = "";
+        Exception(MakeCutConditionCommand(nullptr, 0, condition));
+        Exception(WritePlotData(condition, (long)std::strlen(condition)));
+        std::string text;
+        const TileTableFormat& tile = g->tileList[g->currentTile];
+        for (const AIRealRect& stored : tile.tileMarkRect) {
+            AIRealRect rect = stored;
+            SetTileMarkCommand(matrix, text, column, &rect);
+        }
+        text += commandTbl[kCmdPenUp][column];
+        WriteSpool(text);
+    });
+}
+
+int32_t TilingAutoCut(float position) {
+    if (!IsAutoCutModel() || !IsTPL2c()) return 0;
+    int32_t err = WithExceptionFrame([&] {
+        Exception(PortOpen());
+        WriteBufferClear();
+        const char* initialize = commandTbl[kCmdInitialize][0];
+        Exception(PlotDataOut((long)std::strlen(initialize), initialize, 0));
+        Value v{false, ConvPlotUnit(position + g->autoCutPosition), 0};
+        SendFormatted(0, commandTbl[kCmdAutoCutPosition][0], &v, 1);
+        const char* end = commandTbl[kCmdAutoCutEnd][0];
+        Exception(PlotDataOut((long)std::strlen(end), end, 0));
+    });
+    PortClose();
+    return err;
+}

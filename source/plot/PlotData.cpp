@@ -1,0 +1,275 @@
+// Plot data: per path its condition, repeats and pieces, per bezier the plotter primitives, into the spool.
+#include "PlotData.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "AIArt.h"
+#include "AITag.h"
+#include "BezierPrimitives.h"
+#include "BothSidesCut.h"
+#include "CommandTable.h"
+#include "ConditionLists.h"
+#include "CutConditionCommands.h"
+#include "ErrorCodes.h"
+#include "ExceptionFrames.h"
+#include "FileIO.h"
+#include "Globals.h"
+#include "HostSuites.h"
+#include "JobFraming.h"
+#include "Language.h"
+#include "Memory.h"
+#include "Milling.h"
+#include "PlotSort.h"
+#include "PlotterQueries.h"
+#include "Predicates.h"
+#include "Progress.h"
+#include "Segments.h"
+#include "TextFill.h"
+
+namespace {
+
+constexpr double kSplineResolution = 0.2;
+constexpr const char* kBothSidesCutTag = "TolvarVelostaBothSidesCutTag";
+
+void Write(const char* text, long length) {
+    if (length > 0) Exception(WritePlotData(text, length));
+}
+
+void WriteText(const char* text) { Write(text, (long)std::strlen(text)); }
+
+bool IsClosed(AIArtHandle art) {
+    ASBoolean closed = false;
+    Exception(sAIPath->GetPathClosed(art, &closed));
+    return closed;
+}
+
+std::vector<AIPathSegment> Segments(AIArtHandle art) {
+    int16_t count = 0;
+    Exception(sAIPath->GetPathSegmentCount(art, &count));
+    std::vector<AIPathSegment> segments((size_t)(count > 0 ? count : 0));
+    if (count > 0) Exception(sAIPath->GetPathSegments(art, 0, count, segments.data()));
+    return segments;
+}
+
+bool HasTag(AIArtHandle art, const char* name) {
+    char type[32] = "";
+    return sAITag->GetTagType(art, name, type, sizeof type) == kNoErr;
+}
+
+}  // namespace
+
+int32_t SetSplineResolution() {
+    if (!IsSplineApproximation() || !IsTPL2c()) return 0;
+    return WithExceptionFrame([&] {
+        char text[kSpoolCommandMax];
+        long n = FormatCommand(text, sizeof text, CommandTbl(kCmdSplineResolution), kSplineResolution);
+        if (n < 0) Exception(kUnknownErr);
+        Write(text, n);
+    });
+}
+
+int32_t ApproximationAndPlot(const AIPathSegment* segments, const AIRealMatrix* matrix, bool* penUp, int16_t moveRow) {
+    DrawData* list = nullptr;
+    long count = 0;
+    int32_t err = WithExceptionFrame([&] {
+        AIPathSegment pair[2] = {segments[0], segments[1]};
+        const float step = GetStepSize();
+        if (IsLineApproximation())
+            Exception(BezierToLine(pair, matrix, step, &list, &count));
+        else if (IsArcApproximation())
+            Exception(BezierToArc(pair, matrix, step, &list, &count));
+        else
+            Exception(BezierToSpline(pair, matrix, step, &list, &count));
+        if (count == 0) return;
+        // The spool's commands are at most kSpoolCommandMax bytes; a move and a pen-down go in one write.
+        char text[kSpoolCommandMax * 2];
+        if (*penUp) {
+            const DrawData& first = list[0];
+            if (first.kind != kDrawLine && first.kind != kDrawArc && first.kind != kDrawSpline) Exception(kUnknownErr);
+            long n = FormatCommand(text, sizeof text, CommandTbl(moveRow), first.x1, first.y1);
+            if (n < 0) Exception(kUnknownErr);
+            if (first.kind == kDrawArc) {
+                long m = FormatCommand(text + n, sizeof text - (size_t)n, "%s", CommandTbl(kCmdPenDown));
+                if (m < 0) Exception(kUnknownErr);
+                n += m;
+            }
+            Write(text, n);
+            *penUp = false;
+        }
+        for (long j = 0; j < count; ++j) {
+            const DrawData& d = list[j];
+            long n = 0;
+            switch (d.kind) {
+                case kDrawLine:
+                    if (j == 0) continue;   // the start point
+                    n = FormatCommand(text, sizeof text, CommandTbl(kCmdPenDownMove), d.x1, d.y1);
+                    break;
+                case kDrawArc:
+                    n = FormatCommand(text, sizeof text, CommandTbl(kCmdArcRecord), (int)d.direction, d.x1, d.y1,
+                                      d.x2, d.y2, d.x3, d.y3, d.centerX, d.centerY);
+                    break;
+                case kDrawSpline: {
+                    long p = FormatCommand(text, sizeof text, "%s", CommandTbl(kCmdPenDown));
+                    long s = p < 0 ? -1
+                                   : FormatCommand(text + p, sizeof text - (size_t)p, CommandTbl(kCmdSpline), d.x1,
+                                                   d.y1, d.x2, d.y2, d.x3, d.y3);
+                    n = s < 0 ? -1 : p + s;
+                    break;
+                }
+                default:
+                    Exception(kUnknownErr);
+            }
+            if (n < 0) Exception(kUnknownErr);
+            Write(text, n);
+        }
+    });
+    MyDisposePtr(list);
+    return err;
+}
+
+int32_t MakePlotDataDetail(AIArtHandle piece, const AIRealMatrix* matrix, int64_t repeat, const char* name, bool continuous,
+                           int64_t index, AIRealPoint* lastEnd) {
+    AIArtHandle duplicate = nullptr;
+    int32_t err = WithExceptionFrame([&] {
+        bool penUp = true;
+        Exception(sAIArt->DuplicateArt(piece, kPlaceBelow, piece, &duplicate));
+        const bool closed = IsClosed(duplicate);
+        const bool upcut = IsUpcut(name, repeat);
+
+        int16_t moveRow = kCmdPenUpMove;
+        if (continuous && repeat > 0) {
+            std::vector<AIPathSegment> s = Segments(duplicate);
+            if (!s.empty() && s[0].p.h == lastEnd->h && s[0].p.v == lastEnd->v && upcut == IsUpcut(name, repeat - 1))
+                moveRow = kCmdPenDownMove;
+        }
+        if (IsOffsetJointLength() && closed) Exception(InsertMillingStartPosition(duplicate, matrix));
+        if (IsMicroJoint() && closed) Exception(InsertMicroJointSegment(duplicate, matrix));
+
+        std::vector<AIPathSegment> s = Segments(duplicate);
+        const int16_t n = (int16_t)s.size();
+        if (n > 0) {
+            const bool backwards = closed && !upcut;
+            const int16_t beziers = closed ? n : (n > 1 ? (int16_t)(n - 1) : (int16_t)1);
+            int16_t at = 0;
+            for (int16_t k = 0; k < beziers; ++k) {
+                const int16_t to = backwards ? PreSegmentNumber(at, n) : NextSegmentNumber(at, n);
+                AIPathSegment pair[2] = {s[(size_t)at], s[(size_t)to]};
+                if (backwards) {
+                    for (AIPathSegment& seg : pair) std::swap(seg.in, seg.out);
+                }
+                // Joint marks: where a joint begins in the cutting direction the tool rises.
+                const uint8_t mark = (uint8_t)s[(size_t)at].corner;
+                const uint8_t beginMark = upcut ? kJointStartMark : kJointEndMark;
+                const uint8_t endMark = upcut ? kJointEndMark : kJointStartMark;
+                if (mark & beginMark) Exception(MakeMicroJointZCommand(name, repeat, true));
+                if (mark & endMark) Exception(MakeMicroJointZCommand(name, repeat, false));
+                Exception(ApproximationAndPlot(pair, matrix, &penUp, moveRow));
+                at = to;
+            }
+        }
+        if (IsMicroJoint() && closed) Exception(CreateMicroJointPath(name, repeat, duplicate, matrix, !upcut, index));
+    });
+    if (duplicate != nullptr) {
+        int32_t disposed = sAIArt->DisposeArt(duplicate);
+        if (err == 0) err = disposed;
+    }
+    return err;
+}
+
+int32_t MakePlotDataFromPath(const AIRealMatrix* matrix, AIArtHandle art, int16_t startSegment, const char* name,
+                             int64_t index) {
+    return WithExceptionFrame([&] {
+        const bool closed = IsClosed(art);
+        if (closed) Exception(RotateStartSegment(art, startSegment));
+        AIRealPoint firstPoint{0, 0};
+        {
+            std::vector<AIPathSegment> s = Segments(art);
+            if (!s.empty()) firstPoint = s[0].p;
+        }
+        const int16_t type = GetCutConditionType();
+        int64_t conditionIndex = -1;
+        int64_t repeats = 1;
+        if (name != nullptr && !IsToolSelectedList()) {
+            conditionIndex = GetIndexFromCutConditionName(type, name);
+            repeats = GetRepeatCount(type, conditionIndex);
+            if (repeats < 1) repeats = 1;
+        }
+        bool continuous = true;
+        AIRealPoint lastEnd{0, 0};
+        std::vector<AIArtHandle> bothSides;
+        bool bothSidesDone = false;
+        const bool bothSidesTagged = HasTag(art, kBothSidesCutTag);
+        for (int64_t i = 0; i < repeats; ++i) {
+            std::vector<AIArtHandle> pieces;
+            if (IsMilingModel() && closed && i > 0 && !g->previewOutput) {
+                bool ownOffset = false;
+                Exception(CreateRepeatOffsetPath(art, matrix, conditionIndex, i, &firstPoint, pieces, &ownOffset));
+                if (ownOffset) continuous = false;
+            } else if (bothSidesTagged) {
+                if (!bothSidesDone) {
+                    Exception(BothSidesCutExecute(art, bothSides));
+                    bothSidesDone = true;
+                }
+                pieces = bothSides;
+            } else {
+                pieces.push_back(art);
+            }
+            if (!continuous) WriteText(CommandTbl(kCmdPenUp));
+            char condition[kConditionCommandSize] = "";
+            Exception(MakeCutConditionCommand(name, (long)i, condition));
+            WriteText(condition);
+            for (AIArtHandle piece : pieces) {
+                Exception(MakePlotDataDetail(piece, matrix, i, name, continuous, index, &lastEnd));
+                std::vector<AIPathSegment> s = Segments(piece);
+                if (!s.empty()) lastEnd = IsClosed(piece) ? s.front().p : s.back().p;
+            }
+        }
+        WriteText(CommandTbl(kCmdPenUp));
+    });
+}
+
+int32_t MakePlotData(const AIRealMatrix* matrix, bool* cancel) {
+    *cancel = false;
+    int32_t err = WithExceptionFrame([&] {
+        ClearCurrentCutCondition();
+        ClearMicroJointData();
+        OpenProgress();
+        Exception(SetSplineResolution());
+        const int64_t count = GetNumberOfPath();
+        const SortData* entries = GetSortData();
+        const char* message = Tag2Msg("<kMakePlotDataMsg>");
+        for (int64_t i = 0; i < count; ++i) {
+            // One entry has nothing left to do: it shows 0 rather than dividing by zero.
+            const int64_t last = count - 1;
+            long percent[1] = {last > 0 ? (long)(i * 100 / last) : 0};
+            char text[512];
+            FillIntegerPlaceholders(message, percent, 1, text, sizeof text);
+            SetProgressText(text);
+            int32_t current = 0, maximum = 0;
+            ScaleProgress(i, last, &current, &maximum);
+            UpdateProgress(current, maximum);
+            if (ProgressCancel()) Exception(kUserCanceledErr);
+            const SortData& entry = entries[i];
+            Exception(MakePlotDataFromPath(matrix, entry.art, entry.startSegment, entry.cutConditionName, i));
+        }
+        const int16_t column = GetCommandIndex();
+        Exception(WriteTileMarkCommand(matrix, column));
+        Exception(WriteFrameCommand(column));
+        CloseProgress();
+        AIRealPoint origin = GetPlotterOrigin();
+        Exception(MicroJointCut(matrix, &origin));
+        ClearMicroJointData();
+    });
+    if (err) {
+        ClearMicroJointData();
+        CloseProgress();
+        if (err == kUserCanceledErr) {
+            *cancel = true;
+            return 0;
+        }
+    }
+    return err;
+}

@@ -1,0 +1,341 @@
+// Copy replay, frame and tile marks, the tile auto cut, step size and unit conversion, against real spool
+// and plot files.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "CommandTable.h"
+#include "ErrorCodes.h"
+#include "ExceptionFrames.h"
+#include "FileIO.h"
+#include "Globals.h"
+#include "JobFraming.h"
+#include "LayoutSize.h"
+#include "PlotData.h"
+#include "PlotJob.h"
+#include "PlotLists.h"
+#include "PlotTestSupport.h"
+#include "PlotterQueries.h"
+
+namespace {
+
+// Points that convert to exactly n plotter units at the 0.025 mm step.
+float PointsOfUnits(double n) { return (float)(n * 0.025 / 0.35277777777777775); }
+
+class JobFraming : public PlotTest {
+protected:
+    void SetUp() override {
+        PlotTest::SetUp();
+        AIRealPoint origin{0, 0};
+        SetPlotterOrigin(&origin);
+        SetTileFirst(true);
+        SetTileLast(true);
+        g->repeatCountH = g->repeatCountV = 1;
+        g->scaleX = g->scaleY = 100;
+        g->outputToFile = true;
+        g->useOutputFileName = true;
+    }
+    void TearDown() override {
+        CloseSpoolFile();
+        DiscardFileOutFile();
+        PlotTest::TearDown();
+    }
+    void Spool(const std::string& text) {
+        ASSERT_EQ(OpenSpoolFile(), 0);
+        ASSERT_EQ(WritePlotData(text.data(), (long)text.size()), 0);
+    }
+    std::string SpoolText() {
+        long size = 0;
+        GetSpoolSize(&size);
+        RewindSpoolFile();
+        std::string text((size_t)size, '\0');
+        long count = 0;
+        if (size > 0) ReadPlotData(text.data(), size, &count);
+        return text;
+    }
+    // Runs the replay into a plot file; returns the raised code and the file's bytes.
+    int32_t Replay(std::string* bytes) {
+        EXPECT_EQ(OpenFileOutFile(), 0);
+        int32_t err = WithExceptionFrame([] { PlotPlot(); });
+        const std::string path = g->outputFileName;
+        EXPECT_EQ(CloseFileOutFile(), 0);
+        *bytes = ReadWholeFile(path);
+        std::remove(path.c_str());
+        return err;
+    }
+};
+
+}  // namespace
+
+TEST_F(JobFraming, ReplayRewritesEachFormWithTheCopysOffset) {
+    struct Case {
+        const char* what;
+        int16_t column;
+        std::string spool;
+        std::string sent;   // offset (10, 20)
+    } cases[] = {
+        {"pen up move", 0, "PU1.50,2.25;", "PU11.50,22.25;"},
+        {"pen down move", 0, "PD-1.00,0.00;", "PD9.00,20.00;"},
+        {"arc through a middle point", 0, "ZC1.00,2.00,3.00,4.00;", "ZC11.00,22.00,13.00,24.00;"},
+        {"full circle keeps its sweep", 0, "AA5.00,6.00,360.00;", "AA15.00,26.00,360.00;"},
+        {"spline", 0, "ZS1.00,1.00,2.00,2.00,3.00,3.00;", "ZS11.00,21.00,12.00,22.00,13.00,23.00;"},
+        {"pen up", 0, "PU;", "PU;"},
+        {"pen down", 0, "PD;", "PD;"},
+        {"tool", 0, "SP3;", "SP3;"},
+        {"speed", 0, "VS30,3;", "VS30,3;"},
+        {"pressure", 0, "ZF120,3;", "ZF120,3;"},
+        {"theta", 0, "ZG1.5,2;", "ZG1.5,2;"},
+        {"offset", 0, "ZO0.25;", "ZO0.25;"},
+        {"spline resolution", 0, "ZD0,0.2;", "ZD0,0.2;"},
+        {"reset", 0, "DF1;", "DF1;"},
+        {"depth", 0, "JZ15;", "JZ15;"},
+        {"spindle", 0, "JM8000;", "JM8000;"},
+        {"thickness", 0, "JW30;", "JW30;"},
+        {"milling speed", 0, "VS2.5,1;", "VS2.5,1;"},
+        {"micro-joint cut", 0, "NR-1;", "NR-1;"},
+        {"z speed", 0, "JV5;", "JV5;"},
+        {"TPL-Ic move", 1, "M1.00,2.00\x03", "M11.00,22.00\x03"},
+        {"TPL-Ic arc with direction and centre", 1, "*-1,0.00,0.00,10.00,0.00,5.00,0.00\x03",
+         "*-1,10.00,20.00,20.00,20.00,15.00,20.00\x03"},
+        {"TPL-Ic pen up", 1, "O0,0\x03", "O0,0\x03"},
+        {"TPL-Ic command without a form is skipped", 1, "SP3\x03", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char out[256];
+        long n = ReplayCommand(c.spool.c_str(), (long)c.spool.size(), c.column, 10, 20, out, sizeof out);
+        ASSERT_GE(n, 0);
+        EXPECT_TRUE(SameBytes(std::string(out, (size_t)n), c.sent));
+    }
+    char out[256];
+    EXPECT_EQ(ReplayCommand("OH;", 3, 0, 0, 0, out, sizeof out), -1) << "a query in a TPL-IIc spool is no job command";
+    EXPECT_EQ(ReplayCommand("PU1.00;", 7, 0, 0, 0, out, sizeof out), -1) << "a move needs both values";
+}
+
+TEST_F(JobFraming, ReplayPrintsAsTheCLibraryDoes) {
+    // The replay's own number printing must give the bytes printf gives, ties and signs included.
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> value(-200000.f, 200000.f);
+    std::vector<float> values = {0.0f, -0.0f, 0.005f, 0.015f, 0.125f, 2.675f, -0.004f, 1e-7f, 123456.789f};
+    for (int i = 0; i < 20000; ++i) values.push_back(value(random));
+    for (float v : values) {
+        char spool[64], expected[64], out[64];
+        std::snprintf(spool, sizeof spool, "PU%.6f,0;", (double)v);
+        float parsed = 0, zero = 0;
+        ASSERT_EQ(std::sscanf(spool, "PU%f,%f;", &parsed, &zero), 2);
+        std::snprintf(expected, sizeof expected, "PU%.2f,%.2f;", (double)(float)(parsed + 0.5f), (double)(float)(zero + 0.25f));
+        long n = ReplayCommand(spool, (long)std::strlen(spool), 0, 0.5f, 0.25f, out, sizeof out);
+        ASSERT_GT(n, 0);
+        ASSERT_STREQ(out, expected) << spool;
+    }
+}
+
+TEST_F(JobFraming, CopiesAcrossAndDownWithTheirMarginAndRowTerminators) {
+    // Pitch across 100 units, down 200 units; a TPL-IIc spool of one move and one line.
+    g->originalWidth = PointsOfUnits(100);
+    g->originalHeight = PointsOfUnits(200);
+    g->repeatCountH = 2;
+    g->repeatCountV = 3;
+    Spool("PU10.00,20.00;PD30.00,40.00;");
+    std::string sent;
+    ASSERT_EQ(Replay(&sent), 0);
+    // Outside register-mark mode each copy also stands 0.1 mm (4 units) off the origin; each row of
+    // copies ends with the terminator alone.
+    std::string expected;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            char text[128];
+            std::snprintf(text, sizeof text, "PU%.2f,%.2f;PD%.2f,%.2f;", 14.0 + 100 * c, 24.0 + 200 * r,
+                          34.0 + 100 * c, 44.0 + 200 * r);
+            expected += text;
+        }
+        expected += ";";
+    }
+    EXPECT_TRUE(SameBytes(sent, expected));
+
+    // In register-mark mode the marks place the copies: no margin.
+    g->plotDlgMode = 1;
+    g->repeatCountV = 1;
+    ASSERT_EQ(Replay(&sent), 0);
+    EXPECT_TRUE(SameBytes(sent, "PU10.00,20.00;PD30.00,40.00;PU110.00,20.00;PD130.00,40.00;;"));
+}
+
+TEST_F(JobFraming, RightBottomOriginPutsTheCopiesAcrossOnTheSecondCoordinate) {
+    g->leftBottomOrigin = false;
+    g->plotDlgMode = 1;
+    g->originalWidth = PointsOfUnits(100);
+    g->originalHeight = PointsOfUnits(200);
+    g->repeatCountH = 2;
+    Spool("PU10.00,20.00;");
+    std::string sent;
+    ASSERT_EQ(Replay(&sent), 0);
+    EXPECT_TRUE(SameBytes(sent, "PU10.00,20.00;PU10.00,120.00;;"));
+}
+
+TEST_F(JobFraming, UnknownSpoolCommandEndsATpl2cReplayAndIsSkippedInTpl1c) {
+    Spool("PU1.00,2.00;OH;PD3.00,4.00;");
+    std::string sent;
+    EXPECT_EQ(Replay(&sent), kUnknownErr);
+    std::snprintf(g->command, sizeof g->command, "<TPL-Ic>");
+    CloseSpoolFile();
+    Spool("M1.00,2.00\x03" "XYZ\x03" "D3.00,4.00\x03");
+    ASSERT_EQ(Replay(&sent), 0);
+    EXPECT_TRUE(SameBytes(sent, "M5.00,6.00\x03" "D7.00,8.00\x03\x03"));
+}
+
+TEST_F(JobFraming, SheetCutsBetweenRowsAndAfterTheJob) {
+    std::snprintf(g->plotter, sizeof g->plotter, "<kRZMVSeries>");   // an automatic cutter
+    g->autoCut = true;
+    g->autoCutLineCut = true;
+    g->originalHeight = PointsOfUnits(200);
+    g->verticalSpace = PointsOfUnits(40);
+    g->autoCutPosition = PointsOfUnits(8);
+    g->repeatCountV = 2;
+    Spool("PU0.00,0.00;");
+    std::string sent;
+    ASSERT_EQ(Replay(&sent), 0);
+    // Pitch down 240 units; the cut between the rows lies in the middle of the gap (240 - 20), the one
+    // after the job 8 units past the last row plus the 0.1 mm margin (2 × 240 - 40 + 8 + 4).
+    EXPECT_TRUE(SameBytes(sent, "PU4.00,4.00;;JP220.00;PU4.00,244.00;;JP452.00;"));
+}
+
+TEST_F(JobFraming, HeadMoveStopsAtThePlottersLimit) {
+    g->headMove = true;
+    std::snprintf(g->headMoveWidthType, sizeof g->headMoveWidthType, "<kHeadMoveWidthMaxType>");
+    std::snprintf(g->headMoveHeightType, sizeof g->headMoveHeightType, "<kHeadMoveHeightOriginType>");
+    g->headMoveWidthAdder = PointsOfUnits(10000000);   // far beyond the sheet
+    g->headMoveHeightAdder = PointsOfUnits(40);
+    g->originalWidth = PointsOfUnits(100);
+    Spool("PU0.00,0.00;");
+    std::string sent;
+    ASSERT_EQ(Replay(&sent), 0);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "PU4.00,4.00;;PU%.2f,40.00;", (double)ConvPlotUnit((float)GetPlotterMaxH()));
+    EXPECT_TRUE(SameBytes(sent, expected));
+    // Not the last unit of a tiled job: no move.
+    SetTileLast(false);
+    ASSERT_EQ(Replay(&sent), 0);
+    EXPECT_TRUE(SameBytes(sent, "PU4.00,4.00;;"));
+}
+
+TEST_F(JobFraming, FrameWithMarksOnlyWhereTheMarginsHoldThem) {
+    g->frame = true;
+    g->cornerMark = g->centerMark = true;
+    g->originalWidth = PointsOfUnits(400);
+    g->originalHeight = PointsOfUnits(200);
+    g->frameMarginWidth = PointsOfUnits(40);
+    g->frameMarginHeight = PointsOfUnits(40);
+    g->markSize = PointsOfUnits(20);
+    ASSERT_EQ(OpenSpoolFile(), 0);
+    ASSERT_EQ(WriteFrameCommand(0), 0);
+    // The frame spans 0..480 by 0..280; the centre lies at (240, 140).
+    const std::string all =
+        "PU480.00,140.00;PD460.00,120.00;PD460.00,160.00;PD480.00,140.00;"
+        "PU460.00,280.00;PD460.00,260.00;PD480.00,260.00;"
+        "PU240.00,280.00;PD220.00,260.00;PD260.00,260.00;PD240.00,280.00;"
+        "PU0.00,260.00;PD20.00,260.00;PD20.00,280.00;"
+        "PU0.00,140.00;PD20.00,120.00;PD20.00,160.00;PD0.00,140.00;"
+        "PU0.00,20.00;PD20.00,20.00;PD20.00,0.00;"
+        "PU240.00,0.00;PD220.00,20.00;PD260.00,20.00;PD240.00,0.00;"
+        "PU460.00,0.00;PD460.00,20.00;PD480.00,20.00;"
+        "PU480.00,0.00;PD480.00,280.00;PD0.00,280.00;PD0.00,0.00;PD480.00,0.00;PU480.00,0.00;";
+    EXPECT_TRUE(SameBytes(SpoolText(), all));
+    CloseSpoolFile();
+
+    const std::string rectangle =
+        "PU480.00,0.00;PD480.00,280.00;PD0.00,280.00;PD0.00,0.00;PD480.00,0.00;PU480.00,0.00;";
+    // Margins smaller than the marks: the rectangle alone.
+    g->markSize = PointsOfUnits(50);
+    ASSERT_EQ(OpenSpoolFile(), 0);
+    ASSERT_EQ(WriteFrameCommand(0), 0);
+    EXPECT_TRUE(SameBytes(SpoolText(), rectangle));
+    CloseSpoolFile();
+    // Tiles: the rectangle alone as well.
+    g->markSize = PointsOfUnits(20);
+    g->separation = 2;
+    ASSERT_EQ(OpenSpoolFile(), 0);
+    ASSERT_EQ(WriteFrameCommand(0), 0);
+    EXPECT_TRUE(SameBytes(SpoolText(), rectangle));
+}
+
+TEST_F(JobFraming, FrameTooLongForItsCommandBufferIsRefusedNotCut) {
+    g->frame = true;
+    g->cornerMark = g->centerMark = true;
+    g->layoutOriginX = g->layoutOriginY = 1e30f;   // numbers of 32 digits: the marks would pass 1024 bytes
+    g->originalWidth = g->originalHeight = PointsOfUnits(400);
+    g->frameMarginWidth = g->frameMarginHeight = PointsOfUnits(40);
+    g->markSize = PointsOfUnits(20);
+    ASSERT_EQ(OpenSpoolFile(), 0);
+    EXPECT_EQ(WriteFrameCommand(0), kFixedOverflowErr);
+    EXPECT_EQ(SpoolText(), "") << "nothing of a cut frame reaches the spool";
+}
+
+TEST_F(JobFraming, TileWithoutMarksWritesOnlyThePenUp) {
+    InstallDialogServices();
+    TileTableFormat tile{};
+    g->tileList = &tile;
+    g->tileCount = 1;
+    g->currentTile = 0;
+    g->separation = 2;
+    g->tilMark = true;
+    AIRealMatrix identity{1, 0, 0, 1, 0, 0};
+    ASSERT_EQ(OpenSpoolFile(), 0);
+    ASSERT_EQ(WriteTileMarkCommand(&identity, 0), 0);
+    EXPECT_EQ(SpoolText(), "PU;");
+    g->tileList = nullptr;
+    g->tileCount = 0;
+}
+
+TEST_F(JobFraming, TileAutoCutOnlyOnCuttersInTpl2c) {
+    std::string sent;
+    auto run = [&](const char* plotter, const char* command) {
+        std::snprintf(g->plotter, sizeof g->plotter, "%s", plotter);
+        std::snprintf(g->command, sizeof g->command, "%s", command);
+        EXPECT_EQ(OpenFileOutFile(), 0);
+        EXPECT_EQ(TilingAutoCut(PointsOfUnits(1000)), 0);
+        const std::string path = g->outputFileName;
+        EXPECT_EQ(CloseFileOutFile(), 0);
+        sent = ReadWholeFile(path);
+        std::remove(path.c_str());
+    };
+    g->autoCutPosition = PointsOfUnits(20);
+    run("<kRZMVSeries>", "<TPL-IIc>");
+    EXPECT_TRUE(SameBytes(sent, "IN;IP0,0,1,1;JP1020.00;JE;"));
+    run("<kRZMVSeries>", "<TPL-Ic>");
+    EXPECT_EQ(sent, "");
+    run("<kRZSeries>", "<TPL-IIc>");
+    EXPECT_EQ(sent, "");
+}
+
+TEST_F(JobFraming, StepSizeAndUnits) {
+    struct Case {
+        const char* text;
+        float step;
+    } cases[] = {{"0.01mm", 0.01f}, {"0.025mm", 0.025f}, {"", 0.025f}, {"mm", 0.025f},
+                 {"0mm", 0.025f}, {"-0.1mm", 0.025f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::snprintf(g->stepSize, sizeof g->stepSize, "%s", c.text);
+        EXPECT_EQ(GetStepSize(), c.step);
+        EXPECT_TRUE(std::isfinite(ConvPlotUnit(100)));
+    }
+    std::snprintf(g->stepSize, sizeof g->stepSize, "0.1mm");
+    EXPECT_EQ(ConvPlotUnit(2.834645669f), 10.0f);
+}
+
+TEST_F(JobFraming, ProgressPastThirtyTwoBitsIsScaled) {
+    // 100 × 100 copies of a 1 MB spool.
+    const int64_t total = 100LL * 100 * 1048576;
+    int32_t current = 0, maximum = 0;
+    ScaleProgress(total / 2, total, &current, &maximum);
+    EXPECT_GT(maximum, 0);
+    EXPECT_NEAR((double)current / maximum, 0.5, 1e-6);
+    ScaleProgress(7, 10, &current, &maximum);
+    EXPECT_EQ(current, 7);
+    EXPECT_EQ(maximum, 10);
+}
