@@ -1,5 +1,6 @@
 // The layer's own controls: check window, picture radio button, frame box, user area, spin edit.
 #include "WxADMControls.h"
+#include "NumericLocale.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -274,9 +275,12 @@ void WxSpinEdit::SetValue(double newValue)
     if (newValue > maximum)
         newValue = maximum;
     value = newValue;
-    // Numbers are written in the C library's form of the current locale: the item reads them back so.
+    // Numbers are written with a decimal point whatever the user's locale: the item reads them back so.
     char number[64];
-    std::snprintf(number, sizeof number, "%g", value);
+    {
+        NumericLocaleC numeric;
+        std::snprintf(number, sizeof number, "%g", value);
+    }
     text->ChangeValue(wxString(number, wxConvLibc));
 }
 
@@ -288,7 +292,11 @@ void WxSpinEdit::SetTextValue(const wxString& shown)
         return;
     char* end = nullptr;
     errno = 0;
-    const double number = std::strtod(bytes.c_str(), &end);
+    double number = 0;
+    {
+        NumericLocaleC numeric;
+        number = std::strtod(bytes.c_str(), &end);
+    }
     if (end != nullptr && *end == '\0' && errno == 0 && number >= minimum && number <= maximum)
         value = number;
 }

@@ -18,6 +18,7 @@
 #include "WxADMControls.h"
 #include "WxADMItem.h"
 #include "WxADMList.h"
+#include "NumericLocale.h"
 #include "Units.h"
 
 namespace {
@@ -56,6 +57,8 @@ float WxADMItem::PointToUnitsValue(float points) const
 
 void WxADMItem::FloatToUnitsText(float points, char* buffer, size_t size) const
 {
+    // Number texts read the same in every locale: a decimal point, as the plug-in writes them.
+    NumericLocaleC numeric;
     const float value = PointToUnitsValue(points);
     const char* suffix = UnitSuffix(units);
     if (value == std::trunc(value)) {
@@ -76,6 +79,7 @@ void WxADMItem::FloatToUnitsText(float points, char* buffer, size_t size) const
 
 float WxADMItem::UnitsTextToFloat(const char* text) const
 {
+    NumericLocaleC numeric;
     float value = (float)std::strtod(text, nullptr);
     const size_t length = std::strlen(text);
     if (length >= 3) {
@@ -386,7 +390,12 @@ void WxADMItem::SpinUpdatedNotifyCallBack(wxSpinDoubleEvent& event)
     }
     // The typed number counts in the item's unit; a suffix after it is ignored.
     const std::string typed = WxTextToPlatform(typedText);
-    spin->SetValue(std::strtod(typed.c_str(), nullptr));
+    double typedValue = 0;
+    {
+        NumericLocaleC numeric;
+        typedValue = std::strtod(typed.c_str(), nullptr);
+    }
+    spin->SetValue(typedValue);
     textTyped = false;
     ADM_SetFloatValue(ADM_GetFloatValue());
     event.Skip();

@@ -121,6 +121,12 @@ double CalcObjectSize(int16_t kind) {
     if (kind != kTileKeepItem) g->currentTile = -1;
     switch (kind) {
         case kWidthItem: {
+            // A straight line across has no width to scale by: its scale stays as it is.
+            if (g->originalWidth == 0) {
+                WholeWidth();
+                ChainFromX();
+                break;
+            }
             float w = ConvertSize(0, g->objectWidth);
             const float smallest = g->originalWidth / 100.0f + 0.1f;
             if (w < smallest) {
@@ -132,6 +138,11 @@ double CalcObjectSize(int16_t kind) {
             break;
         }
         case kHeightItem: {
+            if (g->originalHeight == 0) {
+                WholeHeight();
+                ChainFromY();
+                break;
+            }
             float h = ConvertSize(1, g->objectHeight);
             const float smallest = g->originalHeight / 100.0f + 0.1f;
             if (h < smallest) {

@@ -47,7 +47,7 @@ struct Value {
 };
 
 // Reads text with a parse form. Returns how many values were read before the form and the text parted.
-int ScanForm(const char* text, const char* form, Value* values, int capacity) {
+int ScanForm(const char* text, const char* textEnd, const char* form, Value* values, int capacity) {
     int n = 0;
     const char* t = text;
     for (const char* f = form; *f != '\0';) {
@@ -61,7 +61,15 @@ int ScanForm(const char* text, const char* form, Value* values, int capacity) {
         char* end = nullptr;
         if (n >= capacity) return n;
         if (f[0] == 'f') {
-            float v = std::strtof(t, &end);
+            // The spool's own numbers are plain decimals: from_chars reads them as strtof does, faster;
+            // anything else (a sign, blanks) takes the C library's path.
+            float v = 0;
+            std::from_chars_result r = std::from_chars(t, textEnd > t ? textEnd : t, v);
+            if (r.ec == std::errc()) {
+                end = const_cast<char*>(r.ptr);
+            } else {
+                v = std::strtof(t, &end);
+            }
             if (end == t) return n;
             values[n++] = Value{false, v, 0};
             f += 1;
@@ -98,18 +106,19 @@ long PrintForm(char* out, size_t size, const char* form, const Value* values, in
         ++f;
         {
             if (n >= count) goto overflow;
-            std::to_chars_result r;
             if (*f == '.') {
                 int precision = f[1] - '0';
                 f += 3;   // ".Nf"
-                r = std::to_chars(o, last, values[n].integer ? (double)values[n].whole : values[n].real,
-                                  std::chars_format::fixed, precision);
+                std::to_chars_result r = std::to_chars(
+                    o, last, values[n].integer ? (double)values[n].whole : values[n].real, std::chars_format::fixed, precision);
+                if (r.ec != std::errc()) goto overflow;
+                o = r.ptr;
             } else {
                 f += 1;   // "d"
-                r = std::to_chars(o, last, values[n].integer ? values[n].whole : (long)values[n].real);
+                std::to_chars_result r = std::to_chars(o, last, values[n].integer ? values[n].whole : (long)values[n].real);
+                if (r.ec != std::errc()) goto overflow;
+                o = r.ptr;
             }
-            if (r.ec != std::errc()) goto overflow;
-            o = r.ptr;
             ++n;
         }
     }
@@ -185,8 +194,9 @@ void ScaleProgress(int64_t current, int64_t maximum, int32_t* scaledCurrent, int
     *scaledMaximum = (int32_t)(maximum / divisor);
 }
 
-long ReplayCommand(const char* command, int16_t column, float a, float b, char* out, size_t size) {
+long ReplayCommand(const char* command, long length, int16_t column, float a, float b, char* out, size_t size) {
     Value values[9];
+    const char* end = command + length;
     for (const Recognition& r : kRecognitions) {
         if (r.column >= 0 && r.column != column) continue;
         const char* form = commandTbl[r.parse][column];
@@ -198,7 +208,7 @@ long ReplayCommand(const char* command, int16_t column, float a, float b, char* 
             std::memcpy(out, emitted, n + 1);
             return (long)n;
         }
-        if (form[0] == '\0' || ScanForm(command, form, values, r.values) != r.values) continue;
+        if (form[0] == '\0' || ScanForm(command, end, form, values, r.values) != r.values) continue;
         for (int k = 0; k + 1 < r.values; ++k) {
             if (!(r.offset & (1u << k))) continue;
             values[k].real = (float)((float)values[k].real + a);
@@ -274,7 +284,7 @@ void PlotPlot() {
                         return;
                     }
                     char out[kSpoolCommandMax * 2];
-                    long n = ReplayCommand(command.text, column, a, b, out, sizeof out);
+                    long n = ReplayCommand(command.text, command.length, column, a, b, out, sizeof out);
                     if (n < 0) Exception(kUnknownErr);
                     if (n > 0) Exception(PlotDataOut(n, out, 1));
                 }

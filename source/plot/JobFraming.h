@@ -17,7 +17,7 @@ int32_t TilingAutoCut(float position);
 // The progress bar takes 32-bit positions: a 64-bit position and maximum scaled down together.
 void ScaleProgress(int64_t current, int64_t maximum, int32_t* scaledCurrent, int32_t* scaledMaximum);
 
-// One command of the replay, recognised in the spool and rewritten with the copy's offset (a, b in
-// plotter units). Returns the emitted text's length (0: nothing to send), or -1 when no form of the
+// One command of the replay (length bytes up to and including its terminator, followed by a zero
+// somewhere), recognised in the spool and rewritten with the copy's offset (a, b in plotter units). Returns the emitted text's length (0: nothing to send), or -1 when no form of the
 // column reads the command. Exposed for the tests and the benchmark.
-long ReplayCommand(const char* command, int16_t column, float a, float b, char* out, size_t size);
+long ReplayCommand(const char* command, long length, int16_t column, float a, float b, char* out, size_t size);

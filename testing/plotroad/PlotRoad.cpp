@@ -17,7 +17,11 @@
 #include "ErrorCodes.h"
 #include "Globals.h"
 #include "HostSuites.h"
+#include "ExceptionFrames.h"
 #include "LayoutHarness.h"
+#include "Memory.h"
+#include "AIArt.h"
+#include "AILayer.h"
 #include "LayoutSize.h"
 #include "PlotJob.h"
 #include "PlotLists.h"
@@ -102,6 +106,11 @@ int32_t Road::Open(const std::string& name) {
     return 0;
 }
 
+void Road::Use(hostdoc::Document* document) {
+    fDocument = document;
+    fOpened = SavedDocument();
+}
+
 void Road::SelectAll() {
     if (fDocument) fDocument->SelectAll();
 }
@@ -138,11 +147,20 @@ void Road::Apply(const Job& job) {
     g->headMove = job.headMove;
     g->sheetFeed = job.sheetFeed;
     g->selectPlot = job.selectedOnly;
+    g->leftBottomOrigin = job.leftBottomOrigin;
+    g->cutConditionType = job.cutConditionType;
+    std::snprintf(g->plotTool, sizeof g->plotTool, "%s", job.tool.c_str());
+    g->plotSpeedEnable = job.speed > 0;
+    g->plotSpeed = job.speed;
+    g->plotPressEnable = job.pressure > 0;
+    g->plotPress = job.pressure;
+    g->plotOffsetEnable = job.offset >= 0;
+    g->plotOffset = job.offset;
     // No caution dialog stands between the tests and their job.
     g->openPath = g->lineWidth = g->otherCheck = false;
 }
 
-int32_t Road::Run(const Job& job, bool toFile) {
+int32_t Road::Run(const Job& job, const std::string& file) {
     hostdoc::BeginHostCommand("Velosta Plot");
     Apply(job);
     int32_t err = MakePathSet();
@@ -154,9 +172,12 @@ int32_t Road::Run(const Job& job, bool toFile) {
                 else g->colorList[i].output = job.outputs[(size_t)i];
             }
         }
+        if (job.prepare) err = WithExceptionFrame([&] { job.prepare(); });
+    }
+    if (err == 0) {
         CalcObjectSize(0);
-        if (job.prepare) job.prepare();
-        g->outputToFile = toFile;
+        g->outputToFile = !file.empty();
+        if (!file.empty()) HostQueueFileAnswer(file);   // the plot file's save dialog
         err = PlotProc();
         g->outputToFile = false;
     }
@@ -170,8 +191,8 @@ int32_t Road::PlotToFile(const Job& job, std::string* bytes) {
     static int sCount = 0;
     const std::string path = OutputFolder() + "/job-" + std::to_string(++sCount) + ".dat";
     std::remove(path.c_str());
-    HostQueueFileAnswer(path);
-    int32_t err = Run(job, true);
+    HostSetProgressCancelAfter(-1);
+    int32_t err = Run(job, path);
     bytes->clear();
     if (access(path.c_str(), F_OK) == 0) *bytes = ReadFile(path);
     std::remove(path.c_str());
@@ -196,9 +217,10 @@ void Road::UseFastClock() {
 int32_t Road::PlotToPlotter(const Job& job, std::string* bytes) {
     SimulatedPlotter& plotter = Plotter();
     plotter.ClearReceived();
+    HostSetProgressCancelAfter(-1);
     g->portType = 0;
     std::snprintf(g->port, sizeof g->port, "sim");
-    int32_t err = Run(job, false);
+    int32_t err = Run(job, std::string());
     // The plotter reads on its own thread: wait until the line has been quiet for a while.
     size_t seen = plotter.Received().size();
     auto quietSince = std::chrono::steady_clock::now();
@@ -235,12 +257,13 @@ std::vector<std::string> Road::TemporaryFiles() {
 }
 
 std::string Road::JobBytes(const std::string& received) {
-    // A job opens with the print-and-cut frame or the initialisation of its language.
-    const std::string starts[] = {std::string(commandTbl[kCmdPrintCutBegin][0], kPrintCutFrameLength),
-                                  commandTbl[kCmdInitialize][0], commandTbl[kCmdInitialize][1]};
-    size_t first = std::string::npos;
-    for (const std::string& s : starts) first = std::min(first, received.find(s));
-    return first == std::string::npos ? std::string() : received.substr(first);
+    // A job opens with the initialisation of its language, framed by the print-and-cut begin on those
+    // models (which frame their queries too).
+    size_t first = std::min(received.find(commandTbl[kCmdInitialize][0]), received.find(commandTbl[kCmdInitialize][1]));
+    if (first == std::string::npos) return std::string();
+    const std::string begin(commandTbl[kCmdPrintCutBegin][0], kPrintCutFrameLength);
+    if (first >= begin.size() && received.compare(first - begin.size(), begin.size(), begin) == 0) first -= begin.size();
+    return received.substr(first);
 }
 
 std::string Road::Readable(const std::string& bytes) {
@@ -256,6 +279,36 @@ std::string Road::Readable(const std::string& bytes) {
         } else out += (char)c;
     }
     return out;
+}
+
+std::function<void()> Road::Tiles(const std::vector<std::string>& svgIds, const std::vector<bool>& outputs) {
+    return [this, svgIds, outputs] {
+        // One tile a path: each tile's group on the tile work layer holds a copy of its path.
+        Exception(sAILayer->InsertLayer(nullptr, kPlaceAboveAll, &g->tileWorkLayer));
+        AIArtHandle top = nullptr;
+        Exception(sAIArt->GetFirstArtOfLayer(g->tileWorkLayer, &top));
+        const size_t count = svgIds.size();
+        g->tileList = static_cast<TileTableFormat*>(MyNewPtr(count * sizeof(TileTableFormat)));
+        std::memset(g->tileList, 0, count * sizeof(TileTableFormat));
+        for (size_t i = 0; i < count; ++i) {
+            TileTableFormat& tile = g->tileList[i];
+            std::snprintf(tile.title, sizeof tile.title, "Tile %zu", i + 1);
+            tile.tileNumber = (int32_t)i + 1;
+            tile.output = i < outputs.size() ? outputs[i] : true;
+            Exception(sAIArt->NewArt(kGroupArt, kPlaceInsideOnBottom, top, &tile.group));
+            AIArtHandle source = nullptr;
+            fDocument->WalkPreOrder([&](hostdoc::ArtId id, int32_t) {
+                const hostdoc::Art* art = fDocument->ArtAt(id);
+                if (source == nullptr && art->ExtraOrNull() != nullptr && art->ExtraOrNull()->name == svgIds[i])
+                    source = hostdoc::ArtHandle(*fDocument, id);
+            });
+            AIArtHandle copy = nullptr;
+            Exception(sAIArt->DuplicateArt(source, kPlaceInsideOnBottom, tile.group, &copy));
+            Exception(sAIArt->GetArtBounds(tile.group, &tile.tileRect));
+        }
+        g->tileCount = (int16_t)count;
+        Exception(SetPathInfo(2));
+    };
 }
 
 }  // namespace plotroad

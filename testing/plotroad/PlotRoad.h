@@ -52,6 +52,12 @@ struct Job {
     bool headMove = false;
     bool sheetFeed = false;
     bool selectedOnly = true;                          // "Plot Selected Paths"
+    bool leftBottomOrigin = true;                      // false: the plotter's origin is at the right bottom
+    // The job's cut condition: 0 the plotter's own, 2 custom (tool name, speed, pressure, offset).
+    int32_t cutConditionType = 0;
+    std::string tool = "CT1";
+    int32_t speed = 0, pressure = 0;                   // 0: not sent
+    float offset = -1;                                 // below 0: not sent
     // Runs after the fields are set and the paths collected, before PlotProc (tiles, marks, ...).
     std::function<void()> prepare;
 };
@@ -66,6 +72,8 @@ public:
 
     // Opens testing/documents/<name> (or an absolute path) as the current document.
     int32_t Open(const std::string& name);
+    // Takes a document made in the test (hostdoc::NewDocument) as the current one.
+    void Use(hostdoc::Document* document);
     hostdoc::Document* Document() const { return fDocument; }
     void SelectAll();
     void Select(const std::string& svgId);
@@ -89,13 +97,17 @@ public:
     // Files left in the host's temporary folder (spools, temporary plot files).
     static std::vector<std::string> TemporaryFiles();
 
+    // A Job::prepare that makes a tile list of one tile a path (the paths by SVG id; outputs: the
+    // tiles' flags, empty: all). Set Job::list to 2 with it.
+    std::function<void()> Tiles(const std::vector<std::string>& svgIds, const std::vector<bool>& outputs = {});
+
     // The job bytes of a plotter stream: from the job's first command on (queries dropped).
     static std::string JobBytes(const std::string& received);
     // Bytes as text with control bytes named (<ETX>, <CR>).
     static std::string Readable(const std::string& bytes);
 
 private:
-    int32_t Run(const Job& job, bool toFile);
+    int32_t Run(const Job& job, const std::string& file);   // file empty: to the port
 
     hostdoc::Document* fDocument = nullptr;
     std::string fOpened;

@@ -312,4 +312,17 @@ DrawingMatch MatchDrawing(const PlotJob& job, const std::vector<ExpectedPath>& d
     return m;
 }
 
+DrawingMatch MatchRecording(const std::string& bytes, const InterpretOptions& reading,
+                            const std::vector<ExpectedPath>& document, MatchOptions options)
+{
+    Interpretation read = InterpretStream(bytes, reading);
+    if (!read.ok) {
+        DrawingMatch refused;
+        refused.report = "the simulated plotter refused the stream: " + read.error;
+        return refused;
+    }
+    if (!options.recording) options.recording = &bytes;
+    return MatchDrawing(MergedJobs(read.jobs), document, options);
+}
+
 }  // namespace simplot

@@ -13,6 +13,8 @@
 //   simplot::ExpectedPath square = simplot::PolygonPath("square", {{0,0},{28.35,0},...}, toMm);
 //   simplot::DrawingMatch m = simplot::MatchDrawing(read.jobs.at(0), {square}, {.toleranceMm = 0.1});
 //   EXPECT_TRUE(m.ok) << m.report;
+// or, for every job of a recording at once (tiles, copies):
+//   EXPECT_TRUE(simplot::MatchRecording(bytes, {}, paths).ok) << ...report;
 #pragma once
 
 #include "PlotInterpreter.h"
@@ -83,5 +85,10 @@ struct DrawingMatch {
 
 DrawingMatch MatchDrawing(const PlotJob& job, const std::vector<ExpectedPath>& document,
                           const MatchOptions& options = {});
+
+// The whole recording at once: every job read (tiles too) against the document. A stream the reader
+// refuses is no match, and the report is the reader's message with its offset.
+DrawingMatch MatchRecording(const std::string& bytes, const InterpretOptions& reading,
+                            const std::vector<ExpectedPath>& document, MatchOptions options = {});
 
 }  // namespace simplot

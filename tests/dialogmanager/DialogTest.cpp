@@ -153,7 +153,9 @@ TEST_F(DialogManagerTest, ModalRunsInTheUsersLocaleAndRestoresThePreviousOne)
     EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
 }
 
-TEST_F(DialogManagerTest, NumbersUseTheUsersDecimalCommaInsideTheDialog)
+// The dialog runs in the user's locale, but its number texts are written and read with a decimal point, as
+// every number text of the plug-in is: a text written one way and read the other would lose its fraction.
+TEST_F(DialogManagerTest, NumbersUseADecimalPointWhateverTheUsersLocale)
 {
     if (!MakeGermanLocale() || std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
         GTEST_SKIP() << "no de_DE locale can be made here";
@@ -168,13 +170,13 @@ TEST_F(DialogManagerTest, NumbersUseTheUsersDecimalCommaInsideTheDialog)
         char text[64];
         S().item->GetText(edit, text, sizeof text);
         shown = text;
-        S().item->SetText(edit, "3,25 mm");
+        S().item->SetText(edit, "3.25 mm");
         readBack = S().item->GetFloatValue(edit);
         return kNoErr;
     };
     const auto result = RunModal(init, nullptr, Script().Click(1));
     EXPECT_TRUE(result.ok());
-    EXPECT_EQ(shown, "12,5 pt");
+    EXPECT_EQ(shown, "12.5 pt");
     EXPECT_NEAR(readBack, 3.25f * 72.0f / 25.4f, 1e-4);
     EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
 }

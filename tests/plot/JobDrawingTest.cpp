@@ -250,6 +250,16 @@ TEST(DrawingMatch, ComparesTheDrawingWithTheDocument)
 
     // Nothing cut at all is no match.
     EXPECT_FALSE(MatchDrawing(PlotJob{}, {square}).ok);
+
+    // A whole recording: two tiles, each a job of its own, make one drawing; a refused stream is no match.
+    const std::string tiles = "IN;IP0,0,1,1;PU400.00,400.00;PD800.00,400.00;PD800.00,800.00;PU;;"
+                              "IN;IP0,0,1,1;PU800.00,800.00;PD400.00,800.00;PD400.00,400.00;PU;;";
+    DrawingMatch both = MatchRecording(tiles, {}, {square});
+    EXPECT_TRUE(both.ok) << both.report;
+    EXPECT_FALSE(MatchRecording(tiles.substr(0, 65), {}, {square}).ok) << "without the second tile two sides are missing";
+    DrawingMatch refused = MatchRecording("IN;PD1,1;", {}, {square});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.report.find("offset 3"), std::string::npos) << refused.report;
 }
 
 // simplotter --render draws each job of a recorded file beside it, and refuses a stream it cannot read

@@ -108,13 +108,13 @@ TEST_F(JobFraming, ReplayRewritesEachFormWithTheCopysOffset) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         char out[256];
-        long n = ReplayCommand(c.spool.c_str(), c.column, 10, 20, out, sizeof out);
+        long n = ReplayCommand(c.spool.c_str(), (long)c.spool.size(), c.column, 10, 20, out, sizeof out);
         ASSERT_GE(n, 0);
         EXPECT_TRUE(SameBytes(std::string(out, (size_t)n), c.sent));
     }
     char out[256];
-    EXPECT_EQ(ReplayCommand("OH;", 0, 0, 0, out, sizeof out), -1) << "a query in a TPL-IIc spool is no job command";
-    EXPECT_EQ(ReplayCommand("PU1.00;", 0, 0, 0, out, sizeof out), -1) << "a move needs both values";
+    EXPECT_EQ(ReplayCommand("OH;", 3, 0, 0, 0, out, sizeof out), -1) << "a query in a TPL-IIc spool is no job command";
+    EXPECT_EQ(ReplayCommand("PU1.00;", 7, 0, 0, 0, out, sizeof out), -1) << "a move needs both values";
 }
 
 TEST_F(JobFraming, ReplayPrintsAsTheCLibraryDoes) {
@@ -129,7 +129,7 @@ TEST_F(JobFraming, ReplayPrintsAsTheCLibraryDoes) {
         float parsed = 0, zero = 0;
         ASSERT_EQ(std::sscanf(spool, "PU%f,%f;", &parsed, &zero), 2);
         std::snprintf(expected, sizeof expected, "PU%.2f,%.2f;", (double)(float)(parsed + 0.5f), (double)(float)(zero + 0.25f));
-        long n = ReplayCommand(spool, 0, 0.5f, 0.25f, out, sizeof out);
+        long n = ReplayCommand(spool, (long)std::strlen(spool), 0, 0.5f, 0.25f, out, sizeof out);
         ASSERT_GT(n, 0);
         ASSERT_STREQ(out, expected) << spool;
     }

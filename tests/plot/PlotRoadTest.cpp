@@ -1,5 +1,6 @@
 // The plot road end to end: an SVG in the in-process host, selected, plotted with PlotProc into a plot file
-// and to the simulated plotter on a pseudo-terminal, byte for byte against jobs derived by hand.
+// and to the simulated plotter on a pseudo-terminal, byte for byte against jobs derived by hand, and the
+// errors of the road: a silent plotter, a cancel, a failed job, the numeric locale and the undo.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -8,9 +9,11 @@
 
 #include "ErrorCodes.h"
 #include "Globals.h"
+#include "DrawingMatch.h"
 #include "PlotRoad.h"
 #include "PlotTestSupport.h"
 #include "SimulatedPlotter.h"
+#include "core/HostServices.h"
 
 using plotroad::Job;
 using plotroad::Road;
@@ -25,17 +28,293 @@ protected:
 };
 bool PlotRoad::sReady = false;
 
+// The 10 mm square of square-10mm.svg, cut with a custom condition: tool CT1 (pen 1), speed 30,
+// pressure 100, offset 0.25 mm.
+Job SquareJob(const char* command) {
+    Job job;
+    job.command = command;
+    job.cutConditionType = 2;
+    job.tool = "CT1";
+    job.speed = 30;
+    job.pressure = 100;
+    job.offset = 0.25f;
+    return job;
+}
+
+// Millimetres as the points the dialog keeps.
+float Mm(double mm) { return (float)(mm * 72 / 25.4); }
+
+// Pen-up to the first point, pen-down through the others, each point moved by (a, b), TPL-IIc.
+std::string Polyline(std::initializer_list<std::pair<double, double>> points, double a, double b) {
+    std::string out;
+    bool first = true;
+    for (const auto& p : points) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%.2f,%.2f;", first ? "PU" : "PD", p.first + a, p.second + b);
+        out += text;
+        first = false;
+    }
+    return out;
+}
+
+// What the simulated plotter drew from a job, against the document's geometry in sheet millimetres.
+::testing::AssertionResult DrawsWithin(const std::string& bytes, const std::vector<simplot::ExpectedPath>& paths,
+                                       simplot::PlotLanguage language = simplot::PlotLanguage::kAuto) {
+    simplot::InterpretOptions options;
+    options.language = language;
+    options.stepMm = 0.025;   // the jobs' step size
+    simplot::Interpretation read = simplot::InterpretStream(bytes, options);
+    if (!read.ok || read.jobs.empty()) return ::testing::AssertionFailure() << "unreadable job: " << read.error;
+    simplot::DrawingMatch match = simplot::MatchDrawing(simplot::MergedJobs(read.jobs), paths, {.toleranceMm = 0.1});
+    if (!match.ok) return ::testing::AssertionFailure() << match.report;
+    return ::testing::AssertionSuccess();
+}
+
+// A path given in sheet millimetres.
+simplot::ExpectedPath Square(const char* name, double x, double y, double size = 10) {
+    return simplot::PolygonPath(name, {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}}, simplot::Affine{});
+}
+
+// A job that fails after the plot file was opened: a frame whose numbers cannot be written.
+Job OverflowingFrameJob() {
+    Job job = SquareJob("<TPL-IIc>");
+    job.frame = true;
+    job.originX = job.originY = 1e30f;
+    job.frameMarginWidth = job.frameMarginHeight = 10;
+    job.cornerMark = job.centerMark = true;
+    job.markSize = 5;
+    return job;
+}
+
+// A decimal-comma locale for LC_NUMERIC, or empty when none is installed.
+std::string DecimalCommaLocale() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) return name;
+    }
+    return "";
+}
+
 }  // namespace
 
-TEST_F(PlotRoad, SquareOfTenMillimetres) {
+TEST_F(PlotRoad, SquareOfTenMillimetresInEachLanguage) {
+    // The square's first anchor is its bottom left corner and it runs counter-clockwise. The layout puts
+    // the art's bounds at the sheet origin; 10 mm at the 0.025 mm step is 400 plotter units, and the copy
+    // stands 0.1 mm (4 units) off the origin, so the corners are (4, 4), (404, 4), (404, 404), (4, 404).
+    // The job: the initialisation, the condition (TPL-IIc only), the pen-up move to the start, four
+    // pen-down lines back to it, the pen up after the path, and the terminator alone after the row of
+    // copies.
+    struct Case {
+        const char* command;
+        std::string expected;
+    } cases[] = {
+        {"<TPL-IIc>",
+         "IN;IP0,0,1,1;SP1;VS30,1;ZF100,1;ZO0.25;"
+         "PU4.00,4.00;PD404.00,4.00;PD404.00,404.00;PD4.00,404.00;PD4.00,4.00;PU;;"},
+        {"<HP-GL>", "IN;IP0,0,1,1;PU4.00,4.00;PD404.00,4.00;PD404.00,404.00;PD4.00,404.00;PD4.00,4.00;PU;;"},
+        {"<TPL-Ic>",
+         "=\x03\x03M4.00,4.00\x03" "D404.00,4.00\x03" "D404.00,404.00\x03" "D4.00,404.00\x03" "D4.00,4.00\x03"
+         "O0,0\x03\x03"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Road road;
+        ASSERT_EQ(road.Open("square-10mm.svg"), 0);
+        road.SelectAll();
+        std::string file, pty;
+        ASSERT_EQ(road.PlotToFile(SquareJob(c.command), &file), 0);
+        EXPECT_TRUE(SameBytes(file, c.expected));
+        ASSERT_EQ(road.PlotToPlotter(SquareJob(c.command), &pty), 0);
+        EXPECT_TRUE(SameBytes(pty, file)) << "the plot file holds what the plotter receives";
+        EXPECT_TRUE(DrawsWithin(pty, {Square("square", 0.1, 0.1)}));
+        EXPECT_TRUE(road.UndoneExactly());
+        EXPECT_TRUE(Road::TemporaryFiles().empty());
+    }
+}
+
+TEST_F(PlotRoad, SilentPlotterFailsBeforeAnyJobByte) {
     Road road;
     ASSERT_EQ(road.Open("square-10mm.svg"), 0);
     road.SelectAll();
-    Job job;
+    road.Plotter().SetMisbehaviour(SimMisbehaviour::kSilence);
+    Road::UseFastClock();
+    std::string pty;
+    EXPECT_EQ(road.PlotToPlotter(SquareJob("<TPL-IIc>"), &pty), kReadTimeOverErr);
+    EXPECT_EQ(pty, "") << "no job byte reaches a plotter that did not answer";
+    EXPECT_TRUE(road.UndoneExactly());
+    EXPECT_TRUE(Road::TemporaryFiles().empty());
+}
+
+TEST_F(PlotRoad, CancelInTheProgressLeavesNoPlotFile) {
+    Road road;
+    ASSERT_EQ(road.Open("square-10mm.svg"), 0);
+    road.SelectAll();
+    // The user cancels at the first look at the progress once the paths are collected.
+    Job job = SquareJob("<TPL-IIc>");
+    job.prepare = [] { HostSetProgressCancelAfter(0); };
+    std::string file;
+    EXPECT_EQ(road.PlotToFile(job, &file), kUserCanceledErr);
+    EXPECT_EQ(file, "") << "a cancelled job leaves no plot file";
+    EXPECT_TRUE(road.UndoneExactly());
+    EXPECT_TRUE(Road::TemporaryFiles().empty());
+    // On the port the cancel sends nothing.
+    std::string pty;
+    EXPECT_EQ(road.PlotToPlotter(job, &pty), kUserCanceledErr);
+    EXPECT_EQ(pty, "");
+}
+
+TEST_F(PlotRoad, FailedJobLeavesNothingBehind) {
+    Road road;
+    ASSERT_EQ(road.Open("square-10mm.svg"), 0);
+    road.SelectAll();
+    const Job job = OverflowingFrameJob();
+    std::string file;
+    EXPECT_EQ(road.PlotToFile(job, &file), kFixedOverflowErr);
+    EXPECT_EQ(file, "") << "no half-written plot file under the chosen name";
+    EXPECT_TRUE(Road::TemporaryFiles().empty()) << "no spool or temporary file is left";
+    EXPECT_TRUE(road.UndoneExactly()) << "the work layer went with the job";
+    // The port was closed: the next job on it runs.
+    std::string pty;
+    EXPECT_EQ(road.PlotToPlotter(job, &pty), kFixedOverflowErr);
+    EXPECT_EQ(road.PlotToPlotter(SquareJob("<TPL-IIc>"), &pty), 0);
+    EXPECT_FALSE(pty.empty());
+}
+
+TEST_F(PlotRoad, NumericLocaleIsTheUsersAgainAfterSuccessAndError) {
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string comma = DecimalCommaLocale();
+    if (comma.empty()) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    {
+        Road road;
+        ASSERT_EQ(road.Open("square-10mm.svg"), 0);
+        road.SelectAll();
+        std::string file;
+        ASSERT_EQ(road.PlotToFile(SquareJob("<TPL-IIc>"), &file), 0);
+        EXPECT_NE(file.find("PD404.00,4.00;"), std::string::npos) << Readable(file);
+        EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), comma);
+        EXPECT_EQ(road.PlotToFile(OverflowingFrameJob(), &file), kFixedOverflowErr);
+        EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), comma);
+    }
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST_F(PlotRoad, TwoByTwoCopiesWithAFrameAndCornerMarks) {
+    // Units of 0.025 mm: the square is 400, the frame margins 80 on each side, the corner marks 40, the
+    // gaps between copies 200; a copy's pitch is 400 + 2 × 80 + 200 = 760 in both directions.
+    Job job = SquareJob("<TPL-IIc>");
+    job.copiesAcross = job.copiesDown = 2;
+    job.spaceAcross = job.spaceDown = Mm(5);
+    job.frame = true;
+    job.frameMarginWidth = job.frameMarginHeight = Mm(2);
+    job.cornerMark = true;
+    job.markSize = Mm(1);
+    // One copy as spooled: the square moved in by the margins, then the frame of 560 × 560 with its
+    // four corner marks (top right, top left, bottom left, bottom right) and its rectangle.
+    auto copy = [](double a, double b) {
+        return "SP1;VS30,1;ZF100,1;ZO0.25;" + Polyline({{80, 80}, {480, 80}, {480, 480}, {80, 480}, {80, 80}}, a, b) +
+               "PU;" + Polyline({{520, 560}, {520, 520}, {560, 520}}, a, b) +
+               Polyline({{0, 520}, {40, 520}, {40, 560}}, a, b) + Polyline({{0, 40}, {40, 40}, {40, 0}}, a, b) +
+               Polyline({{520, 0}, {520, 40}, {560, 40}}, a, b) +
+               Polyline({{560, 0}, {560, 560}, {0, 560}, {0, 0}, {560, 0}}, a, b) + Polyline({{560, 0}}, a, b);
+    };
+    // Each copy stands 0.1 mm (4 units) off the origin; each row of copies ends with the terminator.
+    const std::string expected = "IN;IP0,0,1,1;" + copy(4, 4) + copy(764, 4) + ";" + copy(4, 764) + copy(764, 764) + ";";
+
+    Road road;
+    ASSERT_EQ(road.Open("square-10mm.svg"), 0);
+    road.SelectAll();
     std::string file, pty;
     ASSERT_EQ(road.PlotToFile(job, &file), 0);
+    EXPECT_TRUE(SameBytes(file, expected));
     ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
-    std::printf("file: %s\npty:  %s\n", Readable(file).c_str(), Readable(pty).c_str());
     EXPECT_TRUE(SameBytes(pty, file));
+    // Each copy: its square 2 mm inside its frame of 14 mm, the frame's corner marks 1 mm long.
+    std::vector<simplot::ExpectedPath> drawn;
+    for (double b : {0.1, 19.1}) {
+        for (double a : {0.1, 19.1}) {
+            drawn.push_back(Square("square", a + 2, b + 2));
+            drawn.push_back(Square("frame", a, b, 14));
+            const double m = 1, f = 14;
+            drawn.push_back(simplot::PolygonPath("mark", {{a + f - m, b + f}, {a + f - m, b + f - m}, {a + f, b + f - m}}, {}, false));
+            drawn.push_back(simplot::PolygonPath("mark", {{a, b + f - m}, {a + m, b + f - m}, {a + m, b + f}}, {}, false));
+            drawn.push_back(simplot::PolygonPath("mark", {{a, b + m}, {a + m, b + m}, {a + m, b}}, {}, false));
+            drawn.push_back(simplot::PolygonPath("mark", {{a + f - m, b}, {a + f - m, b + m}, {a + f, b + m}}, {}, false));
+        }
+    }
+    EXPECT_TRUE(DrawsWithin(pty, drawn));
     EXPECT_TRUE(road.UndoneExactly());
+}
+
+TEST_F(PlotRoad, ThreeTilesFromTheLastToTheFirst) {
+    // A print-and-cut roll cutter with an automatic cutter: the print-and-cut begin comes before the first
+    // unit output (tile 3) and the end after the last (tile 1); each tile lies higher than the one before
+    // by that tile's height (10 mm, 400 units) and the tile margin (5 mm, 200 units); each tile's plot data
+    // ends with the pen up of its (empty) tile marks; after the last tile the sheet is cut behind it:
+    // 3 × 600 - 200 = 1600 units.
+    Job job = SquareJob("<TPL-IIc>");
+    job.plotter = "<kPXR3Series>";
+    job.list = 2;
+    Road road;
+    ASSERT_EQ(road.Open("tiles-3.svg"), 0);
+    road.SelectAll();
+    job.prepare = [&road, tiles = road.Tiles({"t0", "t1", "t2"})] {
+        tiles();
+        g->tilCutMargin = Mm(5);
+        g->tilMark = true;
+        g->autoCutPosition = 0;
+    };
+    auto tile = [](double b) {
+        return "IN;IP0,0,1,1;SP1;VS30,1;ZF100,1;ZO0.25;" +
+               Polyline({{0, 0}, {400, 0}, {400, 400}, {0, 400}, {0, 0}}, 4, b) + "PU;PU;;";
+    };
+    const std::string expected = std::string("GT\x01\x80", 4) + tile(4) + tile(604) + tile(1204) +
+                                 std::string("GT\x01\x00", 4) + "IN;IP0,0,1,1;JP1600.00;JE;";
+    std::string file, pty;
+    ASSERT_EQ(road.PlotToFile(job, &file), 0);
+    EXPECT_TRUE(SameBytes(file, expected));
+    ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
+    EXPECT_TRUE(SameBytes(pty, file));
+    EXPECT_TRUE(DrawsWithin(pty, {Square("tile 3", 0.1, 0.1), Square("tile 2", 0.1, 15.1), Square("tile 1", 0.1, 30.1)}));
+    EXPECT_TRUE(road.UndoneExactly());
+
+    // Tiles 1 and 3 only: tile 3 is still the first unit and tile 1 the last.
+    job.prepare = [&road, tiles = road.Tiles({"t0", "t1", "t2"}, {true, false, true})] {
+        tiles();
+        g->tilCutMargin = Mm(5);
+        g->tilMark = true;
+        g->autoCutPosition = 0;
+    };
+    ASSERT_EQ(road.PlotToFile(job, &file), 0);
+    EXPECT_TRUE(SameBytes(file, std::string("GT\x01\x80", 4) + tile(4) + tile(604) + std::string("GT\x01\x00", 4) +
+                                    "IN;IP0,0,1,1;JP1000.00;JE;"));
+}
+
+TEST_F(PlotRoad, CircleAsArcs) {
+    // A circle of 20 mm diameter (four beziers) cut with arcs: on the sheet its centre lies at 10.1 mm in
+    // both directions (the art's bounds at the origin, the copy 0.1 mm off it).
+    struct Case {
+        const char* command;
+        simplot::PlotLanguage language;
+        const char* arc;   // the arc command of the language
+    } cases[] = {
+        {"<TPL-IIc>", simplot::PlotLanguage::kTpl2c, "ZC"},
+        {"<TPL-Ic>", simplot::PlotLanguage::kTpl1c, "*"},
+        {"<HP-GL>", simplot::PlotLanguage::kTpl2c, "ZC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Job job;
+        job.command = c.command;
+        job.approximation = "<kArcApproximation>";
+        Road road;
+        ASSERT_EQ(road.Open("circle-20mm.svg"), 0);
+        road.SelectAll();
+        std::string file, pty;
+        ASSERT_EQ(road.PlotToFile(job, &file), 0);
+        ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
+        EXPECT_TRUE(SameBytes(pty, file));
+        EXPECT_NE(file.find(c.arc), std::string::npos) << Readable(file);
+        EXPECT_EQ(file.find("ZCAA"), std::string::npos) << "no arc record of the spool reaches the plotter";
+        EXPECT_TRUE(DrawsWithin(pty, {simplot::CirclePath("circle", 10.1, 10.1, 10, simplot::Affine{})}, c.language));
+        EXPECT_TRUE(road.UndoneExactly());
+    }
 }

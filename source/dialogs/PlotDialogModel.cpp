@@ -1,0 +1,188 @@
+// The plot dialog's layout model beside the size conversions: the sheet and plot-area checks, the empty
+// layout, values into edit items, the separation lists, the start values and the zoom texts.
+#include "PlotDialogModel.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "ADMEntry.h"
+#include "ADMItem.h"
+#include "ADMList.h"
+#include "CautionDialogs.h"
+#include "Globals.h"
+#include "HostSuites.h"
+#include "Language.h"
+#include "PlotLists.h"
+#include "Predicates.h"
+
+namespace {
+
+void EnableItem(int32_t id, bool enable) {
+    if (ADMItemRef item = PlotItemRef(id)) sADMItem->Enable(item, enable);
+}
+
+bool EntryInUse(int16_t index) {
+    if (IsLayerList()) return g->layerList[index].output;
+    if (IsTileList()) return g->tileList[index].output;
+    return g->colorList[index].output;
+}
+
+int16_t CurrentListCount() {
+    if (IsLayerList()) return g->layerCount;
+    if (IsTileList()) return g->tileCount;
+    return g->colorCount;
+}
+
+void ClearList(ADMListRef list) {
+    for (ADMInt32 n = sADMList->NumberOfEntries(list); n > 0; --n) sADMList->RemoveEntry(list, n - 1);
+}
+
+void AddEntry(ADMListRef list, int32_t index, const char* title) {
+    ADMEntryRef entry = sADMList->InsertEntry(list, index);
+    if (entry == nullptr) return;
+    sADMEntry->SetID(entry, index + 1);
+    sADMEntry->SetText(entry, title);
+}
+
+const char* ColorTitle(const ColorTableFormat& record) {
+    return g->colorSeparationFlag ? record.fillTitle : record.strokeTitle;
+}
+
+}  // namespace
+
+ADMItemRef PlotItemRef(int32_t id) {
+    if (g->plotDialog == nullptr || id < 1 || id > kPlotItemCount) return nullptr;
+    return g->plotItemRef[id - 1];
+}
+
+void NotifyPlotItem(int32_t id) {
+    if (ADMItemRef item = PlotItemRef(id)) sADMItem->SendNotify(item, kADMUserChangedNotifier);
+}
+
+bool IsOffscale() {
+    const float right = g->layoutOriginX + g->objectWidth;
+    const float top = g->layoutOriginY + g->objectHeight;
+    return (double)right > (double)g->sheetWidth + 0.01 || (double)top > (double)g->sheetHeight + 0.01 ||
+           g->layoutOriginX < 0 || g->layoutOriginY < 0;
+}
+
+bool LimitCheck(bool showCaution, int16_t cautionID) {
+    const bool fits = g->layoutOriginX + g->objectWidth <= kPlotAreaLimit &&
+                      g->layoutOriginY + g->objectHeight <= kPlotAreaLimit && g->repeatCountH > 0 &&
+                      g->repeatCountV > 0;
+    if (!fits && showCaution) Message(cautionID);
+    return fits;
+}
+
+void ObjectEmptyCheck() {
+    bool empty = true;
+    const int16_t count = CurrentListCount();
+    for (int16_t i = 0; i < count && empty; ++i) empty = !EntryInUse(i);
+    g->objectEmpty = empty;
+
+    const bool tombo = IsTomboMode();
+    for (int32_t id : {kPlotOriginX, kPlotOriginY}) EnableItem(id, !empty && !tombo);
+    for (int32_t id : {kPlotCopyWidth, kPlotCopyHeight, kPlotScaleX, kPlotScaleY})
+        EnableItem(id, !empty && !tombo && !IsTileList());
+    EnableItem(kPlotFrameCheck, !empty && !tombo && !IsMilingModel());
+    for (int32_t id : {kPlotFrameMarginWidth, kPlotFrameMarginHeight, kPlotCenterMarkCheck, kPlotCornerMarkCheck})
+        EnableItem(id, !empty && g->frame && !tombo);
+    EnableItem(kPlotPlotButton, !empty);
+    if (empty) {
+        // Zero is shown even though SetValue keeps an empty layout's texts.
+        for (int32_t id : {kPlotWholeWidth, kPlotWholeHeight})
+            if (ADMItemRef item = PlotItemRef(id)) sADMItem->SetFloatValue(item, 0);
+    }
+}
+
+void SetValue(ADMItemRef item, float value) {
+    if (item == nullptr || g->objectEmpty) return;
+    sADMItem->SetFloatValue(item, value);
+    const char* type = sADMItem->GetItemType(item);
+    if (type != nullptr && std::strcmp(type, kADMSpinEditType) == 0) {
+        if (ADMItemRef text = sADMItem->GetChildItem(item, 3)) sADMItem->Enable(item, sADMItem->IsEnabled(text));
+    }
+}
+
+void LayerSeparation(ADMListRef list) {
+    ClearList(list);
+    for (int16_t i = 0; i < g->layerCount; ++i) AddEntry(list, i, g->layerList[i].title);
+}
+
+void ColorSeparation(ADMListRef list, bool rebuild) {
+    if (rebuild) {
+        ClearList(list);
+        for (int16_t i = 0; i < g->colorCount; ++i) AddEntry(list, i, ColorTitle(g->colorList[i]));
+        return;
+    }
+    for (int16_t i = 0; i < g->colorCount; ++i) {
+        if (ADMEntryRef entry = sADMList->GetEntry(list, i + 1)) sADMEntry->SetText(entry, ColorTitle(g->colorList[i]));
+    }
+}
+
+void TileSeparation(ADMListRef list) {
+    ClearList(list);
+    for (int16_t i = 0; i < g->tileCount; ++i) AddEntry(list, i, g->tileList[i].title);
+}
+
+void InitializeGlobalForPlotDlg() {
+    g->sheetWidth = g->initSheetWidth;
+    g->sheetHeight = g->initSheetHeight;
+    g->layoutOriginX = g->layoutOriginY = 0;
+    g->scaleX = g->scaleY = 100;
+    g->repeatCountH = g->repeatCountV = 1;
+    g->mirror = false;
+    g->turnAngle = 0;
+    g->chainLock = 0;
+    g->chainRatio = 1.0f;
+    if (IsTileList()) g->separation = 0;
+    g->colorSeparationFlag = true;
+    g->plotDlgMode = 0;
+    g->previewTool = 0;
+    g->optionTab = 0;
+    g->dispTab = 0;
+    g->sheetMatrix = AIRealMatrix{1, 0, 0, 1, 0, 0};
+    g->screenMatrix = AIRealMatrix{1, 0, 0, 1, 0, 0};
+    g->zoom = 1.0;
+    g->initialZoom = 1.0;
+    g->scrollX = g->scrollY = 0;
+    g->artViewWidth = kPreviewBaseWidth;
+    g->artViewHeight = kPreviewBaseHeight;
+    g->currentTile = -1;
+    g->selectedTileLineX = g->selectedTileLineY = -1;
+    g->dragRectShown = false;
+    g->colorListColumn = g->layerListColumn = 0;
+    g->sepDragIndex = 0;
+    g->tomboCutArea = 1;
+    g->layerList = nullptr;
+    g->colorList = nullptr;
+    g->tileList = nullptr;
+    g->layerCount = g->colorCount = g->tileCount = 0;
+    g->workLayer = g->subWorkLayer = g->tileWorkLayer = nullptr;
+    g->layerListBackup = nullptr;
+    g->colorListBackup = nullptr;
+    g->outputToFile = g->useOutputFileName = g->previewOutput = false;
+    g->tileImageSeparated = false;
+    g->leftBottomOrigin = !(IsRZModel() || IsMilingModel() || std::strcmp(g->plotter, "<kOtherPlotterRight>") == 0 ||
+                            std::strcmp(g->plotter, "<kBW3Cut>") == 0);
+    g->plotDialog = nullptr;
+    std::memset(g->plotItemRef, 0, sizeof g->plotItemRef);
+}
+
+void FormatZoomText(double zoom, char* text, size_t size) {
+    sprintf_loc(text, size, "%.2f%%", zoom * 100.0);
+}
+
+bool ParseZoomPercent(const char* text, double* percent) {
+    float value = 0;
+    if (text == nullptr || sscanf_loc(text, "%f%%", &value) != 1 || !std::isfinite(value)) return false;
+    *percent = value;
+    return true;
+}
+
+double LimitZoom(double zoom) {
+    if (!std::isfinite(zoom)) return zoom > 0 ? kLargestZoom : 1.0;
+    if (zoom < kSmallestZoom) return kSmallestZoom;
+    if (zoom > kLargestZoom) return kLargestZoom;
+    return zoom;
+}

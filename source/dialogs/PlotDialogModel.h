@@ -1,0 +1,63 @@
+// The plot dialog's layout model beside the size conversions: the sheet and plot-area checks, the empty
+// layout, values into edit items, the separation lists, the start values and the zoom texts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ADMTypes.h"
+
+// Item ids of the plot dialog that the model and its handlers address by name.
+enum PlotItem : int16_t {
+    kPlotOffscaleIcon = 3, kPlotSheetCautionIcon = 4, kPlotInitialButton = 5, kPlotSheetButton = 7,
+    kPlotPlotButton = 9, kPlotEndButton = 11, kPlotSheetWidth = 15, kPlotSheetHeight = 17,
+    kPlotOriginX = 21, kPlotOriginY = 23, kPlotCopyWidth = 26, kPlotCopyHeight = 28, kPlotScaleX = 31,
+    kPlotScaleY = 33, kPlotChainPicture1 = 34, kPlotChainPicture2 = 35, kPlotCopiesAcross = 39,
+    kPlotCopiesDown = 41, kPlotGapAcross = 44, kPlotGapDown = 46, kPlotFrameCheck = 48,
+    kPlotFrameMarginWidth = 50, kPlotFrameMarginHeight = 52, kPlotWholeWidth = 55, kPlotWholeHeight = 57,
+    kPlotTurnButton = 59, kPlotFitButton = 71, kPlotOriginalButton = 73, kPlotMirrorCheck = 75,
+    kPlotChainCheck = 76, kPlotOriginLockCheck = 77, kPlotMarkCaution = 78, kPlotCenterMarkCheck = 79,
+    kPlotCornerMarkCheck = 80, kPlotMarkSize = 81, kPlotUnitPopup = 83, kPlotTileWidth = 88,
+    kPlotTileHeight = 90, kPlotTileOverlap = 93, kPlotBuildOrder = 95, kPlotTileMarkCheck = 98,
+    kPlotTileMarkSize = 99, kPlotTileCutMargin = 101, kPlotOptionTab = 154, kPlotSeparationTab = 158,
+    kPlotSeparationOption = 162, kPlotSeparationList = 163, kPlotDragFrame = 164, kPlotResizeBox = 165,
+    kPlotArrowTool = 166, kPlotDirectArrowTool = 167, kPlotHandTool = 168, kPlotZoomTool = 169,
+    kPlotHorizontalRuler = 170, kPlotVerticalRuler = 171, kPlotPreview = 172, kPlotHorizontalScroll = 173,
+    kPlotVerticalScroll = 174, kPlotZoomSheet = 175, kPlotZoomSheetWidth = 176, kPlotZoomLayout = 177,
+    kPlotZoomText = 178, kPlotDisplayTab = 179, kPlotModelName = 183, kPlotModelPicture = 184,
+    kPlotSetupButton = 185, kPlotZoomIn = 186, kPlotZoomOut = 187,
+};
+
+// The largest sheet, layout extent and scroll range: 51 m in points, as the single-precision value.
+constexpr float kPlotAreaLimit = 144566.92f;
+constexpr double kSmallestZoom = 0.002;
+constexpr double kLargestZoom = 64.0;
+constexpr int32_t kPreviewBaseWidth = 284;
+constexpr int32_t kPreviewBaseHeight = 400;
+constexpr int32_t kPlotDialogBaseWidth = 794;
+constexpr int32_t kPlotDialogBaseHeight = 534;
+
+// The item of plot dialog id (1..188); null while the dialog is not open.
+ADMItemRef PlotItemRef(int32_t id);
+// Sends "ADM User Changed Notifier" to an item of the plot dialog (nothing without the dialog).
+void NotifyPlotItem(int32_t id);
+
+bool IsOffscale();
+bool LimitCheck(bool showCaution, int16_t cautionID);
+void ObjectEmptyCheck();
+// Puts a number into an edit item unless the layout is empty; a spin edit follows its text part's state.
+void SetValue(ADMItemRef item, float value);
+
+void LayerSeparation(ADMListRef list);
+void ColorSeparation(ADMListRef list, bool rebuild);
+void TileSeparation(ADMListRef list);
+
+// The values each opening of the plot dialog starts from.
+void InitializeGlobalForPlotDlg();
+
+// The zoom as its field shows it, "28.40%", and its reading: always with a decimal point, whatever the
+// user's locale. Reading gives false for a text that is not a percentage.
+void FormatZoomText(double zoom, char* text, size_t size);
+bool ParseZoomPercent(const char* text, double* percent);
+// Keeps a zoom inside 0.002 .. 64 (and a zoom that is not a number at 1).
+double LimitZoom(double zoom);

@@ -1,0 +1,339 @@
+// The order of the sort list: a stable block order, then the step scans answered by k-d trees over the
+// entries of each scanned run, so that a job of many paths is ordered in n log n instead of n².
+#include "SortOrder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int32_t kLeafSize = 8;
+constexpr int64_t kNoPosition = std::numeric_limits<int64_t>::max();
+
+// A static k-d tree over the entries of one run. Entries keep a position in the list that changes as the
+// scans exchange them, and leave the tree once settled; every node knows the lowest and highest position
+// of the entries still in it, so that a query can keep to a range of positions and prefer the earliest.
+template <int D>
+class RunIndex {
+public:
+    using Coords = std::array<double, D>;
+
+    RunIndex(std::vector<Coords> coords, const std::vector<int64_t>& positions)
+        : fCoords(std::move(coords)), fPosition(positions), fAlive(fCoords.size(), 1), fLeaf(fCoords.size(), 0),
+          fItems(fCoords.size()) {
+        for (size_t k = 0; k < fItems.size(); ++k) fItems[k] = (int32_t)k;
+        fNodes.reserve(2 * fItems.size() / kLeafSize + 2);
+        if (!fItems.empty()) Build(0, (int32_t)fItems.size(), -1);
+    }
+
+    int64_t Position(int32_t e) const { return fPosition[(size_t)e]; }
+    const Coords& At(int32_t e) const { return fCoords[(size_t)e]; }
+
+    void SetPosition(int32_t e, int64_t position) {
+        fPosition[(size_t)e] = position;
+        Refresh(fLeaf[(size_t)e]);
+    }
+
+    void Remove(int32_t e) {
+        fAlive[(size_t)e] = 0;
+        Refresh(fLeaf[(size_t)e]);
+    }
+
+    // The entry of lowest position in (after, below) that accepts: may(lo, hi) says whether a node's box
+    // may hold an accepted entry, all(lo, hi) whether every entry in it is accepted.
+    template <class Accept, class BoxMay, class BoxAll>
+    int32_t First(int64_t after, int64_t below, Accept accept, BoxMay may, BoxAll all) const {
+        int64_t bestPosition = below;
+        int32_t bestEntry = -1;
+        if (!fNodes.empty()) FirstIn(0, after, accept, may, all, bestPosition, bestEntry);
+        return bestEntry;
+    }
+
+private:
+    struct Node {
+        Coords lo, hi;
+        int64_t minPosition = kNoPosition;
+        int64_t maxPosition = -1;
+        int32_t minEntry = -1;   // the entry at minPosition
+        int32_t begin = 0, end = 0;
+        int32_t left = -1, right = -1, parent = -1;
+    };
+    int32_t Build(int32_t begin, int32_t end, int32_t parent) {
+        const int32_t index = (int32_t)fNodes.size();
+        fNodes.push_back(Node{});
+        Node node;
+        node.begin = begin;
+        node.end = end;
+        node.parent = parent;
+        for (int d = 0; d < D; ++d) {
+            node.lo[d] = std::numeric_limits<double>::infinity();
+            node.hi[d] = -std::numeric_limits<double>::infinity();
+        }
+        for (int32_t k = begin; k < end; ++k) {
+            const Coords& c = fCoords[(size_t)fItems[(size_t)k]];
+            for (int d = 0; d < D; ++d) {
+                node.lo[d] = std::min(node.lo[d], c[d]);
+                node.hi[d] = std::max(node.hi[d], c[d]);
+            }
+        }
+        if (end - begin <= kLeafSize) {
+            for (int32_t k = begin; k < end; ++k) fLeaf[(size_t)fItems[(size_t)k]] = index;
+            fNodes[(size_t)index] = node;
+            RefreshLeaf(index);
+            return index;
+        }
+        int split = 0;
+        for (int d = 1; d < D; ++d)
+            if (node.hi[d] - node.lo[d] > node.hi[split] - node.lo[split]) split = d;
+        const int32_t middle = begin + (end - begin) / 2;
+        std::nth_element(fItems.begin() + begin, fItems.begin() + middle, fItems.begin() + end,
+                         [&](int32_t a, int32_t b) { return fCoords[(size_t)a][split] < fCoords[(size_t)b][split]; });
+        fNodes[(size_t)index] = node;
+        const int32_t left = Build(begin, middle, index);
+        const int32_t right = Build(middle, end, index);
+        fNodes[(size_t)index].left = left;
+        fNodes[(size_t)index].right = right;
+        Combine(index);
+        return index;
+    }
+
+    void RefreshLeaf(int32_t index) {
+        Node& node = fNodes[(size_t)index];
+        node.minPosition = kNoPosition;
+        node.maxPosition = -1;
+        node.minEntry = -1;
+        for (int32_t k = node.begin; k < node.end; ++k) {
+            const int32_t e = fItems[(size_t)k];
+            if (!fAlive[(size_t)e]) continue;
+            if (fPosition[(size_t)e] < node.minPosition) {
+                node.minPosition = fPosition[(size_t)e];
+                node.minEntry = e;
+            }
+            node.maxPosition = std::max(node.maxPosition, fPosition[(size_t)e]);
+        }
+    }
+
+    void Combine(int32_t index) {
+        Node& node = fNodes[(size_t)index];
+        const Node& a = fNodes[(size_t)node.left];
+        const Node& b = fNodes[(size_t)node.right];
+        const Node& low = a.minPosition <= b.minPosition ? a : b;
+        node.minPosition = low.minPosition;
+        node.minEntry = low.minEntry;
+        node.maxPosition = std::max(a.maxPosition, b.maxPosition);
+    }
+
+    void Refresh(int32_t leaf) {
+        RefreshLeaf(leaf);
+        for (int32_t p = fNodes[(size_t)leaf].parent; p >= 0; p = fNodes[(size_t)p].parent) Combine(p);
+    }
+
+    template <class Accept, class BoxMay, class BoxAll>
+    void FirstIn(int32_t index, int64_t after, Accept& accept, BoxMay& may, BoxAll& all, int64_t& bestPosition,
+                 int32_t& bestEntry) const {
+        const Node& node = fNodes[(size_t)index];
+        if (node.maxPosition <= after || node.minPosition >= bestPosition) return;
+        if (!may(node.lo, node.hi)) return;
+        if (node.minPosition > after && all(node.lo, node.hi)) {
+            bestPosition = node.minPosition;
+            bestEntry = node.minEntry;
+            return;
+        }
+        if (node.left < 0) {
+            for (int32_t k = node.begin; k < node.end; ++k) {
+                const int32_t e = fItems[(size_t)k];
+                const int64_t position = fPosition[(size_t)e];
+                if (!fAlive[(size_t)e] || position <= after || position >= bestPosition) continue;
+                if (accept(fCoords[(size_t)e])) {
+                    bestPosition = position;
+                    bestEntry = e;
+                }
+            }
+            return;
+        }
+        const bool leftFirst = fNodes[(size_t)node.left].minPosition <= fNodes[(size_t)node.right].minPosition;
+        FirstIn(leftFirst ? node.left : node.right, after, accept, may, all, bestPosition, bestEntry);
+        FirstIn(leftFirst ? node.right : node.left, after, accept, may, all, bestPosition, bestEntry);
+    }
+
+    std::vector<Coords> fCoords;
+    std::vector<int64_t> fPosition;
+    std::vector<uint8_t> fAlive;
+    std::vector<int32_t> fLeaf;
+    std::vector<int32_t> fItems;
+    std::vector<Node> fNodes;
+};
+
+// Moves the chain of exchanged entries: the entry at chain[m] goes to chain[m + 1], the last one to the
+// front. chain holds local entries in position order, positions[m] their positions before the move.
+template <int D>
+void Rotate(RunIndex<D>& index, const std::vector<int32_t>& chain, std::vector<int64_t>& order,
+            const std::vector<int64_t>& ids) {
+    if (chain.size() < 2) return;
+    std::vector<int64_t> positions(chain.size());
+    for (size_t m = 0; m < chain.size(); ++m) positions[m] = index.Position(chain[m]);
+    for (size_t m = 0; m + 1 < chain.size(); ++m) {
+        index.SetPosition(chain[m], positions[m + 1]);
+        order[(size_t)positions[m + 1]] = ids[(size_t)chain[m]];
+    }
+    index.SetPosition(chain.back(), positions[0]);
+    order[(size_t)positions[0]] = ids[(size_t)chain.back()];
+}
+
+// One run [begin, end) of the inner-before-outer scans.
+bool InnerFirstRun(const std::vector<SortKey>& keys, std::vector<int64_t>& order, int64_t begin, int64_t end,
+                   int64_t steps, const std::function<bool(int64_t, int64_t)>& step) {
+    using Coords = std::array<double, 4>;   // left, bottom, right, top
+    std::vector<Coords> coords;
+    std::vector<int64_t> positions, ids;
+    std::vector<int32_t> local((size_t)(end - begin));
+    for (int64_t p = begin; p < end; ++p) {
+        const AIRealRect& b = keys[(size_t)order[(size_t)p]].bounds;
+        local[(size_t)(p - begin)] = (int32_t)coords.size();
+        coords.push_back(Coords{b.left, b.bottom, b.right, b.top});
+        positions.push_back(p);
+        ids.push_back(order[(size_t)p]);
+    }
+    RunIndex<4> index(std::move(coords), positions);
+    // Which entry stands at each position of the run (kept in step with the exchanges).
+    std::vector<int32_t> at = local;
+    std::vector<int32_t> chain;
+    for (int64_t i = begin; i < end; ++i) {
+        if (i < (int64_t)order.size() - 1 && !step(i, steps)) return false;
+        chain.assign(1, at[(size_t)(i - begin)]);
+        for (;;) {
+            const Coords& r = index.At(chain.back());
+            const AIRealRect outer{r[0], r[3], r[2], r[1]};
+            auto accept = [&](const Coords& c) { return BoundsInside(AIRealRect{c[0], c[3], c[2], c[1]}, outer); };
+            // A node may hold an inner rectangle only when some left and bottom reach the outer ones and
+            // some right and top stay within them.
+            auto may = [&](const Coords& lo, const Coords& hi) {
+                return hi[0] >= outer.left && hi[1] >= outer.bottom && lo[2] <= outer.right && lo[3] <= outer.top;
+            };
+            auto all = [&](const Coords& lo, const Coords& hi) {
+                return lo[0] >= outer.left && lo[1] >= outer.bottom && hi[2] <= outer.right && hi[3] <= outer.top;
+            };
+            const int32_t next = index.First(index.Position(chain.back()), end, accept, may, all);
+            if (next < 0) break;
+            chain.push_back(next);
+        }
+        Rotate(index, chain, order, ids);
+        for (int32_t e : chain) at[(size_t)(index.Position(e) - begin)] = e;
+        index.Remove(at[(size_t)(i - begin)]);
+    }
+    return true;
+}
+
+float BoxDistance(const AIRealPoint& from, const std::array<double, 2>& lo, const std::array<double, 2>& hi) {
+    // The nearest point of the box, so that the distance is computed as for a real start and never
+    // exceeds it.
+    AIRealPoint nearest{from.h, from.v};
+    if (from.h < lo[0]) nearest.h = lo[0];
+    else if (from.h > hi[0]) nearest.h = hi[0];
+    if (from.v < lo[1]) nearest.v = lo[1];
+    else if (from.v > hi[1]) nearest.v = hi[1];
+    return StartDistance(from, nearest);
+}
+
+float FarDistance(const AIRealPoint& from, const std::array<double, 2>& lo, const std::array<double, 2>& hi) {
+    // The farthest corner of the box: no start in it lies farther.
+    const AIRealPoint far{(AIReal)(from.h - lo[0] > hi[0] - from.h ? lo[0] : hi[0]),
+                          (AIReal)(from.v - lo[1] > hi[1] - from.v ? lo[1] : hi[1])};
+    return StartDistance(from, far);
+}
+
+// One run [begin, end) of the nearest-start scans; from is the current point, moved on by the run.
+bool NearestRun(const std::vector<SortKey>& keys, std::vector<int64_t>& order, int64_t begin, int64_t end,
+                int64_t steps, AIRealPoint& from, const std::function<bool(int64_t, int64_t)>& step) {
+    using Coords = std::array<double, 2>;
+    std::vector<Coords> coords;
+    std::vector<int64_t> positions, ids;
+    for (int64_t p = begin; p < end; ++p) {
+        const AIRealPoint& s = keys[(size_t)order[(size_t)p]].start;
+        coords.push_back(Coords{s.h, s.v});
+        positions.push_back(p);
+        ids.push_back(order[(size_t)p]);
+    }
+    RunIndex<2> index(std::move(coords), positions);
+    std::vector<int32_t> at((size_t)(end - begin));
+    for (int32_t k = 0; k < (int32_t)at.size(); ++k) at[(size_t)k] = k;
+    std::vector<int32_t> chain;
+    for (int64_t i = begin; i < end; ++i) {
+        if (i < (int64_t)order.size() - 1 && !step(i, steps)) return false;
+        // The scan exchanges the entry at i with each later one that starts strictly nearer than the
+        // entry it holds then: each next one is the earliest entry nearer than the last. Entries before
+        // the last one found are never nearer than it, so the search needs no lower position bound.
+        chain.assign(1, at[(size_t)(i - begin)]);
+        for (;;) {
+            const Coords& c = index.At(chain.back());
+            const float radius = StartDistance(from, AIRealPoint{c[0], c[1]});
+            auto accept = [&](const Coords& q) { return StartDistance(from, AIRealPoint{q[0], q[1]}) < radius; };
+            auto may = [&](const Coords& lo, const Coords& hi) { return BoxDistance(from, lo, hi) < radius; };
+            auto all = [&](const Coords& lo, const Coords& hi) { return FarDistance(from, lo, hi) < radius; };
+            const int32_t next = index.First(index.Position(chain.back()), end, accept, may, all);
+            if (next < 0) break;
+            chain.push_back(next);
+        }
+        Rotate(index, chain, order, ids);
+        for (int32_t e : chain) at[(size_t)(index.Position(e) - begin)] = e;
+        const int32_t settled = at[(size_t)(i - begin)];
+        index.Remove(settled);
+        from = keys[(size_t)ids[(size_t)settled]].end;
+    }
+    return true;
+}
+
+}  // namespace
+
+float StartDistance(const AIRealPoint& from, const AIRealPoint& start) {
+    const double dx = (double)start.h - (double)from.h;
+    const double dy = (double)start.v - (double)from.v;
+    return (float)std::sqrt(dx * dx + dy * dy);
+}
+
+bool BoundsInside(const AIRealRect& inner, const AIRealRect& outer) {
+    return inner.left >= outer.left && inner.right <= outer.right && inner.bottom >= outer.bottom &&
+           inner.top <= outer.top;
+}
+
+void OrderByBlock(const std::vector<SortKey>& keys, std::vector<int64_t>& order, bool keepLists) {
+    auto byBlock = [&](int64_t a, int64_t b) { return keys[(size_t)a].blockNumber < keys[(size_t)b].blockNumber; };
+    if (!keepLists) {
+        std::stable_sort(order.begin(), order.end(), byBlock);
+        return;
+    }
+    // Entries of different list indexes never pass each other: each run of one list index is sorted alone.
+    size_t begin = 0;
+    while (begin < order.size()) {
+        size_t end = begin + 1;
+        while (end < order.size() && keys[(size_t)order[end]].listIndex == keys[(size_t)order[begin]].listIndex) ++end;
+        std::stable_sort(order.begin() + (std::ptrdiff_t)begin, order.begin() + (std::ptrdiff_t)end, byBlock);
+        begin = end;
+    }
+}
+
+bool OrderBySteps(const std::vector<SortKey>& keys, std::vector<int64_t>& order, bool innerFirst, bool keepLists,
+                  AIRealPoint from, const std::function<bool(int64_t step, int64_t steps)>& step) {
+    const int64_t n = (int64_t)order.size();
+    const int64_t steps = n - 2;
+    int64_t begin = 0;
+    while (begin < n) {
+        // The run the scans of its positions reach: to the next list index (with keepLists), and for the
+        // nearest start also to the next block.
+        const SortKey& first = keys[(size_t)order[(size_t)begin]];
+        int64_t end = begin + 1;
+        while (end < n) {
+            const SortKey& k = keys[(size_t)order[(size_t)end]];
+            if (keepLists && k.listIndex != first.listIndex) break;
+            if (!innerFirst && k.blockNumber != first.blockNumber) break;
+            ++end;
+        }
+        const bool whole = innerFirst ? InnerFirstRun(keys, order, begin, end, steps, step)
+                                      : NearestRun(keys, order, begin, end, steps, from, step);
+        if (!whole) return false;
+        begin = end;
+    }
+    return true;
+}

@@ -1,0 +1,323 @@
+// The plot order: work copies and the sort list from the plot lists, block numbers, start segments, and
+// the order of the sort compared with a plain transcription of its scans on random jobs.
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AIArt.h"
+#include "AILayer.h"
+#include "AIPath.h"
+#include "AIRealMath.h"
+#include "ArtworkFixture.h"
+#include "ErrorCodes.h"
+#include "Globals.h"
+#include "HostSuites.h"
+#include "PlotLists.h"
+#include "PlotSort.h"
+#include "PlotterQueries.h"
+#include "Segments.h"
+#include "SortOrder.h"
+#include "core/HostServices.h"
+
+namespace {
+
+constexpr AIRealMatrix kIdentity{1, 0, 0, 1, 0, 0};
+
+class PlotSort : public ArtworkTest {
+protected:
+    void SetUp() override {
+        ArtworkTest::SetUp();
+        std::snprintf(g->plotter, sizeof g->plotter, "%s", "<kRZSeries>");
+        g->sheetWidth = 1000;
+        g->sheetHeight = 1000;
+        const AIRealPoint origin{0, 0};
+        SetPlotterOrigin(&origin);
+    }
+    void TearDown() override {
+        DisposeSortMemory();
+        SetWorkLayer(nullptr);
+        const AIRealPoint origin{0, 0};
+        SetPlotterOrigin(&origin);
+        ArtworkTest::TearDown();
+    }
+    void MakeWorkLayer() {
+        AILayerHandle layer = nullptr;
+        ASSERT_EQ(sAILayer->InsertLayer(nullptr, kPlaceAboveAll, &layer), kNoErr);
+        SetWorkLayer(layer);
+    }
+    AIArtHandle NewPath(const std::vector<AIPathSegment>& segments, bool closed) {
+        AIArtHandle art = nullptr;
+        EXPECT_EQ(sAIArt->NewArt(kPathArt, kPlaceAboveAll, nullptr, &art), kNoErr);
+        EXPECT_EQ(sAIPath->SetPathSegmentCount(art, (int16_t)segments.size()), kNoErr);
+        EXPECT_EQ(sAIPath->SetPathSegments(art, 0, (int16_t)segments.size(), segments.data()), kNoErr);
+        EXPECT_EQ(sAIPath->SetPathClosed(art, closed), kNoErr);
+        return art;
+    }
+    std::vector<SortData> List() const { return std::vector<SortData>(GetSortData(), GetSortData() + GetNumberOfPath()); }
+};
+
+// The scans of the sort written out as they are described: a bubble sort by block, then at each
+// position one scan exchanging the entry there with every later one inside it or starting nearer.
+void ReferenceSort(const AIRealMatrix* matrix, std::vector<SortData>& list, AIRealPoint from, bool innerFirst,
+                   bool keepLists) {
+    const size_t n = list.size();
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (size_t j = n; j-- > 1;) {
+            if (keepLists && list[j - 1].listIndex != list[j].listIndex) continue;
+            if (list[j - 1].blockNumber > list[j].blockNumber) {
+                std::swap(list[j - 1], list[j]);
+                swapped = true;
+            }
+        }
+    }
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (innerFirst) {
+            for (size_t j = i + 1; j < n; ++j) {
+                if (keepLists && list[j].listIndex != list[i].listIndex) break;
+                AIRealRect outer, inner;
+                EXPECT_EQ(sAIArt->GetArtBounds(list[i].art, &outer), kNoErr);
+                EXPECT_EQ(sAIArt->GetArtBounds(list[j].art, &inner), kNoErr);
+                if (sAIRealMath->RealRectInRect(&inner, &outer)) std::swap(list[i], list[j]);
+            }
+        } else {
+            for (size_t j = i + 1; j < n; ++j) {
+                if ((keepLists && list[j].listIndex != list[i].listIndex) || list[j].blockNumber != list[i].blockNumber)
+                    break;
+                if (Distance(matrix, &list[i], from) > Distance(matrix, &list[j], from)) std::swap(list[i], list[j]);
+            }
+            from = GetEndPoint(matrix, &list[i]);
+        }
+    }
+}
+
+std::vector<AIPathSegment> Rect(double l, double b, double r, double t) {
+    return Corners({{(AIReal)l, (AIReal)b}, {(AIReal)r, (AIReal)b}, {(AIReal)r, (AIReal)t}, {(AIReal)l, (AIReal)t}});
+}
+
+}  // namespace
+
+// Random jobs with many ties (a coarse grid, nested and repeated rectangles, shared starts) on cutting
+// tables (inner before outer) and roll cutters (nearest start), with and without keeping list entries
+// apart, turned and mirrored sheets: the sort gives exactly the order of the plain scans.
+TEST_F(PlotSort, OrderEqualsThePlainScansOnRandomJobs) {
+    const AIRealMatrix matrices[] = {
+        {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, -37, 12}, {0, 1, -1, 0, 900, 0}, {-1, 0, 0, 1, 700, 5}};
+    int64_t exchanged = 0;
+    for (uint32_t seed = 0; seed < 1000; ++seed) {
+        SCOPED_TRACE("job " + std::to_string(seed));
+        std::mt19937 random(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+        hostdoc::CloseAllDocuments();
+        NewDocument();
+        MakeWorkLayer();
+        DisposeSortMemory();
+        const bool table = seed % 2 == 0;
+        std::snprintf(g->plotter, sizeof g->plotter, "%s", table ? "<kBWSeries>" : "<kRZSeries>");
+        g->sortType = pick(0, 1);
+        g->optimizeStart = pick(0, 1) == 1;
+        *reinterpret_cast<uint8_t*>(&g->leftBottomOrigin) = (uint8_t)pick(0, 1);
+        const AIRealPoint origin{(AIReal)(pick(0, 4) * 10), (AIReal)(pick(0, 4) * 10)};
+        SetPlotterOrigin(&origin);
+        const AIRealMatrix matrix = matrices[pick(0, 3)];
+        const double grid = table ? 5 : 20;
+        const int groups = pick(1, 3);
+        const int paths = pick(1, 40);
+        for (int gi = 0; gi < groups; ++gi) {
+            AIArtHandle group = nullptr;
+            ASSERT_EQ(CreateWorkGroupOnWorkLayer(&group), kNoErr);
+            std::vector<std::vector<AIPathSegment>> shapes;
+            for (int k = 0; k < paths / groups + 1; ++k) {
+                const int kind = pick(0, 9);
+                if (kind <= 1 && !shapes.empty()) {
+                    shapes.push_back(shapes[(size_t)pick(0, (int)shapes.size() - 1)]);   // the same again
+                } else if (kind <= 4 && !shapes.empty()) {
+                    // One inside an earlier rectangle (or touching its border).
+                    const std::vector<AIPathSegment>& o = shapes[(size_t)pick(0, (int)shapes.size() - 1)];
+                    AIRealRect b{o[0].p.h, o[0].p.v, o[0].p.h, o[0].p.v};
+                    for (const AIPathSegment& s : o) {
+                        b.left = std::min(b.left, s.p.h), b.right = std::max(b.right, s.p.h);
+                        b.bottom = std::min(b.bottom, s.p.v), b.top = std::max(b.top, s.p.v);
+                    }
+                    const double inset = grid * pick(0, 2) / 2;
+                    if (b.right - b.left > 2 * inset && b.top - b.bottom > 2 * inset)
+                        shapes.push_back(Rect(b.left + inset, b.bottom + inset, b.right - inset, b.top - inset));
+                } else if (kind == 5) {
+                    const double x = grid * pick(0, 30), y = grid * pick(0, 30);
+                    shapes.push_back(Corners({{(AIReal)x, (AIReal)y}, {(AIReal)(x + grid * pick(1, 3)), (AIReal)y}}));
+                } else {
+                    const double x = grid * pick(0, 30), y = grid * pick(-2, 30);
+                    shapes.push_back(Rect(x, y, x + grid * pick(1, 8), y + grid * pick(1, 8)));
+                }
+            }
+            for (const auto& shape : shapes) {
+                AIArtHandle source = NewPath(shape, shape.size() > 2);
+                ASSERT_EQ(CopyPathIntoWorkGroup(group, source), kNoErr);
+            }
+            ASSERT_EQ(StoreSortList(group, nullptr, &matrix, gi), kNoErr);
+        }
+        std::vector<SortData> expected = List();
+        const std::vector<SortData> before = expected;
+        ReferenceSort(&matrix, expected, AIRealPoint{0, 0}, table, g->sortType == 1);
+        bool cancel = true;
+        ASSERT_EQ(OrderSortList(&matrix, AIRealPoint{0, 0}, &cancel), kNoErr);
+        EXPECT_FALSE(cancel);
+        const std::vector<SortData> actual = List();
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t k = 0; k < actual.size(); ++k) {
+            ASSERT_EQ(actual[k].art, expected[k].art) << "position " << k << " of " << actual.size();
+            EXPECT_EQ(actual[k].blockNumber, expected[k].blockNumber);
+            EXPECT_EQ(actual[k].startSegment, expected[k].startSegment);
+            if (actual[k].art != before[k].art) ++exchanged;
+        }
+    }
+    EXPECT_GT(exchanged, 1000) << "the random jobs must make the sort move entries";
+}
+
+// Blocks of 50 mm on roll cutters, numbered column by column, downwards in odd columns; a first anchor
+// below the origin counts in row 0, one beyond the sheet in the last row.
+TEST_F(PlotSort, BlockNumbersRunInASerpentine) {
+    NewDocument();
+    struct Case {
+        const char* name;
+        bool table;
+        bool rightBottom;
+        AIRealPoint anchor;
+        int64_t block;
+    };
+    // 1000 pt sheet: 8 blocks of 141.73 pt a column on roll cutters, 36 blocks of 28.35 pt on tables
+    // (the table case: column 1 runs down, so row 1 is block 36 + 35).
+    const Case cases[] = {
+        {"first block", false, false, {10, 10}, 0},
+        {"second row", false, false, {10, 150}, 1},
+        {"second column runs down", false, false, {170, 10}, 16},
+        {"second column, second row", false, false, {170, 150}, 15},
+        {"60 mm apart in x", false, false, {10 + 170.08, 10}, 16},
+        {"below the origin", false, false, {10, -40}, 0},
+        {"beyond the sheet", false, false, {10, 5000}, 7},
+        {"third column", false, false, {300, 150}, 17},
+        {"table block", true, false, {30, 30}, 71},
+        {"right-bottom origin swaps the axes", false, true, {150, 10}, 16},
+    };
+    for (const Case& c : cases) {
+        std::snprintf(g->plotter, sizeof g->plotter, "%s", c.table ? "<kBWSeries>" : "<kRZSeries>");
+        *reinterpret_cast<uint8_t*>(&g->leftBottomOrigin) = c.rightBottom ? 0 : 1;
+        AIArtHandle art = NewPath(Corners({c.anchor, {c.anchor.h + 5, c.anchor.v}}), false);
+        EXPECT_EQ(GetSortBlockNumber(&kIdentity, art), c.block) << c.name;
+    }
+}
+
+// A closed path starts at the corner that begins its longest straight side; without corners at 0; on
+// the milling model at the segment after the chosen corner.
+TEST_F(PlotSort, StartSegmentIsTheCornerOfTheLongestStraightSide) {
+    NewDocument();
+    const double k = 0.5522847498 * 50;   // handle length of a circle of radius 50 made of four beziers
+    const std::vector<AIPathSegment> circle = {
+        {{100, 50}, {100 - k, 50}, {100 + k, 50}, 0},
+        {{150, 100}, {150, 100 - k}, {150, 100 + k}, 0},
+        {{100, 150}, {100 + k, 150}, {100 - k, 150}, 0},
+        {{50, 100}, {50, 100 + k}, {50, 100 - k}, 0},
+    };
+    // A curved side longer than every straight one still loses to the straight sides.
+    const std::vector<AIPathSegment> arch = {
+        {{0, 0}, {0, 0}, {0, 0}, 1},
+        {{40, 0}, {40, 0}, {40, 0}, 1},
+        {{40, 20}, {40, 20}, {60, 100}, 1},
+        {{0, 20}, {0, 120}, {0, 20}, 1},
+    };
+    struct Case {
+        const char* name;
+        std::vector<AIPathSegment> path;
+        bool closed;
+        const char* plotter;
+        int16_t start;
+    };
+    const Case cases[] = {
+        {"longest side third", Corners({{0, 0}, {20, 0}, {20, 20}, {-60, 20}}), true, "<kBWSeries>", 2},
+        {"longest side first", Corners({{0, 0}, {80, 0}, {80, 20}, {0, 20}}), true, "<kBWSeries>", 0},
+        {"milling takes the next segment", Corners({{0, 0}, {20, 0}, {20, 20}, {-60, 20}}), true, "<kBW3Milling>", 3},
+        {"circle of smooth beziers", circle, true, "<kBWSeries>", 0},
+        {"straight beats curved", arch, true, "<kBWSeries>", 0},
+        {"open path", Corners({{0, 0}, {10, 0}, {100, 0}}), false, "<kBWSeries>", 0},
+    };
+    for (const Case& c : cases) {
+        std::snprintf(g->plotter, sizeof g->plotter, "%s", c.plotter);
+        AIArtHandle art = NewPath(c.path, c.closed);
+        int16_t start = -1;
+        ASSERT_EQ(OptimizeStartSegment(art, &kIdentity, &start), kNoErr) << c.name;
+        EXPECT_EQ(start, c.start) << c.name;
+    }
+}
+
+// Without sorting the list runs from the last layer entry to the first and, within an entry, from its
+// last path to its first; the copies sit on the work layer, cutting tables cut them counter-clockwise.
+TEST_F(PlotSort, UnsortedListRunsFromTheLastEntryAndPathBackwards) {
+    Open("nested-rings.svg");
+    g->openPath = g->lineWidth = g->otherCheck = false;
+    ASSERT_EQ(MakePathSet(), 0);
+    g->separation = 1;   // the layer list
+    ASSERT_EQ(g->layerCount, 2);
+    for (int16_t i = 0; i < g->layerCount; ++i) g->layerList[i].output = true;
+    std::vector<std::string> expected;
+    for (int16_t e = (int16_t)(g->layerCount - 1); e >= 0; --e)
+        for (int32_t r = g->layerList[e].pathCount - 1; r >= 0; --r) expected.push_back(NameOf(g->layerList[e].pathInfo[r].art));
+    MakeWorkLayer();
+    g->sortFlg = false;
+    std::snprintf(g->plotter, sizeof g->plotter, "%s", "<kBWSeries>");
+    bool cancel = true;
+    ASSERT_EQ(ArtSort(&kIdentity, &cancel), kNoErr);
+    EXPECT_FALSE(cancel);
+    std::vector<std::string> names;
+    for (const SortData& entry : List()) {
+        names.push_back(NameOf(entry.art));
+        AILayerHandle layer = nullptr;
+        ASSERT_EQ(sAIArt->GetLayerOfArt(entry.art, &layer), kNoErr);
+        EXPECT_EQ(layer, GetWorkLayer()) << NameOf(entry.art);
+        EXPECT_FALSE(IsClockwisePathMirrorCare(entry.art)) << NameOf(entry.art);
+        EXPECT_GT(entry.length, 0);
+        EXPECT_EQ(entry.cutConditionName, nullptr);
+    }
+    EXPECT_EQ(names, expected);
+
+    // Sorted on the table, the rings come inner first: inner, middle, outer.
+    DisposeSortMemory();
+    g->sortFlg = true;
+    ASSERT_EQ(ArtSort(&kIdentity, &cancel), kNoErr);
+    names.clear();
+    for (const SortData& entry : List()) names.push_back(NameOf(entry.art));
+    const auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    EXPECT_LT(at("inner"), at("middle"));
+    EXPECT_LT(at("middle"), at("outer"));
+    DisposePathHandle();
+}
+
+// Nothing to cut is kNoDataErr; a name that no condition has is refused; a cancel in the progress stops
+// the sort with the flag set and no error.
+TEST_F(PlotSort, EmptyListsNamesAndCancel) {
+    Open("nested-rings.svg");
+    g->openPath = g->lineWidth = g->otherCheck = false;
+    ASSERT_EQ(MakePathSet(), 0);
+    g->separation = 1;
+    MakeWorkLayer();
+    bool cancel = false;
+    for (int16_t i = 0; i < g->layerCount; ++i) g->layerList[i].output = false;
+    EXPECT_EQ(ArtSort(&kIdentity, &cancel), kNoDataErr);
+    DisposeSortMemory();
+
+    for (int16_t i = 0; i < g->layerCount; ++i) g->layerList[i].output = true;
+    g->cutConditionType = 1;
+    std::snprintf(g->cutConditionName, sizeof g->cutConditionName, "%s", "No Such Media");
+    EXPECT_EQ(ArtSort(&kIdentity, &cancel), kCutConditionNameNotFoundErr);
+    DisposeSortMemory();
+
+    g->cutConditionType = 0;
+    g->sortFlg = true;
+    HostSetProgressCancelAfter(0);
+    EXPECT_EQ(ArtSort(&kIdentity, &cancel), kNoErr);
+    HostSetProgressCancelAfter(-1);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(GetNumberOfPath(), 7);
+    DisposePathHandle();
+}
