@@ -1,6 +1,9 @@
 // The error table, the caution table and the alerts that show a code.
 #include <gtest/gtest.h>
 
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,6 +30,19 @@ TEST(ErrorTables, LookupsFollowTableOrder) {
     EXPECT_EQ(CautionMsgTag(44), nullptr);
 }
 
+// Notes the title of every modal dialog that opens and ends it at once as a cancel.
+class CancelledDialogs : public wxModalDialogHook {
+public:
+    CancelledDialogs() { Register(); }
+    ~CancelledDialogs() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        titles.push_back(std::string(dialog->GetTitle().utf8_str()));
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+    std::vector<std::string> titles;
+};
+
 TEST(ErrorAlerts, CodesShowTheirTextsAndUnknownCodesTheirNumber) {
     InProcessPlugin plugin;
     ASSERT_EQ(plugin.Startup(), 0);
@@ -48,18 +64,20 @@ TEST(ErrorAlerts, CodesShowTheirTextsAndUnknownCodesTheirNumber) {
         EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{c.shown})) << c.code;
     }
     // A missing port shows its message and then the settings on the communication tab.
+    CancelledDialogs dialogs;
     HostClearRecords();
     g->setupTab = 0;
     ErrorAlert(kPortNotFoundErr);
     EXPECT_EQ(g->setupTab, 1);
-    std::vector<std::string> alerts = plugin.Alerts();
-    ASSERT_EQ(alerts.size(), 2u);
-    EXPECT_EQ(alerts[0], "The port was not found. Check the communication settings.");
+    EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{"The port was not found. Check the communication settings."}));
+    EXPECT_EQ(dialogs.titles, (std::vector<std::string>{"Velosta Settings"}));
+    // The second form shows the message only.
     HostClearRecords();
     g->setupTab = 0;
     ErrorAlert2(kPortNotFoundErr);
     EXPECT_EQ(g->setupTab, 0);
     EXPECT_EQ(plugin.Alerts().size(), 1u);
+    EXPECT_EQ(dialogs.titles.size(), 1u);
     releaseSuites(HostBasicSuite());
 }
 

@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AIMenu.h"
@@ -107,6 +108,22 @@ public:
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}
+    std::vector<std::string> titles;
+};
+
+// Answers the modal dialogs in the order they open with the answers given (cancel when none is left), without
+// showing them, and notes their titles.
+class AnsweredDialogs : public wxModalDialogHook {
+public:
+    explicit AnsweredDialogs(std::vector<int> given) : answers(std::move(given)) { Register(); }
+    ~AnsweredDialogs() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        titles.push_back(std::string(dialog->GetTitle().utf8_str()));
+        const size_t n = titles.size() - 1;
+        return n < answers.size() ? answers[n] : wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+    std::vector<int> answers;
     std::vector<std::string> titles;
 };
 
@@ -391,10 +408,12 @@ TEST(Startup, ConfirmingTheIntroOpensTheSettingsOnTheFirstTab) {
     ASSERT_EQ(plugin.Startup(), 0);
     g->setupTab = 3;
     TempFolder documents;
-    AnswerNextModal(wxID_OK);
+    AnsweredDialogs dialogs({wxID_OK, wxID_CANCEL});   // the intro confirmed, then the settings cancelled
     ASSERT_EQ(plugin.TheHost().OpenDocument(Drawing(documents, "first.svg")), 0);
     EXPECT_EQ(g->setupTab, 0);
-    EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{kUnsupported}));   // the settings dialog's stand-in
+    ASSERT_EQ(dialogs.titles.size(), 2u);
+    EXPECT_EQ(dialogs.titles[1], "Velosta Settings");
+    EXPECT_TRUE(plugin.Alerts().empty());
 }
 
 TEST(Startup, UnloadAndReloadKeepTheRecord) {
