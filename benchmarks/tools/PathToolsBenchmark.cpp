@@ -49,7 +49,8 @@ AIPathSegment Corner(double h, double v) {
     return AIPathSegment{p, p, p, 1};
 }
 
-// 200 chains of 10 pieces; every piece ends 0.05 pt from the next one's start; half the chains close.
+// 200 chains of 10 pieces; every piece ends 0.05 pt from the next one's start; half the chains close. The
+// set is gone through once, so a chain whose pieces lie in a shuffled order may end as several paths.
 void MakeChains() {
     hostdoc::CloseAllDocuments();
     hostdoc::Document* doc = hostdoc::NewDocument();
@@ -97,6 +98,7 @@ void BM_JoinPaths(benchmark::State& state) {
     });
     state.counters["paths"] = (double)paths;
     state.counters["closed"] = (double)closed;
+    hostdoc::CloseAllDocuments();
 }
 BENCHMARK(BM_JoinPaths)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -138,6 +140,7 @@ void BM_Trapping(benchmark::State& state) {
     hostdoc::Document* doc = hostdoc::CurrentDocument();
     doc->WalkPreOrder([&](ArtId id, int32_t) { shapes += doc->ArtAt(id)->type == kPathArt ? 1 : 0; });
     state.counters["paths"] = (double)shapes;
+    hostdoc::CloseAllDocuments();
 }
 BENCHMARK(BM_Trapping)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -6,12 +6,15 @@
 #include "ADMEntry.h"
 #include "ADMItem.h"
 #include "ADMList.h"
+#include "AIActionManager.h"
 #include "AIArt.h"
+#include "ErrorCodes.h"
 #include "AIUndo.h"
 #include "ArtworkFixture.h"
 #include "DialogRunner.h"
 #include "ExtractFrame.h"
 #include "Globals.h"
+#include "Language.h"
 #include "HostSuites.h"
 #include "Memory.h"
 #include "Preferences.h"
@@ -24,6 +27,10 @@ using dialogrunner::S;
 using dialogrunner::Script;
 
 namespace {
+
+// The commands prepare the art before their dialog shows: under the sanitizers and a loaded machine that
+// takes a while.
+constexpr int kWatchdogMs = 20000;
 
 constexpr const char* kFrameTag = "TolvarVelostaExtractFrameTag";
 
@@ -73,7 +80,7 @@ protected:
             .Notify(4);
     }
     static RunResult Run(const Script& script) {
-        return RunWithScript([] { ExtractFrameMain(); return 0; }, script);
+        return RunWithScript([] { ExtractFrameMain(); return 0; }, script, kWatchdogMs);
     }
 };
 
@@ -195,17 +202,49 @@ TEST_F(ExtractFrameTest, NothingToFrameEndsAfterTheMessage) {
     EXPECT_EQ(SavedSvg(), before);
 }
 
-TEST_F(ExtractFrameTest, AJoinTextThatNamesNoJoinKeepsTheStoredTag) {
-    // A text that fits is taken as it is; one longer than the field leaves the stored tag.
-    std::strcpy(g->extractFrameJoin, "<kMiterJoinType>");
+TEST_F(ExtractFrameTest, AJoinTextThatNamesNoJoinAndDoesNotFitKeepsTheStoredTag) {
+    // A language file that holds the bevel's text outside the join section, and a long one: the text shown
+    // maps back to no tag, and 43 bytes do not fit the 32-byte field.
+    LanguageEntry* bevel = nullptr;
+    for (int32_t i = 0; i < g->languageCount; ++i)
+        if (std::strcmp(g->languageTable[i].tag, "<kBevelJoinType>") == 0) bevel = &g->languageTable[i];
+    ASSERT_NE(bevel, nullptr);
+    const LanguageEntry saved = *bevel;
+    std::strcpy(bevel->section, "[DIALOG_COMMON]");
+    std::strcpy(bevel->text, "Bevelled corners, cut straight across them");
+    std::strcpy(g->extractFrameJoin, "<kRoundJoinType>");
+    std::string shown;
     Script script;
-    script.Do([](ADMDialogRef d) { S().item->SetText(S().dialog->GetItem(d, 4), std::string(100, 'x').c_str()); });
-    script.Click(1);
-    ASSERT_TRUE(Run(script).ok());
-    EXPECT_STREQ(g->extractFrameJoin, "<kMiterJoinType>");
+    ChooseJoin(script, 2).ReadText(4, &shown).Click(1);
+    const RunResult run = Run(script);
+    *bevel = saved;
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(shown, "Bevelled corners, cut straight across them");
+    EXPECT_STREQ(g->extractFrameJoin, "<kRoundJoinType>");
+    char stored[64] = "";
+    GetStringPreference("ExtractFrameJoin", stored, sizeof stored);
+    EXPECT_STREQ(stored, "<kRoundJoinType>");
+    // The copy itself: a text that fits whole is taken, one that does not leaves the field.
     char field[8] = "keep";
     EXPECT_FALSE(CopyWholeText(field, sizeof field, "12345678"));
     EXPECT_STREQ(field, "keep");
     EXPECT_TRUE(CopyWholeText(field, sizeof field, "1234567"));
     EXPECT_STREQ(field, "1234567");
+}
+
+namespace {
+ASErr OffsetOutOfMemory(const char*, ASInt32, AIActionParamValueRef) { return kHostOutOfMemoryErr2; }
+}  // namespace
+
+TEST_F(ExtractFrameTest, AFailingOffsetIsShownAndEverythingIsUndone) {
+    const std::string before = SavedSvg();
+    AIActionManagerSuite* saved = sAIActionManager;
+    AIActionManagerSuite failing = *saved;
+    failing.PlayActionEvent = OffsetOutOfMemory;
+    sAIActionManager = &failing;
+    const RunResult run = Run(Script().Click(1));
+    sAIActionManager = saved;
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{"alert (error): There is not enough memory."}));
+    EXPECT_EQ(SavedSvg(), before) << "the frame layer and the copies are gone";
 }

@@ -16,6 +16,7 @@
 #include "AIUndo.h"
 #include "ArtworkFixture.h"
 #include "DialogRunner.h"
+#include "ErrorCodes.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Preferences.h"
@@ -31,6 +32,10 @@ using dialogrunner::Script;
 
 namespace {
 
+// The commands prepare the art before their dialog shows: under the sanitizers and a loaded machine that
+// takes a while.
+constexpr int kWatchdogMs = 20000;
+
 class TrappingTest : public ArtworkTest {
 protected:
     void SetUp() override {
@@ -42,7 +47,7 @@ protected:
         g->trapSize = 2;
     }
     static RunResult Run(const Script& script) {
-        return RunWithScript([] { Trapping(); return 0; }, script);
+        return RunWithScript([] { Trapping(); return 0; }, script, kWatchdogMs);
     }
     std::vector<std::string> Alerts() {
         std::vector<std::string> out;
@@ -349,4 +354,26 @@ TEST_F(TrappingTest, ACustomColourNameIsCutAtACharacterBoundary) {
         sAICustomColor->DeleteCustomColor(handle);
     }
     HostSetLanguageCode("en_US");
+}
+
+namespace {
+ASErr TrapRefused(AIPathfinderData*, AIPathfinderMessage*) { return kHostOutOfMemoryErr2; }
+}  // namespace
+
+TEST_F(TrappingTest, AFailingTrapIsShownAndEverythingIsUndone) {
+    ASSERT_EQ(sAIDocument->SetDocumentColorModel(kDocRGBColorModel), kNoErr);
+    doc->BeginCommand("trapping");
+    const std::string before = SavedSvg();
+    AIPathfinderSuite* saved = sAIPathfinder;
+    AIPathfinderSuite failing = *saved;
+    failing.operation[kPathfinderTrap] = TrapRefused;
+    sAIPathfinder = &failing;
+    const RunResult run = Run(Script().Click(1));
+    sAIPathfinder = saved;
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{"alert (error): There is not enough memory."}));
+    EXPECT_EQ(SavedSvg(), before);
+    int16_t model = -1;
+    sAIDocument->GetDocumentColorModel(&model);
+    EXPECT_EQ(model, kDocRGBColorModel);
 }

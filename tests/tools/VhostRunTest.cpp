@@ -1,0 +1,75 @@
+// The three path tools in the real vhost with the real bundle: a dialog answered by a script changes the
+// document, a cancel leaves the saved file byte for byte, and undo gives the document back.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int RunCommand(const std::string& command, std::string* output) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(PathToolsInVhost, ScriptedDialogsChangeTheDocumentCancelKeepsItAndUndoRestoresIt) {
+    char folder[] = "/tmp/velosta-path-tools-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    std::ofstream(dir + "/vhost-preferences.txt")
+        << "# vhost preferences 1\ns\tVelosta51\tLanguage\tENGLISH\nb\tVelosta51\tSetup\t1\n"
+           "s\tVelosta51\tVersionNumber\t8.4.1\nb\tVelosta51\tOnlineInfoCheck\t0\n";
+    std::ofstream(dir + "/ok.txt") << "click 1\n";
+    std::ofstream(dir + "/cancel.txt") << "click 2\n";
+    const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS, documents = std::string(VELOSTA_ARTWORK_SOURCE_DIR) +
+                                                                        "/testing/documents/";
+    struct Case {
+        const char* menu;
+        const char* document;
+        const char* changed;   // a text the changed file holds
+    } cases[] = {
+        {"Velosta Filter Trapping", "trap-colours.svg", "<g>"},
+        {"Velosta Outline", "frame-art.svg", "inkscape:label=\"Outline Layer 1\""},
+        {"Velosta Join Path", "join-pieces.svg", " Z\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        for (const char* answer : {"ok", "cancel"}) {
+            SCOPED_TRACE(answer);
+            const std::string command = "\"" + build + "/host/vhost\" --plugins \"" + build + "/plugins\" --prefs \"" +
+                                        dir + "\" --open \"" + documents + c.document + "\" --save \"" + dir +
+                                        "/before.svg\" --select-all --dialog-script \"" + dir + "/" + answer +
+                                        ".txt\" --menu \"" + c.menu + "\" --save \"" + dir + "/after.svg\" --undo --save \"" +
+                                        dir + "/undone.svg\"";
+            std::string output;
+            ASSERT_EQ(RunCommand(command, &output), 0) << output;
+            EXPECT_EQ(output.find("alert"), std::string::npos) << output;
+            const std::string before = ReadFile(dir + "/before.svg"), after = ReadFile(dir + "/after.svg");
+            if (std::string(answer) == "ok") {
+                EXPECT_NE(after, before);
+                EXPECT_NE(after.find(c.changed), std::string::npos) << after;
+            } else {
+                EXPECT_EQ(after, before);
+            }
+            EXPECT_EQ(ReadFile(dir + "/undone.svg"), before);
+        }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
