@@ -21,9 +21,6 @@ void ReportUnsupportedCommand() {
 
 }  // namespace
 
-// Plotting dialogs
-void PlotDlg(bool /*selectedOnly*/) { ReportUnsupportedCommand(); }
-
 ASErr IntroDlgInitProc(ADMDialogRef dialog) {
     return WithExceptionFrame([&] { MakeDialog(dialog, kIntroDlgID); });
 }

@@ -12,7 +12,6 @@ constexpr ADMInt32 kSettingDialogHostID = 16003;
 constexpr ADMInt32 kIntroDialogHostID = 16076;
 
 // Plotting dialogs
-void PlotDlg(bool selectedOnly);
 ASErr IntroDlgInitProc(ADMDialogRef dialog);
 ASErr SettingDlgInitProc(ADMDialogRef dialog);
 

@@ -10,6 +10,7 @@
 #include "AITool.h"
 #include "ArtPreparation.h"
 #include "CommandStubs.h"
+#include "PlotDialog.h"
 #include "CutLayer.h"
 #include "WxLauncherView.h"
 #include "ErrorCodes.h"

@@ -125,8 +125,8 @@ void ExpectShown(const CommandRow& row, const InProcessPlugin& plugin, const Dia
 
 const CommandRow kCommands[] = {
     {"Velosta About", &PluginGlobals::aboutMenu, 2, nullptr, "About Velosta"},
-    {"Velosta Plot", &PluginGlobals::plotMenu, 3},
-    {"Velosta Select Plot", &PluginGlobals::selectPlotMenu, 4},
+    {"Velosta Plot", &PluginGlobals::plotMenu, 3, "No document is open."},
+    {"Velosta Select Plot", &PluginGlobals::selectPlotMenu, 4, "No document is open."},
     {"Velosta Setup", &PluginGlobals::setupMenu, 5},
     {"Velosta Filter Overlap", &PluginGlobals::overlapMenu, 6, "No document is open."},
     {"Velosta Filter Trapping", &PluginGlobals::trappingMenu, 7, "No document is open."},
@@ -414,7 +414,7 @@ TEST(Startup, UnloadAndReloadKeepTheRecord) {
     EXPECT_EQ(g->languageTable, table);
     HostClearRecords();
     EXPECT_EQ(plugin.RunMenu("Velosta Plot"), 0);   // the suites are acquired again
-    EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{kUnsupported}));
+    EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{"No document is open."}));
 }
 
 TEST(Startup, SuiteAcquisitionNestsAndReleasesAtTheOutermostCall) {

@@ -46,7 +46,7 @@ TEST(Vhost, StartsListsTheMenusRunsACommandAndShutsDown) {
     EXPECT_TRUE(Has(run, "\"Velosta Plot\": \"Plot...\" key F modifiers 2 (Velosta)"));
     EXPECT_TRUE(Has(run, "\"Velosta Launcher\": \"Velosta Launcher\""));
     EXPECT_TRUE(Has(run, "panel created: \"Velosta Launcher Dialog\""));
-    EXPECT_TRUE(Has(run, "alert (error): This function is not supported."));
+    EXPECT_TRUE(Has(run, "alert (error): No document is open."));
     EXPECT_TRUE(Has(run, "shut down Velosta"));
     EXPECT_FALSE(Has(run, "let an exception out"));
 }

@@ -1,0 +1,576 @@
+// The plot command and the set-up of its dialog: items, fonts, bounds, title, procedures, input limits,
+// popups, the snapshot that the Initial button goes back to, and the first zoom.
+#include "PlotDialog.h"
+
+#include <cstring>
+#include <string>
+
+#include "ADMBasic.h"
+#include "ADMDialog.h"
+#include "ADMItem.h"
+#include "ADMList.h"
+#include "AIArtSet.h"
+#include "AIDocument.h"
+#include "AIUndo.h"
+#include "ConditionLists.h"
+#include "DialogHandlers.h"
+#include "DialogLayout.h"
+#include "ErrorAlerts.h"
+#include "ErrorCodes.h"
+#include "ExceptionFrames.h"
+#include "Globals.h"
+#include "HostSuites.h"
+#include "Language.h"
+#include "LayoutSize.h"
+#include "Memory.h"
+#include "PlotDialogModel.h"
+#include "PlotLists.h"
+#include "PopupTables.h"
+#include "Predicates.h"
+#include "Selection.h"
+#include "SharedItemProcs.h"
+
+PlotDialogHooks gPlotDialogHooks;
+
+namespace {
+
+constexpr const char* kVersionText = "8.4.1";
+
+// What the Initial button goes back to: the values the dialog opened with.
+struct Snapshot {
+    bool originLock, frame, cornerMark, centerMark;
+    float frameMarginWidth, frameMarginHeight;
+    bool tomboIDAuthenticateMode, tomboRepeatType;
+    int32_t tomboWidthRepeat, tomboHeightRepeat, tomboHazaiRepeat, tomboFirstSearchType, tomboSecondSearchType;
+    bool tomboSizeAdjust;
+    int32_t tomboBWSearchType;
+    bool tomboReverseMode, tomboReverseType;
+    uint8_t separationType;
+    bool tileShowSize, tilMark;
+    float horizontalOrigin, verticalOrigin, horizontalSpace, verticalSpace, markSize;
+    float tilOverlap, tilMarkSize, tilCutMargin;
+    int32_t tilBuildOrder;
+    char unit[64];
+};
+Snapshot sSnapshot;
+
+ADMItemRef Item(int32_t id) { return PlotItemRef(id); }
+
+void ShowItem(int32_t id, bool show) {
+    if (ADMItemRef item = Item(id)) sADMItem->Show(item, show);
+}
+
+void SetBool(int32_t id, bool value) {
+    if (ADMItemRef item = Item(id)) sADMItem->SetBooleanValue(item, value);
+}
+
+void SetInt(int32_t id, int32_t value) {
+    if (ADMItemRef item = Item(id)) sADMItem->SetIntValue(item, value);
+}
+
+void SetPlotItemRef(ADMDialogRef dialog) {
+    for (int32_t id = 1; id <= kPlotItemCount; ++id) g->plotItemRef[id - 1] = sADMDialog->GetItem(dialog, id);
+}
+
+void ChangeFontSize() {
+    for (int32_t id : {15, 17, 21, 23, 26, 28, 31, 33, 50, 52, 81, 39, 41, 44, 46, 88, 90, 93, 99, 101, 127, 129, 130, 178}) {
+        ADMItemRef item = Item(id);
+        if (item == nullptr) continue;
+        if (ADMItemRef text = sADMItem->GetChildItem(item, 3)) sADMItem->SetFont(text, kADMSmallFont);
+    }
+}
+
+void AdjustDialogBounds(ADMDialogRef dialog) {
+    ADMRect& b = g->dialogBounds;
+    const bool absent = b.left == 0 && b.top == 0 && b.right == 0 && b.bottom == 0;
+    ADMRect screen{};
+    const ADMPoint topLeft{b.left, b.top}, bottomRight{b.right, b.bottom};
+    if (absent || !sADMBasic->GetScreenDimensions(&topLeft, &screen) ||
+        !sADMBasic->GetScreenDimensions(&bottomRight, &screen)) {
+        sADMBasic->GetWorkspaceBounds(&b);
+    }
+    if (b.right - b.left < kPlotDialogBaseWidth || b.bottom - b.top < kPlotDialogBaseHeight) {
+        b.right = b.left + kPlotDialogBaseWidth;
+        b.bottom = b.top + kPlotDialogBaseHeight;
+    }
+    sADMDialog->SetBoundsRect(dialog, &b);
+}
+
+int32_t OriginLayoutID() { return IsLeftBottomOrigin() ? kPlotDlgLeftID : kPlotDlgRightID; }
+
+void ResizePlotDlgItems(ADMDialogRef dialog) {
+    ADMRect local{};
+    sADMDialog->GetLocalRect(dialog, &local);
+    ADMPoint delta{local.right - kPlotDialogBaseWidth, local.bottom - kPlotDialogBaseHeight};
+    if (delta.x < 0) delta.x = 0;
+    if (delta.y < 0) delta.y = 0;
+    g->artViewWidth = kPreviewBaseWidth + delta.x;
+    g->artViewHeight = kPreviewBaseHeight + delta.y;
+    if (delta.x == 0 && delta.y == 0) return;
+    ResizeDialog(dialog, OriginLayoutID(), &delta);
+    ResizeDialog(dialog, kPlotDlgID, &delta);
+}
+
+int32_t ModelPicture(const char* tag) {
+    struct Row {
+        const char* tag;
+        int32_t picture;
+    };
+    static const Row rows[] = {
+        {"<kRZSeries>", 454}, {"<kRZLQSeries>", 454}, {"<kRZMVSeries>", 454}, {"<kRZNKSeries>", 454},
+        {"<kPXR1Series>", 454}, {"<kNWV>", 454}, {"<kPXR3Series>", 454}, {"<kPXR2Series>", 454},
+        {"<kOtherPlotterRight>", 454}, {"<kRZW6R>", 455}, {"<kRZGXII>", 456}, {"<kBWSeries>", 457},
+        {"<kBW2Series>", 458}, {"<kHQSeries>", 458}, {"<kBW3Cut>", 459}, {"<kBW3Milling>", 459},
+        {"<kOtherPlotterLeft>", 460},
+    };
+    for (const Row& row : rows)
+        if (std::strcmp(row.tag, tag) == 0) return row.picture;
+    return 454;
+}
+
+void ShowPlotterNameAndIcon() {
+    if (ADMItemRef name = Item(kPlotModelName)) sADMItem->SetText(name, Tag2Msg(g->plotter));
+    if (ADMItemRef picture = Item(kPlotModelPicture)) sADMItem->SetPictureID(picture, ModelPicture(g->plotter));
+}
+
+void SetDialogTitle(ADMDialogRef dialog) {
+    char path[1024] = "";
+    if (sAIDocument->GetDocumentFileName(path, (int32_t)sizeof path) != kNoErr) path[0] = '\0';
+    std::string name = path;
+    const size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    const std::string title = std::string(Tag2Msg("<kPlotDlgCaption>")) + "[" + name + "]";
+    sADMDialog->SetText(dialog, title.c_str());
+}
+
+void Bind(int32_t id, ADMItemNotifyProc notify, ADMItemDrawProc draw = nullptr, ADMItemTrackProc track = nullptr,
+          ADMActionMask mask = 0) {
+    ADMItemRef item = Item(id);
+    if (item == nullptr) return;
+    if (notify != nullptr) sADMItem->SetNotifyProc(item, notify);
+    if (mask != 0) sADMItem->SetMask(item, mask);
+    if (track != nullptr) sADMItem->SetTrackProc(item, track);
+    if (draw != nullptr) sADMItem->SetDrawProc(item, draw);
+}
+
+void SetCallBackProc(ADMDialogRef dialog) {
+    sADMDialog->SetDrawProc(dialog, DialogDrawProc);
+    for (int32_t id = 166; id <= 169; ++id) Bind(id, ToolRadioNotifyProc, IconDrawProc);
+    Bind(185, CommunicationSetupNotifyProc, IconDrawProc);
+    for (int32_t id : {175, 176, 177, 178, 186, 187}) Bind(id, ZoomSizeNotifyProc);
+    Bind(172, ArtNotifyProc, ArtDrawProc);
+    Bind(170, RulerNotifyProc, RulerDrawProc);
+    Bind(171, RulerNotifyProc, RulerDrawProc);
+    Bind(173, ScrollbarNotifyProc);
+    Bind(174, ScrollbarNotifyProc);
+    Bind(179, DispTabNotifyProc, nullptr, DispTabTrackProc, kADMButtonDownMask);
+    Bind(11, PlotDlgOKNotifyProc, IconDrawProc);
+    Bind(9, PlotButtonNotifyProc, IconDrawProc);
+    Bind(7, ReadSheetSizeNotifyProc, IconDrawProc);
+    Bind(5, InitialButtonNotifyProc, IconDrawProc);
+    for (int32_t id : {3, 4, 78}) {
+        Bind(id, CautionNotifyProc);
+        if (ADMItemRef item = Item(id)) sADMItem->SetCursorID(item, g->pluginRef, 130);
+    }
+    for (int32_t id : {15, 17, 21, 23, 26, 28, 31, 33, 39, 41, 44, 46, 50, 52, 81, 93, 99, 101})
+        Bind(id, SizeInputNotifyProc);
+    Bind(48, FrameCheckBoxNotifyProc);
+    for (int32_t id : {14, 16, 20, 22, 25, 27, 30, 32, 38, 40, 43, 45, 49, 51, 54, 56}) Bind(id, nullptr, IconDrawProc);
+    Bind(154, OptionTabNotifyProc, nullptr, OptionTabTrackProc, kADMButtonDownMask);
+    Bind(79, MarkCheckBoxNotifyProc);
+    Bind(80, MarkCheckBoxNotifyProc);
+    Bind(75, MirrorNotifyProc);
+    Bind(77, OriginLockNotifyProc);
+    Bind(76, ChainNotifyProc);
+    Bind(83, UnitPopupNotifyProc);
+    Bind(59, TurnButtonNotifyProc, IconDrawProc);
+    for (int32_t id = 61; id <= 69; ++id) Bind(id, MoveButtonNotifyProc, IconDrawProc);
+    Bind(71, FitButtonNotifyProc, IconDrawProc);
+    Bind(73, OriginalButtonNotifyProc, IconDrawProc);
+    Bind(95, TilBuildOrderNotifyProc);
+    Bind(84, TilMakeButtonNotifyProc);
+    Bind(98, TilMarkCheckBoxNotifyProc);
+    if (gPlotDialogHooks.bindTomboItems != nullptr) gPlotDialogHooks.bindTomboItems(dialog);
+    Bind(158, SeparationTabNotifyProc, nullptr, SeparationTabTrackProc, kADMButtonDownMask);
+    Bind(162, SeparationOptionNotifyProc, IconDrawProc);
+    if (ADMItemRef listItem = Item(kPlotSeparationList)) {
+        if (ADMListRef list = sADMItem->GetList(listItem)) {
+            sADMList->SetMask(list, 0xFFFFFFFF);
+            sADMList->SetTrackProc(list, SeparationListTrackProc);
+            sADMList->SetNotifyProc(list, SeparationListNotifyProc);
+        }
+    }
+    Bind(164, nullptr, SeparationDragFrameDrawProc);
+    Bind(165, nullptr, nullptr, ResizeBoxTrackProc, 0x00060006);
+}
+
+void Limits(int32_t id, float minimum, float maximum) {
+    ADMItemRef item = Item(id);
+    if (item == nullptr) return;
+    sADMItem->SetMinFloatValue(item, minimum);
+    sADMItem->SetMaxFloatValue(item, maximum);
+}
+
+void Counts(int32_t id, int32_t minimum, int32_t maximum) {
+    ADMItemRef item = Item(id);
+    if (item == nullptr) return;
+    sADMItem->SetUnits(item, kADMNoUnits);
+    sADMItem->SetPrecision(item, 0);
+    sADMItem->SetMinIntValue(item, minimum);
+    sADMItem->SetMaxIntValue(item, maximum);
+}
+
+void ScrollLimits(int32_t id, int32_t viewSize) {
+    ADMItemRef item = Item(id);
+    if (item == nullptr) return;
+    sADMItem->SetMinFloatValue(item, 0);
+    sADMItem->SetMaxFloatValue(item, kPlotAreaLimit - (float)viewSize);
+    sADMItem->SetSmallIncrement(item, (float)viewSize / 30);
+    sADMItem->SetLargeIncrement(item, (float)viewSize * 0.5f);
+}
+
+void InputLimitSet() {
+    constexpr float kTenMillimetres = 28.346457f, kHalfPlotArea = 72283.46f;
+    constexpr float kThreeMillimetres = 8.503908f, kThirtyMillimetres = 85.042206f;
+    Limits(15, kTenMillimetres, kPlotAreaLimit);
+    Limits(17, kTenMillimetres, kPlotAreaLimit);
+    Limits(26, g->originalWidth / 100, kPlotAreaLimit);
+    Limits(28, g->originalHeight / 100, kPlotAreaLimit);
+    Limits(21, -kPlotAreaLimit, kPlotAreaLimit);
+    Limits(23, -kPlotAreaLimit, kPlotAreaLimit);
+    for (int32_t id : {31, 33}) {
+        Limits(id, 1.0f, 10000000.0f);
+        if (ADMItemRef item = Item(id)) sADMItem->SetUnits(item, kADMPercentUnits);
+    }
+    Limits(50, 0, kHalfPlotArea);
+    Limits(52, 0, kHalfPlotArea);
+    Limits(44, 0, kPlotAreaLimit);
+    Limits(46, 0, kPlotAreaLimit);
+    Counts(39, 1, 5100);
+    Counts(41, 1, 5100);
+    Limits(81, kThreeMillimetres, kThirtyMillimetres);
+    Limits(88, kTenMillimetres, kPlotAreaLimit);
+    Limits(90, kTenMillimetres, kPlotAreaLimit);
+    Limits(93, 0, kThirtyMillimetres);
+    Limits(99, kThreeMillimetres, kThirtyMillimetres);
+    Limits(101, 0, kPlotAreaLimit);
+    if (ADMItemRef item = Item(95)) {
+        sADMItem->SetUnits(item, kADMNoUnits);
+        sADMItem->SetMinIntValue(item, 0);
+        sADMItem->SetMaxIntValue(item, 7);
+    }
+    Counts(127, 1, 99);
+    const int32_t repeat = IsRZModel() ? 9999 : 99;
+    Counts(129, 1, repeat);
+    Counts(130, 1, repeat);
+    Counts(146, 1, 5);
+    for (int32_t id : {55, 57})
+        if (ADMItemRef item = Item(id)) sADMItem->SetMaxFloatValue(item, kPlotAreaLimit);
+    ScrollLimits(kPlotHorizontalScroll, g->artViewWidth);
+    ScrollLimits(kPlotVerticalScroll, g->artViewHeight);
+}
+
+void InitializePopup(ADMDialogRef dialog) {
+    Exception(PopupInit(dialog, kPlotUnitPopup, g->unit, kUnitPopup, 1));
+    Exception(PopupInit(dialog, kPlotZoomText, "100%", kZoomPopup, 1));
+}
+
+void SetIcon() {
+    if (!IsBW3Model()) return;
+    const int32_t pictures[][2] = {{151, 430}, {152, 431}};
+    for (const auto& row : pictures) {
+        ADMItemRef item = Item(row[0]);
+        if (item == nullptr) continue;
+        sADMItem->SetPictureID(item, row[1]);
+        sADMItem->SetSelectedPictureID(item, row[1]);
+        sADMItem->SetDisabledPictureID(item, row[1]);
+    }
+}
+
+void SetToolValue() {
+    for (int16_t tool = 0; tool < 4; ++tool) SetBool(kPlotArrowTool + tool, g->previewTool == tool);
+}
+
+template <class T>
+T* CopyRecords(const T* records, int16_t count) {
+    if (records == nullptr || count <= 0) return nullptr;
+    T* copy = static_cast<T*>(MyNewPtr(sizeof(T) * (size_t)count));
+    if (copy == nullptr) Exception(kHostOutOfMemoryErr);
+    std::memcpy(copy, records, sizeof(T) * (size_t)count);
+    return copy;
+}
+
+void BackUpLists() {
+    MyDisposePtr(g->layerListBackup);
+    MyDisposePtr(g->colorListBackup);
+    g->layerListBackup = nullptr;
+    g->colorListBackup = nullptr;
+    g->layerListBackup = CopyRecords(g->layerList, g->layerCount);
+    g->colorListBackup = CopyRecords(g->colorList, g->colorCount);
+}
+
+void RestoreLists() {
+    if (g->layerListBackup != nullptr && g->layerList != nullptr)
+        std::memcpy(g->layerList, g->layerListBackup, sizeof(LayerTableFormat) * (size_t)g->layerCount);
+    if (g->colorListBackup != nullptr && g->colorList != nullptr)
+        std::memcpy(g->colorList, g->colorListBackup, sizeof(ColorTableFormat) * (size_t)g->colorCount);
+}
+
+void TakeSnapshot() {
+    Snapshot& s = sSnapshot;
+    s.originLock = g->originLock;
+    s.frame = IsMilingModel() ? false : g->frame;
+    s.cornerMark = g->cornerMark;
+    s.centerMark = g->centerMark;
+    s.frameMarginWidth = g->frameMarginWidth;
+    s.frameMarginHeight = g->frameMarginHeight;
+    s.tomboIDAuthenticateMode = g->tomboIDAuthenticateMode;
+    s.tomboRepeatType = g->tomboRepeatType;
+    s.tomboWidthRepeat = g->tomboWidthRepeat;
+    s.tomboHeightRepeat = g->tomboHeightRepeat;
+    s.tomboHazaiRepeat = g->tomboHazaiRepeat;
+    s.tomboFirstSearchType = g->tomboFirstSearchType;
+    s.tomboSecondSearchType = g->tomboSecondSearchType;
+    s.tomboSizeAdjust = g->tomboSizeAdjust;
+    s.tomboBWSearchType = g->tomboBWSearchType;
+    s.tomboReverseMode = g->tomboReverseMode;
+    s.tomboReverseType = g->tomboReverseType;
+    s.separationType = g->separation;
+    s.tileShowSize = g->tilShowSize;
+    s.tilMark = g->tilMark;
+    s.horizontalOrigin = g->layoutOriginX;
+    s.verticalOrigin = g->layoutOriginY;
+    s.horizontalSpace = g->horizontalSpace;
+    s.verticalSpace = g->verticalSpace;
+    s.markSize = g->markSize;
+    s.tilOverlap = g->tilOverlap;
+    s.tilMarkSize = g->tilMarkSize;
+    s.tilCutMargin = g->tilCutMargin;
+    s.tilBuildOrder = g->tilBuildOrder;
+    std::memcpy(s.unit, g->unit, sizeof s.unit);
+}
+
+void RestoreSnapshotRest() {
+    const Snapshot& s = sSnapshot;
+    g->originLock = s.originLock;
+    g->frame = s.frame;
+    g->cornerMark = s.cornerMark;
+    g->centerMark = s.centerMark;
+    g->frameMarginWidth = s.frameMarginWidth;
+    g->frameMarginHeight = s.frameMarginHeight;
+    g->tomboIDAuthenticateMode = s.tomboIDAuthenticateMode;
+    g->tomboRepeatType = s.tomboRepeatType;
+    g->tomboWidthRepeat = s.tomboWidthRepeat;
+    g->tomboHeightRepeat = s.tomboHeightRepeat;
+    g->tomboHazaiRepeat = s.tomboHazaiRepeat;
+    g->tomboFirstSearchType = s.tomboFirstSearchType;
+    g->tomboSecondSearchType = s.tomboSecondSearchType;
+    g->tomboSizeAdjust = s.tomboSizeAdjust;
+    g->tomboBWSearchType = s.tomboBWSearchType;
+    g->tomboReverseMode = s.tomboReverseMode;
+    g->tomboReverseType = s.tomboReverseType;
+    g->separation = s.separationType;
+    g->tilShowSize = s.tileShowSize;
+    g->tilMark = s.tilMark;
+    g->markSize = s.markSize;
+    g->tilOverlap = s.tilOverlap;
+    g->tilMarkSize = s.tilMarkSize;
+    g->tilCutMargin = s.tilCutMargin;
+    g->tilBuildOrder = s.tilBuildOrder;
+    g->tomboCutArea = 1;
+    g->dispTab = 0;
+    g->previewTool = 0;
+    g->colorListColumn = g->layerListColumn = 0;
+    std::memcpy(g->unit, s.unit, sizeof g->unit);
+}
+
+int16_t CutConditionKind() {
+    if (IsMilingModel()) return 2;
+    if (std::strcmp(g->plotter, "<kBW3Cut>") == 0) return 3;
+    if (IsBWModel()) return 1;
+    if (IsPrintCutModel() && IsCut6Cut7Model()) return 6;
+    if (IsPrintCutModel()) return 4;
+    if (IsCut6Cut7Model()) return 5;
+    return 0;
+}
+
+void FillItems() {
+    char text[32];
+    FormatZoomText(g->zoom, text, sizeof text);
+    if (ADMItemRef zoom = Item(kPlotZoomText)) sADMItem->SetText(zoom, text);
+    if (ADMItemRef v = Item(kPlotVerticalScroll)) sADMItem->SetFloatValue(v, sADMItem->GetMaxFloatValue(v));
+    if (ADMItemRef h = Item(kPlotHorizontalScroll))
+        sADMItem->SetFloatValue(h, IsLeftBottomOrigin() ? 0 : sADMItem->GetMaxFloatValue(h));
+    SetToolValue();
+    ShowItem(kPlotOffscaleIcon, IsOffscale() && !IsTomboMode());
+
+    if (ADMItemRef item = Item(kPlotSheetWidth)) sADMItem->SetFloatValue(item, g->sheetWidth);
+    if (ADMItemRef item = Item(kPlotSheetHeight)) sADMItem->SetFloatValue(item, g->sheetHeight);
+    const struct {
+        int32_t id;
+        float value;
+    } values[] = {
+        {21, g->layoutOriginX}, {23, g->layoutOriginY}, {26, g->scaleX / 100 * g->originalWidth},
+        {28, g->scaleY / 100 * g->originalHeight}, {31, g->scaleX}, {33, g->scaleY}, {44, g->horizontalSpace},
+        {46, g->verticalSpace}, {50, g->frameMarginWidth}, {52, g->frameMarginHeight}, {55, g->objectWidth},
+        {57, g->objectHeight}, {81, g->markSize}, {88, g->tileWidth}, {90, g->tileHeight}, {93, g->tilOverlap},
+        {99, g->tilMarkSize}, {101, g->tilCutMargin},
+    };
+    for (const auto& v : values) SetValue(Item(v.id), v.value);
+    SetInt(39, g->repeatCountH);
+    SetInt(41, g->repeatCountV);
+    SetInt(95, g->tilBuildOrder);
+    SetInt(127, g->tomboWidthRepeat);
+    SetInt(129, g->tomboHeightRepeat);
+    SetInt(130, g->tomboHazaiRepeat);
+    SetInt(146, g->tomboCutArea);
+
+    SetBool(48, IsMilingModel() ? false : g->frame);
+    SetBool(79, g->centerMark);
+    SetBool(80, g->cornerMark);
+    SetBool(75, g->mirror);
+    SetBool(77, g->originLock);
+    SetBool(76, g->chainLock != 0);
+    SetBool(91, g->tilShowSize);
+    SetBool(98, g->tilMark);
+    if (ADMItemRef item = Item(98)) sADMItem->Enable(item, !IsMilingModel());
+    SetBool(120, g->tomboIDAuthenticateMode);
+    SetBool(123, !g->tomboRepeatType);
+    SetBool(124, g->tomboRepeatType);
+    for (int32_t n = 1; n <= 5; ++n) {
+        SetBool(132 + n, g->tomboFirstSearchType == n);
+        SetBool(138 + n, g->tomboSecondSearchType == n);
+    }
+    SetBool(144, g->tomboSizeAdjust);
+    SetBool(151, g->tomboBWSearchType == 1);
+    SetBool(152, g->tomboBWSearchType == 2);
+    SetBool(153, g->tomboBWSearchType == 5);
+    SetBool(147, g->tomboReverseMode);
+    SetBool(148, !g->tomboReverseType);
+    SetBool(149, g->tomboReverseType);
+
+    ShowItem(kPlotChainPicture1, IsChainLock());
+    ShowItem(kPlotChainPicture2, IsChainLock());
+    if (ADMItemRef item = Item(kPlotTileMarkSize)) sADMItem->Enable(item, g->tilMark);
+    if (ADMItemRef item = Item(kPlotDragFrame)) sADMItem->Enable(item, false);
+    Exception(PopupInit(g->plotDialog, kPlotUnitPopup, g->unit, kUnitPopup, 0));
+    for (int32_t id : {kPlotSeparationTab, kPlotUnitPopup, kPlotFrameCheck, kPlotBuildOrder, kPlotOptionTab, kPlotDisplayTab})
+        NotifyPlotItem(id);
+}
+
+}  // namespace
+
+void InitialItem(bool takeSnapshot) {
+    if (takeSnapshot) {
+        if (IsMilingModel()) {
+            g->tomboReverseMode = false;
+            g->tilMark = false;
+        }
+        TakeSnapshot();
+        SetCutConditionType(CutConditionKind());
+        BackUpLists();
+    } else {
+        RestoreLists();
+        g->scaleX = g->scaleY = 100;
+        g->chainLock = 0;
+        g->chainRatio = 1;
+        g->mirror = false;
+        g->repeatCountH = g->repeatCountV = 1;
+        g->layoutOriginX = sSnapshot.horizontalOrigin;
+        g->layoutOriginY = sSnapshot.verticalOrigin;
+        g->horizontalSpace = sSnapshot.horizontalSpace;
+        g->verticalSpace = sSnapshot.verticalSpace;
+        g->zoom = g->initialZoom;
+        g->scrollX = g->scrollY = 0;
+        g->turnAngle = 0;
+        g->optionTab = 0;
+        CalcObjectSize(0);
+        RestoreSnapshotRest();
+        if (ADMItemRef turn = Item(kPlotTurnButton)) {
+            sADMItem->SetPictureID(turn, 328);
+            sADMItem->SetSelectedPictureID(turn, 332);
+        }
+    }
+    FillItems();
+}
+
+void InitializeSheetSize() {
+    if (g->sheetRead) {
+        ReadSheetSizeBehavior(Item(kPlotSheetButton));
+    } else {
+        ShowItem(kPlotSheetCautionIcon, true);
+    }
+}
+
+ASErr PlotDlgInitProc(ADMDialogRef dialog) {
+    g->plotDialog = dialog;
+    MakeDialog(dialog, OriginLayoutID());
+    MakeDialog(dialog, kPlotDlgID);
+    SetPlotItemRef(dialog);
+    ChangeFontSize();
+    AdjustDialogBounds(dialog);
+    ResizePlotDlgItems(dialog);
+    if (ADMItemRef version = Item(2)) sADMItem->SetText(version, kVersionText);
+    ShowPlotterNameAndIcon();
+    sADMDialog->SetCancelItemID(dialog, 0);
+    sADMDialog->SetDefaultItemID(dialog, 0);
+    ShowItem(1, false);
+    SetDialogTitle(dialog);
+    ObjectEmptyCheck();
+    SetCallBackProc(dialog);
+    InitializeSheetSize();
+    CalcObjectSize(0);
+    InputLimitSet();
+    InitializePopup(dialog);
+    SetIcon();
+    SetToolValue();
+    InitialItem(true);
+    if (std::strcmp(g->initDispType, "<kInitDispSheetSizeRadio>") == 0) {
+        NotifyPlotItem(kPlotZoomSheet);
+    } else if (std::strcmp(g->initDispType, "<kInitDispSheetWidthRadio>") == 0) {
+        NotifyPlotItem(kPlotZoomSheetWidth);
+    } else if (std::strcmp(g->initDispType, "<kInitDispObjectSizeRadio>") == 0) {
+        NotifyPlotItem(kPlotZoomLayout);
+    }
+    g->initialZoom = g->zoom;
+    if (ADMItemRef version = Item(2)) sADMItem->Activate(version, true);
+    return kNoErr;
+}
+
+void PlotDlg(bool selectedOnly) {
+    AIArtSet saved = nullptr;
+    const int32_t error = WithExceptionFrame([&] {
+        g->selectPlot = selectedOnly;
+        InitializeGlobalForPlotDlg();
+        uint64_t count = 0;
+        Exception(GetSelectedArt(&saved, &count));
+        Exception(MakePathSet());
+        if (g->layerCount == 0) Exception(kNoDataErr);
+        sADMDialog->Modal(g->pluginRef, kPlotDialogName, kPlotDialogHostID, kADMModalDialogStyle, PlotDlgInitProc, nullptr);
+        g->plotDialog = nullptr;
+        std::memset(g->plotItemRef, 0, sizeof g->plotItemRef);
+        if (!g->tileImageSeparated) {
+            Exception(DisposePathHandle());
+            sAIUndo->UndoChanges();
+            Exception(RenewalSelectState());
+            Exception(DeselectAll());
+            Exception(ReselectArt(saved));
+        }
+    });
+    g->plotDialog = nullptr;
+    std::memset(g->plotItemRef, 0, sizeof g->plotItemRef);
+    if (error != 0) {
+        DisposePathHandle();
+        if (error != kUserCanceledErr) ErrorAlert(error);
+        sAIUndo->UndoChanges();
+        if (saved != nullptr) {
+            RenewalSelectState();
+            DeselectAll();
+            ReselectArt(saved);
+        }
+    }
+    // The saved selection is the command's own: it goes on every path.
+    if (saved != nullptr) DisposeArtSet(&saved);
+}

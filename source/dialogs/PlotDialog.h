@@ -1,0 +1,92 @@
+// The plot command and its dialog "Velosta Plot Dialog": set-up, snapshot, and every procedure the set-up
+// binds to the dialog's items (drawing, notifiers, trackers).
+#pragma once
+
+#include <cstdint>
+
+#include "ADMTypes.h"
+#include "AIDrawArt.h"
+#include "AIGeometry.h"
+
+constexpr const char* kPlotDialogName = "Velosta Plot Dialog";
+constexpr ADMInt32 kPlotDialogHostID = 16004;
+
+// The plot command: collects the plottable paths, shows the dialog, then takes every change back.
+void PlotDlg(bool selectedOnly);
+ASErr PlotDlgInitProc(ADMDialogRef dialog);
+// 1: takes the snapshot of the dialog's start; 0: goes back to it. Both fill the items.
+void InitialItem(bool takeSnapshot);
+// Asks the plotter for its sheet when the settings say so, else shows the caution beside the sheet button.
+void InitializeSheetSize();
+
+// Drawing
+void DialogDrawProc(ADMDialogRef dialog, ADMDrawerRef drawer);
+void DummyDrawProc(ADMItemRef item, ADMDrawerRef drawer);
+void RulerDrawProc(ADMItemRef item, ADMDrawerRef drawer);
+void ArtDrawProc(ADMItemRef item, ADMDrawerRef drawer);
+void ColorEntryDrawProc(ADMEntryRef entry, ADMDrawerRef drawer);
+void LayerEntryDrawProc(ADMEntryRef entry, ADMDrawerRef drawer);
+void TileEntryDrawProc(ADMEntryRef entry, ADMDrawerRef drawer);
+void SeparationDragFrameDrawProc(ADMItemRef item, ADMDrawerRef drawer);
+
+// The preview picture
+void MakeOffscreen(ADMDrawerRef drawer);
+void DrawPatternRect(ADMDrawerRef drawer, const ADMRect* rect, int32_t dash);
+int32_t DrawArt(const AIRealMatrix* drawMatrix, const AIRealPoint* copyStep, AIDrawArtAGMPort* port);
+
+// Layout, view and option items
+void SizeInputNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void UnitPopupNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void FrameCheckBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void MarkCheckBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void MirrorNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void ChainNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void OriginLockNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void TurnButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void MoveButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void FitButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void OriginalButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void InitialButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void ReadSheetSizeNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void CautionNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void ArtNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void RulerNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void ScrollbarNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void ZoomSizeNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void DispTabNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void ToolRadioNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void OptionTabNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void TilBuildOrderNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void TilMarkCheckBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void CommunicationSetupNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void TurnButtonBehavior(ADMItemRef button);
+int32_t ReadSheetSizeBehavior(ADMItemRef item);
+void UnitPopupBehavior(ADMItemRef item);
+void FrameCheckBoxBehavior(ADMItemRef item);
+void OptionTabBehavior(ADMItemRef item);
+void MarkCautionCheck();
+void ChangeNormalAndTileSetupMode();
+
+// Separations, Plot and End
+void SeparationTabNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void SeparationListNotifyProc(ADMEntryRef entry, ADMNotifierRef notifier);
+void SeparationOptionNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void TilMakeButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void PlotButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void PlotDlgOKNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
+void SeparationTabBehavior(ADMItemRef item);
+void DisplayTileMode();
+
+// Trackers
+ASBoolean DispTabTrackProc(ADMItemRef item, ADMTrackerRef tracker);
+ASBoolean OptionTabTrackProc(ADMItemRef item, ADMTrackerRef tracker);
+ASBoolean SeparationTabTrackProc(ADMItemRef item, ADMTrackerRef tracker);
+ASBoolean ResizeBoxTrackProc(ADMItemRef item, ADMTrackerRef tracker);
+ASBoolean SeparationListTrackProc(ADMEntryRef entry, ADMTrackerRef tracker);
+
+// What a higher layer fills in for the dialog: the register-mark items' procedures (the register-mark mode),
+// bound at set-up when set. Null: those items keep the dialog manager's own procedures.
+struct PlotDialogHooks {
+    void (*bindTomboItems)(ADMDialogRef dialog) = nullptr;
+};
+extern PlotDialogHooks gPlotDialogHooks;

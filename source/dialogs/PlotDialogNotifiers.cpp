@@ -1,0 +1,605 @@
+// Notify procedures of the plot dialog that edit the layout on the sheet, steer the preview and switch the
+// option panel. Each runs in its own handler frame and shows what it raises (never a cancel).
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "ADMDialog.h"
+#include "ADMItem.h"
+#include "ADMNotifier.h"
+#include "AIArt.h"
+#include "AIRealMath.h"
+#include "AITransformArt.h"
+#include "CautionDialogs.h"
+#include "DialogHandlers.h"
+#include "ErrorCodes.h"
+#include "FrameHooks.h"
+#include "Globals.h"
+#include "HostSuites.h"
+#include "Language.h"
+#include "LayoutSize.h"
+#include "PlotDialog.h"
+#include "PlotDialogModel.h"
+#include "PlotLists.h"
+#include "PlotterQueries.h"
+#include "Predicates.h"
+
+namespace {
+
+// Inset of the fit and move buttons from the sheet's edge: 0.2 mm.
+constexpr float kSheetInset = 0.5669291615486145f;
+
+// Copy counts kept while the tiling tab makes the layout one copy.
+int64_t saveHCount = 1;
+int64_t saveVCount = 1;
+
+ADMItemRef Item(int32_t id) { return PlotItemRef(id); }
+
+void ShowItem(int32_t id, bool show) {
+    if (ADMItemRef item = Item(id)) sADMItem->Show(item, show);
+}
+
+void EnableItem(int32_t id, bool enable) {
+    if (ADMItemRef item = Item(id)) sADMItem->Enable(item, enable);
+}
+
+void ShowSizes() {
+    SetValue(Item(kPlotCopyWidth), g->scaleX / 100 * g->originalWidth);
+    SetValue(Item(kPlotCopyHeight), g->scaleY / 100 * g->originalHeight);
+    SetValue(Item(kPlotWholeWidth), g->objectWidth);
+    SetValue(Item(kPlotWholeHeight), g->objectHeight);
+}
+
+void ShowScales() {
+    SetValue(Item(kPlotScaleX), g->scaleX);
+    SetValue(Item(kPlotScaleY), g->scaleY);
+}
+
+void RedrawPreview() { NotifyPlotItem(kPlotPreview); }
+
+bool UserChanged(ADMNotifierRef notifier) { return IsUserChanged(notifier); }
+
+// The common edge of these procedures: the default notification first where the proc asks for it, then the
+// work in a frame of its own.
+template <class Body>
+void Handle(ADMItemRef item, ADMNotifierRef notifier, bool defaultFirst, bool userOnly, Body&& body) {
+    RunHandler([&] {
+        if (defaultFirst) sADMItem->DefaultNotify(item, notifier);
+        if (userOnly && !UserChanged(notifier)) return;
+        body();
+    });
+}
+
+struct UnitRow {
+    const char* tag;
+    ADMUnits code;
+    float large, small;
+};
+
+UnitRow UnitOf(const char* tag) {
+    if (std::strcmp(tag, "<kUnitCm>") == 0) return {tag, kADMCentimeterUnits, 283.4645690917969f, 28.34645652770996f};
+    if (std::strcmp(tag, "<kUnitMm>") == 0) return {tag, kADMMillimeterUnits, 283.4645690917969f, 28.34645652770996f};
+    if (std::strcmp(tag, "<kUnitInch>") == 0) return {tag, kADMInchUnits, 720, 72};
+    return {tag, kADMPointUnits, 100, 10};
+}
+
+void SetScrollRange(int32_t id, double visible) {
+    ADMItemRef bar = Item(id);
+    if (bar == nullptr) return;
+    if (visible < kPlotAreaLimit) {
+        sADMItem->Enable(bar, true);
+        sADMItem->SetMaxFloatValue(bar, (float)(kPlotAreaLimit - visible));
+        sADMItem->SetLargeIncrement(bar, (float)(visible * 0.5));
+        sADMItem->SetSmallIncrement(bar, (float)(visible / 30));
+    } else {
+        sADMItem->Enable(bar, false);
+    }
+}
+
+// Zoom presets of the zoom popup, entry ids 1 to 17.
+constexpr double kZoomPresets[] = {6400, 4800, 3200, 2400, 1600, 1200, 800, 400, 200, 100, 50, 25, 10, 5, 3, 2, 1};
+
+}  // namespace
+
+void SizeInputNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, true, [&] {
+        const int32_t id = sADMItem->GetID(item);
+        const bool count = id == kPlotCopiesAcross || id == kPlotCopiesDown;
+        const float value = count ? (float)sADMItem->GetIntValue(item) : sADMItem->GetFloatValue(item);
+        auto store = [&](auto* field, auto newValue) {
+            if (*field == newValue) Exception(kUserCanceledErr);
+            *field = newValue;
+        };
+        switch (id) {
+            case 15: store(&g->sheetWidth, value); break;
+            case 17: store(&g->sheetHeight, value); break;
+            case 21: store(&g->layoutOriginX, value); break;
+            case 23: store(&g->layoutOriginY, value); break;
+            case 26:
+                // A layout without width keeps its scale.
+                if (g->originalWidth == 0) Exception(kUserCanceledErr);
+                store(&g->scaleX, value / g->originalWidth * 100);
+                CalcObjectSize(kPlotScaleX);
+                break;
+            case 28:
+                if (g->originalHeight == 0) Exception(kUserCanceledErr);
+                store(&g->scaleY, value / g->originalHeight * 100);
+                CalcObjectSize(kPlotScaleY);
+                break;
+            case 31: store(&g->scaleX, value); CalcObjectSize(31); break;
+            case 33: store(&g->scaleY, value); CalcObjectSize(33); break;
+            case 39: store(&g->repeatCountH, (int32_t)value); CalcObjectSize(39); break;
+            case 41: store(&g->repeatCountV, (int32_t)value); CalcObjectSize(41); break;
+            case 44: store(&g->horizontalSpace, value); CalcObjectSize(44); break;
+            case 46: store(&g->verticalSpace, value); CalcObjectSize(46); break;
+            case 50: store(&g->frameMarginWidth, value); CalcObjectSize(50); MarkCautionCheck(); break;
+            case 52: store(&g->frameMarginHeight, value); CalcObjectSize(52); MarkCautionCheck(); break;
+            case 81: store(&g->markSize, value); MarkCautionCheck(); break;
+            case 93: store(&g->tilOverlap, value); break;
+            case 99: store(&g->tilMarkSize, value); CalcObjectSize(0); break;
+            case 101: store(&g->tilCutMargin, value); CalcObjectSize(0); break;
+            default: return;
+        }
+        auto among = [id](std::initializer_list<int32_t> ids) {
+            for (int32_t i : ids)
+                if (i == id) return true;
+            return false;
+        };
+        if (among({28, 31, 33, 39, 44, 50, 99, 101})) {
+            SetValue(Item(kPlotCopyWidth), g->scaleX / 100 * g->originalWidth);
+            SetValue(Item(kPlotWholeWidth), g->objectWidth);
+            SetValue(Item(kPlotWholeHeight), g->objectHeight);
+        }
+        if (among({26, 31, 33, 41, 46, 52})) {
+            SetValue(Item(kPlotCopyHeight), g->scaleY / 100 * g->originalHeight);
+            SetValue(Item(kPlotWholeHeight), g->objectHeight);
+            SetValue(Item(kPlotWholeWidth), g->objectWidth);
+        }
+        if (among({26, 28, 33})) SetValue(Item(kPlotScaleX), g->scaleX);
+        if (among({26, 28, 31})) SetValue(Item(kPlotScaleY), g->scaleY);
+        RedrawPreview();
+    });
+}
+
+void UnitPopupBehavior(ADMItemRef item) {
+    char text[65] = "";
+    if (ADMListRef list = sADMItem->GetList(item)) {
+        if (ADMEntryRef entry = sADMList->GetActiveEntry(list)) sADMEntry->GetText(entry, text, 64);
+    }
+    CopyField(g->unit, sizeof g->unit, Msg2Tag("[DIALOG_COMMON]", text));
+    const UnitRow unit = UnitOf(g->unit);
+    for (int32_t id : {15, 17, 21, 23, 26, 28, 50, 52, 44, 46, 55, 57, 81, 88, 90, 93, 99, 101})
+        if (ADMItemRef target = Item(id)) sADMItem->SetUnits(target, unit.code);
+    for (int32_t id : {15, 17, 21, 23, 26, 28, 88, 90}) {
+        if (ADMItemRef target = Item(id)) {
+            sADMItem->SetSmallIncrement(target, unit.small);
+            sADMItem->SetLargeIncrement(target, unit.large);
+        }
+    }
+    for (int32_t id : {50, 52, 44, 46, 81, 93, 99, 101}) {
+        if (ADMItemRef target = Item(id)) {
+            sADMItem->SetSmallIncrement(target, unit.small / 10);
+            sADMItem->SetLargeIncrement(target, unit.large / 10);
+        }
+    }
+    ObjectEmptyCheck();
+    NotifyPlotItem(kPlotHorizontalRuler);
+    NotifyPlotItem(kPlotVerticalRuler);
+}
+
+void UnitPopupNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, false, [&] { UnitPopupBehavior(item); });
+}
+
+void FrameCheckBoxBehavior(ADMItemRef item) {
+    g->frame = sADMItem->GetBooleanValue(item);
+    CalcObjectSize(kPlotFrameCheck);
+    if (!LimitCheck(true, 4)) {
+        sADMItem->SetBooleanValue(item, false);
+        g->frame = false;
+        CalcObjectSize(kPlotFrameCheck);
+    }
+    for (int32_t id : {50, 52, 79, 80}) EnableItem(id, g->frame);
+    EnableItem(kPlotMarkSize, g->frame && (g->cornerMark || g->centerMark));
+    SetValue(Item(kPlotWholeWidth), g->objectWidth);
+    SetValue(Item(kPlotWholeHeight), g->objectHeight);
+    MarkCautionCheck();
+    RedrawPreview();
+}
+
+void FrameCheckBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, false, [&] { FrameCheckBoxBehavior(item); });
+}
+
+void MarkCheckBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, false, [&] {
+        const bool value = sADMItem->GetBooleanValue(item);
+        if (sADMItem->GetID(item) == kPlotCenterMarkCheck) g->centerMark = value;
+        else g->cornerMark = value;
+        EnableItem(kPlotMarkSize, g->centerMark || g->cornerMark);
+        MarkCautionCheck();
+        RedrawPreview();
+    });
+}
+
+void MarkCautionCheck() {
+    ShowItem(kPlotMarkCaution, IsLayoutTab() && g->frame && (g->cornerMark || g->centerMark) &&
+                                   (g->markSize > g->frameMarginWidth || g->markSize > g->frameMarginHeight));
+}
+
+void MirrorNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, false, [&] {
+        g->mirror = sADMItem->GetBooleanValue(item);
+        RedrawPreview();
+    });
+}
+
+void ChainNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, false, [&] {
+        g->chainLock = sADMItem->GetBooleanValue(item) ? 1 : 0;
+        ShowItem(kPlotChainPicture1, IsChainLock());
+        ShowItem(kPlotChainPicture2, IsChainLock());
+        if (IsChainLock() && g->scaleY != 0) g->chainRatio = g->scaleX / g->scaleY;
+    });
+}
+
+void OriginLockNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, false, [&] {
+        g->originLock = sADMItem->GetBooleanValue(item);
+        CalcObjectSize(kPlotOriginLockCheck);
+        if (!LimitCheck(true, 4)) {
+            sADMItem->SetBooleanValue(item, false);
+            g->originLock = false;
+            CalcObjectSize(kPlotOriginLockCheck);
+        }
+        ShowSizes();
+        RedrawPreview();
+    });
+}
+
+void TurnButtonBehavior(ADMItemRef button) {
+    RunHandler([&] {
+        const int32_t id = sADMItem->GetID(button);
+        const int32_t old = g->turnAngle;
+        switch (old) {
+            case 0: g->turnAngle = 90; break;
+            case 90: g->turnAngle = 180; break;
+            case 180: g->turnAngle = 270; break;
+            case 270: g->turnAngle = 0; break;
+            default: Exception(kUnknownErr);
+        }
+        auto turn = [&] {
+            CalcObjectSize((int16_t)id);
+            if (ADMItemRef w = Item(kPlotCopyWidth)) sADMItem->SetMinFloatValue(w, g->originalWidth / 100);
+            if (ADMItemRef h = Item(kPlotCopyHeight)) sADMItem->SetMinFloatValue(h, g->originalHeight / 100);
+        };
+        turn();
+        if (!LimitCheck(true, 4)) {
+            g->turnAngle = old;
+            turn();
+        }
+        int32_t picture = 0;
+        switch (g->turnAngle) {
+            case 0: picture = 328; break;
+            case 90: picture = 329; break;
+            case 180: picture = 330; break;
+            case 270: picture = 331; break;
+            default: Exception(kUnknownErr);
+        }
+        sADMItem->SetPictureID(button, picture);
+        sADMItem->SetSelectedPictureID(button, picture + 4);
+        ShowSizes();
+        ShowScales();
+        RedrawPreview();
+    });
+}
+
+void TurnButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    if (UserChanged(notifier)) TurnButtonBehavior(item);
+}
+
+void MoveButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, false, true, [&] {
+        const int32_t id = sADMItem->GetID(item);
+        if (id < 61 || id > 69) Exception(kUnknownErr);
+        const int32_t column = (id - 61) % 3, row = (id - 61) / 3;
+        const float W = g->sheetWidth - g->objectWidth, H = g->sheetHeight - g->objectHeight;
+        float x = 0;
+        if (column == 1) x = W * 0.5f;
+        else if ((column == 0) != IsLeftBottomOrigin()) x = W;
+        float y = row == 0 ? H : row == 1 ? H * 0.5f : 0;
+        if (x != 0) x -= kSheetInset;
+        if (y != 0) y -= kSheetInset;
+        g->layoutOriginX = x;
+        g->layoutOriginY = y;
+        SetValue(Item(kPlotOriginX), x);
+        SetValue(Item(kPlotOriginY), y);
+        RedrawPreview();
+    });
+}
+
+void FitButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, false, true, [&] {
+        const float x = g->layoutOriginX, y = g->layoutOriginY, w = g->objectWidth, h = g->objectHeight;
+        const float sx = g->scaleX, sy = g->scaleY;
+        g->layoutOriginX = g->layoutOriginY = 0;
+        g->objectWidth = g->sheetWidth - kSheetInset;
+        CalcObjectSize(kPlotCopyWidth);
+        if (g->chainLock != 0 || IsOffscale()) {
+            g->objectHeight = g->sheetHeight - kSheetInset;
+            CalcObjectSize(kPlotCopyHeight);
+        }
+        if (IsOffscale()) {
+            g->layoutOriginX = x;
+            g->layoutOriginY = y;
+            g->objectWidth = w;
+            g->objectHeight = h;
+            g->scaleX = sx;
+            g->scaleY = sy;
+            Exception(kFitErr);
+        }
+        ShowSizes();
+        ShowScales();
+        SetValue(Item(kPlotOriginX), g->layoutOriginX);
+        SetValue(Item(kPlotOriginY), g->layoutOriginY);
+        RedrawPreview();
+    });
+}
+
+void OriginalButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, false, true, [&] {
+        auto moveBack = [](PathInfo* paths, int32_t count) {
+            for (int32_t k = 0; k < count; ++k) {
+                PathInfo& path = paths[k];
+                path.hit = false;
+                AIRealRect bounds{};
+                Exception(sAIArt->GetArtBounds(path.art, &bounds));
+                AIRealMatrix move{};
+                sAIRealMath->RealMatrixSetTranslate(&move, path.left - bounds.left, path.top - bounds.top);
+                Exception(sAITransformArt->TransformArt(path.art, &move, 1.0f, kTransformObjects));
+            }
+        };
+        for (int16_t i = 0; i < g->layerCount; ++i) moveBack(g->layerList[i].pathInfo, g->layerList[i].pathCount);
+        for (int16_t i = 0; i < g->colorCount; ++i) moveBack(g->colorList[i].pathInfo, g->colorList[i].pathCount);
+        CalcObjectSize(kPlotOriginalButton);
+        ShowSizes();
+        RedrawPreview();
+    });
+}
+
+void InitialButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, false, [&] { InitialItem(false); });
+}
+
+int32_t ReadSheetSizeBehavior(ADMItemRef) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    const int32_t error = ReadSheetSizeProc(&x1, &y1, &x2, &y2);
+    if (error != 0) {
+        ShowItem(kPlotSheetCautionIcon, true);
+        return error;
+    }
+    if (x1 > x2 || y1 > y2) Exception(kUnknownErr);
+    // A plotter that answers an empty area gives the smallest sheet, not a sheet of nothing.
+    constexpr float kSmallestSheet = 28.346457f;
+    auto fit = [](double extent) {
+        float value = (float)extent;
+        if (!(value <= kPlotAreaLimit)) value = kPlotAreaLimit;
+        if (value < kSmallestSheet) value = kSmallestSheet;
+        return value;
+    };
+    g->sheetWidth = fit(x2 - x1);
+    g->sheetHeight = fit(y2 - y1);
+    if (ADMItemRef w = Item(kPlotSheetWidth)) sADMItem->SetFloatValue(w, g->sheetWidth);
+    if (ADMItemRef h = Item(kPlotSheetHeight)) sADMItem->SetFloatValue(h, g->sheetHeight);
+    RedrawPreview();
+    NotifyPlotItem(kPlotHorizontalRuler);
+    NotifyPlotItem(kPlotVerticalRuler);
+    ShowItem(kPlotSheetCautionIcon, false);
+    return 0;
+}
+
+void ReadSheetSizeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, true, [&] { Exception(ReadSheetSizeBehavior(item)); });
+}
+
+void CautionNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, true, [&] {
+        switch (sADMItem->GetID(item)) {
+            case kPlotOffscaleIcon: Message(0); break;
+            case kPlotMarkCaution: Message(18); break;
+            case kPlotSheetCautionIcon:
+                if (Caution(1)) {
+                    const int32_t result = ReadSheetSizeBehavior(Item(kPlotSheetButton));
+                    sADMDialog->Update(g->plotDialog);
+                    Exception(result);
+                }
+                break;
+            default: break;
+        }
+    });
+}
+
+void ArtNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, true, [&] {
+        sADMItem->Invalidate(item);
+        ShowItem(kPlotOffscaleIcon, IsOffscale() && !IsTomboMode());
+    });
+}
+
+void RulerNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, false, [&] { sADMItem->Invalidate(item); });
+}
+
+void ScrollbarNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, false, [&] {
+        const double max = sADMItem->GetMaxFloatValue(item), value = sADMItem->GetFloatValue(item);
+        if (sADMItem->GetID(item) == kPlotVerticalScroll) {
+            g->scrollY = max - value;
+            RedrawPreview();
+            NotifyPlotItem(kPlotVerticalRuler);
+        } else {
+            g->scrollX = IsLeftBottomOrigin() ? value : max - value;
+            RedrawPreview();
+            NotifyPlotItem(kPlotHorizontalRuler);
+        }
+    });
+}
+
+void ZoomSizeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, false, [&] {
+        const int32_t id = sADMItem->GetID(item);
+        char text[65] = "";
+        sADMItem->GetText(item, text, 64);
+        const double viewW = g->artViewWidth, viewH = g->artViewHeight;
+        switch (id) {
+            case kPlotZoomSheet: g->zoom = LimitZoom(std::min(viewW / g->sheetWidth, viewH / g->sheetHeight)); break;
+            case kPlotZoomSheetWidth: g->zoom = LimitZoom(viewW / g->sheetWidth); break;
+            case kPlotZoomLayout: g->zoom = LimitZoom(std::min(viewW / g->objectWidth, viewH / g->objectHeight)); break;
+            case kPlotZoomText: {
+                double percent = 0;
+                if (ParseZoomPercent(text, &percent)) g->zoom = LimitZoom(percent / 100);
+                break;
+            }
+            case kPlotZoomIn:
+                if (!UserChanged(notifier)) break;
+                for (int k = 16; k >= 0; --k) {
+                    if (kZoomPresets[k] > g->zoom * 100 + 0.1) {
+                        g->zoom = kZoomPresets[k] / 100;
+                        break;
+                    }
+                }
+                break;
+            case kPlotZoomOut:
+                if (!UserChanged(notifier)) break;
+                for (int k = 0; k <= 16; ++k) {
+                    if (kZoomPresets[k] < g->zoom * 100 - 0.1) {
+                        g->zoom = kZoomPresets[k] / 100;
+                        break;
+                    }
+                }
+                break;
+            default: break;
+        }
+        if (ADMItemRef field = Item(kPlotZoomText)) {
+            char shown[65] = "";
+            sADMItem->GetText(field, shown, 64);
+            double percent = 0;
+            const size_t length = std::strlen(shown);
+            const bool same = length > 0 && shown[length - 1] == '%' && ParseZoomPercent(shown, &percent) &&
+                              percent == (double)(float)(g->zoom * 100);
+            if (!same) {
+                char formatted[32];
+                FormatZoomText(g->zoom, formatted, sizeof formatted);
+                sADMItem->SetText(field, formatted);
+            }
+        }
+        const double visibleW = viewW / g->zoom, visibleH = viewH / g->zoom;
+        SetScrollRange(kPlotHorizontalScroll, visibleW);
+        SetScrollRange(kPlotVerticalScroll, visibleH);
+        ADMItemRef h = Item(kPlotHorizontalScroll), v = Item(kPlotVerticalScroll);
+        if (h == nullptr || v == nullptr) return;
+        const double maxH = sADMItem->GetMaxFloatValue(h), maxV = sADMItem->GetMaxFloatValue(v);
+        double x = std::min(0.0, maxH), y = std::min(0.0, maxV);
+        if (id == kPlotZoomLayout) {
+            x += g->layoutOriginX;
+            y += g->layoutOriginY;
+        }
+        sADMItem->SetFloatValue(v, (float)(maxV - y));
+        sADMItem->SetFloatValue(h, (float)(IsLeftBottomOrigin() ? x : maxH - x));
+        NotifyPlotItem(kPlotHorizontalScroll);
+        NotifyPlotItem(kPlotVerticalScroll);
+    });
+}
+
+void DispTabNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, true, [&] {
+        sADMItem->Invalidate(item);
+        RedrawPreview();
+    });
+}
+
+void ToolRadioNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, false, [&] {
+        g->previewTool = (int16_t)(sADMItem->GetID(item) - kPlotArrowTool);
+        for (int16_t tool = 0; tool < 4; ++tool)
+            if (ADMItemRef radio = Item(kPlotArrowTool + tool)) sADMItem->SetBooleanValue(radio, g->previewTool == tool);
+        RedrawPreview();
+    });
+}
+
+void ChangeNormalAndTileSetupMode() {
+    if (IsTilingTab() && IsNormalMode()) {
+        g->plotDlgMode = 2;
+        saveHCount = g->repeatCountH;
+        saveVCount = g->repeatCountV;
+        for (int32_t id : {kPlotCopiesAcross, kPlotCopiesDown}) {
+            if (ADMItemRef count = Item(id)) sADMItem->SetIntValue(count, 1);
+            NotifyPlotItem(id);
+        }
+        const float w = g->objectEmpty ? g->sheetWidth : g->objectWidth;
+        const float h = g->objectEmpty ? g->sheetHeight : g->objectHeight;
+        g->tileWidth = w / 3 * 2;
+        g->tileHeight = h / 3 * 2;
+        if (ADMItemRef item = Item(kPlotTileWidth)) sADMItem->SetFloatValue(item, g->tileWidth);
+        if (ADMItemRef item = Item(kPlotTileHeight)) sADMItem->SetFloatValue(item, g->tileHeight);
+        if (ADMItemRef item = Item(85)) sADMItem->SetBooleanValue(item, true);
+        if (ADMItemRef item = Item(86)) sADMItem->SetBooleanValue(item, false);
+        NotifyPlotItem(85);
+    } else if (!IsTilingTab() && IsTileSetupMode()) {
+        g->plotDlgMode = 0;
+        if (ADMItemRef item = Item(kPlotCopiesAcross)) sADMItem->SetIntValue(item, (ADMInt32)saveHCount);
+        NotifyPlotItem(kPlotCopiesAcross);
+        if (ADMItemRef item = Item(kPlotCopiesDown)) sADMItem->SetIntValue(item, (ADMInt32)saveVCount);
+        NotifyPlotItem(kPlotCopiesDown);
+        RedrawPreview();
+    }
+}
+
+void OptionTabBehavior(ADMItemRef item) {
+    ChangeNormalAndTileSetupMode();
+    const bool layout = IsLayoutTab(), tiling = IsTilingTab(), tombo = IsTomboTab();
+    for (int32_t id = 59; id <= 83; ++id)
+        if (id != kPlotMarkCaution) ShowItem(id, layout);
+    if (layout) MarkCautionCheck();
+    else ShowItem(kPlotMarkCaution, false);
+    for (int32_t id : {85, 86, 87, 88, 89, 90, 91, 95, 96}) ShowItem(id, tiling && IsTileSetupMode());
+    for (int32_t id : {84, 92, 93, 94, 97}) ShowItem(id, tiling);
+    for (int32_t id = 98; id <= 101; ++id) ShowItem(id, false);
+    for (int32_t id : {39, 41, 44, 46}) EnableItem(id, !tiling);
+    ShowItem(102, tombo);
+    for (int32_t id = 103; id <= 153; ++id) ShowItem(id, false);
+    if (item != nullptr) sADMItem->Invalidate(item);
+}
+
+void OptionTabNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, true, [&] { OptionTabBehavior(item); });
+}
+
+void TilBuildOrderNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, false, [&] {
+        g->tilBuildOrder = sADMItem->GetIntValue(item);
+        const int32_t picture = g->tilBuildOrder >= 0 && g->tilBuildOrder <= 6 ? 210 + g->tilBuildOrder : 217;
+        if (ADMItemRef shown = Item(96)) sADMItem->SetPictureID(shown, picture);
+        RedrawPreview();
+    });
+}
+
+void TilMarkCheckBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, true, false, [&] {
+        g->tilMark = sADMItem->GetBooleanValue(item);
+        EnableItem(kPlotTileMarkSize, g->tilMark);
+        CalcObjectSize(kPlotTileMarkCheck);
+        SetValue(Item(kPlotWholeWidth), g->objectWidth);
+        SetValue(Item(kPlotWholeHeight), g->objectHeight);
+        RedrawPreview();
+    });
+}
+
+void CommunicationSetupNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    Handle(item, notifier, false, true, [&] {
+        g->setupTab = 1;
+        if (gFrameHooks.openSettingsDialog == nullptr) return;
+        gFrameHooks.openSettingsDialog(kSettingTabCommunication);
+        InitializeSheetSize();
+    });
+}

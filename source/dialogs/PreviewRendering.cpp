@@ -1,0 +1,372 @@
+// The preview of the plot dialog: the sheet with every copy of the job, frames and marks, the layout's
+// bounds, the register-mark cut area and the rubber band, rendered offscreen and drawn in one step.
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+
+#include "ADMDrawer.h"
+#include "ADMImage.h"
+#include "AIArt.h"
+#include "AIBlendStyle.h"
+#include "AIDrawArt.h"
+#include "AIPathStyle.h"
+#include "ErrorCodes.h"
+#include "ExceptionFrames.h"
+#include "Globals.h"
+#include "HostSuites.h"
+#include "Matrices.h"
+#include "PlotDialog.h"
+#include "PlotDialogModel.h"
+#include "PlotLists.h"
+#include "Predicates.h"
+#include "Tiling.h"
+
+namespace {
+
+constexpr ADMRGBColor kOuterBackdrop = {0x0000, 0xA000, 0xA000};
+constexpr ADMRGBColor kPlotAreaGrey = {0xA000, 0xA000, 0xA000};
+constexpr ADMRGBColor kTomboBackdrop = {0x7400, 0x7800, 0xB200};
+constexpr ADMRGBColor kLayoutBoundsBlue = {0x5000, 0x8000, 0xFF00};
+
+struct Entry {
+    PathInfo* paths;
+    int32_t count;
+    AIArtHandle art;
+};
+
+// Entry i of the list the preview shows.
+Entry EntryOf(int16_t i) {
+    if (IsLayerList()) return {g->layerList[i].pathInfo, g->layerList[i].pathCount, g->layerList[i].group};
+    if (IsTileList()) return {g->tileList[i].pathInfo, g->tileList[i].pathCount, g->tileList[i].group};
+    return {g->colorList[i].pathInfo, g->colorList[i].pathCount, g->colorList[i].group};
+}
+
+AIColor PickedColour() {
+    AIColor colour{};
+    colour.kind = kThreeColor;
+    colour.c.rgb = {0.3f, 0.5f, 1.0f};
+    return colour;
+}
+
+int32_t ChangePathStyle(int16_t i, float width) {
+    return WithExceptionFrame([&] {
+        const Entry entry = EntryOf(i);
+        const bool direct = IsDirectArrowTool();
+        for (int32_t k = 0; k < entry.count; ++k) {
+            const PathInfo& path = entry.paths[k];
+            AIPathStyle style = path.style;
+            float opacity = path.opacity;
+            if (IsPreviewTab()) {
+                style.stroke.width = width;
+                if (direct && path.hit) {
+                    style.strokePaint = true;
+                    style.stroke.color = PickedColour();
+                    style.stroke.width = width * 4;
+                }
+            } else {
+                style = AIPathStyle{};
+                style.fillPaint = false;
+                style.strokePaint = true;
+                style.stroke.color.kind = kGrayColor;
+                style.stroke.color.c.g.gray = 1.0f;
+                style.stroke.width = width;
+                style.stroke.cap = kButtCap;
+                style.stroke.join = kMiterJoin;
+                style.stroke.miterLimit = 1;
+                style.resolution = 72;
+                if (direct && path.hit) {
+                    style.stroke.color = PickedColour();
+                    style.stroke.width = width * 4;
+                }
+                opacity = 1.0f;
+            }
+            Exception(sAIPathStyle->SetPathStyle(path.art, &style));
+            Exception(sAIBlendStyle->SetOpacity(path.art, opacity));
+        }
+    });
+}
+
+int32_t ResetPathStyle(int16_t i) {
+    return WithExceptionFrame([&] {
+        const Entry entry = EntryOf(i);
+        for (int32_t k = 0; k < entry.count; ++k) {
+            Exception(sAIPathStyle->SetPathStyle(entry.paths[k].art, &entry.paths[k].style));
+            Exception(sAIBlendStyle->SetOpacity(entry.paths[k].art, entry.paths[k].opacity));
+        }
+    });
+}
+
+bool Overlap(const AIRealRect& r, const AIRect& port) {
+    AIRealRect a = r;
+    SwapRealRect(&a);
+    return a.right >= port.left && a.left <= port.right && a.bottom >= port.top && a.top <= port.bottom;
+}
+
+int32_t DrawArtPiece(AIArtHandle art, const AIRealMatrix* matrix, const AIRealPoint* step, AIDrawArtAGMPort* port) {
+    return WithExceptionFrame([&] {
+        AIDrawArtData data{};
+        data.version = kAIDrawArtVersion;
+        data.flags = kDrawArtPreview;
+        data.type = kDrawArtOutputPort;
+        data.greekThreshold = 10;
+        data.selectionColor = {0x4F00, 0x8000, 0xFF00};
+        data.output = *port;
+        data.art = art;
+        AIRealRect bounds{};
+        Exception(sAIArt->GetArtBounds(art, &bounds));
+        Exception(sAIDrawArt->BeginDrawArt(&data));
+        const int32_t error = WithExceptionFrame([&] {
+            for (int32_t i = 0; i < g->repeatCountH; ++i) {
+                for (int32_t j = 0; j < g->repeatCountV; ++j) {
+                    const double dx = step->h * i, dy = -step->v * j;
+                    data.matrix = *matrix;
+                    MatrixConcatTranslate(&data.matrix, dx, dy);
+                    AIRealMatrix sheet = g->sheetMatrix;
+                    MatrixConcatTranslate(&sheet, dx, dy);
+                    AIRealRect onScreen{};
+                    MatrixXformRect(&sheet, &bounds, &onScreen);
+                    if (!Overlap(onScreen, port->portBounds)) continue;
+                    const ASErr drawn = sAIDrawArt->DrawArt(&data);
+                    if (drawn != kAIDrawArtStopError) Exception(drawn);
+                }
+            }
+        });
+        sAIDrawArt->EndDrawArt(&data);
+        Exception(error);
+    });
+}
+
+void GetObjectScreenBounds(const AIRealRect* artBounds, ADMRect* out) {
+    AIRealRect r{};
+    MatrixXformRect(&g->sheetMatrix, artBounds, &r);
+    SwapRealRect(&r);
+    const int32_t nH = g->repeatCountH, nV = g->repeatCountV;
+    double W = nH * (r.right - r.left) + Sheet2ScreenSize(nH * g->horizontalSpace - g->horizontalSpace);
+    double H = nV * (r.bottom - r.top) + Sheet2ScreenSize(nV * g->verticalSpace - g->verticalSpace);
+    if (g->frame) {
+        const double mw = Sheet2ScreenSize(g->frameMarginWidth), mh = Sheet2ScreenSize(g->frameMarginHeight);
+        W += 2 * nH * mw;
+        H += 2 * nV * mh;
+        if (IsLeftBottomOrigin()) r.left -= mw;
+        else r.right += mw;
+        r.bottom += mh;
+    }
+    if (IsLeftBottomOrigin()) r.right = r.left + W;
+    else r.left = r.right - W;
+    r.top = r.bottom - H;
+    auto round = [](double v) { return (int32_t)std::trunc(v + 0.5); };
+    *out = ADMRect{round(r.left), round(r.top), round(r.right), round(r.bottom)};
+}
+
+void Triangle(ADMDrawerRef drawer, ADMPoint a, ADMPoint b, ADMPoint c) {
+    const ADMPoint points[3] = {a, b, c};
+    if (IsPreviewTab()) sADMDrawer->FillPolygon(drawer, points, 3);
+    else sADMDrawer->DrawPolygon(drawer, points, 3);
+}
+
+void MarkDraw(ADMDrawerRef drawer, const ADMRect& f) {
+    const int32_t e = (int32_t)Sheet2ScreenSize(g->markSize);
+    sADMDrawer->SetADMColor(drawer, kADMBlackColor);
+    const bool down = g->frameMarginHeight >= g->markSize, across = g->frameMarginWidth >= g->markSize;
+    if (g->centerMark) {
+        const int32_t cx = (f.left + f.right) / 2, cy = (f.top + f.bottom) / 2;
+        if (down) {
+            Triangle(drawer, {cx, f.top}, {cx - e, f.top + e}, {cx + e, f.top + e});
+            Triangle(drawer, {cx, f.bottom}, {cx - e, f.bottom - e}, {cx + e, f.bottom - e});
+        }
+        if (across) {
+            Triangle(drawer, {f.left, cy}, {f.left + e, cy - e}, {f.left + e, cy + e});
+            Triangle(drawer, {f.right, cy}, {f.right - e, cy - e}, {f.right - e, cy + e});
+        }
+    }
+    if (g->cornerMark && down && across) {
+        const ADMRect corners[4] = {{f.left, f.top, f.left + e, f.top + e},
+                                    {f.right - e, f.top, f.right, f.top + e},
+                                    {f.left, f.bottom - e, f.left + e, f.bottom},
+                                    {f.right - e, f.bottom - e, f.right, f.bottom}};
+        for (const ADMRect& c : corners) {
+            if (IsPreviewTab()) sADMDrawer->FillRect(drawer, &c);
+            else sADMDrawer->DrawRect(drawer, &c);
+        }
+    }
+}
+
+ADMRect ToRect(const AIRealRect& r) {
+    ADMRect out{};
+    RealRect2Rect(&r, &out);
+    return out;
+}
+
+// Copies what the art port covers into the image: the port's pixels carry a coverage byte first.
+void CopyPort(ADMImageRef image, const AIDrawArtAGMPort& port) {
+    uint8_t* pixels = nullptr;
+    ASInt32 width = 0, height = 0;
+    Exception(sAIDrawArt->GetImagePortPixels(&port, &pixels, &width, &height));
+    uint8_t* target = sADMImage->BeginBaseAddressAccess(image);
+    if (target == nullptr) Exception(kHostOutOfMemoryErr);
+    const int32_t w = std::min<int32_t>(width, g->artViewWidth), h = std::min<int32_t>(height, g->artViewHeight);
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* from = pixels + (size_t)y * width * 4;
+        uint8_t* to = target + (size_t)y * g->artViewWidth * 3;
+        for (int32_t x = 0; x < w; ++x, from += 4, to += 3) {
+            if (from[0] == 0) continue;
+            to[0] = from[1];
+            to[1] = from[2];
+            to[2] = from[3];
+        }
+    }
+    sADMImage->EndBaseAddressAccess(image);
+}
+
+void MakeOffscreenForNormal(ADMDrawerRef drawer) {
+    ADMImageRef image = nullptr;
+    AIDrawArtAGMPort port{};
+    const int32_t error = WithExceptionFrame([&] {
+        AIRealRect artBounds{};
+        Exception(MakePath2ScreenMatrix(&g->sheetMatrix, &artBounds));
+        MakeSheet2ScreenMatrix(&g->screenMatrix);
+        // The host's art port counts pixels as the preview does (y down from its top-left corner), so the
+        // art is drawn through the same matrix that places it on the preview.
+        const AIRealMatrix drawMatrix = g->sheetMatrix;
+        GetObjectScreenBounds(&artBounds, &g->artViewRect);
+
+        AIRealRect sheet{0, g->sheetHeight, g->sheetWidth, 0}, area{0, kPlotAreaLimit, kPlotAreaLimit, 0}, art{};
+        MatrixXformRect(&g->screenMatrix, &sheet, &sheet);
+        MatrixXformRect(&g->screenMatrix, &area, &area);
+        MatrixXformRect(&g->sheetMatrix, &artBounds, &art);
+        SwapRealRect(&sheet);
+        SwapRealRect(&area);
+        SwapRealRect(&art);
+        if (sheet.left < 0) sheet.left = 0;
+        if (sheet.top < 0) sheet.top = 0;
+        if (sheet.right < 0) sheet.right = 0;
+        if (sheet.bottom < 0) sheet.bottom = 0;
+
+        image = sADMImage->Create(g->artViewWidth, g->artViewHeight);
+        if (image == nullptr) Exception(kHostOutOfMemoryErr);
+        ADMDrawerRef off = sADMImage->BeginADMDrawer(image);
+        const ADMRect all{0, 0, g->artViewWidth, g->artViewHeight};
+        if (IsTomboMode()) {
+            sADMDrawer->SetRGBColor(off, &kTomboBackdrop);
+            sADMDrawer->FillRect(off, &all);
+        } else {
+            sADMDrawer->SetRGBColor(off, &kOuterBackdrop);
+            sADMDrawer->FillRect(off, &all);
+            sADMDrawer->SetRGBColor(off, &kPlotAreaGrey);
+            const ADMRect areaRect = ToRect(area);
+            sADMDrawer->FillRect(off, &areaRect);
+        }
+        sADMDrawer->SetADMColor(off, kADMWhiteColor);
+        const ADMRect sheetRect = ToRect(sheet);
+        sADMDrawer->FillRect(off, &sheetRect);
+        sADMImage->EndADMDrawer(image);
+
+        AIRealRect grown = art;
+        if (g->frame) {
+            const float mw = Sheet2ScreenSize(g->frameMarginWidth), mh = Sheet2ScreenSize(g->frameMarginHeight);
+            grown.left -= mw;
+            grown.right += mw;
+            grown.top -= mh;
+            grown.bottom += mh;
+        }
+        AIRealPoint step{(AIReal)(grown.right - grown.left + Sheet2ScreenSize(g->horizontalSpace)),
+                         (AIReal)(grown.bottom - grown.top + Sheet2ScreenSize(g->verticalSpace))};
+        if (IsRightBottomOrigin()) step.h = -step.h;
+
+        Exception(sAIDrawArt->CreateImagePort(g->artViewWidth, g->artViewHeight, &port));
+        Exception(DrawArt(&drawMatrix, &step, &port));
+        CopyPort(image, port);
+        sAIDrawArt->DestroyImagePort(&port);
+        port = AIDrawArtAGMPort{};
+
+        off = sADMImage->BeginADMDrawer(image);
+        if (g->frame) {
+            sADMDrawer->SetADMColor(off, kADMBlackColor);
+            for (int32_t i = 0; i < g->repeatCountH; ++i) {
+                for (int32_t j = 0; j < g->repeatCountV; ++j) {
+                    const double l = grown.left + i * step.h + 0.5, t = grown.top - j * step.v + 0.5;
+                    const double r = grown.right + i * step.h + 0.5, b = grown.bottom - j * step.v + 0.5;
+                    auto fits = [](double v) { return v >= -32768 && v <= 32767; };
+                    if (!fits(l) || !fits(t) || !fits(r) || !fits(b)) continue;
+                    const ADMRect frame{(int32_t)l, (int32_t)t, (int32_t)r, (int32_t)b};
+                    sADMDrawer->DrawRect(off, &frame);
+                    MarkDraw(off, frame);
+                }
+            }
+        }
+        TilingLineDraw(off);
+        sADMDrawer->SetRGBColor(off, &kLayoutBoundsBlue);
+        DrawPatternRect(off, &g->artViewRect, 2);
+        if (IsSeparationTomboMode() && g->tomboCutArea >= 1 && g->tomboCutArea <= 5) {
+            AIRealRect cut{};
+            MatrixXformRect(&g->sheetMatrix, &g->tomboSepBounds[g->tomboCutArea - 1], &cut);
+            SwapRealRect(&cut);
+            const ADMRect cutRect = ToRect(cut);
+            sADMDrawer->DrawResPictureCentered(off, g->pluginRef, 400 + g->tomboCutArea, &cutRect);
+            sADMDrawer->SetADMColor(off, kADMRedColor);
+            sADMDrawer->DrawRect(off, &cutRect);
+        }
+        if (g->dragRectShown) {
+            ADMRect band = g->dragRect;
+            SwapRect(&band);
+            sADMDrawer->SetADMColor(off, kADMBlackColor);
+            DrawPatternRect(off, &band, 2);
+        }
+        sADMImage->EndADMDrawer(image);
+        const ADMPoint origin{0, 0};
+        sADMDrawer->DrawADMImage(drawer, image, &origin);
+    });
+    if (port.port != nullptr) sAIDrawArt->DestroyImagePort(&port);
+    if (image != nullptr) sADMImage->Destroy(image);
+    Exception(error);
+}
+
+}  // namespace
+
+void DrawPatternRect(ADMDrawerRef drawer, const ADMRect* rect, int32_t dash) {
+    if (dash <= 0) return;
+    for (int32_t x = rect->left; x < rect->right; x += 2 * dash) {
+        const int32_t end = std::min(x + dash, rect->right);
+        for (int32_t y : {rect->top, rect->bottom}) {
+            const ADMPoint a{x, y}, b{end, y};
+            sADMDrawer->DrawLine(drawer, &a, &b);
+        }
+    }
+    for (int32_t y = rect->top; y < rect->bottom; y += 2 * dash) {
+        const int32_t end = std::min(y + dash, rect->bottom);
+        for (int32_t x : {rect->left, rect->right}) {
+            const ADMPoint a{x, y}, b{x, end};
+            sADMDrawer->DrawLine(drawer, &a, &b);
+        }
+    }
+}
+
+int32_t DrawArt(const AIRealMatrix* drawMatrix, const AIRealPoint* copyStep, AIDrawArtAGMPort* port) {
+    return WithExceptionFrame([&] {
+        // The scale along each axis, whatever the turn.
+        const AIRealMatrix& m = g->sheetMatrix;
+        const double h = std::hypot(m.a, m.b), v = std::hypot(m.c, m.d);
+        const double larger = h > v ? h : v;
+        const float width = larger > 0 ? (float)(0.4 / larger) : 0.4f;
+        auto drawEntry = [&](int16_t i) {
+            Exception(ChangePathStyle(i, width));
+            const int32_t drawn = DrawArtPiece(EntryOf(i).art, drawMatrix, copyStep, port);
+            Exception(ResetPathStyle(i));
+            Exception(drawn);
+        };
+        if (IsLayerList()) {
+            for (int16_t i = (int16_t)(g->layerCount - 1); i >= 0; --i)
+                if (g->layerList[i].output) drawEntry(i);
+        } else if (IsColorList()) {
+            for (int16_t i = (int16_t)(g->colorCount - 1); i >= 0; --i)
+                if (g->colorList[i].output) drawEntry(i);
+        } else if (g->currentTile >= 0 && g->currentTile < g->tileCount) {
+            drawEntry((int16_t)g->currentTile);
+        }
+    });
+}
+
+void MakeOffscreen(ADMDrawerRef drawer) {
+    // The tile list has its own picture with the tiling procedures; until then it shows as the layout.
+    MakeOffscreenForNormal(drawer);
+}

@@ -1,0 +1,293 @@
+// The plot dialog on documents of the stand-in host, under Xvfb: it opens with the sheet and the art, End
+// stores its keys, the document and the selection come back as they were, and the preview, rulers and drag
+// frame draw what they should (read back from pixels).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <wx/image.h>
+
+#include "ADMDialog.h"
+#include "ADMDrawer.h"
+#include "ADMImage.h"
+#include "ADMItem.h"
+#include "ArtworkFixture.h"
+#include "DialogRunner.h"
+#include "ErrorCodes.h"
+#include "ExceptionFrames.h"
+#include "Globals.h"
+#include "HostSuites.h"
+#include "Language.h"
+#include "LayoutHarness.h"
+#include "LayoutSize.h"
+#include "PlotDialog.h"
+#include "PlotDialogModel.h"
+#include "PlotLists.h"
+#include "Preferences.h"
+#include "core/HostServices.h"
+
+using dialogrunner::RunResult;
+using dialogrunner::RunWithScript;
+using dialogrunner::Script;
+
+namespace {
+
+std::string Failures(const RunResult& result) {
+    std::string all;
+    for (const std::string& f : result.failures) all += f + "\n";
+    return all;
+}
+
+// The pixels of a dialog-manager image, through its own suite.
+wxImage ImagePixels(ADMImageRef image, int width, int height) {
+    wxImage pixels(width, height);
+    const uint8_t* bytes = sADMImage->BeginBaseAddressAccess(image);
+    if (bytes != nullptr) std::memcpy(pixels.GetData(), bytes, (size_t)width * height * 3);
+    sADMImage->EndBaseAddressAccess(image);
+    return pixels;
+}
+
+bool IsWhite(const wxImage& p, int x, int y) { return p.GetRed(x, y) == 255 && p.GetGreen(x, y) == 255 && p.GetBlue(x, y) == 255; }
+bool IsBlack(const wxImage& p, int x, int y) { return p.GetRed(x, y) < 40 && p.GetGreen(x, y) < 40 && p.GetBlue(x, y) < 40; }
+
+class PlotDialog : public ArtworkTest {
+protected:
+    void SetUp() override {
+        ArtworkTest::SetUp();
+        g->openPath = g->lineWidth = g->otherCheck = false;
+        g->sheetRead = false;
+        g->initSheetWidth = 1000;
+        g->initSheetHeight = 1500;
+        std::strcpy(g->unit, "<kUnitMm>");
+        std::strcpy(g->initDispType, "<kInitDispSheetSizeRadio>");
+        std::strcpy(g->plotter, "<kBW2Series>");   // a left-bottom origin
+        g->dialogBounds = ADMRect{40, 40, 40 + kPlotDialogBaseWidth, 40 + kPlotDialogBaseHeight};
+        HostClearRecords();
+    }
+    void TearDown() override {
+        DisposePathHandle();
+        ArtworkTest::TearDown();
+    }
+    std::vector<std::string> Alerts() const {
+        std::vector<std::string> alerts;
+        for (const std::string& r : HostRecords())
+            if (r.rfind("alert", 0) == 0) alerts.push_back(r);
+        return alerts;
+    }
+    // Renders the preview as the dialog does, without a dialog, and reads it back.
+    wxImage RenderPreview() {
+        ADMImageRef image = sADMImage->Create(g->artViewWidth, g->artViewHeight);
+        EXPECT_NE(image, nullptr);
+        ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+        const int32_t error = WithExceptionFrame([&] { MakeOffscreen(drawer); });
+        EXPECT_EQ(error, 0);
+        sADMImage->EndADMDrawer(image);
+        const wxImage pixels = ImagePixels(image, g->artViewWidth, g->artViewHeight);
+        sADMImage->Destroy(image);
+        return pixels;
+    }
+    // Columns of the preview that show art (anything neither white nor a backdrop) in one row band.
+    static std::vector<bool> ArtColumns(const wxImage& p, int top, int bottom) {
+        std::vector<bool> columns((size_t)p.GetWidth(), false);
+        for (int x = 0; x < p.GetWidth(); ++x)
+            for (int y = top; y < bottom && !columns[(size_t)x]; ++y)
+                columns[(size_t)x] = !IsWhite(p, x, y) && !(p.GetRed(x, y) == 0 && p.GetGreen(x, y) == 160) &&
+                                     !(p.GetRed(x, y) == 160 && p.GetGreen(x, y) == 160) &&
+                                     !(p.GetRed(x, y) == 80 && p.GetGreen(x, y) == 128 && p.GetBlue(x, y) == 255);
+        return columns;
+    }
+    static int Runs(const std::vector<bool>& columns) {
+        int runs = 0;
+        for (size_t x = 0; x < columns.size(); ++x)
+            if (columns[x] && (x == 0 || !columns[x - 1])) ++runs;
+        return runs;
+    }
+    void PrepareLayout(int across, int down) {
+        InitializeGlobalForPlotDlg();
+        ASSERT_EQ(MakePathSet(), 0);
+        g->sheetWidth = 1000;
+        g->sheetHeight = 1500;
+        g->repeatCountH = across;
+        g->repeatCountV = down;
+        g->horizontalSpace = g->verticalSpace = 20;
+        g->frame = false;
+        g->zoom = 0.25;
+        CalcObjectSize(0);
+    }
+};
+
+TEST_F(PlotDialog, OpensWithTheSheetAndTheArtAndEndStoresItsKeys) {
+    Open("cut-job.svg");
+    Select("cut-1");
+    const std::string before = SavedSvg();
+    float sheetWidth = 0, wholeWidth = 0;
+    std::string zoom, title;
+    wxImage shot;
+    Script script;
+    script.Do([&](ADMDialogRef dialog) {
+        ASSERT_EQ(dialog, g->plotDialog);
+        sheetWidth = sADMItem->GetFloatValue(PlotItemRef(kPlotSheetWidth));
+        wholeWidth = sADMItem->GetFloatValue(PlotItemRef(kPlotWholeWidth));
+        char text[128] = "";
+        sADMItem->GetText(PlotItemRef(kPlotZoomText), text, sizeof text);
+        zoom = text;
+        SaveDialogScreenshot(dialog, ::testing::TempDir() + "plot-dialog.png", &shot);
+    });
+    script.Click(kPlotEndButton);
+    const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 15000);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    EXPECT_NEAR(sheetWidth, 1000, 0.01);
+    EXPECT_GT(wholeWidth, 100);
+    // The sheet fills the preview's height: 400 / 1500 points.
+    EXPECT_EQ(zoom, "26.67%");
+    // The preview (item 172 at 75, 79, 284 x 400 for the left origin) shows the white sheet and dark art.
+    ASSERT_TRUE(shot.IsOk());
+    int white = 0, dark = 0;
+    for (int y = 79; y < 479; ++y)
+        for (int x = 75; x < 359; ++x) {
+            white += IsWhite(shot, x, y);
+            dark += IsBlack(shot, x, y) || (shot.GetRed(x, y) > 200 && shot.GetGreen(x, y) < 60);
+        }
+    EXPECT_GT(white, 30000);
+    EXPECT_GT(dark, 20);
+    // The document and the selection are as they were.
+    EXPECT_EQ(SavedSvg(), before);
+    EXPECT_TRUE(doc->IsSelected(Id("cut-1")));
+    EXPECT_FALSE(doc->IsSelected(Id("cut-2")));
+    EXPECT_EQ(g->layerList, nullptr);
+    // End stored its keys.
+    ADMRect bounds{};
+    EXPECT_EQ(GetRectPreference("DialogBounds", &bounds), 0);
+    EXPECT_GE(bounds.right - bounds.left, kPlotDialogBaseWidth);
+    char unit[64] = "";
+    EXPECT_EQ(GetStringPreference("Unit", unit, sizeof unit), 0);
+    EXPECT_STREQ(unit, "<kUnitMm>");
+}
+
+TEST_F(PlotDialog, NothingPlottableShowsNoDataAndOpensNoDialog) {
+    NewDocument();
+    const std::string before = SavedSvg();
+    bool opened = false;
+    const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; },
+                                        Script().Do([&](ADMDialogRef) { opened = true; }), 3000);
+    EXPECT_FALSE(opened);
+    const std::vector<std::string> alerts = Alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find(Tag2Msg("<kNoDataErrorMsg>")), std::string::npos) << alerts[0];
+    EXPECT_EQ(SavedSvg(), before);
+    (void)run;
+}
+
+TEST_F(PlotDialog, PreviewShowsEveryCopyRightOriginRunsLeftwards) {
+    Open("cut-job.svg");
+    for (bool leftOrigin : {true, false}) {
+        SCOPED_TRACE(leftOrigin ? "left origin" : "right origin");
+        DisposePathHandle();
+        PrepareLayout(3, 2);
+        g->leftBottomOrigin = leftOrigin;
+        const wxImage p = RenderPreview();
+        p.SaveFile(::testing::TempDir() + (leftOrigin ? "copies-left.png" : "copies-right.png"), wxBITMAP_TYPE_PNG);
+        // Rows of the first copy (bottom) and the second (one step up): three copies across in each.
+        const ADMRect& all = g->artViewRect;
+        ASSERT_LT(all.top, all.bottom);
+        const int rowHeight = (all.bottom - all.top) / 2;
+        const std::vector<bool> bottom = ArtColumns(p, all.bottom - rowHeight + 2, all.bottom - 2);
+        const std::vector<bool> top = ArtColumns(p, all.top + 2, all.top + rowHeight - 2);
+        EXPECT_EQ(Runs(bottom), 3);
+        EXPECT_EQ(Runs(top), 3);
+        // The layout starts at the origin's side of the preview and runs away from it.
+        if (leftOrigin) EXPECT_LT(all.left, 20);
+        else EXPECT_GT(all.right, g->artViewWidth - 20);
+    }
+}
+
+TEST_F(PlotDialog, CutLineTabShowsThinBlackLinesAndRestoresStyles) {
+    Open("cut-job.svg");
+    PrepareLayout(1, 1);
+    const AIPathStyle saved = g->colorList[0].pathInfo[0].style;
+    g->dispTab = 1;
+    const wxImage p = RenderPreview();
+    int coloured = 0, black = 0;
+    for (int y = 0; y < p.GetHeight(); ++y)
+        for (int x = 0; x < p.GetWidth(); ++x) {
+            const int r = p.GetRed(x, y), gr = p.GetGreen(x, y), b = p.GetBlue(x, y);
+            if (IsBlack(p, x, y)) ++black;
+            else if (std::max({r, gr, b}) - std::min({r, gr, b}) > 60 && !(r == 0 && gr == 160 && b == 160) &&
+                     !(r == 80 && gr == 128 && b == 255))
+                ++coloured;
+        }
+    EXPECT_GT(black, 50);
+    EXPECT_EQ(coloured, 0) << "no fills or colours on the cut-line tab";
+    AIPathStyle now{};
+    ASSERT_EQ(sAIPathStyle->GetPathStyle(g->colorList[0].pathInfo[0].art, &now), 0);
+    EXPECT_EQ(now.fillPaint, saved.fillPaint);
+    EXPECT_FLOAT_EQ(now.stroke.width, saved.stroke.width);
+}
+
+TEST_F(PlotDialog, RulerLabelStepFollowsTheZoom) {
+    // Millimetres at 0.5 pixels a point: labels every 50 mm, 70.87 pixels apart.
+    struct Case {
+        double scale;
+        double labelPixels;
+    } cases[] = {{0.5, 50 * 2.8346457 * 0.5}, {4.0, 5 * 2.8346457 * 4.0}};
+    for (const Case& c : cases) {
+        InitializeGlobalForPlotDlg();
+        std::strcpy(g->unit, "<kUnitMm>");
+        g->screenMatrix = AIRealMatrix{(AIReal)c.scale, 0, 0, (AIReal)-c.scale, 0, 400};
+        ADMImageRef image = sADMImage->Create(284, 14);
+        ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+        RulerDrawProc(nullptr, drawer);
+        sADMImage->EndADMDrawer(image);
+        const wxImage p = ImagePixels(image, 284, 14);
+        sADMImage->Destroy(image);
+        // Major ticks cross the whole ruler (its last row is below every label and minor tick).
+        std::vector<int> major;
+        for (int x = 1; x < 284; ++x)
+            if (IsBlack(p, x, 13) && IsBlack(p, x, 6) && !IsBlack(p, x - 1, 13)) major.push_back(x);
+        ASSERT_GE(major.size(), 2u) << c.scale;
+        EXPECT_NEAR(major[0], c.labelPixels, 1.5) << c.scale;
+        EXPECT_NEAR(major[1] - major[0], c.labelPixels, 1.5) << c.scale;
+    }
+}
+
+TEST_F(PlotDialog, DragFrameLeavesThePixelsAsTheyWere) {
+    InitializeGlobalForPlotDlg();
+    ADMImageRef image = sADMImage->Create(200, 120);
+    ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+    const ADMRect all{0, 0, 200, 120};
+    sADMDrawer->SetADMColor(drawer, kADMWhiteColor);
+    sADMDrawer->FillRect(drawer, &all);
+    sADMImage->EndADMDrawer(image);
+    const wxImage blank = ImagePixels(image, 200, 120);
+
+    g->sepDragFrame = ADMRect{10, 20, 150, 38};
+    g->sepDragStart = ADMPoint{30, 30};
+    g->sepDragTarget = 2;
+    g->sepDragIndex = 2;
+    drawer = sADMImage->BeginADMDrawer(image);
+    SeparationDragFrameDrawProc(nullptr, drawer);
+    sADMImage->EndADMDrawer(image);
+    const wxImage shown = ImagePixels(image, 200, 120);
+    int changed = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) changed += !IsWhite(shown, x, y);
+    EXPECT_GT(changed, 100) << "the dragged entry's frame and the insertion mark show";
+
+    g->sepDragIndex = 3;   // dropped
+    drawer = sADMImage->BeginADMDrawer(image);
+    SeparationDragFrameDrawProc(nullptr, drawer);
+    sADMImage->EndADMDrawer(image);
+    const wxImage after = ImagePixels(image, 200, 120);
+    sADMImage->Destroy(image);
+    EXPECT_EQ(g->sepDragIndex, 0);
+    int different = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) different += after.GetRed(x, y) != blank.GetRed(x, y);
+    EXPECT_EQ(different, 0);
+}
+
+}  // namespace
