@@ -26,7 +26,11 @@
 #include "PlotDialog.h"
 #include "PlotDialogModel.h"
 #include "PlotLists.h"
+#include "Ports.h"
 #include "Preferences.h"
+#include "SerialDevices.h"
+#include "SimulatedPlotter.h"
+#include "Ticks.h"
 #include "core/HostServices.h"
 
 using dialogrunner::RunResult;
@@ -288,6 +292,95 @@ TEST_F(PlotDialog, DragFrameLeavesThePixelsAsTheyWere) {
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 200; ++x) different += after.GetRed(x, y) != blank.GetRed(x, y);
     EXPECT_EQ(different, 0);
+}
+
+}  // namespace
+
+// The sheet button asks the simulated plotter on a pseudo-terminal.
+namespace {
+
+uint32_t sTicks = 0;
+uint32_t FastTicks() { return sTicks += 7; }
+
+class SheetButton : public PlotDialog {
+protected:
+    void SetUp() override {
+        PlotDialog::SetUp();
+        ASSERT_TRUE(fPlotter.StartPty());
+        ASSERT_TRUE(fPlotter.Run());
+        PlatformSetSerialDevices({{"sim", fPlotter.PtyPath()}});
+        g->portType = 0;
+        std::strcpy(g->port, "sim");
+        std::strcpy(g->command, "<TPL-IIc>");
+        std::strcpy(g->stepSize, "0.025mm");
+        PlatformSetTickSource(FastTicks);
+    }
+    void TearDown() override {
+        PortClose();
+        PlatformSetTickSource(nullptr);
+        PlatformClearSerialDevices();
+        fPlotter.Stop();
+        PlotDialog::TearDown();
+    }
+    SimulatedPlotter fPlotter;
+};
+
+TEST_F(SheetButton, AnswersNormalReversedSilentAndEmpty) {
+    Open("cut-job.svg");
+    const double k = 0.025 * 72 / 25.4;   // points per plotter step
+    struct Case {
+        const char* what;
+        std::string reply;
+        bool silent;
+        double width, height;    // expected sheet; 0: unchanged
+        bool caution;            // the caution icon beside the sheet button shows
+        bool alert;
+    } cases[] = {
+        {"normal", "0,0,40000,30000\r", false, 40000 * k, 30000 * k, false, false},
+        {"reversed", "40000,30000,0,0\r", false, 0, 0, false, true},
+        {"silent", "", true, 0, 0, true, true},
+        {"an empty area", "0,0,0,0\r", false, 28.346457, 28.346457, false, false},
+    };
+    struct Seen {
+        float width = 0, height = 0, zoom = 0;
+        bool caution = false;
+        size_t alerts = 0;
+    };
+    std::vector<Seen> seen(std::size(cases));
+    Script script;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        script.Do([&, c](ADMDialogRef) {
+            SimPlotterReplies replies;
+            replies.sheet = c.reply;
+            fPlotter.SetReplies(replies);
+            fPlotter.SetMisbehaviour(c.silent ? SimMisbehaviour::kSilence : SimMisbehaviour::kNone);
+            g->sheetWidth = g->sheetHeight = 500;
+            HostClearRecords();
+        });
+        script.Click(kPlotSheetButton);
+        script.Do([&, i](ADMDialogRef) {
+            seen[i].width = g->sheetWidth;
+            seen[i].height = g->sheetHeight;
+            seen[i].caution = sADMItem->IsVisible(PlotItemRef(kPlotSheetCautionIcon));
+            seen[i].alerts = Alerts().size();
+            sADMItem->SendNotify(PlotItemRef(kPlotZoomSheet), kADMUserChangedNotifier);
+            seen[i].zoom = (float)g->zoom;
+        });
+    }
+    script.Click(kPlotEndButton);
+    const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(seen[i].width, c.width ? c.width : 500, 0.01);
+        EXPECT_NEAR(seen[i].height, c.height ? c.height : 500, 0.01);
+        EXPECT_EQ(seen[i].caution, c.caution);
+        EXPECT_EQ(seen[i].alerts, c.alert ? 1u : 0u);
+        EXPECT_GE(seen[i].zoom, kSmallestZoom);
+        EXPECT_LE(seen[i].zoom, kLargestZoom);
+    }
 }
 
 }  // namespace
