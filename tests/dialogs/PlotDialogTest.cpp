@@ -26,6 +26,7 @@
 #include "PlotDialog.h"
 #include "PlotDialogModel.h"
 #include "PlotLists.h"
+#include "PlotInterpreter.h"
 #include "Ports.h"
 #include "Preferences.h"
 #include "SerialDevices.h"
@@ -381,6 +382,53 @@ TEST_F(SheetButton, AnswersNormalReversedSilentAndEmpty) {
         EXPECT_GE(seen[i].zoom, kSmallestZoom);
         EXPECT_LE(seen[i].zoom, kLargestZoom);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The Plot button: an entry in use without its media stops the job before anything is sent; otherwise the
+// job goes to the simulated plotter, once for each press, with every copy the dialog shows.
+TEST_F(SheetButton, PlotSendsTheLayoutAndRefusesAnEntryWithoutItsMedia) {
+    Open("cut-job.svg");
+    Select("cut-2");   // one circle
+    size_t refusedBytes = 99, refusedAlerts = 0;
+    std::string refusedText;
+    Script script;
+    script.Do([&](ADMDialogRef) {
+        fPlotter.ClearReceived();
+        HostClearRecords();
+        g->colorListColumn = 1;   // the colour list assigns media, and no entry has one
+    });
+    script.Click(kPlotPlotButton);
+    script.Do([&](ADMDialogRef) {
+        refusedBytes = fPlotter.Received().size();
+        refusedAlerts = Alerts().size();
+        if (refusedAlerts > 0) refusedText = Alerts()[0];
+        g->colorListColumn = 0;
+        sADMItem->SetIntValue(PlotItemRef(kPlotCopiesAcross), 2);
+        sADMItem->SendNotify(PlotItemRef(kPlotCopiesAcross), kADMUserChangedNotifier);
+        fPlotter.ClearReceived();
+        HostClearRecords();
+    });
+    script.Click(kPlotPlotButton);
+    script.Click(kPlotEndButton);
+    const RunResult run = RunWithScript([&] { PlotDlg(true); return 0; }, script, 30000);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_EQ(refusedBytes, 0u);
+    ASSERT_EQ(refusedAlerts, 1u);
+    EXPECT_NE(refusedText.find(Tag2Msg("<kCutConditionSelectErrMsg>")), std::string::npos) << refusedText;
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    ASSERT_TRUE(fPlotter.WaitForBytes(20, 3000));
+    const std::string received = fPlotter.ReceivedText();
+    const simplot::Interpretation read = simplot::InterpretStream(received);
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_FALSE(read.jobs.empty());
+    // One closed circle cut twice, side by side.
+    EXPECT_EQ(read.jobs.back().CutCount(), 2u) << simplot::ReadableBytes(received);
+    const double circumference = 2 * 3.14159265 * 27;
+    EXPECT_NEAR(read.jobs.back().CutLengthMm(), 2 * circumference, 0.02 * circumference);
 }
 
 }  // namespace
