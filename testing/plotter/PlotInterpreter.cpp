@@ -22,8 +22,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <stdexcept>
 
 namespace simplot {
 
@@ -360,7 +358,7 @@ private:
         fDown = down;
     }
 
-    void Condition(const std::string& command, size_t offset, int tool)
+    void Condition(const std::string& command, int tool)
     {
         // A run of condition commands replaces the condition in force; "DF1" resets first.
         if (!fConditionRun) fCondition.clear();
@@ -369,7 +367,6 @@ private:
         if (tool >= 0) fTool = tool;
         fNewStroke = true;
         fStarted = true;
-        (void)offset;
     }
 
     // ---- reading ----------------------------------------------------------------------------------
@@ -591,32 +588,32 @@ private:
             AddEvent(JobEventKind::kSetting, i, v[1], command);
         } else if (name == "SP") {
             std::vector<long> v = Integers(i, command, args, {1});
-            Condition(command, i, (int)v[0]);
+            Condition(command, (int)v[0]);
         } else if (name == "VS") {
             Numbers(i, command, args, {2});
             long tool = 0;
             if (!ParseInteger(SplitFields(args)[1], &tool)) Refuse(i, command, "the tool number is not a whole number");
-            Condition(command, i, -1);
+            Condition(command, -1);
         } else if (name == "ZF") {
             Integers(i, command, args, {2});
-            Condition(command, i, -1);
+            Condition(command, -1);
         } else if (name == "ZO") {
             Numbers(i, command, args, {1});
-            Condition(command, i, -1);
+            Condition(command, -1);
         } else if (name == "ZG") {
             Numbers(i, command, args, {2});
             long band = 0;
             if (!ParseInteger(SplitFields(args)[1], &band) || band < 1 || band > 6)
                 Refuse(i, command, "the radius band must be 1 to 6");
-            Condition(command, i, -1);
+            Condition(command, -1);
         } else if (name == "DF") {
             if (args != "1") Refuse(i, command, "only DF1 is understood");
             fConditionRun = false;  // a reset begins a new condition
-            Condition(command, i, -1);
+            Condition(command, -1);
         } else if (name == "JZ" || name == "JM" || name == "JW" || name == "JV") {
             TplOnly(i, command);
             Integers(i, command, args, {1});
-            Condition(command, i, -1);
+            Condition(command, -1);
         } else if (name == "ZX") {
             TplOnly(i, command);
             std::vector<double> v = Numbers(i, command, args, {1});
