@@ -3,6 +3,7 @@
 // errors of the road: a silent plotter, a cancel, a failed job, the numeric locale and the undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <string>
@@ -121,8 +122,13 @@ TEST_F(PlotRoad, SquareOfTenMillimetresInEachLanguage) {
         ASSERT_EQ(road.Open("square-10mm.svg"), 0);
         road.SelectAll();
         std::string file, pty;
+        HostClearRecords();
         ASSERT_EQ(road.PlotToFile(SquareJob(c.command), &file), 0);
         EXPECT_TRUE(SameBytes(file, c.expected));
+        // A job of one path shows its plot data at 0 % (nothing to divide by) and its one copy.
+        const std::vector<std::string>& records = HostRecords();
+        for (const char* shown : {"progress: Making the plot data... 0%", "progress: Plotting copy 1 of 1... 0%"})
+            EXPECT_NE(std::find(records.begin(), records.end(), shown), records.end()) << shown;
         ASSERT_EQ(road.PlotToPlotter(SquareJob(c.command), &pty), 0);
         EXPECT_TRUE(SameBytes(pty, file)) << "the plot file holds what the plotter receives";
         EXPECT_TRUE(DrawsWithin(pty, {Square("square", 0.1, 0.1)}));
