@@ -141,8 +141,10 @@ std::vector<AIArtHandle> SelectedWithParent() {
     std::vector<AIArtHandle> out;
     // A layer's own group has no parent: it is left out here rather than deselected, because deselecting
     // a container in the host deselects everything it holds.
+    // The command's own top group reads as selected while anything inside it is; it is never one of the
+    // objects to work on.
     for (AIArtHandle art : all)
-        if (ParentOf(art) != nullptr) out.push_back(art);
+        if (ParentOf(art) != nullptr && art != st.topGroupArt) out.push_back(art);
     return out;
 }
 
@@ -177,8 +179,9 @@ void CopyVectorArtsAbove(const std::vector<AIArtHandle>& arts) {
 }
 
 void DeselectCopiesAndGroup() {
+    // The top group itself is left alone: deselecting a group in the host deselects all it holds, and
+    // the steps that follow take only the selected objects below it.
     for (AIArtHandle copy : originalArts) SelectDeep(copy, false);
-    if (Exists(st.topGroupArt)) Exception(sAIArt->SetArtUserAttr(st.topGroupArt, kArtSelected, 0));
 }
 
 AIPathSegment Corner(const AIRealPoint& p, const AIRealPoint& in, const AIRealPoint& out) {
