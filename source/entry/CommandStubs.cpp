@@ -41,8 +41,6 @@ ASErr SettingDlgInitProc(ADMDialogRef dialog) {
 
 // Register marks and design tools
 void WriteTombo(AIMenuMessage* /*message*/) { ReportUnsupportedCommand(); }
-void Shadow() { ReportUnsupportedCommand(); }
-void ShadowRemove() { ReportUnsupportedCommand(); }
 void WeedTool() { ReportUnsupportedCommand(); }
 void WeedRemove() { ReportUnsupportedCommand(); }
 

@@ -17,8 +17,6 @@ ASErr SettingDlgInitProc(ADMDialogRef dialog);
 
 // Register marks and design tools
 void WriteTombo(AIMenuMessage* message);
-void Shadow();
-void ShadowRemove();
 void WeedTool();
 void WeedRemove();
 

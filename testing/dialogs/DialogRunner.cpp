@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <stdexcept>
@@ -48,10 +49,19 @@ void Acquire(const char* name, ASInt32 version, T** suite)
     AcquireWxSuite(name, version, suite);
 }
 
+// The watchdog's limits are stretched by VELOSTA_TIMEOUT_SCALE (a whole number, 1 to 20): a sanitized build
+// on a loaded machine paints its dialogs several times slower, and the watchdog only guards against hangs.
+int TimeoutScale()
+{
+    const char* text = std::getenv("VELOSTA_TIMEOUT_SCALE");
+    const int scale = text ? std::atoi(text) : 1;
+    return scale >= 1 && scale <= 20 ? scale : 1;
+}
+
 // Runs the steps of one RunModal: a tick runs the next step in the innermost open modal dialog.
 class Session : public wxTimer, public wxModalDialogHook {
 public:
-    Session(const Script& script, int timeoutMs) : steps(script.steps.begin(), script.steps.end()), limitMs(timeoutMs)
+    Session(const Script& script, int timeoutMs) : steps(script.steps.begin(), script.steps.end()), limitMs(timeoutMs * TimeoutScale())
     {
         Register();
         watchdog.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Bark(); });
