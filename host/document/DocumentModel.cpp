@@ -67,9 +67,10 @@ AIPathStyle DefaultPathStyle() {
 
 // Every living document by serial, open or not, so that handles of a document being read or written
 // resolve too.
+// Never destroyed: documents held by other statics end after it at program exit and still unregister here.
 static std::map<uint32_t, Document*>& LivingDocuments() {
-    static std::map<uint32_t, Document*> documents;
-    return documents;
+    static auto* documents = new std::map<uint32_t, Document*>;
+    return *documents;
 }
 
 Document::Document(uint32_t serial) : fSerial(serial) {

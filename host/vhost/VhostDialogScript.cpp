@@ -61,6 +61,13 @@ void SendKey(wxWindow* target, int keyCode) {
     }
 }
 
+// The text field inside a composite control (a number field with its arrows), or null.
+wxTextCtrl* TextFieldOf(wxWindow* control) {
+    for (wxWindow* child : control->GetChildren())
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child)) return text;
+    return nullptr;
+}
+
 void Click(wxWindow* control) {
     if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
         box->SetValue(!box->GetValue());
@@ -173,6 +180,13 @@ private:
             } else if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
                 bool on = step.text == "on" || step.text == "1" || step.text == "true";
                 if (box->GetValue() != on) Click(box);
+            } else if (wxTextCtrl* field = TextFieldOf(control)) {
+                // A number field with arrows: typed into its text, then Return, as a person would.
+                field->SetValue(wxString::FromUTF8(step.text.c_str()));
+                SendKey(field, WXK_END);
+                wxCommandEvent enter(wxEVT_TEXT_ENTER, field->GetId());
+                enter.SetEventObject(field);
+                field->GetEventHandler()->ProcessEvent(enter);
             } else {
                 control->SetLabel(wxString::FromUTF8(step.text.c_str()));
             }

@@ -84,9 +84,15 @@ ASBoolean SeparationTabTrackProc(ADMItemRef item, ADMTrackerRef tracker);
 ASBoolean ResizeBoxTrackProc(ADMItemRef item, ADMTrackerRef tracker);
 ASBoolean SeparationListTrackProc(ADMEntryRef entry, ADMTrackerRef tracker);
 
-// What a higher layer fills in for the dialog: the register-mark items' procedures (the register-mark mode),
-// bound at set-up when set. Null: those items keep the dialog manager's own procedures.
+// What the dialogs that the plot dialog opens, and the register-mark mode, fill in. Each may be null.
 struct PlotDialogHooks {
+    // Binds the register-mark items' procedures at set-up. Null: they keep the dialog manager's own.
     void (*bindTomboItems)(ADMDialogRef dialog) = nullptr;
+    // Runs the plot-parameter dialog and answers its modal result (1 Plot, 2 Cancel, 4 File).
+    // Null: the stored parameters stand and the job goes to the port.
+    int32_t (*openPlotParameters)() = nullptr;
+    // Runs the tool and media dialog with no media chosen first; answers the code to raise.
+    // Null: editing the media is not supported.
+    int32_t (*openMediaEditor)() = nullptr;
 };
 extern PlotDialogHooks gPlotDialogHooks;

@@ -9,8 +9,12 @@
 #include "Globals.h"
 #include "HostSuites.h"
 #include "PlotDialog.h"
+#include "PlotJob.h"
 
-int32_t OpenMediaEditor() { return kFunctionNotSupportErr; }
+int32_t OpenMediaEditor() {
+    if (gPlotDialogHooks.openMediaEditor == nullptr) return kFunctionNotSupportErr;
+    return gPlotDialogHooks.openMediaEditor();
+}
 
 void PlotButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     const int32_t error = WithExceptionFrame([&] {
@@ -19,7 +23,11 @@ void PlotButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         if (!CheckCutConditionSelect()) Exception(kCutConditionSelectErr);
         g->outputToFile = false;
         g->useOutputFileName = false;
-        Exception(kFunctionNotSupportErr);
+        // The plot parameters: their dialog decides Plot (1), Cancel (2) or File (4); without it the stored
+        // parameters stand and the job goes to the port.
+        const int32_t answer = gPlotDialogHooks.openPlotParameters != nullptr ? gPlotDialogHooks.openPlotParameters() : 1;
+        if (answer != 2) Exception(PlotProc());
+        g->outputToFile = false;
     });
     g->outputToFile = false;
     if (error != 0 && error != kUserCanceledErr) ErrorAlert(error);

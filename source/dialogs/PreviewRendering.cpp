@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "ADMDrawer.h"
 #include "ADMImage.h"
@@ -27,6 +28,11 @@ constexpr ADMRGBColor kOuterBackdrop = {0x0000, 0xA000, 0xA000};
 constexpr ADMRGBColor kPlotAreaGrey = {0xA000, 0xA000, 0xA000};
 constexpr ADMRGBColor kTomboBackdrop = {0x7400, 0x7800, 0xB200};
 constexpr ADMRGBColor kLayoutBoundsBlue = {0x5000, 0x8000, 0xFF00};
+// Pixels around a stamped copy for strokes and smoothing beyond the art's bounds.
+constexpr int32_t kStampMargin = 3;
+
+int32_t DrawArtCopies(const AIRealMatrix* drawMatrix, const AIRealPoint* copyStep, AIDrawArtAGMPort* port,
+                      int32_t across, int32_t down);
 
 struct Entry {
     PathInfo* paths;
@@ -102,7 +108,8 @@ bool Overlap(const AIRealRect& r, const AIRect& port) {
     return a.right >= port.left && a.left <= port.right && a.bottom >= port.top && a.top <= port.bottom;
 }
 
-int32_t DrawArtPiece(AIArtHandle art, const AIRealMatrix* matrix, const AIRealPoint* step, AIDrawArtAGMPort* port) {
+int32_t DrawArtPiece(AIArtHandle art, const AIRealMatrix* matrix, const AIRealPoint* step, AIDrawArtAGMPort* port,
+                     int32_t across, int32_t down) {
     return WithExceptionFrame([&] {
         AIDrawArtData data{};
         data.version = kAIDrawArtVersion;
@@ -116,15 +123,14 @@ int32_t DrawArtPiece(AIArtHandle art, const AIRealMatrix* matrix, const AIRealPo
         Exception(sAIArt->GetArtBounds(art, &bounds));
         Exception(sAIDrawArt->BeginDrawArt(&data));
         const int32_t error = WithExceptionFrame([&] {
-            for (int32_t i = 0; i < g->repeatCountH; ++i) {
-                for (int32_t j = 0; j < g->repeatCountV; ++j) {
+            for (int32_t i = 0; i < across; ++i) {
+                for (int32_t j = 0; j < down; ++j) {
                     const double dx = step->h * i, dy = -step->v * j;
                     data.matrix = *matrix;
                     MatrixConcatTranslate(&data.matrix, dx, dy);
-                    AIRealMatrix sheet = g->sheetMatrix;
-                    MatrixConcatTranslate(&sheet, dx, dy);
+                    // The port counts in the pixels of the matrix it is drawn through.
                     AIRealRect onScreen{};
-                    MatrixXformRect(&sheet, &bounds, &onScreen);
+                    MatrixXformRect(&data.matrix, &bounds, &onScreen);
                     if (!Overlap(onScreen, port->portBounds)) continue;
                     const ASErr drawn = sAIDrawArt->DrawArt(&data);
                     if (drawn != kAIDrawArtStopError) Exception(drawn);
@@ -197,22 +203,27 @@ ADMRect ToRect(const AIRealRect& r) {
     return out;
 }
 
-// Copies what the art port covers into the image: the port's pixels carry a coverage byte first.
-void CopyPort(ADMImageRef image, const AIDrawArtAGMPort& port) {
+// Copies what the art port covers into the image at each offset given: the port's pixels carry a coverage
+// byte first; parts outside the image are left out.
+void CopyPort(ADMImageRef image, const AIDrawArtAGMPort& port, const std::vector<ADMPoint>& offsets) {
     uint8_t* pixels = nullptr;
     ASInt32 width = 0, height = 0;
     Exception(sAIDrawArt->GetImagePortPixels(&port, &pixels, &width, &height));
     uint8_t* target = sADMImage->BeginBaseAddressAccess(image);
     if (target == nullptr) Exception(kHostOutOfMemoryErr);
-    const int32_t w = std::min<int32_t>(width, g->artViewWidth), h = std::min<int32_t>(height, g->artViewHeight);
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* from = pixels + (size_t)y * width * 4;
-        uint8_t* to = target + (size_t)y * g->artViewWidth * 3;
-        for (int32_t x = 0; x < w; ++x, from += 4, to += 3) {
-            if (from[0] == 0) continue;
-            to[0] = from[1];
-            to[1] = from[2];
-            to[2] = from[3];
+    const int32_t W = g->artViewWidth, H = g->artViewHeight;
+    for (const ADMPoint& at : offsets) {
+        const int32_t x0 = std::max(0, -at.x), x1 = std::min<int32_t>(width, W - at.x);
+        const int32_t y0 = std::max(0, -at.y), y1 = std::min<int32_t>(height, H - at.y);
+        for (int32_t y = y0; y < y1; ++y) {
+            const uint8_t* from = pixels + ((size_t)y * width + x0) * 4;
+            uint8_t* to = target + ((size_t)(y + at.y) * W + x0 + at.x) * 3;
+            for (int32_t x = x0; x < x1; ++x, from += 4, to += 3) {
+                if (from[0] == 0) continue;
+                to[0] = from[1];
+                to[1] = from[2];
+                to[2] = from[3];
+            }
         }
     }
     sADMImage->EndBaseAddressAccess(image);
@@ -273,9 +284,31 @@ void MakeOffscreenForNormal(ADMDrawerRef drawer) {
                          (AIReal)(grown.bottom - grown.top + Sheet2ScreenSize(g->verticalSpace))};
         if (IsRightBottomOrigin()) step.h = -step.h;
 
-        Exception(sAIDrawArt->CreateImagePort(g->artViewWidth, g->artViewHeight, &port));
-        Exception(DrawArt(&drawMatrix, &step, &port));
-        CopyPort(image, port);
+        // Copies look alike: with several of them, one copy small enough is drawn once and stamped at the place
+        // of every copy; otherwise each copy is drawn where it lies.
+        const double stampW = std::ceil(art.right - art.left) + 2 * kStampMargin;
+        const double stampH = std::ceil(art.bottom - art.top) + 2 * kStampMargin;
+        const int32_t copies = g->repeatCountH * g->repeatCountV;
+        if (copies > 1 && stampW > 0 && stampH > 0 &&
+            stampW * stampH <= 4.0 * g->artViewWidth * g->artViewHeight) {
+            const int32_t left = (int32_t)std::floor(art.left) - kStampMargin;
+            const int32_t top = (int32_t)std::floor(art.top) - kStampMargin;
+            Exception(sAIDrawArt->CreateImagePort((ASInt32)stampW + 1, (ASInt32)stampH + 1, &port));
+            AIRealMatrix stampMatrix = drawMatrix;
+            MatrixConcatTranslate(&stampMatrix, -left, -top);
+            const AIRealPoint none{0, 0};
+            Exception(DrawArtCopies(&stampMatrix, &none, &port, 1, 1));
+            std::vector<ADMPoint> offsets;
+            for (int32_t i = 0; i < g->repeatCountH; ++i)
+                for (int32_t j = 0; j < g->repeatCountV; ++j)
+                    offsets.push_back(ADMPoint{left + (int32_t)std::lround(i * step.h),
+                                               top - (int32_t)std::lround(j * step.v)});
+            CopyPort(image, port, offsets);
+        } else {
+            Exception(sAIDrawArt->CreateImagePort(g->artViewWidth, g->artViewHeight, &port));
+            Exception(DrawArt(&drawMatrix, &step, &port));
+            CopyPort(image, port, {ADMPoint{0, 0}});
+        }
         sAIDrawArt->DestroyImagePort(&port);
         port = AIDrawArtAGMPort{};
 
@@ -342,6 +375,13 @@ void DrawPatternRect(ADMDrawerRef drawer, const ADMRect* rect, int32_t dash) {
 }
 
 int32_t DrawArt(const AIRealMatrix* drawMatrix, const AIRealPoint* copyStep, AIDrawArtAGMPort* port) {
+    return DrawArtCopies(drawMatrix, copyStep, port, g->repeatCountH, g->repeatCountV);
+}
+
+namespace {
+
+int32_t DrawArtCopies(const AIRealMatrix* drawMatrix, const AIRealPoint* copyStep, AIDrawArtAGMPort* port,
+                      int32_t across, int32_t down) {
     return WithExceptionFrame([&] {
         // The scale along each axis, whatever the turn.
         const AIRealMatrix& m = g->sheetMatrix;
@@ -350,7 +390,7 @@ int32_t DrawArt(const AIRealMatrix* drawMatrix, const AIRealPoint* copyStep, AID
         const float width = larger > 0 ? (float)(0.4 / larger) : 0.4f;
         auto drawEntry = [&](int16_t i) {
             Exception(ChangePathStyle(i, width));
-            const int32_t drawn = DrawArtPiece(EntryOf(i).art, drawMatrix, copyStep, port);
+            const int32_t drawn = DrawArtPiece(EntryOf(i).art, drawMatrix, copyStep, port, across, down);
             Exception(ResetPathStyle(i));
             Exception(drawn);
         };
@@ -365,6 +405,8 @@ int32_t DrawArt(const AIRealMatrix* drawMatrix, const AIRealPoint* copyStep, AID
         }
     });
 }
+
+}  // namespace
 
 void MakeOffscreen(ADMDrawerRef drawer) {
     // The tile list has its own picture with the tiling procedures; until then it shows as the layout.

@@ -19,8 +19,6 @@ void ReportUnsupportedCommand() {
 
 // Register marks and design tools
 void WriteTombo(AIMenuMessage* /*message*/) { ReportUnsupportedCommand(); }
-void Shadow() { ReportUnsupportedCommand(); }
-void ShadowRemove() { ReportUnsupportedCommand(); }
 void WeedTool() { ReportUnsupportedCommand(); }
 void WeedRemove() { ReportUnsupportedCommand(); }
 

@@ -10,8 +10,6 @@
 
 // Register marks and design tools
 void WriteTombo(AIMenuMessage* message);
-void Shadow();
-void ShadowRemove();
 void WeedTool();
 void WeedRemove();
 

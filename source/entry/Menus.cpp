@@ -24,6 +24,7 @@
 #include "OtherPluginCall.h"
 #include "SPAccess.h"
 #include "SPInterface.h"
+#include "Shadow.h"
 #include "Trapping.h"
 
 namespace {

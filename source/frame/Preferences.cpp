@@ -179,7 +179,7 @@ const PrefKey kPrefKeys[] = {
     REAL("ShadowScale", shadowScale, 80),
     REAL("ShadowEdgeOffset", shadowEdgeOffset, MillimetresToPoints(5)),
     REAL("ShadowEdgeMiterLimit", shadowEdgeMiterLimit, 4),
-    TEXT("ShadowEdgeJoin", shadowEdgeJoin, "<kRoundJoinType>"),
+    TEXT("ShadowEdgeJoin", shadowEdgeJoin, "<kMiterJoinType>"),
     BOOL("PVCutDirection", pvCutDirection, true),
     BLOCK("PVCCWColor", pvCCWColor, &kBlack),
     BLOCK("PVCWColor", pvCWColor, &kRed),

@@ -26,7 +26,12 @@
 #include "PlotDialog.h"
 #include "PlotDialogModel.h"
 #include "PlotLists.h"
+#include "PlotInterpreter.h"
+#include "Ports.h"
 #include "Preferences.h"
+#include "SerialDevices.h"
+#include "SimulatedPlotter.h"
+#include "Ticks.h"
 #include "core/HostServices.h"
 
 using dialogrunner::RunResult;
@@ -288,6 +293,142 @@ TEST_F(PlotDialog, DragFrameLeavesThePixelsAsTheyWere) {
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 200; ++x) different += after.GetRed(x, y) != blank.GetRed(x, y);
     EXPECT_EQ(different, 0);
+}
+
+}  // namespace
+
+// The sheet button asks the simulated plotter on a pseudo-terminal.
+namespace {
+
+uint32_t sTicks = 0;
+uint32_t FastTicks() { return sTicks += 7; }
+
+class SheetButton : public PlotDialog {
+protected:
+    void SetUp() override {
+        PlotDialog::SetUp();
+        ASSERT_TRUE(fPlotter.StartPty());
+        ASSERT_TRUE(fPlotter.Run());
+        PlatformSetSerialDevices({{"sim", fPlotter.PtyPath()}});
+        g->portType = 0;
+        std::strcpy(g->port, "sim");
+        std::strcpy(g->command, "<TPL-IIc>");
+        std::strcpy(g->stepSize, "0.025mm");
+        PlatformSetTickSource(FastTicks);
+    }
+    void TearDown() override {
+        PortClose();
+        PlatformSetTickSource(nullptr);
+        PlatformClearSerialDevices();
+        fPlotter.Stop();
+        PlotDialog::TearDown();
+    }
+    SimulatedPlotter fPlotter;
+};
+
+TEST_F(SheetButton, AnswersNormalReversedSilentAndEmpty) {
+    Open("cut-job.svg");
+    const double k = 0.025 * 72 / 25.4;   // points per plotter step
+    struct Case {
+        const char* what;
+        std::string reply;
+        bool silent;
+        double width, height;    // expected sheet; 0: unchanged
+        bool caution;            // the caution icon beside the sheet button shows
+        bool alert;
+    } cases[] = {
+        {"normal", "0,0,40000,30000\r", false, 40000 * k, 30000 * k, false, false},
+        {"reversed", "40000,30000,0,0\r", false, 0, 0, false, true},
+        {"silent", "", true, 0, 0, true, true},
+        {"an empty area", "0,0,0,0\r", false, 28.346457, 28.346457, false, false},
+    };
+    struct Seen {
+        float width = 0, height = 0, zoom = 0;
+        bool caution = false;
+        size_t alerts = 0;
+    };
+    std::vector<Seen> seen(std::size(cases));
+    Script script;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        script.Do([&, c](ADMDialogRef) {
+            SimPlotterReplies replies;
+            replies.sheet = c.reply;
+            fPlotter.SetReplies(replies);
+            fPlotter.SetMisbehaviour(c.silent ? SimMisbehaviour::kSilence : SimMisbehaviour::kNone);
+            g->sheetWidth = g->sheetHeight = 500;
+            HostClearRecords();
+        });
+        script.Click(kPlotSheetButton);
+        script.Do([&, i](ADMDialogRef) {
+            seen[i].width = g->sheetWidth;
+            seen[i].height = g->sheetHeight;
+            seen[i].caution = sADMItem->IsVisible(PlotItemRef(kPlotSheetCautionIcon));
+            seen[i].alerts = Alerts().size();
+            sADMItem->SendNotify(PlotItemRef(kPlotZoomSheet), kADMUserChangedNotifier);
+            seen[i].zoom = (float)g->zoom;
+        });
+    }
+    script.Click(kPlotEndButton);
+    const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(seen[i].width, c.width ? c.width : 500, 0.01);
+        EXPECT_NEAR(seen[i].height, c.height ? c.height : 500, 0.01);
+        EXPECT_EQ(seen[i].caution, c.caution);
+        EXPECT_EQ(seen[i].alerts, c.alert ? 1u : 0u);
+        EXPECT_GE(seen[i].zoom, kSmallestZoom);
+        EXPECT_LE(seen[i].zoom, kLargestZoom);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The Plot button: an entry in use without its media stops the job before anything is sent; otherwise the
+// job goes to the simulated plotter, once for each press, with every copy the dialog shows.
+TEST_F(SheetButton, PlotSendsTheLayoutAndRefusesAnEntryWithoutItsMedia) {
+    Open("cut-job.svg");
+    Select("cut-2");   // one circle
+    size_t refusedBytes = 99, refusedAlerts = 0;
+    std::string refusedText;
+    Script script;
+    script.Do([&](ADMDialogRef) {
+        fPlotter.ClearReceived();
+        HostClearRecords();
+        g->colorListColumn = 1;   // the colour list assigns media, and no entry has one
+    });
+    script.Click(kPlotPlotButton);
+    script.Do([&](ADMDialogRef) {
+        refusedBytes = fPlotter.Received().size();
+        refusedAlerts = Alerts().size();
+        if (refusedAlerts > 0) refusedText = Alerts()[0];
+        g->colorListColumn = 0;
+        sADMItem->SetIntValue(PlotItemRef(kPlotCopiesAcross), 2);
+        sADMItem->SendNotify(PlotItemRef(kPlotCopiesAcross), kADMUserChangedNotifier);
+        fPlotter.ClearReceived();
+        HostClearRecords();
+    });
+    script.Click(kPlotPlotButton);
+    script.Click(kPlotEndButton);
+    const RunResult run = RunWithScript([&] { PlotDlg(true); return 0; }, script, 30000);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_EQ(refusedBytes, 0u);
+    ASSERT_EQ(refusedAlerts, 1u);
+    EXPECT_NE(refusedText.find(Tag2Msg("<kCutConditionSelectErrMsg>")), std::string::npos) << refusedText;
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    ASSERT_TRUE(fPlotter.WaitForBytes(20, 3000));
+    const std::string received = fPlotter.ReceivedText();
+    const simplot::Interpretation read = simplot::InterpretStream(received);
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_FALSE(read.jobs.empty());
+    // One closed circle cut twice, side by side.
+    EXPECT_EQ(read.jobs.back().CutCount(), 2u) << simplot::ReadableBytes(received);
+    const double circumference = 2 * 3.14159265 * 27;
+    EXPECT_NEAR(read.jobs.back().CutLengthMm(), 2 * circumference, 0.02 * circumference);
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ void ExpectDefaults(const PluginGlobals& s) {
     EXPECT_FLOAT_EQ(s.shadowScale, 80.0f);
     EXPECT_FLOAT_EQ(s.shadowEdgeOffset, 14.173228f);
     EXPECT_FLOAT_EQ(s.shadowEdgeMiterLimit, 4.0f);
-    EXPECT_STREQ(s.shadowEdgeJoin, "<kRoundJoinType>");
+    EXPECT_STREQ(s.shadowEdgeJoin, "<kMiterJoinType>");
     const char* tools[] = {"CT1", "1", "<kMediaBWToolMillngText>", "1", "CT1", "CT1", "CT1"};
     for (int kind = 0; kind < 7; ++kind) {
         EXPECT_STREQ(s.defaultToolName[kind], tools[kind]) << kind;

@@ -22,6 +22,9 @@ using dialogrunner::Script;
 
 namespace {
 
+// Dialog runs on a loaded machine under the sanitizers: a generous watchdog.
+constexpr int kWatchdogMs = 20000;
+
 constexpr float kMillimetre = 2.8346457f;
 
 AIPathSegment Corner(double h, double v) {
@@ -269,7 +272,7 @@ TEST_F(JoinPathTest, TheCommandAsksForTheToleranceAndKeepsItCancelChangesNothing
     g->joinPathErrRange = 0.05f * kMillimetre;
 
     // Cancel: nothing changes, the tolerance stays.
-    RunResult run = RunWithScript([] { JoinPath(); return 0; }, Script().Click(2));
+    RunResult run = RunWithScript([] { JoinPath(); return 0; }, Script().Click(2), kWatchdogMs);
     EXPECT_TRUE(run.ok()) << run.failures.size();
     EXPECT_EQ(SavedSvg(), before);
     EXPECT_FLOAT_EQ(g->joinPathErrRange, 0.05f * kMillimetre);
@@ -278,13 +281,14 @@ TEST_F(JoinPathTest, TheCommandAsksForTheToleranceAndKeepsItCancelChangesNothing
     std::string shown;
     float clamped = 0;
     run = RunWithScript([] { JoinPath(); return 0; },
-                        Script().ReadText(4, &shown).SetText(4, "5").Notify(4).ReadFloat(4, &clamped).Click(2));
+                        Script().ReadText(4, &shown).SetText(4, "5").Notify(4).ReadFloat(4, &clamped).Click(2),
+                        kWatchdogMs);
     EXPECT_TRUE(run.ok());
     EXPECT_NE(shown.find("0.05"), std::string::npos) << shown;
     EXPECT_NEAR(clamped, 1.0f * kMillimetre, 1e-3);
 
     // OK with 0.6 mm: the ends 0.5 mm apart meet, the tolerance is kept as a preference.
-    run = RunWithScript([] { JoinPath(); return 0; }, Script().SetFloat(4, 0.6f * kMillimetre).Click(1));
+    run = RunWithScript([] { JoinPath(); return 0; }, Script().SetFloat(4, 0.6f * kMillimetre).Click(1), kWatchdogMs);
     EXPECT_TRUE(run.ok());
     EXPECT_NEAR(g->joinPathErrRange, 0.6f * kMillimetre, 1e-4);
     float stored = 0;
@@ -308,7 +312,8 @@ TEST_F(JoinPathTest, NothingSelectedSaysSoAndOpensNoDialog) {
     const std::string before = SavedSvg();
     std::string messageText;
     // The message is a real dialog: the script closes it with its OK.
-    RunResult run = RunWithScript([] { JoinPath(); return 0; }, Script().ReadText(2, &messageText).Click(1));
+    RunResult run =
+        RunWithScript([] { JoinPath(); return 0; }, Script().ReadText(2, &messageText).Click(1), kWatchdogMs);
     EXPECT_TRUE(run.ok());
     EXPECT_EQ(messageText, "No paths are selected.");
     EXPECT_EQ(SavedSvg(), before);

@@ -1,0 +1,131 @@
+// The plot dialog with 10,000 paths: one preview rendering at 3 x 2 copies into the 284 x 400 preview, and
+// the plot command from the menu to the dialog's first paint.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "ADMImage.h"
+#include "DialogRunner.h"
+#include "ExceptionFrames.h"
+#include "Globals.h"
+#include "HostSuites.h"
+#include "LayoutHarness.h"
+#include "LayoutSize.h"
+#include "PlotDialog.h"
+#include "PlotDialogModel.h"
+#include "PlotLists.h"
+#include "Preferences.h"
+#include "ToolServices.h"
+#include "document/DocumentModel.h"
+
+namespace {
+
+bool Start() {
+    static bool started = StartLayoutHarness();
+    if (!started) return false;
+    InitGlobal();
+    InstallToolServices();
+    InstallDialogServices();
+    g->openPath = g->lineWidth = g->otherCheck = false;
+    g->initSheetWidth = 3000;
+    g->initSheetHeight = 3000;
+    g->dialogBounds = ADMRect{40, 40, 40 + kPlotDialogBaseWidth, 40 + kPlotDialogBaseHeight};
+    std::strcpy(g->initDispType, "<kInitDispObjectSizeRadio>");
+    std::strcpy(g->plotter, "<kBW2Series>");
+    return true;
+}
+
+// n closed paths of four curves each, in four colours, spread over four layers.
+void MakeDocument(int n) {
+    hostdoc::CloseAllDocuments();
+    hostdoc::Document* doc = hostdoc::NewDocument();
+    std::vector<hostdoc::ArtId> groups;
+    for (int l = 0; l < 4; ++l) {
+        hostdoc::LayerId layer = doc->NthLayer(0);
+        if (l > 0) doc->InsertLayer(0, kPlaceAboveAll, "Layer " + std::to_string(l + 1), &layer);
+        groups.push_back(doc->LayerAt(layer)->group);
+    }
+    const double k = 0.5522847498307936 * 4;
+    for (int i = 0; i < n; ++i) {
+        const AIReal x = (AIReal)((i % 100) * 10), y = (AIReal)((i / 100) * 9);
+        std::vector<AIPathSegment> s = {
+            {{x, (AIReal)(y + 4)}, {(AIReal)(x - k), (AIReal)(y + 4)}, {(AIReal)(x + k), (AIReal)(y + 4)}, 0},
+            {{(AIReal)(x + 4), y}, {(AIReal)(x + 4), (AIReal)(y + k)}, {(AIReal)(x + 4), (AIReal)(y - k)}, 0},
+            {{x, (AIReal)(y - 4)}, {(AIReal)(x + k), (AIReal)(y - 4)}, {(AIReal)(x - k), (AIReal)(y - 4)}, 0},
+            {{(AIReal)(x - 4), y}, {(AIReal)(x - 4), (AIReal)(y - k)}, {(AIReal)(x - 4), (AIReal)(y + k)}, 0},
+        };
+        hostdoc::ArtId id = 0;
+        doc->NewArt(kPathArt, kPlaceInsideOnBottom, groups[(size_t)i % 4], &id);
+        doc->SetSegments(id, s);
+        doc->SetClosed(id, true);
+        AIPathStyle style = hostdoc::DefaultPathStyle();
+        style.fillPaint = true;
+        style.fill.color = hostdoc::GrayColor((AIReal)((i % 4) / 4.0));
+        style.strokePaint = true;
+        doc->SetStyle(id, style);
+    }
+    doc->SelectAll();
+    doc->EndCommand();
+}
+
+void BM_PreviewRendering(benchmark::State& state) {
+    if (!Start()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    MakeDocument(10000);
+    InitializeGlobalForPlotDlg();
+    if (MakePathSet() != 0) {
+        state.SkipWithError("MakePathSet failed");
+        return;
+    }
+    g->repeatCountH = 3;
+    g->repeatCountV = 2;
+    g->horizontalSpace = g->verticalSpace = 20;
+    g->sheetWidth = g->sheetHeight = 3000;
+    CalcObjectSize(0);
+    g->zoom = std::min(284.0 / g->objectWidth, 400.0 / g->objectHeight);
+    ADMImageRef image = sADMImage->Create(kPreviewBaseWidth, kPreviewBaseHeight);
+    for (auto _ : state) {
+        ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+        const int32_t error = WithExceptionFrame([&] { MakeOffscreen(drawer); });
+        sADMImage->EndADMDrawer(image);
+        if (error != 0) state.SkipWithError("the preview failed");
+    }
+    sADMImage->Destroy(image);
+    state.counters["paths"] = 10000;
+    state.counters["copies"] = 6;
+    DisposePathHandle();
+    hostdoc::CloseAllDocuments();
+}
+BENCHMARK(BM_PreviewRendering)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PlotDialogToFirstPaint(benchmark::State& state) {
+    if (!Start()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        MakeDocument(10000);
+        state.ResumeTiming();
+        const auto begin = std::chrono::steady_clock::now();
+        double seconds = 0;
+        dialogrunner::Script script;
+        script.Do([&](ADMDialogRef) {
+            dialogrunner::Flush();   // the dialog and its preview have painted
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        });
+        script.Click(kPlotEndButton);
+        const auto run = dialogrunner::RunWithScript([] { PlotDlg(false); return 0; }, script, 60000);
+        state.SetIterationTime(seconds);
+        if (!run.ok() || seconds == 0) state.SkipWithError("the dialog did not open and close");
+    }
+    hostdoc::CloseAllDocuments();
+}
+BENCHMARK(BM_PlotDialogToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,133 @@
+// Golden jobs of both-sides cutting and of milling with micro joints, end to end: an SVG in the
+// in-process host, PlotProc into a plot file and to the simulated plotter, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "ConditionFields.h"
+#include "ConditionLists.h"
+#include "Globals.h"
+#include "PlotRoad.h"
+#include "PlotTestSupport.h"
+
+using plotroad::Job;
+using plotroad::Road;
+
+namespace {
+
+class PrepRoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sReady = plotroad::Start(); }
+    void SetUp() override { ASSERT_TRUE(sReady) << "the toolkit did not start (tests run under Xvfb)"; }
+    void TearDown() override {
+        for (int16_t t = 0; t < kCutConditionTypeCount; t++) DeleteDOMTree(t);
+    }
+    static bool sReady;
+};
+bool PrepRoad::sReady = false;
+
+// One named condition of a type for the whole job.
+void UseCondition(int16_t type, const char* name, std::initializer_list<std::pair<int16_t, const char*>> items) {
+    SetCutConditionType(type);
+    if (!g->domTree[type]) {
+        ASSERT_EQ(DOMTreeInitialize(type), 0);
+    }
+    const int64_t entry = GetCutConditionCount(type);
+    ASSERT_EQ(AddConditionItemValue(type, entry, 0, name), 0);
+    for (const auto& item : items) ASSERT_EQ(SetConditionItemValue(type, entry, 0, item.first, item.second), 0);
+    g->cutConditionType = 1;
+    std::snprintf(g->cutConditionName, sizeof g->cutConditionName, "%s", name);
+}
+
+}  // namespace
+
+// The window of both-sides.svg on a cutting table, sorted (the hole before the frame around it), with a
+// condition that splits stretches of at least 15 mm before corners bent by more than 30 degrees, 5 mm
+// after the stretch's start. In plotter units (0.025 mm, the art 0.1 mm off the origin) the frame runs
+// (4,4)-(2404,4)-(2404,1604)-(4,1604) and the hole (404,404)-(2004,404)-(2004,1204)-(404,1204). The hole is
+// an inside path turning left at every corner, so each of its sides is cut in two strokes: from the
+// side's start to the split point, then from the corner at its end back to the split point. The split
+// point lies 5 mm (200 units) along the side to within the point (14 units) that a division by length
+// keeps to: 610.98 on the bottom side, 593.59 up the right side, and so on round. The frame, an outside
+// path, is cut whole. HP-GL and TPL-Ic carry no condition command.
+TEST_F(PrepRoad, BothSidesCutting) {
+    const std::string hole =
+        "PU404.00,404.00;PD610.98,404.00;PU2004.00,404.00;PD610.98,404.00;"
+        "PU2004.00,404.00;PD2004.00,593.59;PU2004.00,1204.00;PD2004.00,593.59;"
+        "PU2004.00,1204.00;PD1797.02,1204.00;PU404.00,1204.00;PD1797.02,1204.00;"
+        "PU404.00,1204.00;PD404.00,1014.41;PU404.00,404.00;PD404.00,1014.41;PU;";
+    const std::string frame = "PU4.00,4.00;PD2404.00,4.00;PD2404.00,1604.00;PD4.00,1604.00;PD4.00,4.00;PU;";
+    struct Case {
+        const char* command;
+        std::string expected;
+    } cases[] = {
+        {"<TPL-IIc>", "IN;IP0,0,1,1;SP1;VS30,1;ZF100,1;ZO0.30;" + hole + frame + ";"},
+        {"<HP-GL>", "IN;IP0,0,1,1;" + hole + frame + ";"},
+        {"<TPL-Ic>",
+         "=\x03\x03"
+         "M404.00,404.00\x03" "D610.98,404.00\x03" "M2004.00,404.00\x03" "D610.98,404.00\x03"
+         "M2004.00,404.00\x03" "D2004.00,593.59\x03" "M2004.00,1204.00\x03" "D2004.00,593.59\x03"
+         "M2004.00,1204.00\x03" "D1797.02,1204.00\x03" "M404.00,1204.00\x03" "D1797.02,1204.00\x03"
+         "M404.00,1204.00\x03" "D404.00,1014.41\x03" "M404.00,404.00\x03" "D404.00,1014.41\x03" "O0,0\x03"
+         "M4.00,4.00\x03" "D2404.00,4.00\x03" "D2404.00,1604.00\x03" "D4.00,1604.00\x03" "D4.00,4.00\x03"
+         "O0,0\x03\x03"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Job job;
+        job.command = c.command;
+        job.plotter = "<kBWSeries>";
+        job.sort = true;
+        job.prepare = [] {
+            UseCondition(kCutConditionBW, "Split", {{kFieldDivideCut, "Available=1,[0][15.0][30.0][1][5.0]"}});
+        };
+        Road road;
+        ASSERT_EQ(road.Open("both-sides.svg"), 0);
+        road.SelectAll();
+        std::string file, pty;
+        ASSERT_EQ(road.PlotToFile(job, &file), 0);
+        EXPECT_TRUE(SameBytes(file, c.expected));
+        ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
+        EXPECT_TRUE(SameBytes(pty, file)) << "the plot file holds what the plotter receives";
+        EXPECT_TRUE(road.UndoneExactly());
+    }
+}
+
+// The 10 mm square milled without offset (Milling -1), two micro joints of 2 mm raised to 1 mm (the
+// cutting depth equals the thickness, so the tool would cut through). The milling model keeps a 5 mm
+// margin: the square runs (204,204)-(604,204)-(604,604)-(204,604). Its 40 mm give joints ending at 20 and
+// 40 mm: from 18 mm (523.54 up the right side) to the top right corner, and from 38 mm (284.46 down the
+// left side) to the start; both ends fall within the division's point of the corners (598.07, 209.93).
+// At each joint start "JZ10;" lifts the tool to 1 mm, at its end "JZ0;" lowers it again. After the path
+// the joints are milled on their own: the condition again in full (the lift cleared it), then each joint
+// path after a "PU;".
+TEST_F(PrepRoad, MillingWithMicroJoints) {
+    const std::string condition = "DF1;SP16;JW30;JZ0;JM30;VS3.0,16;JV10;";
+    const std::string expected =
+        "IN;IP0,0,1,1;" + condition +
+        "PU204.00,204.00;PD604.00,204.00;PD604.00,523.54;JZ10;PD604.00,598.07;JZ0;PD604.00,604.00;"
+        "PD204.00,604.00;PD204.00,284.46;JZ10;PD204.00,209.93;JZ0;PD204.00,204.00;PU;"
+        "PU;" + condition + "PU604.00,523.54;PD604.00,598.07;"
+        "PU;PU204.00,284.46;PD204.00,209.93;;";
+    Job job;
+    job.plotter = "<kBW3Milling>";
+    job.prepare = [] {
+        UseCondition(kCutConditionBW3M, "Mill", {{kFieldMilling, "-1"}, {kFieldThickness, "3"}, {kFieldCuttingDepth, "3"}});
+        g->microJoint = true;
+        g->microJointNumber = 2;
+        g->microJointLength = 2;
+        g->microJointHeight = 1;
+        g->microJointSuspend = false;
+        g->offsetJointLength = false;
+    };
+    Road road;
+    ASSERT_EQ(road.Open("square-10mm.svg"), 0);
+    road.SelectAll();
+    std::string file, pty;
+    ASSERT_EQ(road.PlotToFile(job, &file), 0);
+    EXPECT_TRUE(SameBytes(file, expected));
+    ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
+    EXPECT_TRUE(SameBytes(pty, file)) << "the plot file holds what the plotter receives";
+    EXPECT_TRUE(road.UndoneExactly());
+}

@@ -1,0 +1,247 @@
+// Shadows: the transform of each function as a table, the command on a real document answered by dialog
+// scripts (drop, box, cast shadows, cancel, a collapsed shadow made again), and the removal.
+#include <cmath>
+#include <cstring>
+
+#include "ADMDialog.h"
+#include "ADMItem.h"
+#include "AIArt.h"
+#include "AIUndo.h"
+#include "ArtworkFixture.h"
+#include "DialogRunner.h"
+#include "ErrorCodes.h"
+#include "Globals.h"
+#include "HostSuites.h"
+#include "Preferences.h"
+#include "Shadow.h"
+#include "core/HostServices.h"
+
+using namespace hostdoc;
+using dialogrunner::RunResult;
+using dialogrunner::RunWithScript;
+using dialogrunner::Script;
+
+namespace {
+
+constexpr int kWatchdogMs = 20000;
+
+AIRealPoint Map(const AIRealMatrix& m, double x, double y) {
+    return AIRealPoint{(AIReal)(m.a * x + m.c * y + m.tx), (AIReal)(m.b * x + m.d * y + m.ty)};
+}
+
+struct MatrixCase {
+    const char* name;
+    int32_t function;
+    float width, height, scale;
+    double x, y;           // a point of the object
+    double wantX, wantY;   // where its shadow lies
+};
+
+// Object bounds: left 20, right 80, bottom 140, top 180 (height 40, centre (50, 160)).
+const AIRealRect kBounds = {20, 180, 80, 140};
+
+TEST(ShadowMatrix, EachFunctionPlacesTheShadow) {
+    const MatrixCase cases[] = {
+        {"drop moves by both offsets", 0, 10, -5, 80, 20, 140, 30, 135},
+        {"box moves like the drop", 1, -7, 3, 80, 80, 180, 73, 183},
+        {"perspective scales about the centre", 2, 0, 0, 50, 80, 180, 65, 170},
+        {"perspective then moves", 2, 10, 20, 200, 20, 140, 0, 140},
+        {"cast keeps the base line", 3, 30, 10, 80, 20, 140, 20, 140},
+        {"cast moves the top edge by both offsets", 3, 30, 10, 80, 80, 180, 110, 190},
+        {"cast below the base flips", 3, 0, -80, 80, 50, 180, 50, 100},
+        {"edge offset keeps the outline", 4, 10, 10, 80, 33, 150, 33, 150},
+    };
+    for (const MatrixCase& c : cases) {
+        AIRealMatrix m{};
+        ASSERT_TRUE(MakeShadowMatrix(c.function, kBounds, c.width, c.height, c.scale, &m)) << c.name;
+        const AIRealPoint p = Map(m, c.x, c.y);
+        EXPECT_NEAR(p.h, c.wantX, 1e-3) << c.name;
+        EXPECT_NEAR(p.v, c.wantY, 1e-3) << c.name;
+    }
+    AIRealMatrix untouched{2, 0, 0, 2, 1, 1};
+    EXPECT_FALSE(MakeShadowMatrix(7, kBounds, 1, 1, 80, &untouched));
+    EXPECT_EQ(untouched.a, 2);
+}
+
+TEST(ShadowMatrix, ACastShadowOfAFlatObjectStaysFinite) {
+    const AIRealRect flat = {10, 50, 90, 50};
+    for (float width : {-20.0f, 0.0f, 20.0f}) {
+        AIRealMatrix m{};
+        ASSERT_TRUE(MakeShadowMatrix(3, flat, width, 15, 80, &m));
+        for (AIReal v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) EXPECT_TRUE(std::isfinite(v)) << width;
+        EXPECT_EQ(m.d, 1);
+        // The base line (the whole object) stays where it is.
+        const AIRealPoint p = Map(m, 30, 50);
+        EXPECT_NEAR(p.h, 30, 1e-3);
+        EXPECT_NEAR(p.v, 50, 1e-3);
+    }
+}
+
+class ShadowTest : public ArtworkTest {
+protected:
+    void SetUp() override {
+        ArtworkTest::SetUp();
+        Open("frame-art.svg");
+        Select("left");
+        doc->BeginCommand("shadow");
+        HostClearRecords();
+        g->shadowFunction = 0;
+        g->shadowWidthOffset = 10;
+        g->shadowHeightOffset = -5;
+        g->shadowScale = 80;
+        g->shadowColor = ADMRGBColor{0x8000, 0x8000, 0x8000};
+    }
+    static RunResult Run(const Script& script) {
+        RunResult run = RunWithScript([] { Shadow(); return 0; }, script, kWatchdogMs);
+        for (const std::string& f : run.failures) ADD_FAILURE() << f;
+        if (!run.ok())
+            for (const std::string& line : HostRecords()) ADD_FAILURE() << line;
+        return run;
+    }
+    std::vector<std::string> Alerts() {
+        std::vector<std::string> out;
+        for (const std::string& line : HostRecords())
+            if (line.rfind("alert", 0) == 0) out.push_back(line);
+        return out;
+    }
+    std::vector<ArtId> Tagged() {
+        std::vector<ArtId> out;
+        doc->WalkPreOrder([&](ArtId id, int32_t) {
+            if (doc->FindTag(id, kShadowTag) != nullptr) out.push_back(id);
+        });
+        return out;
+    }
+    AIRealRect Bounds(ArtId id) {
+        AIRealRect r{};
+        EXPECT_EQ(sAIArt->GetArtBounds(Handle(id), &r), kNoErr);
+        return r;
+    }
+    // Shadow bounds while the dialog is open.
+    static dialogrunner::Step ReadShadow(AIRealRect* bounds) {
+        return [bounds](ADMDialogRef) { sAIArt->GetArtBounds(CurrentShadowState().shadowGroupArt, bounds); };
+    }
+};
+
+void ExpectBounds(const AIRealRect& got, double left, double bottom, double right, double top, double slack) {
+    EXPECT_NEAR(got.left, left, slack);
+    EXPECT_NEAR(got.bottom, bottom, slack);
+    EXPECT_NEAR(got.right, right, slack);
+    EXPECT_NEAR(got.top, top, slack);
+}
+
+}  // namespace
+
+TEST_F(ShadowTest, ADropShadowSitsUnderACopyInATaggedGroup) {
+    AIRealRect during{};
+    AIRealRect moved{}, back{};
+    Script script;
+    script.Do(ReadShadow(&during))
+        .SetFloat(17, 25).Notify(17).Do(ReadShadow(&moved))
+        .SetFloat(17, 10).Notify(17).Do(ReadShadow(&back))
+        .Click(3);
+    ASSERT_TRUE(Run(script).ok());
+    EXPECT_TRUE(Alerts().empty());
+    ExpectBounds(during, 30, 135, 90, 175, 1e-3);
+    ExpectBounds(moved, 45, 135, 105, 175, 1e-3);
+    // Moving and moving back gives the same shadow.
+    ExpectBounds(back, 30, 135, 90, 175, 1e-3);
+    const std::vector<ArtId> tagged = Tagged();
+    ASSERT_GE(tagged.size(), 2u);
+    const hostdoc::Art* group = doc->ArtAt(tagged[0]);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->type, kGroupArt);
+    // Top to bottom: the untagged copy of the object, then the shadow paths.
+    AIArtHandle first = nullptr;
+    ASSERT_EQ(sAIArt->GetArtFirstChild(Handle(tagged[0]), &first), kNoErr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(doc->FindTag(IdOf(first), kShadowTag), nullptr);
+    ExpectBounds(Bounds(IdOf(first)), 20, 140, 80, 180, 1e-3);
+    AIRealRect shadow = Bounds(tagged[1]);
+    ExpectBounds(shadow, 30, 135, 90, 175, 0.3);
+    float stored = 0;
+    GetFloatPreference("ShadowWidthOffset", &stored);
+    EXPECT_FLOAT_EQ(stored, 10);
+}
+
+TEST_F(ShadowTest, ABoxShadowJoinsTheObjectToItsShadow) {
+    g->shadowFunction = 1;
+    ASSERT_TRUE(Run(Script().Click(3)).ok());
+    EXPECT_TRUE(Alerts().empty());
+    const std::vector<ArtId> tagged = Tagged();
+    ASSERT_GE(tagged.size(), 2u);
+    // The object, the faces and the shadow together cover the box from the object to its shadow.
+    AIRealRect all = {1e9, -1e9, -1e9, 1e9};
+    for (size_t i = 1; i < tagged.size(); ++i) {
+        if (doc->ArtAt(tagged[i])->type != kPathArt) continue;
+        const AIRealRect r = Bounds(tagged[i]);
+        all = AIRealRect{std::fmin(all.left, r.left), std::fmax(all.top, r.top), std::fmax(all.right, r.right),
+                         std::fmin(all.bottom, r.bottom)};
+    }
+    ExpectBounds(all, 20, 135, 90, 180, 0.3);
+}
+
+TEST_F(ShadowTest, CancelLeavesTheDocumentAsItWas) {
+    const std::string before = SavedSvg();
+    ASSERT_TRUE(Run(Script().SetFloat(19, 40).Notify(19).Click(4)).ok());
+    EXPECT_EQ(SavedSvg(), before);
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_TRUE(Tagged().empty());
+}
+
+TEST_F(ShadowTest, ACollapsedCastShadowIsMadeAgainFromTheObject) {
+    g->shadowFunction = 3;
+    g->shadowWidthOffset = 0;
+    g->shadowHeightOffset = 0;
+    AIRealRect flat{}, again{};
+    Script script;
+    script.SetFloat(19, -40).Notify(19).Do(ReadShadow(&flat))
+        .SetFloat(19, 20).Notify(19).Do(ReadShadow(&again))
+        .Click(3);
+    ASSERT_TRUE(Run(script).ok());
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_NEAR(flat.top, 140, 1e-3);
+    EXPECT_NEAR(flat.bottom, 140, 1e-3);
+    ExpectBounds(again, 20, 140, 80, 200, 1e-3);
+}
+
+TEST_F(ShadowTest, StoredSettingsOutsideTheRangesAreClampedWhenTheDialogStarts) {
+    g->shadowFunction = 2;
+    g->shadowScale = 0;
+    g->shadowEdgeMiterLimit = -3;
+    float scale = -1;
+    AIRealRect shadow{};
+    ASSERT_TRUE(Run(Script().ReadFloat(21, &scale).Do(ReadShadow(&shadow)).Click(4)).ok());
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_NEAR(scale, kShadowMinScale, 1e-4);
+    EXPECT_GT(shadow.right - shadow.left, 0.5);
+    EXPECT_FLOAT_EQ(g->shadowEdgeMiterLimit, kShadowMinMiterLimit);
+}
+
+TEST_F(ShadowTest, RemoveLeavesTheCopyOfTheObject) {
+    ASSERT_TRUE(Run(Script().Click(3)).ok());
+    ASSERT_FALSE(Tagged().empty());
+    doc->BeginCommand("remove");
+    ShadowRemove();
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_TRUE(Tagged().empty());
+    int paths = 0;
+    doc->WalkPreOrder([&](ArtId id, int32_t) {
+        const hostdoc::Art* art = doc->ArtAt(id);
+        AIArtHandle parent = nullptr;
+        sAIArt->GetArtParent(Handle(id), &parent);
+        if (art->type == kGroupArt && parent != nullptr) ADD_FAILURE() << "a group is left";
+        if (art->type != kPathArt) return;
+        ++paths;
+    });
+    EXPECT_EQ(paths, 4) << "the copy in place of the object, and the three untouched paths";
+    ExpectBounds(Bounds(Id("right")), 60, 120, 120, 160, 1e-3);
+}
+
+TEST_F(ShadowTest, RemoveWithoutAShadowShowsTheCautionAndChangesNothing) {
+    const std::string before = SavedSvg();
+    std::string shown;
+    RunResult run = RunWithScript([] { ShadowRemove(); return 0; }, Script().ReadText(2, &shown).Click(1), kWatchdogMs);
+    ASSERT_TRUE(run.ok());
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(SavedSvg(), before);
+}
