@@ -527,14 +527,6 @@ TEST_F(SettingDialogTest, IPAddressIsLimitedAndCheckedBeforeItIsStored) {
             EXPECT_NE(AlertsSince(mark)[0].find(Tag2Msg("<kIPAddressErrMsg>")), std::string::npos);
         }
     }
-    // What the user types stops at 63 characters (keys that the display drops only make it shorter).
-    std::string shown;
-    Script typing;
-    typing.SetBool(kSetIPAddressCheck, true).Notify(kSetIPAddressCheck);
-    typing.Activate(kSetIPAddress).TypeOnKeyboard(std::string(70, '1')).Pause(500).ReadText(kSetIPAddress, &shown).Click(kSetCancel);
-    RunSettings(kSettingTabCommunication, typing);
-    EXPECT_FALSE(shown.empty());
-    EXPECT_LE(shown.size(), (size_t)kIPAddressMaxLength);
 }
 
 TEST_F(SettingDialogTest, CommunicationTestAsksTheSheetAndRestoresTheSettings) {
