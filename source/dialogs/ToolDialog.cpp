@@ -374,11 +374,16 @@ void ListBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 void MediaDummyNotifyProc(ADMItemRef, ADMNotifierRef) {}
 
-void EditButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+// The item's default handling, then, when the user changed it, the body with the item's dialog in a handler frame.
+template <class Body>
+void OnUserChange(ADMItemRef item, ADMNotifierRef notifier, Body body) {
     sADMItem->DefaultNotify(item, notifier);
     if (!IsUserChanged(notifier)) return;
-    RunHandler([&] {
-        ADMDialogRef dialog = sADMItem->GetDialog(item);
+    RunHandler([&] { body(sADMItem->GetDialog(item)); });
+}
+
+void EditButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    OnUserChange(item, notifier, [&](ADMDialogRef dialog) {
         const int64_t index = SelectedMediaIndex(dialog);
         if (index < 0) return;
         const int16_t type = CurrentType();
@@ -403,10 +408,7 @@ void MakeDefaultMediaName(char* name, size_t size) {
 }
 
 void AddButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    sADMItem->DefaultNotify(item, notifier);
-    if (!IsUserChanged(notifier)) return;
-    RunHandler([&] {
-        ADMDialogRef dialog = sADMItem->GetDialog(item);
+    OnUserChange(item, notifier, [&](ADMDialogRef dialog) {
         WriteBackShownMedia(dialog);
         MakeDefaultMediaName(mediaName, sizeof mediaName);
         if (!RunMediaMakeDialog(0)) return;
@@ -421,10 +423,7 @@ void AddButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 void DeleteButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    sADMItem->DefaultNotify(item, notifier);
-    if (!IsUserChanged(notifier)) return;
-    RunHandler([&] {
-        ADMDialogRef dialog = sADMItem->GetDialog(item);
+    OnUserChange(item, notifier, [&](ADMDialogRef dialog) {
         const int64_t index = SelectedMediaIndex(dialog);
         if (index < 0) return;
         ADMItemRef bar = sADMItem->GetChildItem(DialogItem(dialog, kToolMediaList), kADMListScrollBarChildID);
@@ -440,10 +439,7 @@ void DeleteButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 void CopyButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    sADMItem->DefaultNotify(item, notifier);
-    if (!IsUserChanged(notifier)) return;
-    RunHandler([&] {
-        ADMDialogRef dialog = sADMItem->GetDialog(item);
+    OnUserChange(item, notifier, [&](ADMDialogRef dialog) {
         const int64_t index = SelectedMediaIndex(dialog);
         if (index < 0) return;
         WriteBackShownMedia(dialog);
@@ -456,10 +452,7 @@ void CopyButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 void SortButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    sADMItem->DefaultNotify(item, notifier);
-    if (!IsUserChanged(notifier)) return;
-    RunHandler([&] {
-        ADMDialogRef dialog = sADMItem->GetDialog(item);
+    OnUserChange(item, notifier, [&](ADMDialogRef dialog) {
         WriteBackShownMedia(dialog);
         Exception(SortCondition(CurrentType()));
         UpdateMediaList(dialog);
@@ -470,10 +463,7 @@ void SortButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 void MediaOKButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    sADMItem->DefaultNotify(item, notifier);
-    if (!IsUserChanged(notifier)) return;
-    RunHandler([&] {
-        ADMDialogRef dialog = sADMItem->GetDialog(item);
+    OnUserChange(item, notifier, [&](ADMDialogRef dialog) {
         WriteBackShownMedia(dialog);
         const int16_t type = CurrentType();
         if (type == 0 || type == 1 || type == 5) {
@@ -522,10 +512,7 @@ void MinimumLineAngleHelpNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 // ---- Export and import
 
 void ExportButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    sADMItem->DefaultNotify(item, notifier);
-    if (!IsUserChanged(notifier)) return;
-    RunHandler([&] {
-        ADMDialogRef dialog = sADMItem->GetDialog(item);
+    OnUserChange(item, notifier, [&](ADMDialogRef dialog) {
         WriteBackShownMedia(dialog);
         const int16_t type = CurrentType();
         char path[kPathBufferSize] = "";
@@ -535,10 +522,7 @@ void ExportButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 void ImportButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    sADMItem->DefaultNotify(item, notifier);
-    if (!IsUserChanged(notifier)) return;
-    RunHandler([&] {
-        ADMDialogRef dialog = sADMItem->GetDialog(item);
+    OnUserChange(item, notifier, [&](ADMDialogRef dialog) {
         WriteBackShownMedia(dialog);
         const int64_t selected = SelectedMediaIndex(dialog);
         char path[kPathBufferSize] = "";
