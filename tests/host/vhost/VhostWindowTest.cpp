@@ -111,9 +111,10 @@ Shot ShotOf(vhostwin::DocumentView* view) {
         RunLoopFor(100);
         shot = GrabShot(view);
         if (shot.width != view->BufferWidth() || shot.height != view->BufferHeight()) continue;
+        // Every pixel: a small mark that changed (a start dot) must have reached the screen too.
         bool same = true;
-        for (int y = 3; y < shot.height && same; y += 37)
-            for (int x = 5; x < shot.width && same; x += 41) {
+        for (int y = 0; y < shot.height && same; ++y)
+            for (int x = 0; x < shot.width && same; ++x) {
                 unsigned char a[3], b[3];
                 same = shot.At(x, y, a) && view->PixelAt(x, y, b) && std::memcmp(a, b, 3) == 0;
             }
