@@ -19,8 +19,6 @@ void ReportUnsupportedCommand() {
 
 // Register marks and design tools
 void WriteTombo(AIMenuMessage* /*message*/) { ReportUnsupportedCommand(); }
-void WeedTool() { ReportUnsupportedCommand(); }
-void WeedRemove() { ReportUnsupportedCommand(); }
 
 // Print-and-cut output
 void ChromadeckOutput() { ReportUnsupportedCommand(); }

@@ -10,8 +10,6 @@
 
 // Register marks and design tools
 void WriteTombo(AIMenuMessage* message);
-void WeedTool();
-void WeedRemove();
 
 // Print-and-cut output
 void ChromadeckOutput();

@@ -26,6 +26,7 @@
 #include "SPInterface.h"
 #include "Shadow.h"
 #include "Trapping.h"
+#include "Weed.h"
 
 namespace {
 
