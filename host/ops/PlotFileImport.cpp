@@ -1,10 +1,13 @@
 // The stand-in sibling plug-in "Velosta Import Plot File": plotter commands to paths of the current layer.
 #include "PlotFileImport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <new>
 
 #include "AIPath.h"
@@ -188,15 +191,32 @@ ASErr DrawPlotRuns(hostdoc::Document& doc, const std::vector<PlotRun>& runs, dou
 
 ASErr ImportPlotFile(hostdoc::Document& doc, const std::string& path, double stepSizeMm) {
     if (path.empty()) return kImportFileNotFoundErr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return kImportFileNotFoundErr;
-    std::string bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::bad_alloc&) {
-        return kSPOutOfMemoryError;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return kImportFileNotFoundErr;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return kImportFileNotFoundErr;
     }
-    if (in.bad()) return kImportFileNotFoundErr;
+    std::string bytes;
+    ASErr err = kNoErr;
+    try {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                err = kImportFileNotFoundErr;
+                break;
+            }
+            if (n == 0) break;
+            bytes.append(buffer, (size_t)n);
+        }
+    } catch (const std::bad_alloc&) {
+        err = kSPOutOfMemoryError;
+    }
+    close(fd);
+    if (err) return err;
     return DrawPlotRuns(doc, ParsePlotCommands(bytes), stepSizeMm);
 }
 

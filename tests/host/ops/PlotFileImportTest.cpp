@@ -45,7 +45,7 @@ TEST(PlotFileParse, CommandStreamsGiveTheirPenDownRuns) {
          "closed: 0,0 400,0 400,400 0,400\n"},
         {"full-precision numbers and several pairs in one command", "PU10.500000,-2.250000;PD20,0,20,30;",
          "open: 10.5,-2.25 20,0 20,30\n"},
-        {"TPL-Ic moves end at ETX", std::string("=\x03\x03M0.00,0.00\x03D100.00,0.00\x03D100.00,100.00\x03", 30),
+        {"TPL-Ic moves end at ETX", std::string("=\x03\x03M0.00,0.00\x03" "D100.00,0.00\x03" "D100.00,100.00\x03"),
          "open: 0,0 100,0 100,100\n"},
         {"the print-and-cut frames are skipped, also their zero byte",
          std::string("GT\x01\x80PU1,1;PD2,2;GT\x01\x00", 20), "open: 1,1 2,2\n"},
