@@ -17,8 +17,5 @@ void ReportUnsupportedCommand() {
 
 }  // namespace
 
-// Register marks and design tools
-void WriteTombo(AIMenuMessage* /*message*/) { ReportUnsupportedCommand(); }
-
 // Print-and-cut output
 void ChromadeckOutput() { ReportUnsupportedCommand(); }

@@ -8,9 +8,6 @@
 #include "FrameHooks.h"
 #include "SettingDialog.h"
 
-// Register marks and design tools
-void WriteTombo(AIMenuMessage* message);
-
 // Print-and-cut output
 void ChromadeckOutput();
 
