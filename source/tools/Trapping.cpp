@@ -42,6 +42,7 @@
 #include "Progress.h"
 #include "Selection.h"
 #include "TextConversion.h"
+#include "ToolColors.h"
 
 namespace {
 
@@ -102,15 +103,7 @@ bool Exists(AIArtHandle art) { return art != nullptr && sAIArt->ValidArt(art, tr
 // Plain black or yellow fill, nothing else.
 AIPathStyle LevelStyle(bool current) {
     AIPathStyle style{};
-    style.fillPaint = true;
-    if (current) {
-        style.fill.color.kind = kFourColor;
-        style.fill.color.c.f = AIFourColorStyle{0, 0, 1, 0};
-    } else {
-        style.fill.color.kind = kGrayColor;
-        style.fill.color.c.g.gray = 1;
-    }
-    style.strokePaint = false;
+    SetPlainFill(&style, current ? FourColor(0, 0, 1, 0) : GrayColor(1));
     style.resolution = kTrapStyleResolution;
     return style;
 }
