@@ -19,13 +19,11 @@
 #include "PlotLists.h"
 #include "Predicates.h"
 #include "PreviewTools.h"
+#include "TileGeometry.h"
 
 namespace {
 
 ADMItemRef Item(int32_t id) { return PlotItemRef(id); }
-
-constexpr int32_t kTileLineSlots = 20;
-constexpr float kTenMillimetres = 28.346457f;   // the least distance between free tile lines, and from 0
 
 void SetCursor(int32_t id) {
     if (ADMItemRef preview = Item(kPlotPreview)) sADMItem->SetCursorID(preview, g->pluginRef, id);
@@ -276,13 +274,21 @@ void ArrowTracker(ADMTrackerRef tracker) {
     const bool tileList = IsTileList();
     if (!e.held) {
         int32_t cursor = 128;
-        if (!tileList) cursor = HandleCursor(HandleKindAt(e.point));
+        if (!tileList) {
+            if (IsInTilLine(true, e.point, &sTilLineIndex)) cursor = 140;
+            else if (IsInTilLine(false, e.point, &sTilLineIndex)) cursor = 141;
+            else cursor = HandleCursor(HandleKindAt(e.point));
+        }
         SetCursor(cursor);
     }
     if (e.action == kADMButtonDownAction) {
         if (tileList) {
             const HandleAreas a = MakeHandleAreas(g->artViewRect);
             sMouseKind = IsInRect(a.inside, e.point) ? kMoveKind : kNothingKind;
+        } else if (IsInTilLine(true, e.point, &sTilLineIndex)) {
+            sMouseKind = kVerticalTileLineKind;
+        } else if (IsInTilLine(false, e.point, &sTilLineIndex)) {
+            sMouseKind = kHorizontalTileLineKind;
         } else {
             sMouseKind = HandleKindAt(e.point);
         }
@@ -628,8 +634,35 @@ void LimitCheck2(int32_t id, float startX, float startY) {
     if (id == kPlotOriginY) floorAt(Y(), startY);
 }
 
+bool IsInTilLine(bool vertical, const ADMPoint& point, int32_t* index) {
+    if (!IsTileSetupMode()) return false;
+    for (int32_t i = 0; i < kTileLineCount; ++i) {
+        if (!IsValidTileLine(vertical, i)) continue;
+        AIRealRect line{};
+        if (vertical) SetRealRectValue(&line, g->tileLineX[i], kPlotAreaLimit, g->tileLineX[i], 0);
+        else SetRealRectValue(&line, kPlotAreaLimit, g->tileLineY[i], 0, g->tileLineY[i]);
+        AIRealRect pixels{};
+        MatrixXformRect(&g->screenMatrix, &line, &pixels);
+        SwapRealRect(&pixels);
+        if (vertical) {
+            pixels.left -= 3;
+            pixels.right += 3;
+        } else {
+            pixels.top -= 3;
+            pixels.bottom += 3;
+        }
+        ADMRect area{};
+        RealRect2Rect(&pixels, &area);
+        if (IsInRect(area, point)) {
+            *index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
 void DragTileLine(bool vertical, int32_t index, float startPosition, float dx, float dy) {
-    if (index < 0 || index >= kTileLineSlots) return;
+    if (index < 0 || index >= kTileLineCount) return;
     const float delta = vertical ? dx : dy;
     if (g->tileSizeType != 0) {
         float& size = vertical ? g->tileWidth : g->tileHeight;
@@ -640,11 +673,7 @@ void DragTileLine(bool vertical, int32_t index, float startPosition, float dx, f
         return;
     }
     float* lines = vertical ? g->tileLineX : g->tileLineY;
-    float v = startPosition + delta;
-    if (index < kTileLineSlots - 1 && v > lines[index + 1] - kTenMillimetres) v = lines[index + 1] - kTenMillimetres;
-    const float least = index > 0 ? lines[index - 1] + kTenMillimetres : kTenMillimetres;
-    if (v < least) v = least;
-    lines[index] = v;
+    lines[index] = LimitTileLine(vertical, index, startPosition + delta);
 }
 
 bool ZoomAtRelease(bool zoomOut, bool click, AIRealPoint& start, const AIRealPoint& end) {

@@ -215,6 +215,31 @@ TEST_F(PreviewTools, FreeTileLinesKeepTenMillimetresApartEqualTilesTakeTheirSize
     EXPECT_FLOAT_EQ(g->tileWidth, 400);
 }
 
+TEST_F(PreviewTools, AFreeTileLineDraggedStopsTenMillimetresFromItsNeighbour) {
+    Open("cut-job.svg");
+    RunDialog([&](ADMDialogRef dialog) {
+        g->optionTab = 1;   // the tiling tab: tile set-up mode
+        RunNow(dialog, Script().Notify(kPlotOptionTab).Click(86));
+        ASSERT_EQ(g->plotDlgMode, 2);
+        ASSERT_EQ(g->tileSizeType, 0) << "tiles by hand: free lines";
+        Zoom(dialog, "100%");
+        const float first = g->layoutOriginX + g->objectWidth * 0.25f, second = g->layoutOriginX + g->objectWidth * 0.5f;
+        for (int k = 0; k < 20; ++k) g->tileLineX[k] = g->tileLineY[k] = kPlotAreaLimit;
+        g->tileLineX[0] = first;
+        g->tileLineX[1] = second;
+        RunNow(dialog, Script().Notify(kPlotPreview));
+        AIRealPoint onLine{first, g->layoutOriginY + g->objectHeight / 2}, pixel{};
+        MatrixXformPoint(&g->screenMatrix, &onLine, &pixel);
+        const int x = (int)std::lround(pixel.h), y = (int)std::lround(pixel.v);
+        // to 5 mm before the second line (zoom 1: a pixel is a point)
+        const int to = x + (int)std::lround(second - first - 5 * 2.8346457);
+        RunNow(dialog, Script().Drag(kPlotPreview, x, y, to, y));
+        EXPECT_NEAR(g->tileLineX[0], second - 28.346457f, 1e-3);
+        EXPECT_EQ(g->tileLineX[1], second);
+        EXPECT_EQ(g->selectedTileLineX, 0);
+    });
+}
+
 TEST_F(PreviewTools, ZoomClickOptionClickLimitAndBand) {
     Open("cut-job.svg");
     Select("cut-1");
