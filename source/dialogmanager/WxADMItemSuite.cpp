@@ -427,8 +427,10 @@ ADMInt32 WxGetTextLength(ADMItemRef item)
     return (ADMInt32)std::char_traits<char>::length(text);
 }
 
-void WxSetMaxTextLength(ADMItemRef, ADMInt32)
+void WxSetMaxTextLength(ADMItemRef item, ADMInt32 length)
 {
+    if (item != nullptr)
+        I(item)->ADM_SetMaxTextLength(length);
 }
 
 void WxSetJustify(ADMItemRef item, ADMJustify justify)

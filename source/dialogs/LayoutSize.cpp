@@ -12,6 +12,7 @@
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Matrices.h"
+#include "PlotDialogRoads.h"
 #include "PlotLists.h"
 #include "Predicates.h"
 
@@ -223,4 +224,5 @@ void InstallDialogServices() {
     gArtworkServices.message = ProvideMessage;
     gArtworkServices.haveTileMark = HaveTileMark;
     gArtworkServices.getTileMarkRect = GetTileMarkRect;
+    InstallPlotDialogHooks();
 }

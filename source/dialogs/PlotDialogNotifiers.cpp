@@ -13,7 +13,6 @@
 #include "CautionDialogs.h"
 #include "DialogHandlers.h"
 #include "ErrorCodes.h"
-#include "FrameHooks.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
@@ -23,6 +22,7 @@
 #include "PlotLists.h"
 #include "PlotterQueries.h"
 #include "Predicates.h"
+#include "SettingDialog.h"
 
 namespace {
 
@@ -598,8 +598,10 @@ void TilMarkCheckBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 void CommunicationSetupNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, false, true, [&] {
         g->setupTab = 1;
-        if (gFrameHooks.openSettingsDialog == nullptr) return;
-        gFrameHooks.openSettingsDialog(kSettingTabCommunication);
-        InitializeSheetSize();
+        // Only an OK can have changed the port or the plotter: then the sheet is asked for again.
+        const int32_t answer = sADMDialog->Modal(g->pluginRef, kSettingDialogName, kSettingDialogHostID,
+                                                 kADMModalDialogStyle, SettingDlgInitProc,
+                                                 (ADMUserData)kSettingTabCommunication);
+        if (answer == kSetOK) InitializeSheetSize();
     });
 }

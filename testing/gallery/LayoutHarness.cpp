@@ -148,15 +148,10 @@ void HarnessFlushEvents()
 }
 
 // The toolkit's screen device cannot be read back under GTK 3, so the pixels come from the X server.
-bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path, wxImage* pixels)
+bool GrabScreenPixels(wxWindow* window, wxImage* pixels)
 {
-    wxDialog* window = WxADMDialog::FromHandle(dialog);
-    if (window == nullptr)
+    if (window == nullptr || pixels == nullptr)
         return false;
-    window->Raise();
-    window->Refresh();
-    window->Update();
-    RunEventLoopFor(300);   // the toolkit paints from its own loop's frame clock
     const wxSize size = window->GetClientSize();
     const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
     if (size.x <= 0 || size.y <= 0)
@@ -166,7 +161,6 @@ bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path, wxImage*
         return false;
     XImage* shot = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, size.x, size.y, AllPlanes,
                              ZPixmap);
-    bool saved = false;
     if (shot != nullptr) {
         wxImage image(size.x, size.y);
         for (int y = 0; y < size.y; ++y) {
@@ -177,10 +171,25 @@ bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path, wxImage*
             }
         }
         XDestroyImage(shot);
-        saved = image.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
-        if (pixels != nullptr)
-            *pixels = image;
+        *pixels = image;
     }
     XCloseDisplay(display);
-    return saved;
+    return shot != nullptr;
+}
+
+bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path, wxImage* pixels)
+{
+    wxDialog* window = WxADMDialog::FromHandle(dialog);
+    if (window == nullptr)
+        return false;
+    window->Raise();
+    window->Refresh();
+    window->Update();
+    RunEventLoopFor(300);   // the toolkit paints from its own loop's frame clock
+    wxImage image;
+    if (!GrabScreenPixels(window, &image))
+        return false;
+    if (pixels != nullptr)
+        *pixels = image;
+    return image.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
 }
