@@ -13,6 +13,7 @@
 #include "CautionDialogs.h"
 #include "DialogHandlers.h"
 #include "ErrorCodes.h"
+#include "FrameHooks.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,9 +17,14 @@
 
 #include "ADMDialog.h"
 #include "ADMDrawer.h"
+#include "ADMEntry.h"
+#include "ADMList.h"
 #include "ADMImage.h"
 #include "ADMItem.h"
 #include "ArtworkFixture.h"
+#include "ConditionFields.h"
+#include "ConditionLists.h"
+#include "CutConditionSelection.h"
 #include "DialogRunner.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
@@ -624,6 +631,123 @@ TEST_F(SheetButton, SettingsButtonActsOnOKOnlyAndTheOtherDialogsOpen) {
     EXPECT_GT(accepted.bytes, 0u);
     EXPECT_EQ(bytesAfterCancelledPlot, 0u);
     EXPECT_TRUE(toolDialogOpened);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadGolden(const std::string& name) {
+    std::ifstream in(std::string(VELOSTA_DIALOGS_GOLDEN_DIR) + "/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Equal bytes, or a readable dump of both from the first differing offset (the received bytes are kept in
+// the test's temporary folder).
+::testing::AssertionResult SameAsGolden(const std::string& received, const std::string& name) {
+    const std::string golden = ReadGolden(name);
+    if (!golden.empty() && received == golden) return ::testing::AssertionSuccess();
+    std::ofstream(::testing::TempDir() + name, std::ios::binary) << received;
+    size_t at = 0;
+    while (at < received.size() && at < golden.size() && received[at] == golden[at]) ++at;
+    const size_t from = at > 40 ? at - 40 : 0;
+    return ::testing::AssertionFailure() << name << " differs at byte " << at << "\n  golden:   "
+                                         << simplot::ReadableBytes(golden.substr(from, 160)) << "\n  received: "
+                                         << simplot::ReadableBytes(received.substr(from, 160));
+}
+
+// Jobs separated by layer and by colour, each entry with its own media chosen in the dialog: Plot goes through
+// the plot-parameter dialog to the simulated plotter, and each entry is cut with its own condition.
+class SeparatedPlot : public SheetButton {
+protected:
+    void SetUp() override {
+        SheetButton::SetUp();
+        g->cutConditionCheck = false;   // no caution when the media column is chosen
+        std::strcpy(g->plotter, "<kRZSeries>");
+    }
+    void TearDown() override {
+        if (fType >= 0) DeleteDOMTree(fType);   // the media made here go; the next use reads the file again
+        SheetButton::TearDown();
+    }
+    // A library of two media of their own, with their own tool, speed and pressure.
+    void MakeLibrary() {
+        fType = GetCutConditionType();
+        ASSERT_EQ(DOMTreeInitialize(fType), 0);
+        struct Media {
+            const char* name;
+            const char *tool, *speed, *press;
+        } media[] = {{"Standard", "CT1", "30", "100"}, {"Thick", "CT2", "10", "250"}};
+        for (int64_t i = 0; i < 2; ++i) {
+            ASSERT_EQ(AddConditionItemValue(fType, i, 0, media[i].name), 0);
+            ASSERT_EQ(SetConditionItemValue(fType, i, 0, kFieldTool, media[i].tool), 0);
+            ASSERT_EQ(SetConditionItemValue(fType, i, 0, kFieldSpeed, media[i].speed), 0);
+            ASSERT_EQ(SetConditionItemValue(fType, i, 0, kFieldPress, media[i].press), 0);
+        }
+    }
+    // Plots the document with the list given (0 colours, 1 layers), entry i getting media media[i]
+    // (0 "Standard", 1 "Thick"); answers what the plotter received.
+    std::string PlotSeparated(int list, const std::vector<int>& media, std::vector<std::string>* names) {
+        Script script;
+        script.Do([&, list](ADMDialogRef) {
+            MakeLibrary();
+            // A click on the list's tab, where the strip drew it.
+            wxWindow* tabs = dialogrunner::ControlOf(PlotItemRef(kPlotSeparationTab));
+            const int32_t x = (g->separationTabEdges[list] + g->separationTabEdges[list + 1]) / 2;
+            for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+                wxMouseEvent mouse(type);
+                mouse.SetEventObject(tabs);
+                mouse.SetPosition(wxPoint(x, 7));
+                mouse.m_leftDown = type == wxEVT_LEFT_DOWN;
+                tabs->GetEventHandler()->ProcessEvent(mouse);
+            }
+        });
+        // The option menu's media column (select all, reset all, a line, then it).
+        script.AnswerMenu(3);
+        script.Click(kPlotSeparationOption);
+        for (size_t i = 0; i < media.size(); ++i) {
+            // A click in the entry's condition column opens its popup of media.
+            script.AnswerMenu(media[i]);
+            script.Do([i](ADMDialogRef d) {
+                ADMListRef entries = sADMItem->GetList(PlotItemRef(kPlotSeparationList));
+                ADMRect bounds{};
+                sADMEntry->GetBoundsRect(sADMList->IndexEntry(entries, (int32_t)i), &bounds);
+                Script click;
+                click.MouseDown(kPlotSeparationList, 260, bounds.top + 5).MouseUp(kPlotSeparationList, 260, bounds.top + 5);
+                for (const auto& step : click.steps) step(d);
+            });
+        }
+        script.Do([&, names](ADMDialogRef) {
+            for (size_t i = 0; i < media.size(); ++i) names->push_back(GetCutConditionName((int64_t)i) ? GetCutConditionName((int64_t)i) : "");
+            fPlotter.ClearReceived();
+        });
+        script.Click(kPlotPlotButton);
+        script.Click(kPPPlot);
+        script.Click(kPlotEndButton);
+        const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000);
+        EXPECT_TRUE(run.ok()) << Failures(run);
+        EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+        EXPECT_TRUE(fPlotter.WaitForBytes(20, 3000));
+        return fPlotter.ReceivedText();
+    }
+    int16_t fType = -1;
+};
+
+TEST_F(SeparatedPlot, LayersEachWithTheirOwnMedia) {
+    Open("two-layers.svg");
+    std::vector<std::string> names;
+    const std::string received = PlotSeparated(1, {1, 0}, &names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Thick", "Standard"}));
+    EXPECT_TRUE(SameAsGolden(received, "separated-layers.txt"));
+}
+
+TEST_F(SeparatedPlot, ColoursEachWithTheirOwnMedia) {
+    Open("two-layers.svg");
+    std::vector<std::string> names;
+    const std::string received = PlotSeparated(0, {0, 1}, &names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Standard", "Thick"}));
+    EXPECT_TRUE(SameAsGolden(received, "separated-colours.txt"));
 }
 
 }  // namespace
