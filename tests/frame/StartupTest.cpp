@@ -149,7 +149,7 @@ const CommandRow kCommands[] = {
     {"Velosta Filter Trapping", &PluginGlobals::trappingMenu, 7, "No document is open."},
     {"Velosta Outline", &PluginGlobals::outlineMenu, 8, "No document is open."},
     {"Velosta Join Path", &PluginGlobals::joinPathMenu, 9, "No document is open."},
-    {"Velosta Make Tombo", &PluginGlobals::tomboMenu, 10},
+    {"Velosta Make Tombo", &PluginGlobals::tomboMenu, 10, "No document is open."},
     {"Velosta Weed Tool", &PluginGlobals::weedToolMenu, 11},
     {"Velosta Shadow", &PluginGlobals::shadowMenu, 12, "No document is open."},
     {"Velosta FilePlot", &PluginGlobals::filePlotMenu, 14, nullptr, nullptr, "<kSelectPlotFile>"},
