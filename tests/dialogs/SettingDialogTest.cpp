@@ -1,16 +1,11 @@
 // The settings dialog through its real modal loop: tabs, the model cascade, the port repair, OK and Cancel
 // against the preference file, the IP address, and the communication test against the simulated plotter.
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
-
-#include <wx/event.h>
-#include <wx/uiaction.h>
-#include <wx/window.h>
 
 #include "ADMDrawer.h"
 #include "ADMImage.h"
@@ -29,7 +24,7 @@
 #include "SimulatedUsbPlotter.h"
 #include "Ticks.h"
 #include "UsbPlotterIds.h"
-#include "ToolDialogFixture.h"
+#include "SettingDialogFixture.h"
 
 namespace {
 
@@ -103,70 +98,6 @@ Settings Snapshot() {
             {g->ipAddressCheck, g->dispLayerOnly, g->openPath, g->lineWidth, g->otherCheck, g->tomboRecog,
              g->cutConditionCheck, g->onlineInfoCheck, g->sheetRead, g->setup, g->moveToCutLayerCaution}};
 }
-
-class SettingDialogTest : public ToolDialogTest {
-protected:
-    void SetUp() override {
-        ToolDialogTest::SetUp();
-        if (IsSkipped()) return;
-        setenv("VELOSTA_LOOPBACK_ONLY", "1", 1);
-        std::filesystem::create_directories(root / "prefs");
-        ASSERT_EQ(HostOpenPreferences((root / "prefs").string()), 0);
-        ASSERT_TRUE(fPlotter.StartPty());
-        ASSERT_TRUE(fPlotter.Run());
-        PlatformSetSerialDevices({{"sim", fPlotter.PtyPath()}});
-        fBus.Install();
-        // Discovery stays on loopback and finds nobody on a port of its own.
-        std::snprintf(g->lanBroadcastAddress, sizeof g->lanBroadcastAddress, "127.255.255.255");
-        g->lanDiscoveryPort = SimFreeLoopbackPort(true);
-        g->lanDiscoveryWait = 20;
-        UseType(0);
-        std::snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
-        std::snprintf(g->command, sizeof g->command, "<TPL-IIc>");
-        std::snprintf(g->stepSize, sizeof g->stepSize, "0.025mm");
-        std::snprintf(g->approximation, sizeof g->approximation, "<kLineApproximation>");
-        std::snprintf(g->port, sizeof g->port, "sim");
-        std::snprintf(g->baudrate, sizeof g->baudrate, "9600bps");
-        std::snprintf(g->baudrate384, sizeof g->baudrate384, "38400bps");
-        std::snprintf(g->datalength, sizeof g->datalength, "<k8bitsData>");
-        std::snprintf(g->parity, sizeof g->parity, "<kNonParity>");
-        std::snprintf(g->handshake, sizeof g->handshake, "<kHardHandshake>");
-        std::snprintf(g->initDispType, sizeof g->initDispType, "<kInitDispSheetWidthRadio>");
-        std::snprintf(g->language, sizeof g->language, "ENGLISH");
-        g->ipAddress[0] = '\0';
-        g->portType = 0;
-        g->setupTab = 0;
-        g->setup = false;
-    }
-    void TearDown() override {
-        if (!IsSkipped()) {
-            PlatformSetTickSource(nullptr);
-            PlatformClearSerialDevices();
-            fBus.Uninstall();
-            fPlotter.Stop();
-            HostResetPreferences();
-        }
-        ToolDialogTest::TearDown();
-    }
-
-    // As the openers do: the menu shows the plotter tab first, the communication set-up its own tab.
-    dialogrunner::RunResult RunSettings(intptr_t mask, const Script& script) {
-        g->setupTab = mask == kSettingTabCommunication ? 1 : 0;
-        dialogrunner::RunResult result = dialogrunner::RunWithScript(
-            [&] {
-                return sADMDialog->Modal(g->pluginRef, kSettingDialogName, kSettingDialogHostID, kADMModalDialogStyle,
-                                         SettingDlgInitProc, reinterpret_cast<ADMUserData>(mask));
-            },
-            script, 10000);
-        EXPECT_TRUE(result.ok()) << (result.failures.empty() ? "" : result.failures.front());
-        return result;
-    }
-
-    std::string PreferenceFile() const { return HostPreferenceFile(); }
-
-    SimulatedPlotter fPlotter;
-    SimulatedUsbPlotter fBus;
-};
 
 struct Pixels {
     int width = 0, height = 0;
@@ -532,51 +463,6 @@ TEST_F(SettingDialogTest, IPAddressIsLimitedAndCheckedBeforeItIsStored) {
             EXPECT_NE(AlertsSince(mark)[0].find(Tag2Msg("<kIPAddressErrMsg>")), std::string::npos);
         }
     }
-}
-
-// Keys typed through the display stop at 63 bytes; the program's own text is not cut (the over-long address
-// above reached OK whole). Each key is waited for at the control, so that a refused key is told from a lost one.
-TEST_F(SettingDialogTest, TypedIPAddressStopsAt63Bytes) {
-    std::snprintf(g->plotter, sizeof g->plotter, "<kRZGXIIISeries>");
-    g->portType = 2;
-    std::string full, afterRefused, afterEdit;
-    int refusedArrived = 0;
-    Script script;
-    script.SetBool(kSetIPAddressCheck, true).Notify(kSetIPAddressCheck).SetText(kSetIPAddress, "").Activate(kSetIPAddress);
-    script.Do([&](ADMDialogRef d) {
-        ADMItemRef ip = ItemOf(d, kSetIPAddress);
-        wxWindow* control = dialogrunner::ControlOf(ip);
-        int arrived = 0;
-        control->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& e) { ++arrived; e.Skip(); });
-        auto text = [&] {
-            char buffer[256] = "";
-            S().item->GetText(ip, buffer, sizeof buffer);
-            return std::string(buffer);
-        };
-        // One key, then the loop runs until the control has had it (a few seconds at most).
-        auto press = [&](char c) {
-            const int before = arrived;
-            wxUIActionSimulator().Char(c);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-            while (arrived == before && std::chrono::steady_clock::now() < until) dialogrunner::Flush();
-            dialogrunner::Flush();
-            return arrived > before;
-        };
-        for (int i = 0; i < 100 && text().size() < (size_t)kIPAddressMaxLength; ++i) press('1');
-        full = text();
-        for (int i = 0; i < 5; ++i) refusedArrived += press('2');
-        afterRefused = text();
-        // Deleting makes room again.
-        press('\b');
-        press('3');
-        afterEdit = text();
-    });
-    script.Click(kSetCancel);
-    RunSettings(kSettingTabCommunication, script);
-    EXPECT_EQ(full, std::string(kIPAddressMaxLength, '1'));
-    EXPECT_EQ(refusedArrived, 5) << "every refused key reached the control";
-    EXPECT_EQ(afterRefused, full);
-    EXPECT_EQ(afterEdit, std::string(kIPAddressMaxLength - 1, '1') + "3");
 }
 
 TEST_F(SettingDialogTest, CommunicationTestAsksTheSheetAndRestoresTheSettings) {
