@@ -34,13 +34,13 @@ void WxADMImage::ADM_EndBaseAddressAccess()
 {
     if (!image.IsOk())
         return;
-    // The written pixels become the bitmap's own; painting them through a context would cost a second
-    // conversion of every pixel.
-    if (memoryContext != nullptr)
-        memoryContext->SelectObject(wxNullBitmap);
-    wxBitmap::operator=(wxBitmap(image, wxBITMAP_SCREEN_DEPTH));
-    if (memoryContext != nullptr)
-        memoryContext->SelectObject(*this);
+    const wxBitmap written(image);
+    if (memoryContext != nullptr) {
+        memoryContext->DrawBitmap(written, 0, 0, false);
+        return;
+    }
+    wxMemoryDC context(*this);
+    context.DrawBitmap(written, 0, 0, false);
 }
 
 ADMDrawerRef WxADMImage::ADM_BeginADMDrawer()
