@@ -113,6 +113,7 @@ ASErr DivideBelowSelectedPath(Document& doc) {
     });
     std::vector<ArtId> cut;
     std::vector<ArtId> pieces;
+    std::vector<ArtId> covered;
     for (ArtId id : below) {
         Polygons rings = ArtPolygons(doc, id, flatness);
         Bounds b = PolygonBounds(rings);
@@ -131,9 +132,17 @@ ASErr DivideBelowSelectedPath(Document& doc) {
             if (lines.size() < 2) continue;  // the knife does not cross it
         } else {
             // an open knife's hairline only separates: the sliver under it is not a piece
+            std::vector<Polygons> within, outside;
             if (knifeArt->closed)
-                for (Polygons& p : SplitParts(Intersect(rings, rule, blade, FillRule::NonZero))) parts.push_back(std::move(p));
-            for (Polygons& p : SplitParts(Subtract(rings, rule, blade, FillRule::NonZero))) parts.push_back(std::move(p));
+                for (Polygons& p : SplitParts(Intersect(rings, rule, blade, FillRule::NonZero))) within.push_back(std::move(p));
+            for (Polygons& p : SplitParts(Subtract(rings, rule, blade, FillRule::NonZero))) outside.push_back(std::move(p));
+            // art wholly under a closed knife stays as it is, one of the pieces the knife leaves selected
+            if (knifeArt->closed && outside.empty() && !within.empty()) {
+                covered.push_back(id);
+                continue;
+            }
+            parts = std::move(within);
+            for (Polygons& p : outside) parts.push_back(std::move(p));
             if (parts.size() < 2) continue;
         }
         for (const Polygons& part : parts) {
@@ -152,11 +161,12 @@ ASErr DivideBelowSelectedPath(Document& doc) {
         }
         cut.push_back(id);
     }
-    if (cut.empty()) return kNoErr;  // nothing below it: the knife stays selected
+    if (cut.empty() && covered.empty()) return kNoErr;  // nothing below it: the knife stays selected
     for (ArtId id : cut) doc.DisposeArt(id);
     doc.DisposeArt(knife);
     doc.DeselectAll();
     for (ArtId p : pieces) doc.SetSelectedDeep(p, true);
+    for (ArtId p : covered) doc.SetSelectedDeep(p, true);
     return kNoErr;
 }
 

@@ -1,9 +1,12 @@
 // Registration of the operation suites and of the host commands reached by menu name.
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "AIMessages.h"
 #include "OperationSuites.h"
+#include "PlotFileImport.h"
+#include "core/HostServices.h"
 #include "core/HostSuiteRegistry.h"
 #include "document/DocumentSuites.h"
 
@@ -54,4 +57,11 @@ void HostInstallOperationSuites(HostSuiteRegistry& registry) {
     registry.AddHostCommand("Knife Tool2", kHostCommandGroup, [](const char* caller, const char* selector, void*) {
         return sRunOnDocument(caller, selector, DivideBelowSelectedPath);
     });
+    // The maker's sibling plug-in that imports plot files, stood in for by the host.
+    registry.AddHostCommand("Velosta Import Plot File", "Velosta Sibling Plug-ins",
+                            [](const char* caller, const char* selector, void*) {
+                                HostRecord(std::string("import plot file called: ") + (caller ? caller : "") + " " +
+                                           (selector ? selector : ""));
+                                return sRunOnDocument(caller, selector, ImportPlotFileFromPreferences);
+                            });
 }

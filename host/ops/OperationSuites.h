@@ -32,7 +32,8 @@ ASErr OffsetSelection(hostdoc::Document& doc, double distance, int join, double 
 ASErr OutlineStroke(hostdoc::Document& doc, hostdoc::ArtId id, hostdoc::ArtId* out);
 // "OffsetPath v22": painted strokes of the selected paths become filled outlines.
 ASErr OutlineSelectedStrokes(hostdoc::Document& doc);
-// "Knife Tool2": the selected path divides the unlocked art below it; the pieces become the selection.
+// "Knife Tool2": the selected path divides the unlocked art below it; the pieces, and the art wholly under a
+// closed knife, become the selection.
 ASErr DivideBelowSelectedPath(hostdoc::Document& doc);
 
 }  // namespace ops

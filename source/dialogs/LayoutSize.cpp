@@ -14,6 +14,7 @@
 #include "Matrices.h"
 #include "PlotLists.h"
 #include "Predicates.h"
+#include "TileGeometry.h"
 
 namespace {
 
@@ -178,42 +179,6 @@ double CalcObjectSize(int16_t kind) {
             break;
     }
     return g->objectWidth;
-}
-
-bool HaveTileMark(const AIRealRect* rect) {
-    return !(rect->left == 0 && rect->top == 0 && rect->right == 0 && rect->bottom == 0);
-}
-
-void GetTileMarkRect(const AIRealRect* in, AIRealRect* out) {
-    float w = 0, h = 0;
-    Sheet2PathSize(g->tilMarkSize, &w, &h);
-    const AIRealRect mark = *in;
-    AIRealRect square;
-    square.left = mark.left;
-    square.top = mark.top;
-    square.right = mark.left > mark.right ? mark.left - w : mark.left + w;
-    square.bottom = mark.top > mark.bottom ? mark.top - h : mark.top + h;
-    if (square.left > square.right) std::swap(square.left, square.right);
-    if (square.bottom > square.top) std::swap(square.bottom, square.top);
-    *out = square;
-}
-
-void GetTileBounds(int64_t index, AIRealRect* rect) {
-    const TileTableFormat& tile = g->tileList[index];
-    if (!g->tilMark) {
-        Exception(sAIArt->GetArtBounds(tile.group, rect));
-        return;
-    }
-    *rect = tile.tileRect;
-    for (const AIRealRect& mark : tile.tileMarkRect) {
-        if (!HaveTileMark(&mark)) continue;
-        AIRealRect square;
-        GetTileMarkRect(&mark, &square);
-        rect->left = std::min(rect->left, square.left);
-        rect->right = std::max(rect->right, square.right);
-        rect->bottom = std::min(rect->bottom, square.bottom);
-        rect->top = std::max(rect->top, square.top);
-    }
 }
 
 void InstallDialogServices() {

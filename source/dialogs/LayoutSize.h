@@ -9,9 +9,8 @@
 float ConvertSize(int16_t kind, float value);
 double CalcObjectSize(int16_t kind);
 
-bool HaveTileMark(const AIRealRect* rect);
-void GetTileMarkRect(const AIRealRect* in, AIRealRect* out);
-void GetTileBounds(int64_t index, AIRealRect* rect);
+// The tile marks and tile bounds the plot engine reads live with the tile geometry.
+#include "TileGeometry.h"
 
 // Fills the object size, tile bounds and caution dialogs into the artwork model's service table.
 void InstallDialogServices();

@@ -29,6 +29,7 @@
 #include "Predicates.h"
 #include "Selection.h"
 #include "SharedItemProcs.h"
+#include "Tiling.h"
 
 PlotDialogHooks gPlotDialogHooks;
 
@@ -192,6 +193,7 @@ void SetCallBackProc(ADMDialogRef dialog) {
     Bind(95, TilBuildOrderNotifyProc);
     Bind(84, TilMakeButtonNotifyProc);
     Bind(98, TilMarkCheckBoxNotifyProc);
+    BindTilingItems();
     if (gPlotDialogHooks.bindTomboItems != nullptr) gPlotDialogHooks.bindTomboItems(dialog);
     Bind(158, SeparationTabNotifyProc, nullptr, SeparationTabTrackProc, kADMButtonDownMask);
     Bind(162, SeparationOptionNotifyProc, IconDrawProc);

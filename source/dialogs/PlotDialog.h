@@ -33,6 +33,8 @@ void SeparationDragFrameDrawProc(ADMItemRef item, ADMDrawerRef drawer);
 void MakeOffscreen(ADMDrawerRef drawer);
 void DrawPatternRect(ADMDrawerRef drawer, const ADMRect* rect, int32_t dash);
 int32_t DrawArt(const AIRealMatrix* drawMatrix, const AIRealPoint* copyStep, AIDrawArtAGMPort* port);
+// Copies what an art port of the preview's size covers into the image (errors are raised).
+void CopyArtPort(ADMImageRef image, const AIDrawArtAGMPort* port);
 
 // Layout, view and option items
 void SizeInputNotifyProc(ADMItemRef item, ADMNotifierRef notifier);

@@ -20,14 +20,15 @@
 #include "PlotDialogModel.h"
 #include "PlotLists.h"
 #include "Predicates.h"
+#include "PreviewColours.h"
 #include "Tiling.h"
 
 namespace {
 
-constexpr ADMRGBColor kOuterBackdrop = {0x0000, 0xA000, 0xA000};
-constexpr ADMRGBColor kPlotAreaGrey = {0xA000, 0xA000, 0xA000};
+constexpr ADMRGBColor kOuterBackdrop = kPreviewOuterBackdrop;
+constexpr ADMRGBColor kPlotAreaGrey = kPreviewPlotAreaGrey;
 constexpr ADMRGBColor kTomboBackdrop = {0x7400, 0x7800, 0xB200};
-constexpr ADMRGBColor kLayoutBoundsBlue = {0x5000, 0x8000, 0xFF00};
+constexpr ADMRGBColor kLayoutBoundsBlue = kPreviewLayoutBoundsBlue;
 // Pixels around a stamped copy for strokes and smoothing beyond the art's bounds.
 constexpr int32_t kStampMargin = 3;
 
@@ -408,7 +409,9 @@ int32_t DrawArtCopies(const AIRealMatrix* drawMatrix, const AIRealPoint* copySte
 
 }  // namespace
 
+void CopyArtPort(ADMImageRef image, const AIDrawArtAGMPort* port) { CopyPort(image, *port, {ADMPoint{0, 0}}); }
+
 void MakeOffscreen(ADMDrawerRef drawer) {
-    // The tile list has its own picture with the tiling procedures; until then it shows as the layout.
-    MakeOffscreenForNormal(drawer);
+    if (IsTileList()) MakeOffscreenForTile(drawer);
+    else MakeOffscreenForNormal(drawer);
 }

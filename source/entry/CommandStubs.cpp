@@ -18,7 +18,6 @@ void ReportUnsupportedCommand() {
 }  // namespace
 
 // Register marks and design tools
-void WriteTombo(AIMenuMessage* /*message*/) { ReportUnsupportedCommand(); }
 void WeedTool() { ReportUnsupportedCommand(); }
 void WeedRemove() { ReportUnsupportedCommand(); }
 

@@ -9,7 +9,6 @@
 #include "SettingDialog.h"
 
 // Register marks and design tools
-void WriteTombo(AIMenuMessage* message);
 void WeedTool();
 void WeedRemove();
 

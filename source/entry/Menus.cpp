@@ -25,6 +25,7 @@
 #include "SPAccess.h"
 #include "SPInterface.h"
 #include "Shadow.h"
+#include "TomboArtwork.h"
 #include "Trapping.h"
 
 namespace {

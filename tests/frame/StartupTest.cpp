@@ -149,7 +149,7 @@ const CommandRow kCommands[] = {
     {"Velosta Filter Trapping", &PluginGlobals::trappingMenu, 7, "No document is open."},
     {"Velosta Outline", &PluginGlobals::outlineMenu, 8, "No document is open."},
     {"Velosta Join Path", &PluginGlobals::joinPathMenu, 9, "No document is open."},
-    {"Velosta Make Tombo", &PluginGlobals::tomboMenu, 10},
+    {"Velosta Make Tombo", &PluginGlobals::tomboMenu, 10, "No document is open."},
     {"Velosta Weed Tool", &PluginGlobals::weedToolMenu, 11},
     {"Velosta Shadow", &PluginGlobals::shadowMenu, 12, "No document is open."},
     {"Velosta FilePlot", &PluginGlobals::filePlotMenu, 14, nullptr, nullptr, "<kSelectPlotFile>"},
@@ -334,13 +334,6 @@ TEST(Startup, EveryMenuItemReachesItsOwnCommand) {
 
 TEST(Startup, LauncherCodesReachTheirCommandsAndTheSiblingPlugins) {
     InProcessPlugin plugin;
-    std::vector<std::string> calls;
-    ASSERT_EQ(HostSuites().AddHostCommand("Velosta Import Plot File", "Export Document",
-                                          [&](const char* caller, const char* selector, void*) -> ASErr {
-                                              calls.push_back(std::string("import ") + caller + " " + selector);
-                                              return 0;
-                                          }),
-              0);
     ASSERT_EQ(plugin.Startup(), 0);
     for (const CommandRow& row : kCommands) {
         if (row.launcherCode == 0) continue;
@@ -357,7 +350,8 @@ TEST(Startup, LauncherCodesReachTheirCommandsAndTheSiblingPlugins) {
     }
     HostClearRecords();
     PanelWindowProc(13);
-    EXPECT_EQ(calls, (std::vector<std::string>{"import AI Menu AI Go"}));
+    // the host's stand-in of the sibling import plug-in answers its menu item
+    EXPECT_TRUE(Recorded("import plot file called: AI Menu AI Go"));
     PanelWindowProc(15);   // "Velosta Trace" is not installed: nothing visible happens
     for (int32_t code : {0, 1, 18, -3}) PanelWindowProc(code);
     EXPECT_TRUE(plugin.Alerts().empty());

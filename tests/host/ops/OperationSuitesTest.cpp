@@ -402,6 +402,32 @@ TEST_F(Operations, KnifeDividesTheArtBelowTheSelectedPath) {
     EXPECT_EQ(Shapes().size(), 2u);
 }
 
+TEST_F(Operations, KnifeLeavesArtWhollyUnderItSelectedAndWhole) {
+    // A closed knife over a small square and across a large one: the small one is neither cut nor lost,
+    // it joins the pieces of the large one in the selection.
+    AIPathStyle none = DefaultPathStyle();
+    none.fillPaint = none.strokePaint = false;
+    ArtId small = Path(Rect(12, 12, 18, 18), true, Filled(Rgb(1, 0, 0)), false);
+    ArtId large = Path(Rect(0, 0, 20, 20), true, Filled(Rgb(0, 1, 0)), false);
+    ArtId knife = Path(Rect(10, 10, 30, 30), true, none);
+    ASSERT_EQ(host->RunMenuItem("Knife Tool2"), kNoErr);
+    EXPECT_EQ(doc->ArtAt(knife), nullptr);
+    EXPECT_EQ(doc->ArtAt(large), nullptr);
+    ASSERT_NE(doc->ArtAt(small), nullptr);
+    EXPECT_TRUE(doc->IsSelected(small));
+    EXPECT_NEAR(Area(*doc, small), 36, 1e-6);
+    EXPECT_EQ(Shapes().size(), 3u);
+
+    // Only art wholly under it: the knife goes, the art stays selected.
+    doc->DeselectAll();
+    for (ArtId id : Shapes()) doc->DisposeArt(id);
+    ArtId inside = Path(Rect(12, 12, 18, 18), true, Filled(Rgb(1, 0, 0)), false);
+    ArtId knife2 = Path(Rect(10, 10, 30, 30), true, none);
+    ASSERT_EQ(host->RunMenuItem("Knife Tool2"), kNoErr);
+    EXPECT_EQ(doc->ArtAt(knife2), nullptr);
+    EXPECT_TRUE(doc->IsSelected(inside));
+}
+
 TEST_F(Operations, ExpandPluginArtSymbolsAndText) {
     // plug-in art: its result group takes its place
     ArtId plugin = 0;
