@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "AIPreference.h"
 #include "AIRealType.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
@@ -20,7 +21,7 @@ static_assert(kHostServesDialogManager && !kPluginStartsToolkit && !kPluginSwitc
 
 namespace {
 
-std::string Run(const std::string& command) {
+std::string Output(const std::string& command) {
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return out;
@@ -38,11 +39,11 @@ std::string BundleLibrary() {
 }  // namespace
 
 TEST(Generation, TheBundleLinksNoToolkitAndHoldsNoDialogLayer) {
-    const std::string dynamic = Run("readelf -d '" + BundleLibrary() + "' 2>&1");
+    const std::string dynamic = Output("readelf -d '" + BundleLibrary() + "' 2>&1");
     ASSERT_NE(dynamic.find("(NEEDED)"), std::string::npos) << dynamic;
     EXPECT_EQ(dynamic.find("libwx_"), std::string::npos) << dynamic;
     // No symbol of the dialog layer or the toolkit, defined or wanted.
-    const std::string symbols = Run("nm -C '" + BundleLibrary() + "' 2>&1");
+    const std::string symbols = Output("nm -C '" + BundleLibrary() + "' 2>&1");
     ASSERT_NE(symbols.find("PluginMain"), std::string::npos);
     for (const char* name : {"WxADM", "AcquireWxSuite", "WxStartApplication", "wxApp", "wxWindow", "wxString"}) {
         EXPECT_EQ(symbols.find(name), std::string::npos) << name;
@@ -79,7 +80,7 @@ TEST(Generation, StartsOnlyUnderItsHostVersions) {
 }
 
 TEST(Generation, TheDialogManagerIsTheHostsAndTheLocaleStaysTheHosts) {
-    HostDialogPlugin plugin({.version = kLowestHostVersion == 13.0f ? 13 : 15});
+    HostDialogPlugin plugin(HostVersion(kLowestHostVersion == 13.0f ? 13 : 15));
     ASSERT_TRUE(plugin.Serving());
     // The host set its locale before it loaded the plug-in; start-up leaves it so.
     ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
@@ -115,4 +116,30 @@ TEST(Generation, TheDialogManagerIsTheHostsAndTheLocaleStaysTheHosts) {
     }
     releaseSuites(g->basicSuite);
     plugin->Shutdown();
+}
+
+TEST(Generation, VhostServesTheDialogManagerToTheBundle) {
+    // The real program and the real bundle, in processes of their own: the bundle's dialogs open on the
+    // dialog manager that vhost serves (a batch run cancels them and says so).
+    TempFolder preferences;
+    const std::string vhost = BuildDir() + "/host/vhost --plugins '" + BuildDir() + "/plugins' --prefs '" +
+                              preferences.Path() + "' --batch --version " +
+                              std::string(kLowestHostVersion == 13.0f ? "13" : "15");
+    const std::string run = Output(vhost + " --menu 'Velosta Setup' --menu 'Velosta Launcher' 2>&1; echo exit=$?");
+    EXPECT_NE(run.find("start-up of Velosta"), std::string::npos) << run;
+    EXPECT_NE(run.find("dialog \"Velosta Settings\" cancelled"), std::string::npos) << run;
+    EXPECT_NE(run.find("exit=0"), std::string::npos) << run;
+    // The palette stored where it was when the host quit, hidden by its menu item.
+    InProcessPlugin::Options options;
+    options.preferencesFolder = preferences.Path();
+    HostDialogPlugin reader(options);
+    ASBoolean visible = 2;
+    const void* suite = nullptr;
+    ASSERT_EQ(HostSuites().Acquire(kAIPreferenceSuite, kAIPreferenceSuiteVersion, &suite), 0);
+    const auto* prefs = static_cast<const AIPreferenceSuite*>(suite);
+    EXPECT_EQ(prefs->GetBooleanPreference("Velosta51", "LauncherVisible", &visible), 0);
+    EXPECT_EQ(visible, 0);
+    AIPreferencePoint corner = {0, 0};
+    EXPECT_EQ(prefs->GetPointPreference("Velosta51", "LauncherLocation", &corner), 0);
+    HostSuites().Release(kAIPreferenceSuite, kAIPreferenceSuiteVersion);
 }

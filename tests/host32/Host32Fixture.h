@@ -21,6 +21,13 @@ private:
     bool fServing = false;
 };
 
+// The options of a plug-in started by a host of the given major version.
+inline InProcessPlugin::Options HostVersion(ASInt32 version) {
+    InProcessPlugin::Options options;
+    options.version = version;
+    return options;
+}
+
 // Lets the toolkit deliver what is pending, until done() holds (at most a generous number of rounds).
 bool PumpUntil(const std::function<bool()>& done);
 // Whether a recorded line of the host contains the text.

@@ -18,6 +18,7 @@
 #include "HostSuiteRegistry.h"
 #include "HostSuites.h"
 #include "Host32Fixture.h"
+#include "WxADMDialog.h"
 #include "WxADMEnvironment.h"
 
 namespace {
@@ -38,7 +39,7 @@ const ADMItemSuite* Items() {
 
 bool IsTopLevel(ADMDialogRef dialog) {
     for (wxWindow* window : wxTopLevelWindows) {
-        if (reinterpret_cast<ADMDialogRef>(window) == dialog) return true;
+        if (window == static_cast<wxWindow*>(WxADMDialog::FromHandle(dialog))) return true;
     }
     return false;
 }
@@ -94,7 +95,12 @@ TEST_F(HostDialogManager, CreateShowsTheDialogUnlessTheInitProcedureChoseItself)
 
 TEST_F(HostDialogManager, APaletteHasNoDefaultOrCancelItemAndItsCloseBoxHidesIt) {
     ADMDialogRef palette = Dialogs()->Create(nullptr, "palette", 1, kADMTabbedFloatingDialogStyle, nullptr, nullptr);
-    ADMDialogRef dialog = Dialogs()->Create(nullptr, "dialog", 2, kADMModalDialogStyle, nullptr, nullptr);
+    ADMDialogRef dialog = Dialogs()->Create(nullptr, "dialog", 2, kADMModalDialogStyle, [](ADMDialogRef d) -> ASErr {
+        const ADMRect one = {10, 10, 90, 30}, two = {100, 10, 180, 30};
+        Dialogs()->CreateItem(d, 1, kADMTextPushButtonType, &one, nullptr, nullptr);
+        Dialogs()->CreateItem(d, 2, kADMTextPushButtonType, &two, nullptr, nullptr);
+        return 0;
+    }, nullptr);
     ASSERT_NE(palette, nullptr);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Dialogs()->GetDefaultItemID(palette), kADMNoItemID);
@@ -102,7 +108,7 @@ TEST_F(HostDialogManager, APaletteHasNoDefaultOrCancelItemAndItsCloseBoxHidesIt)
     EXPECT_EQ(Dialogs()->GetDefaultItemID(dialog), 1);
     EXPECT_EQ(Dialogs()->GetCancelItemID(dialog), 2);
 
-    reinterpret_cast<wxWindow*>(palette)->Close();   // the close box
+    WxADMDialog::FromHandle(palette)->Close();   // the close box
     EXPECT_FALSE(Dialogs()->IsVisible(palette));
     EXPECT_TRUE(IsTopLevel(palette));
     Dialogs()->Show(palette, true);

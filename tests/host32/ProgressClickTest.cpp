@@ -13,15 +13,16 @@
 #include "Host32Fixture.h"
 #include "Progress.h"
 #include "ProgressDialog.h"
+#include "WxADMDialog.h"
 
 TEST(ProgressClick, ARealClickOnCancelIsFoundWhilePolling) {
-    HostDialogPlugin plugin(InProcessPlugin::Options{.version = 15});
+    HostDialogPlugin plugin(HostVersion(15));
     ASSERT_TRUE(plugin.Serving()) << "the toolkit did not start (tests run under Xvfb)";
     ASSERT_EQ(plugin->Startup(), 0);
     acquireSuites(g->basicSuite);
     OpenProgress();
     ASSERT_NE(ProgressDialogRef(), nullptr);
-    wxWindow* dialog = reinterpret_cast<wxWindow*>(ProgressDialogRef());
+    wxWindow* dialog = WxADMDialog::FromHandle(ProgressDialogRef());
     ASSERT_TRUE(PumpUntil([&] { return dialog->IsShownOnScreen(); }));
     dialog->Raise();
     EXPECT_FALSE(ProgressCancel());

@@ -62,7 +62,7 @@ protected:
         *path = err == 0 ? std::string(buffer) : std::string(buffer, strnlen(buffer, sizeof buffer));
         return err;
     }
-    HostDialogPlugin plugin{InProcessPlugin::Options{.version = 15}};
+    HostDialogPlugin plugin{HostVersion(15)};
     TempFolder folder;
 };
 
