@@ -623,6 +623,8 @@ const AISwatchListSuite sSwatchListSuite = {
 
 // ----------------------------------------------------------------------------- colour conversion
 
+GamutRule sGamutRule;
+
 AISampleComponent Clamp(AISampleComponent v, bool& inGamut) {
     if (!(v >= 0)) {
         inGamut = false;
@@ -670,6 +672,7 @@ ASErr ConvertSampleColor(int32_t src, const AISampleComponent* in, int32_t dst, 
         }
         out[3] = k;
     }
+    if (gamut && sGamutRule && !sGamutRule(src, in, dst)) gamut = false;
     if (inGamut) *inGamut = gamut;
     return kNoErr;
 }
@@ -1033,5 +1036,7 @@ void InstallDocumentLevelSuites(HostSuiteRegistry& r) {
     r.AddSuite(kAITextFrameSuite, kAITextFrameSuiteVersion, &sTextFrameSuite);
     r.AddSuite(kAILegacyTextConversionSuite, kAILegacyTextConversionSuiteVersion, &sLegacyTextConversionSuite);
 }
+
+void SetGamutRule(GamutRule rule) { sGamutRule = std::move(rule); }
 
 }  // namespace hostdoc

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "AIColorConversion.h"
 #include "AIGeometry.h"
 #include "HostSuiteRegistry.h"
 
@@ -21,6 +22,12 @@ void SetTextOutlineProc(TextOutlineProc proc);
 // Writers of the document suite's WriteDocument by format name (e.g. the EPS writer). "SVG" is built in.
 using DocumentWriterProc = std::function<ASErr(const char* path)>;
 void SetDocumentWriter(const std::string& formatName, DocumentWriterProc proc);
+
+// The gamut of the colour conversion: whether a colour of the source space can be shown in the target space.
+// Unset, every colour with components inside 0..1 is in gamut. A set rule is asked as well (tests make a
+// colour out of gamut with it); a conversion still answers the colour, only its in-gamut flag changes.
+using GamutRule = std::function<bool(int32_t sourceSpace, const AISampleComponent* source, int32_t targetSpace)>;
+void SetGamutRule(GamutRule rule);
 
 // Undo boundaries of the host's commands: everything a menu command changes between the two calls is
 // one command, which the undo suite's UndoChanges takes back as a whole (and no more).

@@ -1,4 +1,6 @@
 // Item pictures and cursors from the bundle's PNG files.
+#include <map>
+
 #include <wx/bmpbuttn.h>
 #include <wx/cursor.h>
 #include <wx/filename.h>
@@ -26,6 +28,10 @@ const CursorHotSpot cursorHotSpot[] = {
     {140, 7, 7}, {141, 7, 7}, {142, 7, 7}, {143, 7, 7}, {144, 8, 7}, {145, 1, 1},
 };
 static_assert(sizeof cursorHotSpot / sizeof cursorHotSpot[0] == 18, "eighteen cursors");
+
+// Decoded cursors by file path. Kept for the life of the process and never destroyed: the toolkit is not
+// cleaned up at shut-down, so a cursor must not be released after it.
+std::map<wxString, wxCursor>& sCursors = *new std::map<wxString, wxCursor>;
 
 }  // namespace
 
@@ -111,17 +117,22 @@ bool WxADMItem::ADM_SetCursorID(ADMInt32 id)
             break;
         }
     }
-    wxCursor cursor;
+    // Each cursor file is decoded once: trackers set the cursor on every pointer motion. A file that did
+    // not load is remembered too and leaves the item with the standard cursor.
     const wxString path = WxResourcePath(pluginRef, id, true);
-    if (!path.empty() && wxFileName::FileExists(path)) {
-        wxLogNull quiet;
-        wxImage image;
-        if (image.LoadFile(path, wxBITMAP_TYPE_PNG) && image.IsOk()) {
-            image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, hotX);
-            image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, hotY);
-            cursor = wxCursor(image);
+    auto cached = sCursors.find(path);
+    if (cached == sCursors.end()) {
+        wxCursor cursor;
+        if (!path.empty() && wxFileName::FileExists(path)) {
+            wxLogNull quiet;
+            wxImage image;
+            if (image.LoadFile(path, wxBITMAP_TYPE_PNG) && image.IsOk()) {
+                image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, hotX);
+                image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, hotY);
+                cursor = wxCursor(image);
+            }
         }
+        cached = sCursors.emplace(path, cursor).first;
     }
-    // A cursor that did not load leaves the item with the standard cursor.
-    return window->SetCursor(cursor);
+    return window->SetCursor(cached->second);
 }

@@ -17,9 +17,5 @@ void ReportUnsupportedCommand() {
 
 }  // namespace
 
-// Register marks and design tools
-void WeedTool() { ReportUnsupportedCommand(); }
-void WeedRemove() { ReportUnsupportedCommand(); }
-
 // Print-and-cut output
 void ChromadeckOutput() { ReportUnsupportedCommand(); }

@@ -8,10 +8,6 @@
 #include "FrameHooks.h"
 #include "SettingDialog.h"
 
-// Register marks and design tools
-void WeedTool();
-void WeedRemove();
-
 // Print-and-cut output
 void ChromadeckOutput();
 

@@ -27,6 +27,7 @@
 #include "Shadow.h"
 #include "TomboArtwork.h"
 #include "Trapping.h"
+#include "Weed.h"
 
 namespace {
 

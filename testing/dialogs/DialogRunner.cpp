@@ -471,6 +471,20 @@ Script& Script::Drag(int32_t itemID, int fromX, int fromY, int toX, int toY, int
     return MouseUp(itemID, toX, toY, modifiers);
 }
 
+Script& Script::MouseAt(int32_t itemID, Mouse what, PointOf where, int32_t modifiers)
+{
+    return Do([=](ADMDialogRef d) {
+        const wxPoint at = where(d);
+        wxWindow* window = MouseWindow(ItemOf(d, itemID));
+        switch (what) {
+        case Mouse::Down: SendMouse(window, wxEVT_LEFT_DOWN, at.x, at.y, true, modifiers); break;
+        case Mouse::MoveDown: SendMouse(window, wxEVT_MOTION, at.x, at.y, true, modifiers); break;
+        case Mouse::MoveUp: SendMouse(window, wxEVT_MOTION, at.x, at.y, false, modifiers); break;
+        case Mouse::Up: SendMouse(window, wxEVT_LEFT_UP, at.x, at.y, false, modifiers); break;
+        }
+    });
+}
+
 Script& Script::ClickEntry(int32_t itemID, int index)
 {
     return Do([=](ADMDialogRef d) {
@@ -530,6 +544,21 @@ Script& Script::ReadEnabled(int32_t itemID, bool* enabled)
 Script& Script::ReadPictureID(int32_t itemID, int32_t* pictureID)
 {
     return Do([=](ADMDialogRef d) { *pictureID = S().item->GetPictureID(ItemOf(d, itemID)); });
+}
+
+Script& Script::ReadCursor(int32_t itemID, int32_t* cursorID, bool* loaded)
+{
+    return Do([=](ADMDialogRef d) {
+        ADMItemRef item = ItemOf(d, itemID);
+        SPPluginRef plugin = nullptr;
+        ADMInt32 id = 0;
+        S().item->GetCursorID(item, &plugin, &id);
+        *cursorID = id;
+        if (loaded != nullptr) {
+            wxWindow* control = ControlOf(item);
+            *loaded = control != nullptr && control->GetCursor().IsOk();
+        }
+    });
 }
 
 Script& Script::PressEntry(int32_t itemID, int entryIndex)

@@ -74,6 +74,11 @@ public:
     Script& MouseUp(int32_t itemID, int x, int y, int32_t modifiers = 0);
     // A press at one point, moves in steps to another with the button held, and the release there.
     Script& Drag(int32_t itemID, int fromX, int fromY, int toX, int toY, int32_t modifiers = 0, int moves = 4);
+    // The mouse at a point worked out when the step runs, from what the open dialog shows (a preview's
+    // scale, say): a press, a move with the button held or up, or a release.
+    enum class Mouse { Down, MoveDown, MoveUp, Up };
+    using PointOf = std::function<wxPoint(ADMDialogRef dialog)>;
+    Script& MouseAt(int32_t itemID, Mouse what, PointOf where, int32_t modifiers = 0);
     // A click and a double click on an entry of a list box, by index, as the mouse gives them.
     Script& ClickEntry(int32_t itemID, int index);
     Script& DoubleClickEntry(int32_t itemID, int index);
@@ -98,6 +103,8 @@ public:
     Script& ReadVisible(int32_t itemID, bool* visible);
     Script& ReadEnabled(int32_t itemID, bool* enabled);
     Script& ReadPictureID(int32_t itemID, int32_t* pictureID);
+    // The cursor picture the item shows (0 for none set), and whether its control holds a loaded cursor.
+    Script& ReadCursor(int32_t itemID, int32_t* cursorID, bool* loaded = nullptr);
 
     std::vector<Step> steps;
 };

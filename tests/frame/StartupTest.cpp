@@ -150,12 +150,12 @@ const CommandRow kCommands[] = {
     {"Velosta Outline", &PluginGlobals::outlineMenu, 8, "No document is open."},
     {"Velosta Join Path", &PluginGlobals::joinPathMenu, 9, "No document is open."},
     {"Velosta Make Tombo", &PluginGlobals::tomboMenu, 10, "No document is open."},
-    {"Velosta Weed Tool", &PluginGlobals::weedToolMenu, 11},
+    {"Velosta Weed Tool", &PluginGlobals::weedToolMenu, 11, "No document is open."},
     {"Velosta Shadow", &PluginGlobals::shadowMenu, 12, "No document is open."},
     {"Velosta FilePlot", &PluginGlobals::filePlotMenu, 14, nullptr, nullptr, "<kSelectPlotFile>"},
     {"Velosta Chromadeck Output", &PluginGlobals::cqOutputMenu, 16},
     {"Velosta Move to Cut Layer", &PluginGlobals::moveToCutLayerMenu, 17, "No document is open."},
-    {"Velosta Weed Remove", &PluginGlobals::weedRemoveMenu, 0},
+    {"Velosta Weed Remove", &PluginGlobals::weedRemoveMenu, 0, "No document is open."},
     {"Velosta Shadow Remove", &PluginGlobals::shadowRemoveMenu, 0, "No document is open."},
 };
 

@@ -1,4 +1,4 @@
-// The three path tools in the real vhost with the real bundle: a dialog answered by a script changes the
+// The path tools and the weeding lines in the real vhost with the real bundle: a dialog answered by a script changes the
 // document, a cancel leaves the saved file byte for byte, and undo gives the document back.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -38,16 +38,21 @@ TEST(PathToolsInVhost, ScriptedDialogsChangeTheDocumentCancelKeepsItAndUndoResto
            "s\tVelosta51\tVersionNumber\t8.4.1\nb\tVelosta51\tOnlineInfoCheck\t0\n";
     std::ofstream(dir + "/ok.txt") << "click 1\n";
     std::ofstream(dir + "/cancel.txt") << "click 2\n";
+    // The weeding dialog's OK and Cancel are items 3 and 4.
+    std::ofstream(dir + "/weed-ok.txt") << "click 3\n";
+    std::ofstream(dir + "/weed-cancel.txt") << "click 4\n";
     const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS, documents = std::string(VELOSTA_ARTWORK_SOURCE_DIR) +
                                                                         "/testing/documents/";
     struct Case {
         const char* menu;
         const char* document;
         const char* changed;   // a text the changed file holds
+        const char* scripts = "";   // the prefix of its dialog scripts
     } cases[] = {
         {"Velosta Filter Trapping", "trap-colours.svg", "<g>"},
         {"Velosta Outline", "frame-art.svg", "inkscape:label=\"Outline Layer 1\""},
         {"Velosta Join Path", "join-pieces.svg", " Z\""},
+        {"Velosta Weed Tool", "weed-art.svg", "TolvarVelostaWeedTag", "weed-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
@@ -55,7 +60,7 @@ TEST(PathToolsInVhost, ScriptedDialogsChangeTheDocumentCancelKeepsItAndUndoResto
             SCOPED_TRACE(answer);
             const std::string command = "\"" + build + "/host/vhost\" --plugins \"" + build + "/plugins\" --prefs \"" +
                                         dir + "\" --open \"" + documents + c.document + "\" --save \"" + dir +
-                                        "/before.svg\" --select-all --dialog-script \"" + dir + "/" + answer +
+                                        "/before.svg\" --select-all --dialog-script \"" + dir + "/" + c.scripts + answer +
                                         ".txt\" --menu \"" + c.menu + "\" --save \"" + dir + "/after.svg\" --undo --save \"" +
                                         dir + "/undone.svg\"";
             std::string output;

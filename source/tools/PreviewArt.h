@@ -1,0 +1,16 @@
+// Document art drawn into the previews of the tool dialogs: the host's art drawing into an image port,
+// whose covered pixels are copied onto a dialog image.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ADMTypes.h"
+#include "AIGeometry.h"
+
+// Draws each art (with everything it holds) through the matrix into a port of the image's size and copies
+// the pixels the art covers onto the image; pixels that no art covers keep what the image held. With
+// thinOutlines every path's stroke shows 0.4 pixels wide whatever its own width (it is put back after).
+// Errors are raised; the port is destroyed on every way out.
+void DrawArtsIntoImage(ADMImageRef image, int32_t width, int32_t height, const std::vector<AIArtHandle>& arts,
+                       const AIRealMatrix& matrix, bool thinOutlines);

@@ -1,0 +1,850 @@
+// Weeding lines: the command that prepares copies of the selection, the dialog that lays the frame and the
+// lines out over them with a preview the user clicks and drags in, the trim of the lines at the artwork,
+// and the removal command.
+#include "Weed.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "ADMBasic.h"
+#include "ADMDialog.h"
+#include "ADMDrawer.h"
+#include "ADMImage.h"
+#include "ADMItem.h"
+#include "ADMNotifier.h"
+#include "ADMTracker.h"
+#include "AIArt.h"
+#include "AIBlendStyle.h"
+#include "AILayer.h"
+#include "AIPath.h"
+#include "AIPathStyle.h"
+#include "AITag.h"
+#include "AIUndo.h"
+#include "ArtPreparation.h"
+#include "CautionDialogs.h"
+#include "DialogLayout.h"
+#include "ErrorAlerts.h"
+#include "ErrorCodes.h"
+#include "ExceptionFrames.h"
+#include "Globals.h"
+#include "HostOperations.h"
+#include "HostSuites.h"
+#include "Matrices.h"
+#include "Preferences.h"
+#include "PreviewArt.h"
+#include "Selection.h"
+#include "ToolServices.h"
+
+namespace {
+
+enum WeedItem : ADMInt32 {
+    kDummy1Item = 1,
+    kDummy2Item = 2,
+    kOKItem = 3,
+    kCancelItem = 4,
+    kClearItem = 6,
+    kHorizontalDirectionItem = 8,
+    kVerticalDirectionItem = 9,
+    kPreviewItem = 10,
+    kWidthOffsetItem = 12,
+    kHeightOffsetItem = 14,
+    kFreeItem = 16,
+    kDivideItem = 17,
+    kDistanceItem = 18,
+    kHorizontalDivideItem = 20,
+    kVerticalDivideItem = 22,
+    kWidthDistanceItem = 24,
+    kHeightDistanceItem = 26,
+};
+
+enum WeedStyle { kObjectStyle = 0, kLineStyle = 1, kTrimObjectStyle = 2, kTrimLineStyle = 3, kFinishedFrameStyle = 4 };
+
+constexpr ADMInt32 kArrowCursor = 128;
+constexpr ADMInt32 kOverVerticalCursor = 140;
+constexpr ADMInt32 kOverHorizontalCursor = 141;
+constexpr ADMInt32 kAddHorizontalCursor = 142;
+constexpr ADMInt32 kAddVerticalCursor = 143;
+constexpr int32_t kHitSlack = 3;   // pixels either side of a line that still hit it
+constexpr AIReal kHairline = 9.9999997e-06f;
+constexpr AIReal kStyleResolution = 800;
+
+WeedState st{};
+AIArtHandle baseArt = nullptr;
+ADMRect previewBounds = {0, 0, 0, 0};
+AIArtHandle sMoveArt = nullptr;
+bool sMoveDirection = false;
+
+ADMItemRef ItemOf(ADMDialogRef dialog, ADMInt32 id) {
+    ADMItemRef item = sADMDialog->GetItem(dialog, id);
+    if (item == nullptr) Exception(kUnknownErr);
+    return item;
+}
+
+int16_t TypeOf(AIArtHandle art) {
+    int16_t type = kUnknownArt;
+    Exception(sAIArt->GetArtType(art, &type));
+    return type;
+}
+
+bool Exists(AIArtHandle art) { return art != nullptr && sAIArt->ValidArt(art, true); }
+
+AIArtHandle ParentOf(AIArtHandle art) {
+    AIArtHandle parent = nullptr;
+    Exception(sAIArt->GetArtParent(art, &parent));
+    return parent;
+}
+
+bool IsInside(AIArtHandle art, AIArtHandle group) {
+    for (AIArtHandle a = ParentOf(art); a != nullptr; a = ParentOf(a))
+        if (a == group) return true;
+    return false;
+}
+
+AIRealRect BoundsOf(AIArtHandle art) {
+    AIRealRect r{};
+    Exception(sAIArt->GetArtBounds(art, &r));
+    return r;
+}
+
+void Select(AIArtHandle art, bool selected) { Exception(SetDeepAttr(art, kArtSelected, selected ? kArtSelected : 0)); }
+
+void Lock(const std::vector<AIArtHandle>& arts, bool locked) {
+    for (AIArtHandle art : arts)
+        if (Exists(art)) Exception(sAIArt->SetArtUserAttr(art, kArtLocked, locked ? kArtLocked : 0));
+}
+
+// The selected objects that have a parent. A layer's own group has no parent: it is left out here rather
+// than deselected, because deselecting a container in the host deselects everything it holds.
+std::vector<AIArtHandle> SelectedWithParent() {
+    std::vector<AIArtHandle> all;
+    Exception(GetSelectedArtVector(&all));
+    std::vector<AIArtHandle> out;
+    for (AIArtHandle art : all)
+        if (ParentOf(art) != nullptr) out.push_back(art);
+    return out;
+}
+
+AIPathStyle GetWeedPathStyle(int style) {
+    AIPathStyle s{};
+    s.fillPaint = true;
+    s.strokePaint = true;
+    switch (style) {
+    case kTrimObjectStyle:
+        s.fill.color.kind = kFourColor;
+        s.fill.color.c.f = AIFourColorStyle{1, 0, 0, 0};
+        s.stroke.color = s.fill.color;
+        break;
+    case kTrimLineStyle:
+        s.fill.color.kind = kGrayColor;
+        s.fill.color.c.g.gray = 1;
+        s.stroke.color.kind = kGrayColor;
+        s.stroke.color.c.g.gray = 0;
+        break;
+    case kFinishedFrameStyle:
+        s.fillPaint = false;
+        s.fill.color.kind = kGrayColor;
+        s.fill.color.c.g.gray = 0;
+        s.stroke.color.kind = kGrayColor;
+        s.stroke.color.c.g.gray = 1;
+        break;
+    default:
+        s.fill.color.kind = kGrayColor;
+        s.fill.color.c.g.gray = 0;
+        s.stroke.color.kind = kGrayColor;
+        s.stroke.color.c.g.gray = 1;
+        break;
+    }
+    s.fill.overprint = false;
+    s.stroke.overprint = false;
+    s.stroke.width = kHairline;
+    s.stroke.dash.length = 0;
+    s.stroke.cap = kButtCap;
+    s.stroke.join = kMiterJoin;
+    s.stroke.miterLimit = 4;
+    s.clip = false;
+    s.lockClip = false;
+    s.evenodd = false;
+    s.resolution = kStyleResolution;
+    return s;
+}
+
+void SetWeedStyle(const std::vector<AIArtHandle>& arts, int style) {
+    const AIPathStyle s = GetWeedPathStyle(style);
+    for (AIArtHandle art : arts) {
+        if (!Exists(art) || TypeOf(art) != kPathArt) continue;
+        Exception(sAIPathStyle->SetPathStyle(art, &s));
+        Exception(sAIBlendStyle->SetOpacity(art, 1.0));
+    }
+}
+
+AIPathSegment Smooth(const AIRealPoint& p) { return AIPathSegment{p, p, p, false}; }
+
+void SetLine(AIArtHandle line, const AIRealPoint& a, const AIRealPoint& b) {
+    const AIPathSegment segments[2] = {Smooth(a), Smooth(b)};
+    Exception(sAIPath->SetPathSegments(line, 0, 2, segments));
+}
+
+AIArtHandle NewLine(const AIRealPoint& a, const AIRealPoint& b) {
+    AIArtHandle line = nullptr;
+    Exception(sAIArt->NewArt(kPathArt, kPlaceBelow, baseArt, &line));
+    SetWeedStyle({line}, kLineStyle);
+    Exception(sAIPath->SetPathSegmentCount(line, 2));
+    SetLine(line, a, b);
+    Exception(sAIPath->SetPathClosed(line, false));
+    return line;
+}
+
+AIRealRect FrameBounds() {
+    if (!Exists(st.frameArt)) Exception(kUnknownErr);
+    return BoundsOf(st.frameArt);
+}
+
+void ClearWeedLine() {
+    for (auto* lines : {&st.horizontalLineArts, &st.verticalLineArts}) {
+        for (AIArtHandle line : *lines)
+            if (Exists(line)) Exception(sAIArt->DisposeArt(line));
+        lines->clear();
+    }
+}
+
+void MakeFrameArt() {
+    if (Exists(st.frameArt)) Exception(sAIArt->DisposeArt(st.frameArt));
+    st.frameArt = nullptr;
+    AIArtHandle frame = nullptr;
+    Exception(sAIArt->NewArt(kPathArt, kPlaceAboveAll, nullptr, &frame));
+    st.frameArt = frame;
+    SetWeedStyle({frame}, kLineStyle);
+    const AIRealRect& b = st.objectBounds;
+    const float w = g->weedWidthOffset, h = g->weedHeightOffset;
+    const AIPathSegment corners[4] = {
+        AIPathSegment{{b.left - w, b.bottom - h}, {b.left - w, b.bottom - h}, {b.left - w, b.bottom - h}, true},
+        AIPathSegment{{b.left - w, b.top + h}, {b.left - w, b.top + h}, {b.left - w, b.top + h}, true},
+        AIPathSegment{{b.right + w, b.top + h}, {b.right + w, b.top + h}, {b.right + w, b.top + h}, true},
+        AIPathSegment{{b.right + w, b.bottom - h}, {b.right + w, b.bottom - h}, {b.right + w, b.bottom - h}, true},
+    };
+    Exception(sAIPath->SetPathSegmentCount(frame, 4));
+    Exception(sAIPath->SetPathSegments(frame, 0, 4, corners));
+    Exception(sAIPath->SetPathClosed(frame, true));
+}
+
+AIRealPoint LinePoint(AIArtHandle line, int16_t index) {
+    AIPathSegment s{};
+    Exception(sAIPath->GetPathSegments(line, index, 1, &s));
+    return s.p;
+}
+
+// Free lines follow the frame: those on or outside its edges go, the rest reach across it again.
+void AdjustLineArt() {
+    const AIRealRect f = FrameBounds();
+    for (bool vertical : {false, true}) {
+        std::vector<AIArtHandle>& lines = vertical ? st.verticalLineArts : st.horizontalLineArts;
+        std::vector<AIArtHandle> kept;
+        for (AIArtHandle line : lines) {
+            if (!Exists(line)) continue;
+            const AIRealPoint p = LinePoint(line, 0);
+            if (vertical ? (p.h <= f.left || p.h >= f.right) : (p.v <= f.bottom || p.v >= f.top)) {
+                Exception(sAIArt->DisposeArt(line));
+                continue;
+            }
+            if (vertical) SetLine(line, {p.h, f.top}, {p.h, f.bottom});
+            else SetLine(line, {f.left, p.v}, {f.right, p.v});
+            kept.push_back(line);
+        }
+        lines = kept;
+    }
+}
+
+void MakeLineArt() {
+    if (g->weedType == 0) {
+        AdjustLineArt();
+        return;
+    }
+    ClearWeedLine();
+    const AIRealRect f = FrameBounds();
+    float dx = 0, dy = 0;
+    if (g->weedType == 1) {
+        dx = (float)(((double)f.right - f.left) / g->weedHorizontalDivide);
+        dy = (float)(((double)f.top - f.bottom) / g->weedVerticalDivide);
+    } else {
+        dx = g->weedWidthDistance;
+        dy = g->weedHeightDistance;
+    }
+    // A spacing too small to move the position on (far beyond the sheet) ends the lines as well.
+    if (f.top - f.bottom > dy) {
+        for (float p = dy; f.top - f.bottom > p;) {
+            st.horizontalLineArts.push_back(NewLine({f.left, f.top - p}, {f.right, f.top - p}));
+            const float next = p + dy;
+            if (!(next > p)) break;
+            p = next;
+        }
+    }
+    if (f.right - f.left > dx) {
+        for (float p = dx; f.right - f.left > p;) {
+            st.verticalLineArts.push_back(NewLine({f.left + p, f.top}, {f.left + p, f.bottom}));
+            const float next = p + dx;
+            if (!(next > p)) break;
+            p = next;
+        }
+    }
+}
+
+void AddLineArt(const AIRealPoint& point, bool vertical) {
+    const AIRealRect f = FrameBounds();
+    if (!(point.h > f.left && point.h < f.right && point.v > f.bottom && point.v < f.top)) return;
+    if (vertical) st.verticalLineArts.push_back(NewLine({point.h, f.top}, {point.h, f.bottom}));
+    else st.horizontalLineArts.push_back(NewLine({f.left, point.v}, {f.right, point.v}));
+}
+
+// Moves the line through the point; true when the point lies on or beyond the frame's edges across it.
+bool MoveLineArt(AIArtHandle line, const AIRealPoint& point, bool vertical) {
+    if (!Exists(line)) Exception(kUnknownErr);
+    const AIRealRect f = FrameBounds();
+    AIPathSegment s[2];
+    Exception(sAIPath->GetPathSegments(line, 0, 2, s));
+    if (vertical) {
+        if (s[0].p.h != point.h || s[1].p.h != point.h) {
+            for (AIPathSegment& seg : s) seg.p.h = seg.in.h = seg.out.h = point.h;
+            Exception(sAIPath->SetPathSegments(line, 0, 2, s));
+        }
+        return point.h <= f.left || point.h >= f.right;
+    }
+    if (s[0].p.v != point.v || s[1].p.v != point.v) {
+        for (AIPathSegment& seg : s) seg.p.v = seg.in.v = seg.out.v = point.v;
+        Exception(sAIPath->SetPathSegments(line, 0, 2, s));
+    }
+    return point.v <= f.bottom || point.v >= f.top;
+}
+
+void RemoveLineArt(AIArtHandle line) {
+    for (auto* lines : {&st.horizontalLineArts, &st.verticalLineArts}) {
+        auto at = std::find(lines->begin(), lines->end(), line);
+        if (at == lines->end()) continue;
+        lines->erase(at);
+        if (Exists(line)) Exception(sAIArt->DisposeArt(line));
+        return;
+    }
+    Exception(kUnknownErr);
+}
+
+AIArtHandle GetMostBelowArt(const std::vector<AIArtHandle>& arts) {
+    AIArtHandle below = arts.empty() ? nullptr : arts.front();
+    for (AIArtHandle art : arts) {
+        if (art == below) continue;
+        int16_t order = kUnknownOrder;
+        Exception(sAIArt->GetArtOrder(below, art, &order));
+        if (order == kFirstBeforeSecond) below = art;
+    }
+    return below;
+}
+
+AIRealRect GetObjectBounds(const std::vector<AIArtHandle>& arts) {
+    AIRealRect all{};
+    bool first = true;
+    for (AIArtHandle art : arts) {
+        const AIRealRect r = BoundsOf(art);
+        if (first) {
+            all = r;
+            first = false;
+            continue;
+        }
+        all.left = std::min(all.left, r.left);
+        all.top = std::max(all.top, r.top);
+        all.right = std::max(all.right, r.right);
+        all.bottom = std::min(all.bottom, r.bottom);
+    }
+    return all;
+}
+
+// Closed, or more than one segment with the first and last anchors exactly equal.
+bool ClosePathCheck(AIArtHandle path) {
+    ASBoolean closed = false;
+    Exception(sAIPath->GetPathClosed(path, &closed));
+    if (closed) return true;
+    int16_t count = 0;
+    Exception(sAIPath->GetPathSegmentCount(path, &count));
+    if (count <= 1) return false;
+    const AIRealPoint a = LinePoint(path, 0), z = LinePoint(path, (int16_t)(count - 1));
+    return a.h == z.h && a.v == z.v;
+}
+
+void LineWidthCheck() {
+    std::vector<AIArtHandle> paths;
+    Exception(GetSelectedPathVector(&paths));
+    bool asked = false;
+    for (AIArtHandle path : paths) {
+        AIPathStyle style{};
+        Exception(sAIPathStyle->GetPathStyle(path, &style));
+        if (style.strokePaint && !asked) {
+            asked = true;
+            if (!Caution(kTrapStrokeCaution)) Exception(kUserCanceledErr);
+        }
+        if (!style.fillPaint && ClosePathCheck(path)) {
+            style.fillPaint = true;
+            style.fill.color.kind = kGrayColor;
+            style.fill.color.c.g.gray = 0;
+            Exception(sAIPathStyle->SetPathStyle(path, &style));
+        }
+    }
+}
+
+bool Needless(const AIPathStyle& s) {
+    auto process = [](const AIColor& c) { return c.kind == kFourColor || c.kind == kThreeColor; };
+    if (!s.fillPaint && !s.strokePaint) return true;
+    if (s.fillPaint && process(s.fill.color)) return true;
+    if (s.strokePaint && process(s.stroke.color)) return true;
+    return s.fillPaint && !s.strokePaint && s.stroke.color.kind == kThreeColor;
+}
+
+// The pieces of the objects go, the pieces of the lines stay; groups the trim left are dissolved.
+void RemoveNeedlessArt() {
+    std::vector<AIArtHandle> arts;
+    Exception(GetSelectedArtVector(&arts));
+    for (AIArtHandle art : arts) {
+        if (!Exists(art)) continue;
+        const int16_t type = TypeOf(art);
+        AIArtHandle parent = ParentOf(art);
+        if (type == kPathArt) {
+            AIPathStyle style{};
+            Exception(sAIPathStyle->GetPathStyle(art, &style));
+            if (!Needless(style)) continue;
+            const bool member = parent != nullptr && TypeOf(parent) == kCompoundPathArt;
+            Exception(sAIArt->DisposeArt(member ? parent : art));
+        } else if (type == kGroupArt && parent != nullptr) {
+            for (;;) {
+                AIArtHandle child = nullptr;
+                Exception(sAIArt->GetArtFirstChild(art, &child));
+                if (child == nullptr) break;
+                Exception(sAIArt->ReorderArt(child, kPlaceAbove, art));
+            }
+            Exception(sAIArt->DisposeArt(art));
+        }
+    }
+}
+
+// One pass of the trim: the objects, above the lines, cut them; the pieces of the lines are returned.
+std::vector<AIArtHandle> TrimLines(const std::vector<AIArtHandle>& objects, const std::vector<AIArtHandle>& lines) {
+    Exception(DeselectAll());
+    SetWeedStyle(objects, kTrimObjectStyle);
+    for (AIArtHandle art : objects) Select(art, true);
+    SetWeedStyle(lines, kTrimLineStyle);
+    for (AIArtHandle art : lines) Select(art, true);
+    Exception(PathTrim());
+    RemoveNeedlessArt();
+    std::vector<AIArtHandle> pieces = SelectedWithParent();
+    Exception(DeselectAll());
+    return pieces;
+}
+
+void ExecTrim() {
+    Lock({st.frameArt}, true);
+    Lock(st.verticalLineArts, true);
+    std::vector<AIArtHandle> duplicates;
+    for (AIArtHandle art : st.objectArts) {
+        AIArtHandle copy = nullptr;
+        Exception(sAIArt->DuplicateArt(art, kPlaceAboveAll, nullptr, &copy));
+        duplicates.push_back(copy);
+    }
+    Lock(duplicates, true);
+    st.horizontalLineArts = TrimLines(st.objectArts, st.horizontalLineArts);
+    Lock(st.horizontalLineArts, true);
+    Lock(st.verticalLineArts, false);
+    Lock(duplicates, false);
+    st.verticalLineArts = TrimLines(duplicates, st.verticalLineArts);
+    Lock(st.horizontalLineArts, false);
+    Lock({st.frameArt}, false);
+}
+
+void Tag(AIArtHandle art) { Exception(sAITag->SetTag(art, kWeedTag, "string", "")); }
+
+void WeedFinish() {
+    SetWeedStyle({st.frameArt}, kFinishedFrameStyle);
+    Tag(st.frameArt);
+    if (st.originalArts.empty()) Exception(kUnknownErr);
+    AIArtHandle group = nullptr;
+    Exception(sAIArt->NewArt(kGroupArt, kPlaceAbove, st.originalArts.front(), &group));
+    Tag(group);
+    for (AIArtHandle art : st.originalArts) {
+        if (!Exists(art) || IsInside(art, group)) continue;
+        Exception(sAIArt->ReorderArt(art, kPlaceInsideOnBottom, group));
+    }
+    for (auto* lines : {&st.horizontalLineArts, &st.verticalLineArts}) {
+        for (AIArtHandle line : *lines) {
+            if (!Exists(line)) continue;
+            Tag(line);
+            Exception(sAIArt->ReorderArt(line, kPlaceInsideOnBottom, group));
+        }
+    }
+    Exception(sAIArt->ReorderArt(st.frameArt, kPlaceInsideOnBottom, group));
+    Exception(DeselectAll());
+    Select(group, true);
+}
+
+// ---------------------------------------------------------------------------------------------- dialog
+
+bool UserChanged(ADMItemRef item, ADMNotifierRef notifier) {
+    sADMItem->DefaultNotify(item, notifier);
+    return sADMNotifier->IsNotifierType(notifier, kADMUserChangedNotifier);
+}
+
+void ShowError(int32_t err) {
+    if (err != 0 && err != kUserCanceledErr) ErrorAlert(err);
+}
+
+void NotifyPreview(ADMDialogRef dialog) { sADMItem->SendNotify(ItemOf(dialog, kPreviewItem), kADMUserChangedNotifier); }
+
+void ShowRadios(ADMDialogRef dialog) {
+    sADMItem->SetBooleanValue(ItemOf(dialog, kHorizontalDirectionItem), !g->weedDirection);
+    sADMItem->SetBooleanValue(ItemOf(dialog, kVerticalDirectionItem), g->weedDirection);
+    sADMItem->SetBooleanValue(ItemOf(dialog, kFreeItem), g->weedType == 0);
+    sADMItem->SetBooleanValue(ItemOf(dialog, kDivideItem), g->weedType == 1);
+    sADMItem->SetBooleanValue(ItemOf(dialog, kDistanceItem), g->weedType == 2);
+}
+
+// The lines made so far stay, as free lines.
+void SwitchToFree(ADMDialogRef dialog) {
+    sADMItem->SetBooleanValue(ItemOf(dialog, kFreeItem), true);
+    sADMItem->SetBooleanValue(ItemOf(dialog, kDivideItem), false);
+    sADMItem->SetBooleanValue(ItemOf(dialog, kDistanceItem), false);
+    sADMItem->SendNotify(ItemOf(dialog, kFreeItem), kADMUserChangedNotifier);
+}
+
+void WeedDummyNotifyProc(ADMItemRef, ADMNotifierRef) {}
+
+void WeedTypeRadioNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    const bool on = sADMItem->GetBooleanValue(item);
+    if (!UserChanged(item, notifier) || !on) return;
+    ShowError(WithExceptionFrame([&] {
+        ADMDialogRef dialog = sADMItem->GetDialog(item);
+        g->weedType = sADMItem->GetID(item) - kFreeItem;
+        ShowRadios(dialog);
+        sADMItem->Enable(ItemOf(dialog, kHorizontalDivideItem), g->weedType == 1);
+        sADMItem->Enable(ItemOf(dialog, kVerticalDivideItem), g->weedType == 1);
+        sADMItem->Enable(ItemOf(dialog, kWidthDistanceItem), g->weedType == 2);
+        sADMItem->Enable(ItemOf(dialog, kHeightDistanceItem), g->weedType == 2);
+        MakeLineArt();
+        NotifyPreview(dialog);
+    }));
+}
+
+void DirectionRadioNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    if (!UserChanged(item, notifier)) return;
+    ShowError(WithExceptionFrame([&] {
+        g->weedDirection = sADMItem->GetID(item) != kHorizontalDirectionItem;
+        ShowRadios(sADMItem->GetDialog(item));
+    }));
+}
+
+void WeedSizeEditNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    if (!UserChanged(item, notifier)) return;
+    ShowError(WithExceptionFrame([&] {
+        switch (sADMItem->GetID(item)) {
+        case kWidthOffsetItem:
+            g->weedWidthOffset = sADMItem->GetFloatValue(item);
+            MakeFrameArt();
+            break;
+        case kHeightOffsetItem:
+            g->weedHeightOffset = sADMItem->GetFloatValue(item);
+            MakeFrameArt();
+            break;
+        case kHorizontalDivideItem: g->weedHorizontalDivide = sADMItem->GetIntValue(item); break;
+        case kVerticalDivideItem: g->weedVerticalDivide = sADMItem->GetIntValue(item); break;
+        case kWidthDistanceItem: g->weedWidthDistance = sADMItem->GetFloatValue(item); break;
+        case kHeightDistanceItem: g->weedHeightDistance = sADMItem->GetFloatValue(item); break;
+        default: break;
+        }
+        MakeLineArt();
+        NotifyPreview(sADMItem->GetDialog(item));
+    }));
+}
+
+void WeedClearNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    if (!UserChanged(item, notifier)) return;
+    ShowError(WithExceptionFrame([&] {
+        ClearWeedLine();
+        SwitchToFree(sADMItem->GetDialog(item));
+    }));
+}
+
+void WeedOKNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    sADMItem->DefaultNotify(item, notifier);
+    ShowError(WithExceptionFrame([&] {
+        Exception(PutFloatPreference("WeedWidthOffset", g->weedWidthOffset));
+        Exception(PutFloatPreference("WeedHeightOffset", g->weedHeightOffset));
+        Exception(PutIntegerPreference("WeedType", g->weedType));
+        Exception(PutIntegerPreference("WeedHorizontalDivide", g->weedHorizontalDivide));
+        Exception(PutIntegerPreference("WeedVerticalDivide", g->weedVerticalDivide));
+        Exception(PutFloatPreference("WeedWidthDistance", g->weedWidthDistance));
+        Exception(PutFloatPreference("WeedHeightDistance", g->weedHeightDistance));
+        Exception(PutBooleanPreference("WeedDirection", g->weedDirection));
+    }));
+    sADMDialog->EndModal(sADMItem->GetDialog(item), 3, false);
+}
+
+void WeedCancelNotifyProc(ADMItemRef item, ADMNotifierRef) { sADMDialog->EndModal(sADMItem->GetDialog(item), 4, true); }
+
+// The line of the vector under the pointer (pixel positions truncated as the host's points are).
+AIArtHandle GetDraggableArt(const std::vector<AIArtHandle>& lines, const AIRealMatrix& m, const ADMPoint& pointer) {
+    for (AIArtHandle line : lines) {
+        if (!Exists(line)) continue;
+        AIRealPoint pa = LinePoint(line, 0), pb = LinePoint(line, 1), qa{}, qb{};
+        MatrixXformPoint(&m, &pa, &qa);
+        MatrixXformPoint(&m, &pb, &qb);
+        const ADMPoint a{(int16_t)qa.h, (int16_t)qa.v}, b{(int16_t)qb.h, (int16_t)qb.v};
+        const bool hit = a.y == b.y ? a.x <= pointer.x && pointer.x <= b.x && a.y - kHitSlack <= pointer.y &&
+                                          pointer.y <= b.y + kHitSlack
+                                    : a.x - kHitSlack <= pointer.x && pointer.x <= b.x + kHitSlack &&
+                                          a.y <= pointer.y && pointer.y <= b.y;
+        if (hit) return line;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const WeedState& CurrentWeedState() { return st; }
+
+void ClampWeedSettings() {
+    auto clamp = [](float& v, float low, float high) {
+        if (!(v >= low)) v = low;   // NaN too
+        if (v > high) v = high;
+    };
+    clamp(g->weedWidthOffset, 0, kWeedOffsetLimit);
+    clamp(g->weedHeightOffset, 0, kWeedOffsetLimit);
+    clamp(g->weedWidthDistance, kWeedMinDistance, kWeedOffsetLimit);
+    clamp(g->weedHeightDistance, kWeedMinDistance, kWeedOffsetLimit);
+    g->weedHorizontalDivide = std::clamp(g->weedHorizontalDivide, kWeedMinDivide, kWeedMaxDivide);
+    g->weedVerticalDivide = std::clamp(g->weedVerticalDivide, kWeedMinDivide, kWeedMaxDivide);
+}
+
+void MakeWeedPath2ScreenMatrix(AIRealMatrix* matrix) {
+    const AIRealRect f = FrameBounds();
+    const float w = f.right - f.left, h = f.top - f.bottom;
+    const float pw = (float)(previewBounds.right - previewBounds.left - 1);
+    const float ph = (float)(previewBounds.bottom - previewBounds.top - 1);
+    // A frame without extent in one direction is fitted by the other alone.
+    float s = std::fmin(w > 0 ? pw / w : INFINITY, h > 0 ? ph / h : INFINITY);
+    if (!std::isfinite(s) || s <= 0) s = 1;
+    const float mx = (pw - w * s) * 0.5f, my = (ph - h * s) * 0.5f;
+    *matrix = AIRealMatrix{s, 0, 0, -s, -f.left * s + mx + 0.5f, f.bottom * s + ph - my + 0.5f};
+}
+
+// The host's art drawing takes the map from the document (y up) to the port's pixels (y down) itself, so
+// the art is drawn through the same map that the hit tests use.
+void MakeWeedPreviewMatrix(AIRealMatrix* matrix) { MakeWeedPath2ScreenMatrix(matrix); }
+
+ASErr WeedToolDlgInitProc(ADMDialogRef dialog) {
+    int32_t err = WithExceptionFrame([&] {
+        MakeDialog(dialog, kWeedToolDlgID);
+        sADMItem->Show(ItemOf(dialog, kDummy1Item), false);
+        sADMItem->Show(ItemOf(dialog, kDummy2Item), false);
+        SetWeedStyle(st.objectArts, kObjectStyle);
+        st.objectBounds = GetObjectBounds(st.objectArts);
+        ADMItemRef preview = ItemOf(dialog, kPreviewItem);
+        sADMItem->GetLocalRect(preview, &previewBounds);
+        baseArt = GetMostBelowArt(st.objectArts);
+        sMoveArt = nullptr;
+        st.frameArt = nullptr;
+        ClampWeedSettings();
+        MakeFrameArt();
+        st.horizontalLineArts.clear();
+        st.verticalLineArts.clear();
+        MakeLineArt();
+        ShowRadios(dialog);
+        struct Field { ADMInt32 id; float low, high, value; };
+        for (const Field& f : {Field{kWidthOffsetItem, 0, kWeedOffsetLimit, g->weedWidthOffset},
+                               Field{kHeightOffsetItem, 0, kWeedOffsetLimit, g->weedHeightOffset},
+                               Field{kWidthDistanceItem, kWeedMinDistance, kWeedOffsetLimit, g->weedWidthDistance},
+                               Field{kHeightDistanceItem, kWeedMinDistance, kWeedOffsetLimit, g->weedHeightDistance}}) {
+            ADMItemRef item = ItemOf(dialog, f.id);
+            sADMItem->SetUnits(item, sADMBasic->GetAppUnits(0));
+            sADMItem->SetMinFloatValue(item, f.low);
+            sADMItem->SetMaxFloatValue(item, f.high);
+            sADMItem->SetFloatValue(item, f.value);
+            sADMItem->SetNotifyProc(item, WeedSizeEditNotifyProc);
+        }
+        for (ADMInt32 id : {kHorizontalDivideItem, kVerticalDivideItem}) {
+            ADMItemRef item = ItemOf(dialog, id);
+            sADMItem->SetUnits(item, kADMNoUnits);
+            sADMItem->SetMinIntValue(item, kWeedMinDivide);
+            sADMItem->SetMaxIntValue(item, kWeedMaxDivide);
+            sADMItem->SetIntValue(item, id == kHorizontalDivideItem ? g->weedHorizontalDivide : g->weedVerticalDivide);
+            sADMItem->SetNotifyProc(item, WeedSizeEditNotifyProc);
+        }
+        sADMItem->SetNotifyProc(ItemOf(dialog, kDummy1Item), WeedDummyNotifyProc);
+        sADMItem->SetNotifyProc(ItemOf(dialog, kDummy2Item), WeedDummyNotifyProc);
+        sADMItem->SetNotifyProc(ItemOf(dialog, kOKItem), WeedOKNotifyProc);
+        sADMItem->SetNotifyProc(ItemOf(dialog, kCancelItem), WeedCancelNotifyProc);
+        sADMItem->SetNotifyProc(ItemOf(dialog, kClearItem), WeedClearNotifyProc);
+        sADMItem->SetNotifyProc(ItemOf(dialog, kHorizontalDirectionItem), DirectionRadioNotifyProc);
+        sADMItem->SetNotifyProc(ItemOf(dialog, kVerticalDirectionItem), DirectionRadioNotifyProc);
+        for (ADMInt32 id : {kFreeItem, kDivideItem, kDistanceItem})
+            sADMItem->SetNotifyProc(ItemOf(dialog, id), WeedTypeRadioNotifyProc);
+        sADMItem->SetNotifyProc(preview, WeedPreviewNotifyProc);
+        sADMItem->SetDrawProc(preview, WeedPreviewDrawProc);
+        sADMItem->SetMask(preview, kADMButtonDownMask | kADMButtonUpMask | kADMMouseMovedDownMask | kADMMouseMovedUpMask);
+        sADMItem->SetTrackProc(preview, WeedPreviewTrackProc);
+        const ADMInt32 radio = g->weedType == 0 ? kFreeItem : g->weedType == 1 ? kDivideItem : kDistanceItem;
+        sADMItem->SetBooleanValue(ItemOf(dialog, radio), true);
+        sADMItem->SendNotify(ItemOf(dialog, radio), kADMUserChangedNotifier);
+    });
+    if (err != 0 && err != kUserCanceledErr) ErrorAlert(err);
+    return err;
+}
+
+void WeedPreviewNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    if (!UserChanged(item, notifier)) return;
+    sADMItem->Invalidate(item);
+}
+
+void WeedPreviewDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
+    ADMImageRef image = nullptr;
+    const int32_t err = WithExceptionFrame([&] {
+        ADMRect r{};
+        sADMItem->GetLocalRect(item, &r);
+        const int32_t width = r.right - r.left, height = r.bottom - r.top;
+        if (width <= 0 || height <= 0) return;
+        image = sADMImage->Create(width, height);
+        if (image == nullptr) Exception(kHostOutOfMemoryErr);
+        ADMDrawerRef off = sADMImage->BeginADMDrawer(image);
+        const ADMRect all{0, 0, width, height};
+        sADMDrawer->SetADMColor(off, kADMButtonFaceColor);
+        sADMDrawer->FillRect(off, &all);
+        sADMImage->EndADMDrawer(image);
+        std::vector<AIArtHandle> arts;
+        if (Exists(st.frameArt)) arts.push_back(st.frameArt);
+        for (const auto* lines : {&st.horizontalLineArts, &st.verticalLineArts})
+            for (AIArtHandle line : *lines)
+                if (Exists(line)) arts.push_back(line);
+        for (auto at = st.objectArts.rbegin(); at != st.objectArts.rend(); ++at)
+            if (Exists(*at)) arts.push_back(*at);
+        AIRealMatrix matrix{};
+        MakeWeedPreviewMatrix(&matrix);
+        DrawArtsIntoImage(image, width, height, arts, matrix, true);
+        const ADMPoint origin{0, 0};
+        sADMDrawer->DrawADMImage(drawer, image, &origin);
+    });
+    if (image != nullptr) sADMImage->Destroy(image);
+    ShowError(err);
+}
+
+ASBoolean WeedPreviewTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
+    ShowError(WithExceptionFrame([&] {
+        ADMDialogRef dialog = sADMItem->GetDialog(item);
+        ADMPoint pointer{};
+        sADMTracker->GetPoint(tracker, &pointer);
+        const ADMMouseState mouse = sADMTracker->GetMouseState(tracker);
+        const ADMAction action = sADMTracker->GetAction(tracker);
+        AIRealMatrix m{};
+        MakeWeedPath2ScreenMatrix(&m);
+        const AIRealPoint at{(float)pointer.x + 0.5f, (float)pointer.y + 0.5f};
+        AIRealPoint p{};
+        MatrixInvertXformPoint(&m, &at, &p);
+        if (mouse == 0) {
+            ADMInt32 cursor = kArrowCursor;
+            const AIRealRect f = FrameBounds();
+            if (GetDraggableArt(st.horizontalLineArts, m, pointer) != nullptr) cursor = kOverHorizontalCursor;
+            else if (GetDraggableArt(st.verticalLineArts, m, pointer) != nullptr) cursor = kOverVerticalCursor;
+            else if (p.h >= f.left && p.h <= f.right && p.v >= f.bottom && p.v <= f.top)
+                cursor = g->weedDirection ? kAddVerticalCursor : kAddHorizontalCursor;
+            sADMItem->SetCursorID(item, g->pluginRef, cursor);
+        }
+        if (action == kADMButtonDownAction) {
+            sMoveDirection = false;
+            sMoveArt = GetDraggableArt(st.horizontalLineArts, m, pointer);
+            if (sMoveArt == nullptr) {
+                sMoveArt = GetDraggableArt(st.verticalLineArts, m, pointer);
+                sMoveDirection = sMoveArt != nullptr;
+            }
+            if (sMoveArt == nullptr) AddLineArt(p, g->weedDirection);
+            SwitchToFree(dialog);
+        }
+        bool outside = false;
+        if ((mouse == 1 || action == kADMButtonUpAction) && Exists(sMoveArt)) {
+            outside = MoveLineArt(sMoveArt, p, sMoveDirection);
+            NotifyPreview(dialog);
+        }
+        if (action == kADMButtonUpAction && sMoveArt != nullptr) {
+            if (outside) {
+                RemoveLineArt(sMoveArt);
+                NotifyPreview(dialog);
+            }
+            sMoveArt = nullptr;
+        }
+    }));
+    return true;
+}
+
+void WeedTool() {
+    int32_t err = WithExceptionFrame([] {
+        st = WeedState{};
+        Exception(DeselectPluginArtInside());
+        st.originalArts = SelectedWithParent();
+        AILayerHandle layer = nullptr;
+        Exception(sAILayer->GetCurrentLayer(&layer));
+        Exception(CopySelectedArtToLayer(layer));
+        Exception(ExpandArtStyle(true));
+        for (;;) {
+            int64_t found = 0;
+            Exception(ExpandPluginArt(true, &found));
+            if (found == 0) break;
+        }
+        Exception(ExpandArtStyle(true));
+        Exception(OutlineOfText(true));
+        Exception(DeleteNullPath());
+        Exception(CheckImpossibleArt(false));
+        Exception(ClippingManagement(true));
+        if (GetSelectedPathCount() == 0) {
+            Message(kPathNotSelectCaution);
+            Exception(kUserCanceledErr);
+        }
+        LineWidthCheck();
+        Exception(PathMerge());
+        Exception(ReleaseCompound());
+        Exception(GetSelectedPathVector(&st.objectArts));
+        Exception(DeselectAll());
+
+        const ADMInt32 result = sADMDialog->Modal(g->pluginRef, "Velosta Weed Tool Dialog", kWeedDialogHostID,
+                                                  kADMModalDialogStyle, WeedToolDlgInitProc, nullptr);
+        if (result != 3) Exception(kUserCanceledErr);
+        ExecTrim();
+        WeedFinish();
+    });
+    st.originalArts.clear();
+    st.objectArts.clear();
+    st.horizontalLineArts.clear();
+    st.verticalLineArts.clear();
+    sMoveArt = nullptr;
+    if (err == 0) return;
+    if (err != kUserCanceledErr) ErrorAlert(err);
+    if (sAIUndo != nullptr) sAIUndo->UndoChanges();
+}
+
+void WeedRemove() {
+    int32_t err = WithExceptionFrame([] {
+        std::vector<AIArtHandle> arts;
+        Exception(GetSelectedArtVector(&arts));
+        bool found = false;
+        for (AIArtHandle art : arts) {
+            if (!Exists(art) || !HasArtTag(art, kWeedTag)) continue;
+            found = true;
+            if (TypeOf(art) == kGroupArt) {
+                for (;;) {
+                    AIArtHandle child = nullptr;
+                    Exception(sAIArt->GetArtFirstChild(art, &child));
+                    if (child == nullptr) break;
+                    Exception(sAIArt->ReorderArt(child, kPlaceAbove, art));
+                }
+            }
+            Exception(sAIArt->DisposeArt(art));
+        }
+        if (!found) {
+            Message(kWeedRemoveCaution);
+            Exception(kUserCanceledErr);
+        }
+    });
+    if (err == 0) return;
+    if (err != kUserCanceledErr) ErrorAlert(err);
+    if (sAIUndo != nullptr) sAIUndo->UndoChanges();
+}
