@@ -80,7 +80,7 @@ TEST(Generation, StartsOnlyUnderItsHostVersions) {
 }
 
 TEST(Generation, TheDialogManagerIsTheHostsAndTheLocaleStaysTheHosts) {
-    HostDialogPlugin plugin(HostVersion(kLowestHostVersion == 13.0f ? 13 : 15));
+    HostDialogPlugin plugin(HostVersion(kStartingHostVersion));
     ASSERT_TRUE(plugin.Serving());
     // The host set its locale before it loaded the plug-in; start-up leaves it so.
     ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
@@ -124,7 +124,7 @@ TEST(Generation, VhostServesTheDialogManagerToTheBundle) {
     TempFolder preferences;
     const std::string vhost = BuildDir() + "/host/vhost --plugins '" + BuildDir() + "/plugins' --prefs '" +
                               preferences.Path() + "' --batch --version " +
-                              std::string(kLowestHostVersion == 13.0f ? "13" : "15");
+                              std::to_string(kStartingHostVersion);
     const std::string run = Output(vhost + " --menu 'Velosta Setup' --menu 'Velosta Launcher' 2>&1; echo exit=$?");
     EXPECT_NE(run.find("start-up of Velosta"), std::string::npos) << run;
     EXPECT_NE(run.find("dialog \"Velosta Settings\" cancelled"), std::string::npos) << run;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FrameTestHost.h"
+#include "HostGeneration.h"
 
 // The host (with its dialog manager) and the plug-in's entry, not started yet.
 class HostDialogPlugin {
@@ -20,6 +21,9 @@ private:
     std::unique_ptr<InProcessPlugin> fPlugin;
     bool fServing = false;
 };
+
+// A host major version that the generation starts under.
+constexpr ASInt32 kStartingHostVersion = kLowestHostVersion == 13.0f ? 13 : 15;
 
 // The options of a plug-in started by a host of the given major version.
 inline InProcessPlugin::Options HostVersion(ASInt32 version) {

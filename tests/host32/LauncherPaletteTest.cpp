@@ -87,7 +87,7 @@ struct PaletteRun {
     }
     static InProcessPlugin::Options Options(const std::string& preferences) {
         InProcessPlugin::Options options;
-        options.version = 15;
+        options.version = kStartingHostVersion;
         options.preferencesFolder = preferences;
         return options;
     }

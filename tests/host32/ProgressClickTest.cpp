@@ -16,7 +16,7 @@
 #include "WxADMDialog.h"
 
 TEST(ProgressClick, ARealClickOnCancelIsFoundWhilePolling) {
-    HostDialogPlugin plugin(HostVersion(15));
+    HostDialogPlugin plugin(HostVersion(kStartingHostVersion));
     ASSERT_TRUE(plugin.Serving()) << "the toolkit did not start (tests run under Xvfb)";
     ASSERT_EQ(plugin->Startup(), 0);
     acquireSuites(g->basicSuite);

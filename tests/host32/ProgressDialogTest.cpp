@@ -46,7 +46,7 @@ protected:
             plugin->Shutdown();
         }
     }
-    HostDialogPlugin plugin{HostVersion(15)};
+    HostDialogPlugin plugin{HostVersion(kStartingHostVersion)};
 };
 
 // The bar as the draw procedure paints it into an image of the bar's size.

@@ -62,7 +62,7 @@ protected:
         *path = err == 0 ? std::string(buffer) : std::string(buffer, strnlen(buffer, sizeof buffer));
         return err;
     }
-    HostDialogPlugin plugin{HostVersion(15)};
+    HostDialogPlugin plugin{HostVersion(kStartingHostVersion)};
     TempFolder folder;
 };
 
