@@ -321,13 +321,17 @@ void WxInvalidate(ADMItemRef item)
     }
 }
 
+// Redraws the item at once, not at the next idle time.
 void WxUpdate(ADMItemRef item)
 {
     if (wxWindow* window = W(item)) {
-        if (dynamic_cast<WxFrameBox*>(window) != nullptr && window->GetParent() != nullptr)
+        if (WxFrameBox* frame = dynamic_cast<WxFrameBox*>(window); frame != nullptr && window->GetParent() != nullptr) {
+            frame->RefreshOnDialog();
             window->GetParent()->Update();
-        else
+        } else {
+            window->Refresh(true);
             window->Update();
+        }
     }
 }
 

@@ -1,6 +1,11 @@
 // The dialog side of the plug-in, brought up by hand for the gallery, the layout tests and benchmarks.
 #include "LayoutHarness.h"
 
+#include <initializer_list>
+
+#include "HostGeneration.h"
+#include "HostSuiteRegistry.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -101,8 +106,20 @@ bool StartLayoutHarness()
     if (!dialogrunner::StartToolkit())
         return false;
     wxInitAllImageHandlers();
-    // The dialog-manager suites come from the plug-in's own dialog layer, as the entry arranges it.
+    // The dialog-manager suites come from the plug-in's own dialog layer, as the entry arranges it; where the
+    // host serves them, the host serves the same layer's tables.
     gFrameHooks.acquireOwnSuite = AcquireWxSuite;
+    if constexpr (kHostServesDialogManager) {
+        for (const char* name : {kADMBasicSuite, kADMDialogSuite, kADMItemSuite, kADMDrawerSuite, kADMNotifierSuite,
+                                 kADMIconSuite, kADMListSuite, kADMEntrySuite, kADMTrackerSuite, kADMImageSuite,
+                                 kADMDialogGroupSuite, kADMHostSuite}) {
+            for (ASInt32 version = 1; version <= 7; ++version) {
+                const void* table = nullptr;
+                if (AcquireWxSuite(name, version, &table) == kNoErr && table != nullptr)
+                    HostSuites().AddSuite(name, version, table);
+            }
+        }
+    }
     acquireSuites(HostBasicSuite());
 
     std::snprintf(g->language, sizeof g->language, "%s", "ENGLISH");
