@@ -32,11 +32,11 @@ struct MacEventSuite {
 
 // The file record of the 32-bit hosts: volume, parent folder id and the name as a length byte and at most
 // 63 bytes in the system's 8-bit encoding.
-typedef struct _t_MacFileSpec {
+typedef struct _t_MacFileRecord {
     int16_t vRefNum;
     int32_t parID;
     uint8_t name[64];
-} MacFileSpec;
+} MacFileRecord;
 
 // A reference to a folder that the file manager resolved.
 typedef struct _t_MacFolderRef {
@@ -61,10 +61,10 @@ struct MacFileSuite {
     // The host's own conversion of a file record to a path (what the user suite offers the 32-bit
     // plug-ins): never fails for a record with a name; an unknown folder gives the name under the host's
     // temporary folder. At most size - 1 bytes and a zero.
-    ASErr (*FileSpecToPath)(const MacFileSpec* spec, char* path, size_t size);
+    ASErr (*FileRecordToPath)(const MacFileRecord* fileRecord, char* path, size_t size);
     // The file dialogs and the temporary folder of the 32-bit hosts hand out file records.
-    ASErr (*OpenFileDialog)(const char* title, MacFileSpec* spec);
-    ASErr (*SaveFileDialog)(const char* title, const char* defaultName, MacFileSpec* spec);
+    ASErr (*OpenFileDialog)(const char* title, MacFileRecord* fileRecord);
+    ASErr (*SaveFileDialog)(const char* title, const char* defaultName, MacFileRecord* fileRecord);
     // The system's temporary folder: its volume and its own folder id (a file in it names that id).
     ASErr (*TemporaryFolder)(int16_t* vRefNum, int32_t* dirID);
 };

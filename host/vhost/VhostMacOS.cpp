@@ -82,13 +82,13 @@ ASErr FolderRefMakePath(const MacFolderRef* ref, char* path, uint32_t max) {
 }
 
 // The host's conversion knows every folder id it handed out, whether the folder is still there or not.
-ASErr FileSpecToPath(const MacFileSpec* spec, char* path, size_t size) {
-    if (spec == nullptr || path == nullptr || size == 0) return kSPBadParameterError;
+ASErr FileRecordToPath(const MacFileRecord* fileRecord, char* path, size_t size) {
+    if (fileRecord == nullptr || path == nullptr || size == 0) return kSPBadParameterError;
     path[0] = '\0';
-    auto found = sFolders.find(spec->parID);
+    auto found = sFolders.find(fileRecord->parID);
     if (found == sFolders.end()) return kMacDirNotFoundErr;
-    const size_t nameLength = spec->name[0] < 63 ? spec->name[0] : 63;
-    const std::string name(reinterpret_cast<const char*>(spec->name + 1), nameLength);
+    const size_t nameLength = fileRecord->name[0] < 63 ? fileRecord->name[0] : 63;
+    const std::string name(reinterpret_cast<const char*>(fileRecord->name + 1), nameLength);
     const std::string full = (found->second == "/" ? std::string() : found->second) + "/" + name;
     if (full.size() >= size) return kMacBufferTooSmallErr;
     std::memcpy(path, full.c_str(), full.size() + 1);
@@ -96,16 +96,16 @@ ASErr FileSpecToPath(const MacFileSpec* spec, char* path, size_t size) {
 }
 
 // A path (UTF-8) as a file record; the name is kept in the bytes it has (at most 63).
-ASErr RecordOfPath(const std::string& path, MacFileSpec* spec) {
+ASErr RecordOfPath(const std::string& path, MacFileRecord* fileRecord) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return kSPBadParameterError;
     const std::string name = path.substr(slash + 1);
     if (name.empty() || name.size() > 63) return kSPBadParameterError;
-    *spec = {};
-    spec->vRefNum = kStartupVolume;
-    spec->parID = VhostFolderID(path.substr(0, slash));
-    spec->name[0] = (uint8_t)name.size();
-    std::memcpy(spec->name + 1, name.data(), name.size());
+    *fileRecord = {};
+    fileRecord->vRefNum = kStartupVolume;
+    fileRecord->parID = VhostFolderID(path.substr(0, slash));
+    fileRecord->name[0] = (uint8_t)name.size();
+    std::memcpy(fileRecord->name + 1, name.data(), name.size());
     return kNoErr;
 }
 
@@ -116,20 +116,20 @@ const AIUserSuite* User() {
     return static_cast<const AIUserSuite*>(suite);
 }
 
-ASErr OpenFileDialog(const char* title, MacFileSpec* spec) {
+ASErr OpenFileDialog(const char* title, MacFileRecord* fileRecord) {
     const AIUserSuite* user = User();
-    if (spec == nullptr || user == nullptr) return kSPBadParameterError;
+    if (fileRecord == nullptr || user == nullptr) return kSPBadParameterError;
     char path[4096] = "";
     if (ASErr err = user->OpenFileDialog(title, path, sizeof path)) return err;
-    return RecordOfPath(path, spec);
+    return RecordOfPath(path, fileRecord);
 }
 
-ASErr SaveFileDialog(const char* title, const char* defaultName, MacFileSpec* spec) {
+ASErr SaveFileDialog(const char* title, const char* defaultName, MacFileRecord* fileRecord) {
     const AIUserSuite* user = User();
-    if (spec == nullptr || user == nullptr) return kSPBadParameterError;
+    if (fileRecord == nullptr || user == nullptr) return kSPBadParameterError;
     char path[4096] = "";
     if (ASErr err = user->SaveFileDialog(title, defaultName, path, sizeof path)) return err;
-    return RecordOfPath(path, spec);
+    return RecordOfPath(path, fileRecord);
 }
 
 ASErr TemporaryFolder(int16_t* vRefNum, int32_t* dirID) {
@@ -142,7 +142,7 @@ ASErr TemporaryFolder(int16_t* vRefNum, int32_t* dirID) {
 const MacFileSuite sFileSuite = {
     .MakeFolderRef = MakeFolderRef,
     .FolderRefMakePath = FolderRefMakePath,
-    .FileSpecToPath = FileSpecToPath,
+    .FileRecordToPath = FileRecordToPath,
     .OpenFileDialog = OpenFileDialog,
     .SaveFileDialog = SaveFileDialog,
     .TemporaryFolder = TemporaryFolder,

@@ -49,26 +49,26 @@ private:
 
 }  // namespace
 
-void MyGetFullPath(const MacFileSpec* specification, char* path, size_t size) {
+void MyGetFullPath(const MacFileRecord* fileRecord, char* path, size_t size) {
     if (path == nullptr || size == 0) Exception(kSPBadParameterError);
     path[0] = '\0';
-    if (specification == nullptr) Exception(kSPBadParameterError);
+    if (fileRecord == nullptr) Exception(kSPBadParameterError);
     FileManager files;
     if (!files) Exception(kSPSuiteNotFoundError);
 
     MacFolderRef folder{};
     char folderPath[kFullPathSize] = "";
-    if (files->MakeFolderRef(specification->vRefNum, specification->parID, &folder) != 0 ||
+    if (files->MakeFolderRef(fileRecord->vRefNum, fileRecord->parID, &folder) != 0 ||
         files->FolderRefMakePath(&folder, folderPath, sizeof folderPath) != 0) {
         // The host converts a record whose folder the file manager cannot resolve.
-        Exception(files->FileSpecToPath(specification, path, size));
+        Exception(files->FileRecordToPath(fileRecord, path, size));
         return;
     }
     std::string converted;
     Exception(ConvertText(kConvertFromUTF8, folderPath, converted));
     // The name is already in the 8-bit encoding; its length byte says how much of it there is.
-    const size_t nameLength = specification->name[0] < 63 ? specification->name[0] : 63;
-    const std::string name(reinterpret_cast<const char*>(specification->name + 1), nameLength);
+    const size_t nameLength = fileRecord->name[0] < 63 ? fileRecord->name[0] : 63;
+    const std::string name(reinterpret_cast<const char*>(fileRecord->name + 1), nameLength);
     const std::string full = converted + "/" + name;
     if (full.size() >= size) Exception(kMacBufferTooSmallErr);
     std::memcpy(path, full.c_str(), full.size() + 1);

@@ -15,7 +15,7 @@ constexpr size_t kFullPathSize = 300;
 // manager cannot resolve is converted by the host instead. Raises a conversion error, the host's error,
 // or kMacBufferTooSmallErr when the path does not fit size bytes (never a cut path: it would name another
 // file).
-void MyGetFullPath(const MacFileSpec* specification, char* path, size_t size = kFullPathSize);
+void MyGetFullPath(const MacFileRecord* fileRecord, char* path, size_t size = kFullPathSize);
 
 // The system script's language name ("ENGLISH", "JAPANESE", ...; empty for a language without one);
 // always 0.

@@ -23,14 +23,14 @@
 
 namespace {
 
-MacFileSpec Record(int32_t folder, const std::string& name, int lengthByte = -1) {
-    MacFileSpec spec{};
-    spec.vRefNum = -1;
-    spec.parID = folder;
+MacFileRecord Record(int32_t folder, const std::string& name, int lengthByte = -1) {
+    MacFileRecord fileRecord{};
+    fileRecord.vRefNum = -1;
+    fileRecord.parID = folder;
     const size_t stored = name.size() < 63 ? name.size() : 63;
-    spec.name[0] = (uint8_t)(lengthByte >= 0 ? lengthByte : (int)stored);
-    std::memcpy(spec.name + 1, name.data(), stored);
-    return spec;
+    fileRecord.name[0] = (uint8_t)(lengthByte >= 0 ? lengthByte : (int)stored);
+    std::memcpy(fileRecord.name + 1, name.data(), stored);
+    return fileRecord;
 }
 
 std::string ToMacJapanese(const std::string& utf8) {
@@ -55,10 +55,10 @@ protected:
         plugin->Shutdown();
     }
     // The full path, or the code raised.
-    static int32_t FullPath(const MacFileSpec& spec, std::string* path) {
+    static int32_t FullPath(const MacFileRecord& fileRecord, std::string* path) {
         char buffer[kFullPathSize];
         std::memset(buffer, '#', sizeof buffer);
-        const int32_t err = WithExceptionFrame([&] { MyGetFullPath(&spec, buffer, sizeof buffer); });
+        const int32_t err = WithExceptionFrame([&] { MyGetFullPath(&fileRecord, buffer, sizeof buffer); });
         *path = err == 0 ? std::string(buffer) : std::string(buffer, strnlen(buffer, sizeof buffer));
         return err;
     }
@@ -84,7 +84,7 @@ TEST_F(Services, FileRecordsBecomeFullPaths) {
 
     struct Case {
         const char* name;
-        MacFileSpec spec;
+        MacFileRecord fileRecord;
         int32_t error;
         std::string path;
     } cases[] = {
@@ -101,7 +101,7 @@ TEST_F(Services, FileRecordsBecomeFullPaths) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path;
-        EXPECT_EQ(FullPath(c.spec, &path), c.error);
+        EXPECT_EQ(FullPath(c.fileRecord, &path), c.error);
         EXPECT_EQ(path, c.path);
     }
 }
