@@ -41,6 +41,7 @@
 #include "TextConversion.h"
 #include "ToolColors.h"
 #include "ToolServices.h"
+#include "ToolArt.h"
 
 namespace {
 
@@ -89,32 +90,6 @@ AIRealPoint startCenter = {0, 0};
 float startWidthOffset = 0, startHeightOffset = 0, startEdgeOffset = 0;
 
 const AIRealMatrix kIdentity = {1, 0, 0, 1, 0, 0};
-
-ADMItemRef ItemOf(ADMDialogRef dialog, ADMInt32 id) {
-    ADMItemRef item = sADMDialog->GetItem(dialog, id);
-    if (item == nullptr) Exception(kUnknownErr);
-    return item;
-}
-
-int16_t TypeOf(AIArtHandle art) {
-    int16_t type = kUnknownArt;
-    Exception(sAIArt->GetArtType(art, &type));
-    return type;
-}
-
-bool Exists(AIArtHandle art) { return art != nullptr && sAIArt->ValidArt(art, true); }
-
-AIArtHandle ParentOf(AIArtHandle art) {
-    AIArtHandle parent = nullptr;
-    Exception(sAIArt->GetArtParent(art, &parent));
-    return parent;
-}
-
-bool IsInside(AIArtHandle art, AIArtHandle group) {
-    for (AIArtHandle a = ParentOf(art); a != nullptr; a = ParentOf(a))
-        if (a == group) return true;
-    return false;
-}
 
 void SelectDeep(AIArtHandle art, bool selected) {
     if (Exists(art)) Exception(SetDeepAttr(art, kArtSelected, selected ? kArtSelected : 0));

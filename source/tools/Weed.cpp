@@ -37,6 +37,7 @@
 #include "Selection.h"
 #include "ToolColors.h"
 #include "ToolServices.h"
+#include "ToolArt.h"
 
 namespace {
 
@@ -76,32 +77,6 @@ AIArtHandle baseArt = nullptr;
 ADMRect previewBounds = {0, 0, 0, 0};
 AIArtHandle sMoveArt = nullptr;
 bool sMoveDirection = false;
-
-ADMItemRef ItemOf(ADMDialogRef dialog, ADMInt32 id) {
-    ADMItemRef item = sADMDialog->GetItem(dialog, id);
-    if (item == nullptr) Exception(kUnknownErr);
-    return item;
-}
-
-int16_t TypeOf(AIArtHandle art) {
-    int16_t type = kUnknownArt;
-    Exception(sAIArt->GetArtType(art, &type));
-    return type;
-}
-
-bool Exists(AIArtHandle art) { return art != nullptr && sAIArt->ValidArt(art, true); }
-
-AIArtHandle ParentOf(AIArtHandle art) {
-    AIArtHandle parent = nullptr;
-    Exception(sAIArt->GetArtParent(art, &parent));
-    return parent;
-}
-
-bool IsInside(AIArtHandle art, AIArtHandle group) {
-    for (AIArtHandle a = ParentOf(art); a != nullptr; a = ParentOf(a))
-        if (a == group) return true;
-    return false;
-}
 
 AIRealRect BoundsOf(AIArtHandle art) {
     AIRealRect r{};
