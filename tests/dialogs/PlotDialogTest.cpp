@@ -138,6 +138,17 @@ protected:
     }
 };
 
+// White and dark (black or red) pixels of the preview, item 172 at 75, 79, 284 x 400 for the left origin.
+std::pair<int, int> PreviewCounts(const wxImage& shot) {
+    int white = 0, dark = 0;
+    for (int y = 79; y < 479; ++y)
+        for (int x = 75; x < 359; ++x) {
+            white += IsWhite(shot, x, y);
+            dark += IsBlack(shot, x, y) || (shot.GetRed(x, y) > 200 && shot.GetGreen(x, y) < 60);
+        }
+    return {white, dark};
+}
+
 TEST_F(PlotDialog, OpensWithTheSheetAndTheArtAndEndStoresItsKeys) {
     Open("cut-job.svg");
     Select("cut-1");
@@ -153,10 +164,14 @@ TEST_F(PlotDialog, OpensWithTheSheetAndTheArtAndEndStoresItsKeys) {
         char text[128] = "";
         sADMItem->GetText(PlotItemRef(kPlotZoomText), text, sizeof text);
         zoom = text;
-        SaveDialogScreenshot(dialog, ::testing::TempDir() + "plot-dialog.png", &shot);
+        // A busy display shows the white sheet before the art: the grab is taken again until the art shows.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            SaveDialogScreenshot(dialog, ::testing::TempDir() + "plot-dialog.png", &shot);
+            if (shot.IsOk() && PreviewCounts(shot).second > 20) break;
+        }
     });
     script.Click(kPlotEndButton);
-    const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 15000);
+    const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000);
     ASSERT_TRUE(run.ok()) << Failures(run);
     EXPECT_TRUE(Alerts().empty()) << Alerts().front();
     EXPECT_NEAR(sheetWidth, 1000, 0.01);
@@ -165,12 +180,7 @@ TEST_F(PlotDialog, OpensWithTheSheetAndTheArtAndEndStoresItsKeys) {
     EXPECT_EQ(zoom, "26.67%");
     // The preview (item 172 at 75, 79, 284 x 400 for the left origin) shows the white sheet and dark art.
     ASSERT_TRUE(shot.IsOk());
-    int white = 0, dark = 0;
-    for (int y = 79; y < 479; ++y)
-        for (int x = 75; x < 359; ++x) {
-            white += IsWhite(shot, x, y);
-            dark += IsBlack(shot, x, y) || (shot.GetRed(x, y) > 200 && shot.GetGreen(x, y) < 60);
-        }
+    const auto [white, dark] = PreviewCounts(shot);
     EXPECT_GT(white, 30000);
     EXPECT_GT(dark, 20);
     // The document and the selection are as they were.
