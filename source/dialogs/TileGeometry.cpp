@@ -167,7 +167,8 @@ void GetTileFrame(long c, long r, TileFrameInfo* frame, TileMarkInfo* marks) {
     auto cut = [&](double cx, double cy, int corner) {
         AIRealRect& q = sFrameCorner[sFrameCornerCount++];
         q = AIRealRect{(AIReal)cx, (AIReal)cy, (AIReal)(cx + ox), (AIReal)(cy + oy)};
-        AIRealRect n{std::min(cx, cx + ox), std::max(cy, cy + oy), std::max(cx, cx + ox), std::min(cy, cy + oy)};
+        AIRealRect n{(AIReal)std::min(cx, cx + ox), (AIReal)std::max(cy, cy + oy), (AIReal)std::max(cx, cx + ox),
+                     (AIReal)std::min(cy, cy + oy)};
         square[corner] = n;
         notched[corner] = true;
     };

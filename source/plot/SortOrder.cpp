@@ -205,8 +205,10 @@ bool InnerFirstRun(const std::vector<SortKey>& keys, std::vector<int64_t>& order
         chain.assign(1, at[(size_t)(i - begin)]);
         for (;;) {
             const Coords& r = index.At(chain.back());
-            const AIRealRect outer{r[0], r[3], r[2], r[1]};
-            auto accept = [&](const Coords& c) { return BoundsInside(AIRealRect{c[0], c[3], c[2], c[1]}, outer); };
+            const AIRealRect outer{(AIReal)r[0], (AIReal)r[3], (AIReal)r[2], (AIReal)r[1]};
+            auto accept = [&](const Coords& c) {
+                return BoundsInside(AIRealRect{(AIReal)c[0], (AIReal)c[3], (AIReal)c[2], (AIReal)c[1]}, outer);
+            };
             // A node may hold an inner rectangle only when some left and bottom reach the outer ones and
             // some right and top stay within them.
             auto may = [&](const Coords& lo, const Coords& hi) {
@@ -268,8 +270,8 @@ bool NearestRun(const std::vector<SortKey>& keys, std::vector<int64_t>& order, i
         chain.assign(1, at[(size_t)(i - begin)]);
         for (;;) {
             const Coords& c = index.At(chain.back());
-            const float radius = StartDistance(from, AIRealPoint{c[0], c[1]});
-            auto accept = [&](const Coords& q) { return StartDistance(from, AIRealPoint{q[0], q[1]}) < radius; };
+            const float radius = StartDistance(from, AIRealPoint{(AIReal)c[0], (AIReal)c[1]});
+            auto accept = [&](const Coords& q) { return StartDistance(from, AIRealPoint{(AIReal)q[0], (AIReal)q[1]}) < radius; };
             auto may = [&](const Coords& lo, const Coords& hi) { return BoxDistance(from, lo, hi) < radius; };
             auto all = [&](const Coords& lo, const Coords& hi) { return FarDistance(from, lo, hi) < radius; };
             const int32_t next = index.First(index.Position(chain.back()), end, accept, may, all);

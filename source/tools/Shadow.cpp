@@ -337,7 +337,8 @@ bool MakeShadowMatrix(int32_t function, const AIRealRect& b, float widthOffset, 
         const double cx = b.left + (b.right - b.left) * 0.5;
         const double cy = b.bottom + (b.top - b.bottom) * 0.5;
         const double s = (float)(scale / 100.0f);
-        *m = AIRealMatrix{s, 0, 0, s, -cx * s + cx + widthOffset, -cy * s + cy + heightOffset};
+        *m = AIRealMatrix{(AIReal)s, 0, 0, (AIReal)s, (AIReal)(-cx * s + cx + widthOffset),
+                          (AIReal)(-cy * s + cy + heightOffset)};
         return true;
     }
     case 3: {
@@ -348,7 +349,7 @@ bool MakeShadowMatrix(int32_t function, const AIRealRect& b, float widthOffset, 
         const double k = std::tan((double)angle);
         // An object without height has no factor to stretch by: its shadow keeps the height (none).
         const double f = h == 0 ? 1.0 : (double)(float)((heightOffset + h) / h);
-        *m = AIRealMatrix{1, 0, k, f, -k * b.bottom, b.bottom - f * b.bottom};
+        *m = AIRealMatrix{1, 0, (AIReal)k, (AIReal)f, (AIReal)(-k * b.bottom), (AIReal)(b.bottom - f * b.bottom)};
         return true;
     }
     case 4:
@@ -646,7 +647,7 @@ ASErr ShadowDlgInitProc(ADMDialogRef dialog) {
         float s = std::fmin(w > 0 ? pw / w * kPreviewShare : 1e30f, h > 0 ? ph / h * kPreviewShare : 1e30f);
         if (!(s < 1e30f)) s = 1;
         const double mx = (pw - w * s) * 0.5, my = (ph - h * s) * 0.5;
-        screenMatrix = AIRealMatrix{s, 0, 0, -s, -b.left * s + mx + 0.5, b.bottom * s + ph - my + 0.5};
+        screenMatrix = AIRealMatrix{s, 0, 0, -s, (AIReal)(-b.left * s + mx + 0.5), (AIReal)(b.bottom * s + ph - my + 0.5)};
 
         ClampShadowSettings();
         for (ADMInt32 id : {kWidthItem, kHeightItem, kEdgeItem}) sADMItem->SetUnits(ItemOf(dialog, id), sADMBasic->GetAppUnits(0));

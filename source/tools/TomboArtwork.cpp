@@ -190,6 +190,9 @@ void NewTomboLayer() {
     Exception(sAILayer->SetCurrentLayer(layer));
 }
 
+// A point of the host's real type from coordinates worked out in double precision.
+AIRealPoint Point(double h, double v) { return AIRealPoint{(AIReal)h, (AIReal)v}; }
+
 }  // namespace
 
 void SeedPatternID(unsigned seed) {
@@ -356,7 +359,7 @@ int32_t MakeSquareTomboOnPoint(AIArtHandle group, const char* tag, AIRealPoint p
 
 int32_t MakeSquareTomboPath(AIArtHandle group, const AIRealRect& area) {
     return WithExceptionFrame([&] {
-        const double x0 = area.left, x1 = area.right, y0 = area.bottom, y1 = area.top;
+        const AIReal x0 = area.left, x1 = area.right, y0 = area.bottom, y1 = area.top;
         for (AIRealPoint p : {AIRealPoint{x0, y1}, AIRealPoint{x1, y1}, AIRealPoint{x0, y0}, AIRealPoint{x1, y0}})
             Exception(MakeSquareTomboOnPoint(group, kSquareTomboTag, p));
         const int32_t n = g->tomboSeparationCount;
@@ -545,10 +548,10 @@ int32_t MakePatternInfoLine(AIArtHandle group, double x, double y, int32_t id, i
         const double p = kIDBarPitch;
         AIRealPoint P{}, Q{}, V{};
         switch (angle) {
-            case 0: P = {x - d, y}; Q = {x - d, y - c}; V = {-p, 0}; break;
-            case 90: P = {x, y - d}; Q = {x + c, y - d}; V = {0, -p}; break;
-            case 180: P = {x + d, y}; Q = {x + d, y + c}; V = {+p, 0}; break;
-            default: P = {x, y + d}; Q = {x - c, y + d}; V = {0, +p}; break;
+            case 0: P = Point(x - d, y); Q = Point(x - d, y - c); V = Point(-p, 0); break;
+            case 90: P = Point(x, y - d); Q = Point(x + c, y - d); V = Point(0, -p); break;
+            case 180: P = Point(x + d, y); Q = Point(x + d, y + c); V = Point(+p, 0); break;
+            default: P = Point(x, y + d); Q = Point(x - c, y + d); V = Point(0, +p); break;
         }
         int32_t drawnInside = 0;   // bars drawn at positions 2 to 15
         for (int32_t k = 0; k < kIDBarPositions; ++k) {
