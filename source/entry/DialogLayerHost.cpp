@@ -18,9 +18,11 @@ void StopDialogLayer() {
 }
 
 void InstallDialogLayerHooks() {
-    // The progress dialog of the plug-in's own, and the language of the system's script.
+    // The progress dialog of the plug-in's own, the language of the system's script, and the full paths
+    // of the host's file records.
     gFrameHooks.progress = &kProgressDialogProcs;
     gFrameHooks.osLanguage = GetOSLanguageOfSystem;
+    gFrameHooks.fullPathOfFileRecord = MyGetFullPath;
 }
 
 bool DialogLayerRunning() {

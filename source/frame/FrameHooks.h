@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "MacOSStandIns.h"
+
 // The settings dialog's tab sets (its user datum): every tab, and the communication tab alone.
 constexpr intptr_t kSettingTabAll = 31;            // plotter, communication, plot dialog, cautions, others
 constexpr intptr_t kSettingTabCommunication = 2;
@@ -34,7 +36,14 @@ struct FrameHooks {
     const ProgressProcs* progress;
     // The system's language name (GetOSLanguage), always 0. Null: the host's interface language.
     int32_t (*osLanguage)(char* name, size_t size);
+    // The full path of a file record of the 32-bit hosts (MyGetFullPath), in the running language's 8-bit
+    // encoding, into path (size bytes); raises when it cannot. Null: the host's file dialogs and folders
+    // give paths themselves.
+    void (*fullPathOfFileRecord)(const MacFileRecord* fileRecord, char* path, size_t size);
 };
+
+// The path buffers of the callers of fullPathOfFileRecord.
+constexpr size_t kFullPathSize = 300;
 
 extern FrameHooks gFrameHooks;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ExceptionFrames.h"
+#include "FileRecords.h"
 #include "Globals.h"
 #include "SPBasic.h"
 #include "SystemScript.h"
@@ -25,35 +26,13 @@ const LanguageName kLanguageNames[] = {
     {23, "KOREAN"},     {32, "RUSSIAN"},  {33, "SIMPLIFIEDCHINESE"}, {138, "JAPANESE"},
 };
 
-// The file manager stand-in, held for one call.
-class FileManager {
-public:
-    FileManager() {
-        fBasic = g != nullptr ? g->basicSuite : nullptr;
-        if (fBasic != nullptr &&
-            fBasic->AcquireSuite(kMacFileSuite, kMacFileSuiteVersion, reinterpret_cast<const void**>(&fSuite)) != 0)
-            fSuite = nullptr;
-    }
-    ~FileManager() {
-        if (fSuite != nullptr) fBasic->ReleaseSuite(kMacFileSuite, kMacFileSuiteVersion);
-    }
-    FileManager(const FileManager&) = delete;
-    FileManager& operator=(const FileManager&) = delete;
-    const MacFileSuite* operator->() const { return fSuite; }
-    explicit operator bool() const { return fSuite != nullptr; }
-
-private:
-    const SPBasicSuite* fBasic = nullptr;
-    const MacFileSuite* fSuite = nullptr;
-};
-
 }  // namespace
 
 void MyGetFullPath(const MacFileRecord* fileRecord, char* path, size_t size) {
     if (path == nullptr || size == 0) Exception(kSPBadParameterError);
     path[0] = '\0';
     if (fileRecord == nullptr) Exception(kSPBadParameterError);
-    FileManager files;
+    MacFileManager files;
     if (!files) Exception(kSPSuiteNotFoundError);
 
     MacFolderRef folder{};

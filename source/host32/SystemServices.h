@@ -5,10 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FrameHooks.h"   // kFullPathSize
 #include "MacOSStandIns.h"
-
-// The callers' path buffers.
-constexpr size_t kFullPathSize = 300;
 
 // The file's full path in the running language's 8-bit encoding: the folder's path converted from UTF-8,
 // "/", and the name of the record byte for byte (its length byte, at most 63). A folder that the file

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "FileIO.h"
+#include "FileRecords.h"
 #include "HostSuites.h"
 
 // Path buffers of the callers hold kPathBufferSize bytes: a longer path does not fit and is refused.
@@ -22,6 +23,7 @@ bool GetDirectoryDialog(const char* title, const char* initialFolder, char* outP
 }
 
 bool GetFileDialog(const char* title, char* outPath) {
+    if (HostGivesFileRecords()) return FileRecordOpenDialog(title, outPath, kPathBufferSize);
     if (!sAIUser || !sAIUser->OpenFileDialog) return false;
     char path[kPathBufferSize + 1] = {};
     ASErr result = sAIUser->OpenFileDialog(title, path, sizeof path);
@@ -29,6 +31,7 @@ bool GetFileDialog(const char* title, char* outPath) {
 }
 
 bool PutFileDialog(const char* title, const char* defaultName, char* outPath) {
+    if (HostGivesFileRecords()) return FileRecordSaveDialog(title, defaultName, outPath, kPathBufferSize);
     if (!sAIUser || !sAIUser->SaveFileDialog) return false;
     char path[kPathBufferSize + 1] = {};
     ASErr result = sAIUser->SaveFileDialog(title, defaultName, path, sizeof path);

@@ -9,6 +9,8 @@
 
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
+#include "FileRecords.h"
+#include "FrameHooks.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
@@ -26,18 +28,24 @@ static void RemovePlatformFile(const char* path) {
 
 int32_t OpenTemporaryFile(char* path, size_t size, FILE** stream) {
     *stream = nullptr;
-    char folder[kPathBufferSize] = "";
-    if (!sAIFolders || sAIFolders->FindFolder(kAITemporaryFolderType, true, folder, sizeof folder) != 0)
-        return kUnknownErr;
-    std::string utf8Folder = PlatformPathToFileSystem(folder);
-    if (utf8Folder.empty()) return kUnknownErr;
-    std::string pattern = utf8Folder + "/VelostaXXXXXX";
-    if (pattern.size() >= kPathBufferSize) return kUnknownErr;
-    std::string name(pattern);
+    std::string platformPath;   // the path as it is handed out
+    if (HostGivesFileRecords()) {
+        char full[kFullPathSize] = "";
+        if (WithExceptionFrame([&] { TemporaryFileRecordPath("VelostaXXXXXX", full, sizeof full); }) != 0)
+            return kUnknownErr;
+        platformPath = full;
+    } else {
+        char folder[kPathBufferSize] = "";
+        if (!sAIFolders || sAIFolders->FindFolder(kAITemporaryFolderType, true, folder, sizeof folder) != 0)
+            return kUnknownErr;
+        platformPath = std::string(folder) + "/VelostaXXXXXX";
+    }
+    std::string name = PlatformPathToFileSystem(platformPath.c_str());
+    if (name.size() < 6 || name.size() >= kPathBufferSize) return kUnknownErr;
     int fd = mkstemp(name.data());
     if (fd < 0) return kUnknownErr;
-    // The host's platform encoding is UTF-8: the name is handed out as it stands.
-    const std::string& platformPath = name;
+    // mkstemp fills in the last six characters, which are ASCII in every encoding.
+    platformPath.replace(platformPath.size() - 6, 6, name, name.size() - 6, 6);
     if (platformPath.size() >= size) {
         close(fd);
         unlink(name.c_str());

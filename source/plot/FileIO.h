@@ -8,7 +8,8 @@
 #include "TextConversion.h"   // paths, MyOpen and ConvertText
 
 // Creates a new empty file in the host's temporary folder (mkstemp) and opens it "w+b". path receives
-// its full path in the platform encoding (size bytes). Returns 0, or kUnknownErr with no file left.
+// its full path in the platform encoding (size bytes; MyGetFullPath's path where the host hands out file
+// records). Returns 0, or kUnknownErr with no file left.
 int32_t OpenTemporaryFile(char* path, size_t size, FILE** stream);
 
 // The spool of one output unit.
@@ -30,7 +31,9 @@ int32_t CloseFileOutFile();
 void DiscardFileOutFile();
 
 // The host's folder, open-file and save-file dialogs. The title is already translated; on success
-// the chosen full path (platform encoding, at most 1023 bytes) is copied to outPath.
+// the chosen full path (platform encoding, at most 1023 bytes) is copied to outPath. Where the host hands
+// out file records (the 32-bit generations) the open and save dialogs give MyGetFullPath's path (at most
+// 299 bytes) and raise what it raises.
 bool GetDirectoryDialog(const char* title, const char* initialFolder, char* outPath);
 bool GetFileDialog(const char* title, char* outPath);
 bool PutFileDialog(const char* title, const char* defaultName, char* outPath);

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "ExceptionFrames.h"
+#include "FileIO.h"
 #include "Globals.h"
+#include "HostServices.h"
 #include "HostSuites.h"
 #include "Host32Fixture.h"
 #include "Language.h"
@@ -168,4 +170,106 @@ TEST_F(Services, TheClocksMillisecondsAreDerivedFromItsOtherFields) {
         GetCurrentDateTime(&again[0], &again[1], &again[2], &again[3], &again[4], &again[5], &again[6]);
         EXPECT_EQ(std::memcmp(f, again, sizeof f), 0);
     }
+}
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return "(missing)";
+    std::string bytes;
+    char buffer[256];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    std::fclose(f);
+    return bytes;
+}
+
+}  // namespace
+
+// The host's file dialogs hand out records: the plot file, the media files and the file plot take their
+// full paths, in Mac Japanese on a Japanese system, and a path that does not fit is refused, not cut.
+TEST_F(Services, TheFileDialogsGiveTheFullPathsOfTheirRecords) {
+    setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    const std::string japaneseFolder = folder.Path() + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";   // 日本語
+    std::filesystem::create_directories(japaneseFolder);
+    std::string deep = folder.Path();
+    while (deep.size() < 280) deep += "/abcdefghij";
+    std::filesystem::create_directories(deep);
+
+    struct Case {
+        const char* name;
+        bool save;
+        std::string answer;   // empty: the user cancels
+        int32_t error;
+        bool chosen;
+        std::string path;
+    } cases[] = {
+        {"save into a Japanese folder", true, japaneseFolder + "/VLCommand.dat", 0, true,
+         ToMacJapanese(japaneseFolder) + "/VLCommand.dat"},
+        {"open a file of the root folder", false, "/media.xml", 0, true, "//media.xml"},
+        {"a cancelled dialog", false, "", 0, false, ""},
+        {"a path that does not fit", true, deep + "/" + std::string(30, 'f'), kMacBufferTooSmallErr, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.answer.empty())
+            HostQueueFileCancel();
+        else
+            HostQueueFileAnswer(c.answer);
+        char path[kPathBufferSize] = "";
+        bool chosen = false;
+        const int32_t err = WithExceptionFrame([&] {
+            chosen = c.save ? PutFileDialog("Save", "VLCommand.dat", path) : GetFileDialog("Open", path);
+        });
+        EXPECT_EQ(err, c.error);
+        EXPECT_EQ(chosen, c.chosen);
+        if (c.chosen) EXPECT_EQ(std::string(path), c.path);
+    }
+    EXPECT_EQ(HostPendingFileAnswers(), 0u);
+
+    // The plot file goes where the record names it, under the folder's real name.
+    g->useOutputFileName = false;
+    HostQueueFileAnswer(japaneseFolder + "/job.plt");
+    ASSERT_EQ(OpenFileOutFile(), 0);
+    ASSERT_EQ(WriteFileOutFile(6, "IN;PU;"), 0);
+    ASSERT_EQ(CloseFileOutFile(), 0);
+    EXPECT_EQ(ReadAll(japaneseFolder + "/job.plt"), "IN;PU;");
+}
+
+// The spool and the other temporary files are named through the record of the host's temporary folder.
+TEST_F(Services, TemporaryFilesAreNamedThroughTheTemporaryFolderRecord) {
+    setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    const std::string japaneseFolder = folder.Path() + "/\xE4\xB8\x80\xE6\x99\x82";   // 一時
+    std::filesystem::create_directories(japaneseFolder);
+    const char* previous = std::getenv("TMPDIR");
+    const std::string kept = previous != nullptr ? previous : "";
+    HostResetFolders();
+    setenv("TMPDIR", japaneseFolder.c_str(), 1);
+    const std::string temporary = HostTemporaryFolder();
+    ASSERT_EQ(temporary.rfind(japaneseFolder, 0), 0u) << temporary;
+
+    char path[kPathBufferSize] = "";
+    std::FILE* stream = nullptr;
+    ASSERT_EQ(OpenTemporaryFile(path, sizeof path, &stream), 0);
+    const std::string prefix = ToMacJapanese(temporary) + "/Velosta";
+    const std::string handedOut = path;
+    EXPECT_EQ(handedOut.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(handedOut.size(), prefix.size() + 6);
+    const std::string onDisk = temporary + handedOut.substr(prefix.size() - 8);
+    EXPECT_TRUE(std::filesystem::exists(onDisk)) << onDisk;
+    std::fclose(stream);
+    std::filesystem::remove(onDisk);
+
+    // The spool of a job lives there and goes when it closes.
+    ASSERT_EQ(OpenSpoolFile(), 0);
+    ASSERT_EQ(WritePlotData("PD1,1;", 6), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temporary), {}), 1);
+    ASSERT_EQ(CloseSpoolFile(), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temporary), {}), 0);
+
+    HostResetFolders();
+    if (previous != nullptr)
+        setenv("TMPDIR", kept.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
