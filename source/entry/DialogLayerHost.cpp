@@ -18,11 +18,12 @@ void StopDialogLayer() {
 }
 
 void InstallDialogLayerHooks() {
-    // The progress dialog of the plug-in's own, the language of the system's script, and the full paths
-    // of the host's file records.
+    // The progress dialog of the plug-in's own, the language of the system's script, the full paths of the
+    // host's file records and the clock of the time stamps.
     gFrameHooks.progress = &kProgressDialogProcs;
     gFrameHooks.osLanguage = GetOSLanguageOfSystem;
     gFrameHooks.fullPathOfFileRecord = MyGetFullPath;
+    gFrameHooks.currentDateTime = GetCurrentDateTimeOfSystem;
 }
 
 bool DialogLayerRunning() {

@@ -40,6 +40,11 @@ struct FrameHooks {
     // encoding, into path (size bytes); raises when it cannot. Null: the host's file dialogs and folders
     // give paths themselves.
     void (*fullPathOfFileRecord)(const MacFileRecord* fileRecord, char* path, size_t size);
+    // The local date and time of the hot folder's time stamps (GetCurrentDateTime of the 32-bit
+    // generations, whose milliseconds are derived from the other fields). Null: the wall clock with its
+    // real milliseconds.
+    void (*currentDateTime)(int16_t* year, int16_t* month, int16_t* day, int16_t* hour, int16_t* minute,
+                            int16_t* second, int16_t* millisecond);
 };
 
 // The path buffers of the callers of fullPathOfFileRecord.

@@ -70,7 +70,7 @@ int16_t DerivedMillisecond(int32_t year, int32_t month, int32_t day, int32_t hou
     return (int16_t)((year + month + day + hour + minute + second) % 1000);
 }
 
-void GetCurrentDateTime(int16_t* year, int16_t* month, int16_t* day, int16_t* hour, int16_t* minute,
+void GetCurrentDateTimeOfSystem(int16_t* year, int16_t* month, int16_t* day, int16_t* hour, int16_t* minute,
                         int16_t* second, int16_t* millisecond) {
     PlatformDateTime now{};
     PlatformGetTime(&now);

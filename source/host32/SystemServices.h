@@ -21,7 +21,8 @@ int32_t GetOSLanguageOfSystem(char* name, size_t size);
 // The name of a script-manager language code; empty for a code the table does not hold.
 const char* ScriptLanguageName(int16_t code);
 
-// The local date and time; the clock gives no milliseconds, so they are derived from the other fields.
-void GetCurrentDateTime(int16_t* year, int16_t* month, int16_t* day, int16_t* hour, int16_t* minute,
+// The local date and time (the hook behind GetCurrentDateTime); the clock gives no milliseconds, so they are
+// derived from the other fields.
+void GetCurrentDateTimeOfSystem(int16_t* year, int16_t* month, int16_t* day, int16_t* hour, int16_t* minute,
                         int16_t* second, int16_t* millisecond);
 int16_t DerivedMillisecond(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);

@@ -12,6 +12,7 @@
 
 #include "ExceptionFrames.h"
 #include "FileIO.h"
+#include "FrameHooks.h"
 #include "Globals.h"
 #include "HostServices.h"
 #include "HostSuites.h"
@@ -161,13 +162,14 @@ TEST_F(Services, TheClocksMillisecondsAreDerivedFromItsOtherFields) {
     for (const Case& c : cases) {
         sNow = LocalTime(c.year, c.month, c.day, c.hour, c.minute, c.second);
         int16_t f[7] = {};
-        GetCurrentDateTime(&f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6]);
+        ASSERT_NE(gFrameHooks.currentDateTime, nullptr) << "start-up sets the clock of the time stamps";
+        gFrameHooks.currentDateTime(&f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6]);
         const int16_t expected[7] = {(int16_t)c.year, (int16_t)c.month, (int16_t)c.day, (int16_t)c.hour,
                                      (int16_t)c.minute, (int16_t)c.second, (int16_t)c.millisecond};
         for (int i = 0; i < 7; ++i) EXPECT_EQ(f[i], expected[i]) << "field " << i << " of " << c.year;
         // Two calls within the same second give the same seven values.
         int16_t again[7] = {};
-        GetCurrentDateTime(&again[0], &again[1], &again[2], &again[3], &again[4], &again[5], &again[6]);
+        gFrameHooks.currentDateTime(&again[0], &again[1], &again[2], &again[3], &again[4], &again[5], &again[6]);
         EXPECT_EQ(std::memcmp(f, again, sizeof f), 0);
     }
 }
