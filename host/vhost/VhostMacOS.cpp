@@ -162,7 +162,7 @@ void VhostQueueMouseDown(int16_t v, int16_t h) {
 int32_t VhostFolderID(const std::string& folder) {
     const std::string path = WithoutTrailingSlash(folder);
     if (path == "/") {
-        sFolders[kRootFolderID] = "/";
+        sFolders[kRootFolderID] = std::string(1, '/');
         return kRootFolderID;
     }
     for (const auto& [id, known] : sFolders) {

@@ -52,7 +52,7 @@ protected:
         ASSERT_TRUE(plugin.Serving()) << "the toolkit did not start (tests run under Xvfb)";
         sEvents.clear();
     }
-    HostDialogPlugin plugin;
+    HostDialogPlugin plugin{HostVersion(kStartingHostVersion)};
 };
 
 }  // namespace

@@ -225,7 +225,9 @@ TEST_F(Services, TheFileDialogsGiveTheFullPathsOfTheirRecords) {
         });
         EXPECT_EQ(err, c.error);
         EXPECT_EQ(chosen, c.chosen);
-        if (c.chosen) EXPECT_EQ(std::string(path), c.path);
+        if (c.chosen) {
+            EXPECT_EQ(std::string(path), c.path);
+        }
     }
     EXPECT_EQ(HostPendingFileAnswers(), 0u);
 
