@@ -30,9 +30,9 @@ constexpr double kStraightHigh = 3.1433380703131357;
 constexpr double kStraightHandle = 0.0017453293005625407;
 // The length search: the stepwise search first, then bisection of the bracket they found. A split
 // point within a point of the asked length put micro joints and both-sides points visibly off (a
-// third of a millimetre on a joint of one): the search goes on to a thousandth of a point, well below
-// what the plotter resolves and well above the error of the host's length at flatness 0.01.
-constexpr double kLengthTolerance = 0.001;
+// third of a millimetre on a joint of one): the search goes on to a ten-thousandth of a point, well
+// below what the plotter resolves.
+constexpr double kLengthTolerance = 0.0001;
 constexpr int kLengthSearchSteps = 64;
 constexpr int kLengthBisectionSteps = 64;
 
