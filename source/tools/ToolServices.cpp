@@ -10,4 +10,5 @@ void InstallToolServices() {
     gArtworkServices.getTomboPatternIDText = GetTomboPatternIDText;
     gArtworkServices.getTurnStateOfPatternTombo = GetTurnStateOfPatternTombo;
     gArtworkServices.deleteNullPath = DeleteNullPath;
+    gArtworkServices.updateTomboBounds = UpdateTomboBounds;
 }
