@@ -20,6 +20,8 @@
 #include "ToolServices.h"
 #include "document/DocumentModel.h"
 #include "document/DocumentSuites.h"
+#include "document/DocumentModel.h"
+#include "document/DocumentSuites.h"
 
 namespace {
 
@@ -109,13 +111,13 @@ void BM_FullOutput10000Paths(benchmark::State& state) {
     std::snprintf(g->cqOutputPath, sizeof g->cqOutputPath, "%s", TempFolder().c_str());
     MakeJob();
     for (auto _ : state) {
-        BeginHostCommand("Velosta Chromadeck Output");
+        hostdoc::BeginHostCommand("Velosta Chromadeck Output");
         CQOutputRun run;
         int32_t err = BeginChromadeckOutput(&run);
         if (!err) err = MakeLayerList(nullptr);
         if (!err) err = OutputEPS(nullptr);
         EndChromadeckOutput(&run, err);
-        EndHostCommand();
+        hostdoc::EndHostCommand();
         if (err) state.SkipWithError("the output failed");
         state.PauseTiming();
         std::system(("rm -f '" + TempFolder() + "'/KVD_*").c_str());

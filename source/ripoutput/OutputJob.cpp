@@ -175,8 +175,10 @@ int32_t OutputEPS(ADMDialogRef dialog) {
         Exception(GetTomboOnLayer(bounds, anyPrint, anyCut));
         if (dialog) sADMItem->SetDrawProc(sADMDialog->GetItem(dialog, kCQOutputPreviewItem), sNoDrawProc);
         if (anyCut) sCutPass(bounds, tempCut, names, title);
-        if (gCQOutput.saveCurrentLayer) Exception(sAILayer->SetCurrentLayer(gCQOutput.saveCurrentLayer));
+        // the cut pass deleted the saved layer itself: it is current again once the undo has brought it back
         Exception(sAIUndo->UndoChanges());
+        if (gCQOutput.saveCurrentLayer && IsValidLayer(gCQOutput.saveCurrentLayer))
+            Exception(sAILayer->SetCurrentLayer(gCQOutput.saveCurrentLayer));
         if (anyPrint) sPrintPass(bounds, tempPrint, names, title);
     });
     if (!tempBase.empty()) {

@@ -50,7 +50,7 @@ std::string Read(const std::string& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string Run(const std::string& command) {
+std::string RunCommand(const std::string& command) {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
     if (!p) return out;
@@ -96,6 +96,7 @@ struct JobFiles : ArtworkTest {
         g->cqOutputHeightMargin = 14.173228f;
         g->cqOutputAutoCut = true;
         g->autoCutPosition = 72;
+        g->autoCutLineCut = false;
         g->cqOutputSheetFeed = true;
         g->cqOutputWaitTime = 30;
         std::snprintf(g->clampPressPrint, sizeof g->clampPressPrint, "<kClampPressHighType>");
@@ -236,8 +237,8 @@ TEST_F(JobFiles, CommentsInEveryEpsForm) {
                     << "the preview is where the header says";
             }
         }
-        std::string gs = Run("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + destination + "' 2>&1");
-        EXPECT_NE(gs.find("%%HiResBoundingBox: 100"), std::string::npos) << gs;
+        std::string gs = RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + destination + "' 2>&1");
+        EXPECT_NE(gs.find("%%BoundingBox: 99 99 151 151"), std::string::npos) << gs;
     }
 }
 

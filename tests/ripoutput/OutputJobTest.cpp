@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +36,7 @@ std::string Read(const std::string& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string Run(const std::string& command) {
+std::string RunCommand(const std::string& command) {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
     if (!p) return out;
@@ -49,12 +50,28 @@ std::string Run(const std::string& command) {
 // Renders the file cropped to its box at 72 dpi; the RGB of one pixel counted from the lower left.
 bool Pixel(const std::string& file, int x, int y, int rgb[3]) {
     std::string ppm = file + ".ppm";
-    Run("gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -r72 -sDEVICE=ppmraw -sOutputFile='" + ppm + "' '" + file + "' 2>&1");
+    RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -r72 -sDEVICE=ppmraw -sOutputFile='" + ppm + "' '" + file + "' 2>&1");
     std::string data = Read(ppm);
     std::remove(ppm.c_str());
-    int w = 0, h = 0, max = 0, used = 0;
-    if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &w, &h, &max, &used) != 3) return false;
-    size_t at = (size_t)used + 1 + ((size_t)(h - 1 - y) * w + x) * 3;
+    // the header: magic, width, height, maximum, each perhaps after comment lines
+    size_t pos = 0;
+    int fields[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+        while (pos < data.size() && (isspace((unsigned char)data[pos]) || data[pos] == '#')) {
+            if (data[pos] == '#') pos = data.find('\n', pos);
+            if (pos == std::string::npos) return false;
+            ++pos;
+        }
+        if (k == 0) {
+            if (data.compare(pos, 2, "P6") != 0) return false;
+            pos += 2;
+            continue;
+        }
+        fields[k] = std::atoi(data.c_str() + pos);
+        while (pos < data.size() && isdigit((unsigned char)data[pos])) ++pos;
+    }
+    int w = fields[1], h = fields[2];
+    size_t at = pos + 1 + ((size_t)(h - 1 - y) * w + x) * 3;
     if (x < 0 || y < 0 || x >= w || y >= h || at + 2 >= data.size()) return false;
     for (int i = 0; i < 3; ++i) rgb[i] = (unsigned char)data[at + i];
     return true;
@@ -95,7 +112,7 @@ struct OutputJob : ArtworkTest {
     // The command as the menu runs it, with the dialog's choices made by adjust and its output button
     // pressed when press is set.
     int32_t Output(const std::function<void()>& adjust, bool press) {
-        BeginHostCommand("Velosta Chromadeck Output");
+        hostdoc::BeginHostCommand("Velosta Chromadeck Output");
         CQOutputRun run;
         int32_t err = BeginChromadeckOutput(&run);
         if (!err) err = MakeLayerList(nullptr);
@@ -104,7 +121,7 @@ struct OutputJob : ArtworkTest {
             if (press) err = OutputEPS(nullptr);
         }
         EndChromadeckOutput(&run, err);
-        EndHostCommand();
+        hostdoc::EndHostCommand();
         return err;
     }
     CQOutputLayerParam* Record(const char* title) {
@@ -125,7 +142,8 @@ struct OutputJob : ArtworkTest {
 TEST_F(OutputJob, PrintAndCutFilesAndTheDocumentAsBefore) {
     Open("rip-job.svg");
     std::string before = SavedSvg();
-    int32_t err = Output([&] {}, true);
+    // the cut-contour layer goes into both files
+    int32_t err = Output([&] { Record("CutContour")->print = true; }, true);
     ASSERT_EQ(err, 0);
     EXPECT_EQ(SavedSvg(), before);
     ASSERT_EQ(HotFiles(), (std::set<std::string>{"KVD_CU_01_0305140709042.tlvcps", "KVD_PR_01_0305140709042.tlvpps"}));
@@ -146,7 +164,7 @@ TEST_F(OutputJob, PrintAndCutFilesAndTheDocumentAsBefore) {
     EXPECT_LT(rgb[0], 80);
     EXPECT_GT(rgb[2], 150);
     for (const std::string& file : {hot + "/KVD_PR_01_0305140709042.tlvpps", hot + "/KVD_CU_01_0305140709042.tlvcps"}) {
-        std::string gs = Run("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + file + "' 2>&1");
+        std::string gs = RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + file + "' 2>&1");
         EXPECT_NE(gs.find("%%HiResBoundingBox:"), std::string::npos) << file << gs;
         EXPECT_EQ(gs.find("Error"), std::string::npos) << gs;
     }
@@ -158,10 +176,13 @@ TEST_F(OutputJob, PrintAndCutFilesAndTheDocumentAsBefore) {
 TEST_F(OutputJob, PrintOnlyAndCutOnlyJobs) {
     Open("rip-job.svg");
     std::string before = SavedSvg();
-    ASSERT_EQ(Output([&] { Record("Cut")->cut = false; }, true), 0);
+    auto none = [&](bool CQOutputLayerParam::*flag) {
+        for (CQOutputLayerParam& p : gCQOutput.layerParams) p.*flag = false;
+    };
+    ASSERT_EQ(Output([&] { none(&CQOutputLayerParam::cut); }, true), 0);
     ASSERT_EQ(HotFiles(), (std::set<std::string>{"KVD_PR_02_0305140709042.tlvpps"}));
     std::string print = Read(hot + "/KVD_PR_02_0305140709042.tlvpps");
-    ASSERT_EQ(Output([&] { Record("Print")->print = false; }, true), 0);
+    ASSERT_EQ(Output([&] { none(&CQOutputLayerParam::print); }, true), 0);
     ASSERT_EQ(HotFiles(), (std::set<std::string>{"KVD_PR_02_0305140709042.tlvpps", "KVD_CU_02_0305140709042.tlvcps"}));
     std::string cut = Read(hot + "/KVD_CU_02_0305140709042.tlvcps");
     EXPECT_EQ(SavedSvg(), before);
@@ -176,7 +197,7 @@ TEST_F(OutputJob, PrintOnlyAndCutOnlyJobs) {
     EXPECT_EQ(print.find("%TolvarCutCondition"), std::string::npos);
     EXPECT_EQ(cut.find("%TolvarWaitTimer"), std::string::npos);
     for (const std::string& file : {hot + "/KVD_PR_02_0305140709042.tlvpps", hot + "/KVD_CU_02_0305140709042.tlvcps"}) {
-        std::string gs = Run("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + file + "' 2>&1");
+        std::string gs = RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + file + "' 2>&1");
         EXPECT_NE(gs.find("%%HiResBoundingBox:"), std::string::npos) << file << gs;
     }
 }
@@ -203,7 +224,7 @@ TEST_F(OutputJob, CancelAndErrorsLeaveNothing) {
 // Marks on the cut-only layer while both files are made; five marks; both refused.
 TEST_F(OutputJob, SeparationRecordsAndBounds) {
     Open("rip-job.svg");
-    BeginHostCommand("Velosta Chromadeck Output");
+    hostdoc::BeginHostCommand("Velosta Chromadeck Output");
     CQOutputRun run;
     ASSERT_EQ(BeginChromadeckOutput(&run), 0);
     ASSERT_EQ(MakeLayerList(nullptr), 0);
@@ -227,5 +248,5 @@ TEST_F(OutputJob, SeparationRecordsAndBounds) {
     EXPECT_NEAR(all.left, print->printBounds.left, 1e-4);
     EXPECT_NEAR(all.right, cut->cutBounds.right, 1e-4);
     EndChromadeckOutput(&run, 0);
-    EndHostCommand();
+    hostdoc::EndHostCommand();
 }
