@@ -161,7 +161,7 @@ void SetCallBackProc(ADMDialogRef dialog) {
     for (int32_t id = 166; id <= 169; ++id) Bind(id, ToolRadioNotifyProc, IconDrawProc);
     Bind(185, CommunicationSetupNotifyProc, IconDrawProc);
     for (int32_t id : {175, 176, 177, 178, 186, 187}) Bind(id, ZoomSizeNotifyProc);
-    Bind(172, ArtNotifyProc, ArtDrawProc);
+    Bind(172, ArtNotifyProc, ArtDrawProc, ArtViewTrackProc, 0x00A600A6);
     Bind(170, RulerNotifyProc, RulerDrawProc);
     Bind(171, RulerNotifyProc, RulerDrawProc);
     Bind(173, ScrollbarNotifyProc);

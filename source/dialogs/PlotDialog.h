@@ -80,6 +80,7 @@ void SeparationTabBehavior(ADMItemRef item);
 void DisplayTileMode();
 
 // Trackers
+ASBoolean ArtViewTrackProc(ADMItemRef item, ADMTrackerRef tracker);
 ASBoolean DispTabTrackProc(ADMItemRef item, ADMTrackerRef tracker);
 ASBoolean OptionTabTrackProc(ADMItemRef item, ADMTrackerRef tracker);
 ASBoolean SeparationTabTrackProc(ADMItemRef item, ADMTrackerRef tracker);

@@ -61,3 +61,9 @@ void FormatZoomText(double zoom, char* text, size_t size);
 bool ParseZoomPercent(const char* text, double* percent);
 // Keeps a zoom inside 0.002 .. 64 (and a zoom that is not a number at 1).
 double LimitZoom(double zoom);
+// The presets of the zoom popup in percent, entry ids 1 to 17.
+constexpr int kZoomPresetCount = 17;
+constexpr double kZoomPresets[kZoomPresetCount] = {6400, 4800, 3200, 2400, 1600, 1200, 800, 400, 200, 100, 50, 25, 10, 5, 3, 2, 1};
+// Gives a preview scroll bar (173 or 174) its range for a visible extent in points; a bar that would show
+// the whole plot area is disabled.
+void SetPreviewScrollRange(int32_t id, double visible);

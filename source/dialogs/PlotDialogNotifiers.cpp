@@ -83,7 +83,10 @@ UnitRow UnitOf(const char* tag) {
     return {tag, kADMPointUnits, 100, 10};
 }
 
-void SetScrollRange(int32_t id, double visible) {
+
+}  // namespace
+
+void SetPreviewScrollRange(int32_t id, double visible) {
     ADMItemRef bar = Item(id);
     if (bar == nullptr) return;
     if (visible < kPlotAreaLimit) {
@@ -95,11 +98,6 @@ void SetScrollRange(int32_t id, double visible) {
         sADMItem->Enable(bar, false);
     }
 }
-
-// Zoom presets of the zoom popup, entry ids 1 to 17.
-constexpr double kZoomPresets[] = {6400, 4800, 3200, 2400, 1600, 1200, 800, 400, 200, 100, 50, 25, 10, 5, 3, 2, 1};
-
-}  // namespace
 
 void SizeInputNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, true, true, [&] {
@@ -494,8 +492,8 @@ void ZoomSizeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
             }
         }
         const double visibleW = viewW / g->zoom, visibleH = viewH / g->zoom;
-        SetScrollRange(kPlotHorizontalScroll, visibleW);
-        SetScrollRange(kPlotVerticalScroll, visibleH);
+        SetPreviewScrollRange(kPlotHorizontalScroll, visibleW);
+        SetPreviewScrollRange(kPlotVerticalScroll, visibleH);
         ADMItemRef h = Item(kPlotHorizontalScroll), v = Item(kPlotVerticalScroll);
         if (h == nullptr || v == nullptr) return;
         const double maxH = sADMItem->GetMaxFloatValue(h), maxV = sADMItem->GetMaxFloatValue(v);

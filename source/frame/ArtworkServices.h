@@ -17,6 +17,8 @@ struct ArtworkServices {
     int32_t (*getTagTomboBoundsAndSize)(AIRealRect* bounds, int32_t* size) = nullptr;
     // The same, falling back on the host's trim marks on models that read them.
     int32_t (*getTomboBoundsAndSize)(AIRealRect* bounds, int32_t* size) = nullptr;
+    // The divisions made by separation marks around g.objectBounds; returns the code.
+    int32_t (*getSepTomboInfo)() = nullptr;
     // The pattern ID of the sheet (into text of size bytes) and its orientation, 0..359 degrees.
     bool (*getTomboPatternIDText)(char* text, size_t size) = nullptr;
     int64_t (*getTurnStateOfPatternTombo)() = nullptr;

@@ -113,6 +113,10 @@ void ChangeSpoolFile(FILE* stream, const char* path) {
 static char sFileOutTarget[kPathBufferSize] = "";   // UTF-8 path of the chosen file; empty for a host temporary
 static char sFileOutWork[kPathBufferSize] = "";     // UTF-8 path of the file being written
 
+// A plot file takes a command at a time; a buffer of 256 KiB keeps that from becoming a write call for
+// every few kilobytes.
+static void LargeFileBuffer(FILE* stream) { std::setvbuf(stream, nullptr, _IOFBF, 256 * 1024); }
+
 int32_t OpenFileOutFile() {
     int32_t err = WithExceptionFrame([&] {
         if (g->useOutputFileName) {
@@ -120,6 +124,7 @@ int32_t OpenFileOutFile() {
             char path[kPathBufferSize];
             Exception(OpenTemporaryFile(path, sizeof path, &stream));
             sFileOutStream = stream;
+            LargeFileBuffer(sFileOutStream);
             sFileOutTarget[0] = '\0';
             std::snprintf(sFileOutWork, sizeof sFileOutWork, "%s", PlatformPathToFileSystem(path).c_str());
             std::snprintf(g->outputFileName, sizeof g->outputFileName, "%s", path);
@@ -142,6 +147,7 @@ int32_t OpenFileOutFile() {
             unlink(work.c_str());
             Exception(kUnknownErr);
         }
+        LargeFileBuffer(sFileOutStream);
         std::snprintf(sFileOutTarget, sizeof sFileOutTarget, "%s", target.c_str());
         std::snprintf(sFileOutWork, sizeof sFileOutWork, "%s", work.c_str());
     });

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -46,6 +47,68 @@ struct Value {
     long whole;
 };
 
+// The spool's numbers are short plain decimals. With at most 2^24 as the digits and at most ten of them
+// after the point, both the digits and the power of ten are exact floats, so one float division gives the
+// correctly rounded value, which is what strtof gives. Anything longer or with an exponent is left to the
+// library (false).
+bool ReadShortDecimal(const char* t, const char* end, float* value, const char** stop) {
+    static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    const char* p = t;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    uint32_t digits = 0;
+    int count = 0, after = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + (uint32_t)(c - '0');
+            if (digits > (1u << 24)) return false;
+            ++count;
+            if (point) ++after;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (count == 0 || after > 10 || (p < end && (*p == 'e' || *p == 'E'))) return false;
+    const float v = (float)digits / kPowers[after];
+    *value = negative ? -v : v;
+    *stop = p;
+    return true;
+}
+
+// Prints a value that a float holds as "%.Nf" does for N up to 8: the value times 10^N is exact in a double
+// (24 bits times at most 27), so rounding it half to even gives printf's digits. Others: false.
+bool PrintShortFixed(char*& o, char* last, double x, int precision) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (precision < 0 || precision > 8 || !(std::fabs(x) < 1e9) || (double)(float)x != x) return false;
+    const double scaled = std::nearbyint(std::fabs(x) * kPowers[precision]);
+    const uint64_t units = (uint64_t)scaled;
+    const uint64_t unit = (uint64_t)kPowers[precision];
+    char* w = o;
+    if (std::signbit(x)) {
+        if (w >= last) return false;
+        *w++ = '-';
+    }
+    std::to_chars_result r = std::to_chars(w, last, units / unit);
+    if (r.ec != std::errc()) return false;
+    w = r.ptr;
+    if (precision > 0) {
+        if (last - w < precision + 1) return false;
+        *w++ = '.';
+        uint64_t fraction = units % unit;
+        for (int k = precision - 1; k >= 0; --k) {
+            w[k] = (char)('0' + fraction % 10);
+            fraction /= 10;
+        }
+        w += precision;
+    }
+    o = w;
+    return true;
+}
+
 // Reads text with a parse form. Returns how many values were read before the form and the text parted.
 int ScanForm(const char* text, const char* textEnd, const char* form, Value* values, int capacity) {
     int n = 0;
@@ -64,8 +127,11 @@ int ScanForm(const char* text, const char* textEnd, const char* form, Value* val
             // The spool's own numbers are plain decimals: from_chars reads them as strtof does, faster;
             // anything else (a sign, blanks) takes the C library's path.
             float v = 0;
-            std::from_chars_result r = std::from_chars(t, textEnd > t ? textEnd : t, v);
-            if (r.ec == std::errc()) {
+            const char* shortEnd = nullptr;
+            std::from_chars_result r{};
+            if (ReadShortDecimal(t, textEnd, &v, &shortEnd)) {
+                end = const_cast<char*>(shortEnd);
+            } else if (r = std::from_chars(t, textEnd > t ? textEnd : t, v); r.ec == std::errc()) {
                 end = const_cast<char*>(r.ptr);
             } else {
                 v = std::strtof(t, &end);
@@ -109,6 +175,10 @@ long PrintForm(char* out, size_t size, const char* form, const Value* values, in
             if (*f == '.') {
                 int precision = f[1] - '0';
                 f += 3;   // ".Nf"
+                if (!values[n].integer && PrintShortFixed(o, last, values[n].real, precision)) {
+                    ++n;
+                    continue;
+                }
                 std::to_chars_result r = std::to_chars(
                     o, last, values[n].integer ? (double)values[n].whole : values[n].real, std::chars_format::fixed, precision);
                 if (r.ec != std::errc()) goto overflow;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 
 #include "AIArt.h"
@@ -16,6 +17,7 @@
 #include "ExceptionFrames.h"
 #include "Globals.h"
 #include "HostSuites.h"
+#include "Matrices.h"
 #include "PlotLists.h"
 #include "Predicates.h"
 #include "ToolServices.h"
@@ -31,6 +33,7 @@ constexpr const char* kTomboTags[] = {
 };
 constexpr const char* kTomboIDTag = "TolvarVelostaTomboIDTag";
 constexpr int kTagValueSize = 256;
+constexpr int32_t kMaxSepPoints = 12;   // the four corners and at most eight separation marks
 
 // Pairs the two lines of one trim mark across calls.
 bool sFirstMark = false;
@@ -59,10 +62,6 @@ void WalkPlotList(const std::function<void(AIArtHandle)>& visit) {
 void WalkLayerList(const std::function<void(AIArtHandle)>& visit) {
     for (int16_t i = 0; i < g->layerCount; ++i)
         for (int32_t r = 0; r < g->layerList[i].pathCount; ++r) visit(g->layerList[i].pathInfo[r].art);
-}
-
-bool IsLineSegment(const AIPathSegment& s) {
-    return s.in.h == s.p.h && s.in.v == s.p.v && s.out.h == s.p.h && s.out.v == s.p.v;
 }
 
 bool SamePoint(const AIRealPoint& a, const AIRealPoint& b) { return a.h == b.h && a.v == b.v; }
@@ -102,6 +101,12 @@ bool TrimLine(AIArtHandle art, AIPathStyle* style, int16_t* count, AIPathSegment
 }
 
 }  // namespace
+
+bool IsLineSegment(const AIPathSegment& s) {
+    return s.in.h == s.p.h && s.in.v == s.p.v && s.out.h == s.p.h && s.out.v == s.p.v;
+}
+
+bool NearEqual(double a, double b) { return std::fabs((float)(a - b)) < 0.001f; }
 
 bool ExistTomboTag(AIArtHandle art) {
     for (const char* tag : kTomboTags)
@@ -252,6 +257,58 @@ int32_t GetTomboBoundsAndSize(AIRealRect* rect, int32_t* size) {
         if (r == kTomboNotFoundErr) r = GetIllustratorTomboBounds(rect);
     }
     return r;
+}
+
+int32_t GetTomboSepBounds(AIRealPoint* points, int32_t count) {
+    return WithExceptionFrame([&] {
+        if (count == 4) {
+            g->tomboSepCount = 0;
+            return;
+        }
+        if (count % 2 != 0 || count > kMaxSepPoints) Exception(kTomboInvalidErr);
+        // The pairing is judged on the sheet, where the marks' rows run across or down.
+        AIRealPoint onSheet[kMaxSepPoints];
+        for (int32_t i = 0; i < count; ++i) MatrixXformPoint(&g->sheetMatrix, &points[i], &onSheet[i]);
+        int32_t sameV = 0, sameH = 0;
+        for (int32_t i = 1; i < count; ++i) {
+            if (NearEqual(onSheet[i].v, onSheet[0].v)) ++sameV;
+            if (NearEqual(onSheet[i].h, onSheet[0].h)) ++sameH;
+        }
+        const int32_t pairs = count / 2 - 1;
+        if (std::min(sameV, sameH) != 1 || std::max(sameV, sameH) < 2 || std::max(sameV, sameH) != pairs)
+            Exception(kTomboInvalidErr);
+        // Along the horizontal edges the divisions run left to right, along the vertical ones top to bottom.
+        const bool across = sameH < sameV;
+        for (int32_t i = 0; i < count; ++i) {
+            for (int32_t j = i + 1; j < count; ++j) {
+                const bool swap = across ? onSheet[j].h < onSheet[i].h : onSheet[j].v > onSheet[i].v;
+                if (!swap) continue;
+                std::swap(onSheet[i], onSheet[j]);
+                std::swap(points[i], points[j]);
+            }
+        }
+        g->tomboSepCount = pairs;
+        for (int32_t k = 0; k < pairs; ++k) {
+            AIRealRect& division = g->tomboSepBounds[k];
+            for (int32_t i = 0; i < 4; ++i) Widen(&division, points[2 * k + i], i);
+        }
+    });
+}
+
+int32_t GetSepTomboInfo() {
+    return WithExceptionFrame([&] {
+        const AIRealRect& b = g->objectBounds;
+        AIRealPoint points[kMaxSepPoints] = {{b.left, b.top}, {b.left, b.bottom}, {b.right, b.top}, {b.right, b.bottom}};
+        int32_t count = 4;
+        WalkPlotList([&](AIArtHandle art) {
+            if (!HasTag(art, "TolvarVelostaSquareSepTomboTag") && !HasTag(art, "TolvarVelostaCircleSepTomboTag")) return;
+            if (count >= kMaxSepPoints) Exception(kTooManyTomboErr);
+            AIRealRect bounds;
+            Exception(sAIArt->GetArtBounds(art, &bounds));
+            points[count++] = AIRealPoint{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+        });
+        Exception(GetTomboSepBounds(points, count));
+    });
 }
 
 bool GetTomboPatternIDText(char* text, size_t size) {

@@ -7,6 +7,7 @@ void InstallToolServices() {
     gArtworkServices.isTomboArt = IsTomboArt;
     gArtworkServices.getTagTomboBoundsAndSize = GetTagTomboBoundsAndSize;
     gArtworkServices.getTomboBoundsAndSize = GetTomboBoundsAndSize;
+    gArtworkServices.getSepTomboInfo = GetSepTomboInfo;
     gArtworkServices.getTomboPatternIDText = GetTomboPatternIDText;
     gArtworkServices.getTurnStateOfPatternTombo = GetTurnStateOfPatternTombo;
     gArtworkServices.deleteNullPath = DeleteNullPath;

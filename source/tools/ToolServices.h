@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "AIGeometry.h"
+#include "AIPath.h"
 
 // Fills the register-mark services and the null-path clean-up into the artwork model's service table.
 void InstallToolServices();
@@ -12,6 +13,9 @@ void InstallToolServices();
 int32_t DeselectPluginArtInside();
 int32_t DeleteNullPath();
 
+bool IsLineSegment(const AIPathSegment& segment);
+// Equal within 0.001 pt, the difference taken in single precision.
+bool NearEqual(double a, double b);
 bool ExistTomboTag(AIArtHandle art);
 bool IsTomboArt(AIArtHandle art, bool prior);
 bool IsTrimMark(AIArtHandle art, AIRealPoint* corner, bool* hasPoint, bool prior);
@@ -22,6 +26,10 @@ int32_t GetTagTomboBoundsAndSize(AIRealRect* rect, int32_t* size);
 int32_t GetTrimMarkBounds(AIRealRect* rect);
 int32_t GetIllustratorTomboBounds(AIRealRect* rect);
 int32_t GetTomboBoundsAndSize(AIRealRect* rect, int32_t* size);
+// The divisions made by separation marks around g.objectBounds (g.tomboSepCount, g.tomboSepBounds).
+int32_t GetSepTomboInfo();
+// Sorts the corner and separation-mark points (count of them) into pairs and makes the divisions.
+int32_t GetTomboSepBounds(AIRealPoint* points, int32_t count);
 // The pattern ID (the tag value before its first '_') into text of size bytes; an ID that does not
 // fit is not taken.
 bool GetTomboPatternIDText(char* text, size_t size);

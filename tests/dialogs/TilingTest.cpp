@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "ErrorCodes.h"
 #include "Globals.h"
 #include "HostSuites.h"
+#include "Language.h"
 #include "LayoutSize.h"
 #include "Matrices.h"
 #include "PlotDialogModel.h"
@@ -125,6 +127,33 @@ TEST_F(Tiling, ARectangleAcrossALineIsCutIntoBothTiles) {
     ASSERT_EQ(SeparateTileImage(), 0);
     EXPECT_EQ(g->tileCount, 2);
     EXPECT_EQ(LayerCount(), layers + 1);
+}
+
+TEST_F(Tiling, TheTileTitleIsFilledWithinItsFieldAndNeverUsedAsAFormat) {
+    LanguageEntry* entry = nullptr;
+    for (int32_t i = 0; i < g->languageCount; ++i)
+        if (std::strcmp(g->languageTable[i].tag, "<kTileIDText>") == 0) entry = &g->languageTable[i];
+    ASSERT_NE(entry, nullptr);
+    const std::string saved = entry->text;
+    const std::string longText = std::string(150, 'T') + " %d";
+    struct Case {
+        std::string text, first;   // the language text and the title of tile 1
+    } cases[] = {
+        {"%s %n Tile %d %x", "%s %n Tile 1 %x"},
+        {"100%% tile %d", "100% tile 1"},
+        {longText, std::string(100, 'T')},
+    };
+    Open("tile-cut.svg");
+    Collect();
+    g->tileLineX[0] = Mm(20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::snprintf(entry->text, sizeof entry->text, "%s", c.text.c_str());
+        ASSERT_EQ(SeparateTileImage(), 0);
+        ASSERT_EQ(g->tileCount, 2);
+        EXPECT_EQ(std::string(g->tileList[1].title), c.first);
+    }
+    std::snprintf(entry->text, sizeof entry->text, "%s", saved.c_str());
 }
 
 TEST_F(Tiling, AnOpenPathOrNothingInUseMakesNoTiles) {

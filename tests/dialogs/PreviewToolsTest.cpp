@@ -1,0 +1,368 @@
+// The mouse tools of the plot dialog's preview, driven with real mouse events in the open dialog under Xvfb:
+// the arrow tool's handle areas and drags, the zoom tool's clicks and band, the hand, and the direct arrow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ADMDialog.h"
+#include "ADMItem.h"
+#include "AIArt.h"
+#include "ArtworkFixture.h"
+#include "DialogRunner.h"
+#include "ExceptionFrames.h"
+#include "Globals.h"
+#include "HostSuites.h"
+#include "LayoutSize.h"
+#include "Matrices.h"
+#include "PlotDialog.h"
+#include "PlotDialogModel.h"
+#include "PlotLists.h"
+#include "PreviewTools.h"
+#include "core/HostServices.h"
+
+using dialogrunner::RunResult;
+using dialogrunner::RunWithScript;
+using dialogrunner::Script;
+using hostdoc::ArtId;
+
+namespace {
+
+constexpr int32_t kShift = 0x20, kOption = 0x80;
+
+std::string Failures(const RunResult& result) {
+    std::string all;
+    for (const std::string& f : result.failures) all += f + "\n";
+    return all;
+}
+
+// Runs runner steps at once from inside a step, where the coordinates are known only while the dialog runs,
+// and waits until the preview has painted with the zoom and scroll as they are now: the tools read the
+// placement that the last painting left.
+void RunNow(ADMDialogRef dialog, const Script& script) {
+    for (const auto& step : script.steps) step(dialog);
+    ADMItemRef preview = PlotItemRef(kPlotPreview);
+    AIRealMatrix expected{};
+    MakeSheet2ScreenMatrix(&expected);
+    for (int round = 0; round < 1000; ++round) {
+        dialogrunner::Flush();
+        if (g->screenMatrix.a == expected.a && g->screenMatrix.tx == expected.tx && g->screenMatrix.ty == expected.ty) return;
+        sADMItem->Invalidate(preview);
+        sADMItem->Update(preview);
+    }
+    ADD_FAILURE() << "the preview did not paint";
+}
+
+struct Layout {
+    float x, y, w, h;
+};
+Layout Now() { return Layout{g->layoutOriginX, g->layoutOriginY, g->objectWidth, g->objectHeight}; }
+
+class PreviewTools : public ArtworkTest {
+protected:
+    void SetUp() override {
+        ArtworkTest::SetUp();
+        g->openPath = g->lineWidth = g->otherCheck = false;
+        g->sheetRead = false;
+        g->initSheetWidth = 2000;
+        g->initSheetHeight = 3000;
+        std::strcpy(g->unit, "<kUnitMm>");
+        std::strcpy(g->initDispType, "<kInitDispSheetSizeRadio>");
+        std::strcpy(g->plotter, "<kBW2Series>");   // a left-bottom origin
+        g->dialogBounds = ADMRect{40, 40, 40 + kPlotDialogBaseWidth, 40 + kPlotDialogBaseHeight};
+        HostClearRecords();
+    }
+    void TearDown() override {
+        DisposePathHandle();
+        ArtworkTest::TearDown();
+    }
+    // Runs the plot dialog on the document with one step that does the work, then ends it.
+    void RunDialog(const std::function<void(ADMDialogRef)>& body) {
+        Script script;
+        script.Do(body).Click(kPlotEndButton);
+        const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000);
+        ASSERT_TRUE(run.ok()) << Failures(run);
+        for (const std::string& r : HostRecords()) EXPECT_NE(r.rfind("alert", 0), 0u) << r;
+    }
+    // Sets the zoom through its field and lets the preview paint, so that the layout frame is placed.
+    static void Zoom(ADMDialogRef dialog, const char* percent) {
+        RunNow(dialog, Script().SetText(kPlotZoomText, percent).Notify(kPlotZoomText));
+    }
+    static void Tool(ADMDialogRef dialog, int32_t tool) { RunNow(dialog, Script().Click(tool)); }
+};
+
+TEST_F(PreviewTools, ArrowHandleAreasAndTheirDrags) {
+    Open("cut-job.svg");
+    Select("cut-1");
+    RunDialog([&](ADMDialogRef dialog) {
+        Zoom(dialog, "50%");
+        g->chainLock = 1;   // width and height apart
+        ASSERT_DOUBLE_EQ(g->zoom, 0.5);
+        // Press at a point relative to the layout frame, drag 20 pixels to the right, release.
+        struct Case {
+            const char* name;
+            int dx, dy;      // from the frame's left line, vertical middle
+            Layout change;   // expected change of origin and size in points
+        } cases[] = {
+            {"exactly on the left line: left-edge resize, the right side stays", 0, 0, {40, 0, -40, 0}},
+            {"4 pixels inside: a move", 4, 0, {40, 0, 0, 0}},
+            {"4 pixels outside: nothing", -4, 0, {0, 0, 0, 0}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const ADMRect frame = g->artViewRect;
+            const Layout before = Now();
+            const int x = frame.left + c.dx, y = (frame.top + frame.bottom) / 2 + c.dy;
+            RunNow(dialog, Script().Drag(kPlotPreview, x, y, x + 20, y));
+            const Layout after = Now();
+            EXPECT_NEAR(after.x - before.x, c.change.x, 0.05);
+            EXPECT_NEAR(after.y - before.y, c.change.y, 0.05);
+            EXPECT_NEAR(after.w - before.w, c.change.w, 0.05);
+            EXPECT_NEAR(after.h - before.h, c.change.h, 0.05);
+        }
+        // The right edge dragged by 100 pixels at zoom 0.5: 200 points wider, the height as it was.
+        ADMRect frame = g->artViewRect;
+        Layout before = Now();
+        int y = (frame.top + frame.bottom) / 2;
+        RunNow(dialog, Script().Drag(kPlotPreview, frame.right, y, frame.right + 100, y));
+        EXPECT_NEAR(Now().w - before.w, 200, 0.05);
+        EXPECT_NEAR(Now().h, before.h, 0.05);
+        EXPECT_NEAR(sADMItem->GetFloatValue(PlotItemRef(kPlotWholeWidth)), Now().w, 0.05) << "the field shows it";
+        // With shift the height grows in proportion, and the lock is as it was afterwards.
+        frame = g->artViewRect;
+        before = Now();
+        y = (frame.top + frame.bottom) / 2;
+        RunNow(dialog, Script().Drag(kPlotPreview, frame.right, y, frame.right + 100, y, kShift));
+        EXPECT_NEAR(Now().w - before.w, 200, 0.05);
+        EXPECT_NEAR(Now().h / before.h, Now().w / before.w, 1e-3);
+        EXPECT_EQ(g->chainLock, 1);
+        // A move far to the left stops at the sheet's origin.
+        frame = g->artViewRect;
+        ASSERT_GE(g->layoutOriginX, 0);
+        const int cx = (frame.left + frame.right) / 2, cy = (frame.top + frame.bottom) / 2;
+        RunNow(dialog, Script().Drag(kPlotPreview, cx, cy, cx - 2000, cy));
+        EXPECT_EQ(g->layoutOriginX, 0);
+    });
+}
+
+TEST_F(PreviewTools, LimitCheck2KeepsTheLayoutInThePlotArea) {
+    Open("cut-job.svg");
+    Select("cut-1");
+    InitializeGlobalForPlotDlg();
+    ASSERT_EQ(MakePathSet(), 0);
+    CalcObjectSize(0);
+    const float W = g->objectWidth, H = g->objectHeight;
+    struct Case {
+        const char* name;
+        int32_t id;
+        float x, y, startX, startY;
+        float wantX, wantY;
+    } cases[] = {
+        {"a move past the far end stops at it", kPlotOriginX, kPlotAreaLimit, 10, 5, 5, kPlotAreaLimit - W, 10},
+        {"a move below 0 from 0 or more stops at 0", kPlotOriginX, -30, 10, 5, 5, 0, 10},
+        {"a drag that began beyond 0 stops where it began", kPlotOriginX, -30, 10, -20, 5, -20, 10},
+        {"beyond 0 but not past the start it may stay", kPlotOriginX, -10, 10, -20, 5, -10, 10},
+        {"the same for Y", kPlotOriginY, 5, -7, 5, 3, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g->layoutOriginX = c.x;
+        g->layoutOriginY = c.y;
+        g->objectWidth = W;
+        g->objectHeight = H;
+        LimitCheck2(c.id, c.startX, c.startY);
+        EXPECT_FLOAT_EQ(g->layoutOriginX, c.wantX);
+        EXPECT_FLOAT_EQ(g->layoutOriginY, c.wantY);
+    }
+    // A width past the plot area is cut back to it, 0.02 pt short.
+    g->layoutOriginX = 1000;
+    g->layoutOriginY = 0;
+    g->objectWidth = kPlotAreaLimit;
+    CalcObjectSize(kPlotCopyWidth);
+    LimitCheck2(kPlotCopyWidth, 1000, 0);
+    EXPECT_TRUE(LimitCheck(false, 0));
+    EXPECT_NEAR(g->objectWidth, kPlotAreaLimit - 1000 - 0.02f, 0.05);
+}
+
+TEST_F(PreviewTools, FreeTileLinesKeepTenMillimetresApartEqualTilesTakeTheirSize) {
+    InitializeGlobalForPlotDlg();
+    constexpr float kTen = 28.346457f;
+    g->tileSizeType = 0;
+    const float lines[] = {300, 600, 900};
+    struct Case {
+        const char* name;
+        int32_t index;
+        float dx, want;
+    } cases[] = {
+        {"towards the next line: stops 10 mm before it", 1, 295.8f, 900 - kTen},
+        {"towards the previous line: stops 10 mm after it", 1, -290, 300 + kTen},
+        {"the first line stops 10 mm from 0", 0, -1000, kTen},
+        {"a free move in between", 1, 50, 650},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int k = 0; k < 20; ++k) g->tileLineX[k] = g->tileLineY[k] = k < 3 ? lines[k] : kPlotAreaLimit;
+        DragTileLine(true, c.index, lines[c.index], c.dx, 0);
+        EXPECT_FLOAT_EQ(g->tileLineX[c.index], c.want);
+        DragTileLine(false, c.index, lines[c.index], 0, c.dx);
+        EXPECT_FLOAT_EQ(g->tileLineY[c.index], c.want);
+    }
+    // Equal tiles: the second line dragged to 800 makes tiles of 400.
+    g->tileSizeType = 1;
+    DragTileLine(true, 1, 600, 200, 0);
+    EXPECT_FLOAT_EQ(g->tileWidth, 400);
+}
+
+TEST_F(PreviewTools, AFreeTileLineDraggedStopsTenMillimetresFromItsNeighbour) {
+    Open("cut-job.svg");
+    RunDialog([&](ADMDialogRef dialog) {
+        g->optionTab = 1;   // the tiling tab: tile set-up mode
+        RunNow(dialog, Script().Notify(kPlotOptionTab).Click(86));
+        ASSERT_EQ(g->plotDlgMode, 2);
+        ASSERT_EQ(g->tileSizeType, 0) << "tiles by hand: free lines";
+        Zoom(dialog, "100%");
+        const float first = g->layoutOriginX + g->objectWidth * 0.25f, second = g->layoutOriginX + g->objectWidth * 0.5f;
+        for (int k = 0; k < 20; ++k) g->tileLineX[k] = g->tileLineY[k] = kPlotAreaLimit;
+        g->tileLineX[0] = first;
+        g->tileLineX[1] = second;
+        RunNow(dialog, Script().Notify(kPlotPreview));
+        AIRealPoint onLine{first, g->layoutOriginY + g->objectHeight / 2}, pixel{};
+        MatrixXformPoint(&g->screenMatrix, &onLine, &pixel);
+        const int x = (int)std::lround(pixel.h), y = (int)std::lround(pixel.v);
+        // to 5 mm before the second line (zoom 1: a pixel is a point)
+        const int to = x + (int)std::lround(second - first - 5 * 2.8346457);
+        RunNow(dialog, Script().Drag(kPlotPreview, x, y, to, y));
+        EXPECT_NEAR(g->tileLineX[0], second - 28.346457f, 1e-3);
+        EXPECT_EQ(g->tileLineX[1], second);
+        EXPECT_EQ(g->selectedTileLineX, 0);
+    });
+}
+
+TEST_F(PreviewTools, ZoomClickOptionClickLimitAndBand) {
+    Open("cut-job.svg");
+    Select("cut-1");
+    RunDialog([&](ADMDialogRef dialog) {
+        Tool(dialog, kPlotZoomTool);
+        ASSERT_EQ(g->previewTool, 3);
+        const int w = g->artViewWidth, h = g->artViewHeight;
+        // A click at 100 % gives 200 %, centred on the clicked point of the sheet.
+        Zoom(dialog, "100%");
+        RunNow(dialog, Script().SetFloat(kPlotHorizontalScroll, 100).Notify(kPlotHorizontalScroll));
+        const AIRealMatrix before = g->screenMatrix;
+        const ADMPoint click{150, 200};
+        AIRealPoint sheet{};
+        const AIRealPoint pixel{(AIReal)click.x, (AIReal)click.y};
+        MatrixInvertXformPoint(&before, &pixel, &sheet);
+        RunNow(dialog, Script().MouseDown(kPlotPreview, click.x, click.y).MouseUp(kPlotPreview, click.x, click.y));
+        EXPECT_DOUBLE_EQ(g->zoom, 2.0);
+        char text[64] = "";
+        sADMItem->GetText(PlotItemRef(kPlotZoomText), text, sizeof text);
+        EXPECT_STREQ(text, "200.00%");
+        EXPECT_NEAR(g->scrollX, std::max(0.0, sheet.h - (w / 2.0) / 2.0), 0.5);
+        EXPECT_NEAR(g->scrollY, std::max(0.0, sheet.v - (h / 2.0) / 2.0), 0.5);
+        EXPECT_FALSE(g->dragRectShown);
+
+        // Option-click at 100 % gives 50 %.
+        Zoom(dialog, "100%");
+        RunNow(dialog, Script().MouseDown(kPlotPreview, 100, 100, kOption).MouseUp(kPlotPreview, 100, 100, kOption));
+        EXPECT_DOUBLE_EQ(g->zoom, 0.5);
+
+        // At 6400 % a click changes nothing, and the band is hidden.
+        Zoom(dialog, "6400%");
+        const double scrollX = g->scrollX;
+        RunNow(dialog, Script().MouseDown(kPlotPreview, 100, 100).MouseMove(kPlotPreview, 100, 100, true));
+        EXPECT_TRUE(g->dragRectShown);
+        RunNow(dialog, Script().MouseUp(kPlotPreview, 100, 100));
+        EXPECT_DOUBLE_EQ(g->zoom, 64.0);
+        EXPECT_EQ(g->scrollX, scrollX);
+        EXPECT_FALSE(g->dragRectShown);
+
+        // A band of 142 x 100 pixels at zoom 1 in a 284 x 400 preview zooms to 2, centred on its middle.
+        Zoom(dialog, "100%");
+        RunNow(dialog, Script().SetFloat(kPlotHorizontalScroll, 300).Notify(kPlotHorizontalScroll));
+        const AIRealMatrix m = g->screenMatrix;
+        AIRealPoint a{}, b{};
+        const AIRealPoint pa{40, 100}, pb{182, 200};
+        MatrixInvertXformPoint(&m, &pa, &a);
+        MatrixInvertXformPoint(&m, &pb, &b);
+        RunNow(dialog, Script().Drag(kPlotPreview, 40, 100, 182, 200));
+        ASSERT_EQ(w, 284);
+        ASSERT_EQ(h, 400);
+        EXPECT_DOUBLE_EQ(g->zoom, 2.0);
+        EXPECT_NEAR(g->scrollX, (a.h + b.h) / 2 - (w / 2.0) / 2.0, 0.5);
+        EXPECT_NEAR(g->scrollY, std::max(0.0, (a.v + b.v) / 2 - (h / 2.0) / 2.0), 0.5);
+    });
+}
+
+TEST_F(PreviewTools, HandScrollsByThePointersMove) {
+    Open("cut-job.svg");
+    Select("cut-1");
+    RunDialog([&](ADMDialogRef dialog) {
+        Tool(dialog, kPlotHandTool);
+        Zoom(dialog, "200%");
+        RunNow(dialog, Script().SetFloat(kPlotHorizontalScroll, 500).Notify(kPlotHorizontalScroll));
+        ADMItemRef v = PlotItemRef(kPlotVerticalScroll);
+        RunNow(dialog, Script().SetFloat(kPlotVerticalScroll, sADMItem->GetMaxFloatValue(v) - 400).Notify(kPlotVerticalScroll));
+        const double x0 = g->scrollX, y0 = g->scrollY;
+        ASSERT_NEAR(x0, 500, 0.01);
+        // The sheet follows the hand: right and down by 40 and 30 pixels shows what lay left and above.
+        RunNow(dialog, Script().Drag(kPlotPreview, 100, 100, 140, 130));
+        EXPECT_NEAR(g->scrollX, x0 - 40 / 2.0, 0.01);
+        EXPECT_NEAR(g->scrollY, y0 + 30 / 2.0, 0.01);
+    });
+}
+
+TEST_F(PreviewTools, DirectArrowPicksACompoundPathWholeAndMovesBothCopies) {
+    NewDocument();
+    const ArtId layerGroup = doc->LayerAt(doc->NthLayer(0))->group;
+    ArtId compound = 0;
+    ASSERT_EQ(doc->NewArt(kCompoundPathArt, kPlaceInsideOnTop, layerGroup, &compound), kNoErr);
+    const ArtId outer = AddPath(*doc, compound, Corners({{100, 100}, {100, 300}, {300, 300}, {300, 100}}), true, false, true);
+    const ArtId inner = AddPath(*doc, compound, Corners({{150, 150}, {250, 150}, {250, 250}, {150, 250}}), true, false, true);
+    AddPath(*doc, layerGroup, Corners({{400, 100}, {400, 200}, {500, 200}, {500, 100}}), true, false, true);
+    doc->SelectAll();
+    (void)outer;
+    RunDialog([&](ADMDialogRef dialog) {
+        Tool(dialog, kPlotDirectArrowTool);
+        Zoom(dialog, "50%");
+        // Every copy in both lists, with its bounds now.
+        struct Copy {
+            PathInfo* record;
+            AIRealRect bounds;
+        };
+        auto copies = [&] {
+            std::vector<Copy> all;
+            for (int16_t i = 0; i < g->layerCount; ++i)
+                for (int32_t k = 0; k < g->layerList[i].pathCount; ++k) all.push_back({&g->layerList[i].pathInfo[k], {}});
+            for (int16_t i = 0; i < g->colorCount; ++i)
+                for (int32_t k = 0; k < g->colorList[i].pathCount; ++k) all.push_back({&g->colorList[i].pathInfo[k], {}});
+            for (Copy& c : all) sAIArt->GetArtBounds(c.record->art, &c.bounds);
+            return all;
+        };
+        const std::vector<Copy> before = copies();
+        ASSERT_EQ(before.size(), 6u) << "three paths, each in the layer and the colour list";
+        // Press on the inner ring's edge of the layer list's copy (its work copy lies where the original was).
+        AIRealPoint onInner{150, 200};
+        AIRealPoint pixel{};
+        MatrixXformPoint(&g->sheetMatrix, &onInner, &pixel);
+        const int x = (int)std::lround(pixel.h), y = (int)std::lround(pixel.v);
+        RunNow(dialog, Script().Drag(kPlotPreview, x, y, x + 20, y));
+        const std::vector<Copy> after = copies();
+        int picked = 0;
+        for (size_t k = 0; k < after.size(); ++k) {
+            const bool isApart = before[k].bounds.left > 399;   // the work copies of the separate square
+            SCOPED_TRACE(k);
+            EXPECT_EQ(after[k].record->hit, !isApart);
+            picked += after[k].record->hit;
+            const double moved = after[k].bounds.left - before[k].bounds.left;
+            if (isApart) EXPECT_NEAR(moved, 0, 1e-3);
+            else EXPECT_NEAR(moved, 20 / 0.5, 0.6) << "20 pixels at zoom 0.5";
+        }
+        EXPECT_EQ(picked, 4) << "both members of the compound path, in both lists";
+        (void)inner;
+    });
+}
+
+}  // namespace
