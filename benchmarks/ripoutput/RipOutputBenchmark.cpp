@@ -35,7 +35,21 @@ std::string TempFolder() {
     return folder;
 }
 
+// The plug-in's record and language as start-up leaves them (the harness needs a display).
+bool Start() {
+    static bool ready = StartLayoutHarness();
+    if (ready) {
+        InstallToolServices();
+        InstallDialogServices();
+    }
+    return ready;
+}
+
 void BM_InsertPSComment200MB(benchmark::State& state) {
+    if (!Start()) {
+        state.SkipWithError("no display");
+        return;
+    }
     const std::string master = TempFolder() + "/master.eps";
     {
         FILE* f = std::fopen(master.c_str(), "wb");
@@ -100,13 +114,10 @@ void MakeJob() {
 }
 
 void BM_FullOutput10000Paths(benchmark::State& state) {
-    static bool ready = StartLayoutHarness();
-    if (!ready) {
+    if (!Start()) {
         state.SkipWithError("no display");
         return;
     }
-    InstallToolServices();
-    InstallDialogServices();
     std::snprintf(g->plotter, sizeof g->plotter, "<kPXR1Series>");
     std::snprintf(g->cqOutputPath, sizeof g->cqOutputPath, "%s", TempFolder().c_str());
     MakeJob();
