@@ -1,6 +1,8 @@
 // The layout size model of the plot dialog and the tile bounds the plot engine reads, and the
 // services of this layer that the artwork model calls.
 #include "LayoutSize.h"
+#include "PlotDialog.h"
+#include "TomboMode.h"
 
 #include <algorithm>
 #include <utility>
@@ -188,4 +190,5 @@ void InstallDialogServices() {
     gArtworkServices.message = ProvideMessage;
     gArtworkServices.haveTileMark = HaveTileMark;
     gArtworkServices.getTileMarkRect = GetTileMarkRect;
+    gPlotDialogHooks.bindTomboItems = BindTomboItems;
 }

@@ -10,6 +10,7 @@
 #include "CautionDialogs.h"
 #include "ConditionFields.h"
 #include "ConditionLists.h"
+#include "CutPreview.h"
 #include "DialogHandlers.h"
 #include "DialogLayout.h"
 #include "Globals.h"
@@ -510,9 +511,9 @@ void PlotParamDlgOKCancelNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     });
 }
 
-// The cut preview is not in the plug-in yet: the button says so and the dialog stays open.
+// The cut preview of the job with the parameters as they stand; the dialog stays open.
 void PlotParamDlgPreviewNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMItem->DefaultNotify(item, notifier);
     if (!IsUserChanged(notifier)) return;
-    RunHandler([&] { Exception(kFunctionNotSupportErr); });
+    RunHandler([&] { Exception(CutPreview()); });
 }

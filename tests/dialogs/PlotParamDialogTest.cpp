@@ -275,9 +275,11 @@ TEST_F(PlotParamDialogTest, EveryButtonStoresTheKeysAndFileAsksForAFile) {
     preview.Click(kPPPreview).ReadVisible(kPPPlot, &stillOpen).Click(kPPPlot);
     EXPECT_EQ(RunParams(preview).modalResult, kPPPlot);
     EXPECT_TRUE(stillOpen);
+    // Preview runs the cut preview: with no job to plot here it says why once, and the dialog stays open.
     ASSERT_EQ(AlertsSince(mark).size(), 1u);
-    EXPECT_NE(AlertsSince(mark)[0].find(Tag2Msg("<kFunctionNotSupportMsg>")), std::string::npos);
+    EXPECT_EQ(AlertsSince(mark)[0].find(Tag2Msg("<kFunctionNotSupportMsg>")), std::string::npos) << AlertsSince(mark)[0];
     EXPECT_FALSE(g->outputToFile);
+    EXPECT_FALSE(g->useOutputFileName || g->previewOutput);
 }
 
 TEST_F(PlotParamDialogTest, ConditionNameIsCopiedBoundedIntoItsField) {

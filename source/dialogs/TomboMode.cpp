@@ -1,0 +1,405 @@
+// The plot dialog's register-mark mode: the marks of the plotted art make the sheet, the plotter's
+// measurement of the mark distance is checked against the data, and the layout in force before comes back
+// when the mode goes off.
+#include "TomboMode.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "ADMDialog.h"
+#include "ADMItem.h"
+#include "ADMNotifier.h"
+#include "ArtworkServices.h"
+#include "CautionDialogs.h"
+#include "ErrorAlerts.h"
+#include "ErrorCodes.h"
+#include "ExceptionFrames.h"
+#include "Globals.h"
+#include "HostSuites.h"
+#include "Language.h"
+#include "LayoutSize.h"
+#include "NumericLocale.h"
+#include "PlotDialog.h"
+#include "PlotDialogModel.h"
+#include "PlotterQueries.h"
+#include "Predicates.h"
+#include "Preferences.h"
+#include "WxADMNotifier.h"
+
+namespace {
+
+// The layout values in force when the mode went on.
+struct SavedLayout {
+    float sheetWidth = 0, sheetHeight = 0, horizontalOrigin = 0, verticalOrigin = 0;
+    float horizontalMagnification = 100, verticalMagnification = 100;
+    int32_t horizontalCount = 1, verticalCount = 1;
+    bool frame = false, originLock = false;
+    double zoom = 1, viewPointX = 0, viewPointY = 0;
+    int16_t toolType = 0;
+};
+SavedLayout sSaved;
+bool sSheetCaution = false;
+
+constexpr double kTomboRatioLimit = 0.05;   // data and measurement may differ by 5 %
+
+ADMItemRef Item(int32_t id) { return PlotItemRef(id); }
+
+void Show(int32_t id, bool show) {
+    if (ADMItemRef item = Item(id)) sADMItem->Show(item, show);
+}
+void Enable(int32_t id, bool enable) {
+    if (ADMItemRef item = Item(id)) sADMItem->Enable(item, enable);
+}
+void SetOn(int32_t id, bool on) {
+    if (ADMItemRef item = Item(id)) sADMItem->SetBooleanValue(item, on);
+}
+void Notify(int32_t id) {
+    if (ADMItemRef item = Item(id)) sADMItem->SendNotify(item, kADMUserChangedNotifier);
+}
+void SetFloat(int32_t id, float value) {
+    if (ADMItemRef item = Item(id)) sADMItem->SetFloatValue(item, value);
+}
+void SetText(int32_t id, const char* text) {
+    if (ADMItemRef item = Item(id)) sADMItem->SetText(item, text);
+}
+
+bool UserChanged(ADMItemRef item, ADMNotifierRef notifier) {
+    sADMItem->DefaultNotify(item, notifier);
+    return sADMNotifier->IsNotifierType(notifier, kADMUserChangedNotifier);
+}
+
+template <typename Body>
+void Guarded(Body&& body) {
+    const int32_t err = WithExceptionFrame(std::forward<Body>(body));
+    if (err != 0 && err != kUserCanceledErr) ErrorAlert(err);
+}
+
+bool PlotterIs(const char* tag) { return std::strcmp(g->plotter, tag) == 0; }
+
+// The correction of the data against the measurement, or dashes when nothing was measured.
+void CorrectionText(float data, float measured, char* text, size_t size) {
+    if (measured == 0) {
+        std::snprintf(text, size, "%s", "-----");
+        return;
+    }
+    // Rounded first, so that a difference below the last digit shows as +0.00, not -0.00.
+    double percent = std::round((double)((data - measured) / measured * 100) * 100) / 100;
+    if (percent == 0) percent = 0;
+    NumericLocaleC locale;
+    std::snprintf(text, size, "%+.2f %%", percent);
+}
+
+// Switches the mode on: the marks, the measurement and its checks, then the fixed layout of the mode.
+void SwitchOn() {
+    float w = 0, h = 0;
+    sSheetCaution = Item(kPlotSheetCautionIcon) != nullptr && sADMItem->IsVisible(Item(kPlotSheetCautionIcon));
+    if (gArtworkServices.getTomboBoundsAndSize == nullptr) Exception(kFunctionNotSupportErr);
+    Exception(gArtworkServices.getTomboBoundsAndSize(&g->objectBounds, &g->tomboMarkSize));
+    char text[300];
+    std::snprintf(text, sizeof text, "%s:  %d mm", Tag2Msg("<kTomboSizeText>"), (int)g->tomboMarkSize);
+    SetText(103, text);
+    if (g->scaleX != 100 || g->scaleY != 100) Caution3(kChangedTomboScaleCaution);
+    const float dw = (float)(g->objectBounds.right - g->objectBounds.left);
+    const float dh = (float)(g->objectBounds.top - g->objectBounds.bottom);
+    const bool quarter = IsTurn90() || IsTurn270();
+    const float W = quarter ? dh : dw, H = quarter ? dw : dh;
+    if (IsMidReviseTomboModel() && g->tomboTagNumber2 >= 2) {
+        // Marks with mid-correction are searched with type 5 only.
+        for (int32_t id : {133, 134, 135, 136, 139, 140, 141, 142}) {
+            SetOn(id, false);
+            Enable(id, false);
+        }
+        SetOn(137, true);
+        SetOn(143, true);
+    }
+    if (PlotterIs("<kPXR3Series>") || PlotterIs("<kPXR2Series>")) {
+        Enable(123, true);
+        Enable(124, false);
+        g->tomboRepeatType = false;
+        SetOn(123, true);
+        SetOn(124, false);
+    }
+    if (!IsRepeatTomboModel()) {
+        Exception(ReadTomboSizeProc(&w, &h));
+        if (w == 0 && h == 0) Exception(kTomboNotDetectedErr);
+        if (w == 0 && g->tomboRecog) {
+            const bool confirmed = Caution2(kTomboWidthDetectCaution, &g->tomboRecog, true);
+            PutBooleanPreference("TomboRecog", g->tomboRecog);
+            if (!confirmed) Exception(kUserCanceledErr);
+        }
+        if (w != 0 && std::fabs((double)(float)(W / w) - 1) > kTomboRatioLimit) Exception(kTomboSizeErr);
+        // A height of 0 measured with a width gives an endless ratio: refused as well.
+        if (!(std::fabs((double)(float)(H / h) - 1) <= kTomboRatioLimit)) Exception(kTomboSizeErr);
+        SetTomboInfo(w, h, W, H);
+    } else {
+        if (IsIDAuthenticateTomboModel()) {
+            char id[31] = "";
+            if (gArtworkServices.getTomboPatternIDText != nullptr &&
+                gArtworkServices.getTomboPatternIDText(id, sizeof id)) {
+                std::snprintf(text, sizeof text, "%s = %s", Tag2Msg("<kTombo2PatternIDText>"), id);
+                SetText(122, text);
+            } else {
+                g->tomboIDAuthenticateMode = false;
+                SetOn(120, false);
+                Enable(120, false);
+            }
+        }
+        if (IsSquareTomboModel()) {
+            if (gArtworkServices.getSepTomboInfo == nullptr) Exception(kFunctionNotSupportErr);
+            Exception(gArtworkServices.getSepTomboInfo());
+        }
+    }
+    g->plotDlgMode = 1;
+    g->sheetWidth = W;
+    g->sheetHeight = H;
+    g->scaleX = g->scaleY = 100;
+    g->repeatCountH = g->repeatCountV = 1;
+    g->frame = false;
+    g->originLock = true;
+    g->previewTool = 3;
+}
+
+}  // namespace
+
+void SaveAndRestoreTomboParam() {
+    SavedLayout& s = sSaved;
+    if (!IsTomboMode()) {
+        s = SavedLayout{g->sheetWidth, g->sheetHeight, g->layoutOriginX, g->layoutOriginY, g->scaleX, g->scaleY,
+                        g->repeatCountH, g->repeatCountV, g->frame, g->originLock, g->zoom, g->scrollX, g->scrollY,
+                        g->previewTool};
+        return;
+    }
+    g->sheetWidth = s.sheetWidth;
+    g->sheetHeight = s.sheetHeight;
+    g->layoutOriginX = s.horizontalOrigin;
+    g->layoutOriginY = s.verticalOrigin;
+    g->scaleX = s.horizontalMagnification;
+    g->scaleY = s.verticalMagnification;
+    g->repeatCountH = s.horizontalCount;
+    g->repeatCountV = s.verticalCount;
+    g->frame = s.frame;
+    g->originLock = s.originLock;
+    g->zoom = s.zoom;
+    g->scrollX = s.viewPointX;
+    g->scrollY = s.viewPointY;
+    g->previewTool = s.toolType;
+}
+
+void TomboNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    sADMItem->DefaultNotify(item, notifier);
+    const int16_t remembered = g->plotDlgMode;
+    const int32_t err = WithExceptionFrame([&] {
+        const bool wasOn = IsTomboMode();
+        SaveAndRestoreTomboParam();
+        if (wasOn)
+            g->plotDlgMode = 0;
+        else
+            SwitchOn();
+        CalcObjectSize(102);
+        if (IsSquareTomboModel() && !g->tomboFound) VerticalReverse(item);
+        DisplayTombo();
+        Show(kPlotSheetCautionIcon, sSheetCaution && !IsTomboMode());
+    });
+    if (err == 0) return;
+    g->plotDlgMode = remembered;
+    if (err != kUserCanceledErr) ErrorAlert(err);
+}
+
+void SetTomboInfo(float w, float h, float W, float H) {
+    ADMUnits units = kADMPointUnits;
+    if (std::strcmp(g->unit, "<kUnitCm>") == 0)
+        units = kADMCentimeterUnits;
+    else if (std::strcmp(g->unit, "<kUnitMm>") == 0)
+        units = kADMMillimeterUnits;
+    else if (std::strcmp(g->unit, "<kUnitInch>") == 0)
+        units = kADMInchUnits;
+    for (int32_t id : {107, 109, 112, 114})
+        if (ADMItemRef item = Item(id)) sADMItem->SetUnits(item, units);
+    if (w == 0)
+        SetText(107, "-----");
+    else
+        SetFloat(107, w);
+    SetFloat(109, h);
+    SetFloat(112, W);
+    SetFloat(114, H);
+    char text[64];
+    CorrectionText(W, w, text, sizeof text);
+    SetText(117, text);
+    CorrectionText(H, h, text, sizeof text);
+    SetText(119, text);
+}
+
+void DisplayTombo() {
+    const bool mode = IsTomboMode();
+    SetText(102, Tag2Msg(mode ? "<kTomboOffButtonName>" : "<kTomboOnButtonName>"));
+    const bool square = IsSquareTomboModel();
+    const int32_t pictures[2] = {square ? 412 : 305, square ? 413 : 306};
+    const char* tips[2] = {square ? "<kTombo2BWRollRadioTip>" : "<kTombo2RollRadioTip>",
+                           square ? "<kTombo2BWHazaiRadioTip>" : "<kTombo2HazaiRadioTip>"};
+    for (int i = 0; i < 2; ++i) {
+        if (ADMItemRef radio = Item(123 + i)) {
+            sADMItem->SetPictureID(radio, pictures[i]);
+            sADMItem->SetSelectedPictureID(radio, pictures[i]);
+            sADMItem->SetDisabledPictureID(radio, pictures[i]);
+            sADMItem->SetTipString(radio, Tag2Msg(tips[i]));
+        }
+    }
+    SetFloat(kPlotSheetWidth, g->sheetWidth);
+    SetFloat(kPlotSheetHeight, g->sheetHeight);
+    SetValue(Item(kPlotOriginX), g->layoutOriginX);
+    SetValue(Item(kPlotOriginY), g->layoutOriginY);
+    SetValue(Item(kPlotCopyWidth), g->originalWidth);
+    SetValue(Item(kPlotCopyHeight), g->originalHeight);
+    SetValue(Item(kPlotWholeWidth), g->objectWidth);
+    SetValue(Item(kPlotWholeHeight), g->objectHeight);
+    SetValue(Item(kPlotScaleX), g->scaleX);
+    SetValue(Item(kPlotScaleY), g->scaleY);
+    if (ADMItemRef across = Item(kPlotCopiesAcross)) sADMItem->SetIntValue(across, g->repeatCountH);
+    if (ADMItemRef down = Item(kPlotCopiesDown)) sADMItem->SetIntValue(down, g->repeatCountV);
+    for (int32_t id : {5, 7, 15, 17, 21, 23, 26, 28, 31, 33, 39, 41, 44, 46, 50, 52, 166, 167}) Enable(id, !mode);
+    Enable(kPlotFrameCheck, !mode && !IsMilingModel());
+    Enable(147, square && !g->tomboFound);
+    Show(103, mode);
+    for (int32_t id = 104; id <= 119; ++id) Show(id, IsLqTomboMode());
+    Show(120, IsNkTomboMode());
+    Show(121, mode && !IsLqTomboMode());
+    Show(122, IsIDAuthenticateTomboMode());
+    for (int32_t id : {123, 124, 125}) Show(id, IsRepeatTomboMode());
+    for (int32_t id : {126, 127, 128, 129}) Show(id, IsRepeatTomboMode() && !g->tomboRepeatType);
+    Show(130, IsRepeatTomboMode() && g->tomboRepeatType);
+    for (int32_t id = 131; id <= 143; ++id) Show(id, IsRZRepeatTomboMode());
+    for (int32_t id : {145, 146}) Show(id, IsSeparationTomboMode());
+    Show(144, IsBWTomboMode());
+    for (int32_t id = 147; id <= 153; ++id) Show(id, IsBWTomboMode());
+    if (ADMItemRef tabs = Item(kPlotOptionTab)) sADMItem->Invalidate(tabs);
+    for (int32_t tool = 0; tool < 4; ++tool) SetOn(kPlotArrowTool + tool, g->previewTool == tool);
+    if (!mode) {
+        Notify(kPlotPreview);
+        Notify(kPlotVerticalRuler);
+        Notify(kPlotHorizontalRuler);
+        return;
+    }
+    Enable(148, g->tomboReverseMode && !g->tomboFound);
+    Enable(149, g->tomboReverseMode && !g->tomboFound);
+    if (ADMItemRef zoom = Item(kPlotZoomSheet)) {
+        WxADMNotifier changed(zoom, kADMUserChangedNotifier);
+        ZoomSizeNotifyProc(zoom, changed.Handle());
+    }
+}
+
+void VerticalReverse(ADMItemRef item) {
+    const int32_t id = item != nullptr ? sADMItem->GetID(item) : 0;
+    const bool act = (id == 102 && g->tomboReverseMode && g->tomboReverseType) || (id == 147 && g->tomboReverseType) ||
+                     id == 148 || id == 149;
+    if (act) {
+        if (ADMItemRef mirror = Item(kPlotMirrorCheck)) {
+            sADMItem->SetBooleanValue(mirror, !sADMItem->GetBooleanValue(mirror));
+            sADMItem->SendNotify(mirror, kADMUserChangedNotifier);
+        }
+        TurnButtonBehavior(Item(kPlotTurnButton));
+        TurnButtonBehavior(Item(kPlotTurnButton));
+        CalcObjectSize((int16_t)id);
+    }
+    if (IsTomboCrossCut() && g->tomboBWSearchType == 1) Notify(152);
+    Enable(151, !IsTomboCrossCut());
+}
+
+void TomboIDModeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    if (!UserChanged(item, notifier)) return;
+    Guarded([&] {
+        g->tomboIDAuthenticateMode = sADMItem->GetBooleanValue(item);
+        DisplayTombo();
+    });
+}
+
+void TomboRepeatNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    if (!UserChanged(item, notifier)) return;
+    Guarded([&] {
+        switch (sADMItem->GetID(item)) {
+            case 123:
+            case 124:
+                g->tomboRepeatType = sADMItem->GetID(item) == 124;
+                SetOn(123, !g->tomboRepeatType);
+                SetOn(124, g->tomboRepeatType);
+                DisplayTombo();
+                break;
+            case 127: g->tomboWidthRepeat = sADMItem->GetIntValue(item); break;
+            case 129: g->tomboHeightRepeat = sADMItem->GetIntValue(item); break;
+            case 130: g->tomboHazaiRepeat = sADMItem->GetIntValue(item); break;
+            default: break;
+        }
+    });
+}
+
+void TomboSearchNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    if (!UserChanged(item, notifier)) return;
+    Guarded([&] {
+        const int32_t id = sADMItem->GetID(item);
+        int32_t first = 0, last = 0;
+        if (id >= 133 && id <= 137)
+            first = 133, last = 137;
+        else if (id >= 139 && id <= 143)
+            first = 139, last = 143;
+        else
+            first = 151, last = 153;
+        for (int32_t other = first; other <= last; ++other) SetOn(other, other == id);
+        if (first == 133)
+            g->tomboFirstSearchType = id - 132;
+        else if (first == 139)
+            g->tomboSecondSearchType = id - 138;
+        else
+            g->tomboBWSearchType = id == 151 ? 1 : id == 152 ? 2 : 5;
+    });
+}
+
+void TomboSizeAdjustNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    if (!UserChanged(item, notifier)) return;
+    Guarded([&] { g->tomboSizeAdjust = sADMItem->GetBooleanValue(item); });
+}
+
+void TomboCutAreaNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    if (!UserChanged(item, notifier)) return;
+    Guarded([&] {
+        sADMItem->SetMaxIntValue(item, g->tomboSepCount);
+        g->tomboCutArea = sADMItem->GetIntValue(item);
+        Notify(kPlotPreview);
+    });
+}
+
+void TomboReverseModeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    if (!UserChanged(item, notifier)) return;
+    Guarded([&] {
+        g->tomboReverseMode = sADMItem->GetBooleanValue(item);
+        Enable(148, g->tomboReverseMode);
+        Enable(149, g->tomboReverseMode);
+        VerticalReverse(item);
+    });
+}
+
+void TomboReverseTypeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
+    if (!UserChanged(item, notifier)) return;
+    Guarded([&] {
+        const int32_t id = sADMItem->GetID(item);
+        SetOn(148, id == 148);
+        SetOn(149, id == 149);
+        const bool type = id == 149;
+        if (type == g->tomboReverseType) return;
+        g->tomboReverseType = type;
+        VerticalReverse(item);
+    });
+}
+
+void BindTomboItems(ADMDialogRef dialog) {
+    auto bind = [dialog](int32_t id, ADMItemNotifyProc proc) {
+        if (ADMItemRef item = sADMDialog->GetItem(dialog, id)) sADMItem->SetNotifyProc(item, proc);
+    };
+    bind(102, TomboNotifyProc);
+    bind(120, TomboIDModeNotifyProc);
+    for (int32_t id : {123, 124, 127, 129, 130}) bind(id, TomboRepeatNotifyProc);
+    for (int32_t id : {133, 134, 135, 136, 137, 139, 140, 141, 142, 143, 151, 152, 153}) bind(id, TomboSearchNotifyProc);
+    bind(144, TomboSizeAdjustNotifyProc);
+    bind(146, TomboCutAreaNotifyProc);
+    bind(147, TomboReverseModeNotifyProc);
+    for (int32_t id : {148, 149}) bind(id, TomboReverseTypeNotifyProc);
+}
