@@ -15,6 +15,13 @@ set(VELOSTA_LAYER_RANK_velosta_ripoutput 4)
 set(VELOSTA_LAYER_RANK_velosta_host32 4)
 set(VELOSTA_LAYER_RANK_velosta_entry 5)
 
+# The dialog-manager layer that the plug-in links: its own over wx, or none where the host serves the suites.
+if(VELOSTA_HOST_DM)
+  set(VELOSTA_PLUGIN_DM "")
+else()
+  set(VELOSTA_PLUGIN_DM velosta_dm)
+endif()
+
 function(velosta_layer_link target)
   set(rank ${VELOSTA_LAYER_RANK_${target}})
   if(rank STREQUAL "")

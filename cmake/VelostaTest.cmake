@@ -1,11 +1,12 @@
-# velosta_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value>] [LABELS <labels...>])
+# velosta_add_test(<name> [SERIAL] SOURCES <files...> LIBS <targets...> [ENV <VAR=value>] [LABELS <labels...>])
 # One GoogleTest executable per test group; every TEST becomes its own CTest case. Each test finds the
 # source and build folders in VELOSTA_SOURCE_DIR and VELOSTA_BUILD_DIR, and runs with
 # VELOSTA_LOOPBACK_ONLY=1. The label "real-type" marks the groups whose results the host's real type
-# (double or float) can change: the cs6 preset runs those.
+# (double or float) can change: the cs6 preset runs those. SERIAL runs each test alone (tests that type
+# through the display need its keyboard focus).
 include(GoogleTest)
 function(velosta_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp)
   set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp TARGET_DIRECTORY ${name}
     PROPERTIES COMPILE_DEFINITIONS
@@ -15,6 +16,9 @@ function(velosta_add_test name)
   # No test sends network traffic outside 127.0.0.0/8: the port code refuses it under this variable.
   list(APPEND T_ENV VELOSTA_LOOPBACK_ONLY=1)
   list(APPEND props PROPERTIES ENVIRONMENT "${T_ENV}")
+  if(T_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
+  endif()
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()

@@ -108,6 +108,7 @@ constexpr ADMJustify kADMRightJustify = 2;
 
 typedef int32_t ADMDialogStyle;   // recorded only; every dialog has a caption and a system menu
 constexpr ADMDialogStyle kADMModalDialogStyle = 0;
+constexpr ADMDialogStyle kADMTabbedFloatingDialogStyle = 3;   // a floating palette
 typedef int64_t ADMItemStyle;     // recorded only
 typedef int32_t ADMUnitKind;      // kind argument of the units procedures; not examined
 

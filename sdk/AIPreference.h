@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "AIGeometry.h"
 
@@ -14,6 +15,9 @@ constexpr ASErr kAIPreferenceKeyNotFoundErr = VelostaFourCC("PKey");
 // A write the host could not make lasting (the preference file could not be replaced); the value
 // is held for this run all the same.
 constexpr ASErr kAIPreferenceWriteErr = VelostaFourCC("PWrt");
+
+// The point of the 32-bit hosts' preferences: two signed 16-bit numbers, vertical first.
+typedef struct _t_AIPreferencePoint { int16_t v, h; } AIPreferencePoint;
 
 // Every call names the key by a prefix ("Velosta51") and a key ("Plotter"). Writes reach the
 // preference file before the call returns.
@@ -36,4 +40,7 @@ struct AIPreferenceSuite {
     ASErr (*PutRectPreference)(const char* prefix, const char* key, const AIRect* value);
     // Removing a key that is not there is not an error.
     ASErr (*RemovePreference)(const char* prefix, const char* key);
+    // Points are kept by the 32-bit host generations (floating palette positions).
+    ASErr (*GetPointPreference)(const char* prefix, const char* key, AIPreferencePoint* value);
+    ASErr (*PutPointPreference)(const char* prefix, const char* key, const AIPreferencePoint* value);
 };

@@ -1,8 +1,10 @@
-// The host's real type: the one place that decides it per deliverable.
+// The host's real type, as the generation switch decides it.
 #pragma once
 
+#include "HostGeneration.h"
+
 #if defined(VELOSTA_REAL_IS_FLOAT)
-typedef float AIReal;   // previous 64-bit host generation
+typedef float AIReal;   // every generation before the newest
 #else
 typedef double AIReal;  // newest host generation
 #endif

@@ -95,9 +95,12 @@ void CommunicationTestOnPty(benchmark::State& state) {
                 if (shown) sADMDialog->EndModal(d, 1, false);
             })
             .Click(kSetCancel);
+        HostClearRecords();
         RunSettings(script);
         if (!shown) {
-            state.SkipWithError("no success message");
+            std::string why = "no success message";
+            for (const std::string& record : HostRecords()) why += "; " + record;
+            state.SkipWithError(why.c_str());
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(answered - asked).count());
@@ -144,6 +147,12 @@ int main(int argc, char** argv) {
     std::snprintf(g->command, sizeof g->command, "<TPL-IIc>");
     std::snprintf(g->port, sizeof g->port, "sim");
     g->portType = 0;
+    // The serial line as the settings' defaults give it: without it the test has no line to open.
+    std::snprintf(g->baudrate, sizeof g->baudrate, "9600bps");
+    std::snprintf(g->baudrate384, sizeof g->baudrate384, "38400bps");
+    std::snprintf(g->datalength, sizeof g->datalength, "<k8bitsData>");
+    std::snprintf(g->parity, sizeof g->parity, "<kNonParity>");
+    std::snprintf(g->handshake, sizeof g->handshake, "<kHardHandshake>");
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "BenchmarkPlugin.h"
 #include "BezierPrimitives.h"
 #include "Globals.h"
 #include "HostServices.h"
@@ -19,68 +20,12 @@
 
 namespace {
 
-// The stand-in host with a plug-in record, a settings record and the suites, as inside a host call.
-void StartPlugin() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    HostOptions options;
-    char folder[] = "/tmp/velosta-bench-artwork-XXXXXX";
-    options.pluginsFolder = mkdtemp(folder);
-    options.preferencesFolder = folder;
-    new Host(options);
-    SPPlugin record;
-    record.name = "Velosta";
-    SPPlugin* plugin = HostAddPlugin(record);
-    g = static_cast<PluginGlobals*>(std::calloc(1, sizeof(PluginGlobals)));
-    g->pluginRef = plugin;
-    acquireSuites(HostBasicSuite());
-    InitGlobal();
-    InstallToolServices();
-    InstallDialogServices();
-    g->openPath = g->lineWidth = g->otherCheck = false;
-    g->selectPlot = true;
-}
-
-// n selected closed paths of four curves each, in four colours, spread over four layers.
-void MakeDocument(int n) {
-    hostdoc::CloseAllDocuments();
-    hostdoc::Document* doc = hostdoc::NewDocument();
-    std::vector<hostdoc::ArtId> groups;
-    for (int l = 0; l < 4; ++l) {
-        hostdoc::LayerId layer = doc->NthLayer(0);
-        if (l > 0) doc->InsertLayer(0, kPlaceAboveAll, "Layer " + std::to_string(l + 1), &layer);
-        groups.push_back(doc->LayerAt(layer)->group);
-    }
-    const double k = 0.5522847498307936 * 4;
-    for (int i = 0; i < n; ++i) {
-        const AIReal x = (AIReal)((i % 300) * 10), y = (AIReal)((i / 300) * 9);
-        std::vector<AIPathSegment> s = {
-            {{x, (AIReal)(y + 4)}, {(AIReal)(x - k), (AIReal)(y + 4)}, {(AIReal)(x + k), (AIReal)(y + 4)}, 0},
-            {{(AIReal)(x + 4), y}, {(AIReal)(x + 4), (AIReal)(y + k)}, {(AIReal)(x + 4), (AIReal)(y - k)}, 0},
-            {{x, (AIReal)(y - 4)}, {(AIReal)(x + k), (AIReal)(y - 4)}, {(AIReal)(x - k), (AIReal)(y - 4)}, 0},
-            {{(AIReal)(x - 4), y}, {(AIReal)(x - 4), (AIReal)(y - k)}, {(AIReal)(x - 4), (AIReal)(y + k)}, 0},
-        };
-        hostdoc::ArtId id = 0;
-        doc->NewArt(kPathArt, kPlaceInsideOnBottom, groups[i % 4], &id);
-        doc->SetSegments(id, s);
-        doc->SetClosed(id, true);
-        AIPathStyle style = hostdoc::DefaultPathStyle();
-        style.fillPaint = true;
-        style.fill.color = hostdoc::GrayColor((AIReal)((i % 4) / 4.0));
-        style.strokePaint = false;
-        doc->SetStyle(id, style);
-    }
-    doc->SelectAll();
-    doc->EndCommand();
-}
-
 void BM_MakePathSet(benchmark::State& state) {
-    StartPlugin();
+    StartBenchmarkPlugin("artwork");
     const int n = (int)state.range(0);
     for (auto _ : state) {
         state.PauseTiming();
-        MakeDocument(n);
+        MakeCirclesDocument(n, 300, false);
         state.ResumeTiming();
         const int32_t err = MakePathSet();
         state.PauseTiming();
@@ -97,7 +42,7 @@ void BM_MakePathSet(benchmark::State& state) {
 BENCHMARK(BM_MakePathSet)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BezierToArcQuarterCircles(benchmark::State& state) {
-    StartPlugin();
+    StartBenchmarkPlugin("artwork");
     const AIRealMatrix identity{1, 0, 0, 1, 0, 0};
     DrawData* list = nullptr;
     for (auto _ : state) {

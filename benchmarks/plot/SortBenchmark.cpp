@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AIArt.h"
+#include "BenchmarkPlugin.h"
 #include "AILayer.h"
 #include "Globals.h"
 #include "HostServices.h"
@@ -20,27 +21,6 @@
 #include "document/DocumentModel.h"
 
 namespace {
-
-// The stand-in host with a plug-in record, a settings record and the suites, as inside a host call.
-void StartPlugin() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    HostOptions options;
-    char folder[] = "/tmp/velosta-bench-sort-XXXXXX";
-    options.pluginsFolder = mkdtemp(folder);
-    options.preferencesFolder = folder;
-    new Host(options);
-    SPPlugin record;
-    record.name = "Velosta";
-    SPPlugin* plugin = HostAddPlugin(record);
-    g = static_cast<PluginGlobals*>(std::calloc(1, sizeof(PluginGlobals)));
-    g->pluginRef = plugin;
-    acquireSuites(HostBasicSuite());
-    InitGlobal();
-    InstallToolServices();
-    InstallDialogServices();
-}
 
 // n squares at random places inside one block (x and y in [0, size)), listed in one layer entry.
 std::vector<PathInfo> MakeJob(int n, double size, double side) {
@@ -66,7 +46,7 @@ std::vector<PathInfo> MakeJob(int n, double size, double side) {
 }
 
 void SortJob(benchmark::State& state, const char* plotter, double blockSize) {
-    StartPlugin();
+    StartBenchmarkPlugin("sort");
     std::snprintf(g->plotter, sizeof g->plotter, "%s", plotter);
     g->sheetWidth = g->sheetHeight = 5000;
     g->sortFlg = true;

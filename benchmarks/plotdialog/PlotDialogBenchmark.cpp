@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ADMImage.h"
+#include "BenchmarkPlugin.h"
 #include "DialogRunner.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
@@ -24,9 +25,7 @@ namespace {
 bool Start() {
     static bool started = StartLayoutHarness();
     if (!started) return false;
-    InitGlobal();
-    InstallToolServices();
-    InstallDialogServices();
+    InstallBenchmarkServices();
     g->openPath = g->lineWidth = g->otherCheck = false;
     g->initSheetWidth = 3000;
     g->initSheetHeight = 3000;
@@ -36,45 +35,12 @@ bool Start() {
     return true;
 }
 
-// n closed paths of four curves each, in four colours, spread over four layers.
-void MakeDocument(int n) {
-    hostdoc::CloseAllDocuments();
-    hostdoc::Document* doc = hostdoc::NewDocument();
-    std::vector<hostdoc::ArtId> groups;
-    for (int l = 0; l < 4; ++l) {
-        hostdoc::LayerId layer = doc->NthLayer(0);
-        if (l > 0) doc->InsertLayer(0, kPlaceAboveAll, "Layer " + std::to_string(l + 1), &layer);
-        groups.push_back(doc->LayerAt(layer)->group);
-    }
-    const double k = 0.5522847498307936 * 4;
-    for (int i = 0; i < n; ++i) {
-        const AIReal x = (AIReal)((i % 100) * 10), y = (AIReal)((i / 100) * 9);
-        std::vector<AIPathSegment> s = {
-            {{x, (AIReal)(y + 4)}, {(AIReal)(x - k), (AIReal)(y + 4)}, {(AIReal)(x + k), (AIReal)(y + 4)}, 0},
-            {{(AIReal)(x + 4), y}, {(AIReal)(x + 4), (AIReal)(y + k)}, {(AIReal)(x + 4), (AIReal)(y - k)}, 0},
-            {{x, (AIReal)(y - 4)}, {(AIReal)(x + k), (AIReal)(y - 4)}, {(AIReal)(x - k), (AIReal)(y - 4)}, 0},
-            {{(AIReal)(x - 4), y}, {(AIReal)(x - 4), (AIReal)(y - k)}, {(AIReal)(x - 4), (AIReal)(y + k)}, 0},
-        };
-        hostdoc::ArtId id = 0;
-        doc->NewArt(kPathArt, kPlaceInsideOnBottom, groups[(size_t)i % 4], &id);
-        doc->SetSegments(id, s);
-        doc->SetClosed(id, true);
-        AIPathStyle style = hostdoc::DefaultPathStyle();
-        style.fillPaint = true;
-        style.fill.color = hostdoc::GrayColor((AIReal)((i % 4) / 4.0));
-        style.strokePaint = true;
-        doc->SetStyle(id, style);
-    }
-    doc->SelectAll();
-    doc->EndCommand();
-}
-
 void BM_PreviewRendering(benchmark::State& state) {
     if (!Start()) {
         state.SkipWithError("no display");
         return;
     }
-    MakeDocument(10000);
+    MakeCirclesDocument(10000, 100, true);
     InitializeGlobalForPlotDlg();
     if (MakePathSet() != 0) {
         state.SkipWithError("MakePathSet failed");
@@ -108,7 +74,7 @@ void BM_PlotDialogToFirstPaint(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        MakeDocument(10000);
+        MakeCirclesDocument(10000, 100, true);
         state.ResumeTiming();
         const auto begin = std::chrono::steady_clock::now();
         double seconds = 0;

@@ -20,12 +20,13 @@
 namespace {
 // One stored value. The kind letter is also what the file says.
 struct Value {
-    char kind = 0;       // 'b' boolean, 'i' integer, 'r' real, 's' string, 'k' block, 'R' rect
+    char kind = 0;       // 'b' boolean, 'i' integer, 'r' real, 's' string, 'k' block, 'R' rect, 'P' point
     uint8_t byte = 0;    // a boolean keeps the exact byte it was given
     int32_t integer = 0;
     double real = 0;
     std::string bytes;   // string or block
     AIRect rect{0, 0, 0, 0};
+    AIPreferencePoint point{0, 0};
 };
 using Key = std::pair<std::string, std::string>;
 }  // namespace
@@ -107,6 +108,9 @@ static std::string FormatValue(const Value& v) {
         case 'R':
             std::snprintf(text, sizeof text, "%d %d %d %d", v.rect.left, v.rect.top, v.rect.right, v.rect.bottom);
             return text;
+        case 'P':
+            std::snprintf(text, sizeof text, "%d %d", v.point.v, v.point.h);
+            return text;
     }
     return {};
 }
@@ -145,6 +149,15 @@ static bool ParseValue(char kind, const std::string& text, Value* v) {
             for (int i = 0; i < 4; ++i)
                 if (!(in >> part[i]) || !ParseNumber(part[i], &n[i])) return false;
             v->rect = {n[0], n[1], n[2], n[3]};
+            return true;
+        }
+        case 'P': {
+            std::istringstream in(text);
+            std::string part[2];
+            int16_t n[2];
+            for (int i = 0; i < 2; ++i)
+                if (!(in >> part[i]) || !ParseNumber(part[i], &n[i])) return false;
+            v->point = {n[0], n[1]};
             return true;
         }
     }
@@ -342,6 +355,22 @@ static ASErr PutRect(const char* prefix, const char* key, const AIRect* value) {
     return Put(prefix, key, v);
 }
 
+static ASErr GetPoint(const char* prefix, const char* key, AIPreferencePoint* value) {
+    if (!value) return kSPBadParameterError;
+    const Value* v = Find(prefix, key, 'P');
+    if (!v) return kAIPreferenceKeyNotFoundErr;
+    *value = v->point;
+    return kNoErr;
+}
+
+static ASErr PutPoint(const char* prefix, const char* key, const AIPreferencePoint* value) {
+    if (!value) return kSPBadParameterError;
+    Value v;
+    v.kind = 'P';
+    v.point = *value;
+    return Put(prefix, key, v);
+}
+
 static ASErr Remove(const char* prefix, const char* key) {
     if (!prefix || !key) return kSPBadParameterError;
     if (sStore.erase({prefix, key}) == 0) return kNoErr;
@@ -362,6 +391,8 @@ static const AIPreferenceSuite sAIPreference = {
     .GetRectPreference = GetRect,
     .PutRectPreference = PutRect,
     .RemovePreference = Remove,
+    .GetPointPreference = GetPoint,
+    .PutPointPreference = PutPoint,
 };
 
 void HostInstallPreferences(HostSuiteRegistry& r) {

@@ -363,6 +363,12 @@ std::vector<Piece> MergeShapes(const std::vector<Shape>& shapes) {
             all.insert(all.end(), trimmed[i].rings.begin(), trimmed[i].rings.end());
             top = std::max(top, trimmed[i].source);
         }
+        // Pieces that the trim cut apart along a common edge meet again only up to the rounding of the cut
+        // points: where many pieces meet (the side faces along a curved outline) hairline gaps would keep
+        // slivers apart. A closing by a few grid steps joins what touched and moves no outline further.
+        constexpr double kClosing = 4 / kClipperScale;
+        all = OffsetArea(OffsetArea(all, FillRule::NonZero, kClosing, JoinType::Miter, 10, 0), FillRule::NonZero,
+                         -kClosing, JoinType::Miter, 10, 0);
         for (Polygons& part : SplitParts(all)) {
             // the part takes the paint order of the highest operand it contains
             size_t source = top;

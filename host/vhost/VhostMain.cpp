@@ -7,7 +7,9 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "HostSuiteRegistry.h"
 #include "VhostCommands.h"
+#include "VhostDialogManager.h"
 #include "VhostDialogScript.h"
 #include "VhostWindow.h"
 
@@ -143,6 +145,8 @@ int main(int argc, char** argv) {
     {
         HostSetPanelWindowHooks(VhostPanelWindowHooks());
         Host host(options);
+        if (!VhostServeDialogManager(HostSuites()))
+            std::fprintf(stderr, "vhost: the display cannot be opened: no dialog of a plug-in can show\n");
         HostSetRecordEcho([](const std::string& line) { VhostPrint(line); });
         VhostPrint("vhost: host version " + std::to_string(options.version) + ", language " + options.languageCode +
                    ", preferences " + HostPreferenceFile());

@@ -7,8 +7,8 @@
 #include <wx/display.h>
 #include <wx/gdicmn.h>
 
-#include "Globals.h"
-#include "HostSuites.h"
+#include "AIDocument.h"
+#include "WxADMEnvironment.h"
 #include "WxADMBasic.h"
 #include "WxADMItem.h"
 #include "WxADMList.h"
@@ -20,14 +20,14 @@ std::function<bool(wxColour&)> sColourChooser;
 
 void WxErrorAlert(const char* text)
 {
-    if (sAIUser != nullptr && sAIUser->ErrorAlert != nullptr)
-        sAIUser->ErrorAlert(text != nullptr ? text : "");
+    if (gWxADMEnvironment.errorAlert != nullptr)
+        gWxADMEnvironment.errorAlert(text != nullptr ? text : "");
 }
 
 void WxMessageAlert(const char* text)
 {
-    if (sAIUser != nullptr && sAIUser->MessageAlert != nullptr)
-        sAIUser->MessageAlert(text != nullptr ? text : "");
+    if (gWxADMEnvironment.messageAlert != nullptr)
+        gWxADMEnvironment.messageAlert(text != nullptr ? text : "");
 }
 
 wxRect ClientDisplayArea()
@@ -66,7 +66,8 @@ ASBoolean WxChooseColor(const ADMPoint* where, const ADMRGBColor* inColor, ADMRG
     } else {
         wxColourData data;
         data.SetColour(colour);
-        wxColourDialog dialog(g != nullptr ? g->wxParentWindow : nullptr, &data);
+        wxColourDialog dialog(gWxADMEnvironment.parentWindow != nullptr ? gWxADMEnvironment.parentWindow() : nullptr,
+                              &data);
         dialog.Move(where->x, where->y);
         chosen = dialog.ShowModal() == wxID_OK;
         if (chosen)
@@ -83,8 +84,7 @@ ASBoolean WxChooseColor(const ADMPoint* where, const ADMRGBColor* inColor, ADMRG
 ADMUnits WxGetAppUnits(ADMUnitKind)
 {
     int16_t ruler = -1;
-    if (sAIDocument == nullptr || sAIDocument->GetDocumentRulerUnits == nullptr ||
-        sAIDocument->GetDocumentRulerUnits(&ruler) != kNoErr)
+    if (gWxADMEnvironment.getRulerUnits == nullptr || gWxADMEnvironment.getRulerUnits(&ruler) != kNoErr)
         return kADMNoUnits;
     switch (ruler) {
     case kUnitsInches: return kADMInchUnits;
@@ -113,8 +113,8 @@ void WxSetAppUnits(ADMUnitKind, ADMUnits units)
     case kADMQUnits: ruler = kUnitsQ; break;
     default: return;
     }
-    if (sAIDocument != nullptr && sAIDocument->SetDocumentRulerUnits != nullptr)
-        sAIDocument->SetDocumentRulerUnits(ruler);
+    if (gWxADMEnvironment.setRulerUnits != nullptr)
+        gWxADMEnvironment.setRulerUnits(ruler);
 }
 
 ASErr WxCreateMenuProc(ADMListRef* outMenu)
@@ -138,10 +138,10 @@ void WxGetADMLanguageCode(char* languageCode)
     if (languageCode == nullptr)
         return;
     languageCode[0] = '\0';
-    if (sAIUser == nullptr || sAIUser->GetInterfaceLanguageCode == nullptr)
+    if (gWxADMEnvironment.languageCode == nullptr)
         return;
     char code[kADMLanguageCodeSize] = {};
-    if (sAIUser->GetInterfaceLanguageCode(code, sizeof code) != kNoErr)
+    if (gWxADMEnvironment.languageCode(code, sizeof code) != kNoErr)
         return;
     code[sizeof code - 1] = '\0';
     // A language code is plain ASCII; it is copied as it is (the text conversions themselves ask for it).

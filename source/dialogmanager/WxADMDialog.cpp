@@ -8,8 +8,7 @@
 #include <wx/button.h>
 #include <wx/dcclient.h>
 
-#include "Globals.h"
-#include "HostSuites.h"
+#include "WxADMEnvironment.h"
 #include "WxADMControls.h"
 #include "WxADMDrawer.h"
 #include "WxADMEdge.h"
@@ -22,7 +21,7 @@ constexpr long kDialogStyle = wxCAPTION | wxSYSTEM_MENU;
 
 wxWindow* ParentWindow()
 {
-    return g != nullptr ? g->wxParentWindow : nullptr;
+    return gWxADMEnvironment.parentWindow != nullptr ? gWxADMEnvironment.parentWindow() : nullptr;
 }
 
 }  // namespace
@@ -201,23 +200,59 @@ WxADMDialog* MakeDialog(SPPluginRef plugin, ADMInt32 dialogID, ADMDialogStyle st
 ADMDialogRef WxCreate(SPPluginRef plugin, const char*, ADMInt32 dialogID, ADMDialogStyle style,
                       ADMDialogInitProc initProc, ADMUserData userData)
 {
-    return MakeDialog(plugin, dialogID, style, initProc, userData)->Handle();
+    // A palette has no default or cancel item, and its close box hides it.
+    const bool palette = style == kADMTabbedFloatingDialogStyle;
+    WxADMDialog* dialog = new WxADMDialog(ParentWindow(), dialogID, style, userData);
+    dialog->ADM_SetPluginRef(plugin);
+    if (palette) {
+        dialog->ADM_SetDefaultItemID(0);
+        dialog->ADM_SetCancelItemID(0);
+        dialog->SetWindowStyleFlag(dialog->GetWindowStyleFlag() | wxCLOSE_BOX);
+    }
+    dialog->Bind(wxEVT_CLOSE_WINDOW, [dialog](wxCloseEvent& event) {
+        if (event.CanVeto()) {
+            event.Veto();
+            dialog->Hide();
+        } else {
+            event.Skip();
+        }
+    });
+    ASErr initResult = kNoErr;
+    if (initProc != nullptr)
+        CallAtEdge("dialog's init procedure", [&] { initResult = initProc(dialog->Handle()); });
+    if (initResult != kNoErr) {
+        // A dialog whose set-up failed is not handed out.
+        delete dialog;
+        return nullptr;
+    }
+    if (!palette) {
+        if (!dialog->DefaultChosen() && dialog->ADM_GetDefaultItemID() == kADMNoItemID)
+            dialog->ADM_SetDefaultItemID(1);
+        if (!dialog->CancelChosen() && dialog->ADM_GetCancelItemID() == kADMNoItemID)
+            dialog->ADM_SetCancelItemID(2);
+    }
+    // Shown unless the init procedure showed or hid it itself.
+    if (!dialog->VisibilityChosen())
+        dialog->Show(true);
+    return dialog->Handle();
 }
 
+// The destroy procedure runs and the dialog is gone before this returns.
 void WxDestroy(ADMDialogRef dialog)
 {
     if (dialog != nullptr)
-        D(dialog)->Destroy();
+        delete D(dialog);
 }
 
 void WxSetDrawProc(ADMDialogRef dialog, ADMDialogDrawProc proc)
 {
-    D(dialog)->ADM_SetDrawProc(proc);
+    if (dialog != nullptr)
+        D(dialog)->ADM_SetDrawProc(proc);
 }
 
 ADMDialogDrawProc WxGetDrawProc(ADMDialogRef dialog)
 {
-    return D(dialog)->ADM_GetDrawProc();
+    return dialog != nullptr ? D(dialog)->ADM_GetDrawProc() : nullptr;
 }
 
 void WxDefaultDraw(ADMDialogRef, ADMDrawerRef)
@@ -226,12 +261,13 @@ void WxDefaultDraw(ADMDialogRef, ADMDrawerRef)
 
 void WxSetDestroyProc(ADMDialogRef dialog, ADMDialogDestroyProc proc)
 {
-    D(dialog)->ADM_SetDestroyProc(proc);
+    if (dialog != nullptr)
+        D(dialog)->ADM_SetDestroyProc(proc);
 }
 
 ADMDialogDestroyProc WxGetDestroyProc(ADMDialogRef dialog)
 {
-    return D(dialog)->ADM_GetDestroyProc();
+    return dialog != nullptr ? D(dialog)->ADM_GetDestroyProc() : nullptr;
 }
 
 // Dialog timers are not offered; item timers are.
@@ -242,56 +278,72 @@ ADMTimerRef WxCreateTimer(ADMDialogRef, ADMInt32, ADMActionMask, ADMDialogTimerP
 
 void WxSetUserData(ADMDialogRef dialog, ADMUserData data)
 {
-    D(dialog)->ADM_SetUserData(data);
+    if (dialog != nullptr)
+        D(dialog)->ADM_SetUserData(data);
 }
 
 ADMUserData WxGetUserData(ADMDialogRef dialog)
 {
-    return D(dialog)->ADM_GetUserData();
+    return dialog != nullptr ? D(dialog)->ADM_GetUserData() : nullptr;
 }
 
 SPPluginRef WxGetPluginRef(ADMDialogRef dialog)
 {
-    return D(dialog)->ADM_GetPluginRef();
+    return dialog != nullptr ? D(dialog)->ADM_GetPluginRef() : nullptr;
 }
 
 ADMWindowRef WxGetWindowRef(ADMDialogRef)
 {
-    AIWindowRef window = nullptr;
-    if (sAIAppContext != nullptr && sAIAppContext->GetPlatformAppWindow != nullptr)
-        sAIAppContext->GetPlatformAppWindow(&window);
-    return window;
+    return gWxADMEnvironment.applicationWindow != nullptr ? gWxADMEnvironment.applicationWindow() : nullptr;
 }
 
 void WxShow(ADMDialogRef dialog, ASBoolean show)
 {
+    if (dialog == nullptr)
+        return;
+    D(dialog)->ChooseVisibility();
     D(dialog)->Show(show != 0);
 }
 
 ASBoolean WxIsVisible(ADMDialogRef dialog)
 {
-    return D(dialog)->IsShown();
+    return dialog != nullptr && D(dialog)->IsShown();
 }
 
 void WxSetLocalRect(ADMDialogRef dialog, const ADMRect* rect)
 {
-    D(dialog)->SetClientSize(rect->right - rect->left, rect->bottom - rect->top);
+    if (dialog != nullptr && rect != nullptr)
+        D(dialog)->SetClientSize(rect->right - rect->left, rect->bottom - rect->top);
 }
 
 void WxGetLocalRect(ADMDialogRef dialog, ADMRect* rect)
 {
+    if (rect == nullptr)
+        return;
+    if (dialog == nullptr) {
+        *rect = {0, 0, 0, 0};
+        return;
+    }
     const wxSize size = D(dialog)->GetClientSize();
     *rect = {0, 0, size.x, size.y};
 }
 
 void WxSetBoundsRect(ADMDialogRef dialog, const ADMRect* rect)
 {
+    if (dialog == nullptr || rect == nullptr)
+        return;
     D(dialog)->Move(rect->left, rect->top);
     D(dialog)->SetClientSize(rect->right - rect->left, rect->bottom - rect->top);
 }
 
 void WxGetBoundsRect(ADMDialogRef dialog, ADMRect* rect)
 {
+    if (rect == nullptr)
+        return;
+    if (dialog == nullptr) {
+        *rect = {0, 0, 0, 0};
+        return;
+    }
     const wxPoint position = D(dialog)->GetPosition();
     const wxSize size = D(dialog)->GetClientSize();
     *rect = {position.x, position.y, position.x + size.x, position.y + size.y};
@@ -299,27 +351,35 @@ void WxGetBoundsRect(ADMDialogRef dialog, ADMRect* rect)
 
 void WxMove(ADMDialogRef dialog, ADMInt32 x, ADMInt32 y)
 {
-    D(dialog)->Move(x, y);
+    if (dialog != nullptr)
+        D(dialog)->Move(x, y);
 }
 
 void WxSize(ADMDialogRef dialog, ADMInt32 width, ADMInt32 height)
 {
-    D(dialog)->SetClientSize(width, height);
+    if (dialog != nullptr)
+        D(dialog)->SetClientSize(width, height);
 }
 
 void WxInvalidate(ADMDialogRef dialog)
 {
-    D(dialog)->Refresh(true);
+    if (dialog != nullptr)
+        D(dialog)->Refresh(true);
 }
 
+// Paints the whole dialog at once, not at the next idle time.
 void WxUpdate(ADMDialogRef dialog)
 {
+    if (dialog == nullptr)
+        return;
+    D(dialog)->Refresh(true);
     D(dialog)->Update();
 }
 
 void WxSetText(ADMDialogRef dialog, const char* text)
 {
-    D(dialog)->SetTitle(WxTextFromC(text));
+    if (dialog != nullptr)
+        D(dialog)->SetTitle(WxTextFromC(text));
 }
 
 ADMItemRef WxGetItem(ADMDialogRef dialog, ADMInt32 itemID)
@@ -340,22 +400,24 @@ ADMItemRef WxCreateItem(ADMDialogRef dialog, ADMInt32 itemID, const char* itemTy
 
 void WxSetDefaultItemID(ADMDialogRef dialog, ADMInt32 itemID)
 {
-    D(dialog)->ADM_SetDefaultItemID(itemID);
+    if (dialog != nullptr)
+        D(dialog)->ADM_SetDefaultItemID(itemID);
 }
 
 ADMInt32 WxGetDefaultItemID(ADMDialogRef dialog)
 {
-    return D(dialog)->ADM_GetDefaultItemID();
+    return dialog != nullptr ? D(dialog)->ADM_GetDefaultItemID() : kADMNoItemID;
 }
 
 void WxSetCancelItemID(ADMDialogRef dialog, ADMInt32 itemID)
 {
-    D(dialog)->ADM_SetCancelItemID(itemID);
+    if (dialog != nullptr)
+        D(dialog)->ADM_SetCancelItemID(itemID);
 }
 
 ADMInt32 WxGetCancelItemID(ADMDialogRef dialog)
 {
-    return D(dialog)->ADM_GetCancelItemID();
+    return dialog != nullptr ? D(dialog)->ADM_GetCancelItemID() : kADMNoItemID;
 }
 
 void WxEndModal(ADMDialogRef dialog, ADMInt32 modalResultID, ASBoolean)
@@ -373,8 +435,9 @@ ADMInt32 WxModal(SPPluginRef plugin, const char*, ADMInt32 dialogID, ADMDialogSt
     // restored afterwards, whatever its name's length.
     const char* current = std::setlocale(LC_ALL, nullptr);
     const std::string previous = current != nullptr ? current : "C";
-    if (g != nullptr && g->savedLocale[0] != '\0')
-        std::setlocale(LC_ALL, g->savedLocale);
+    const char* dialogLocale = gWxADMEnvironment.dialogLocale != nullptr ? gWxADMEnvironment.dialogLocale() : nullptr;
+    if (dialogLocale != nullptr && dialogLocale[0] != '\0')
+        std::setlocale(LC_ALL, dialogLocale);
 
     WxADMDialog* dialog = MakeDialog(plugin, dialogID, style, initProc, userData);
     int result = dialog->ShowModal();

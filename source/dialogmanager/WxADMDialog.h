@@ -32,6 +32,9 @@ public:
     // True once the dialog code has chosen the default or cancel item itself (0 chooses none).
     bool DefaultChosen() const { return defaultChosen; }
     bool CancelChosen() const { return cancelChosen; }
+    // True once the dialog code has shown or hidden the dialog itself.
+    bool VisibilityChosen() const { return visibilityChosen; }
+    void ChooseVisibility() { visibilityChosen = true; }
 
     void DrawCallBack(wxPaintEvent& event);
     void DestroyCallBack(wxWindowDestroyEvent& event);
@@ -46,6 +49,7 @@ private:
     bool destroyBound = false;
     bool defaultChosen = false;
     bool cancelChosen = false;
+    bool visibilityChosen = false;
     ADMInt32 defaultItemID = kADMNoItemID;
 };
 

@@ -16,6 +16,7 @@ class wxMouseEvent;
 class wxKeyEvent;
 class wxPaintEvent;
 class wxScrollEvent;
+class wxClipboardTextEvent;
 class wxSpinDoubleEvent;
 
 // Binds the mouse and key events an action mask asks for to a handler's track callbacks
@@ -125,6 +126,9 @@ public:
     void ADM_GetText(char* buffer, ADMInt32 length);
     wxString ItemText();
     void ADM_SetJustify(ADMJustify code);
+    // The most bytes (in the plug-in's 8-bit encoding, as ADM_GetText gives them) that typing and pasting may
+    // bring the text to; 0 takes the limit away. Text the program sets is never cut.
+    void ADM_SetMaxTextLength(ADMInt32 bytes);
     void ADM_SetItemStyle(ADMItemStyle style) { itemStyle = style; }
 
     // Pictures, cursors and fonts.
@@ -152,6 +156,8 @@ public:
     void TimerNotifyCallBack(wxTimerEvent& event);
     void SpinTextKeyNotifyCallBack(wxKeyEvent& event);
     void SpinUpdatedNotifyCallBack(wxSpinDoubleEvent& event);
+    void MaxTextCharCallBack(wxKeyEvent& event);
+    void MaxTextPasteCallBack(wxClipboardTextEvent& event);
 
 private:
     explicit WxADMItem(WxADMItem* listBoxOwner);   // the scroll bar of a list box
@@ -189,6 +195,7 @@ private:
     wxString typedText;
     bool textTyped = false;
     bool defaultNotified = false;
+    size_t maxTextBytes = 0;   // 0: typing is not limited
 
     WxADMItem* scrollBarChild = nullptr;   // list boxes: the child item 1, owned
     WxADMItem* scrollOwner = nullptr;      // the scroll bar child: the list box item it belongs to

@@ -1,9 +1,11 @@
 // Item events: notify, track and draw procs over the control's events, notifications and timers.
+#include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/listctrl.h>
 #include <wx/scrolbar.h>
 #include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
 #include "WxADMControls.h"
@@ -21,7 +23,76 @@ const wxEventType sScrollNotifyEvents[] = {
     wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED,
 };
 
+// The text entry of an item that takes typed text, or null.
+wxTextEntry* TypedEntryOf(wxWindow* window, WxADMItemKind kind)
+{
+    if (kind == kWxTextEdit)
+        return static_cast<wxTextCtrl*>(window);
+    if (kind == kWxTextEditPopup)
+        return static_cast<wxComboBox*>(window);
+    return nullptr;
+}
+
+// Bytes of the entry's text once `inserted` replaces its selection.
+size_t BytesWith(wxTextEntry* entry, const wxString& inserted)
+{
+    long from = 0, to = 0;
+    entry->GetSelection(&from, &to);
+    const wxString text = entry->GetValue();
+    return WxTextToPlatform(text.Left((size_t)from) + inserted + text.Mid((size_t)to)).size();
+}
+
 }  // namespace
+
+void WxADMItem::ADM_SetMaxTextLength(ADMInt32 bytes)
+{
+    const bool wasLimited = maxTextBytes > 0;
+    maxTextBytes = bytes > 0 ? (size_t)bytes : 0;
+    if (window == nullptr || TypedEntryOf(window, kind) == nullptr || wasLimited == (maxTextBytes > 0))
+        return;
+    if (maxTextBytes > 0) {
+        window->Bind(wxEVT_CHAR, &WxADMItem::MaxTextCharCallBack, this);
+        window->Bind(wxEVT_TEXT_PASTE, &WxADMItem::MaxTextPasteCallBack, this);
+    } else {
+        window->Unbind(wxEVT_CHAR, &WxADMItem::MaxTextCharCallBack, this);
+        window->Unbind(wxEVT_TEXT_PASTE, &WxADMItem::MaxTextPasteCallBack, this);
+    }
+}
+
+void WxADMItem::MaxTextCharCallBack(wxKeyEvent& event)
+{
+    wxTextEntry* entry = TypedEntryOf(window, kind);
+    const wxChar typed = event.GetUnicodeKey();
+    // Editing keys, shortcuts and deletions pass; a character that would go over the limit is dropped.
+    const bool character = typed != WXK_NONE && typed >= 0x20 && typed != WXK_DELETE &&
+                           !event.HasAnyModifiers();
+    if (entry != nullptr && maxTextBytes > 0 && character && BytesWith(entry, wxString(typed)) > maxTextBytes)
+        return;
+    event.Skip();
+}
+
+void WxADMItem::MaxTextPasteCallBack(wxClipboardTextEvent& event)
+{
+    wxTextEntry* entry = TypedEntryOf(window, kind);
+    if (entry == nullptr || maxTextBytes == 0) {
+        event.Skip();
+        return;
+    }
+    wxString pasted;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data))
+            pasted = data.GetText();
+        wxTheClipboard->Close();
+    }
+    // As much of the clipboard as fits, whole characters only (each takes a byte at least).
+    if (pasted.length() > maxTextBytes)
+        pasted.Truncate(maxTextBytes);
+    while (!pasted.empty() && BytesWith(entry, pasted) > maxTextBytes)
+        pasted.RemoveLast();
+    if (!pasted.empty())
+        entry->WriteText(pasted);
+}
 
 bool WxADMItem::CallNotifyProc()
 {

@@ -321,13 +321,17 @@ void WxInvalidate(ADMItemRef item)
     }
 }
 
+// Redraws the item at once, not at the next idle time.
 void WxUpdate(ADMItemRef item)
 {
     if (wxWindow* window = W(item)) {
-        if (dynamic_cast<WxFrameBox*>(window) != nullptr && window->GetParent() != nullptr)
+        if (WxFrameBox* frame = dynamic_cast<WxFrameBox*>(window); frame != nullptr && window->GetParent() != nullptr) {
+            frame->RefreshOnDialog();
             window->GetParent()->Update();
-        else
+        } else {
+            window->Refresh(true);
             window->Update();
+        }
     }
 }
 
@@ -427,8 +431,10 @@ ADMInt32 WxGetTextLength(ADMItemRef item)
     return (ADMInt32)std::char_traits<char>::length(text);
 }
 
-void WxSetMaxTextLength(ADMItemRef, ADMInt32)
+void WxSetMaxTextLength(ADMItemRef item, ADMInt32 length)
 {
+    if (item != nullptr)
+        I(item)->ADM_SetMaxTextLength(length);
 }
 
 void WxSetJustify(ADMItemRef item, ADMJustify justify)

@@ -9,8 +9,7 @@
 #include <wx/settings.h>
 
 #include "TextConversion.h"
-#include "HostSuites.h"
-#include "SPPlugins.h"
+#include "WxADMEnvironment.h"
 #include "WxADMItem.h"
 
 namespace {
@@ -67,13 +66,12 @@ wxString WxResourcePath(SPPluginRef plugin, ADMInt32 id, bool cursor)
 {
     wxString folder = sBundleFolder;
     if (folder.empty()) {
-        if (sSPPlugins == nullptr || sSPPlugins->GetPluginFileSpecification == nullptr || plugin == nullptr)
+        // Pictures are found by id in the resources of the plug-in that asks.
+        char bundle[4096] = "";
+        if (gWxADMEnvironment.pluginBundle == nullptr || plugin == nullptr ||
+            !gWxADMEnvironment.pluginBundle(plugin, bundle, sizeof bundle))
             return wxString();
-        SPPlatformFileSpecification bundle{};
-        if (sSPPlugins->GetPluginFileSpecification(plugin, &bundle) != kNoErr)
-            return wxString();
-        bundle.path[sizeof bundle.path - 1] = '\0';
-        folder = wxString::FromUTF8(bundle.path);
+        folder = wxString::FromUTF8(bundle);
     }
     return wxString::Format(cursor ? "%s/Contents/Resources/c%d.png" : "%s/Contents/Resources/%d.png", folder,
                             (int)id);

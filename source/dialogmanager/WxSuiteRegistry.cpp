@@ -6,7 +6,6 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-#include "Globals.h"
 
 namespace {
 
@@ -58,9 +57,6 @@ ASErr AcquireWxSuite(const char* name, ASInt32 version, void* suitePointer)
 
 bool WxWidgetsApp::OnInit()
 {
-    // Dialogs and the colour chooser are top-level windows of their own.
-    if (g != nullptr)
-        g->wxParentWindow = nullptr;
     wxInitAllImageHandlers();
     return true;
 }

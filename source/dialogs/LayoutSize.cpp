@@ -14,6 +14,7 @@
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Matrices.h"
+#include "PlotDialogRoads.h"
 #include "PlotLists.h"
 #include "Predicates.h"
 #include "TileGeometry.h"
@@ -191,4 +192,5 @@ void InstallDialogServices() {
     gArtworkServices.haveTileMark = HaveTileMark;
     gArtworkServices.getTileMarkRect = GetTileMarkRect;
     gPlotDialogHooks.bindTomboItems = BindTomboItems;
+    InstallPlotDialogHooks();
 }

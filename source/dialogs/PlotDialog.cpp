@@ -166,7 +166,7 @@ void SetCallBackProc(ADMDialogRef dialog) {
     Bind(171, RulerNotifyProc, RulerDrawProc);
     Bind(173, ScrollbarNotifyProc);
     Bind(174, ScrollbarNotifyProc);
-    Bind(179, DispTabNotifyProc, nullptr, DispTabTrackProc, kADMButtonDownMask);
+    Bind(179, DispTabNotifyProc, ArtViewFrameDrawProc, DispTabTrackProc, kADMButtonDownMask);
     Bind(11, PlotDlgOKNotifyProc, IconDrawProc);
     Bind(9, PlotButtonNotifyProc, IconDrawProc);
     Bind(7, ReadSheetSizeNotifyProc, IconDrawProc);
@@ -179,7 +179,7 @@ void SetCallBackProc(ADMDialogRef dialog) {
         Bind(id, SizeInputNotifyProc);
     Bind(48, FrameCheckBoxNotifyProc);
     for (int32_t id : {14, 16, 20, 22, 25, 27, 30, 32, 38, 40, 43, 45, 49, 51, 54, 56}) Bind(id, nullptr, IconDrawProc);
-    Bind(154, OptionTabNotifyProc, nullptr, OptionTabTrackProc, kADMButtonDownMask);
+    Bind(154, OptionTabNotifyProc, OptionTabDrawProc, OptionTabTrackProc, kADMButtonDownMask);
     Bind(79, MarkCheckBoxNotifyProc);
     Bind(80, MarkCheckBoxNotifyProc);
     Bind(75, MirrorNotifyProc);
@@ -195,7 +195,7 @@ void SetCallBackProc(ADMDialogRef dialog) {
     Bind(98, TilMarkCheckBoxNotifyProc);
     BindTilingItems();
     if (gPlotDialogHooks.bindTomboItems != nullptr) gPlotDialogHooks.bindTomboItems(dialog);
-    Bind(158, SeparationTabNotifyProc, nullptr, SeparationTabTrackProc, kADMButtonDownMask);
+    Bind(158, SeparationTabNotifyProc, SeparationTabDrawProc, SeparationTabTrackProc, kADMButtonDownMask);
     Bind(162, SeparationOptionNotifyProc, IconDrawProc);
     if (ADMItemRef listItem = Item(kPlotSeparationList)) {
         if (ADMListRef list = sADMItem->GetList(listItem)) {

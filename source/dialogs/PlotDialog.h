@@ -28,6 +28,10 @@ void ColorEntryDrawProc(ADMEntryRef entry, ADMDrawerRef drawer);
 void LayerEntryDrawProc(ADMEntryRef entry, ADMDrawerRef drawer);
 void TileEntryDrawProc(ADMEntryRef entry, ADMDrawerRef drawer);
 void SeparationDragFrameDrawProc(ADMItemRef item, ADMDrawerRef drawer);
+// The three tab strips: display (179), option (154) and separation (158).
+void ArtViewFrameDrawProc(ADMItemRef item, ADMDrawerRef drawer);
+void OptionTabDrawProc(ADMItemRef item, ADMDrawerRef drawer);
+void SeparationTabDrawProc(ADMItemRef item, ADMDrawerRef drawer);
 
 // The preview picture
 void MakeOffscreen(ADMDrawerRef drawer);

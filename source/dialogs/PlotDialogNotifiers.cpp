@@ -23,6 +23,7 @@
 #include "PlotLists.h"
 #include "PlotterQueries.h"
 #include "Predicates.h"
+#include "SettingDialog.h"
 
 namespace {
 
@@ -596,8 +597,10 @@ void TilMarkCheckBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 void CommunicationSetupNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, false, true, [&] {
         g->setupTab = 1;
-        if (gFrameHooks.openSettingsDialog == nullptr) return;
-        gFrameHooks.openSettingsDialog(kSettingTabCommunication);
-        InitializeSheetSize();
+        // Only an OK can have changed the port or the plotter: then the sheet is asked for again.
+        const int32_t answer = sADMDialog->Modal(g->pluginRef, kSettingDialogName, kSettingDialogHostID,
+                                                 kADMModalDialogStyle, SettingDlgInitProc,
+                                                 (ADMUserData)kSettingTabCommunication);
+        if (answer == kSetOK) InitializeSheetSize();
     });
 }

@@ -2,6 +2,7 @@
 // option menu and the road of the Plot button.
 #include "PlotDialogRoads.h"
 
+#include "ADMDialog.h"
 #include "ADMItem.h"
 #include "CutConditionSelection.h"
 #include "DialogHandlers.h"
@@ -10,6 +11,26 @@
 #include "HostSuites.h"
 #include "PlotDialog.h"
 #include "PlotJob.h"
+#include "PlotParamDialog.h"
+#include "ToolDialog.h"
+#include "ToolDialogState.h"
+
+int32_t RunPlotParamDialog() {
+    return sADMDialog->Modal(g->pluginRef, kPlotParamDialogName, kPlotParamDialogHostID, kADMModalDialogStyle,
+                             PlotParamDlgInitProc, nullptr);
+}
+
+int32_t RunMediaEditorDialog() {
+    int16_t noMedia = -1;   // nothing chosen first
+    sADMDialog->Modal(g->pluginRef, kToolDialogName, kToolDialogHostID, kADMModalDialogStyle, ToolDlgInitProc,
+                      &noMedia);
+    return 0;
+}
+
+void InstallPlotDialogHooks() {
+    gPlotDialogHooks.openPlotParameters = RunPlotParamDialog;
+    gPlotDialogHooks.openMediaEditor = RunMediaEditorDialog;
+}
 
 int32_t OpenMediaEditor() {
     if (gPlotDialogHooks.openMediaEditor == nullptr) return kFunctionNotSupportErr;

@@ -6,3 +6,10 @@
 
 // Opens the tool and media dialog with no media chosen first; returns the code to raise.
 int32_t OpenMediaEditor();
+
+// The plot-parameter dialog (its modal result: 1 Plot, 2 Cancel, 4 File) and the tool and media dialog with no
+// media chosen first (0 when it has closed).
+int32_t RunPlotParamDialog();
+int32_t RunMediaEditorDialog();
+// Points the plot dialog's hooks at the two dialogs above.
+void InstallPlotDialogHooks();

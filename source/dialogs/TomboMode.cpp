@@ -25,7 +25,6 @@
 #include "PlotterQueries.h"
 #include "Predicates.h"
 #include "Preferences.h"
-#include "WxADMNotifier.h"
 
 namespace {
 
@@ -282,10 +281,7 @@ void DisplayTombo() {
     }
     Enable(148, g->tomboReverseMode && !g->tomboFound);
     Enable(149, g->tomboReverseMode && !g->tomboFound);
-    if (ADMItemRef zoom = Item(kPlotZoomSheet)) {
-        WxADMNotifier changed(zoom, kADMUserChangedNotifier);
-        ZoomSizeNotifyProc(zoom, changed.Handle());
-    }
+    if (ADMItemRef zoom = Item(kPlotZoomSheet)) sADMItem->SendNotify(zoom, kADMUserChangedNotifier);
 }
 
 void VerticalReverse(ADMItemRef item) {

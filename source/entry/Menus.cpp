@@ -12,7 +12,7 @@
 #include "CommandStubs.h"
 #include "PlotDialog.h"
 #include "CutLayer.h"
-#include "WxLauncherView.h"
+#include "DialogLayer.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "ExtractFrame.h"
@@ -138,14 +138,6 @@ const LauncherRow kLauncherRows[] = {
     {17, &PluginGlobals::moveToCutLayerMenu, nullptr},
 };
 
-bool IsLauncherShown() {
-    ASBoolean shown = 0;
-    if (g->launcherPanel == nullptr || sAIPanel == nullptr || sAIPanel->IsShown(g->launcherPanel, &shown) != 0) {
-        return false;
-    }
-    return shown != 0;
-}
-
 }  // namespace
 
 int32_t CreateMenu(SPInterfaceMessage* /*message*/) {
@@ -251,38 +243,9 @@ int32_t goMenu(AIMenuMessage* message) {
     } else if (item == g->moveToCutLayerMenu) {
         MoveToCutLayer();
     } else if (item == g->launcherMenu) {
-        if (g->launcherPanel != nullptr && sAIPanel != nullptr) {
-            sAIPanel->Show(g->launcherPanel, IsLauncherShown() ? 0 : 1);
-        }
+        ShowLauncher(!IsLauncherShown());
     }
     return 0;
-}
-
-int32_t CreateLauncherDialog(AINotifierMessage* /*message*/) {
-    return CreateLauncherPanel();
-}
-
-int32_t CreateLauncherPanel() {
-    AIAppContextHandle context = nullptr;
-    bool contextPushed = false;
-    int32_t err = WithExceptionFrame([&] {
-        // Held for good: the launcher's buttons call in outside the entry point.
-        acquireSuites(g->basicSuite);
-        contextPushed = sAIAppContext != nullptr && sAIAppContext->PushAppContext(g->pluginRef, &context) == 0;
-        if (sSPAccess != nullptr) {
-            sSPAccess->AcquirePlugin(g->pluginRef, &g->pluginAccess);
-        }
-        AIPanelSize minimum = {206, 84};
-        Exception(sAIPanel->Create(g->pluginRef, "Velosta Launcher Dialog", Tag2Msg("<kLauncherDlgCaption>"), 1,
-                                   &minimum, 0, nullptr, nullptr, &g->launcherPanel));
-        AIPanelPlatformWindow window = nullptr;
-        Exception(sAIPanel->GetPlatformWindow(g->launcherPanel, &window));
-        Exception(LoadLauncherView(window));
-    });
-    if (contextPushed) {
-        sAIAppContext->PopAppContext(context);
-    }
-    return err;
 }
 
 void PanelWindowProc(int32_t code) {

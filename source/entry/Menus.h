@@ -10,6 +10,4 @@ int32_t CreateTool(SPInterfaceMessage* message);
 int32_t CreateAnnotator(SPInterfaceMessage* message);
 int32_t updateMenuItem(AIMenuMessage* message);
 int32_t goMenu(AIMenuMessage* message);
-int32_t CreateLauncherDialog(AINotifierMessage* message);
-int32_t CreateLauncherPanel();
 void PanelWindowProc(int32_t code);

@@ -1,5 +1,4 @@
 // The plug-in's entry point: host messages, start-up, shut-down, unload and reload.
-#include <clocale>
 #include <cstring>
 
 #include "ADMDialog.h"
@@ -10,6 +9,7 @@
 #include "AIRuntime.h"
 #include "AIUser.h"
 #include "CommandStubs.h"
+#include "DialogLayer.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
@@ -26,17 +26,12 @@
 #include "SPBlocks.h"
 #include "ToolServices.h"
 #include "PreferenceMigration.h"
-#include "WxSuiteRegistry.h"
 #include "FrameHooks.h"
 
 namespace {
 
-constexpr float kLowestHostVersion = 14.0f;
 constexpr const char* kCurrentVersionNumber = "8.4.1";
 constexpr ASInt32 kPluginHostOptions = 2;
-
-// Whether this run of the plug-in started the toolkit; its exit handler runs only then.
-bool sToolkitStarted = false;
 
 bool IsEqual(const SPBasicSuite* basic, const char* a, const char* b) {
     return basic != nullptr ? basic->IsEqual(a, b) != 0 : strcmp(a, b) == 0;
@@ -58,10 +53,6 @@ int32_t AbandonStartup() {
 
 }  // namespace
 
-bool ToolkitStarted() {
-    return sToolkitStarted;
-}
-
 void OpenSettingsDialog(intptr_t tabs) {
     if (sADMDialog != nullptr && g != nullptr) {
         sADMDialog->Modal(g->pluginRef, "Velosta Setting Dialog", kSettingDialogHostID, kADMModalDialogStyle,
@@ -72,10 +63,11 @@ void OpenSettingsDialog(intptr_t tabs) {
 // The lower layers reach the dialogs, the launcher's commands and the plug-in's own dialog-manager suites
 // through these.
 void InstallFrameHooks() {
-    gFrameHooks.isToolkitRunning = ToolkitStarted;
+    gFrameHooks.isToolkitRunning = DialogLayerRunning;
     gFrameHooks.openSettingsDialog = OpenSettingsDialog;
     gFrameHooks.runLauncherCommand = PanelWindowProc;
-    gFrameHooks.acquireOwnSuite = AcquireWxSuite;
+    gFrameHooks.acquireOwnSuite = OwnDialogSuiteAcquirer();
+    InstallDialogLayerHooks();
     InstallToolServices();
     InstallDialogServices();
 }
@@ -94,26 +86,18 @@ int32_t pluginStartup(SPInterfaceMessage* message) {
         ASInt32 major = 0;
         Exception(sAIRuntime != nullptr ? sAIRuntime->GetAppMajorVersion(&major) : kSPSuiteNotFoundError);
         g->aiVersion = (float)major;
-        if (g->aiVersion < kLowestHostVersion) {
-            Exception(kUserCanceledErr);   // too old a host: refuse silently
+        if (!HostVersionStartsPlugin(g->aiVersion)) {
+            Exception(kUserCanceledErr);   // a host of another generation: refuse silently
         }
 
         Exception(ConvertPrefs());
         Exception(LoadLanguage());
 
-        if (!WxStartApplication()) {
+        // The own layer starts the toolkit and switches to the "C" locale; the host's needs neither.
+        if (!StartDialogLayer()) {
             toolkitFailed = true;
             Exception(kToolkitStartErr);
         }
-        sToolkitStarted = true;
-
-        // Modal dialogs run in the user's locale; everything else in "C".
-        const char* locale = setlocale(LC_ALL, nullptr);
-        CopyTextField(g->savedLocale, sizeof g->savedLocale, locale != nullptr ? locale : "C");
-        if (locale != nullptr && strlen(locale) >= sizeof g->savedLocale) {
-            CopyTextField(g->savedLocale, sizeof g->savedLocale, "C");   // never restore a cut name
-        }
-        setlocale(LC_ALL, "C");
 
         Exception(CreateMenu(message));
         Exception(CreateTool(message));
@@ -171,14 +155,7 @@ int32_t StartupPlugin(SPInterfaceMessage* message) {
 }
 
 void pluginShutdown(SPInterfaceMessage* /*message*/) {
-    if (g != nullptr && g->launcherPanel != nullptr && sAIPanel != nullptr) {
-        sAIPanel->Destroy(g->launcherPanel);
-        g->launcherPanel = nullptr;
-    }
-    if (sToolkitStarted) {
-        WxExitApplication();   // the toolkit itself stays up with the host
-        sToolkitStarted = false;
-    }
+    StopDialogLayer();
 }
 
 int32_t ShutdownPlugin(SPInterfaceMessage* message) {

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+#include "ADMTypes.h"
 #include "AIGeometry.h"
+#include "AIPanel.h"
+#include "HostGeneration.h"
 #include "SPTypes.h"
 #include "FrameTypes.h"
 
@@ -44,7 +47,13 @@ struct PluginGlobals {
     AINotifierHandle documentOpenedNotifier;
     AIToolHandle setStartPlotTool;
     AIAnnotatorHandle setStartPlotAnnotator;
+    // The launcher: a host panel, or in the generations whose host serves the dialog manager a
+    // floating palette of that dialog manager.
+#if VELOSTA_HOST_DIALOG_MANAGER
+    ADMDialogRef launcherPanel;
+#else
     AIPanelRef launcherPanel;
+#endif
     SPAccessRef pluginAccess;
     const SPBasicSuite* basicSuite;
 

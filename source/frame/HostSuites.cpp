@@ -138,6 +138,7 @@ const ImportSuite imports[kImportSuiteCount] = {
     {"AI Folders Suite", 1005, &sAIFolders},
 };
 
+#if !VELOSTA_HOST_DIALOG_MANAGER
 // The dialog-manager suites again, served by the plug-in's own dialog layer.
 const ImportSuite wxImports[kWxImportSuiteCount] = {
     {"ADM Basic Suite", 5, &sADMBasic},
@@ -153,6 +154,7 @@ const ImportSuite wxImports[kWxImportSuiteCount] = {
     {"ADM Dialog Group Suite", 1, &sADMDialogGroup},
     {"ADM Host Suite", 6, &sADMHost},
 };
+#endif
 
 int16_t gAcquireCount = 0;
 
@@ -169,11 +171,13 @@ ASErr acquireSuites(const SPBasicSuite* basic) {
             sAcquiredFromHost[i] = entry.pointer != nullptr &&
                 basic->AcquireSuite(entry.name, entry.version, static_cast<const void**>(entry.pointer)) == 0;
         }
+#if !VELOSTA_HOST_DIALOG_MANAGER
         if (gFrameHooks.acquireOwnSuite != nullptr) {
             for (const ImportSuite& entry : wxImports) {
                 gFrameHooks.acquireOwnSuite(entry.name, entry.version, entry.pointer);
             }
         }
+#endif
     }
     ++gAcquireCount;
     return 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include "HostGeneration.h"
 
 #if __has_include("ADMBasic.h")
 #include "ADMBasic.h"
@@ -405,7 +406,11 @@ struct ImportSuite {
 constexpr int kImportSuiteCount = 65;
 constexpr int kWxImportSuiteCount = 12;
 extern const ImportSuite imports[kImportSuiteCount];
+#if !VELOSTA_HOST_DIALOG_MANAGER
+// The dialog-manager suites once more, served by the plug-in's own layer (not in the generations whose
+// host serves them).
 extern const ImportSuite wxImports[kWxImportSuiteCount];
+#endif
 
 extern int16_t gAcquireCount;
 

@@ -9,6 +9,7 @@
 #include "TextConversion.h"
 #include "Globals.h"
 #include "HostSuites.h"
+#include "FrameHooks.h"
 #include "Language.h"
 #include "Memory.h"
 #include "NumericLocale.h"
@@ -91,6 +92,9 @@ int32_t GetAILanguage(char* name, size_t size) {
 int32_t GetOSLanguage(char* name, size_t size) {
     if (size > 0) {
         name[0] = '\0';
+    }
+    if (gFrameHooks.osLanguage != nullptr) {
+        return gFrameHooks.osLanguage(name, size);   // the system's language, where the build asks for it
     }
     return GetAILanguage(name, size);
 }

@@ -23,6 +23,7 @@
 #include "Preferences.h"
 #include "Progress.h"
 #include "Selection.h"
+#include "ToolArt.h"
 
 namespace {
 
@@ -38,12 +39,6 @@ constexpr float kFieldLimit = 16000;
 constexpr int kSteps = 6;
 constexpr ADMInt32 kJoinTextSize = 128;
 constexpr const char* kJoinSection = "[SHADOW_DIALOG]";
-
-ADMItemRef ItemOf(ADMDialogRef dialog, ADMInt32 id) {
-    ADMItemRef item = sADMDialog->GetItem(dialog, id);
-    if (item == nullptr) Exception(kUnknownErr);
-    return item;
-}
 
 // The tag of the join shown in the popup.
 const char* ShownJoinTag(ADMDialogRef dialog, char* text, ADMInt32 size) {

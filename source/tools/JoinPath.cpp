@@ -24,6 +24,7 @@
 #include "Preferences.h"
 #include "Progress.h"
 #include "Selection.h"
+#include "ToolArt.h"
 
 namespace {
 
@@ -58,12 +59,6 @@ AIRealPoint Minus(AIRealPoint p, AIRealPoint d) { return AIRealPoint{p.h - d.h, 
 AIPathSegment Exchanged(AIPathSegment s) {
     std::swap(s.in, s.out);
     return s;
-}
-
-ADMItemRef ItemOf(ADMDialogRef dialog, ADMInt32 id) {
-    ADMItemRef item = sADMDialog->GetItem(dialog, id);
-    if (item == nullptr) Exception(kUnknownErr);
-    return item;
 }
 
 // The ends of the open pieces of the set in a grid of cells as wide as the tolerance, so that the pieces

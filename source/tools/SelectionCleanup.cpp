@@ -7,20 +7,9 @@
 #include "HostSuites.h"
 #include "Selection.h"
 #include "ToolServices.h"
+#include "ToolArt.h"
 
 namespace {
-
-int16_t TypeOf(AIArtHandle art) {
-    int16_t type = kUnknownArt;
-    Exception(sAIArt->GetArtType(art, &type));
-    return type;
-}
-
-AIArtHandle ParentOf(AIArtHandle art) {
-    AIArtHandle parent = nullptr;
-    Exception(sAIArt->GetArtParent(art, &parent));
-    return parent;
-}
 
 // Art of a type the host does not report, or whose parent or grandparent is plug-in art.
 bool InsidePluginArt(AIArtHandle art) {

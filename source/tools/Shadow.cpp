@@ -9,6 +9,7 @@
 #include "ADMBasic.h"
 #include "ADMDialog.h"
 #include "ADMDrawer.h"
+#include "ADMImage.h"
 #include "ADMItem.h"
 #include "ADMNotifier.h"
 #include "ADMTracker.h"
@@ -34,10 +35,13 @@
 #include "Matrices.h"
 #include "Memory.h"
 #include "PopupTables.h"
+#include "PreviewArt.h"
 #include "Preferences.h"
 #include "Selection.h"
 #include "TextConversion.h"
+#include "ToolColors.h"
 #include "ToolServices.h"
+#include "ToolArt.h"
 
 namespace {
 
@@ -86,32 +90,6 @@ AIRealPoint startCenter = {0, 0};
 float startWidthOffset = 0, startHeightOffset = 0, startEdgeOffset = 0;
 
 const AIRealMatrix kIdentity = {1, 0, 0, 1, 0, 0};
-
-ADMItemRef ItemOf(ADMDialogRef dialog, ADMInt32 id) {
-    ADMItemRef item = sADMDialog->GetItem(dialog, id);
-    if (item == nullptr) Exception(kUnknownErr);
-    return item;
-}
-
-int16_t TypeOf(AIArtHandle art) {
-    int16_t type = kUnknownArt;
-    Exception(sAIArt->GetArtType(art, &type));
-    return type;
-}
-
-bool Exists(AIArtHandle art) { return art != nullptr && sAIArt->ValidArt(art, true); }
-
-AIArtHandle ParentOf(AIArtHandle art) {
-    AIArtHandle parent = nullptr;
-    Exception(sAIArt->GetArtParent(art, &parent));
-    return parent;
-}
-
-bool IsInside(AIArtHandle art, AIArtHandle group) {
-    for (AIArtHandle a = ParentOf(art); a != nullptr; a = ParentOf(a))
-        if (a == group) return true;
-    return false;
-}
 
 void SelectDeep(AIArtHandle art, bool selected) {
     if (Exists(art)) Exception(SetDeepAttr(art, kArtSelected, selected ? kArtSelected : 0));
@@ -307,16 +285,7 @@ void SetShadowColor(AIArtHandle art) {
     for (AIArtHandle path : paths) {
         AIPathStyle style{};
         Exception(sAIPathStyle->GetPathStyle(path, &style));
-        style.fillPaint = true;
-        style.strokePaint = false;
-        style.clip = false;
-        if (cmyk) {
-            style.fill.color.kind = kFourColor;
-            style.fill.color.c.f = AIFourColorStyle{out[0], out[1], out[2], out[3]};
-        } else {
-            style.fill.color.kind = kThreeColor;
-            style.fill.color.c.rgb = AIThreeColorStyle{out[0], out[1], out[2]};
-        }
+        SetPlainFill(&style, cmyk ? FourColor(out[0], out[1], out[2], out[3]) : ThreeColor(out[0], out[1], out[2]));
         Exception(sAIPathStyle->SetPathStyle(path, &style));
     }
 }
@@ -781,13 +750,57 @@ ASBoolean ShadowPreviewTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
     return false;
 }
 
+namespace {
+
+// After a drawing failure the offsets, scale and miter limit go back to their defaults.
+void ResetDefaultParams(ADMDialogRef dialog) {
+    g->shadowWidthOffset = g->shadowHeightOffset = g->shadowEdgeOffset = kDefaultOffset;
+    g->shadowScale = 80;
+    g->shadowEdgeMiterLimit = 4;
+    const struct { ADMInt32 id; float value; } fields[] = {
+        {kWidthItem, g->shadowWidthOffset}, {kHeightItem, g->shadowHeightOffset}, {kScaleItem, g->shadowScale},
+        {kEdgeItem, g->shadowEdgeOffset},   {kMiterItem, g->shadowEdgeMiterLimit},
+    };
+    for (const auto& f : fields) {
+        ADMItemRef item = sADMDialog->GetItem(dialog, f.id);
+        if (item != nullptr) sADMItem->SetFloatValue(item, f.value);
+    }
+    MoveShadow();
+    ADMItemRef preview = sADMDialog->GetItem(dialog, kPreviewItem);
+    if (preview != nullptr) sADMItem->Invalidate(preview);
+}
+
+}  // namespace
+
+const AIRealMatrix& ShadowScreenMatrix() { return screenMatrix; }
+
 void ShadowPreviewDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
+    ADMImageRef image = nullptr;
     int32_t err = WithExceptionFrame([&] {
         ADMRect r{};
         sADMItem->GetLocalRect(item, &r);
-        sADMDrawer->SetADMColor(drawer, kADMWhiteColor);
-        sADMDrawer->FillRect(drawer, &r);
-        sADMDrawer->DrawSunkenRect(drawer, &r);
+        const int32_t width = r.right - r.left, height = r.bottom - r.top;
+        if (width <= 0 || height <= 0) return;
+        image = sADMImage->Create(width, height);
+        if (image == nullptr) Exception(kHostOutOfMemoryErr);
+        ADMDrawerRef off = sADMImage->BeginADMDrawer(image);
+        const ADMRect all{0, 0, width, height};
+        sADMDrawer->SetADMColor(off, kADMWhiteColor);
+        sADMDrawer->FillRect(off, &all);
+        sADMDrawer->DrawSunkenRect(off, &previewBounds);
+        sADMImage->EndADMDrawer(image);
+        // The shadow, the side faces of the functions that have them, then the copies of the objects with
+        // the first on top; the object outline itself is not shown. The host's art drawing takes the map
+        // from the document to the preview's pixels as it is.
+        std::vector<AIArtHandle> arts;
+        if (Exists(st.shadowGroupArt)) arts.push_back(st.shadowGroupArt);
+        if ((g->shadowFunction == 1 || g->shadowFunction == 2) && Exists(st.persGroupArt)) arts.push_back(st.persGroupArt);
+        for (auto at = originalArts.rbegin(); at != originalArts.rend(); ++at)
+            if (Exists(*at)) arts.push_back(*at);
+        DrawArtsIntoImage(image, width, height, arts, screenMatrix, false);
+        const ADMPoint origin{0, 0};
+        sADMDrawer->DrawADMImage(drawer, image, &origin);
+
         const ADMRGBColor blue{0, 0, 0xffff};
         sADMDrawer->SetRGBColor(drawer, &blue);
         for (int i = 0; i < 4; ++i) {
@@ -801,7 +814,10 @@ void ShadowPreviewDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
             else sADMDrawer->DrawRect(drawer, &box);
         }
     });
-    ShowError(err);
+    if (image != nullptr) sADMImage->Destroy(image);
+    if (err == 0) return;
+    ResetDefaultParams(sADMItem->GetDialog(item));
+    ErrorAlert(err);
 }
 
 ASBoolean ShadowColorPreviewTrackProc(ADMItemRef item, ADMTrackerRef tracker) {

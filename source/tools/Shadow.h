@@ -45,6 +45,8 @@ struct ShadowState {
     bool inGamut;
 };
 const ShadowState& CurrentShadowState();
+// Document to preview pixels while the dialog is open.
+const AIRealMatrix& ShadowScreenMatrix();
 
 ASErr ShadowDlgInitProc(ADMDialogRef dialog);
 void ShadowPreviewNotifyProc(ADMItemRef item, ADMNotifierRef notifier);

@@ -42,6 +42,8 @@
 #include "Progress.h"
 #include "Selection.h"
 #include "TextConversion.h"
+#include "ToolColors.h"
+#include "ToolArt.h"
 
 namespace {
 
@@ -85,32 +87,10 @@ bool drawing = false;
 ADMRect rect = {0, 0, 0, 0};
 ADMPoint sp1 = {0, 0}, ep1 = {0, 0}, sp2 = {0, 0}, ep2 = {0, 0};
 
-ADMItemRef ItemOf(ADMDialogRef dialog, ADMInt32 id) {
-    ADMItemRef item = sADMDialog->GetItem(dialog, id);
-    if (item == nullptr) Exception(kUnknownErr);
-    return item;
-}
-
-int16_t TypeOf(AIArtHandle art) {
-    int16_t type = kUnknownArt;
-    Exception(sAIArt->GetArtType(art, &type));
-    return type;
-}
-
-bool Exists(AIArtHandle art) { return art != nullptr && sAIArt->ValidArt(art, true); }
-
 // Plain black or yellow fill, nothing else.
 AIPathStyle LevelStyle(bool current) {
     AIPathStyle style{};
-    style.fillPaint = true;
-    if (current) {
-        style.fill.color.kind = kFourColor;
-        style.fill.color.c.f = AIFourColorStyle{0, 0, 1, 0};
-    } else {
-        style.fill.color.kind = kGrayColor;
-        style.fill.color.c.g.gray = 1;
-    }
-    style.strokePaint = false;
+    SetPlainFill(&style, current ? FourColor(0, 0, 1, 0) : GrayColor(1));
     style.resolution = kTrapStyleResolution;
     return style;
 }

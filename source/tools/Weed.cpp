@@ -35,7 +35,9 @@
 #include "Preferences.h"
 #include "PreviewArt.h"
 #include "Selection.h"
+#include "ToolColors.h"
 #include "ToolServices.h"
+#include "ToolArt.h"
 
 namespace {
 
@@ -76,32 +78,6 @@ ADMRect previewBounds = {0, 0, 0, 0};
 AIArtHandle sMoveArt = nullptr;
 bool sMoveDirection = false;
 
-ADMItemRef ItemOf(ADMDialogRef dialog, ADMInt32 id) {
-    ADMItemRef item = sADMDialog->GetItem(dialog, id);
-    if (item == nullptr) Exception(kUnknownErr);
-    return item;
-}
-
-int16_t TypeOf(AIArtHandle art) {
-    int16_t type = kUnknownArt;
-    Exception(sAIArt->GetArtType(art, &type));
-    return type;
-}
-
-bool Exists(AIArtHandle art) { return art != nullptr && sAIArt->ValidArt(art, true); }
-
-AIArtHandle ParentOf(AIArtHandle art) {
-    AIArtHandle parent = nullptr;
-    Exception(sAIArt->GetArtParent(art, &parent));
-    return parent;
-}
-
-bool IsInside(AIArtHandle art, AIArtHandle group) {
-    for (AIArtHandle a = ParentOf(art); a != nullptr; a = ParentOf(a))
-        if (a == group) return true;
-    return false;
-}
-
 AIRealRect BoundsOf(AIArtHandle art) {
     AIRealRect r{};
     Exception(sAIArt->GetArtBounds(art, &r));
@@ -132,28 +108,20 @@ AIPathStyle GetWeedPathStyle(int style) {
     s.strokePaint = true;
     switch (style) {
     case kTrimObjectStyle:
-        s.fill.color.kind = kFourColor;
-        s.fill.color.c.f = AIFourColorStyle{1, 0, 0, 0};
-        s.stroke.color = s.fill.color;
+        s.fill.color = s.stroke.color = FourColor(1, 0, 0, 0);
         break;
     case kTrimLineStyle:
-        s.fill.color.kind = kGrayColor;
-        s.fill.color.c.g.gray = 1;
-        s.stroke.color.kind = kGrayColor;
-        s.stroke.color.c.g.gray = 0;
+        s.fill.color = GrayColor(1);
+        s.stroke.color = GrayColor(0);
         break;
     case kFinishedFrameStyle:
         s.fillPaint = false;
-        s.fill.color.kind = kGrayColor;
-        s.fill.color.c.g.gray = 0;
-        s.stroke.color.kind = kGrayColor;
-        s.stroke.color.c.g.gray = 1;
+        s.fill.color = GrayColor(0);
+        s.stroke.color = GrayColor(1);
         break;
     default:
-        s.fill.color.kind = kGrayColor;
-        s.fill.color.c.g.gray = 0;
-        s.stroke.color.kind = kGrayColor;
-        s.stroke.color.c.g.gray = 1;
+        s.fill.color = GrayColor(0);
+        s.stroke.color = GrayColor(1);
         break;
     }
     s.fill.overprint = false;
@@ -382,8 +350,7 @@ void LineWidthCheck() {
         }
         if (!style.fillPaint && ClosePathCheck(path)) {
             style.fillPaint = true;
-            style.fill.color.kind = kGrayColor;
-            style.fill.color.c.g.gray = 0;
+            style.fill.color = GrayColor(0);
             Exception(sAIPathStyle->SetPathStyle(path, &style));
         }
     }
@@ -584,6 +551,13 @@ void WeedOKNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 void WeedCancelNotifyProc(ADMItemRef item, ADMNotifierRef) { sADMDialog->EndModal(sADMItem->GetDialog(item), 4, true); }
 
+// A pixel position as the host's 16-bit points hold it: truncated, and kept inside their range.
+int16_t Pixel16(float v) {
+    if (!(v > -32768.0f)) return -32768;
+    if (v > 32767.0f) return 32767;
+    return (int16_t)v;
+}
+
 // The line of the vector under the pointer (pixel positions truncated as the host's points are).
 AIArtHandle GetDraggableArt(const std::vector<AIArtHandle>& lines, const AIRealMatrix& m, const ADMPoint& pointer) {
     for (AIArtHandle line : lines) {
@@ -591,7 +565,7 @@ AIArtHandle GetDraggableArt(const std::vector<AIArtHandle>& lines, const AIRealM
         AIRealPoint pa = LinePoint(line, 0), pb = LinePoint(line, 1), qa{}, qb{};
         MatrixXformPoint(&m, &pa, &qa);
         MatrixXformPoint(&m, &pb, &qb);
-        const ADMPoint a{(int16_t)qa.h, (int16_t)qa.v}, b{(int16_t)qb.h, (int16_t)qb.v};
+        const ADMPoint a{Pixel16(qa.h), Pixel16(qa.v)}, b{Pixel16(qb.h), Pixel16(qb.v)};
         const bool hit = a.y == b.y ? a.x <= pointer.x && pointer.x <= b.x && a.y - kHitSlack <= pointer.y &&
                                           pointer.y <= b.y + kHitSlack
                                     : a.x - kHitSlack <= pointer.x && pointer.x <= b.x + kHitSlack &&

@@ -1,6 +1,11 @@
 // The dialog side of the plug-in, brought up by hand for the gallery, the layout tests and benchmarks.
 #include "LayoutHarness.h"
 
+#include <initializer_list>
+
+#include "HostGeneration.h"
+#include "HostSuiteRegistry.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -101,8 +106,20 @@ bool StartLayoutHarness()
     if (!dialogrunner::StartToolkit())
         return false;
     wxInitAllImageHandlers();
-    // The dialog-manager suites come from the plug-in's own dialog layer, as the entry arranges it.
+    // The dialog-manager suites come from the plug-in's own dialog layer, as the entry arranges it; where the
+    // host serves them, the host serves the same layer's tables.
     gFrameHooks.acquireOwnSuite = AcquireWxSuite;
+    if constexpr (kHostServesDialogManager) {
+        for (const char* name : {kADMBasicSuite, kADMDialogSuite, kADMItemSuite, kADMDrawerSuite, kADMNotifierSuite,
+                                 kADMIconSuite, kADMListSuite, kADMEntrySuite, kADMTrackerSuite, kADMImageSuite,
+                                 kADMDialogGroupSuite, kADMHostSuite}) {
+            for (ASInt32 version = 1; version <= 7; ++version) {
+                const void* table = nullptr;
+                if (AcquireWxSuite(name, version, &table) == kNoErr && table != nullptr)
+                    HostSuites().AddSuite(name, version, table);
+            }
+        }
+    }
     acquireSuites(HostBasicSuite());
 
     std::snprintf(g->language, sizeof g->language, "%s", "ENGLISH");
@@ -148,15 +165,10 @@ void HarnessFlushEvents()
 }
 
 // The toolkit's screen device cannot be read back under GTK 3, so the pixels come from the X server.
-bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path, wxImage* pixels)
+bool GrabScreenPixels(wxWindow* window, wxImage* pixels)
 {
-    wxDialog* window = WxADMDialog::FromHandle(dialog);
-    if (window == nullptr)
+    if (window == nullptr || pixels == nullptr)
         return false;
-    window->Raise();
-    window->Refresh();
-    window->Update();
-    RunEventLoopFor(300);   // the toolkit paints from its own loop's frame clock
     const wxSize size = window->GetClientSize();
     const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
     if (size.x <= 0 || size.y <= 0)
@@ -166,7 +178,6 @@ bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path, wxImage*
         return false;
     XImage* shot = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, size.x, size.y, AllPlanes,
                              ZPixmap);
-    bool saved = false;
     if (shot != nullptr) {
         wxImage image(size.x, size.y);
         for (int y = 0; y < size.y; ++y) {
@@ -177,10 +188,25 @@ bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path, wxImage*
             }
         }
         XDestroyImage(shot);
-        saved = image.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
-        if (pixels != nullptr)
-            *pixels = image;
+        *pixels = image;
     }
     XCloseDisplay(display);
-    return saved;
+    return shot != nullptr;
+}
+
+bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path, wxImage* pixels)
+{
+    wxDialog* window = WxADMDialog::FromHandle(dialog);
+    if (window == nullptr)
+        return false;
+    window->Raise();
+    window->Refresh();
+    window->Update();
+    RunEventLoopFor(300);   // the toolkit paints from its own loop's frame clock
+    wxImage image;
+    if (!GrabScreenPixels(window, &image))
+        return false;
+    if (pixels != nullptr)
+        *pixels = image;
+    return image.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
 }

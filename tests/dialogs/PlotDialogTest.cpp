@@ -4,20 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <wx/event.h>
 #include <wx/image.h>
+#include <wx/window.h>
 
 #include "ADMDialog.h"
 #include "ADMDrawer.h"
+#include "ADMEntry.h"
+#include "ADMList.h"
 #include "ADMImage.h"
 #include "ADMItem.h"
 #include "ArtworkFixture.h"
+#include "ConditionFields.h"
+#include "ConditionLists.h"
+#include "CutConditionSelection.h"
 #include "DialogRunner.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
+#include "FrameHooks.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
@@ -26,12 +37,15 @@
 #include "PlotDialog.h"
 #include "PlotDialogModel.h"
 #include "PlotLists.h"
+#include "PlotParamDialog.h"
 #include "PlotInterpreter.h"
 #include "Ports.h"
 #include "Preferences.h"
 #include "SerialDevices.h"
+#include "SettingDialog.h"
 #include "SimulatedPlotter.h"
 #include "Ticks.h"
+#include "ToolDialogState.h"
 #include "core/HostServices.h"
 
 using dialogrunner::RunResult;
@@ -124,6 +138,17 @@ protected:
     }
 };
 
+// White and dark (black or red) pixels of the preview, item 172 at 75, 79, 284 x 400 for the left origin.
+std::pair<int, int> PreviewCounts(const wxImage& shot) {
+    int white = 0, dark = 0;
+    for (int y = 79; y < 479; ++y)
+        for (int x = 75; x < 359; ++x) {
+            white += IsWhite(shot, x, y);
+            dark += IsBlack(shot, x, y) || (shot.GetRed(x, y) > 200 && shot.GetGreen(x, y) < 60);
+        }
+    return {white, dark};
+}
+
 TEST_F(PlotDialog, OpensWithTheSheetAndTheArtAndEndStoresItsKeys) {
     Open("cut-job.svg");
     Select("cut-1");
@@ -139,10 +164,14 @@ TEST_F(PlotDialog, OpensWithTheSheetAndTheArtAndEndStoresItsKeys) {
         char text[128] = "";
         sADMItem->GetText(PlotItemRef(kPlotZoomText), text, sizeof text);
         zoom = text;
-        SaveDialogScreenshot(dialog, ::testing::TempDir() + "plot-dialog.png", &shot);
+        // A busy display shows the white sheet before the art: the grab is taken again until the art shows.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            SaveDialogScreenshot(dialog, ::testing::TempDir() + "plot-dialog.png", &shot);
+            if (shot.IsOk() && PreviewCounts(shot).second > 20) break;
+        }
     });
     script.Click(kPlotEndButton);
-    const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 15000);
+    const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000);
     ASSERT_TRUE(run.ok()) << Failures(run);
     EXPECT_TRUE(Alerts().empty()) << Alerts().front();
     EXPECT_NEAR(sheetWidth, 1000, 0.01);
@@ -151,12 +180,7 @@ TEST_F(PlotDialog, OpensWithTheSheetAndTheArtAndEndStoresItsKeys) {
     EXPECT_EQ(zoom, "26.67%");
     // The preview (item 172 at 75, 79, 284 x 400 for the left origin) shows the white sheet and dark art.
     ASSERT_TRUE(shot.IsOk());
-    int white = 0, dark = 0;
-    for (int y = 79; y < 479; ++y)
-        for (int x = 75; x < 359; ++x) {
-            white += IsWhite(shot, x, y);
-            dark += IsBlack(shot, x, y) || (shot.GetRed(x, y) > 200 && shot.GetGreen(x, y) < 60);
-        }
+    const auto [white, dark] = PreviewCounts(shot);
     EXPECT_GT(white, 30000);
     EXPECT_GT(dark, 20);
     // The document and the selection are as they were.
@@ -171,6 +195,124 @@ TEST_F(PlotDialog, OpensWithTheSheetAndTheArtAndEndStoresItsKeys) {
     char unit[64] = "";
     EXPECT_EQ(GetStringPreference("Unit", unit, sizeof unit), 0);
     EXPECT_STREQ(unit, "<kUnitMm>");
+}
+
+// What the tab item's own draw procedure makes of it, on the dialog's colour as the window has it.
+wxImage ItemDrawing(ADMItemRef item, int width, int height) {
+    ADMImageRef image = sADMImage->Create(width, height);
+    ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+    const ADMRect all{0, 0, width, height};
+    sADMDrawer->SetADMColor(drawer, kADMButtonFaceColor);
+    sADMDrawer->FillRect(drawer, &all);
+    sADMDrawer->SetFont(drawer, sADMItem->GetFont(item));   // as the item's own drawer starts
+    if (ADMItemDrawProc draw = sADMItem->GetDrawProc(item)) draw(item, drawer);
+    sADMImage->EndADMDrawer(image);
+    const wxImage pixels = ImagePixels(image, width, height);
+    sADMImage->Destroy(image);
+    return pixels;
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b) {
+    return a.IsOk() && b.IsOk() && a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() &&
+           std::memcmp(a.GetData(), b.GetData(), (size_t)a.GetWidth() * a.GetHeight() * 3) == 0;
+}
+
+// Waits until the display shows exactly `expected` in the item's window (every pixel), or gives up after a
+// few seconds; `seen` holds the last read.
+bool ScreenShows(ADMItemRef item, const wxImage& expected, wxImage* seen) {
+    wxWindow* window = dialogrunner::ControlOf(item);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        window->Refresh();
+        window->Update();
+        dialogrunner::Flush();
+        if (GrabScreenPixels(window, seen) && SamePixels(*seen, expected)) return true;
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
+
+// The three tab strips draw through the shared tab drawing: what the window shows is their drawing, their
+// borders follow the captions, and a clicked tab is shown open.
+TEST_F(PlotDialog, TabStripsShowTheirCaptionsAndAClickedTabOpens) {
+    Open("cut-job.svg");
+    Select("cut-1");
+    struct Strip {
+        int32_t id;
+        std::vector<const char*> tags;
+        const int32_t* edges;
+        bool shown = false;
+        std::vector<int32_t> borders, expected;
+    } strips[] = {
+        {kPlotDisplayTab, {"<kPreviewTabText>", "<kCutLineTabText>"}, g->dispTabEdges, false, {}, {}},
+        {kPlotOptionTab, {"<kLayoutTabText>", "<kTilingTabText>"}, g->optionTabEdges, false, {}, {}},
+        {kPlotSeparationTab, {"<kColorTabText>", "<kLayerTabText>"}, g->separationTabEdges, false, {}, {}},
+    };
+    bool secondShown = false, changed = false, topEdgeGrey = false;
+    int32_t tabAfterClick = -1;
+    wxImage first, second;
+    auto check = [&](ADMDialogRef, Strip& strip) {
+        ADMItemRef item = PlotItemRef(strip.id);
+        wxWindow* window = dialogrunner::ControlOf(item);
+        const wxSize size = window->GetClientSize();
+        const wxImage drawn = ItemDrawing(item, size.x, size.y);
+        wxImage seen;
+        strip.shown = ScreenShows(item, drawn, &seen);
+        if (!strip.shown) drawn.SaveFile(::testing::TempDir() + "tab-drawn-" + std::to_string(strip.id) + ".png", wxBITMAP_TYPE_PNG);
+        if (!strip.shown) seen.SaveFile(::testing::TempDir() + "tab-" + std::to_string(strip.id) + ".png", wxBITMAP_TYPE_PNG);
+        strip.borders.assign(strip.edges, strip.edges + strip.tags.size() + 1);
+        // Borders from the caption widths: the selected tab (the first) advances by 20, the others by 15.
+        ADMImageRef image = sADMImage->Create(8, 8);
+        ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+        sADMDrawer->SetFont(drawer, sADMItem->GetFont(item));
+        int32_t x = 5;
+        strip.expected = {x};
+        for (size_t i = 0; i < strip.tags.size(); ++i) {
+            x += sADMDrawer->GetTextWidth(drawer, Tag2Msg(strip.tags[i])) + (i == 0 ? 20 : 15);
+            strip.expected.push_back(x);
+        }
+        sADMImage->EndADMDrawer(image);
+        sADMImage->Destroy(image);
+        if (strip.id == kPlotDisplayTab) first = seen;
+    };
+    Script script;
+    for (Strip& strip : strips) script.Do([&](ADMDialogRef d) { check(d, strip); });
+    script.Do([&](ADMDialogRef) {
+        // A click in the middle of the second display tab, where the drawing put it.
+        const int32_t x = (g->dispTabEdges[1] + g->dispTabEdges[2]) / 2;
+        wxWindow* window = dialogrunner::ControlOf(PlotItemRef(kPlotDisplayTab));
+        wxMouseEvent down(wxEVT_LEFT_DOWN);
+        down.SetEventObject(window);
+        down.SetPosition(wxPoint(x, 7));
+        down.m_leftDown = true;
+        window->GetEventHandler()->ProcessEvent(down);
+        wxMouseEvent up(wxEVT_LEFT_UP);
+        up.SetEventObject(window);
+        up.SetPosition(wxPoint(x, 7));
+        window->GetEventHandler()->ProcessEvent(up);
+    });
+    script.Do([&](ADMDialogRef) {
+        tabAfterClick = g->dispTab;
+        ADMItemRef item = PlotItemRef(kPlotDisplayTab);
+        const wxSize size = dialogrunner::ControlOf(item)->GetClientSize();
+        secondShown = ScreenShows(item, ItemDrawing(item, size.x, size.y), &second);
+        changed = !SamePixels(first, second);
+        // The open tab's top edge runs in the tab grey along the top row, from its left border on.
+        topEdgeGrey = true;
+        for (int32_t x = g->dispTabEdges[1] + 1; x < g->dispTabEdges[2] - 10; ++x)
+            topEdgeGrey = topEdgeGrey && second.GetRed(x, 0) == 0x55 && second.GetGreen(x, 0) == 0x55 && second.GetBlue(x, 0) == 0x55;
+    });
+    script.Click(kPlotEndButton);
+    const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    for (const Strip& strip : strips) {
+        SCOPED_TRACE(strip.id);
+        EXPECT_TRUE(strip.shown) << "the window shows the strip's own drawing";
+        EXPECT_EQ(strip.borders, strip.expected);
+    }
+    EXPECT_EQ(tabAfterClick, 1);
+    EXPECT_TRUE(secondShown);
+    EXPECT_TRUE(changed) << "the strip is drawn again with the second tab open";
+    EXPECT_TRUE(topEdgeGrey);
 }
 
 TEST_F(PlotDialog, NothingPlottableShowsNoDataAndOpensNoDialog) {
@@ -394,6 +536,7 @@ TEST_F(SheetButton, PlotSendsTheLayoutAndRefusesAnEntryWithoutItsMedia) {
     Open("cut-job.svg");
     Select("cut-2");   // one circle
     size_t refusedBytes = 99, refusedAlerts = 0;
+    bool parameterDialogOpened = false;
     std::string refusedText;
     Script script;
     script.Do([&](ADMDialogRef) {
@@ -413,10 +556,13 @@ TEST_F(SheetButton, PlotSendsTheLayoutAndRefusesAnEntryWithoutItsMedia) {
         HostClearRecords();
     });
     script.Click(kPlotPlotButton);
+    script.Do([&](ADMDialogRef d) { parameterDialogOpened = d != g->plotDialog; });
+    script.Click(kPPPlot);
     script.Click(kPlotEndButton);
     const RunResult run = RunWithScript([&] { PlotDlg(true); return 0; }, script, 30000);
     ASSERT_TRUE(run.ok()) << Failures(run);
     EXPECT_EQ(refusedBytes, 0u);
+    EXPECT_TRUE(parameterDialogOpened) << "Plot goes through the plot-parameter dialog";
     ASSERT_EQ(refusedAlerts, 1u);
     EXPECT_NE(refusedText.find(Tag2Msg("<kCutConditionSelectErrMsg>")), std::string::npos) << refusedText;
     EXPECT_TRUE(Alerts().empty()) << Alerts().front();
@@ -429,6 +575,189 @@ TEST_F(SheetButton, PlotSendsTheLayoutAndRefusesAnEntryWithoutItsMedia) {
     EXPECT_EQ(read.jobs.back().CutCount(), 2u) << simplot::ReadableBytes(received);
     const double circumference = 2 * 3.14159265 * 27;
     EXPECT_NEAR(read.jobs.back().CutLengthMm(), 2 * circumference, 0.02 * circumference);
+}
+
+}  // namespace
+
+namespace {
+
+// The settings button opens the settings dialog on its communication tab: Cancel leaves the sheet alone, OK
+// asks the plotter for the sheet again. A cancelled plot-parameter dialog sends nothing; the option menu's
+// media editing opens the tool and media dialog.
+TEST_F(SheetButton, SettingsButtonActsOnOKOnlyAndTheOtherDialogsOpen) {
+    Open("cut-job.svg");
+    Select("cut-2");
+    g->sheetRead = true;
+    const double k = 0.025 * 72 / 25.4;
+    struct Seen {
+        float width = 0;
+        size_t bytes = 0;
+        intptr_t tabs = 0;
+    } cancelled, accepted;
+    size_t bytesAfterCancelledPlot = 99;
+    bool toolDialogOpened = false;
+    auto answerSheet = [&](const char* reply) {
+        SimPlotterReplies replies;
+        replies.sheet = reply;
+        fPlotter.SetReplies(replies);
+        g->sheetWidth = g->sheetHeight = 500;
+        fPlotter.ClearReceived();
+    };
+    Script script;
+    script.Do([&](ADMDialogRef) { answerSheet("0,0,20000,10000\r"); });
+    script.Click(kPlotSetupButton);
+    script.Do([&](ADMDialogRef d) { cancelled.tabs = (intptr_t)sADMDialog->GetUserData(d); });
+    script.Click(kSetCancel);
+    script.Do([&](ADMDialogRef) {
+        cancelled.width = g->sheetWidth;
+        cancelled.bytes = fPlotter.Received().size();
+    });
+    script.Click(kPlotSetupButton);
+    script.Do([&](ADMDialogRef d) { accepted.tabs = (intptr_t)sADMDialog->GetUserData(d); });
+    script.Click(kSetOK);
+    script.Do([&](ADMDialogRef) {
+        accepted.width = g->sheetWidth;
+        accepted.bytes = fPlotter.Received().size();
+        fPlotter.ClearReceived();
+    });
+    // Plot, then Cancel in the plot-parameter dialog: nothing goes to the plotter.
+    script.Click(kPlotPlotButton);
+    script.Click(kPPCancel);
+    script.Do([&](ADMDialogRef) { bytesAfterCancelledPlot = fPlotter.Received().size(); });
+    // The option menu's media editing (select all, reset all, a line, the two columns, a line, then it).
+    script.AnswerMenu(6);
+    script.Click(kPlotSeparationOption);
+    script.Do([&](ADMDialogRef d) { toolDialogOpened = d != g->plotDialog; });
+    script.Click(kToolCancel);
+    script.Click(kPlotEndButton);
+    const RunResult run = RunWithScript([&] { PlotDlg(true); return 0; }, script, 30000);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    EXPECT_EQ(cancelled.tabs, kSettingTabCommunication);
+    EXPECT_EQ(accepted.tabs, kSettingTabCommunication);
+    EXPECT_FLOAT_EQ(cancelled.width, 500);
+    EXPECT_EQ(cancelled.bytes, 0u) << "Cancel asks the plotter nothing";
+    EXPECT_NEAR(accepted.width, 20000 * k, 0.01);
+    EXPECT_GT(accepted.bytes, 0u);
+    EXPECT_EQ(bytesAfterCancelledPlot, 0u);
+    EXPECT_TRUE(toolDialogOpened);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadGolden(const std::string& name) {
+    std::ifstream in(std::string(VELOSTA_DIALOGS_GOLDEN_DIR) + "/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Equal bytes, or a readable dump of both from the first differing offset (the received bytes are kept in
+// the test's temporary folder).
+::testing::AssertionResult SameAsGolden(const std::string& received, const std::string& name) {
+    const std::string golden = ReadGolden(name);
+    if (!golden.empty() && received == golden) return ::testing::AssertionSuccess();
+    std::ofstream(::testing::TempDir() + name, std::ios::binary) << received;
+    size_t at = 0;
+    while (at < received.size() && at < golden.size() && received[at] == golden[at]) ++at;
+    const size_t from = at > 40 ? at - 40 : 0;
+    return ::testing::AssertionFailure() << name << " differs at byte " << at << "\n  golden:   "
+                                         << simplot::ReadableBytes(golden.substr(from, 160)) << "\n  received: "
+                                         << simplot::ReadableBytes(received.substr(from, 160));
+}
+
+// Jobs separated by layer and by colour, each entry with its own media chosen in the dialog: Plot goes through
+// the plot-parameter dialog to the simulated plotter, and each entry is cut with its own condition.
+class SeparatedPlot : public SheetButton {
+protected:
+    void SetUp() override {
+        SheetButton::SetUp();
+        g->cutConditionCheck = false;   // no caution when the media column is chosen
+        std::strcpy(g->plotter, "<kRZSeries>");
+    }
+    void TearDown() override {
+        if (fType >= 0) DeleteDOMTree(fType);   // the media made here go; the next use reads the file again
+        SheetButton::TearDown();
+    }
+    // A library of two media of their own, with their own tool, speed and pressure.
+    void MakeLibrary() {
+        fType = GetCutConditionType();
+        ASSERT_EQ(DOMTreeInitialize(fType), 0);
+        struct Media {
+            const char* name;
+            const char *tool, *speed, *press;
+        } media[] = {{"Standard", "CT1", "30", "100"}, {"Thick", "CT2", "10", "250"}};
+        for (int64_t i = 0; i < 2; ++i) {
+            ASSERT_EQ(AddConditionItemValue(fType, i, 0, media[i].name), 0);
+            ASSERT_EQ(SetConditionItemValue(fType, i, 0, kFieldTool, media[i].tool), 0);
+            ASSERT_EQ(SetConditionItemValue(fType, i, 0, kFieldSpeed, media[i].speed), 0);
+            ASSERT_EQ(SetConditionItemValue(fType, i, 0, kFieldPress, media[i].press), 0);
+        }
+    }
+    // Plots the document with the list given (0 colours, 1 layers), entry i getting media media[i]
+    // (0 "Standard", 1 "Thick"); answers what the plotter received.
+    std::string PlotSeparated(int list, const std::vector<int>& media, std::vector<std::string>* names) {
+        Script script;
+        script.Do([&, list](ADMDialogRef) {
+            MakeLibrary();
+            // A click on the list's tab, where the strip drew it.
+            wxWindow* tabs = dialogrunner::ControlOf(PlotItemRef(kPlotSeparationTab));
+            const int32_t x = (g->separationTabEdges[list] + g->separationTabEdges[list + 1]) / 2;
+            for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+                wxMouseEvent mouse(type);
+                mouse.SetEventObject(tabs);
+                mouse.SetPosition(wxPoint(x, 7));
+                mouse.m_leftDown = type == wxEVT_LEFT_DOWN;
+                tabs->GetEventHandler()->ProcessEvent(mouse);
+            }
+        });
+        // The option menu's media column (select all, reset all, a line, then it).
+        script.AnswerMenu(3);
+        script.Click(kPlotSeparationOption);
+        for (size_t i = 0; i < media.size(); ++i) {
+            // A click in the entry's condition column opens its popup of media.
+            script.AnswerMenu(media[i]);
+            script.Do([i](ADMDialogRef d) {
+                ADMListRef entries = sADMItem->GetList(PlotItemRef(kPlotSeparationList));
+                ADMRect bounds{};
+                sADMEntry->GetBoundsRect(sADMList->IndexEntry(entries, (int32_t)i), &bounds);
+                Script click;
+                click.MouseDown(kPlotSeparationList, 260, bounds.top + 5).MouseUp(kPlotSeparationList, 260, bounds.top + 5);
+                for (const auto& step : click.steps) step(d);
+            });
+        }
+        script.Do([&, names](ADMDialogRef) {
+            for (size_t i = 0; i < media.size(); ++i) names->push_back(GetCutConditionName((int64_t)i) ? GetCutConditionName((int64_t)i) : "");
+            fPlotter.ClearReceived();
+        });
+        script.Click(kPlotPlotButton);
+        script.Click(kPPPlot);
+        script.Click(kPlotEndButton);
+        const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000);
+        EXPECT_TRUE(run.ok()) << Failures(run);
+        EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+        EXPECT_TRUE(fPlotter.WaitForBytes(20, 3000));
+        return fPlotter.ReceivedText();
+    }
+    int16_t fType = -1;
+};
+
+TEST_F(SeparatedPlot, LayersEachWithTheirOwnMedia) {
+    Open("two-layers.svg");
+    std::vector<std::string> names;
+    const std::string received = PlotSeparated(1, {1, 0}, &names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Thick", "Standard"}));
+    EXPECT_TRUE(SameAsGolden(received, "separated-layers.txt"));
+}
+
+TEST_F(SeparatedPlot, ColoursEachWithTheirOwnMedia) {
+    Open("two-layers.svg");
+    std::vector<std::string> names;
+    const std::string received = PlotSeparated(0, {0, 1}, &names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Standard", "Thick"}));
+    EXPECT_TRUE(SameAsGolden(received, "separated-colours.txt"));
 }
 
 }  // namespace

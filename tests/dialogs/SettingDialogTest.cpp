@@ -24,7 +24,7 @@
 #include "SimulatedUsbPlotter.h"
 #include "Ticks.h"
 #include "UsbPlotterIds.h"
-#include "ToolDialogFixture.h"
+#include "SettingDialogFixture.h"
 
 namespace {
 
@@ -98,70 +98,6 @@ Settings Snapshot() {
             {g->ipAddressCheck, g->dispLayerOnly, g->openPath, g->lineWidth, g->otherCheck, g->tomboRecog,
              g->cutConditionCheck, g->onlineInfoCheck, g->sheetRead, g->setup, g->moveToCutLayerCaution}};
 }
-
-class SettingDialogTest : public ToolDialogTest {
-protected:
-    void SetUp() override {
-        ToolDialogTest::SetUp();
-        if (IsSkipped()) return;
-        setenv("VELOSTA_LOOPBACK_ONLY", "1", 1);
-        std::filesystem::create_directories(root / "prefs");
-        ASSERT_EQ(HostOpenPreferences((root / "prefs").string()), 0);
-        ASSERT_TRUE(fPlotter.StartPty());
-        ASSERT_TRUE(fPlotter.Run());
-        PlatformSetSerialDevices({{"sim", fPlotter.PtyPath()}});
-        fBus.Install();
-        // Discovery stays on loopback and finds nobody on a port of its own.
-        std::snprintf(g->lanBroadcastAddress, sizeof g->lanBroadcastAddress, "127.255.255.255");
-        g->lanDiscoveryPort = SimFreeLoopbackPort(true);
-        g->lanDiscoveryWait = 20;
-        UseType(0);
-        std::snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
-        std::snprintf(g->command, sizeof g->command, "<TPL-IIc>");
-        std::snprintf(g->stepSize, sizeof g->stepSize, "0.025mm");
-        std::snprintf(g->approximation, sizeof g->approximation, "<kLineApproximation>");
-        std::snprintf(g->port, sizeof g->port, "sim");
-        std::snprintf(g->baudrate, sizeof g->baudrate, "9600bps");
-        std::snprintf(g->baudrate384, sizeof g->baudrate384, "38400bps");
-        std::snprintf(g->datalength, sizeof g->datalength, "<k8bitsData>");
-        std::snprintf(g->parity, sizeof g->parity, "<kNonParity>");
-        std::snprintf(g->handshake, sizeof g->handshake, "<kHardHandshake>");
-        std::snprintf(g->initDispType, sizeof g->initDispType, "<kInitDispSheetWidthRadio>");
-        std::snprintf(g->language, sizeof g->language, "ENGLISH");
-        g->ipAddress[0] = '\0';
-        g->portType = 0;
-        g->setupTab = 0;
-        g->setup = false;
-    }
-    void TearDown() override {
-        if (!IsSkipped()) {
-            PlatformSetTickSource(nullptr);
-            PlatformClearSerialDevices();
-            fBus.Uninstall();
-            fPlotter.Stop();
-            HostResetPreferences();
-        }
-        ToolDialogTest::TearDown();
-    }
-
-    // As the openers do: the menu shows the plotter tab first, the communication set-up its own tab.
-    dialogrunner::RunResult RunSettings(intptr_t mask, const Script& script) {
-        g->setupTab = mask == kSettingTabCommunication ? 1 : 0;
-        dialogrunner::RunResult result = dialogrunner::RunWithScript(
-            [&] {
-                return sADMDialog->Modal(g->pluginRef, kSettingDialogName, kSettingDialogHostID, kADMModalDialogStyle,
-                                         SettingDlgInitProc, reinterpret_cast<ADMUserData>(mask));
-            },
-            script, 10000);
-        EXPECT_TRUE(result.ok()) << (result.failures.empty() ? "" : result.failures.front());
-        return result;
-    }
-
-    std::string PreferenceFile() const { return HostPreferenceFile(); }
-
-    SimulatedPlotter fPlotter;
-    SimulatedUsbPlotter fBus;
-};
 
 struct Pixels {
     int width = 0, height = 0;

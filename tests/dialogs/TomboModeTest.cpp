@@ -19,6 +19,7 @@
 #include "HostSuites.h"
 #include "Language.h"
 #include "PlotDialog.h"
+#include "PlotParamDialog.h"
 #include "PlotDialogModel.h"
 #include "PlotInterpreter.h"
 #include "PlotLists.h"
@@ -292,6 +293,7 @@ TEST_F(TomboMode, AMarkedJobCutInTheModeAsGoldenBytes) {
     script.Click(kTomboButton);
     script.Do([&](ADMDialogRef) { fPlotter.ClearReceived(); });
     script.Click(kPlotPlotButton);
+    script.Click(kPPPlot);   // Plot in the plot-parameter dialog
     script.Click(kPlotEndButton);
     const RunResult run = Run(script);
     ASSERT_TRUE(run.ok()) << Failures(run);

@@ -15,6 +15,8 @@
 #include "Preferences.h"
 #include "Shadow.h"
 #include "core/HostServices.h"
+#include "document/DocumentSuites.h"
+#include "ADMImage.h"
 
 using namespace hostdoc;
 using dialogrunner::RunResult;
@@ -180,6 +182,36 @@ TEST_F(ShadowTest, ABoxShadowJoinsTheObjectToItsShadow) {
     ExpectBounds(all, 20, 135, 90, 180, 0.3);
 }
 
+// The stroked ring's outline is curved on both sides: the side faces along its inside overlap one another,
+// and their cut points, rounded apart, once left slivers beside the merged shape.
+TEST_F(ShadowTest, BoxAndPerspectiveShadowsMergeIntoOneShape) {
+    for (const char* name : {"left", "ring"}) {
+        for (int32_t function : {1, 2}) {
+            SCOPED_TRACE(std::string(name) + " function " + std::to_string(function));
+            doc->DeselectAll();
+            Select(name);
+            doc->BeginCommand("shadow");
+            g->shadowFunction = function;
+            ASSERT_TRUE(Run(Script().Click(3)).ok());
+            EXPECT_TRUE(Alerts().empty());
+            const std::vector<ArtId> tagged = Tagged();
+            ASSERT_FALSE(tagged.empty());
+            // Below the copy of the object the tagged top group holds one merged shape (a compound path where
+            // a hole is left).
+            size_t shapes = 0;
+            for (size_t i = 1; i < tagged.size(); ++i) {
+                const int16_t type = doc->ArtAt(tagged[i])->type;
+                AIArtHandle parent = nullptr;
+                ASSERT_EQ(sAIArt->GetArtParent(Handle(tagged[i]), &parent), kNoErr);
+                const bool member = parent != nullptr && doc->ArtAt(IdOf(parent))->type == kCompoundPathArt;
+                if ((type == kPathArt || type == kCompoundPathArt) && !member) ++shapes;
+            }
+            EXPECT_EQ(shapes, 1u);
+            sAIUndo->UndoChanges();
+        }
+    }
+}
+
 TEST_F(ShadowTest, CancelLeavesTheDocumentAsItWas) {
     const std::string before = SavedSvg();
     ASSERT_TRUE(Run(Script().SetFloat(19, 40).Notify(19).Click(4)).ok());
@@ -244,4 +276,137 @@ TEST_F(ShadowTest, RemoveWithoutAShadowShowsTheCautionAndChangesNothing) {
     ASSERT_TRUE(run.ok());
     EXPECT_FALSE(shown.empty());
     EXPECT_EQ(SavedSvg(), before);
+}
+
+namespace {
+
+wxPoint ShadowPixel(const AIRealPoint& p) {
+    const AIRealMatrix& m = ShadowScreenMatrix();
+    return wxPoint((int)(m.a * p.h + m.c * p.v + m.tx), (int)(m.b * p.h + m.d * p.v + m.ty));
+}
+
+wxPoint FrameCentre() {
+    const AIRealPoint* f = CurrentShadowState().shadowFrame;
+    return ShadowPixel(AIRealPoint{(f[0].h + f[2].h) / 2, (f[0].v + f[2].v) / 2});
+}
+
+}  // namespace
+
+TEST_F(ShadowTest, DraggingInsideTheShadowMovesItByThePointersMovement) {
+    using Mouse = Script::Mouse;
+    int32_t over = 0, moving = 0, outside = 0;
+    float width = 0, height = 0;
+    double pixelSize = 0;
+    wxPoint from;
+    Script script;
+    script.MouseAt(14, Mouse::MoveUp, [&](ADMDialogRef) { return from = FrameCentre(); })
+        .ReadCursor(14, &over)
+        .MouseAt(14, Mouse::Down, [&](ADMDialogRef) { return from; })
+        .ReadCursor(14, &moving)
+        .MouseAt(14, Mouse::MoveDown, [&](ADMDialogRef) { return from + wxPoint(10, 5); })
+        .MouseAt(14, Mouse::MoveDown, [&](ADMDialogRef) { return from + wxPoint(20, 10); })
+        .MouseAt(14, Mouse::Up, [&](ADMDialogRef) { return from + wxPoint(20, 10); })
+        .ReadFloat(17, &width)
+        .ReadFloat(19, &height)
+        .Do([&](ADMDialogRef) { pixelSize = 1 / ShadowScreenMatrix().a; })
+        .MouseAt(14, Mouse::MoveUp, [&](ADMDialogRef) { return wxPoint(1, 1); })
+        .ReadCursor(14, &outside)
+        .Click(4);
+    ASSERT_TRUE(Run(script).ok());
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(over, 131) << "over the shadow";
+    EXPECT_EQ(moving, 132) << "moving the shadow";
+    EXPECT_EQ(outside, 128);
+    // The offsets shown round to the field's precision.
+    EXPECT_NEAR(width, 10 + 20 * pixelSize, 0.006);
+    EXPECT_NEAR(height, -5 - 10 * pixelSize, 0.006);
+}
+
+TEST_F(ShadowTest, DraggingACornerOfThePerspectiveShadowSetsTheScale) {
+    using Mouse = Script::Mouse;
+    g->shadowFunction = 2;
+    int32_t corner = 0;
+    float scale = 0;
+    double tolerance = 0;
+    wxPoint from, to;
+    Script script;
+    script.Do([&](ADMDialogRef) {
+            const ShadowState& s = CurrentShadowState();
+            from = ShadowPixel(s.shadowFrame[1]);
+            // The object is 60 pt wide: 60 pt right of the frame's centre is twice its half-width.
+            to = ShadowPixel(AIRealPoint{(s.shadowFrame[0].h + s.shadowFrame[2].h) / 2 + 60,
+                                         (s.shadowFrame[0].v + s.shadowFrame[2].v) / 2});
+            // A pixel off either way moves the scale by 2 / 60 x 100 % per point.
+            tolerance = 2.0 / 60 * 100 / ShadowScreenMatrix().a + 0.01;
+        })
+        .MouseAt(14, Mouse::MoveUp, [&](ADMDialogRef) { return from; })
+        .ReadCursor(14, &corner)
+        .MouseAt(14, Mouse::Down, [&](ADMDialogRef) { return from; })
+        .MouseAt(14, Mouse::MoveDown, [&](ADMDialogRef) { return to; })
+        .MouseAt(14, Mouse::Up, [&](ADMDialogRef) { return to; })
+        .ReadFloat(21, &scale)
+        .Click(4);
+    ASSERT_TRUE(Run(script).ok());
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(corner, 144);
+    EXPECT_NEAR(scale, 200, tolerance);
+}
+
+TEST_F(ShadowTest, APressOnTheGamutWarningShowsTheCautionOnlyOutOfGamut) {
+    // Under this rule a strong red cannot be shown.
+    hostdoc::SetGamutRule([](int32_t, const AISampleComponent* c, int32_t) { return !(c[0] > 0.9f && c[1] < 0.1f); });
+    auto rightHalf = [](ADMDialogRef d) {
+        const wxSize size = dialogrunner::ControlOf(dialogrunner::S().dialog->GetItem(d, 7))->GetClientSize();
+        return wxPoint(size.x * 3 / 4, size.y / 2);
+    };
+    std::string caution;
+    g->shadowColor = ADMRGBColor{0xffff, 0, 0};
+    RunResult out = Run(Script()
+                            .MouseAt(7, Script::Mouse::Down, rightHalf)
+                            .ReadText(2, &caution)
+                            .Click(1)
+                            .Click(4));
+    const bool outOfGamut = !CurrentShadowState().inGamut;
+    // In gamut the press does nothing: the next step is the dialog's own Cancel.
+    g->shadowColor = ADMRGBColor{0x8000, 0x8000, 0x8000};
+    doc->BeginCommand("again");
+    RunResult in = Run(Script().MouseAt(7, Script::Mouse::Down, rightHalf).Click(4));
+    hostdoc::SetGamutRule(nullptr);
+    ASSERT_TRUE(out.ok());
+    ASSERT_TRUE(in.ok());
+    EXPECT_TRUE(outOfGamut);
+    EXPECT_FALSE(caution.empty());
+    EXPECT_TRUE(CurrentShadowState().inGamut);
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(ShadowTest, ThePreviewShowsTheShadowUnderTheCopyOfTheObject) {
+    ADMImageRef image = nullptr;
+    wxImage pixels;
+    Script script;
+    script.Do([&](ADMDialogRef d) {
+            ADMItemRef item = dialogrunner::S().dialog->GetItem(d, 14);
+            ADMRect r{};
+            dialogrunner::S().item->GetLocalRect(item, &r);
+            image = dialogrunner::S().image->Create(r.right - r.left, r.bottom - r.top);
+            ADMDrawerRef drawer = dialogrunner::S().image->BeginADMDrawer(image);
+            dialogrunner::S().item->GetDrawProc(item)(item, drawer);
+            dialogrunner::S().image->EndADMDrawer(image);
+            pixels = dialogrunner::PixelsOf(image);
+        })
+        .Click(4);
+    ASSERT_TRUE(Run(script).ok());
+    ASSERT_TRUE(pixels.IsOk());
+    size_t shadow = 0, object = 0;
+    for (int y = 0; y < pixels.GetHeight(); ++y) {
+        for (int x = 0; x < pixels.GetWidth(); ++x) {
+            const int r = pixels.GetRed(x, y), gr = pixels.GetGreen(x, y), b = pixels.GetBlue(x, y);
+            shadow += r == 128 && gr == 128 && b == 128;
+            object += r == 0x1d && gr == 0x6f && b == 0xb8;
+        }
+    }
+    // The shadow moved by (10, -5) shows beside the copy: both are seen.
+    EXPECT_GT(shadow, 100u);
+    EXPECT_GT(object, 100u);
+    dialogrunner::S().image->Destroy(image);
 }

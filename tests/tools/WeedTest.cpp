@@ -435,3 +435,26 @@ TEST_F(WeedTest, ThePreviewShowsTheFrameAndTheLines) {
     EXPECT_LT(grey(onLine), grey(between));
     dialogrunner::S().image->Destroy(image);
 }
+
+TEST_F(WeedTest, AStrokedObjectIsAskedAboutOnceAndARefusalChangesNothing) {
+    for (const char* name : {"a", "b"}) {
+        hostdoc::Art& art = doc->TouchArt(Id(name));
+        art.style.strokePaint = true;
+        art.style.stroke.color = GrayColor(1);
+        art.style.stroke.width = 1;
+    }
+    doc->BeginCommand("weed");
+    const std::string before = SavedSvg();
+    std::string refused, accepted;
+    ASSERT_TRUE(Run(Script().ReadText(3, &refused).Click(2)).ok());
+    EXPECT_FALSE(refused.empty());
+    EXPECT_EQ(SavedSvg(), before);
+    // Confirmed, the caution does not come again for the second stroked object: the weeding dialog opens.
+    doc->BeginCommand("weed again");
+    std::vector<double> horizontal, vertical;
+    ASSERT_TRUE(Run(Script().ReadText(3, &accepted).Click(1).Do(ReadLines(&horizontal, &vertical)).Click(kCancel)).ok());
+    EXPECT_EQ(accepted, refused);
+    EXPECT_EQ(horizontal.size(), 1u);
+    EXPECT_EQ(SavedSvg(), before);
+    EXPECT_TRUE(Alerts().empty());
+}

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
@@ -89,6 +91,14 @@ void SetChildBounds(ADMItemRef item, int32_t childID, const ADMRect& r)
 // pixel wide, so that nothing of the measured item's own bounds can enter the measure.
 ADMPoint MeasureText(ADMItemRef item, const char* text, ADMFont font)
 {
+    // A text in a font always measures the same: each is measured once, as making and sizing a control
+    // costs more than the rest of a dialog's build.
+    static std::unordered_map<std::string, ADMPoint> sMeasured;
+    std::string key = std::to_string((int)font);
+    key += '\n';
+    key += text != nullptr ? text : "";
+    if (auto known = sMeasured.find(key); known != sMeasured.end())
+        return known->second;
     ADMPoint s{0, 0};
     ADMRect b{};
     sADMItem->GetBoundsRect(item, &b);
@@ -101,6 +111,7 @@ ADMPoint MeasureText(ADMItemRef item, const char* text, ADMFont font)
     sADMItem->SetText(measure, text);
     sADMItem->GetBestSize(measure, &s);
     sADMItem->Destroy(measure);
+    sMeasured.emplace(std::move(key), s);
     return s;
 }
 
