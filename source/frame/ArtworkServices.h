@@ -22,8 +22,6 @@ struct ArtworkServices {
     // The pattern ID of the sheet (into text of size bytes) and its orientation, 0..359 degrees.
     bool (*getTomboPatternIDText)(char* text, size_t size) = nullptr;
     int64_t (*getTurnStateOfPatternTombo)() = nullptr;
-    // Grows the rectangle through the register marks' reference points by one mark (index 0 starts it).
-    int32_t (*updateTomboBounds)(AIArtHandle art, AIRealRect* rect, int32_t index) = nullptr;
     // Disposes every selected path without fill, stroke and clipping role; returns the code.
     int32_t (*deleteNullPath)() = nullptr;
     // Plotting bounds of a tile of g.tileList (raises the host's error).
@@ -36,6 +34,8 @@ struct ArtworkServices {
     // Whether a stored tile-mark rectangle holds a mark, and the mark's square from it (in may be out).
     bool (*haveTileMark)(const AIRealRect* rect) = nullptr;
     void (*getTileMarkRect)(const AIRealRect* in, AIRealRect* out) = nullptr;
+    // Grows the rectangle through the register marks' reference points by one mark (index 0 starts it).
+    int32_t (*updateTomboBounds)(AIArtHandle art, AIRealRect* rect, int32_t index) = nullptr;
 };
 
 extern ArtworkServices gArtworkServices;
