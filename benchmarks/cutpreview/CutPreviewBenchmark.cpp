@@ -1,0 +1,118 @@
+// The cut preview's data for 10,000 imported paths, one animation tick's redraw of it, and one arrow-tool
+// drag step (layout, limits and the preview's redraw) on 1,000 paths.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "ADMImage.h"
+#include "AILayer.h"
+#include "CutPreviewData.h"
+#include "ExceptionFrames.h"
+#include "Globals.h"
+#include "HostSuites.h"
+#include "LayoutHarness.h"
+#include "LayoutSize.h"
+#include "PlotDialog.h"
+#include "PlotDialogModel.h"
+#include "PlotLists.h"
+#include "Preferences.h"
+#include "PreviewTools.h"
+#include "ToolServices.h"
+#include "document/DocumentModel.h"
+#include "ops/PlotFileImport.h"
+
+namespace {
+
+bool Start() {
+    static bool started = StartLayoutHarness();
+    if (!started) return false;
+    InitGlobal();
+    InstallToolServices();
+    InstallDialogServices();
+    g->openPath = g->lineWidth = g->otherCheck = false;
+    std::strcpy(g->plotter, "<kBW2Series>");
+    return true;
+}
+
+// n squares of 4 mm as a plot file's runs, imported into the current layer.
+void ImportSquares(int n) {
+    hostdoc::CloseAllDocuments();
+    hostdoc::Document* doc = hostdoc::NewDocument();
+    std::vector<ops::PlotRun> runs;
+    for (int i = 0; i < n; ++i) {
+        const double x = (i % 100) * 200.0, y = (i / 100) * 200.0;
+        ops::PlotRun run;
+        run.points = {{x, y}, {x + 160, y}, {x + 160, y + 160}, {x, y + 160}};
+        run.closed = true;
+        runs.push_back(run);
+    }
+    ops::DrawPlotRuns(*doc, runs, 0.025);
+}
+
+PreviewData sData;
+
+void BM_PreviewDataOf10000ImportedPaths(benchmark::State& state) {
+    if (!Start()) return state.SkipWithError("no display");
+    ImportSquares(10000);
+    AILayerHandle layer = nullptr;
+    sAILayer->GetCurrentLayer(&layer);
+    for (auto _ : state) {
+        AIRealMatrix m{};
+        if (MakeCPPath2ScreenMatrix(layer, nullptr, &m, ADMRect{0, 0, 584, 514}) != 0 ||
+            CreatePolygonData(&sData, layer, &m) != 0)
+            return state.SkipWithError("the preview data failed");
+        benchmark::DoNotOptimize(PreviewDataLength(sData));
+    }
+    state.counters["paths"] = (double)sData.size();
+}
+BENCHMARK(BM_PreviewDataOf10000ImportedPaths)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_AnimationTickRedraw(benchmark::State& state) {
+    if (!Start() || sData.empty()) return state.SkipWithError("no data");
+    g->pvCutDirection = g->pvArrow = g->pvStartPosition = g->pvEndPosition = g->pvToolUp = g->pvToolPosition = true;
+    g->pvOriginal = true;
+    const float length = PreviewDataLength(sData);
+    ADMImageRef image = sADMImage->Create(584, 514);
+    for (auto _ : state) {
+        ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+        const ADMRect all{0, 0, 584, 514};
+        sADMDrawer->SetADMColor(drawer, kADMWhiteColor);
+        sADMDrawer->FillRect(drawer, &all);
+        DrawPreviewArt(1, drawer, sData, PreviewDrawState{length / 2, length});
+        DrawPreviewArt(0, drawer, sData, PreviewDrawState{length / 2, length});
+        sADMImage->EndADMDrawer(image);
+    }
+    sADMImage->Destroy(image);
+}
+BENCHMARK(BM_AnimationTickRedraw)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ArrowDragStepOn1000Paths(benchmark::State& state) {
+    if (!Start()) return state.SkipWithError("no display");
+    ImportSquares(1000);
+    hostdoc::CurrentDocument()->SelectAll();
+    InitializeGlobalForPlotDlg();
+    if (MakePathSet() != 0) return state.SkipWithError("MakePathSet failed");
+    g->sheetWidth = g->sheetHeight = 3000;
+    g->chainLock = 1;
+    CalcObjectSize(0);
+    g->zoom = std::min(284.0 / g->objectWidth, 400.0 / g->objectHeight);
+    const float w0 = g->objectWidth;
+    ADMImageRef image = sADMImage->Create(kPreviewBaseWidth, kPreviewBaseHeight);
+    int step = 0;
+    for (auto _ : state) {
+        // what a right-edge drag event does: the new width, its limits, and the preview drawn again
+        g->objectWidth = w0 + (float)(++step % 50);
+        CalcObjectSize(kPlotCopyWidth);
+        LimitCheck2(kPlotCopyWidth, g->layoutOriginX, g->layoutOriginY);
+        ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+        WithExceptionFrame([&] { MakeOffscreen(drawer); });
+        sADMImage->EndADMDrawer(image);
+    }
+    sADMImage->Destroy(image);
+    DisposePathHandle();
+}
+BENCHMARK(BM_ArrowDragStepOn1000Paths)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();
