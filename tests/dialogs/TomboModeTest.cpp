@@ -14,6 +14,7 @@
 #include "ADMItem.h"
 #include "AIArt.h"
 #include "ArtworkFixture.h"
+#include "PlotDialogFixture.h"
 #include "DialogRunner.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
@@ -50,20 +51,13 @@ std::string Failures(const RunResult& result) {
     return all;
 }
 
-class TomboMode : public ArtworkTest {
+class TomboMode : public PlotDialogFixture {
 protected:
     void SetUp() override {
-        ArtworkTest::SetUp();
-        g->openPath = g->lineWidth = g->otherCheck = false;
-        g->sheetRead = false;
-        g->initSheetWidth = 2000;
-        g->initSheetHeight = 2000;
-        std::strcpy(g->unit, "<kUnitMm>");
-        std::strcpy(g->initDispType, "<kInitDispSheetSizeRadio>");
+        SetUpSheet(2000, 2000);
         std::strcpy(g->plotter, "<kRZLQSeries>");   // measures the mark distance itself
         std::strcpy(g->command, "<TPL-IIc>");
         std::strcpy(g->stepSize, "0.025mm");
-        g->dialogBounds = ADMRect{40, 40, 40 + kPlotDialogBaseWidth, 40 + kPlotDialogBaseHeight};
         g->optionTab = 2;
         ASSERT_TRUE(fPlotter.StartPty());
         ASSERT_TRUE(fPlotter.Run());
@@ -76,8 +70,7 @@ protected:
         PortClose();
         PlatformClearSerialDevices();
         fPlotter.Stop();
-        DisposePathHandle();
-        ArtworkTest::TearDown();
+        PlotDialogFixture::TearDown();
     }
     // L marks of 10 mm around an area of the given size in millimetres, with a 100 mm square to cut inside.
     void MarkedJob(double widthMM, double heightMM) {
@@ -105,12 +98,6 @@ protected:
         replies.registerMarks = IsRightBottomOrigin() ? std::to_string(h) + "," + std::to_string(w) + "\r"
                                                       : std::to_string(w) + "," + std::to_string(h) + "\r";
         fPlotter.SetReplies(replies);
-    }
-    std::vector<std::string> Alerts() const {
-        std::vector<std::string> alerts;
-        for (const std::string& r : HostRecords())
-            if (r.rfind("alert", 0) == 0) alerts.push_back(r);
-        return alerts;
     }
     static std::string Text(int32_t id) {
         char text[256] = "";
