@@ -14,6 +14,7 @@
 
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
+#include "FrameHooks.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Preferences.h"
@@ -309,6 +310,10 @@ void UpdateHotFolderHistory() {
 
 void GetCurrentDateTime(int16_t* year, int16_t* month, int16_t* day, int16_t* hour, int16_t* minute, int16_t* second,
                         int16_t* millisecond) {
+    if (gFrameHooks.currentDateTime != nullptr) {   // the 32-bit generations' clock
+        gFrameHooks.currentDateTime(year, month, day, hour, minute, second, millisecond);
+        return;
+    }
     WallClockTime t = WallClockNow();
     *year = t.year;
     *month = t.month;

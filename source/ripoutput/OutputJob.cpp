@@ -15,6 +15,8 @@
 #include "ArtPreparation.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
+#include "FileRecords.h"
+#include "FrameHooks.h"
 #include "HostSuites.h"
 #include "JobFiles.h"
 #include "RipOutputState.h"
@@ -160,7 +162,14 @@ int32_t OutputEPS(ADMDialogRef dialog) {
         Exception(sAIFolders->GetFileName(kAITemporaryFolderType, temp, sizeof temp));
         tempBase = temp;   // UTF-8, as the host gives paths
         std::string tempBaseText;   // the same in the plug-in's 8-bit encoding, as the job-file copy takes it
-        if (ConvertText(kConvertFromUTF8, tempBase, tempBaseText) != 0) Exception(kUnknownErr);
+        if (HostGivesFileRecords()) {
+            // The 32-bit hosts name it by the record of their temporary folder.
+            char full[kFullPathSize] = "";
+            TemporaryFileRecordPath(tempBase.substr(tempBase.rfind('/') + 1).c_str(), full, sizeof full);
+            tempBaseText = full;
+        } else if (ConvertText(kConvertFromUTF8, tempBase, tempBaseText) != 0) {
+            Exception(kUnknownErr);
+        }
         bool anyPrint = false, anyCut = false;
         for (const CQOutputLayerParam& p : gCQOutput.layerParams) {
             anyPrint = anyPrint || p.print;

@@ -16,6 +16,7 @@
 #include "Globals.h"
 #include "HostServices.h"
 #include "HostSuites.h"
+#include "JobFiles.h"
 #include "Host32Fixture.h"
 #include "Language.h"
 #include "MacOSStandIns.h"
@@ -23,6 +24,7 @@
 #include "SystemServices.h"
 #include "TextEncoding.h"
 #include "VhostDialogManager.h"
+#include "WallClock.h"
 
 namespace {
 
@@ -276,4 +278,17 @@ TEST_F(Services, TemporaryFilesAreNamedThroughTheTemporaryFolderRecord) {
         setenv("TMPDIR", kept.c_str(), 1);
     else
         unsetenv("TMPDIR");
+}
+
+// The hot folder's file names take the time stamp of this generation's clock, whose milliseconds are
+// derived: never the wall clock's real ones.
+TEST_F(Services, HotFolderNamesCarryTheDerivedMilliseconds) {
+    PlatformSetTimeSource([] { return sNow; });
+    PlatformSetWallClockSource([] { return WallClockTime{2026, 3, 5, 14, 7, 9, 42}; });
+    sNow = LocalTime(2026, 3, 5, 14, 7, 9);
+    std::snprintf(g->cqOutputPath, sizeof g->cqOutputPath, "/hot");
+    const JobFileNames names = MakeJobFileNames(true, true);
+    PlatformSetWallClockSource(nullptr);
+    EXPECT_EQ(names.cutDataName, "KVD_CU_01_0305140709064");
+    EXPECT_EQ(names.printPath, "/hot/KVD_PR_01_0305140709064.tlvpps");
 }
