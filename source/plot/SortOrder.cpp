@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -375,6 +377,7 @@ int64_t NearestRunUntilTie(const std::vector<SortKey>& keys, std::vector<int64_t
         int64_t p = i;
         for (size_t k = 0; k < ids.size(); ++k)
             if (!settled[k]) order[(size_t)p++] = ids[k];
+        if (std::getenv("VELOSTA_TIE_DEBUG")) std::fprintf(stderr, "tie at %lld of %lld..%lld\n", (long long)i, (long long)begin, (long long)end);
         return e < 0 ? -1 : i;
     }
     return end;
