@@ -287,6 +287,6 @@ TEST(CommandFormat, TableFormsWriteWhatPrintfWrites) {
     EXPECT_STREQ(small, "");
     EXPECT_EQ(FormatCommand(small, sizeof small, "PU%d;", 4242), 7);
     EXPECT_STREQ(small, "PU4242;");
-    EXPECT_EQ(FormatCommand(fast, sizeof fast, "%s|%5.1f|%x", "text", 2.25, 255u), 14);
+    EXPECT_EQ(FormatCommand(fast, sizeof fast, "%s|%5.1f|%x", "text", 2.25, 255u), 13);
     EXPECT_STREQ(fast, "text|  2.2|ff");
 }
