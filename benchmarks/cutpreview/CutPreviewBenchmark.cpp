@@ -2,6 +2,7 @@
 // drag step (layout, limits and the preview's redraw) on 1,000 paths.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "ADMImage.h"
@@ -67,24 +68,49 @@ void BM_PreviewDataOf10000ImportedPaths(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewDataOf10000ImportedPaths)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_AnimationTickRedraw(benchmark::State& state) {
-    if (!Start() || sData.empty()) return state.SkipWithError("no data");
+void ShowEverything() {
     g->pvCutDirection = g->pvArrow = g->pvStartPosition = g->pvEndPosition = g->pvToolUp = g->pvToolPosition = true;
     g->pvOriginal = true;
+}
+
+// The timer's tick at the fastest rate (100 pixels of cut a tick) from the middle of the job on, as the
+// preview's draw procedure draws it: the kept picture, the paths finished since the last tick, and the rest.
+void BM_AnimationTickRedraw(benchmark::State& state) {
+    if (!Start() || sData.empty()) return state.SkipWithError("no data");
+    ShowEverything();
     const float length = PreviewDataLength(sData);
     ADMImageRef image = sADMImage->Create(584, 514);
+    CutPreviewPicture picture;
+    float limit = length / 2;
+    ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+    picture.Draw(drawer, 584, 514, sData, sData, PreviewDrawState{limit, length});   // the dialog's first paint
+    sADMImage->EndADMDrawer(image);
     for (auto _ : state) {
-        ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
-        const ADMRect all{0, 0, 584, 514};
-        sADMDrawer->SetADMColor(drawer, kADMWhiteColor);
-        sADMDrawer->FillRect(drawer, &all);
-        DrawPreviewArt(1, drawer, sData, PreviewDrawState{length / 2, length});
-        DrawPreviewArt(0, drawer, sData, PreviewDrawState{length / 2, length});
+        limit = std::min(limit + 100, length);
+        drawer = sADMImage->BeginADMDrawer(image);
+        if (picture.Draw(drawer, 584, 514, sData, sData, PreviewDrawState{limit, length}) != 0)
+            return state.SkipWithError("the drawing failed");
         sADMImage->EndADMDrawer(image);
     }
     sADMImage->Destroy(image);
 }
-BENCHMARK(BM_AnimationTickRedraw)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AnimationTickRedraw)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// A drawing of everything at once: the dialog's first paint, and the first tick after a rewind.
+void BM_AnimationWholeRedraw(benchmark::State& state) {
+    if (!Start() || sData.empty()) return state.SkipWithError("no data");
+    ShowEverything();
+    const float length = PreviewDataLength(sData);
+    ADMImageRef image = sADMImage->Create(584, 514);
+    for (auto _ : state) {
+        CutPreviewPicture picture;
+        ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+        picture.Draw(drawer, 584, 514, sData, sData, PreviewDrawState{length / 2, length});
+        sADMImage->EndADMDrawer(image);
+    }
+    sADMImage->Destroy(image);
+}
+BENCHMARK(BM_AnimationWholeRedraw)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ArrowDragStepOn1000Paths(benchmark::State& state) {
     if (!Start()) return state.SkipWithError("no display");
