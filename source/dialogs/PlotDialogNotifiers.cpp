@@ -24,6 +24,7 @@
 #include "PlotterQueries.h"
 #include "Predicates.h"
 #include "SettingDialog.h"
+#include "TomboMode.h"
 
 namespace {
 
@@ -566,7 +567,11 @@ void OptionTabBehavior(ADMItemRef item) {
     for (int32_t id = 98; id <= 101; ++id) ShowItem(id, false);
     for (int32_t id : {39, 41, 44, 46}) EnableItem(id, !tiling);
     ShowItem(102, tombo);
-    for (int32_t id = 103; id <= 153; ++id) ShowItem(id, false);
+    // The register-mark mode shows its own items; outside it they stay hidden.
+    if (IsTomboMode())
+        DisplayTombo();
+    else
+        for (int32_t id = 103; id <= 153; ++id) ShowItem(id, false);
     if (item != nullptr) sADMItem->Invalidate(item);
 }
 

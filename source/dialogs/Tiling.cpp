@@ -15,6 +15,7 @@
 #include "AIArt.h"
 #include "AIDrawArt.h"
 #include "AILayer.h"
+#include "AIMessages.h"
 #include "AIPath.h"
 #include "AIPathStyle.h"
 #include "AITag.h"
@@ -108,7 +109,7 @@ bool WorkLayerExists() {
 }
 
 // The host's knife: the plug-in behind the menu item of that name runs it on the selected path.
-int32_t MenuExecute() { return OtherPluginCall(kKnifeMenuItemName, "AI Menu", "AI Go"); }
+int32_t MenuExecute() { return OtherPluginCall(kKnifeMenuItemName, kCallerAIMenu, kSelectorAIGoMenuItem); }
 
 // ------------------------------------------------------------------------------------- plot entries
 

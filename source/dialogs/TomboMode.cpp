@@ -358,7 +358,12 @@ void TomboCutAreaNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     if (!UserChanged(item, notifier)) return;
     Guarded([&] {
         sADMItem->SetMaxIntValue(item, g->tomboSepCount);
+        // A number typed before the maximum narrowed would name a division that the marks do not make.
         g->tomboCutArea = sADMItem->GetIntValue(item);
+        if (g->tomboCutArea > g->tomboSepCount) {
+            g->tomboCutArea = g->tomboSepCount;
+            sADMItem->SetIntValue(item, g->tomboCutArea);
+        }
         Notify(kPlotPreview);
     });
 }
@@ -377,6 +382,7 @@ void TomboReverseTypeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     if (!UserChanged(item, notifier)) return;
     Guarded([&] {
         const int32_t id = sADMItem->GetID(item);
+        sADMItem->Activate(item, false);
         SetOn(148, id == 148);
         SetOn(149, id == 149);
         const bool type = id == 149;

@@ -466,35 +466,7 @@ void Shadow() {
     if (sAIUndo != nullptr) sAIUndo->UndoChanges();
 }
 
-void ShadowRemove() {
-    int32_t err = WithExceptionFrame([] {
-        std::vector<AIArtHandle> arts;
-        Exception(GetSelectedArtVector(&arts));
-        bool found = false;
-        for (AIArtHandle art : arts) {
-            if (!Exists(art)) continue;
-            char type[16] = "";
-            if (sAITag->GetTagType(art, kShadowTag, type, (int32_t)sizeof type) != kNoErr) continue;
-            found = true;
-            if (TypeOf(art) == kGroupArt) {
-                AIArtHandle child = nullptr;
-                for (;;) {
-                    Exception(sAIArt->GetArtFirstChild(art, &child));
-                    if (child == nullptr) break;
-                    Exception(sAIArt->ReorderArt(child, kPlaceAbove, art));
-                }
-            }
-            Exception(sAIArt->DisposeArt(art));
-        }
-        if (!found) {
-            Message(kShadowRemoveCaution);
-            Exception(kUserCanceledErr);
-        }
-    });
-    if (err == 0) return;
-    if (err != kUserCanceledErr) ErrorAlert(err);
-    if (sAIUndo != nullptr) sAIUndo->UndoChanges();
-}
+void ShadowRemove() { RemoveTaggedArt(kShadowTag, kShadowRemoveCaution); }
 
 // ------------------------------------------------------------------------------------------ the dialog
 

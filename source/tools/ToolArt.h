@@ -3,6 +3,7 @@
 
 #include "ADMTypes.h"
 #include "AIArt.h"
+#include "ErrorAlerts.h"
 
 // The dialog's item of that id; kUnknownErr when the dialog has none.
 ADMItemRef ItemOf(ADMDialogRef dialog, ADMInt32 id);
@@ -12,3 +13,7 @@ bool Exists(AIArtHandle art);
 AIArtHandle ParentOf(AIArtHandle art);
 // Whether art lies somewhere inside group.
 bool IsInside(AIArtHandle art, AIArtHandle group);
+
+// The remove commands of the tools: every selected art that carries the tag goes, a group's children staying
+// in its place; when none carries it, the caution is shown. Any failure undoes the whole command.
+void RemoveTaggedArt(const char* tag, CautionID caution);

@@ -795,30 +795,4 @@ void WeedTool() {
     if (sAIUndo != nullptr) sAIUndo->UndoChanges();
 }
 
-void WeedRemove() {
-    int32_t err = WithExceptionFrame([] {
-        std::vector<AIArtHandle> arts;
-        Exception(GetSelectedArtVector(&arts));
-        bool found = false;
-        for (AIArtHandle art : arts) {
-            if (!Exists(art) || !HasArtTag(art, kWeedTag)) continue;
-            found = true;
-            if (TypeOf(art) == kGroupArt) {
-                for (;;) {
-                    AIArtHandle child = nullptr;
-                    Exception(sAIArt->GetArtFirstChild(art, &child));
-                    if (child == nullptr) break;
-                    Exception(sAIArt->ReorderArt(child, kPlaceAbove, art));
-                }
-            }
-            Exception(sAIArt->DisposeArt(art));
-        }
-        if (!found) {
-            Message(kWeedRemoveCaution);
-            Exception(kUserCanceledErr);
-        }
-    });
-    if (err == 0) return;
-    if (err != kUserCanceledErr) ErrorAlert(err);
-    if (sAIUndo != nullptr) sAIUndo->UndoChanges();
-}
+void WeedRemove() { RemoveTaggedArt(kWeedTag, kWeedRemoveCaution); }

@@ -95,12 +95,6 @@ protected:
         g->sheetHeight = 1500;
         CalcObjectSize(0);
     }
-    std::vector<std::string> Alerts() const {
-        std::vector<std::string> alerts;
-        for (const std::string& r : HostRecords())
-            if (r.rfind("alert", 0) == 0) alerts.push_back(r);
-        return alerts;
-    }
     static std::string DeliveredPath() {
         char path[2048] = "";
         sAIPreference->GetStringPreference("TolvarImportPlotFile", "DeliveryFilePath", path, sizeof path);

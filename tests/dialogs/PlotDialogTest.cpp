@@ -22,6 +22,7 @@
 #include "ADMImage.h"
 #include "ADMItem.h"
 #include "ArtworkFixture.h"
+#include "PlotDialogFixture.h"
 #include "ConditionFields.h"
 #include "ConditionLists.h"
 #include "CutConditionSelection.h"
@@ -72,29 +73,10 @@ wxImage ImagePixels(ADMImageRef image, int width, int height) {
 bool IsWhite(const wxImage& p, int x, int y) { return p.GetRed(x, y) == 255 && p.GetGreen(x, y) == 255 && p.GetBlue(x, y) == 255; }
 bool IsBlack(const wxImage& p, int x, int y) { return p.GetRed(x, y) < 40 && p.GetGreen(x, y) < 40 && p.GetBlue(x, y) < 40; }
 
-class PlotDialog : public ArtworkTest {
+class PlotDialog : public PlotDialogFixture {
 protected:
     void SetUp() override {
-        ArtworkTest::SetUp();
-        g->openPath = g->lineWidth = g->otherCheck = false;
-        g->sheetRead = false;
-        g->initSheetWidth = 1000;
-        g->initSheetHeight = 1500;
-        std::strcpy(g->unit, "<kUnitMm>");
-        std::strcpy(g->initDispType, "<kInitDispSheetSizeRadio>");
-        std::strcpy(g->plotter, "<kBW2Series>");   // a left-bottom origin
-        g->dialogBounds = ADMRect{40, 40, 40 + kPlotDialogBaseWidth, 40 + kPlotDialogBaseHeight};
-        HostClearRecords();
-    }
-    void TearDown() override {
-        DisposePathHandle();
-        ArtworkTest::TearDown();
-    }
-    std::vector<std::string> Alerts() const {
-        std::vector<std::string> alerts;
-        for (const std::string& r : HostRecords())
-            if (r.rfind("alert", 0) == 0) alerts.push_back(r);
-        return alerts;
+        SetUpSheet(1000, 1500);
     }
     // Renders the preview as the dialog does, without a dialog, and reads it back.
     wxImage RenderPreview() {

@@ -15,6 +15,7 @@
 #include "ADMItem.h"
 #include "AIArt.h"
 #include "ArtworkFixture.h"
+#include "PlotDialogFixture.h"
 #include "DialogRunner.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
@@ -64,23 +65,10 @@ struct Layout {
 };
 Layout Now() { return Layout{g->layoutOriginX, g->layoutOriginY, g->objectWidth, g->objectHeight}; }
 
-class PreviewTools : public ArtworkTest {
+class PreviewTools : public PlotDialogFixture {
 protected:
     void SetUp() override {
-        ArtworkTest::SetUp();
-        g->openPath = g->lineWidth = g->otherCheck = false;
-        g->sheetRead = false;
-        g->initSheetWidth = 2000;
-        g->initSheetHeight = 3000;
-        std::strcpy(g->unit, "<kUnitMm>");
-        std::strcpy(g->initDispType, "<kInitDispSheetSizeRadio>");
-        std::strcpy(g->plotter, "<kBW2Series>");   // a left-bottom origin
-        g->dialogBounds = ADMRect{40, 40, 40 + kPlotDialogBaseWidth, 40 + kPlotDialogBaseHeight};
-        HostClearRecords();
-    }
-    void TearDown() override {
-        DisposePathHandle();
-        ArtworkTest::TearDown();
+        SetUpSheet(2000, 3000);
     }
     // Runs the plot dialog on the document with one step that does the work, then ends it.
     void RunDialog(const std::function<void(ADMDialogRef)>& body) {

@@ -14,6 +14,7 @@
 #include "ADMImage.h"
 #include "ADMItem.h"
 #include "ArtworkFixture.h"
+#include "PlotDialogFixture.h"
 #include "DialogRunner.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
@@ -70,28 +71,16 @@ ADMPoint OnScreen(double x, double y) {
     return ADMPoint{(int32_t)std::lround(p.h), (int32_t)std::lround(p.v)};
 }
 
-class TilingDialog : public ArtworkTest {
+class TilingDialog : public PlotDialogFixture {
 protected:
     void SetUp() override {
-        ArtworkTest::SetUp();
-        g->openPath = g->lineWidth = g->otherCheck = false;
-        g->sheetRead = false;
-        g->initSheetWidth = 300;
-        g->initSheetHeight = 400;
-        std::strcpy(g->unit, "<kUnitMm>");
-        std::strcpy(g->initDispType, "<kInitDispSheetSizeRadio>");
-        std::strcpy(g->plotter, "<kBW2Series>");   // a left-bottom origin
-        g->dialogBounds = ADMRect{40, 40, 40 + kPlotDialogBaseWidth, 40 + kPlotDialogBaseHeight};
+        SetUpSheet(300, 400);
         g->tilOverlap = 10;
         g->tilBuildOrder = 0;
         g->tilMark = true;
         g->tilMarkSize = 10;
         g->tilCutMargin = 20;
         HostClearRecords();
-    }
-    void TearDown() override {
-        DisposePathHandle();
-        ArtworkTest::TearDown();
     }
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ADMItem.h"
 #include "AIArt.h"
 #include "ArtworkFixture.h"
+#include "PlotDialogFixture.h"
 #include "DialogRunner.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
@@ -49,20 +51,13 @@ std::string Failures(const RunResult& result) {
     return all;
 }
 
-class TomboMode : public ArtworkTest {
+class TomboMode : public PlotDialogFixture {
 protected:
     void SetUp() override {
-        ArtworkTest::SetUp();
-        g->openPath = g->lineWidth = g->otherCheck = false;
-        g->sheetRead = false;
-        g->initSheetWidth = 2000;
-        g->initSheetHeight = 2000;
-        std::strcpy(g->unit, "<kUnitMm>");
-        std::strcpy(g->initDispType, "<kInitDispSheetSizeRadio>");
+        SetUpSheet(2000, 2000);
         std::strcpy(g->plotter, "<kRZLQSeries>");   // measures the mark distance itself
         std::strcpy(g->command, "<TPL-IIc>");
         std::strcpy(g->stepSize, "0.025mm");
-        g->dialogBounds = ADMRect{40, 40, 40 + kPlotDialogBaseWidth, 40 + kPlotDialogBaseHeight};
         g->optionTab = 2;
         ASSERT_TRUE(fPlotter.StartPty());
         ASSERT_TRUE(fPlotter.Run());
@@ -75,8 +70,7 @@ protected:
         PortClose();
         PlatformClearSerialDevices();
         fPlotter.Stop();
-        DisposePathHandle();
-        ArtworkTest::TearDown();
+        PlotDialogFixture::TearDown();
     }
     // L marks of 10 mm around an area of the given size in millimetres, with a 100 mm square to cut inside.
     void MarkedJob(double widthMM, double heightMM) {
@@ -104,12 +98,6 @@ protected:
         replies.registerMarks = IsRightBottomOrigin() ? std::to_string(h) + "," + std::to_string(w) + "\r"
                                                       : std::to_string(w) + "," + std::to_string(h) + "\r";
         fPlotter.SetReplies(replies);
-    }
-    std::vector<std::string> Alerts() const {
-        std::vector<std::string> alerts;
-        for (const std::string& r : HostRecords())
-            if (r.rfind("alert", 0) == 0) alerts.push_back(r);
-        return alerts;
     }
     static std::string Text(int32_t id) {
         char text[256] = "";
@@ -362,4 +350,277 @@ TEST_F(TomboMode, SheetsWithoutBarsLoseIDAuthentication) {
     EXPECT_FALSE(g->tomboIDAuthenticateMode);
     EXPECT_FALSE(idEnabled);
     EXPECT_TRUE(idShown);
+}
+
+namespace {
+
+// The register-mark mode of other models, on marks made with their settings around a 300 x 200 mm area.
+class TomboModeOfModel : public TomboMode {
+protected:
+    void MarkedJobOf(const char* model, const std::function<void()>& settings) {
+        std::strcpy(g->plotter, model);
+        NewDocument();
+        const ArtId layer = doc->LayerAt(doc->NthLayer(0))->group;
+        const double right = 100 + 300 * kMM, top = 100 + 200 * kMM;
+        const ArtId area = AddPath(*doc, layer,
+                                   Corners({{100, (AIReal)top}, {(AIReal)right, (AIReal)top}, {(AIReal)right, 100},
+                                            {100, 100}}),
+                                   true, false, true);
+        g->tomboShape = 1;
+        g->tomboSize = (float)(10 * kMM);
+        g->tomboSquareSize = (float)(10 * kMM);
+        settings();
+        ASSERT_EQ(MakeTombo(Handle(area)), kNoErr);
+        ASSERT_EQ(sAIArt->DisposeArt(Handle(area)), kNoErr);
+        const double s = 50 * kMM, x = 100 + 20 * kMM, y = 100 + 20 * kMM;
+        AddPath(*doc, layer,
+                Corners({{(AIReal)x, (AIReal)(y + s)}, {(AIReal)(x + s), (AIReal)(y + s)}, {(AIReal)(x + s), (AIReal)y},
+                         {(AIReal)x, (AIReal)y}}),
+                true, false, true);
+    }
+    static bool Visible(int32_t id) { return sADMItem->IsVisible(PlotItemRef(id)) != 0; }
+    static bool Enabled(int32_t id) { return sADMItem->IsEnabled(PlotItemRef(id)) != 0; }
+    static bool On(int32_t id) { return sADMItem->GetBooleanValue(PlotItemRef(id)) != 0; }
+};
+
+void SquareMarks() {
+    g->tomboShape = 2;
+    g->tomboAddMarkSquare = true;
+}
+
+// The option tab strip told of a change (as the dialog's set-up and the Initial button tell it).
+void NotifyOptionTab(ADMDialogRef) { sADMItem->SendNotify(PlotItemRef(kPlotOptionTab), kADMUserChangedNotifier); }
+
+}  // namespace
+
+// A change of the option tab in the mode keeps the mode's items as the mode shows them; outside the mode it
+// hides them.
+TEST_F(TomboModeOfModel, TheOptionTabKeepsTheModesItems) {
+    MarkedJob(520, 300);
+    bool sizeOn = false, rowsOn = false, sizeOff = true, rowsOff = true, buttonOn = false;
+    Script script;
+    script.Do([&](ADMDialogRef d) {
+        Measure(520, 300);
+        g->optionTab = 2;   // the register-mark tab, as its tracker sets it
+        NotifyOptionTab(d);
+    });
+    script.Click(kTomboButton);
+    script.Do(NotifyOptionTab);
+    script.Do([&](ADMDialogRef) {
+        sizeOn = Visible(103);
+        rowsOn = Visible(107) && Visible(117) && Visible(119);
+        buttonOn = Visible(kTomboButton);
+    });
+    script.Click(kTomboButton);
+    script.Do(NotifyOptionTab);
+    script.Do([&](ADMDialogRef) {
+        sizeOff = Visible(103);
+        rowsOff = Visible(107) || Visible(117);
+    });
+    script.Click(kPlotEndButton);
+    const RunResult run = Run(script);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    EXPECT_TRUE(sizeOn);
+    EXPECT_TRUE(rowsOn);
+    EXPECT_TRUE(buttonOn);
+    EXPECT_FALSE(sizeOff);
+    EXPECT_FALSE(rowsOff);
+}
+
+// Reverse mode on square marks: with the reverse cut the layout is mirrored and turned by half a turn, and
+// back when it goes off; a cross cut takes search type 2 in place of type 1.
+TEST_F(TomboModeOfModel, ReverseModeMirrorsAndTurnsTheLayoutAndBack) {
+    MarkedJobOf("<kBW2Series>", SquareMarks);
+    g->tomboReverseMode = false;
+    g->tomboReverseType = true;
+    g->tomboBWSearchType = 1;
+    struct State {
+        bool mirror;
+        int32_t turn;
+        bool typeRadiosEnabled;
+    };
+    std::vector<State> states;
+    int32_t bwSearch = 0;
+    bool firstSearchEnabled = true, secondOn = false, reverseEnabled = false;
+    auto record = [&](ADMDialogRef) { states.push_back({g->mirror, g->turnAngle, Enabled(148) && Enabled(149)}); };
+    Script script;
+    script.Click(kTomboButton).Do(record);   // 0: on, reverse mode off
+    script.Do([&](ADMDialogRef) { reverseEnabled = Enabled(147); });
+    script.Click(147).Do(record);            // 1: reverse mode on with the reverse cut
+    script.Click(147).Do(record);            // 2: off again
+    script.Click(147).Do(record);            // 3: on again
+    script.Click(148).Do(record);            // 4: the cut on the marks side: a cross cut
+    script.Do([&](ADMDialogRef) {
+        bwSearch = g->tomboBWSearchType;
+        firstSearchEnabled = Enabled(151);
+        secondOn = On(152);
+    });
+    script.Click(149).Do(record);            // 5: the reverse cut again
+    script.Click(kTomboButton).Do(record);   // 6: the mode off turns the reverse cut back
+    script.Click(kPlotEndButton);
+    const RunResult run = Run(script);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    EXPECT_TRUE(reverseEnabled);
+    ASSERT_EQ(states.size(), 7u);
+    const State want[] = {{false, 0, false}, {true, 180, true},  {false, 0, false}, {true, 180, true},
+                          {false, 0, true},  {true, 180, true}, {false, 0, true}};
+    for (size_t i = 0; i < states.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        EXPECT_EQ(states[i].mirror, want[i].mirror);
+        EXPECT_EQ(states[i].turn % 360, want[i].turn);
+        if (i < 6) {
+            EXPECT_EQ(states[i].typeRadiosEnabled, want[i].typeRadiosEnabled);
+        }
+    }
+    EXPECT_EQ(bwSearch, 2);
+    EXPECT_FALSE(firstSearchEnabled);
+    EXPECT_TRUE(secondOn);
+    EXPECT_TRUE(g->tomboReverseMode);
+    EXPECT_TRUE(g->tomboReverseType);
+}
+
+// The mode going on with the reverse cut already chosen mirrors and turns the layout; going off undoes it.
+TEST_F(TomboModeOfModel, TheModeWithTheReverseCutChosenReversesTheLayout) {
+    MarkedJobOf("<kBW2Series>", SquareMarks);
+    g->tomboReverseMode = true;
+    g->tomboReverseType = true;
+    bool mirrorOn = false, mirrorOff = true;
+    int32_t turnOn = 0, turnOff = -1;
+    Script script;
+    script.Click(kTomboButton).Do([&](ADMDialogRef) { mirrorOn = g->mirror, turnOn = g->turnAngle; });
+    script.Click(kTomboButton).Do([&](ADMDialogRef) { mirrorOff = g->mirror, turnOff = g->turnAngle; });
+    script.Click(kPlotEndButton);
+    const RunResult run = Run(script);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    EXPECT_TRUE(mirrorOn);
+    EXPECT_EQ(turnOn % 360, 180);
+    EXPECT_FALSE(mirrorOff);
+    EXPECT_EQ(turnOff % 360, 0);
+}
+
+// The search-type radios: each row keeps one radio on and sets its type; marks with mid-correction are
+// searched with type 5 only, shown without changing the stored types.
+TEST_F(TomboModeOfModel, SearchTypeRadios) {
+    MarkedJobOf("<kRZGXIIISeries>", [] {});
+    g->tomboFirstSearchType = 5;
+    g->tomboSecondSearchType = 3;
+    struct Click {
+        int32_t item;
+        int32_t first, second;
+    };
+    const Click clicks[] = {{134, 2, 3}, {133, 1, 3}, {142, 1, 4}, {139, 1, 1}, {137, 5, 1}};
+    std::vector<std::pair<int32_t, int32_t>> types;
+    std::vector<std::vector<bool>> rows;
+    Script script;
+    script.Click(kTomboButton);
+    for (const Click& c : clicks) {
+        script.Click(c.item).Do([&](ADMDialogRef) {
+            types.emplace_back(g->tomboFirstSearchType, g->tomboSecondSearchType);
+            std::vector<bool> on;
+            for (int32_t id : {133, 134, 135, 136, 137, 139, 140, 141, 142, 143}) on.push_back(On(id));
+            rows.push_back(on);
+        });
+    }
+    script.Click(kPlotEndButton);
+    const RunResult run = Run(script);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    ASSERT_EQ(types.size(), std::size(clicks));
+    for (size_t i = 0; i < std::size(clicks); ++i) {
+        SCOPED_TRACE("radio " + std::to_string(clicks[i].item));
+        EXPECT_EQ(types[i].first, clicks[i].first);
+        EXPECT_EQ(types[i].second, clicks[i].second);
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(rows[i][k], k + 1 == clicks[i].first) << "first row, radio " << 133 + k;
+            EXPECT_EQ(rows[i][5 + k], k + 1 == clicks[i].second) << "second row, radio " << 139 + k;
+        }
+    }
+}
+
+TEST_F(TomboModeOfModel, MidCorrectionMarksAreSearchedWithTypeFiveOnly) {
+    MarkedJobOf("<kRZGXIIISeries>", [] {
+        g->tomboShape = 0;
+        g->tomboMidRevise = true;
+        g->tomboMidSepDirection = true;
+        g->tomboMidSeparationCount = 3;
+    });
+    g->tomboFirstSearchType = 2;
+    g->tomboSecondSearchType = 3;
+    std::vector<bool> on, enabled;
+    bool shown = false;
+    Script script;
+    script.Click(kTomboButton).Do([&](ADMDialogRef) {
+        shown = Visible(133) && Visible(143);
+        for (int32_t id : {133, 134, 135, 136, 137, 139, 140, 141, 142, 143}) {
+            on.push_back(On(id));
+            enabled.push_back(Enabled(id));
+        }
+    });
+    script.Click(kPlotEndButton);
+    const RunResult run = Run(script);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    EXPECT_EQ(g->tomboTagNumber2, 3);
+    EXPECT_TRUE(shown);
+    const std::vector<bool> fifthOnly = {false, false, false, false, true, false, false, false, false, true};
+    EXPECT_EQ(on, fifthOnly);
+    EXPECT_EQ(enabled, fifthOnly);
+    EXPECT_EQ(g->tomboFirstSearchType, 2) << "the stored types stay";
+    EXPECT_EQ(g->tomboSecondSearchType, 3);
+}
+
+// Separation marks divide the area: the cut-area number chooses a division, at most as many as there are.
+TEST_F(TomboModeOfModel, TheCutAreaNumberChoosesADivision) {
+    MarkedJobOf("<kBW2Series>", [] {
+        SquareMarks();
+        g->tomboSeparation = true;
+        g->tomboSepDirection = true;
+        g->tomboSeparationCount = 3;
+    });
+    int32_t count = 0;
+    bool shown = false;
+    std::vector<int32_t> areas;
+    auto area = [&](ADMDialogRef) { areas.push_back(g->tomboCutArea); };
+    Script script;
+    script.Click(kTomboButton).Do([&](ADMDialogRef) {
+        count = g->tomboSepCount;
+        shown = Visible(145) && Visible(146) && !Visible(123);
+    });
+    script.SetInt(146, 5).Notify(146).Do(area);   // only three divisions
+    script.SetInt(146, 2).Notify(146).Do(area);
+    script.SetInt(146, 1).Notify(146).Do(area);
+    script.Click(kPlotEndButton);
+    const RunResult run = Run(script);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(areas, (std::vector<int32_t>{3, 2, 1}));
+}
+
+// The sheet's caution icon hides while the mode is on and comes back with the mode off when it showed.
+TEST_F(TomboModeOfModel, TheSheetCautionComesBackWithTheModeOff) {
+    for (const bool shownBefore : {true, false}) {
+        SCOPED_TRACE(shownBefore ? "shown before" : "hidden before");
+        hostdoc::CloseAllDocuments();
+        MarkedJob(520, 300);
+        bool inMode = true, after = !shownBefore;
+        Script script;
+        script.Do([&](ADMDialogRef) {
+            Measure(520, 300);
+            sADMItem->Show(PlotItemRef(kPlotSheetCautionIcon), shownBefore);
+        });
+        script.Click(kTomboButton).Do([&](ADMDialogRef) { inMode = Visible(kPlotSheetCautionIcon); });
+        script.Click(kTomboButton).Do([&](ADMDialogRef) { after = Visible(kPlotSheetCautionIcon); });
+        script.Click(kPlotEndButton);
+        const RunResult run = Run(script);
+        ASSERT_TRUE(run.ok()) << Failures(run);
+        EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+        EXPECT_FALSE(inMode);
+        EXPECT_EQ(after, shownBefore);
+        DisposePathHandle();
+    }
 }

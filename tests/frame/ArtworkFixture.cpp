@@ -9,6 +9,7 @@
 #include "HostSuites.h"
 #include "LayoutHarness.h"
 #include "Preferences.h"
+#include "core/HostServices.h"
 #include "document/SvgFiles.h"
 
 using namespace hostdoc;
@@ -100,4 +101,19 @@ ArtId AddPath(Document& doc, ArtId inside, const std::vector<AIPathSegment>& seg
     style.stroke.width = 1;
     doc.SetStyle(id, style);
     return id;
+}
+
+std::vector<std::string> ArtworkTest::Alerts() {
+    std::vector<std::string> out;
+    for (const std::string& line : HostRecords())
+        if (line.rfind("alert", 0) == 0) out.push_back(line);
+    return out;
+}
+
+std::vector<hostdoc::ArtId> ArtworkTest::Tagged(const char* tag) const {
+    std::vector<hostdoc::ArtId> out;
+    doc->WalkPreOrder([&](hostdoc::ArtId id, int32_t) {
+        if (doc->FindTag(id, tag) != nullptr) out.push_back(id);
+    });
+    return out;
 }

@@ -27,6 +27,10 @@ protected:
     std::string NameOf(AIArtHandle art) const;                 // its SVG id, or "#<id>" when it has none
     void Select(const std::string& name);
     std::string SavedSvg() const;
+    // The alerts among the stand-in host's records.
+    static std::vector<std::string> Alerts();
+    // The art that carries the tag, in document order.
+    std::vector<hostdoc::ArtId> Tagged(const char* tag) const;
 
     hostdoc::Document* doc = nullptr;
     static bool sReady;

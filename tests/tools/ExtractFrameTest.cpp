@@ -64,12 +64,6 @@ protected:
         });
         return out;
     }
-    std::vector<std::string> Alerts() {
-        std::vector<std::string> out;
-        for (const std::string& line : HostRecords())
-            if (line.rfind("alert", 0) == 0) out.push_back(line);
-        return out;
-    }
     // Chooses the join popup's entry (0 miter, 1 round, 2 bevel) as the user would, and notifies it.
     static Script& ChooseJoin(Script& script, int entry) {
         return script

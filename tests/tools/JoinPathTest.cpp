@@ -73,12 +73,6 @@ protected:
         for (AIArtHandle art : paths) ids.push_back(IdOf(art));
         return ids;
     }
-    std::vector<std::string> Alerts() {
-        std::vector<std::string> out;
-        for (const std::string& line : HostRecords())
-            if (line.rfind("alert", 0) == 0) out.push_back(line);
-        return out;
-    }
     ArtId layer = 0;
 };
 

@@ -100,19 +100,6 @@ protected:
             for (const std::string& line : HostRecords()) ADD_FAILURE() << line;
         return run;
     }
-    std::vector<std::string> Alerts() {
-        std::vector<std::string> out;
-        for (const std::string& line : HostRecords())
-            if (line.rfind("alert", 0) == 0) out.push_back(line);
-        return out;
-    }
-    std::vector<ArtId> Tagged() {
-        std::vector<ArtId> out;
-        doc->WalkPreOrder([&](ArtId id, int32_t) {
-            if (doc->FindTag(id, kShadowTag) != nullptr) out.push_back(id);
-        });
-        return out;
-    }
     AIRealRect Bounds(ArtId id) {
         AIRealRect r{};
         EXPECT_EQ(sAIArt->GetArtBounds(Handle(id), &r), kNoErr);
@@ -147,7 +134,7 @@ TEST_F(ShadowTest, ADropShadowSitsUnderACopyInATaggedGroup) {
     ExpectBounds(moved, 45, 135, 105, 175, 1e-3);
     // Moving and moving back gives the same shadow.
     ExpectBounds(back, 30, 135, 90, 175, 1e-3);
-    const std::vector<ArtId> tagged = Tagged();
+    const std::vector<ArtId> tagged = Tagged(kShadowTag);
     ASSERT_GE(tagged.size(), 2u);
     const hostdoc::Art* group = doc->ArtAt(tagged[0]);
     ASSERT_NE(group, nullptr);
@@ -169,7 +156,7 @@ TEST_F(ShadowTest, ABoxShadowJoinsTheObjectToItsShadow) {
     g->shadowFunction = 1;
     ASSERT_TRUE(Run(Script().Click(3)).ok());
     EXPECT_TRUE(Alerts().empty());
-    const std::vector<ArtId> tagged = Tagged();
+    const std::vector<ArtId> tagged = Tagged(kShadowTag);
     ASSERT_GE(tagged.size(), 2u);
     // The object, the faces and the shadow together cover the box from the object to its shadow.
     AIRealRect all = {1e9, -1e9, -1e9, 1e9};
@@ -194,7 +181,7 @@ TEST_F(ShadowTest, BoxAndPerspectiveShadowsMergeIntoOneShape) {
             g->shadowFunction = function;
             ASSERT_TRUE(Run(Script().Click(3)).ok());
             EXPECT_TRUE(Alerts().empty());
-            const std::vector<ArtId> tagged = Tagged();
+            const std::vector<ArtId> tagged = Tagged(kShadowTag);
             ASSERT_FALSE(tagged.empty());
             // Below the copy of the object the tagged top group holds one merged shape (a compound path where
             // a hole is left).
@@ -217,7 +204,7 @@ TEST_F(ShadowTest, CancelLeavesTheDocumentAsItWas) {
     ASSERT_TRUE(Run(Script().SetFloat(19, 40).Notify(19).Click(4)).ok());
     EXPECT_EQ(SavedSvg(), before);
     EXPECT_TRUE(Alerts().empty());
-    EXPECT_TRUE(Tagged().empty());
+    EXPECT_TRUE(Tagged(kShadowTag).empty());
 }
 
 TEST_F(ShadowTest, ACollapsedCastShadowIsMadeAgainFromTheObject) {
@@ -251,11 +238,11 @@ TEST_F(ShadowTest, StoredSettingsOutsideTheRangesAreClampedWhenTheDialogStarts) 
 
 TEST_F(ShadowTest, RemoveLeavesTheCopyOfTheObject) {
     ASSERT_TRUE(Run(Script().Click(3)).ok());
-    ASSERT_FALSE(Tagged().empty());
+    ASSERT_FALSE(Tagged(kShadowTag).empty());
     doc->BeginCommand("remove");
     ShadowRemove();
     EXPECT_TRUE(Alerts().empty());
-    EXPECT_TRUE(Tagged().empty());
+    EXPECT_TRUE(Tagged(kShadowTag).empty());
     int paths = 0;
     doc->WalkPreOrder([&](ArtId id, int32_t) {
         const hostdoc::Art* art = doc->ArtAt(id);

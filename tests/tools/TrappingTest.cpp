@@ -49,12 +49,6 @@ protected:
     static RunResult Run(const Script& script) {
         return RunWithScript([] { Trapping(); return 0; }, script, kWatchdogMs);
     }
-    std::vector<std::string> Alerts() {
-        std::vector<std::string> out;
-        for (const std::string& line : HostRecords())
-            if (line.rfind("alert", 0) == 0) out.push_back(line);
-        return out;
-    }
     // The children of the trap group, top first, with their fill and bounds.
     struct Shape {
         std::string fill;

@@ -88,19 +88,6 @@ protected:
         for (const std::string& f : run.failures) ADD_FAILURE() << f;
         return run;
     }
-    std::vector<std::string> Alerts() {
-        std::vector<std::string> out;
-        for (const std::string& line : HostRecords())
-            if (line.rfind("alert", 0) == 0) out.push_back(line);
-        return out;
-    }
-    std::vector<ArtId> Tagged() {
-        std::vector<ArtId> out;
-        doc->WalkPreOrder([&](ArtId id, int32_t) {
-            if (doc->FindTag(id, kWeedTag) != nullptr) out.push_back(id);
-        });
-        return out;
-    }
     std::vector<AIArtHandle> Children(AIArtHandle group) {
         std::vector<AIArtHandle> out;
         AIArtHandle child = nullptr;
@@ -161,7 +148,7 @@ TEST_F(WeedTest, OKTrimsTheLinesAtTheArtAndGroupsThemWithTheObjects) {
     const AIArtHandle a = Art("a"), b = Art("b");
     ASSERT_TRUE(Run(Script().Click(kOK)).ok());
     EXPECT_TRUE(Alerts().empty());
-    const std::vector<ArtId> tagged = Tagged();
+    const std::vector<ArtId> tagged = Tagged(kWeedTag);
     ASSERT_FALSE(tagged.empty());
     const AIArtHandle group = Handle(tagged[0]);
     ASSERT_EQ(doc->ArtAt(tagged[0])->type, kGroupArt);
@@ -220,10 +207,10 @@ TEST_F(WeedTest, CancelAndUndoLeaveTheDocumentAsItWas) {
     const std::string before = SavedSvg();
     ASSERT_TRUE(Run(Script().Click(kDistance).Click(kCancel)).ok());
     EXPECT_EQ(SavedSvg(), before);
-    EXPECT_TRUE(Tagged().empty());
+    EXPECT_TRUE(Tagged(kWeedTag).empty());
     doc->BeginCommand("weed again");
     ASSERT_TRUE(Run(Script().Click(kOK)).ok());
-    EXPECT_FALSE(Tagged().empty());
+    EXPECT_FALSE(Tagged(kWeedTag).empty());
     sAIUndo->UndoChanges();
     EXPECT_EQ(SavedSvg(), before);
     EXPECT_TRUE(Alerts().empty());
@@ -382,7 +369,7 @@ TEST_F(WeedTest, RemoveLeavesTheUsersObjectsInTheirOrder) {
     doc->BeginCommand("remove");
     WeedRemove();
     EXPECT_TRUE(Alerts().empty());
-    EXPECT_TRUE(Tagged().empty());
+    EXPECT_TRUE(Tagged(kWeedTag).empty());
     std::vector<std::string> names;
     doc->WalkPreOrder([&](ArtId id, int32_t) {
         const hostdoc::Art* art = doc->ArtAt(id);
@@ -394,7 +381,7 @@ TEST_F(WeedTest, RemoveLeavesTheUsersObjectsInTheirOrder) {
     EXPECT_EQ(names, (std::vector<std::string>{"other", "b", "a"}));
     // Undo brings the finished layout back.
     sAIUndo->UndoChanges();
-    EXPECT_FALSE(Tagged().empty());
+    EXPECT_FALSE(Tagged(kWeedTag).empty());
 }
 
 TEST_F(WeedTest, RemoveWithoutWeedingLinesShowsTheCautionAndChangesNothing) {
