@@ -28,7 +28,11 @@ constexpr double kTwoPi = 6.2831854820251465;
 constexpr double kStraightLow = 3.1398474117120108;
 constexpr double kStraightHigh = 3.1433380703131357;
 constexpr double kStraightHandle = 0.0017453293005625407;
-// The length search: the stepwise search first, then bisection of the bracket they found.
+// The length search: the stepwise search first, then bisection of the bracket they found. A split
+// point within a point of the asked length put micro joints and both-sides points visibly off (a
+// third of a millimetre on a joint of one): the search goes on to a ten-thousandth of a point, well
+// below what the plotter resolves.
+constexpr double kLengthTolerance = 0.0001;
 constexpr int kLengthSearchSteps = 64;
 constexpr int kLengthBisectionSteps = 64;
 
@@ -308,10 +312,10 @@ void DivideBezierByLength(const AIRealBezier* bezier, float length, AIRealBezier
     float t = 0.5f;
     for (int i = 0; i < kLengthSearchSteps; ++i) {
         const double l = measure(t);
-        if (l < length - 1) {
+        if (l < length - kLengthTolerance) {
             lowT = std::max(lowT, (double)t);
             t = std::min(1.0f, 1.5f * t);
-        } else if (l > length + 1) {
+        } else if (l > length + kLengthTolerance) {
             highT = std::min(highT, (double)t);
             t = 0.5f * t;
         } else {
@@ -322,9 +326,9 @@ void DivideBezierByLength(const AIRealBezier* bezier, float length, AIRealBezier
     for (int i = 0; i < kLengthBisectionSteps; ++i) {
         const double mid = (lowT + highT) / 2;
         const double l = measure(mid);
-        if (l < length - 1) {
+        if (l < length - kLengthTolerance) {
             lowT = mid;
-        } else if (l > length + 1) {
+        } else if (l > length + kLengthTolerance) {
             highT = mid;
         } else {
             return;

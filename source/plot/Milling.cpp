@@ -33,6 +33,9 @@ namespace {
 constexpr double kPointsPerMillimetre = 2.834645669291339;
 constexpr double kLeadInDistance = 5.6692914962768555;   // 2 mm
 constexpr double kExtraJointLength = 5.6692915;          // 2 mm more for the last joint with the option
+// A joint that starts or ends this close to an anchor starts or ends on it, instead of splitting off a
+// bezier too short to cut (the split points themselves lie within a thousandth of a point).
+constexpr double kJointSnap = 0.01;
 constexpr AIReal kLengthFlatness = (AIReal)0.01;
 constexpr float kMiterLimit = 4;
 constexpr double kPauseMove = 283.4645690917969;         // 100 mm beyond the artwork
@@ -331,8 +334,17 @@ int32_t InsertMicroJointSegment(AIArtHandle path, const AIRealMatrix* matrix) {
                 const AIRealBezier b = SheetBezier(s, i, matrix);
                 const double length = sAIRealBezier->BezierLength(&b, kLengthFlatness);
                 if (!inJoint) {
-                    if (p - length >= 0) {
+                    if (p - length >= kJointSnap) {
                         p -= length;
+                        continue;
+                    }
+                    if (p - length > -kJointSnap && i + 1 < (int16_t)s.size()) {
+                        // The joint starts on the anchor that ends this bezier: no sliver of a bezier
+                        // before it.
+                        Exception(SetMarkToSegment(path, (int16_t)(i + 1), kJointStartInside));
+                        s[(size_t)i + 1].corner |= kJointStartInside;
+                        inJoint = true;
+                        remaining = jointLength + (extra ? kExtraJointLength : 0);
                         continue;
                     }
                     // The joint starts in this bezier; the rest of it is the joint's first bezier.
@@ -344,10 +356,20 @@ int32_t InsertMicroJointSegment(AIArtHandle path, const AIRealMatrix* matrix) {
                     remaining = jointLength + (extra ? kExtraJointLength : 0);
                     continue;
                 }
-                if (remaining - length >= 0) {
+                if (remaining - length >= kJointSnap) {
                     remaining -= length;
                     Exception(SetMarkToSegment(path, i, kJointInsideMark));
                     s[(size_t)i].corner |= kJointInsideMark;
+                    continue;
+                }
+                if (remaining - length > -kJointSnap) {
+                    // The joint ends on the anchor that ends this bezier.
+                    const int16_t next = NextSegmentNumber(i, (int16_t)s.size());
+                    Exception(SetMarkToSegment(path, i, kJointInsideMark));
+                    Exception(SetMarkToSegment(path, next, kJointEndInside));
+                    s[(size_t)i].corner |= kJointInsideMark;
+                    s[(size_t)next].corner |= kJointEndInside;
+                    finished = true;
                     continue;
                 }
                 Exception(SetMarkToSegment(path, i, kJointInsideMark));

@@ -1,5 +1,6 @@
-// The order of the sort list: a stable block order, then the step scans answered by k-d trees over the
-// entries of each scanned run, so that a job of many paths is ordered in n log n instead of n².
+// The order of the sort list: a stable block order, then the step scans. Inner before outer is answered
+// by k-d trees over the entries of each scanned run; the nearest start by a k-d tree of the starts for
+// as long as no two entries tie, and by the scans themselves on flat arrays from the first tie on.
 #include "SortOrder.h"
 
 #include <algorithm>
@@ -237,50 +238,178 @@ float BoxDistance(const AIRealPoint& from, const std::array<double, 2>& lo, cons
     return StartDistance(from, nearest);
 }
 
-float FarDistance(const AIRealPoint& from, const std::array<double, 2>& lo, const std::array<double, 2>& hi) {
-    // The farthest corner of the box: no start in it lies farther.
-    const AIRealPoint far{(AIReal)(from.h - lo[0] > hi[0] - from.h ? lo[0] : hi[0]),
-                          (AIReal)(from.v - lo[1] > hi[1] - from.v ? lo[1] : hi[1])};
-    return StartDistance(from, far);
+// The starts of one run in a k-d tree that answers "which remaining entries lie nearest": the least
+// single-precision distance and whether more than one entry has it.
+class StartIndex {
+public:
+    explicit StartIndex(const std::vector<AIRealPoint>& starts)
+        : fStarts(starts), fAlive(starts.size(), 1), fLeaf(starts.size(), 0), fItems(starts.size()) {
+        for (size_t k = 0; k < fItems.size(); ++k) fItems[k] = (int32_t)k;
+        fNodes.reserve(2 * fItems.size() / kLeafSize + 2);
+        if (!fItems.empty()) Build(0, (int32_t)fItems.size(), -1);
+    }
+
+    // The nearest remaining entry to from, and in *tied whether another one lies exactly as near.
+    int32_t Nearest(const AIRealPoint& from, bool* tied) const {
+        float best = std::numeric_limits<float>::infinity();
+        int32_t entry = -1;
+        int32_t count = 0;
+        if (!fNodes.empty()) NearestIn(0, from, best, entry, count);
+        *tied = count > 1;
+        return entry;
+    }
+
+    void Remove(int32_t e) {
+        fAlive[(size_t)e] = 0;
+        for (int32_t n = fLeaf[(size_t)e]; n >= 0; n = fNodes[(size_t)n].parent) --fNodes[(size_t)n].alive;
+    }
+
+private:
+    struct Node {
+        std::array<double, 2> lo, hi;
+        int32_t begin = 0, end = 0;
+        int32_t left = -1, right = -1, parent = -1;
+        int32_t alive = 0;
+    };
+
+    int32_t Build(int32_t begin, int32_t end, int32_t parent) {
+        const int32_t index = (int32_t)fNodes.size();
+        fNodes.push_back(Node{});
+        Node node;
+        node.begin = begin;
+        node.end = end;
+        node.parent = parent;
+        node.alive = end - begin;
+        node.lo = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+        node.hi = {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+        for (int32_t k = begin; k < end; ++k) {
+            const AIRealPoint& p = fStarts[(size_t)fItems[(size_t)k]];
+            node.lo = {std::min(node.lo[0], (double)p.h), std::min(node.lo[1], (double)p.v)};
+            node.hi = {std::max(node.hi[0], (double)p.h), std::max(node.hi[1], (double)p.v)};
+        }
+        if (end - begin <= kLeafSize) {
+            for (int32_t k = begin; k < end; ++k) fLeaf[(size_t)fItems[(size_t)k]] = index;
+            fNodes[(size_t)index] = node;
+            return index;
+        }
+        const int split = node.hi[1] - node.lo[1] > node.hi[0] - node.lo[0] ? 1 : 0;
+        const int32_t middle = begin + (end - begin) / 2;
+        std::nth_element(fItems.begin() + begin, fItems.begin() + middle, fItems.begin() + end, [&](int32_t a, int32_t b) {
+            const AIRealPoint& pa = fStarts[(size_t)a];
+            const AIRealPoint& pb = fStarts[(size_t)b];
+            return split == 0 ? pa.h < pb.h : pa.v < pb.v;
+        });
+        fNodes[(size_t)index] = node;
+        const int32_t left = Build(begin, middle, index);
+        const int32_t right = Build(middle, end, index);
+        fNodes[(size_t)index].left = left;
+        fNodes[(size_t)index].right = right;
+        return index;
+    }
+
+    void NearestIn(int32_t index, const AIRealPoint& from, float& best, int32_t& entry, int32_t& count) const {
+        const Node& node = fNodes[(size_t)index];
+        // A box nearer than the best, or exactly as near, may hold a nearer start or a tie.
+        if (node.alive == 0 || BoxDistance(from, node.lo, node.hi) > best) return;
+        if (node.left < 0) {
+            for (int32_t k = node.begin; k < node.end; ++k) {
+                const int32_t e = fItems[(size_t)k];
+                if (!fAlive[(size_t)e]) continue;
+                const float d = StartDistance(from, fStarts[(size_t)e]);
+                if (d < best) {
+                    best = d;
+                    entry = e;
+                    count = 1;
+                } else if (d == best) {
+                    ++count;
+                }
+            }
+            return;
+        }
+        const Node& l = fNodes[(size_t)node.left];
+        const Node& r = fNodes[(size_t)node.right];
+        const bool leftFirst = BoxDistance(from, l.lo, l.hi) <= BoxDistance(from, r.lo, r.hi);
+        NearestIn(leftFirst ? node.left : node.right, from, best, entry, count);
+        NearestIn(leftFirst ? node.right : node.left, from, best, entry, count);
+    }
+
+    const std::vector<AIRealPoint>& fStarts;
+    std::vector<uint8_t> fAlive;
+    std::vector<int32_t> fLeaf;
+    std::vector<int32_t> fItems;
+    std::vector<Node> fNodes;
+};
+
+// The nearest-start scans of one run while no two remaining entries lie equally near the current
+// point. Then the scans settle, at each position, the one nearest entry whatever the order of the
+// others: the exchanges in between reorder only the entries that are not settled yet, and that order
+// decides nothing until two of them tie. So each position takes the nearest start, and the scans
+// need no order of the rest. Returns the position at which the first tie appears (end when none
+// did), the positions before it settled in order and from moved on; -1 when the user cancelled at
+// a position, order then holding the settled positions before it.
+int64_t NearestRunUntilTie(const std::vector<SortKey>& keys, std::vector<int64_t>& order, int64_t begin, int64_t end,
+                           int64_t steps, AIRealPoint& from, const std::function<bool(int64_t, int64_t)>& step) {
+    const std::vector<int64_t> ids(order.begin() + begin, order.begin() + end);
+    std::vector<AIRealPoint> starts;
+    starts.reserve(ids.size());
+    for (int64_t id : ids) starts.push_back(keys[(size_t)id].start);
+    StartIndex index(starts);
+    std::vector<uint8_t> settled(ids.size(), 0);
+    for (int64_t i = begin; i < end; ++i) {
+        bool tied = false;
+        int32_t e = -1;
+        if (i < (int64_t)order.size() - 1 && !step(i, steps)) {
+            e = -1;
+        } else {
+            e = index.Nearest(from, &tied);
+            if (!tied) {
+                order[(size_t)i] = ids[(size_t)e];
+                settled[(size_t)e] = 1;
+                index.Remove(e);
+                from = keys[(size_t)ids[(size_t)e]].end;
+                continue;
+            }
+        }
+        // Stopped or tied at i: the positions from i on hold the entries not settled, in the order
+        // of the run as it began.
+        int64_t p = i;
+        for (size_t k = 0; k < ids.size(); ++k)
+            if (!settled[k]) order[(size_t)p++] = ids[k];
+        return e < 0 ? -1 : i;
+    }
+    return end;
 }
 
-// One run [begin, end) of the nearest-start scans; from is the current point, moved on by the run.
+// One run [begin, end) of the nearest-start scans, exchanges and all, as they are described; from is the
+// current point, moved on by the run. Once two entries tie, which one comes first depends on every
+// exchange before, and an exchange moves entries that are not settled yet all over the run: no index
+// keeps up with that better than a straight scan over flat arrays, a few nanoseconds an entry.
+// Positions before `reported` have been shown in the progress already and are not stepped again.
 bool NearestRun(const std::vector<SortKey>& keys, std::vector<int64_t>& order, int64_t begin, int64_t end,
-                int64_t steps, AIRealPoint& from, const std::function<bool(int64_t, int64_t)>& step) {
-    using Coords = std::array<double, 2>;
-    std::vector<Coords> coords;
-    std::vector<int64_t> positions, ids;
-    for (int64_t p = begin; p < end; ++p) {
-        const AIRealPoint& s = keys[(size_t)order[(size_t)p]].start;
-        coords.push_back(Coords{s.h, s.v});
-        positions.push_back(p);
-        ids.push_back(order[(size_t)p]);
-    }
-    RunIndex<2> index(std::move(coords), positions);
-    std::vector<int32_t> at((size_t)(end - begin));
-    for (int32_t k = 0; k < (int32_t)at.size(); ++k) at[(size_t)k] = k;
-    std::vector<int32_t> chain;
-    for (int64_t i = begin; i < end; ++i) {
-        if (i < (int64_t)order.size() - 1 && !step(i, steps)) return false;
-        // The scan exchanges the entry at i with each later one that starts strictly nearer than the
-        // entry it holds then: each next one is the earliest entry nearer than the last. Entries before
-        // the last one found are never nearer than it, so the search needs no lower position bound.
-        chain.assign(1, at[(size_t)(i - begin)]);
-        for (;;) {
-            const Coords& c = index.At(chain.back());
-            const float radius = StartDistance(from, AIRealPoint{c[0], c[1]});
-            auto accept = [&](const Coords& q) { return StartDistance(from, AIRealPoint{q[0], q[1]}) < radius; };
-            auto may = [&](const Coords& lo, const Coords& hi) { return BoxDistance(from, lo, hi) < radius; };
-            auto all = [&](const Coords& lo, const Coords& hi) { return FarDistance(from, lo, hi) < radius; };
-            const int32_t next = index.First(index.Position(chain.back()), end, accept, may, all);
-            if (next < 0) break;
-            chain.push_back(next);
+                int64_t steps, AIRealPoint& from, const std::function<bool(int64_t, int64_t)>& step, int64_t reported) {
+    const size_t n = (size_t)(end - begin);
+    std::vector<int64_t> ids(order.begin() + begin, order.begin() + end);
+    std::vector<AIRealPoint> starts(n);
+    for (size_t k = 0; k < n; ++k) starts[k] = keys[(size_t)ids[k]].start;
+    std::vector<float> distance(n);
+    for (size_t i = 0; i < n; ++i) {
+        const int64_t position = begin + (int64_t)i;
+        if (position >= reported && position < (int64_t)order.size() - 1 && !step(position, steps)) {
+            std::copy(ids.begin() + (std::ptrdiff_t)i, ids.end(), order.begin() + position);
+            return false;
         }
-        Rotate(index, chain, order, ids);
-        for (int32_t e : chain) at[(size_t)(index.Position(e) - begin)] = e;
-        const int32_t settled = at[(size_t)(i - begin)];
-        index.Remove(settled);
-        from = keys[(size_t)ids[(size_t)settled]].end;
+        for (size_t j = i; j < n; ++j) distance[j] = StartDistance(from, starts[j]);
+        // The entry at i is exchanged with every later one that starts strictly nearer than the entry
+        // it holds then.
+        for (size_t j = i + 1; j < n; ++j) {
+            if (distance[i] > distance[j]) {
+                std::swap(distance[i], distance[j]);
+                std::swap(starts[i], starts[j]);
+                std::swap(ids[i], ids[j]);
+            }
+        }
+        order[(size_t)position] = ids[i];
+        from = keys[(size_t)ids[i]].end;
     }
     return true;
 }
@@ -330,8 +459,24 @@ bool OrderBySteps(const std::vector<SortKey>& keys, std::vector<int64_t>& order,
             if (!innerFirst && k.blockNumber != first.blockNumber) break;
             ++end;
         }
-        const bool whole = innerFirst ? InnerFirstRun(keys, order, begin, end, steps, step)
-                                      : NearestRun(keys, order, begin, end, steps, from, step);
+        bool whole = true;
+        if (innerFirst) {
+            whole = InnerFirstRun(keys, order, begin, end, steps, step);
+        } else {
+            // Nearest start by the nearest entry alone until two entries tie; from there on the order
+            // of the remaining entries decides, and the run is scanned again with its exchanges
+            // followed one by one (the positions before the tie come out the same).
+            const std::vector<int64_t> initial(order.begin() + begin, order.begin() + end);
+            const AIRealPoint runFrom = from;
+            const int64_t tie = NearestRunUntilTie(keys, order, begin, end, steps, from, step);
+            if (tie < 0) {
+                whole = false;
+            } else if (tie < end) {
+                std::copy(initial.begin(), initial.end(), order.begin() + begin);
+                from = runFrom;
+                whole = NearestRun(keys, order, begin, end, steps, from, step, tie + 1);
+            }
+        }
         if (!whole) return false;
         begin = end;
     }

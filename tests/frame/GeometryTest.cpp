@@ -339,9 +339,51 @@ TEST_F(ArtworkTest, DivisionAtALengthStaysOnTheCurve) {
         AIRealBezier first{}, second{};
         DivideBezierByLength(&b, c.asked, &first, &second);
         const double got = sAIRealBezier->BezierLength(&first, 0.01);
-        EXPECT_NEAR(got, c.expected, 1.01) << c.name;
+        EXPECT_NEAR(got, c.expected, 0.01) << c.name;
         EXPECT_NEAR(first.p3.h, second.p0.h, 1e-9) << c.name;
         EXPECT_LE(second.p0.h, 100.0 + 1e-9) << c.name;
+    }
+}
+
+// A joint anchor lies where the cut has run the asked length, to a hundredth of a point: on a straight
+// bezier with uneven handles (the parameter is not the length) and on a quarter circle, whose points at
+// a length s lie at the angle s / r. The plot space is turned, mirrored and moved against the path.
+TEST_F(ArtworkTest, JointSplitPointsLieAtTheAskedLength) {
+    NewDocument();
+    const ArtId layerGroup = doc->LayerAt(doc->NthLayer(0))->group;
+    const AIRealMatrix matrix{0, -1, -1, 0, 300, 200};
+    const double r = 10, pi = std::acos(-1.0);
+    struct Case {
+        const char* name;
+        AIRealBezier plot;   // the bezier in plot space
+        double length;
+        AIRealPoint expected;   // the point at that length, in plot space
+    };
+    const AIRealBezier line{{0, 0}, {10, 0}, {90, 0}, {100, 0}};
+    const AIRealBezier quarter{{r, 0}, {r, r * kKappa}, {r * kKappa, r}, {0, r}};
+    auto onCircle = [&](double s) { return AIRealPoint{(AIReal)(r * std::cos(s / r)), (AIReal)(r * std::sin(s / r))}; };
+    const Case cases[] = {
+        {"line, a joint length in", line, 2.834645669, {2.834645669f, 0}},
+        {"line, near the middle", line, 49.6, {49.6f, 0}},
+        {"line, near the end", line, 97.25, {97.25f, 0}},
+        {"quarter circle, 1 mm in", quarter, 2.834645669, onCircle(2.834645669)},
+        {"quarter circle, halfway", quarter, pi * r / 4, onCircle(pi * r / 4)},
+        {"quarter circle, near the end", quarter, 14.9, onCircle(14.9)},
+    };
+    AIRealMatrix inverse = matrix;
+    ASSERT_TRUE(MatrixInvert(&inverse));
+    for (const Case& c : cases) {
+        AIRealBezier first{}, second{};
+        DivideBezierByLength(&c.plot, (float)c.length, &first, &second);
+        EXPECT_NEAR(std::hypot(first.p3.h - c.expected.h, first.p3.v - c.expected.v), 0, 0.01) << c.name;
+        // The same split through a path: the new anchor, seen in plot space.
+        const AIRealPoint a = Apply(inverse, c.plot.p0), b = Apply(inverse, c.plot.p3);
+        std::vector<AIPathSegment> ends{{a, a, Apply(inverse, c.plot.p1), 1}, {b, Apply(inverse, c.plot.p2), b, 1}};
+        const ArtId id = AddPath(*doc, layerGroup, ends, false, false, true);
+        ASSERT_EQ(CreateJointSegment(Handle(id), &matrix, 0, &c.plot, (float)c.length), 0) << c.name;
+        ASSERT_EQ(doc->ArtAt(id)->segments.size(), 3u) << c.name;
+        const AIRealPoint joint = Apply(matrix, doc->ArtAt(id)->segments[1].p);
+        EXPECT_NEAR(std::hypot(joint.h - c.expected.h, joint.v - c.expected.v), 0, 0.01) << c.name;
     }
 }
 
@@ -451,7 +493,7 @@ TEST_F(ArtworkTest, StartDirectionMarksAndJoints) {
     ASSERT_EQ(CreateJointSegment(path, &kIdentity, 3, &closing, 5), 0);
     ASSERT_EQ(doc->ArtAt(id)->segments.size(), 5u);
     const AIRealPoint joint = doc->ArtAt(id)->segments[4].p;
-    EXPECT_NEAR(std::hypot(joint.h - closing.p0.h, joint.v - closing.p0.v), 5, 1.01);
+    EXPECT_NEAR(std::hypot(joint.h - closing.p0.h, joint.v - closing.p0.v), 5, 0.01);
     EXPECT_EQ(doc->ArtAt(id)->segments[4].corner, 1);
     // An open path keeps its start.
     ArtId open = AddPath(*doc, layerGroup, Corners({A, B, C}), false, false, true);

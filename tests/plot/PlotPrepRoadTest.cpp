@@ -48,15 +48,15 @@ void UseCondition(int16_t type, const char* name, std::initializer_list<std::pai
 // (4,4)-(2404,4)-(2404,1604)-(4,1604) and the hole (404,404)-(2004,404)-(2004,1204)-(404,1204). The hole is
 // an inside path turning left at every corner, so each of its sides is cut in two strokes: from the
 // side's start to the split point, then from the corner at its end back to the split point. The split
-// point lies 5 mm (200 units) along the side to within the point (14 units) that a division by length
-// keeps to: 610.98 on the bottom side, 593.59 up the right side, and so on round. The frame, an outside
-// path, is cut whole. HP-GL and TPL-Ic carry no condition command.
+// point lies 5 mm (200 units) along the side: 604 on the bottom side, 604 up the right side, 1804 back
+// along the top and 1004 down the left side. The frame, an outside path, is cut whole. HP-GL and TPL-Ic
+// carry no condition command.
 TEST_F(PrepRoad, BothSidesCutting) {
     const std::string hole =
-        "PU404.00,404.00;PD610.98,404.00;PU2004.00,404.00;PD610.98,404.00;"
-        "PU2004.00,404.00;PD2004.00,593.59;PU2004.00,1204.00;PD2004.00,593.59;"
-        "PU2004.00,1204.00;PD1797.02,1204.00;PU404.00,1204.00;PD1797.02,1204.00;"
-        "PU404.00,1204.00;PD404.00,1014.41;PU404.00,404.00;PD404.00,1014.41;PU;";
+        "PU404.00,404.00;PD604.00,404.00;PU2004.00,404.00;PD604.00,404.00;"
+        "PU2004.00,404.00;PD2004.00,604.00;PU2004.00,1204.00;PD2004.00,604.00;"
+        "PU2004.00,1204.00;PD1804.00,1204.00;PU404.00,1204.00;PD1804.00,1204.00;"
+        "PU404.00,1204.00;PD404.00,1004.00;PU404.00,404.00;PD404.00,1004.00;PU;";
     const std::string frame = "PU4.00,4.00;PD2404.00,4.00;PD2404.00,1604.00;PD4.00,1604.00;PD4.00,4.00;PU;";
     struct Case {
         const char* command;
@@ -66,10 +66,10 @@ TEST_F(PrepRoad, BothSidesCutting) {
         {"<HP-GL>", "IN;IP0,0,1,1;" + hole + frame + ";"},
         {"<TPL-Ic>",
          "=\x03\x03"
-         "M404.00,404.00\x03" "D610.98,404.00\x03" "M2004.00,404.00\x03" "D610.98,404.00\x03"
-         "M2004.00,404.00\x03" "D2004.00,593.59\x03" "M2004.00,1204.00\x03" "D2004.00,593.59\x03"
-         "M2004.00,1204.00\x03" "D1797.02,1204.00\x03" "M404.00,1204.00\x03" "D1797.02,1204.00\x03"
-         "M404.00,1204.00\x03" "D404.00,1014.41\x03" "M404.00,404.00\x03" "D404.00,1014.41\x03" "O0,0\x03"
+         "M404.00,404.00\x03" "D604.00,404.00\x03" "M2004.00,404.00\x03" "D604.00,404.00\x03"
+         "M2004.00,404.00\x03" "D2004.00,604.00\x03" "M2004.00,1204.00\x03" "D2004.00,604.00\x03"
+         "M2004.00,1204.00\x03" "D1804.00,1204.00\x03" "M404.00,1204.00\x03" "D1804.00,1204.00\x03"
+         "M404.00,1204.00\x03" "D404.00,1004.00\x03" "M404.00,404.00\x03" "D404.00,1004.00\x03" "O0,0\x03"
          "M4.00,4.00\x03" "D2404.00,4.00\x03" "D2404.00,1604.00\x03" "D4.00,1604.00\x03" "D4.00,4.00\x03"
          "O0,0\x03\x03"},
     };
@@ -97,19 +97,19 @@ TEST_F(PrepRoad, BothSidesCutting) {
 // The 10 mm square milled without offset (Milling -1), two micro joints of 2 mm raised to 1 mm (the
 // cutting depth equals the thickness, so the tool would cut through). The milling model keeps a 5 mm
 // margin: the square runs (204,204)-(604,204)-(604,604)-(204,604). Its 40 mm give joints ending at 20 and
-// 40 mm: from 18 mm (523.54 up the right side) to the top right corner, and from 38 mm (284.46 down the
-// left side) to the start; both ends fall within the division's point of the corners (598.07, 209.93).
-// At each joint start "JZ10;" lifts the tool to 1 mm, at its end "JZ0;" lowers it again. After the path
-// the joints are milled on their own: the condition again in full (the lift cleared it), then each joint
-// path after a "PU;".
+// 40 mm: from 18 mm (524 up the right side) to the top right corner, and from 38 mm (284 down the left
+// side) to the start, both ending on those anchors. At each joint start "JZ10;" lifts the tool to 1 mm;
+// at its end "JZ0;" lowers it again, for the second joint at the path's first anchor, before the move to
+// it. After the path the joints are milled on their own: the condition again in full (the lift cleared
+// it), then each joint path after a "PU;".
 TEST_F(PrepRoad, MillingWithMicroJoints) {
     const std::string condition = "DF1;SP16;JW30;JZ0;JM30;VS3.0,16;JV10;";
     const std::string expected =
         "IN;IP0,0,1,1;" + condition +
-        "PU204.00,204.00;PD604.00,204.00;PD604.00,523.54;JZ10;PD604.00,598.07;JZ0;PD604.00,604.00;"
-        "PD204.00,604.00;PD204.00,284.46;JZ10;PD204.00,209.93;JZ0;PD204.00,204.00;PU;"
-        "PU;" + condition + "PU604.00,523.54;PD604.00,598.07;"
-        "PU;PU204.00,284.46;PD204.00,209.93;;";
+        "JZ0;PU204.00,204.00;PD604.00,204.00;PD604.00,524.00;JZ10;PD604.00,604.00;JZ0;"
+        "PD204.00,604.00;PD204.00,284.00;JZ10;PD204.00,204.00;PU;"
+        "PU;" + condition + "PU604.00,524.00;PD604.00,604.00;"
+        "PU;PU204.00,284.00;PD204.00,204.00;;";
     Job job;
     job.plotter = "<kBW3Milling>";
     job.prepare = [] {

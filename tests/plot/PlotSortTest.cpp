@@ -1,6 +1,7 @@
 // The plot order: work copies and the sort list from the plot lists, block numbers, start segments, and
 // the order of the sort compared with a plain transcription of its scans on random jobs.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -174,6 +175,89 @@ TEST_F(PlotSort, OrderEqualsThePlainScansOnRandomJobs) {
         }
     }
     EXPECT_GT(exchanged, 1000) << "the random jobs must make the sort move entries";
+}
+
+// The nearest-start scans on the entries alone, written out as they are described, over a list already
+// in block order.
+static std::vector<int64_t> ReferenceNearest(const std::vector<SortKey>& keys, std::vector<int64_t> order, AIRealPoint from,
+                                             bool keepLists) {
+    const size_t n = order.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+        for (size_t j = i + 1; j < n; ++j) {
+            const SortKey& a = keys[(size_t)order[i]];
+            const SortKey& b = keys[(size_t)order[j]];
+            if ((keepLists && a.listIndex != b.listIndex) || a.blockNumber != b.blockNumber) break;
+            if (StartDistance(from, a.start) > StartDistance(from, b.start)) std::swap(order[i], order[j]);
+        }
+        from = keys[(size_t)order[i]].end;
+    }
+    return order;
+}
+
+// Larger random jobs on a roll cutter, starts anywhere (no two alike), with a few starts repeated or
+// lying on a coarse grid so that ties appear at some point of a run, or never: the order equals the
+// plain scans, and every position is shown in the progress once, in order.
+TEST(NearestStart, OrderEqualsThePlainScansWithTiesLateEarlyOrNever) {
+    int64_t tiedJobs = 0, untiedJobs = 0;
+    for (uint32_t seed = 0; seed < 300; ++seed) {
+        SCOPED_TRACE("job " + std::to_string(seed));
+        std::mt19937 random(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+        std::uniform_real_distribution<double> anywhere(0, 141.7);
+        const int n = pick(2, 700);
+        const int blocks = pick(1, 3);
+        const bool keepLists = pick(0, 1) == 1;
+        // Share of starts that repeat an earlier one or sit on a 10 pt grid: none, rare or many.
+        const int sharedPercent = std::array<int, 3>{0, 1, 30}[(size_t)pick(0, 2)];
+        std::vector<SortKey> keys((size_t)n);
+        for (int k = 0; k < n; ++k) {
+            SortKey& key = keys[(size_t)k];
+            key.blockNumber = pick(0, blocks - 1);
+            key.listIndex = pick(0, 1);
+            if (k > 0 && pick(1, 100) <= sharedPercent) {
+                key.start = pick(0, 1) ? keys[(size_t)pick(0, k - 1)].start
+                                       : AIRealPoint{(AIReal)(10 * pick(0, 14)), (AIReal)(10 * pick(0, 14))};
+            } else {
+                key.start = AIRealPoint{(AIReal)anywhere(random), (AIReal)anywhere(random)};
+            }
+            // Closed paths end where they start; open ones somewhere else.
+            key.end = pick(0, 3) == 0 ? AIRealPoint{(AIReal)anywhere(random), (AIReal)anywhere(random)} : key.start;
+        }
+        std::vector<int64_t> order((size_t)n);
+        for (int k = 0; k < n; ++k) order[(size_t)k] = k;
+        OrderByBlock(keys, order, keepLists);
+        const AIRealPoint from{(AIReal)anywhere(random), 0};
+        const std::vector<int64_t> expected = ReferenceNearest(keys, order, from, keepLists);
+        std::vector<int64_t> shown;
+        ASSERT_TRUE(OrderBySteps(keys, order, false, keepLists, from, [&](int64_t i, int64_t steps) {
+            EXPECT_EQ(steps, n - 2);
+            shown.push_back(i);
+            return true;
+        }));
+        ASSERT_EQ(order, expected);
+        std::vector<int64_t> positions((size_t)n - 1);
+        for (int k = 0; k < n - 1; ++k) positions[(size_t)k] = k;
+        EXPECT_EQ(shown, positions);
+        (sharedPercent > 0 ? tiedJobs : untiedJobs)++;
+    }
+    EXPECT_GT(tiedJobs, 50);
+    EXPECT_GT(untiedJobs, 50);
+}
+
+// A cancel at a position keeps the positions settled before it and every entry once.
+TEST(NearestStart, CancelKeepsTheSettledPositions) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> anywhere(0, 141.7);
+    std::vector<SortKey> keys(200);
+    for (SortKey& key : keys) key.end = key.start = AIRealPoint{(AIReal)anywhere(random), (AIReal)anywhere(random)};
+    std::vector<int64_t> order(keys.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = (int64_t)k;
+    const std::vector<int64_t> expected = ReferenceNearest(keys, order, AIRealPoint{0, 0}, false);
+    EXPECT_FALSE(OrderBySteps(keys, order, false, false, AIRealPoint{0, 0}, [](int64_t i, int64_t) { return i < 120; }));
+    EXPECT_TRUE(std::equal(order.begin(), order.begin() + 120, expected.begin()));
+    std::vector<int64_t> all = order;
+    std::sort(all.begin(), all.end());
+    for (size_t k = 0; k < all.size(); ++k) ASSERT_EQ(all[k], (int64_t)k);
 }
 
 // Blocks of 50 mm on roll cutters, numbered column by column, downwards in odd columns; a first anchor
