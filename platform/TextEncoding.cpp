@@ -6,9 +6,31 @@
 #include <iconv.h>
 
 const char* PlatformEncodingForLanguage(const char* languageName) {
-    if (languageName && std::strcmp(languageName, "JAPANESE") == 0) return kPlatformEncodingMacJapanese;
-    if (languageName && std::strcmp(languageName, "RUSSIAN") == 0) return kPlatformEncodingMacCyrillic;
+    struct LanguageEncoding {
+        const char* language;
+        const char* encoding;
+    };
+    static const LanguageEncoding kEncodings[] = {
+        {"JAPANESE", kPlatformEncodingMacJapanese},
+        {"RUSSIAN", kPlatformEncodingMacCyrillic},
+        {"KOREAN", kPlatformEncodingMacKorean},
+        {"SIMPLIFIEDCHINESE", kPlatformEncodingMacSimplifiedChinese},
+        {"TRADITIONALCHINESE", kPlatformEncodingMacTraditionalChinese},
+    };
+    for (const LanguageEncoding& entry : kEncodings)
+        if (languageName && std::strcmp(languageName, entry.language) == 0) return entry.encoding;
     return kPlatformEncodingMacRoman;
+}
+
+bool PlatformIsLeadByte(const char* encoding, unsigned char c) {
+    if (encoding == nullptr) return false;
+    if (std::strcmp(encoding, kPlatformEncodingMacJapanese) == 0)
+        return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    if (std::strcmp(encoding, kPlatformEncodingMacTraditionalChinese) == 0) return c >= 0x81 && c <= 0xFE;
+    if (std::strcmp(encoding, kPlatformEncodingMacKorean) == 0 ||
+        std::strcmp(encoding, kPlatformEncodingMacSimplifiedChinese) == 0)
+        return c >= 0xA1 && c <= 0xFE;
+    return false;
 }
 
 int PlatformConvertEncoding(const char* fromEncoding, const char* toEncoding, const char* in,

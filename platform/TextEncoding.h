@@ -3,14 +3,23 @@
 
 #include <cstddef>
 
-// iconv names of the 8-bit encodings: Mac Roman, Mac Cyrillic and Mac Japanese (Shift JIS as CP932).
+// iconv names of the 8-bit encodings: Mac Roman, Mac Cyrillic, Mac Japanese (Shift JIS as CP932), and for
+// Korean and the two Chinese scripts the encodings of the Mac's own (EUC-KR, GB2312 and Big5).
 constexpr const char* kPlatformEncodingMacRoman = "MACINTOSH";
 constexpr const char* kPlatformEncodingMacCyrillic = "MAC-CYRILLIC";
 constexpr const char* kPlatformEncodingMacJapanese = "CP932";
+constexpr const char* kPlatformEncodingMacKorean = "EUC-KR";
+constexpr const char* kPlatformEncodingMacSimplifiedChinese = "GB2312";
+constexpr const char* kPlatformEncodingMacTraditionalChinese = "BIG5";
 constexpr const char* kPlatformEncodingUTF8 = "UTF-8";
 
-// The 8-bit encoding of an OS language name ("JAPANESE", "RUSSIAN", anything else Mac Roman).
+// The 8-bit encoding of an OS language name ("JAPANESE", "RUSSIAN", "KOREAN", "SIMPLIFIEDCHINESE",
+// "TRADITIONALCHINESE"; anything else Mac Roman).
 const char* PlatformEncodingForLanguage(const char* languageName);
+
+// Whether a byte of a text in the given 8-bit encoding starts a double-byte character (false for every byte
+// of a single-byte encoding).
+bool PlatformIsLeadByte(const char* encoding, unsigned char byte);
 
 // Converts inLength bytes of in from one encoding to the other into out (capacity bytes, the
 // converter's final flush included). Returns 0 and the number of bytes written in outLength, or

@@ -34,13 +34,12 @@ int Convert(const char* from, const char* to, const std::string& in, std::string
 std::string ConvertLossy(const char* from, const char* to, const std::string& in, bool fromUTF8) {
     std::string out, piece;
     size_t i = 0;
-    const bool doubleByte = !fromUTF8 && strcmp(from, kPlatformEncodingMacJapanese) == 0;
     while (i < in.size()) {
         unsigned char c = (unsigned char)in[i];
         size_t length = 1;
         if (fromUTF8) {
             length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        } else if (doubleByte && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC))) {
+        } else if (!fromUTF8 && PlatformIsLeadByte(from, c)) {
             length = 2;
         }
         if (i + length > in.size()) length = in.size() - i;
@@ -130,11 +129,10 @@ bool IsValidUTF8(const std::string& s) {
 
 size_t EightBitPrefixLength(const std::string& text, size_t maxBytes) {
     if (text.size() <= maxBytes) return text.size();
-    if (strcmp(RunningEightBitEncoding(), kPlatformEncodingMacJapanese) != 0) return maxBytes;
+    const char* encoding = RunningEightBitEncoding();
     size_t i = 0;
     while (i < maxBytes) {
-        unsigned char c = (unsigned char)text[i];
-        size_t length = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+        size_t length = PlatformIsLeadByte(encoding, (unsigned char)text[i]) ? 2 : 1;
         if (i + length > maxBytes) break;
         i += length;
     }

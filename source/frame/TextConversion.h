@@ -3,7 +3,8 @@
 // The rule: a platform path (a file or folder path from the host, the file dialogs or the plug-in's own
 // folder) is UTF-8. The plug-in's 8-bit texts (language tables, media and condition names in the store,
 // and every text the dialog-manager suites take and give) are in the running language's 8-bit encoding
-// (Mac Japanese for Japanese, Mac Cyrillic for Russian, Mac Roman otherwise). Every conversion between
+// (Mac Japanese for Japanese, Mac Cyrillic for Russian, EUC-KR for Korean, GB2312 and Big5 for Simplified
+// and Traditional Chinese, Mac Roman otherwise). Every conversion between
 // the two happens here; the dialog layer converts to and from the toolkit's UTF-8 at its edge through it.
 #pragma once
 

@@ -7,13 +7,22 @@
 #include <string>
 #include <vector>
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/colour.h>
+#include <wx/dcclient.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/tokenzr.h>
 
 #include "DialogLayout.h"
+#include "DialogRunner.h"
+#include "HostServices.h"
 #include "HostSuites.h"
+#include "Language.h"
 #include "LayoutHarness.h"
+#include "WxADMControls.h"
 
 namespace {
 
@@ -124,16 +133,107 @@ int CheckEveryControlDrew(int id, ADMDialogRef dialog, const wxImage& shot)
     return blank;
 }
 
+// Whether a text is written in a script without blanks between words (Chinese, Japanese), where a line may
+// break between any two characters.
+bool BreaksBetweenCharacters(const wxString& text)
+{
+    for (wxUniChar c : text)
+        if (c.GetValue() >= 0x3000)
+            return true;
+    return false;
+}
+
+// Every text the dialog shows fits its item: a static text in the lines its height holds (and, in a script
+// with blanks, no word wider than the item), a check box, radio button, push button or frame its label on one
+// line beside the box or within the button's padding. A text that does not fit is cut off on the screen.
+int CheckTextsFit(int id, ADMDialogRef dialog)
+{
+    int cut = 0;
+    for (int layoutID : LayoutsOf(id)) {
+        const DialogLayout* layout = layoutID < 0 ? nullptr : FindDialogLayout(layoutID);
+        for (int32_t i = 0; layout != nullptr && i < layout->rowCount; ++i) {
+            const DialogLayoutItem& row = layout->rows[i];
+            ADMItemRef item = sADMDialog->GetItem(dialog, row.itemID);
+            if (item == nullptr || !sADMItem->IsVisible(item) || row.textTag == nullptr || row.textTag[0] == '\0')
+                continue;
+            wxWindow* control = dialogrunner::ControlOf(item);
+            if (control == nullptr)
+                continue;
+            const wxString label = control->GetLabel();
+            if (label.empty())
+                continue;
+            const wxSize room = control->GetSize();
+            wxClientDC dc(control);
+            dc.SetFont(control->GetFont());
+            wxSize needed;
+            bool fits = true;
+            if (auto* text = dynamic_cast<WxStaticTextArea*>(control)) {
+                const std::vector<wxString> lines = WxWrapText(dc, text->GetLabelText(), room.x);
+                const int lineHeight = dc.GetCharHeight();
+                needed = wxSize(room.x, lineHeight * (int)lines.size());
+                // The last line may lose a pixel or two of its descenders to the item's edge.
+                fits = needed.y <= room.y + lineHeight / 4;
+                if (!BreaksBetweenCharacters(label)) {
+                    wxStringTokenizer words(text->GetLabelText(), " \r\n");
+                    while (words.HasMoreTokens()) {
+                        const int width = dc.GetTextExtent(words.GetNextToken()).x;
+                        if (width > room.x) {
+                            needed.x = width;
+                            fits = false;
+                        }
+                    }
+                }
+            } else if (dynamic_cast<WxFrameBox*>(control) != nullptr) {
+                needed = dc.GetTextExtent(label) + wxSize(16, 0);
+                fits = needed.x <= room.x;
+            } else if (dynamic_cast<wxCheckBox*>(control) != nullptr) {
+                needed = dc.GetTextExtent(label) + wxSize(22, 0);
+                fits = needed.x <= room.x;
+            } else if (dynamic_cast<WxCheckWindow*>(control) != nullptr) {
+                needed = dc.GetTextExtent(label) + wxSize(16, 0);   // the radio picture, then the text
+                fits = needed.x <= room.x;
+            } else if (dynamic_cast<wxButton*>(control) != nullptr) {
+                needed = dc.GetTextExtent(wxStripMenuCodes(label)) + wxSize(8, 0);
+                fits = needed.x <= room.x;
+            } else {
+                continue;
+            }
+            if (!fits) {
+                std::fprintf(stderr, "gallery: dialog %d: item %d (%s) \"%s\" needs %d x %d in %d x %d\n", id,
+                             row.itemID, row.textTag, (const char*)label.utf8_str(), needed.x, needed.y, room.x,
+                             room.y);
+                ++cut;
+            }
+        }
+    }
+    return cut;
+}
+
 } // namespace
 
+// velosta_gallery [--language LOCALE] [FOLDER]: the screenshots in the host language of the locale code.
 int main(int argc, char** argv)
 {
-    const std::string folder = argc > 1 ? argv[1] : HarnessPluginsFolder() + "/../gallery";
+    std::string folder = HarnessPluginsFolder() + "/../gallery";
+    std::string locale;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--language") == 0 && i + 1 < argc)
+            locale = argv[++i];
+        else
+            folder = argv[i];
+    }
     if (!StartLayoutHarness()) {
         std::fprintf(stderr, "gallery: the toolkit cannot start (no display?)\n");
         return 2;
     }
-    wxMkDir(wxString::FromUTF8(folder.c_str()), wxS_DIR_DEFAULT);
+    if (!locale.empty()) {
+        HostSetLanguageCode(locale);
+        if (LoadLanguage() != 0) {
+            std::fprintf(stderr, "gallery: no language file for %s\n", locale.c_str());
+            return 2;
+        }
+    }
+    wxFileName::Mkdir(wxString::FromUTF8(folder.c_str()), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     int failures = 0;
     for (int id = 0; id <= kLastDialogID; ++id) {
         const DialogLayout* layout = FindDialogLayout(id);
@@ -154,6 +254,7 @@ int main(int argc, char** argv)
         } else {
             std::printf("%s%s\n", folder.c_str(), name);
             failures += CheckEveryControlDrew(id, dialog, shot);
+            failures += CheckTextsFit(id, dialog);
         }
         // Dialogs are hidden, not destroyed: a dialog that fails to go away must not cost the others.
         if (dialog != nullptr)

@@ -238,3 +238,45 @@ TEST_F(MigrationTest, MediaListsAreCopiedWithToolNamesConvertedAndBadCountsRefus
     OldInteger("RZMediaCount", 51);
     EXPECT_EQ(ConvertPrefs(), kUnknownErr);
 }
+
+// Settings saved by the Japanese version hold our Japanese texts (Shift JIS): its data lengths are not five
+// characters, so the shipped Japanese file is loaded and every list choice goes back to its tag.
+TEST_F(MigrationTest, JapaneseSettingsAreReadBackWithTheShippedJapaneseTexts) {
+    for (const char* file : {"English.tfd", "Japanese.tfd"}) {
+        std::filesystem::copy_file(BuildDir() + "/plugins/Language/" + file, fPlugin->LanguageFolder() + "/" + file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    struct Choice {
+        const char* key;
+        const char* tag;
+    };
+    const Choice kChoices[] = {
+        {"Plotter", "<kRZMVSeries>"},           {"Parity", "<kOddParity>"},
+        {"Handshake", "<kXonXoffHandshake>"},   {"InitDispType", "<kInitDispObjectSizeRadio>"},
+        {"Unit", "<kUnitInch>"},                {"HeadMoveWidthType", "<kHeadMoveWidthMaxType>"},
+        {"ShadowEdgeJoin", "<kRoundJoinType>"},
+    };
+    for (const char* datalength : {"<k8bitsData>", "<k7bitsData>"}) {
+        SCOPED_TRACE(datalength);
+        ASSERT_TRUE(LoadLanguageFile("JAPANESE"));
+        const std::string shownLength = Tag2Msg(datalength);
+        std::vector<std::string> shown;
+        for (const Choice& choice : kChoices) shown.push_back(Tag2Msg(choice.tag));
+        FreeLanguageTable();
+        ASSERT_NE(shownLength.size(), 5u);
+        ASSERT_NE(shownLength, datalength);
+
+        OldSettings(shownLength.c_str());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            ASSERT_NE(shown[i], kChoices[i].tag);
+            OldString(kChoices[i].key, shown[i].c_str());
+        }
+        OldString("PlotTool", "\x83\x4a\x83\x62\x83\x5e\x81\x5b\x32");   // Japanese "cutter 2"
+        RemovePreference("VersionNumber");
+        ASSERT_EQ(ConvertPrefs(), 0);
+        EXPECT_EQ(Current("Datalength"), datalength);
+        for (const Choice& choice : kChoices) EXPECT_EQ(Current(choice.key), choice.tag) << choice.key;
+        EXPECT_EQ(Current("PlotTool"), "CT2");
+        FreeLanguageTable();
+    }
+}

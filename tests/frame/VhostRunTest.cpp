@@ -98,3 +98,24 @@ TEST(Vhost, TheIntroLeadsToTheSettingsDialogAndAfterOKItDoesNotComeBack) {
     EXPECT_FALSE(Has(second, "Velosta Settings"));
     EXPECT_TRUE(Has(second, "shut down Velosta"));
 }
+
+// The host's interface language picks the plug-in's language file; the menu texts are the loaded language's
+// 8-bit texts (Mac OS Roman for French and German, Mac Cyrillic for Russian, Shift JIS for Japanese).
+TEST(Vhost, TheLanguageOptionStartsThePlugInInThatLanguage) {
+    const struct {
+        const char* code;
+        const char* plotItem;
+    } cases[] = {
+        {"fr_FR", "\"Velosta Plot\": \"D\x8e" "couper...\""},
+        {"de_DE", "\"Velosta Plot\": \"Schneiden...\""},
+        {"ru_RU", "\"Velosta Plot\": \"\x90\xe5\xe7\xea\xe0...\""},
+        {"ja_JP", "\"Velosta Plot\": \"\x83J\x83" "b\x83g...\""},
+        {"de_CH", "\"Velosta Plot\": \"Plot...\""},   // not one of the eleven: English
+    };
+    for (const auto& c : cases) {
+        VhostRun run = RunVhost("", std::string("--language ") + c.code + " --list-menus");
+        SCOPED_TRACE(std::string(c.code) + "\n" + run.output);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(Has(run, c.plotItem));
+    }
+}

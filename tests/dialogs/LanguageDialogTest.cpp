@@ -1,0 +1,134 @@
+// The settings dialog started in French and in Japanese from the shipped language files: the toolkit shows the
+// accented and the Japanese texts as they are written, and a choice from a list is stored as its tag.
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <wx/window.h>
+
+#include "Language.h"
+#include "SettingDialogFixture.h"
+#include "TextConversion.h"
+#include "WxADMDialog.h"
+
+namespace {
+
+using namespace dialogtest;
+
+class LanguageDialogTest : public SettingDialogTest {
+protected:
+    void SetUp() override {
+        SettingDialogTest::SetUp();
+        if (IsSkipped()) return;
+        // The language folder beside the bundle holds the files the build ships.
+        std::filesystem::create_directory_symlink(std::filesystem::path(HarnessPluginsFolder()) / "Language",
+                                                  plugins / "Language");
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            // The harness goes on in English with a table of its own.
+            HostSetLanguageCode("en_US");
+            EXPECT_TRUE(LoadLanguageFile("ENGLISH"));
+            saved.languageTable = g->languageTable;
+            saved.languageCount = g->languageCount;
+        }
+        SettingDialogTest::TearDown();
+    }
+
+    // As start-up does: the host's interface language chooses the file.
+    void StartIn(const char* localeCode) {
+        HostSetLanguageCode(localeCode);
+        ASSERT_EQ(LoadLanguage(), 0);
+    }
+};
+
+// Chooses the popup entry that reads as the tag's text in the loaded language, and notifies the popup.
+void Choose(Script& script, int32_t itemID, const char* tag) {
+    script.Do([=](ADMDialogRef d) {
+        const std::string wanted = Tag2Msg(tag);
+        ADMItemRef item = ItemOf(d, itemID);
+        ADMListRef list = S().item->GetList(item);
+        for (ADMInt32 i = 0; i < S().list->NumberOfEntries(list); ++i) {
+            char text[256] = "";
+            S().entry->GetText(S().list->IndexEntry(list, i), text, sizeof text);
+            if (wanted != text) continue;
+            S().entry->Select(S().list->IndexEntry(list, i), true);
+            S().item->SendNotify(item, kADMUserChangedNotifier);
+            return;
+        }
+        ADD_FAILURE() << "no entry for " << tag << " in item " << itemID;
+    });
+}
+
+// The plug-in's keys in the preference file with the values the file holds.
+std::map<std::string, std::string> StoredKeys(const std::string& file) {
+    std::map<std::string, std::string> keys;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+        if (fields.size() == 4 && fields[1] == "Velosta51") keys[fields[2]] = fields[3];
+    }
+    return keys;
+}
+
+std::string LabelOf(ADMDialogRef dialog, int32_t itemID) {
+    wxWindow* control = dialogrunner::ControlOf(ItemOf(dialog, itemID));
+    return control != nullptr ? std::string(control->GetLabel().utf8_str()) : std::string("(no control)");
+}
+
+}  // namespace
+
+TEST_F(LanguageDialogTest, FrenchAndJapaneseTextsShowAsWrittenAndAChoiceIsStoredAsItsTag) {
+    struct Case {
+        const char* locale;
+        const char* language;
+        const char* caption;      // the dialog's title as the toolkit shows it
+        const char* modelLabel;   // the static text before the model popup
+        const char* shownModel;   // the popup's entry of the chosen model
+        const char* parity;       // the parity popup's entry chosen by the user
+    };
+    const Case cases[] = {
+        {"fr_FR", "FRENCH", "Réglages Velosta", "Modèle :", "Série PXR3", "Impaire"},
+        {"ja_JP", "JAPANESE", "Velosta 環境設定", "プロッタ機種:", "PXR3 シリーズ", "奇数"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        StartIn(c.locale);
+        EXPECT_STREQ(g->language, c.language);
+        std::snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
+        std::snprintf(g->parity, sizeof g->parity, "<kNonParity>");
+
+        std::string caption, modelLabel, shownModel, parity;
+        Script script;
+        script.Do([&](ADMDialogRef d) {
+            caption = WxADMDialog::FromHandle(d)->GetTitle().utf8_str();
+            modelLabel = LabelOf(d, 7);
+        });
+        // The user picks the entries by what they read.
+        Choose(script, kSetModel, "<kPXR3Series>");
+        Choose(script, kSetParity, "<kOddParity>");
+        script.Do([&](ADMDialogRef d) {
+            shownModel = EightBitToUTF8Lossy(ActiveEntryText(d, kSetModel));
+            parity = EightBitToUTF8Lossy(ActiveEntryText(d, kSetParity));
+        });
+        script.Click(kSetOK);
+        EXPECT_EQ(RunSettings(kSettingTabAll, script).modalResult, kSetOK);
+
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(modelLabel, c.modelLabel);
+        EXPECT_EQ(shownModel, c.shownModel);
+        EXPECT_EQ(parity, c.parity);
+        EXPECT_STREQ(g->plotter, "<kPXR3Series>");
+        EXPECT_STREQ(g->parity, "<kOddParity>");
+        const std::map<std::string, std::string> stored = StoredKeys(PreferenceFile());
+        ASSERT_EQ(stored.count("Plotter"), 1u);
+        EXPECT_EQ(stored.at("Plotter"), "<kPXR3Series>");
+        EXPECT_EQ(stored.at("Parity"), "<kOddParity>");
+    }
+}

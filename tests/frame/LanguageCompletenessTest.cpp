@@ -1,0 +1,223 @@
+// The shipped language files: each one parses with the plug-in's own reader, holds exactly English's tags in
+// English's sections, keeps the reader's line rules and its language's byte rules, and reads back as the
+// translators' UTF-8 text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FrameTestHost.h"
+#include "Language.h"
+#include "TextEncoding.h"
+
+namespace {
+
+struct Language {
+    const char* name;    // the language name the plug-in knows
+    const char* title;   // the name of its UTF-8 translation
+};
+
+const Language kTranslated[] = {
+    {"FRENCH", "French"},         {"GERMAN", "German"},
+    {"SPANISH", "Spanish"},       {"ITALIAN", "Italian"},
+    {"PORTUGUESE", "Portuguese"}, {"RUSSIAN", "Russian"},
+    {"JAPANESE", "Japanese"},     {"KOREAN", "Korean"},
+    {"SIMPLIFIEDCHINESE", "SimplifiedChinese"}, {"TRADITIONALCHINESE", "TraditionalChinese"},
+};
+
+void PrintTo(const Language& language, std::ostream* out) {
+    *out << language.title;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+std::string ShippedPath(const char* name) {
+    return BuildDir() + "/plugins/Language/" + LanguageFileName(name);
+}
+
+std::string TranslationPath(const char* title) {
+    return SourceDir() + "/Resources/Language/translations/" + title + ".txt";
+}
+
+// The entries of a language file as the plug-in reads them.
+std::vector<LanguageEntry> Entries(const std::string& path, bool convert, int32_t* result) {
+    std::vector<LanguageEntry> entries;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        *result = -1;
+        return entries;
+    }
+    *result = ReadLanguageEntries(file, convert, [&](const LanguageEntry& entry) {
+        entries.push_back(entry);
+        return 0;
+    });
+    std::fclose(file);
+    return entries;
+}
+
+std::string ToUTF8(const char* encoding, const std::string& text, bool* ok) {
+    std::vector<char> out(text.size() * 4 + 8);
+    size_t written = 0;
+    *ok = PlatformConvertEncoding(encoding, kPlatformEncodingUTF8, text.data(), text.size(), out.data(), out.size(),
+                                  &written) == 0;
+    return std::string(out.data(), *ok ? written : 0);
+}
+
+// The translators' texts by tag.
+std::map<std::string, std::string> Translation(const char* title) {
+    std::map<std::string, std::string> texts;
+    std::istringstream lines(ReadBytes(TranslationPath(title)));
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t equals = line.find('=');
+        if (!line.empty() && line[0] == '<' && equals != std::string::npos)
+            texts[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return texts;
+}
+
+std::vector<std::string> Placeholders(const std::string& text) {
+    static const std::regex kPlaceholder("%(%|[-+ #0]*[0-9]*(\\.[0-9]+)?[a-zA-Z])");
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kPlaceholder); it != std::sregex_iterator(); ++it)
+        found.push_back(it->str());
+    return found;
+}
+
+class LanguageCompletenessTest : public ::testing::TestWithParam<Language> {
+protected:
+    static void SetUpTestSuite() {
+        int32_t result = 0;
+        sEnglish = Entries(SourceDir() + "/Resources/Language/English.tfd", true, &result);
+        ASSERT_EQ(result, 0);
+        ASSERT_GT(sEnglish.size(), 500u);
+    }
+    static std::vector<LanguageEntry> sEnglish;
+};
+
+std::vector<LanguageEntry> LanguageCompletenessTest::sEnglish;
+
+}  // namespace
+
+// The shipped English file is the product's file as it stands.
+TEST(LanguageFiles, EnglishIsShippedAsItStands) {
+    EXPECT_EQ(ReadBytes(ShippedPath("ENGLISH")), ReadBytes(SourceDir() + "/Resources/Language/English.tfd"));
+}
+
+// Every language the plug-in knows has its translation and its shipped file, and no other translation exists.
+TEST(LanguageFiles, EveryLanguageIsShipped) {
+    std::set<std::string> sources;
+    for (const auto& entry : std::filesystem::directory_iterator(SourceDir() + "/Resources/Language/translations"))
+        sources.insert(entry.path().filename().string());
+    std::set<std::string> expected;
+    for (const Language& language : kTranslated) {
+        expected.insert(std::string(language.title) + ".txt");
+        EXPECT_TRUE(std::filesystem::exists(ShippedPath(language.name))) << language.name;
+    }
+    EXPECT_EQ(sources, expected);
+}
+
+TEST_P(LanguageCompletenessTest, LinesParseAndHoldEnglishsTagsInItsSections) {
+    const Language language = GetParam();
+    const std::string bytes = ReadBytes(ShippedPath(language.name));
+    ASSERT_FALSE(bytes.empty());
+
+    // CR line ends only, the last line ended too, no line the reader would cut.
+    EXPECT_EQ(bytes.back(), '\r');
+    EXPECT_EQ(bytes.find('\n'), std::string::npos);
+    size_t start = 0, lineNumber = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\r', start);
+        ++lineNumber;
+        EXPECT_LE(end - start, 576u) << "line " << lineNumber;
+        start = end + 1;
+    }
+
+    const bool western = std::strcmp(PlatformEncodingForLanguage(language.name), kPlatformEncodingMacRoman) == 0;
+    int32_t result = 0;
+    const std::vector<LanguageEntry> entries = Entries(ShippedPath(language.name), western, &result);
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(entries.size(), sEnglish.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_STREQ(entries[i].tag, sEnglish[i].tag);
+        EXPECT_STREQ(entries[i].section, sEnglish[i].section) << entries[i].tag;
+    }
+}
+
+// Western files are Latin-1 without the bytes 0x80-0x9F and with no character that Mac OS Roman lacks, so
+// that the reader's byte map gives the same character; the other five are valid in their running encoding.
+// Either way the table reads back as the translators' text.
+TEST_P(LanguageCompletenessTest, BytesFollowTheLanguagesEncodingAndReadBackAsTheTranslation) {
+    const Language language = GetParam();
+    const char* encoding = PlatformEncodingForLanguage(language.name);
+    const bool western = std::strcmp(encoding, kPlatformEncodingMacRoman) == 0;
+    const std::string bytes = ReadBytes(ShippedPath(language.name));
+    if (western) {
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            unsigned char c = (unsigned char)bytes[i];
+            EXPECT_FALSE(c >= 0x80 && c <= 0x9F) << "byte " << std::hex << (int)c << " at " << std::dec << i;
+        }
+    }
+    int32_t result = 0;
+    const std::vector<LanguageEntry> raw = Entries(ShippedPath(language.name), false, &result);
+    ASSERT_EQ(result, 0);
+    const std::vector<LanguageEntry> loaded = Entries(ShippedPath(language.name), western, &result);
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(raw.size(), loaded.size());
+    const std::map<std::string, std::string> translation = Translation(language.title);
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        bool ok = false;
+        const std::string shown = ToUTF8(encoding, loaded[i].text, &ok);
+        ASSERT_TRUE(ok) << loaded[i].tag << " is not valid " << encoding;
+        if (western) {
+            const std::string written = ToUTF8("ISO-8859-1", raw[i].text, &ok);
+            EXPECT_EQ(shown, written) << loaded[i].tag << ": the byte map changes a character";
+        }
+        auto found = translation.find(loaded[i].tag);
+        ASSERT_NE(found, translation.end()) << loaded[i].tag;
+        EXPECT_EQ(shown, found->second) << loaded[i].tag;
+    }
+}
+
+// The code fills the number placeholders of a text and appends a number to the layer names; and a choice
+// shown in a list is turned back into its tag by its text within its section, so texts that English tells
+// apart stay apart.
+TEST_P(LanguageCompletenessTest, TextsKeepPlaceholdersAndStayDistinctWithinASection) {
+    const Language language = GetParam();
+    const bool western = std::strcmp(PlatformEncodingForLanguage(language.name), kPlatformEncodingMacRoman) == 0;
+    int32_t result = 0;
+    const std::vector<LanguageEntry> entries = Entries(ShippedPath(language.name), western, &result);
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(entries.size(), sEnglish.size());
+    std::map<std::pair<std::string, std::string>, size_t> seen;   // (section, text) to entry index
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string english = sEnglish[i].text;
+        const std::string text = entries[i].text;
+        EXPECT_EQ(Placeholders(text), Placeholders(english)) << entries[i].tag;
+        if (english.back() == ' ') {
+            EXPECT_EQ(text.back(), ' ') << entries[i].tag;
+        }
+        auto [at, added] = seen.emplace(std::make_pair(std::string(entries[i].section), text), i);
+        if (!added) {
+            EXPECT_STREQ(sEnglish[at->second].text, sEnglish[i].text)
+                << entries[i].tag << " and " << entries[at->second].tag << " read the same in " << entries[i].section;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LanguageCompletenessTest, ::testing::ValuesIn(kTranslated),
+                         [](const ::testing::TestParamInfo<Language>& param) { return std::string(param.param.title); });
