@@ -17,6 +17,7 @@
 
 #include <wx/image.h>
 
+#include "ADMBasic.h"
 #include "ADMDialog.h"
 #include "ADMEntry.h"
 #include "ADMImage.h"
@@ -408,4 +409,51 @@ TEST(OutputRuler, LabelSteps) {
                  {28.346457, 64, 1}, {1, 0.0001, 640000}};
     for (const Case& c : cases)
         EXPECT_EQ(CQOutputRulerStep(c.unit, c.scale), c.step) << c.unit << " at " << c.scale;
+}
+
+// "Cut all layers" makes cutting paths only for the layers that had none; a stored dialog rectangle off
+// every screen opens on the workspace, one smaller than 794 x 534 grows to it at its top-left corner.
+TEST_F(OutputDialog, CutAllAndTheDialogsPlace) {
+    Open("rip-job.svg");
+    struct Case {
+        ADMRect stored;
+        bool onWorkspace;
+        ADMRect opened{};
+    } cases[] = {{{100, 80, 300, 200}, false}, {{-9000, -9000, -8000, -8000}, true}};
+    std::vector<AILayerHandle> before, after;
+    ADMRect workspace{};
+    sADMBasic->GetWorkspaceBounds(&workspace);
+    for (Case& c : cases) {
+        g->cqOutputDialogBounds = c.stored;
+        Script script;
+        script.Do([&](ADMDialogRef d) {
+            sADMDialog->GetBoundsRect(d, &c.opened);
+            before.clear();
+            for (const CQOutputLayerParam& p : gCQOutput.layerParams) before.push_back(p.cutLayer);
+        });
+        script.AnswerMenu(2).Click(kCQLayerOption);
+        script.Do([&](ADMDialogRef) {
+            after.clear();
+            for (const CQOutputLayerParam& p : gCQOutput.layerParams) {
+                after.push_back(p.cutLayer);
+                EXPECT_TRUE(p.cut);
+            }
+        });
+        script.Click(kCQCancelButton);
+        const RunResult run = Run(script);
+        ASSERT_TRUE(run.ok()) << Failures(run);
+    }
+    EXPECT_EQ(cases[0].opened.left, 100);
+    EXPECT_EQ(cases[0].opened.top, 80);
+    EXPECT_EQ(cases[0].opened.right - cases[0].opened.left, 794);
+    EXPECT_EQ(cases[0].opened.bottom - cases[0].opened.top, 534);
+    EXPECT_EQ(cases[1].opened.left, workspace.left);
+    EXPECT_EQ(cases[1].opened.top, workspace.top);
+    // CutContour and Cut kept their copies; Print got one
+    ASSERT_EQ(before.size(), 3u);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_EQ(before[2], nullptr);
+    EXPECT_NE(after[2], nullptr);
 }
