@@ -3,6 +3,8 @@
 
 #include "AIGeometry.h"
 
+typedef struct _t_AIFileFormatOpaque* AIFileFormatHandle;
+
 #define kAIDocumentSuite "AI Document Suite"
 constexpr int32_t kAIDocumentSuiteVersion = 1014;
 
@@ -41,4 +43,8 @@ struct AIDocumentSuite {
     // options; the document itself is not changed. Unknown formats give kSPUnimplementedError.
     ASErr (*WriteDocument)(const char* path, const char* formatName, ASBoolean askForParms);
     ASErr (*GetDocumentModified)(ASBoolean* modified);
+    // The document's file format (a handle of the file-format suite, null for the native format) and
+    // its parameters; kept in the document's state, so undo restores it.
+    ASErr (*SetDocumentFileFormat)(AIFileFormatHandle format);
+    ASErr (*GetDocumentFileFormat)(AIFileFormatHandle* format);
 };

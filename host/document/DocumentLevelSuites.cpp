@@ -127,9 +127,27 @@ ASErr GetDocumentModified(ASBoolean* modified) {
     return kNoErr;
 }
 
+ASErr SetDocumentFileFormat(AIFileFormatHandle format) {
+    Document* d = Current();
+    if (!d) return kNoDocumentErr;
+    return Guarded([&] {
+        if (d->State().fileFormat != (uintptr_t)format) d->TouchState().fileFormat = (uintptr_t)format;
+        return kNoErr;
+    });
+}
+
+ASErr GetDocumentFileFormat(AIFileFormatHandle* format) {
+    if (!format) return kSPBadParameterError;
+    Document* d = Current();
+    if (!d) return kNoDocumentErr;
+    *format = (AIFileFormatHandle)d->State().fileFormat;
+    return kNoErr;
+}
+
 const AIDocumentSuite sDocumentSuite = {
     GetDocument, RedrawDocument, GetDocumentMaxArtboardBounds, GetDocumentColorModel, SetDocumentColorModel,
     GetDocumentRulerUnits, SetDocumentRulerUnits, GetDocumentFileName, WriteDocument, GetDocumentModified,
+    SetDocumentFileFormat, GetDocumentFileFormat,
 };
 
 // ---------------------------------------------------------------------------------------- views

@@ -379,7 +379,7 @@ ASErr Document::DisposeArt(ArtId id) {
 ASErr Document::ReorderArt(ArtId id, int16_t order, ArtId prep) {
     Art* a = ArtAt(id);
     if (!a) return kInvalidArtErr;
-    if (a->layer) return kSPBadParameterError;
+    if (a->layer) return ReorderLayerGroup(a->layer, order, prep);
     ArtId parent = 0, before = 0;
     ASErr err = ResolvePlacement(order, prep, &parent, &before);
     if (err) return err;
@@ -387,6 +387,28 @@ ASErr Document::ReorderArt(ArtId id, int16_t order, ArtId prep) {
     if (before == id) return kNoErr;                          // already there
     UnlinkArt(id);
     LinkArt(id, parent, before);
+    return kNoErr;
+}
+
+// A layer's group moves the whole layer, above or below another top-level layer's group; the layer
+// order is journalled with the document state, so undo puts it back.
+ASErr Document::ReorderLayerGroup(LayerId layer, int16_t order, ArtId prep) {
+    if (order != kPlaceAbove && order != kPlaceBelow) return kSPBadParameterError;
+    const Art* p = ArtAt(prep);
+    if (!p) return prep ? kInvalidArtErr : kSPBadParameterError;
+    LayerId other = p->layer;
+    if (!other || !LayerAt(other)) return kSPBadParameterError;   // layers move only among layers
+    if (other == layer) return kNoErr;
+    std::vector<LayerId> next = fState.layerOrder;
+    auto it = std::find(next.begin(), next.end(), layer);
+    if (it == next.end()) return kInvalidLayerErr;
+    next.erase(it);
+    auto at = std::find(next.begin(), next.end(), other);
+    if (at == next.end()) return kInvalidLayerErr;
+    if (order == kPlaceBelow) ++at;
+    next.insert(at, layer);
+    if (next == fState.layerOrder) return kNoErr;
+    TouchState().layerOrder = std::move(next);
     return kNoErr;
 }
 

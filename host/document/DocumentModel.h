@@ -159,6 +159,7 @@ struct DocumentState {
     AIPathStyle currentStyle{};
     AIRealRect artboard{0, 792, 612, 0};
     int32_t layerSerial = 1;                 // for the default titles "Layer n"
+    uintptr_t fileFormat = 0;                // file-format handle the document saves in; 0 native
 };
 
 struct Command {
@@ -212,6 +213,7 @@ public:
     ASErr NewArt(int16_t type, int16_t paintOrder, ArtId prep, ArtId* out);
     ASErr DisposeArt(ArtId id);
     ASErr ReorderArt(ArtId id, int16_t paintOrder, ArtId prep);
+    ASErr ReorderLayerGroup(LayerId layer, int16_t paintOrder, ArtId prep);
     // Copies art with everything inside it, its style, tags and selection; the copy is placed
     // relative to prep (in this document).
     ASErr DuplicateArt(ArtId id, int16_t paintOrder, ArtId prep, ArtId* out);

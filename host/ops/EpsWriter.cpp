@@ -45,7 +45,12 @@ Bounds PrintedBounds(const std::vector<EpsPath>& paths) {
         }
         bool filled = p.filled && p.fill.kind != EpsColor::None;
         bool stroked = p.stroked && p.stroke.kind != EpsColor::None && p.width > 0;
-        if (!filled && !stroked) continue;
+        if (!filled && !stroked) {
+            // an unpainted path prints nothing but still spans the box: a frame path fixes the box this way
+            Bounds b = ContourBounds(p.contours);
+            all.Add(clips.empty() ? b : sIntersect(b, clips.back()));
+            continue;
+        }
         Bounds b;
         if (filled) b.Add(ContourBounds(p.contours));
         if (stroked) {

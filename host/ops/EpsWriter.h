@@ -57,7 +57,8 @@ struct EpsOptions {
     EpsPreview preview;  // used with BinaryWithPreview
 };
 
-// The bounds of what the paths print: curves, grown by half the width of painted strokes.
+// The bounds of what the paths print: curves, grown by half the width of painted strokes; unpainted
+// paths count with their curves.
 Bounds PrintedBounds(const std::vector<EpsPath>& paths);
 
 // The whole file. Paths are painted in the order given (the first is the lowest).

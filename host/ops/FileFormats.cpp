@@ -1,4 +1,4 @@
-// The file-format suite and the EPS writer of documents: printed, visible art as painted paths.
+// The file-format suite and the EPS writer of documents: visible art as painted paths.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,7 +149,9 @@ static std::vector<EpsPath> sPrintedPaths(const Document& doc) {
     std::vector<EpsPath> out;
     for (size_t i = doc.LayerCount(); i-- > 0;) {
         const hostdoc::Layer* layer = doc.LayerAt(doc.NthLayer(i));
-        if (!layer || !layer->visible || !layer->printed || layer->isTemplate) continue;
+        // a visible layer is written even when it does not print: the RIP reads its cut path from such
+        // a layer
+        if (!layer || !layer->visible || layer->isTemplate) continue;
         sCollect(doc, layer->group, nullptr, out);
     }
     return out;

@@ -34,6 +34,8 @@ struct ArtworkServices {
     // Whether a stored tile-mark rectangle holds a mark, and the mark's square from it (in may be out).
     bool (*haveTileMark)(const AIRealRect* rect) = nullptr;
     void (*getTileMarkRect)(const AIRealRect* in, AIRealRect* out) = nullptr;
+    // Grows the rectangle through the register marks' reference points by one mark (index 0 starts it).
+    int32_t (*updateTomboBounds)(AIArtHandle art, AIRealRect* rect, int32_t index) = nullptr;
 };
 
 extern ArtworkServices gArtworkServices;

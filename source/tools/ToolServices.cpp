@@ -11,4 +11,5 @@ void InstallToolServices() {
     gArtworkServices.getTomboPatternIDText = GetTomboPatternIDText;
     gArtworkServices.getTurnStateOfPatternTombo = GetTurnStateOfPatternTombo;
     gArtworkServices.deleteNullPath = DeleteNullPath;
+    gArtworkServices.updateTomboBounds = UpdateTomboBounds;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "AIArt.h"
 #include "AIArtSet.h"
@@ -279,6 +280,53 @@ TEST_F(SuitesTest, LayersKeepTheirFlagsTitlesAndOrder) {
     ASSERT_EQ(kNoErr, layers->DeleteLayer(added));
     EXPECT_EQ(kInvalidLayerErr, layers->SetLayerVisible(added, true));
     EXPECT_EQ(kSPBadParameterError, layers->DeleteLayer(first));  // the last layer stays
+}
+
+// A layer moves above or below another through its group; the order and the file format come back
+// with undo, and a layer group goes nowhere but among the layers.
+TEST_F(SuitesTest, LayersMoveThroughTheirGroupsAndFileFormatIsUndone) {
+    const auto* document = Acquire<AIDocumentSuite>(kAIDocumentSuite, kAIDocumentSuiteVersion);
+    AILayerHandle a = nullptr, b = nullptr, c = nullptr;
+    layers->GetFirstLayer(&a);
+    ASSERT_EQ(kNoErr, layers->InsertLayer(a, kPlaceBelow, &b));
+    ASSERT_EQ(kNoErr, layers->InsertLayer(b, kPlaceBelow, &c));
+    AIArtHandle ga = nullptr, gb = nullptr, gc = nullptr;
+    art->GetFirstArtOfLayer(a, &ga);
+    art->GetFirstArtOfLayer(b, &gb);
+    art->GetFirstArtOfLayer(c, &gc);
+    AIArtHandle inA = Square(0, 0, 10);
+    doc->EndCommand();
+    auto order = [&] {
+        std::vector<AILayerHandle> out;
+        for (int32_t i = 0; i < 3; ++i) {
+            AILayerHandle l = nullptr;
+            layers->GetNthLayer(i, &l);
+            out.push_back(l);
+        }
+        return out;
+    };
+    AIFileFormatHandle eps = (AIFileFormatHandle)(uintptr_t)1;
+    BeginHostCommand("Velosta Chromadeck Output");
+    ASSERT_EQ(kNoErr, art->ReorderArt(gc, kPlaceAbove, ga));
+    EXPECT_EQ(order(), (std::vector<AILayerHandle>{c, a, b}));
+    ASSERT_EQ(kNoErr, art->ReorderArt(gc, kPlaceBelow, gb));
+    EXPECT_EQ(order(), (std::vector<AILayerHandle>{a, b, c}));
+    ASSERT_EQ(kNoErr, art->ReorderArt(ga, kPlaceBelow, gb));
+    EXPECT_EQ(order(), (std::vector<AILayerHandle>{b, a, c}));
+    EXPECT_EQ(kSPBadParameterError, art->ReorderArt(ga, kPlaceInsideOnTop, gb));
+    EXPECT_EQ(kSPBadParameterError, art->ReorderArt(ga, kPlaceAbove, inA));
+    ASSERT_EQ(kNoErr, document->SetDocumentFileFormat(eps));
+    AIFileFormatHandle format = nullptr;
+    ASSERT_EQ(kNoErr, document->GetDocumentFileFormat(&format));
+    EXPECT_EQ(format, eps);
+    ASSERT_EQ(kNoErr, undo->UndoChanges());
+    EndHostCommand();
+    EXPECT_EQ(order(), (std::vector<AILayerHandle>{a, b, c}));
+    ASSERT_EQ(kNoErr, document->GetDocumentFileFormat(&format));
+    EXPECT_EQ(format, nullptr);
+    AILayerHandle of = nullptr;
+    art->GetLayerOfArt(inA, &of);
+    EXPECT_EQ(of, a);
 }
 
 TEST_F(SuitesTest, StylesCustomColorsSwatchesAndConversion) {

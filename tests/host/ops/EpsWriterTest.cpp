@@ -183,12 +183,21 @@ TEST(EpsWriter, BinaryHeaderWithAndWithoutPreview) {
     }
 }
 
-TEST(EpsWriter, NothingPrintedGivesAnEmptyButValidFile) {
+TEST(EpsWriter, UnpaintedPathsSpanTheBoxButPrintNothing) {
+    EXPECT_NE(WriteEps({}, EpsOptions{}).find("%%BoundingBox: 0 0 0 0"), std::string::npos);
     EpsPath unpainted;
-    unpainted.contours = {Square(0, 0, 10)};
+    unpainted.contours = {Square(-20, 5, 10)};
     std::string eps = WriteEps({unpainted}, EpsOptions{});
-    EXPECT_NE(eps.find("%%BoundingBox: 0 0 0 0"), std::string::npos);
+    EXPECT_NE(eps.find("%%BoundingBox: -20 5 -10 15"), std::string::npos) << eps.substr(0, 300);
     EXPECT_EQ(eps.find("moveto"), std::string::npos);
+    std::vector<EpsPath> framed = Fixture();
+    Bounds inner = PrintedBounds(framed);
+    EpsPath frame;
+    frame.contours = {Square(inner.left - 50, inner.bottom - 50, inner.Width() + 100)};
+    framed.push_back(frame);
+    Bounds outer = PrintedBounds(framed);
+    EXPECT_DOUBLE_EQ(outer.left, inner.left - 50);
+    EXPECT_DOUBLE_EQ(outer.bottom, inner.bottom - 50);
     // names with PostScript delimiters are escaped
     std::vector<EpsPath> paths = Fixture();
     paths[1].stroke.spotName = "Cut (a)\\b";

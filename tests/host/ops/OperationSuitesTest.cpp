@@ -659,16 +659,17 @@ TEST_F(Operations, EpsOfTheDocumentLeavesOutHiddenAndNonPrintingLayers) {
     std::ifstream in(file, std::ios::binary);
     std::string eps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
-    EXPECT_NE(eps.find("%%BoundingBox: 89 89 211 211"), std::string::npos);
+    EXPECT_NE(eps.find("%%BoundingBox: 0 89 211 600"), std::string::npos) << eps.substr(0, 400);
     EXPECT_NE(eps.find("%%DocumentCustomColors: (CutContour)"), std::string::npos);
-    EXPECT_EQ(eps.find("500 moveto"), std::string::npos) << "no art of the hidden or non-printing layers";
+    EXPECT_EQ(eps.find("500 500 moveto"), std::string::npos) << "no art of the hidden layer";
+    EXPECT_NE(eps.find("0 500 moveto"), std::string::npos) << "a visible layer is written though it does not print";
     std::string gs = RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + file + "' 2>&1");
     double box[4] = {0, 0, 0, 0};
     size_t hi = gs.find("%%HiResBoundingBox:");
     ASSERT_NE(hi, std::string::npos) << gs;
     sscanf(gs.c_str() + hi, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]);
-    EXPECT_NEAR(box[0], 89, 0.6);
-    EXPECT_NEAR(box[3], 211, 0.6);
+    EXPECT_NEAR(box[0], 0, 0.6);
+    EXPECT_NEAR(box[3], 600, 0.6);
 
     // the binary form with a preview, CRLF line ends
     HostSetEpsWriterOptions(HostEpsLineEnd::CrLf, HostEpsHeader::BinaryWithPreview);
@@ -724,6 +725,11 @@ TEST_F(Operations, EveryKindFixtureAsEpsAndInAPort) {
     Document* fixture = nullptr;
     std::string error;
     ASSERT_EQ(OpenSvgDocument(std::string(source) + "/testing/documents/every-kind.svg", &fixture, &error), kNoErr) << error;
+    // a visible layer is written even when it does not print; hide the grey background sheet so that
+    // the pixel checks below see the page
+    for (size_t i = 0; i < fixture->LayerCount(); ++i)
+        if (fixture->LayerAt(fixture->NthLayer(i))->title == "Background") fixture->TouchLayer(fixture->NthLayer(i)).visible = false;
+    fixture->EndCommand();
     size_t pending = fixture->PendingChanges();
     std::string file = folder + "/every-kind.eps";
     ASSERT_EQ(HostWriteDocumentFormat(file.c_str(), kAIEPSFileFormatName), kNoErr);
@@ -740,7 +746,7 @@ TEST_F(Operations, EveryKindFixtureAsEpsAndInAPort) {
     ASSERT_NE(at, std::string::npos) << gs;
     sscanf(gs.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &rendered[0], &rendered[1], &rendered[2], &rendered[3]);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(rendered[i], own[i], 0.75) << "side " << i;
-    EXPECT_GT(own[0], 6) << "neither the hidden cut layer (x 5) nor the non-printing background (x 0) is printed";
+    EXPECT_GT(own[0], 6) << "neither the hidden cut layer (x 5) nor the hidden background (x 0) is printed";
     EXPECT_NE(eps.find("(CutContour)"), std::string::npos) << "the box's stroke is a CutContour separation";
 
     int rgb[3];

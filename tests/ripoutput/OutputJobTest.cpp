@@ -1,0 +1,252 @@
+// The output on real documents: the cut and print files for a print-and-cut job, print-only and
+// cut-only jobs against golden files with a fixed clock, Ghostscript rendering each one, and the
+// document byte for byte as before after output, cancel and error.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "AIDocument.h"
+#include "AILayer.h"
+#include "ArtworkFixture.h"
+#include "ChromadeckOutput.h"
+#include "ErrorCodes.h"
+#include "Globals.h"
+#include "HostSuites.h"
+#include "JobFiles.h"
+#include "RipOutputState.h"
+#include "Separation.h"
+#include "WallClock.h"
+#include "document/DocumentSuites.h"
+
+namespace {
+
+std::string Read(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+// Renders the file cropped to its box at 72 dpi; the RGB of one pixel counted from the lower left.
+bool Pixel(const std::string& file, int x, int y, int rgb[3]) {
+    std::string ppm = file + ".ppm";
+    RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -r72 -sDEVICE=ppmraw -sOutputFile='" + ppm + "' '" + file + "' 2>&1");
+    std::string data = Read(ppm);
+    std::remove(ppm.c_str());
+    // the header: magic, width, height, maximum, each perhaps after comment lines
+    size_t pos = 0;
+    int fields[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+        while (pos < data.size() && (isspace((unsigned char)data[pos]) || data[pos] == '#')) {
+            if (data[pos] == '#') pos = data.find('\n', pos);
+            if (pos == std::string::npos) return false;
+            ++pos;
+        }
+        if (k == 0) {
+            if (data.compare(pos, 2, "P6") != 0) return false;
+            pos += 2;
+            continue;
+        }
+        fields[k] = std::atoi(data.c_str() + pos);
+        while (pos < data.size() && isdigit((unsigned char)data[pos])) ++pos;
+    }
+    int w = fields[1], h = fields[2];
+    size_t at = pos + 1 + ((size_t)(h - 1 - y) * w + x) * 3;
+    if (x < 0 || y < 0 || x >= w || y >= h || at + 2 >= data.size()) return false;
+    for (int i = 0; i < 3; ++i) rgb[i] = (unsigned char)data[at + i];
+    return true;
+}
+
+std::string Dump(const std::string& s) {
+    std::string out;
+    for (char c : s) out += c == '\r' ? std::string("<CR>\n") : std::string(1, c);
+    return out;
+}
+
+WallClockTime FixedClock() { return WallClockTime{2026, 3, 5, 14, 7, 9, 42}; }
+
+struct OutputJob : ArtworkTest {
+    void SetUp() override {
+        ArtworkTest::SetUp();
+        char tmpl[] = "/tmp/velosta-hot-XXXXXX";
+        hot = mkdtemp(tmpl);
+        std::snprintf(g->cqOutputPath, sizeof g->cqOutputPath, "%s", hot.c_str());
+        std::snprintf(g->plotter, sizeof g->plotter, "<kPXR1Series>");
+        gCQOutput = CQOutputState{};
+        PlatformSetWallClockSource(FixedClock);
+    }
+    void TearDown() override {
+        PlatformSetWallClockSource(nullptr);
+        std::system(("rm -rf '" + hot + "'").c_str());
+        ArtworkTest::TearDown();
+    }
+    std::set<std::string> HotFiles() const {
+        std::set<std::string> out;
+        DIR* d = opendir(hot.c_str());
+        while (dirent* e = d ? readdir(d) : nullptr)
+            if (e->d_name[0] != '.') out.insert(e->d_name);
+            else if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.insert(e->d_name);
+        if (d) closedir(d);
+        return out;
+    }
+    // The command as the menu runs it, with the dialog's choices made by adjust and its output button
+    // pressed when press is set.
+    int32_t Output(const std::function<void()>& adjust, bool press) {
+        hostdoc::BeginHostCommand("Velosta Chromadeck Output");
+        CQOutputRun run;
+        int32_t err = BeginChromadeckOutput(&run);
+        if (!err) err = MakeLayerList(nullptr);
+        if (!err) {
+            adjust();
+            if (press) err = OutputEPS(nullptr);
+        }
+        EndChromadeckOutput(&run, err);
+        hostdoc::EndHostCommand();
+        return err;
+    }
+    CQOutputLayerParam* Record(const char* title) {
+        for (CQOutputLayerParam& p : gCQOutput.layerParams)
+            if (std::strcmp(CQTitleText(p), title) == 0) return &p;
+        ADD_FAILURE() << "no record " << title;
+        static CQOutputLayerParam none{};
+        return &none;
+    }
+    std::string hot;
+};
+
+}  // namespace
+
+// A print-and-cut job: the cut file holds the cut layer's paths in its cut colour and the print file
+// the printed art with the CutContour outline on its own layer; the locked CutContour fill is in
+// neither; the document is byte for byte as before.
+TEST_F(OutputJob, PrintAndCutFilesAndTheDocumentAsBefore) {
+    Open("rip-job.svg");
+    std::string before = SavedSvg();
+    // the cut-contour layer goes into both files
+    int32_t err = Output([&] { Record("CutContour")->print = true; }, true);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(SavedSvg(), before);
+    ASSERT_EQ(HotFiles(), (std::set<std::string>{"KVD_CU_01_0305140709042.tlvcps", "KVD_PR_01_0305140709042.tlvpps"}));
+    std::string cut = Read(hot + "/KVD_CU_01_0305140709042.tlvcps");
+    std::string print = Read(hot + "/KVD_PR_01_0305140709042.tlvpps");
+    const std::string golden = std::string(VELOSTA_ARTWORK_SOURCE_DIR) + "/tests/ripoutput/golden/";
+    if (std::getenv("VELOSTA_WRITE_GOLDEN")) {
+        std::ofstream(golden + "both.tlvcps", std::ios::binary) << cut;
+        std::ofstream(golden + "both.tlvpps", std::ios::binary) << print;
+    }
+    EXPECT_EQ(Dump(cut), Dump(Read(golden + "both.tlvcps")));
+    EXPECT_EQ(Dump(print), Dump(Read(golden + "both.tlvpps")));
+    EXPECT_NE(cut.find("%TolvarCutCondition: KVD_CD_1 [DF] -1 -1 -1.000000\r"), std::string::npos);
+    EXPECT_NE(cut.find("%%Title: rip-job.svg\r"), std::string::npos);
+    int rgb[3];
+    // the print file: the blue label prints, the locked CutContour fill does not
+    ASSERT_TRUE(Pixel(hot + "/KVD_PR_01_0305140709042.tlvpps", 40, 40, rgb)) << "Ghostscript renders the print file";
+    EXPECT_LT(rgb[0], 80);
+    EXPECT_GT(rgb[2], 150);
+    for (const std::string& file : {hot + "/KVD_PR_01_0305140709042.tlvpps", hot + "/KVD_CU_01_0305140709042.tlvcps"}) {
+        std::string gs = RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + file + "' 2>&1");
+        EXPECT_NE(gs.find("%%HiResBoundingBox:"), std::string::npos) << file << gs;
+        EXPECT_EQ(gs.find("Error"), std::string::npos) << gs;
+    }
+    EXPECT_EQ(print.find("(KVD_CD_"), std::string::npos);
+    EXPECT_NE(print.find("(CutContour)"), std::string::npos) << "the RIP finds the cut path in the print file";
+}
+
+// Only print layers, only cut layers: one file each, with the second pair of names.
+TEST_F(OutputJob, PrintOnlyAndCutOnlyJobs) {
+    Open("rip-job.svg");
+    std::string before = SavedSvg();
+    auto none = [&](bool CQOutputLayerParam::*flag) {
+        for (CQOutputLayerParam& p : gCQOutput.layerParams) p.*flag = false;
+    };
+    ASSERT_EQ(Output([&] { none(&CQOutputLayerParam::cut); }, true), 0);
+    ASSERT_EQ(HotFiles(), (std::set<std::string>{"KVD_PR_02_0305140709042.tlvpps"}));
+    std::string print = Read(hot + "/KVD_PR_02_0305140709042.tlvpps");
+    ASSERT_EQ(Output([&] { none(&CQOutputLayerParam::print); }, true), 0);
+    ASSERT_EQ(HotFiles(), (std::set<std::string>{"KVD_PR_02_0305140709042.tlvpps", "KVD_CU_02_0305140709042.tlvcps"}));
+    std::string cut = Read(hot + "/KVD_CU_02_0305140709042.tlvcps");
+    EXPECT_EQ(SavedSvg(), before);
+    const std::string golden = std::string(VELOSTA_ARTWORK_SOURCE_DIR) + "/tests/ripoutput/golden/";
+    if (std::getenv("VELOSTA_WRITE_GOLDEN")) {
+        std::ofstream(golden + "print-only.tlvpps", std::ios::binary) << print;
+        std::ofstream(golden + "cut-only.tlvcps", std::ios::binary) << cut;
+    }
+    EXPECT_EQ(Dump(print), Dump(Read(golden + "print-only.tlvpps")));
+    EXPECT_EQ(Dump(cut), Dump(Read(golden + "cut-only.tlvcps")));
+    EXPECT_NE(print.find("%TolvarWaitTimer:"), std::string::npos);
+    EXPECT_EQ(print.find("%TolvarCutCondition"), std::string::npos);
+    EXPECT_EQ(cut.find("%TolvarWaitTimer"), std::string::npos);
+    for (const std::string& file : {hot + "/KVD_PR_02_0305140709042.tlvpps", hot + "/KVD_CU_02_0305140709042.tlvcps"}) {
+        std::string gs = RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + file + "' 2>&1");
+        EXPECT_NE(gs.find("%%HiResBoundingBox:"), std::string::npos) << file << gs;
+    }
+}
+
+// Cancel, a refused model, a missing hot folder and a failing write leave the document as it was and
+// no job file behind.
+TEST_F(OutputJob, CancelAndErrorsLeaveNothing) {
+    Open("rip-job.svg");
+    std::string before = SavedSvg();
+    EXPECT_EQ(Output([&] {}, false), 0);
+    EXPECT_EQ(SavedSvg(), before);
+    g->cqOutputPath[0] = '\0';
+    EXPECT_EQ(Output([&] {}, true), kHotFolderNotFoundErr);
+    EXPECT_EQ(SavedSvg(), before);
+    std::snprintf(g->cqOutputPath, sizeof g->cqOutputPath, "%s/gone", hot.c_str());
+    EXPECT_EQ(Output([&] {}, true), kHotFolderNotFoundErr);
+    std::snprintf(g->cqOutputPath, sizeof g->cqOutputPath, "%s", hot.c_str());
+    std::snprintf(g->plotter, sizeof g->plotter, "<kRZLQSeries>");
+    EXPECT_EQ(Output([&] {}, true), kFunctionNotSupportErr);
+    EXPECT_EQ(SavedSvg(), before);
+    EXPECT_TRUE(HotFiles().empty());
+}
+
+// Marks on the cut-only layer while both files are made; five marks; both refused.
+TEST_F(OutputJob, SeparationRecordsAndBounds) {
+    Open("rip-job.svg");
+    hostdoc::BeginHostCommand("Velosta Chromadeck Output");
+    CQOutputRun run;
+    ASSERT_EQ(BeginChromadeckOutput(&run), 0);
+    ASSERT_EQ(MakeLayerList(nullptr), 0);
+    ASSERT_EQ(gCQOutput.layerParams.size(), 3u) << "CutContour, Print and Cut; the hidden layer is gone";
+    EXPECT_STREQ(CQTitleText(gCQOutput.layerParams[0]), "CutContour");
+    EXPECT_FALSE(gCQOutput.layerParams[0].print);
+    EXPECT_TRUE(gCQOutput.layerParams[0].cut);
+    CQOutputLayerParam* print = Record("Print");
+    CQOutputLayerParam* cut = Record("Cut");
+    EXPECT_TRUE(print->print);
+    EXPECT_FALSE(print->cut);
+    EXPECT_EQ(print->cutLayer, nullptr);
+    EXPECT_TRUE(cut->cut);
+    ASSERT_NE(cut->cutLayer, nullptr);
+    // the cut circle r 27 at (150, 45) in a 200 pt high page: y up, grown by 0.5 mm
+    EXPECT_NEAR(cut->cutBounds.left, 123 - 1.4173229, 0.01);
+    EXPECT_NEAR(cut->cutBounds.right, 177 + 1.4173229, 0.01);
+    EXPECT_NEAR(cut->cutBounds.top, 200 - 18 + 1.4173229, 0.01);
+    AIRealRect all;
+    GetMaxBounds(&all);
+    EXPECT_NEAR(all.left, print->printBounds.left, 1e-4);
+    EXPECT_NEAR(all.right, cut->cutBounds.right, 1e-4);
+    EndChromadeckOutput(&run, 0);
+    hostdoc::EndHostCommand();
+}
