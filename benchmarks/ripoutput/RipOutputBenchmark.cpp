@@ -20,8 +20,6 @@
 #include "ToolServices.h"
 #include "document/DocumentModel.h"
 #include "document/DocumentSuites.h"
-#include "document/DocumentModel.h"
-#include "document/DocumentSuites.h"
 
 namespace {
 

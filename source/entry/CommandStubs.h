@@ -8,9 +8,6 @@
 #include "FrameHooks.h"
 #include "SettingDialog.h"
 
-// Print-and-cut output
-void ChromadeckOutput();
-
 // Frame commands of later work: about box, online information
 void goAbout(SPInterfaceMessage* message);
 int32_t CallOnlineInfo(int32_t mode);

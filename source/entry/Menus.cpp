@@ -9,6 +9,7 @@
 #include "AIPanel.h"
 #include "AITool.h"
 #include "ArtPreparation.h"
+#include "ChromadeckOutput.h"
 #include "CommandStubs.h"
 #include "PlotDialog.h"
 #include "CutLayer.h"

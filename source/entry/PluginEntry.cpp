@@ -18,6 +18,10 @@
 #include "LayoutSize.h"
 #include "Language.h"
 #include "MediaFiles.h"
+#include "OptionDialogs.h"
+#include "OutputDialog.h"
+#include "SharedItemProcs.h"
+#include "ToolDialog.h"
 #include "Menus.h"
 #include "Memory.h"
 #include "OSVersion.h"
@@ -70,6 +74,16 @@ void InstallFrameHooks() {
     InstallDialogLayerHooks();
     InstallToolServices();
     InstallDialogServices();
+    InstallOutputDialogServices();
+}
+
+// The print-and-cut output dialog opens the option and tool dialogs and draws its tabs as the plotting
+// dialogs do.
+void InstallOutputDialogServices() {
+    gCQOutputDialogServices.drawTabImage = DrawTabImage;
+    gCQOutputDialogServices.autoCutSetupInit = AutoCutSetupDlgInitProc;
+    gCQOutputDialogServices.clampPressSetupInit = ClampPressSetupDlgInitProc;
+    gCQOutputDialogServices.toolSetupInit = ToolDlgInitProc;
 }
 
 int16_t GetOSEnvironment() {

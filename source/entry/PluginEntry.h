@@ -22,5 +22,6 @@ void unloadPluginSuiteFunctions(SPAccessMessage* message);
 
 // Fills the hooks through which the lower layers reach the dialogs, the launcher and the dialog layer.
 void InstallFrameHooks();
+void InstallOutputDialogServices();
 // Opens the settings dialog modally on a tab set (kSettingTabAll, kSettingTabCommunication).
 void OpenSettingsDialog(intptr_t tabs);

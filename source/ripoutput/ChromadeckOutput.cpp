@@ -10,6 +10,7 @@
 #include "Globals.h"
 #include "HostSuites.h"
 #include "JobFiles.h"
+#include "OutputDialog.h"
 #include "Predicates.h"
 #include "RipOutputState.h"
 #include "Selection.h"
@@ -75,4 +76,17 @@ void EndChromadeckOutput(CQOutputRun* run, int32_t error) {
     }
     if (run->selection) DisposeArtSet(&run->selection);
     gCQOutput.saveCurrentLayer = nullptr;
+}
+
+void ChromadeckOutput() {
+    CQOutputRun run;
+    int32_t error = BeginChromadeckOutput(&run);
+    if (error == 0) {
+        // the dialog shows its own errors; its result tells nothing the command needs
+        sADMDialog->Modal(g->pluginRef, kCQOutputDialogName, kCQOutputDialogHostID, kADMModalDialogStyle,
+                          CQOutputDlgInitProc, nullptr);
+    } else if (error != kUserCanceledErr) {
+        ErrorAlert(error);
+    }
+    EndChromadeckOutput(&run, error);
 }

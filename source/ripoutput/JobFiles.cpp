@@ -25,8 +25,8 @@
 CQOutputState gCQOutput;
 
 void CQSetTitle(CQOutputLayerParam& p, const char* text) {
-    size_t n = std::strlen(text);
-    if (n > 100) n = 100;
+    // at most 100 bytes, cut on a character boundary of the running language's encoding
+    const size_t n = EightBitPrefixLength(text, 100);
     p.title[0] = (unsigned char)n;
     std::memcpy(p.title + 1, text, n);
     p.title[1 + n] = '\0';

@@ -163,6 +163,7 @@ TEST_F(OutputJob, PrintAndCutFilesAndTheDocumentAsBefore) {
     ASSERT_TRUE(Pixel(hot + "/KVD_PR_01_0305140709042.tlvpps", 40, 40, rgb)) << "Ghostscript renders the print file";
     EXPECT_LT(rgb[0], 80);
     EXPECT_GT(rgb[2], 150);
+    EXPECT_EQ(print.find("200 180 moveto"), std::string::npos) << "the locked CutContour square is not printed";
     for (const std::string& file : {hot + "/KVD_PR_01_0305140709042.tlvpps", hot + "/KVD_CU_01_0305140709042.tlvcps"}) {
         std::string gs = RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + file + "' 2>&1");
         EXPECT_NE(gs.find("%%HiResBoundingBox:"), std::string::npos) << file << gs;
