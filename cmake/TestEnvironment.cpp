@@ -1,11 +1,81 @@
 // Gives every test the source and build folders in its environment, unless the caller set them already.
+// A test that compares what the screen shows runs on a display of its own (VELOSTA_PRIVATE_DISPLAY=1):
+// tests run in parallel on one shared display, where another test's dialog may open on top of the window
+// being read.
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+// Starts a virtual X server on a free display and makes it this process's display; the server ends with
+// the process. On any failure the shared display stays (the test then reports what it reads).
+class PrivateDisplay {
+public:
+    void Start() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        const pid_t child = fork();
+        if (child < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            return;
+        }
+        if (child == 0) {
+            // The server writes the display number it chose to this descriptor.
+            const int out = dup(fds[1]);
+            const std::string fd = std::to_string(out);
+            const int devnull = open("/dev/null", O_RDWR);
+            if (devnull >= 0) {
+                dup2(devnull, 1);
+                dup2(devnull, 2);
+            }
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   "-noreset", (char*)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        while (poll(&wait, 1, 20000) > 0) {
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            kill(child, SIGTERM);
+            waitpid(child, nullptr, 0);
+            return;
+        }
+        server = child;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+    ~PrivateDisplay() {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t server = -1;
+};
+
 struct TestEnvironment {
     TestEnvironment() {
         setenv("VELOSTA_SOURCE_DIR", VELOSTA_TEST_SOURCE_DIR, 0);
         setenv("VELOSTA_BUILD_DIR", VELOSTA_TEST_BUILD_DIR, 0);
+        const char* own = std::getenv("VELOSTA_PRIVATE_DISPLAY");
+        if (own != nullptr && std::string(own) == "1") display.Start();
     }
+    PrivateDisplay display;
 } sTestEnvironment;
+
 }  // namespace

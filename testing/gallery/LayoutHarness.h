@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ADMTypes.h"
+#include "ScreenGrab.h"   // GrabScreenPixels
 
 class wxImage;
 class wxWindow;
@@ -26,9 +27,6 @@ void HarnessProcessEvents();
 // Processes what is pending without waiting (for timings).
 void HarnessFlushEvents();
 
-// What the display shows of a window's client area, read back from the screen; false when nothing could be
-// read (a window that is not shown).
-bool GrabScreenPixels(wxWindow* window, wxImage* pixels);
 
 // Saves what the dialog shows as a PNG (and gives its pixels when asked); false when nothing could be read back.
 bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path, wxImage* pixels = nullptr);

@@ -1,8 +1,6 @@
 // The window gallery: vhost's window with the real plug-in on a small document, saved as screenshots into
 // the folder given: the document with a selection, and the start-point tool's marks after a click has
 // moved the start of the closed path and reversed the open one.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include "AIMessages.h"
 #include "Host.h"
 #include "HostServices.h"
+#include "ScreenGrab.h"
 #include "VhostDialogScript.h"
 #include "VhostWindow.h"
 #include "document/DocumentModel.h"
@@ -35,23 +34,8 @@ bool Save(wxWindow* window, const std::string& path) {
     window->Refresh();
     window->Update();
     RunLoopFor(600);
-    const wxSize size = window->GetClientSize();
-    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    XImage* shot = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, size.x, size.y, AllPlanes, ZPixmap);
-    bool saved = false;
-    if (shot) {
-        wxImage image(size.x, size.y);
-        for (int y = 0; y < size.y; ++y)
-            for (int x = 0; x < size.x; ++x) {
-                unsigned long p = XGetPixel(shot, x, y);
-                image.SetRGB(x, y, (p & shot->red_mask) >> 16, (p & shot->green_mask) >> 8, p & shot->blue_mask);
-            }
-        XDestroyImage(shot);
-        saved = image.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
-    }
-    XCloseDisplay(display);
+    wxImage image;
+    const bool saved = GrabScreenPixels(window, &image) && image.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
     if (saved) std::printf("%s\n", path.c_str());
     return saved;
 }

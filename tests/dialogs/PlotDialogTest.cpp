@@ -147,10 +147,9 @@ TEST_F(PlotDialog, OpensWithTheSheetAndTheArtAndEndStoresItsKeys) {
         sADMItem->GetText(PlotItemRef(kPlotZoomText), text, sizeof text);
         zoom = text;
         // A busy display shows the white sheet before the art: the grab is taken again until the art shows.
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            SaveDialogScreenshot(dialog, ::testing::TempDir() + "plot-dialog.png", &shot);
-            if (shot.IsOk() && PreviewCounts(shot).second > 20) break;
-        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        do SaveDialogScreenshot(dialog, ::testing::TempDir() + "plot-dialog.png", &shot);
+        while (!(shot.IsOk() && PreviewCounts(shot).second > 20) && std::chrono::steady_clock::now() < until);
     });
     script.Click(kPlotEndButton);
     const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000);

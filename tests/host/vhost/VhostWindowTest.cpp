@@ -3,8 +3,6 @@
 // nothing queued is a real one.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +26,7 @@
 #include "AIUser.h"
 #include "Host.h"
 #include "HostServices.h"
+#include "ScreenGrab.h"
 #include "VhostDialogScript.h"
 #include "VhostWindow.h"
 #include "document/DocumentModel.h"
@@ -75,26 +74,11 @@ struct Shot {
 
 Shot GrabShot(wxWindow* window) {
     Shot shot;
-    const wxSize size = window->GetClientSize();
-    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return shot;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, size.x, size.y, AllPlanes, ZPixmap);
-    if (image) {
-        shot.width = size.x;
-        shot.height = size.y;
-        shot.rgb.resize((size_t)size.x * size.y * 3);
-        for (int y = 0; y < size.y; ++y)
-            for (int x = 0; x < size.x; ++x) {
-                unsigned long p = XGetPixel(image, x, y);
-                unsigned char* o = &shot.rgb[((size_t)y * size.x + x) * 3];
-                o[0] = (unsigned char)((p & image->red_mask) >> 16);
-                o[1] = (unsigned char)((p & image->green_mask) >> 8);
-                o[2] = (unsigned char)(p & image->blue_mask);
-            }
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
+    wxImage image;
+    if (!GrabScreenPixels(window, &image)) return shot;
+    shot.width = image.GetWidth();
+    shot.height = image.GetHeight();
+    shot.rgb.assign(image.GetData(), image.GetData() + (size_t)shot.width * shot.height * 3);
     return shot;
 }
 
