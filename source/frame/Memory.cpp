@@ -1,4 +1,5 @@
 // Host memory blocks for growing record arrays, host handles, and small string utilities.
+#include <algorithm>
 #include <cstring>
 
 #include "AIBlock.h"
@@ -44,6 +45,21 @@ int32_t SetMemory(const void* record, void** array, int32_t recordSize, int32_t 
             }
         }
         memcpy((char*)*array + (size_t)index * (size_t)recordSize, record, (size_t)recordSize);
+    });
+}
+
+int32_t GrowRecordsAhead(void** array, int32_t recordSize, int32_t index) {
+    if (recordSize <= 0 || index < 0 || array == nullptr) return kUnknownErr;
+    if (*array == nullptr || sAIBlock == nullptr) return 0;   // SetMemory makes the first block
+    return WithExceptionFrame([&] {
+        size_t blockSize = 0;
+        Exception(sAIBlock->GetBlockSize(*array, &blockSize));
+        const size_t needed = ((size_t)index + 1) * (size_t)recordSize;
+        if (needed < blockSize) return;
+        const size_t step = std::max(blockSize / 2, (size_t)kGrowRecords * (size_t)recordSize);
+        void* grown = nullptr;
+        Exception(sAIBlock->ReallocateBlock(*array, std::max(blockSize, needed) + step, &grown));
+        *array = grown;
     });
 }
 

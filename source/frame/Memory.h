@@ -11,6 +11,15 @@ int32_t SetMemory(const T* record, T** array, int32_t index) {
     return SetMemory(record, reinterpret_cast<void**>(array), (int32_t)sizeof(T), index);
 }
 
+// For arrays that grow to many thousands of records: when element index would fill or pass the block,
+// grows it by half its size first (at least five records), so that SetMemory then finds room instead of
+// copying the whole array every five records. Returns the host's code.
+int32_t GrowRecordsAhead(void** array, int32_t recordSize, int32_t index);
+template <class T>
+int32_t GrowRecordsAhead(T** array, int32_t index) {
+    return GrowRecordsAhead(reinterpret_cast<void**>(array), (int32_t)sizeof(T), index);
+}
+
 void* MyNewPtr(size_t size);          // a new host block, null when the host cannot allocate
 int32_t MyDisposePtr(void* block);    // null is ignored
 int32_t MyDisposeHandle(void* handle);

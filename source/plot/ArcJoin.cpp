@@ -1,4 +1,5 @@
 // Rewrites the spool's arc records into the arc commands of the current language before the replay.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +41,32 @@ static void WriteArc(FILE* stream, int16_t column, const ArcRecord& arc) {
     WriteAll(stream, text, std::strlen(text));
 }
 
+// Reads an arc record: the direction and eight numbers, as sscanf reads the record's form. The spool's
+// own records are read without scanf (one per arc of every path); anything unusual in one is left to
+// sscanf, so that what is read is the same.
+static bool ReadArcRecord(const char* text, const char* end, const char* form, int* direction, double v[8]) {
+    const char* t = text + 4;   // after "ZCAA"
+    int d = 0;
+    std::from_chars_result r = std::from_chars(t, end, d);
+    bool plain = r.ec == std::errc();
+    t = r.ptr;
+    for (int k = 0; plain && k < 8; ++k) {
+        plain = t < end && *t == ',';
+        if (!plain) break;
+        r = std::from_chars(t + 1, end, v[k], std::chars_format::fixed);
+        plain = r.ec == std::errc();
+        t = r.ptr;
+    }
+    if (plain) {
+        *direction = d;
+        return true;
+    }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    return std::sscanf(text, form, direction, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]) == 9;
+#pragma GCC diagnostic pop
+}
+
 int32_t JoinArcCommand() {
     NumericLocaleC numeric;
     FILE* stream = nullptr;
@@ -62,8 +89,7 @@ int32_t JoinArcCommand() {
             ArcRecord parsed{};
             double v[8];
             bool isArc = std::strncmp(command, "ZCAA", 4) == 0 &&
-                         std::sscanf(command, recordFormat, &parsed.direction, &v[0], &v[1], &v[2], &v[3], &v[4],
-                                     &v[5], &v[6], &v[7]) == 9;
+                         ReadArcRecord(command, command + next.length, recordFormat, &parsed.direction, v);
             if (pending) WriteArc(stream, column, arc);
             pending = false;
             if (isArc) {

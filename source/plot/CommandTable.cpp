@@ -15,6 +15,7 @@
 // Row 37 is the arc record that only the spool holds, rewritten into an arc before the replay.
 #include "CommandTable.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -97,17 +98,63 @@ int16_t GetCommandIndex() { return IsTPL1c() ? 1 : 0; }
 
 const char* CommandTbl(int16_t row) { return commandTbl[row][GetCommandIndex()]; }
 
+namespace {
+
+// The table's rows hold only "%d", "%hd", "%f", "%lf" and "%.Nf": those are written here with
+// to_chars, which gives printf's digits exactly (correctly rounded, the same "nan", "inf" and "-0.00")
+// at a fraction of its cost; plot data writes one for every point of every path. Returns -1 when the
+// text does not fit and -2 for a form that holds anything else, which then goes to the C library.
+long FormatTableForm(char* out, size_t size, const char* format, va_list args) {
+    if (size == 0) return -1;
+    char* o = out;
+    char* const last = out + size - 1;   // room for the zero
+    for (const char* f = format; *f != '\0';) {
+        if (*f != '%') {
+            if (o >= last) return -1;
+            *o++ = *f++;
+            continue;
+        }
+        ++f;
+        std::to_chars_result r{};
+        if (f[0] == 'd') {
+            r = std::to_chars(o, last, va_arg(args, int));
+            f += 1;
+        } else if (f[0] == 'h' && f[1] == 'd') {
+            r = std::to_chars(o, last, (int)(short)va_arg(args, int));
+            f += 2;
+        } else if (f[0] == 'f' || (f[0] == 'l' && f[1] == 'f')) {
+            r = std::to_chars(o, last, va_arg(args, double), std::chars_format::fixed, 6);
+            f += f[0] == 'f' ? 1 : 2;
+        } else if (f[0] == '.' && f[1] >= '0' && f[1] <= '9' && f[2] == 'f') {
+            r = std::to_chars(o, last, va_arg(args, double), std::chars_format::fixed, f[1] - '0');
+            f += 3;
+        } else {
+            return -2;
+        }
+        if (r.ec != std::errc()) return -1;
+        o = r.ptr;
+    }
+    *o = '\0';
+    return o - out;
+}
+
+}  // namespace
+
 long FormatCommand(char* out, size_t size, const char* format, ...) {
     va_list args;
     va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    long n = FormatTableForm(out, size, format, copy);
+    va_end(copy);
+    if (n == -2) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    int n = std::vsnprintf(out, size, format, args);
+        const int printed = std::vsnprintf(out, size, format, args);
 #pragma GCC diagnostic pop
-    va_end(args);
-    if (n < 0 || (size_t)n >= size) {
-        if (size > 0) out[0] = '\0';
-        return -1;
+        n = printed < 0 || (size_t)printed >= size ? -1 : printed;
     }
+    va_end(args);
+    if (n < 0 && size > 0) out[0] = '\0';
     return n;
 }

@@ -135,20 +135,24 @@ int32_t MakePlotDataDetail(AIArtHandle piece, const AIRealMatrix* matrix, int64_
     AIArtHandle duplicate = nullptr;
     int32_t err = WithExceptionFrame([&] {
         bool penUp = true;
-        Exception(sAIArt->DuplicateArt(piece, kPlaceBelow, piece, &duplicate));
-        const bool closed = IsClosed(duplicate);
+        // Only a lead-in or micro joints change the piece: a duplicate takes them, and the piece itself
+        // is read as it is otherwise (a copy per path and repeat would only cost memory).
+        const bool changed = IsClosed(piece) && (IsOffsetJointLength() || IsMicroJoint());
+        if (changed) Exception(sAIArt->DuplicateArt(piece, kPlaceBelow, piece, &duplicate));
+        const AIArtHandle work = changed ? duplicate : piece;
+        const bool closed = IsClosed(work);
         const bool upcut = IsUpcut(name, repeat);
 
         int16_t moveRow = kCmdPenUpMove;
         if (continuous && repeat > 0) {
-            std::vector<AIPathSegment> s = Segments(duplicate);
+            std::vector<AIPathSegment> s = Segments(work);
             if (!s.empty() && s[0].p.h == lastEnd->h && s[0].p.v == lastEnd->v && upcut == IsUpcut(name, repeat - 1))
                 moveRow = kCmdPenDownMove;
         }
-        if (IsOffsetJointLength() && closed) Exception(InsertMillingStartPosition(duplicate, matrix));
-        if (IsMicroJoint() && closed) Exception(InsertMicroJointSegment(duplicate, matrix));
+        if (IsOffsetJointLength() && closed) Exception(InsertMillingStartPosition(work, matrix));
+        if (IsMicroJoint() && closed) Exception(InsertMicroJointSegment(work, matrix));
 
-        std::vector<AIPathSegment> s = Segments(duplicate);
+        std::vector<AIPathSegment> s = Segments(work);
         const int16_t n = (int16_t)s.size();
         if (n > 0) {
             const bool backwards = closed && !upcut;
@@ -170,7 +174,7 @@ int32_t MakePlotDataDetail(AIArtHandle piece, const AIRealMatrix* matrix, int64_
                 at = to;
             }
         }
-        if (IsMicroJoint() && closed) Exception(CreateMicroJointPath(name, repeat, duplicate, matrix, !upcut, index));
+        if (IsMicroJoint() && closed) Exception(CreateMicroJointPath(name, repeat, work, matrix, !upcut, index));
     });
     if (duplicate != nullptr) {
         int32_t disposed = sAIArt->DisposeArt(duplicate);

@@ -384,6 +384,7 @@ int32_t StoreSortList(AIArtHandle group, const char* cutConditionName, const AIR
             Exception(sAIPath->GetPathLength(art, &length, kLengthFlatness));
             entry.length = length;
             if (sNumberOfPath >= INT32_MAX) Exception(kSysMemFullErr);
+            Exception(GrowRecordsAhead(&sSortData, (int32_t)sNumberOfPath));
             Exception(SetMemory(&entry, &sSortData, (int32_t)sNumberOfPath));
             ++sNumberOfPath;
         }

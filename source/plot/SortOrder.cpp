@@ -11,6 +11,14 @@
 namespace {
 
 constexpr int32_t kLeafSize = 8;
+
+// The squared distance in double precision; its root, rounded to single precision, is the distance the
+// plot order compares.
+inline double SquaredDistance(const AIRealPoint& from, const AIRealPoint& start) {
+    const double dx = (double)start.h - (double)from.h;
+    const double dy = (double)start.v - (double)from.v;
+    return dx * dx + dy * dy;
+}
 constexpr int64_t kNoPosition = std::numeric_limits<int64_t>::max();
 
 // A static k-d tree over the entries of one run. Entries keep a position in the list that changes as the
@@ -391,21 +399,26 @@ bool NearestRun(const std::vector<SortKey>& keys, std::vector<int64_t>& order, i
     std::vector<int64_t> ids(order.begin() + begin, order.begin() + end);
     std::vector<AIRealPoint> starts(n);
     for (size_t k = 0; k < n; ++k) starts[k] = keys[(size_t)ids[k]].start;
-    std::vector<float> distance(n);
+    std::vector<double> squared(n);
     for (size_t i = 0; i < n; ++i) {
         const int64_t position = begin + (int64_t)i;
         if (position >= reported && position < (int64_t)order.size() - 1 && !step(position, steps)) {
             std::copy(ids.begin() + (std::ptrdiff_t)i, ids.end(), order.begin() + position);
             return false;
         }
-        for (size_t j = i; j < n; ++j) distance[j] = StartDistance(from, starts[j]);
+        for (size_t j = i; j < n; ++j) squared[j] = SquaredDistance(from, starts[j]);
         // The entry at i is exchanged with every later one that starts strictly nearer than the entry
-        // it holds then.
+        // it holds then. The distances compare in single precision; a start whose squared distance is
+        // not smaller cannot be nearer there either, so only the others need the root.
+        float current = (float)std::sqrt(squared[i]);
         for (size_t j = i + 1; j < n; ++j) {
-            if (distance[i] > distance[j]) {
-                std::swap(distance[i], distance[j]);
+            if (!(squared[j] < squared[i])) continue;
+            const float d = (float)std::sqrt(squared[j]);
+            if (current > d) {
+                std::swap(squared[i], squared[j]);
                 std::swap(starts[i], starts[j]);
                 std::swap(ids[i], ids[j]);
+                current = d;
             }
         }
         order[(size_t)position] = ids[i];
@@ -417,9 +430,7 @@ bool NearestRun(const std::vector<SortKey>& keys, std::vector<int64_t>& order, i
 }  // namespace
 
 float StartDistance(const AIRealPoint& from, const AIRealPoint& start) {
-    const double dx = (double)start.h - (double)from.h;
-    const double dy = (double)start.v - (double)from.v;
-    return (float)std::sqrt(dx * dx + dy * dy);
+    return (float)std::sqrt(SquaredDistance(from, start));
 }
 
 bool BoundsInside(const AIRealRect& inner, const AIRealRect& outer) {

@@ -1,5 +1,7 @@
 // Command forms of the three plotter languages, the arc rewrite of the spool and the plot-file stream.
 #include <clocale>
+#include <cmath>
+#include <random>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -248,4 +250,43 @@ TEST_F(CommandForms, SpoolToPlotFileMatchesTheGoldenStream) {
                               ReadWholeFile(std::string(VELOSTA_PLOT_GOLDEN_DIR "/") + c.golden)));
         std::remove(g->outputFileName);
     }
+}
+
+// The table's forms are written without printf: the text is printf's to the byte for the values a job
+// gives (rounding ties, negatives that round to zero, large and tiny values, nan), a short "%hd" wraps as
+// printf's does, a text that does not fit is refused whole, and a form outside the table's goes to printf.
+TEST(CommandFormat, TableFormsWriteWhatPrintfWrites) {
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> anywhere(-2e5, 2e5);
+    std::vector<double> reals = {0.0, -0.0, 0.125, 0.375, 2.5, -2.5, 1.005, -0.001, 0.004999, 1e300, -1e-300,
+                                 NAN, INFINITY, -INFINITY, 144566.92, 404.0, 0.35277777777777775};
+    for (int k = 0; k < 20000; ++k) {
+        reals.push_back(anywhere(random));
+        reals.push_back((float)anywhere(random));
+        reals.push_back((double)((int64_t)(random() % 400001) - 200000) / 8);
+    }
+    const int wholes[] = {0, -1, 7, 32767, 32768, 70000, -70000, INT32_MAX, INT32_MIN};
+    char fast[512], slow[512];
+    for (size_t k = 0; k + 8 < reals.size(); ++k) {
+        const double* x = &reals[k];
+        const int w = wholes[k % (sizeof wholes / sizeof wholes[0])];
+        FormatCommand(fast, sizeof fast, "PU%.2f,%.2f;", x[0], x[1]);
+        std::snprintf(slow, sizeof slow, "PU%.2f,%.2f;", x[0], x[1]);
+        ASSERT_STREQ(fast, slow);
+        FormatCommand(fast, sizeof fast, "ZCAA%d,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf;", w, x[0], x[1], x[2], x[3], x[4],
+                      x[5], x[6], x[7]);
+        std::snprintf(slow, sizeof slow, "ZCAA%d,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf;", w, x[0], x[1], x[2], x[3], x[4],
+                      x[5], x[6], x[7]);
+        ASSERT_STREQ(fast, slow);
+        FormatCommand(fast, sizeof fast, "JS%.0f,%.0f,%hd;ZD0,%.1f;M%f", x[2], x[3], w, x[4], x[5]);
+        std::snprintf(slow, sizeof slow, "JS%.0f,%.0f,%hd;ZD0,%.1f;M%f", x[2], x[3], (short)w, x[4], x[5]);
+        ASSERT_STREQ(fast, slow);
+    }
+    char small[8] = "xxxxxxx";
+    EXPECT_EQ(FormatCommand(small, sizeof small, "PU%.2f,%.2f;", 404.0, 404.0), -1);
+    EXPECT_STREQ(small, "");
+    EXPECT_EQ(FormatCommand(small, sizeof small, "PU%d;", 4242), 7);
+    EXPECT_STREQ(small, "PU4242;");
+    EXPECT_EQ(FormatCommand(fast, sizeof fast, "%s|%5.1f|%x", "text", 2.25, 255u), 13);
+    EXPECT_STREQ(fast, "text|  2.2|ff");
 }
