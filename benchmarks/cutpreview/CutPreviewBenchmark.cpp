@@ -2,6 +2,7 @@
 // drag step (layout, limits and the preview's redraw) on 1,000 paths.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "ADMImage.h"
@@ -67,51 +68,97 @@ void BM_PreviewDataOf10000ImportedPaths(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewDataOf10000ImportedPaths)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_AnimationTickRedraw(benchmark::State& state) {
-    if (!Start() || sData.empty()) return state.SkipWithError("no data");
+void ShowEverything() {
     g->pvCutDirection = g->pvArrow = g->pvStartPosition = g->pvEndPosition = g->pvToolUp = g->pvToolPosition = true;
     g->pvOriginal = true;
+}
+
+// The timer's tick at the fastest rate (100 pixels of cut a tick) from the middle of the job on, as the
+// preview's draw procedure draws it: the kept picture, the paths finished since the last tick, and the rest.
+void BM_AnimationTickRedraw(benchmark::State& state) {
+    if (!Start() || sData.empty()) return state.SkipWithError("no data");
+    ShowEverything();
     const float length = PreviewDataLength(sData);
     ADMImageRef image = sADMImage->Create(584, 514);
+    CutPreviewPicture picture;
+    float limit = length / 2;
+    ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+    picture.Draw(drawer, 584, 514, sData, sData, PreviewDrawState{limit, length});   // the dialog's first paint
+    sADMImage->EndADMDrawer(image);
     for (auto _ : state) {
-        ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
-        const ADMRect all{0, 0, 584, 514};
-        sADMDrawer->SetADMColor(drawer, kADMWhiteColor);
-        sADMDrawer->FillRect(drawer, &all);
-        DrawPreviewArt(1, drawer, sData, PreviewDrawState{length / 2, length});
-        DrawPreviewArt(0, drawer, sData, PreviewDrawState{length / 2, length});
+        limit = std::min(limit + 100, length);
+        drawer = sADMImage->BeginADMDrawer(image);
+        if (picture.Draw(drawer, 584, 514, sData, sData, PreviewDrawState{limit, length}) != 0)
+            return state.SkipWithError("the drawing failed");
         sADMImage->EndADMDrawer(image);
     }
     sADMImage->Destroy(image);
 }
-BENCHMARK(BM_AnimationTickRedraw)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AnimationTickRedraw)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-void BM_ArrowDragStepOn1000Paths(benchmark::State& state) {
-    if (!Start()) return state.SkipWithError("no display");
+// A drawing of everything at once: the dialog's first paint, and the first tick after a rewind.
+void BM_AnimationWholeRedraw(benchmark::State& state) {
+    if (!Start() || sData.empty()) return state.SkipWithError("no data");
+    ShowEverything();
+    const float length = PreviewDataLength(sData);
+    ADMImageRef image = sADMImage->Create(584, 514);
+    for (auto _ : state) {
+        CutPreviewPicture picture;
+        ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+        picture.Draw(drawer, 584, 514, sData, sData, PreviewDrawState{length / 2, length});
+        sADMImage->EndADMDrawer(image);
+    }
+    sADMImage->Destroy(image);
+}
+BENCHMARK(BM_AnimationWholeRedraw)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The layout of 1,000 paths as the arrow tool's drag finds it, and its preview drawn once.
+bool PrepareDrag(ADMImageRef* image, float* w0) {
+    if (!Start()) return false;
     ImportSquares(1000);
     hostdoc::CurrentDocument()->SelectAll();
     InitializeGlobalForPlotDlg();
-    if (MakePathSet() != 0) return state.SkipWithError("MakePathSet failed");
+    if (MakePathSet() != 0) return false;
     g->sheetWidth = g->sheetHeight = 3000;
     g->chainLock = 1;
     CalcObjectSize(0);
     g->zoom = std::min(284.0 / g->objectWidth, 400.0 / g->objectHeight);
-    const float w0 = g->objectWidth;
-    ADMImageRef image = sADMImage->Create(kPreviewBaseWidth, kPreviewBaseHeight);
+    *w0 = g->objectWidth;
+    *image = sADMImage->Create(kPreviewBaseWidth, kPreviewBaseHeight);
+    ADMDrawerRef drawer = sADMImage->BeginADMDrawer(*image);
+    const int32_t error = WithExceptionFrame([&] { MakeOffscreen(drawer); });
+    sADMImage->EndADMDrawer(*image);
+    return error == 0;
+}
+
+// What a right-edge drag event does: the new width, its limits, and the preview drawn again; during the drag
+// (frame on) the preview shows the picture from before it with the layout's frame, at the release (frame off)
+// everything is drawn again.
+void DragSteps(benchmark::State& state, bool frame) {
+    ADMImageRef image = nullptr;
+    float w0 = 0;
+    if (!PrepareDrag(&image, &w0)) return state.SkipWithError("no layout");
+    SetPreviewDragFrame(frame);
     int step = 0;
     for (auto _ : state) {
-        // what a right-edge drag event does: the new width, its limits, and the preview drawn again
         g->objectWidth = w0 + (float)(++step % 50);
         CalcObjectSize(kPlotCopyWidth);
         LimitCheck2(kPlotCopyWidth, g->layoutOriginX, g->layoutOriginY);
         ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
-        WithExceptionFrame([&] { MakeOffscreen(drawer); });
+        const int32_t error = WithExceptionFrame([&] { MakeOffscreen(drawer); });
         sADMImage->EndADMDrawer(image);
+        if (error != 0) state.SkipWithError("the preview failed");
     }
+    ForgetPreviewPicture();
     sADMImage->Destroy(image);
     DisposePathHandle();
 }
-BENCHMARK(BM_ArrowDragStepOn1000Paths)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ArrowDragStepOn1000Paths(benchmark::State& state) { DragSteps(state, true); }
+BENCHMARK(BM_ArrowDragStepOn1000Paths)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ArrowDragReleaseOn1000Paths(benchmark::State& state) { DragSteps(state, false); }
+BENCHMARK(BM_ArrowDragReleaseOn1000Paths)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

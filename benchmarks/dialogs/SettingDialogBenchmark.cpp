@@ -3,6 +3,7 @@
 // plotter on a pseudo-terminal, from the user's go-ahead to the success message.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
 
 #include "ADMEntry.h"
 #include "ADMList.h"
@@ -44,13 +48,38 @@ dialogrunner::RunResult RunSettings(const dialogrunner::Script& script) {
         script, 20000);
 }
 
+// The time of the first paint of the next dialog that opens, taken in the paint itself.
+class FirstPaintClock : public wxModalDialogHook {
+public:
+    FirstPaintClock() { Register(); }
+    ~FirstPaintClock() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        if (!seen) dialog->Bind(wxEVT_PAINT, &FirstPaintClock::OnPaint, this);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override { dialog->Unbind(wxEVT_PAINT, &FirstPaintClock::OnPaint, this); }
+    void OnPaint(wxPaintEvent& event) {
+        event.Skip();
+        if (seen) return;
+        seen = true;
+        at = Clock::now();
+    }
+    bool seen = false;
+    Clock::time_point at;
+};
+
+// From the menu command to the dialog's first paint, the serial and USB lists filled; the LAN list is filled
+// after that paint (its search waits on the network), and the time until then is the counter lan_filled_ms.
 void OpenSettingsToFirstPaint(benchmark::State& state) {
+    double lanFilled = 0;
     for (auto _ : state) {
-        Clock::time_point painted;
+        Clock::time_point filled;
         int serial = 0, usb = 0, lan = 0;
+        FirstPaintClock paint;
         dialogrunner::Script script;
+        script.WaitUntil([](ADMDialogRef d) { return !IsLANPortSearchPending(d); });
         script.Do([&](ADMDialogRef d) {
-            painted = Clock::now();
+            filled = Clock::now();
             serial = EntryCount(d, kSetSerialPort);
             usb = EntryCount(d, kSetUSBPort);
             lan = EntryCount(d, kSetLANPort);
@@ -58,7 +87,7 @@ void OpenSettingsToFirstPaint(benchmark::State& state) {
         });
         const auto start = Clock::now();
         const dialogrunner::RunResult result = RunSettings(script);
-        if (!result.ok() || result.stepsRun != 1) {
+        if (!result.ok() || result.stepsRun != 2 || !paint.seen) {
             state.SkipWithError("the dialog did not reach its first paint");
             break;
         }
@@ -66,8 +95,10 @@ void OpenSettingsToFirstPaint(benchmark::State& state) {
             state.SkipWithError("the port lists are not filled");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(painted - start).count());
+        state.SetIterationTime(std::chrono::duration<double>(paint.at - start).count());
+        lanFilled += std::chrono::duration<double, std::milli>(filled - start).count();
     }
+    state.counters["lan_filled_ms"] = lanFilled / (double)std::max<int64_t>(1, state.iterations());
 }
 BENCHMARK(OpenSettingsToFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 

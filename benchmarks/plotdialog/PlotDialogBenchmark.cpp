@@ -65,7 +65,7 @@ void BM_PreviewRendering(benchmark::State& state) {
     DisposePathHandle();
     hostdoc::CloseAllDocuments();
 }
-BENCHMARK(BM_PreviewRendering)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PreviewRendering)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_PlotDialogToFirstPaint(benchmark::State& state) {
     if (!Start()) {

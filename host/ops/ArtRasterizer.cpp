@@ -27,6 +27,8 @@ std::unique_ptr<ImagePort> ImagePort::Create(int width, int height, bool* tooLar
         return nullptr;
     }
     port->fCairo = cairo_create(port->fSurface);
+    // Curves are flattened to half a pixel: finer flattening costs much and shows nothing on a screen.
+    cairo_set_tolerance(port->fCairo, 0.5);
     port->Erase(0, 0, 0, 0);
     return port;
 }

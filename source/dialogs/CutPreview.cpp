@@ -53,10 +53,13 @@ float sPreviewLength = 0;
 float sPreviewLimit = 0;
 ADMTimerRef sTimerRef = nullptr;
 ADMDialogRef sDialog = nullptr;
+// The animation's picture, kept between the timer's ticks.
+CutPreviewPicture sPicture;
 
 ADMItemRef CPItem(int32_t id) { return sDialog != nullptr ? sADMDialog->GetItem(sDialog, id) : nullptr; }
 
 void DisposePreviewData() {
+    sPicture.Reset();
     PreviewData().swap(sPreviewData);
     PreviewData().swap(sOriginalData);
 }
@@ -207,25 +210,8 @@ void CPPreviewDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
         sADMItem->GetLocalRect(item, &local);
         const int32_t width = local.right - local.left, height = local.bottom - local.top;
         if (width <= 0 || height <= 0) return;
-        ADMImageRef image = sADMImage->Create(width, height);
-        if (image == nullptr) Exception(kHostOutOfMemoryErr);
-        ADMDrawerRef off = sADMImage->BeginADMDrawer(image);
-        const ADMRect all{0, 0, width, height};
-        sADMDrawer->SetADMColor(off, kADMWhiteColor);
-        sADMDrawer->FillRect(off, &all);
-        sADMDrawer->SetADMColor(off, kADMShadowColor);
-        sADMDrawer->DrawRect(off, &all);
-        const PreviewDrawState state{sPreviewLimit, sPreviewLength};
-        int32_t error = 0;
-        if (g->pvOriginal) error = DrawPreviewArt(1, off, sOriginalData, state);
-        if (error == 0) error = DrawPreviewArt(0, off, sPreviewData, state);
-        sADMImage->EndADMDrawer(image);
-        if (error == 0) {
-            const ADMPoint origin{0, 0};
-            sADMDrawer->DrawADMImage(drawer, image, &origin);
-        }
-        sADMImage->Destroy(image);
-        Exception(error);
+        Exception(sPicture.Draw(drawer, width, height, sPreviewData, sOriginalData,
+                                PreviewDrawState{sPreviewLimit, sPreviewLength}));
     });
 }
 
@@ -416,6 +402,7 @@ ASErr CutPreviewDlgInitProc(ADMDialogRef dialog) {
     return RunHandler([&] {
         sPreviewLength = sPreviewLimit = 0;
         sTimerRef = nullptr;
+        sPicture.Reset();
         MakeDialog(dialog, kCutPreviewDlgID);
         ADMRect rectangle{};
         sADMItem->GetLocalRect(DialogItem(dialog, kCPPreview), &rectangle);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ADMDrawer.h"
+#include "ADMImage.h"
 #include "AIArt.h"
 #include "AIArtSet.h"
 #include "AIPath.h"
@@ -165,81 +166,188 @@ float PreviewDataLength(const PreviewData& data) {
     return total;
 }
 
-int32_t DrawPreviewArt(int16_t kind, ADMDrawerRef drawer, const PreviewData& data, const PreviewDrawState& state) {
+namespace {
+
+// One cut path drawn as far as the limit lets it: the tool-up move from the previous path and that path's end
+// mark, its lines, arrows, start mark and number. The cursor moves past it.
+void DrawCutElement(ADMDrawerRef drawer, const PathElement& cur, float limit, PreviewCutCursor* at) {
+    const PathElement* prev = at->prev;
+    if (prev != nullptr && g->pvToolUp) {
+        sADMDrawer->SetRGBColor(drawer, &g->pvToolUpColor);
+        sADMDrawer->DrawLine(drawer, &prev->points.back(), &cur.points.front());
+    }
+    if (prev != nullptr && g->pvEndPosition) {
+        sADMDrawer->SetRGBColor(drawer, &g->pvEndPositionColor);
+        const ADMRect mark = Around(prev->points.back(), 2);
+        sADMDrawer->FillRect(drawer, &mark);
+    }
+    const ADMRGBColor colour = g->pvCutDirection ? (cur.clockwise ? g->pvCWColor : g->pvCCWColor) : Black();
+    sADMDrawer->SetRGBColor(drawer, &colour);
+    const size_t segments = cur.points.size() - 1;
+    size_t drawn = 0;
+    while (drawn < segments && limit > at->acc) {
+        at->acc += (float)SegmentLength(cur.points[drawn], cur.points[drawn + 1]);
+        ++drawn;
+    }
+    for (size_t k = 0; k < drawn; ++k) sADMDrawer->DrawLine(drawer, &cur.points[k], &cur.points[k + 1]);
+    at->toolPosition = cur.points[drawn];
+    if (g->pvCutDirection && g->pvArrow) {
+        sADMDrawer->SetRGBColor(drawer, &g->pvArrowColor);
+        double counter = 80;
+        for (size_t k = 0; k < drawn; ++k) {
+            const double length = SegmentLength(cur.points[k], cur.points[k + 1]);
+            counter += length;
+            if (counter >= 100 && length > 0) {
+                DrawArrowhead(drawer, cur.points[k], cur.points[k + 1], length);
+                counter = 0;
+            }
+        }
+    }
+    if (g->pvStartPosition) {
+        sADMDrawer->SetRGBColor(drawer, &g->pvStartPositionColor);
+        const ADMRect mark = Around(cur.points.front(), 3);
+        sADMDrawer->FillRect(drawer, &mark);
+    }
+    if (g->pvCutOrder) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", (int)at->number);
+        sADMDrawer->SetRGBColor(drawer, &g->pvCutOrderColor);
+        const ADMPoint point{cur.points.front().x, cur.points.front().y - 5};
+        sADMDrawer->DrawText(drawer, text, &point);
+    }
+    at->prev = &cur;
+    ++at->number;
+}
+
+// Whether the path at the cursor is cut to its end at this limit: its last segment begins before the limit.
+bool IsCutWhole(const PathElement& cur, float limit, float acc) {
+    if (acc >= limit) return false;
+    for (size_t k = 0; k + 2 < cur.points.size(); ++k) {
+        acc += (float)SegmentLength(cur.points[k], cur.points[k + 1]);
+        if (acc >= limit) return false;
+    }
+    return true;
+}
+
+void DrawOriginal(ADMDrawerRef drawer, const PreviewData& data) {
+    sADMDrawer->SetRGBColor(drawer, &g->pvOriginalColor);
+    for (const PathElement& cur : data)
+        for (size_t k = 1; k < cur.points.size(); ++k) sADMDrawer->DrawLine(drawer, &cur.points[k - 1], &cur.points[k]);
+}
+
+}  // namespace
+
+int32_t DrawPreviewCut(ADMDrawerRef drawer, const PreviewData& data, const PreviewDrawState& state,
+                       const PreviewCutCursor& from) {
     return WithExceptionFrame([&] {
-        const bool cut = kind == 0;
-        float acc = 0;
-        int32_t number = 1;
-        const PathElement* prev = nullptr;
-        ADMPoint toolPosition{};
-        for (const PathElement& cur : data) {
+        PreviewCutCursor at = from;
+        for (; at.next < data.size(); ++at.next) {
+            const PathElement& cur = data[at.next];
             // an element without points is no path: it draws nothing and leaves the previous one as it was
             if (cur.points.empty()) continue;
-            if (cut) {
-                if (acc >= state.limit) break;
-                if (prev != nullptr && g->pvToolUp) {
-                    sADMDrawer->SetRGBColor(drawer, &g->pvToolUpColor);
-                    sADMDrawer->DrawLine(drawer, &prev->points.back(), &cur.points.front());
-                }
-                if (prev != nullptr && g->pvEndPosition) {
-                    sADMDrawer->SetRGBColor(drawer, &g->pvEndPositionColor);
-                    const ADMRect mark = Around(prev->points.back(), 2);
-                    sADMDrawer->FillRect(drawer, &mark);
-                }
-            }
-            ADMRGBColor colour = Black();
-            if (!cut) colour = g->pvOriginalColor;
-            else if (g->pvCutDirection) colour = cur.clockwise ? g->pvCWColor : g->pvCCWColor;
-            sADMDrawer->SetRGBColor(drawer, &colour);
-            const size_t segments = cur.points.size() - 1;
-            size_t drawn = 0;
-            if (cut) {
-                while (drawn < segments && state.limit > acc) {
-                    acc += (float)SegmentLength(cur.points[drawn], cur.points[drawn + 1]);
-                    ++drawn;
-                }
-            } else {
-                drawn = segments;
-            }
-            for (size_t k = 0; k < drawn; ++k) sADMDrawer->DrawLine(drawer, &cur.points[k], &cur.points[k + 1]);
-            toolPosition = cur.points[drawn];
-            if (cut && g->pvCutDirection && g->pvArrow) {
-                sADMDrawer->SetRGBColor(drawer, &g->pvArrowColor);
-                double counter = 80;
-                for (size_t k = 0; k < drawn; ++k) {
-                    const double length = SegmentLength(cur.points[k], cur.points[k + 1]);
-                    counter += length;
-                    if (counter >= 100 && length > 0) {
-                        DrawArrowhead(drawer, cur.points[k], cur.points[k + 1], length);
-                        counter = 0;
-                    }
-                }
-            }
-            if (cut && g->pvStartPosition) {
-                sADMDrawer->SetRGBColor(drawer, &g->pvStartPositionColor);
-                const ADMRect mark = Around(cur.points.front(), 3);
-                sADMDrawer->FillRect(drawer, &mark);
-            }
-            if (cut && g->pvCutOrder) {
-                char text[16];
-                std::snprintf(text, sizeof text, "%d", (int)number);
-                sADMDrawer->SetRGBColor(drawer, &g->pvCutOrderColor);
-                const ADMPoint at{cur.points.front().x, cur.points.front().y - 5};
-                sADMDrawer->DrawText(drawer, text, &at);
-            }
-            prev = &cur;
-            ++number;
+            if (at.acc >= state.limit) break;
+            DrawCutElement(drawer, cur, state.limit, &at);
         }
-        if (!cut) return;
-        if (g->pvEndPosition && prev != nullptr && acc >= state.length - 1) {
+        if (g->pvEndPosition && at.prev != nullptr && at.acc >= state.length - 1) {
             sADMDrawer->SetRGBColor(drawer, &g->pvEndPositionColor);
-            const ADMRect mark = Around(prev->points.back(), 2);
+            const ADMRect mark = Around(at.prev->points.back(), 2);
             sADMDrawer->FillRect(drawer, &mark);
         }
-        if (g->pvToolPosition && state.limit > 0 && prev != nullptr) {
+        if (g->pvToolPosition && state.limit > 0 && at.prev != nullptr) {
             sADMDrawer->SetRGBColor(drawer, &g->pvToolPositionColor);
-            const ADMRect mark = Around(toolPosition, 4);
+            const ADMRect mark = Around(at.toolPosition, 4);
             sADMDrawer->FillOval(drawer, &mark);
         }
+    });
+}
+
+int32_t AdvancePreviewCut(ADMDrawerRef drawer, const PreviewData& data, float limit, PreviewCutCursor* cursor) {
+    return WithExceptionFrame([&] {
+        for (; cursor->next < data.size(); ++cursor->next) {
+            const PathElement& cur = data[cursor->next];
+            if (cur.points.empty()) continue;
+            if (!IsCutWhole(cur, limit, cursor->acc)) break;
+            DrawCutElement(drawer, cur, limit, cursor);
+        }
+    });
+}
+
+int32_t DrawPreviewArt(int16_t kind, ADMDrawerRef drawer, const PreviewData& data, const PreviewDrawState& state) {
+    if (kind == 0) return DrawPreviewCut(drawer, data, state, PreviewCutCursor{});
+    return WithExceptionFrame([&] { DrawOriginal(drawer, data); });
+}
+
+// ---- the picture of the animation
+
+namespace {
+
+CutPreviewPicture::Look CurrentLook() {
+    return CutPreviewPicture::Look{{g->pvCutDirection, g->pvArrow, g->pvStartPosition, g->pvEndPosition, g->pvToolUp,
+                                    g->pvCutOrder, g->pvToolPosition, g->pvOriginal},
+                                   {g->pvCCWColor, g->pvCWColor, g->pvArrowColor, g->pvStartPositionColor,
+                                    g->pvEndPositionColor, g->pvToolUpColor, g->pvCutOrderColor, g->pvToolPositionColor,
+                                    g->pvOriginalColor}};
+}
+
+bool SameLook(const CutPreviewPicture::Look& a, const CutPreviewPicture::Look& b) {
+    for (int i = 0; i < 8; ++i)
+        if (a.flags[i] != b.flags[i]) return false;
+    for (int i = 0; i < 9; ++i)
+        if (a.colours[i].red != b.colours[i].red || a.colours[i].green != b.colours[i].green ||
+            a.colours[i].blue != b.colours[i].blue)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+CutPreviewPicture::~CutPreviewPicture() {
+    if (sADMImage != nullptr) Reset();
+}
+
+void CutPreviewPicture::Reset() {
+    if (fBase != nullptr) sADMImage->Destroy(fBase);
+    fBase = nullptr;
+    fCursor = PreviewCutCursor{};
+    fWidth = fHeight = 0;
+    fCut = fOriginal = nullptr;
+    fLimit = 0;
+}
+
+int32_t CutPreviewPicture::Draw(ADMDrawerRef target, int32_t width, int32_t height, const PreviewData& cut,
+                                const PreviewData& original, const PreviewDrawState& state) {
+    return WithExceptionFrame([&] {
+        const Look look = CurrentLook();
+        // The picture holds the background, the outlines and the paths cut whole so far; what changes its
+        // look, or a cut taken back, starts it again.
+        if (fBase == nullptr || width != fWidth || height != fHeight || &cut != fCut || &original != fOriginal ||
+            !SameLook(fLook, look) || state.limit < fLimit) {
+            Reset();
+            fBase = sADMImage->Create(width, height);
+            if (fBase == nullptr) Exception(kHostOutOfMemoryErr);
+            fWidth = width;
+            fHeight = height;
+            fCut = &cut;
+            fOriginal = &original;
+            fLook = look;
+            ADMDrawerRef off = sADMImage->BeginADMDrawer(fBase);
+            const ADMRect all{0, 0, width, height};
+            sADMDrawer->SetADMColor(off, kADMWhiteColor);
+            sADMDrawer->FillRect(off, &all);
+            sADMDrawer->SetADMColor(off, kADMShadowColor);
+            sADMDrawer->DrawRect(off, &all);
+            if (g->pvOriginal) DrawOriginal(off, original);
+            sADMImage->EndADMDrawer(fBase);
+        }
+        if (state.limit > fLimit) {
+            ADMDrawerRef off = sADMImage->BeginADMDrawer(fBase);
+            const int32_t error = AdvancePreviewCut(off, cut, state.limit, &fCursor);
+            sADMImage->EndADMDrawer(fBase);
+            Exception(error);
+            fLimit = state.limit;
+        }
+        const ADMPoint origin{0, 0};
+        sADMDrawer->DrawADMImage(target, fBase, &origin);
+        Exception(DrawPreviewCut(target, cut, state, fCursor));
     });
 }

@@ -563,6 +563,7 @@ void PlotDlg(bool selectedOnly) {
     });
     g->plotDialog = nullptr;
     std::memset(g->plotItemRef, 0, sizeof g->plotItemRef);
+    ForgetPreviewPicture();
     if (error != 0) {
         DisposePathHandle();
         if (error != kUserCanceledErr) ErrorAlert(error);

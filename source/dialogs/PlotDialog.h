@@ -35,6 +35,10 @@ void SeparationTabDrawProc(ADMItemRef item, ADMDrawerRef drawer);
 
 // The preview picture
 void MakeOffscreen(ADMDrawerRef drawer);
+// While on (an arrow-tool drag of the layout), the preview shows the last picture with the layout's frame
+// where the layout is now; off, it draws everything again. ForgetPreviewPicture ends it when the dialog ends.
+void SetPreviewDragFrame(bool on);
+void ForgetPreviewPicture();
 void DrawPatternRect(ADMDrawerRef drawer, const ADMRect* rect, int32_t dash);
 int32_t DrawArt(const AIRealMatrix* drawMatrix, const AIRealPoint* copyStep, AIDrawArtAGMPort* port);
 // Copies what an art port of the preview's size covers into the image (errors are raised).

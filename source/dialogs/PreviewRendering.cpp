@@ -32,6 +32,12 @@ constexpr ADMRGBColor kLayoutBoundsBlue = kPreviewLayoutBoundsBlue;
 // Pixels around a stamped copy for strokes and smoothing beyond the art's bounds.
 constexpr int32_t kStampMargin = 3;
 
+// The last picture drawn into the preview, kept while the dialog is open: an arrow-tool drag of the layout
+// shows it with the layout's frame where the layout goes, and draws the art again when the button goes up.
+ADMImageRef sLastPicture = nullptr;
+int32_t sLastPictureWidth = 0, sLastPictureHeight = 0;
+bool sDragFrame = false;
+
 int32_t DrawArtCopies(const AIRealMatrix* drawMatrix, const AIRealPoint* copyStep, AIDrawArtAGMPort* port,
                       int32_t across, int32_t down);
 
@@ -349,10 +355,33 @@ void MakeOffscreenForNormal(ADMDrawerRef drawer) {
         sADMImage->EndADMDrawer(image);
         const ADMPoint origin{0, 0};
         sADMDrawer->DrawADMImage(drawer, image, &origin);
+        if (sLastPicture != nullptr) sADMImage->Destroy(sLastPicture);
+        sLastPicture = image;
+        sLastPictureWidth = g->artViewWidth;
+        sLastPictureHeight = g->artViewHeight;
+        image = nullptr;
     });
     if (port.port != nullptr) sAIDrawArt->DestroyImagePort(&port);
     if (image != nullptr) sADMImage->Destroy(image);
     Exception(error);
+}
+
+// During a drag: the last picture, and the layout's frame where it is now, inverting what lies under it.
+void DrawDragFrame(ADMDrawerRef drawer) {
+    Exception(WithExceptionFrame([&] {
+        AIRealRect artBounds{};
+        Exception(MakePath2ScreenMatrix(&g->sheetMatrix, &artBounds));
+        MakeSheet2ScreenMatrix(&g->screenMatrix);
+        GetObjectScreenBounds(&artBounds, &g->artViewRect);
+        const ADMPoint origin{0, 0};
+        sADMDrawer->DrawADMImage(drawer, sLastPicture, &origin);
+        ADMRect frame = g->artViewRect;
+        SwapRect(&frame);
+        sADMDrawer->SetDrawMode(drawer, kADMXORMode);
+        sADMDrawer->SetADMColor(drawer, kADMBlackColor);
+        sADMDrawer->DrawRect(drawer, &frame);
+        sADMDrawer->SetDrawMode(drawer, kADMNormalMode);
+    }));
 }
 
 }  // namespace
@@ -413,5 +442,17 @@ void CopyArtPort(ADMImageRef image, const AIDrawArtAGMPort* port) { CopyPort(ima
 
 void MakeOffscreen(ADMDrawerRef drawer) {
     if (IsTileList()) MakeOffscreenForTile(drawer);
+    else if (sDragFrame && sLastPicture != nullptr && sLastPictureWidth == g->artViewWidth &&
+             sLastPictureHeight == g->artViewHeight)
+        DrawDragFrame(drawer);
     else MakeOffscreenForNormal(drawer);
+}
+
+void SetPreviewDragFrame(bool on) { sDragFrame = on; }
+
+void ForgetPreviewPicture() {
+    sDragFrame = false;
+    if (sLastPicture != nullptr) sADMImage->Destroy(sLastPicture);
+    sLastPicture = nullptr;
+    sLastPictureWidth = sLastPictureHeight = 0;
 }

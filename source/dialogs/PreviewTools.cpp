@@ -130,6 +130,21 @@ float BottomHandleStep(float dy) {
     return sStartObjectHeight - dy < least ? sStartObjectHeight - least : dy;
 }
 
+// The bottom side follows the pointer down (the height no less than BottomHandleStep leaves) while the top
+// stays; a width pushed past the plot area by a linked height comes back, the top still in place.
+void DragBottomSide(float dy) {
+    const float d = BottomHandleStep(dy);
+    Y() = sStartVerticalOrigin + d;
+    H() = sStartObjectHeight - d;
+    CalcObjectSize(kPlotCopyHeight);
+    if (X() + W() > kPlotAreaLimit) {
+        const float before = H();
+        W() = kPlotAreaLimit - X();
+        CalcObjectSize(kPlotCopyWidth);
+        Y() -= H() - before;
+    }
+}
+
 void ApplyDrag(int16_t kind, float dx, float dy) {
     const float W0 = sStartObjectWidth, H0 = sStartObjectHeight, X0 = sStartHorizontalOrigin, Y0 = sStartVerticalOrigin;
     const float sX = g->scaleX, sY = g->scaleY;
@@ -172,18 +187,7 @@ void ApplyDrag(int16_t kind, float dx, float dy) {
                 CalcObjectSize(kPlotCopyWidth);
                 Y() = Y0 - (H() - H0);
             }
-            if (!linked || -dy * sY >= sX * dx) {
-                const float d = BottomHandleStep(dy);
-                Y() = Y0 + d;
-                H() = H0 - d;
-                CalcObjectSize(kPlotCopyHeight);
-                if (X() + W() > kPlotAreaLimit) {
-                    const float before = H();
-                    W() = kPlotAreaLimit - X();
-                    CalcObjectSize(kPlotCopyWidth);
-                    Y() -= H() - before;
-                }
-            }
+            if (!linked || -dy * sY >= sX * dx) DragBottomSide(dy);
             break;
         case kBottomLeftKind:
             if (!linked || -dx * sX > -dy * sY) {
@@ -232,23 +236,13 @@ void ApplyDrag(int16_t kind, float dx, float dy) {
                 LimitCheck2(kPlotCopyWidth, X0, Y0);
             }
             break;
-        case kBottomEdgeKind: {
-            const float d = BottomHandleStep(dy);
-            Y() = Y0 + d;
-            H() = H0 - d;
-            CalcObjectSize(kPlotCopyHeight);
-            if (X() + W() > kPlotAreaLimit) {
-                const float before = H();
-                W() = kPlotAreaLimit - X();
-                CalcObjectSize(kPlotCopyWidth);
-                Y() -= H() - before;
-            }
+        case kBottomEdgeKind:
+            DragBottomSide(dy);
             if (!linked) {
                 W() = W0;
                 CalcObjectSize(kPlotCopyWidth);
             }
             break;
-        }
         case kVerticalTileLineKind:
         case kHorizontalTileLineKind: DragTileLine(kind == kVerticalTileLineKind, sTilLineIndex, sStartTilSize, dx, dy); break;
         default: break;
@@ -293,6 +287,8 @@ void ArrowTracker(ADMTrackerRef tracker) {
             sMouseKind = HandleKindAt(e.point);
         }
         if (sMouseKind == kMoveKind) SetCursor(132);
+        // While the layout is dragged the preview shows its frame over the picture from before the drag.
+        SetPreviewDragFrame(sMouseKind <= kBottomEdgeKind);
         sStartPoint = e.point;
         sStartHorizontalOrigin = g->layoutOriginX;
         sStartVerticalOrigin = g->layoutOriginY;
@@ -308,6 +304,13 @@ void ArrowTracker(ADMTrackerRef tracker) {
             sTilLineIndex = -1;
             g->selectedTileLineX = g->selectedTileLineY = -1;
         }
+        return;
+    }
+    if (e.action == kADMButtonUpAction && sMouseKind <= kBottomEdgeKind) {
+        // the art is drawn where the drag has left it
+        SetPreviewDragFrame(false);
+        sMouseKind = kNothingKind;
+        NotifyPlotItem(kPlotPreview);
         return;
     }
     const bool drag = e.action == kADMMouseMovedDownAction || e.action == 5 || e.action == -5;

@@ -227,6 +227,99 @@ int16_t CutConditionTypeOfSettings() {
     return kCutConditionRZ;
 }
 
+// ---- The port popups
+
+namespace {
+
+// The names found for the popup's kind, the stored one selected (the first when it is gone), or the single
+// not-found entry.
+void FillPortPopup(ADMDialogRef dialog, int32_t id, const char* stored) {
+    ADMItemRef popup = DialogItem(dialog, id);
+    MakePortPopup(popup);
+    Exception(PopupInit(dialog, (short)id, stored, kPortPopup, 0));
+    AddPortNotFoundEntry(popup);
+}
+
+// The LAN search waits for the plotters' answers on the network for a few tenths of a second. The dialog is
+// painted first: until the search has run, the LAN popup shows the stored name alone. The popup's user datum
+// holds where its search stands.
+enum LANSearchState : intptr_t { kLANSearchDone = 0, kLANSearchWaiting = 1, kLANSearchTimed = 2 };
+
+// The search's timer and the popup it belongs to (one settings dialog is open at a time).
+ADMTimerRef sLANSearchTimer = nullptr;
+ADMItemRef sLANSearchTimerItem = nullptr;
+
+ADMItemRef LANPopup(ADMDialogRef dialog) { return dialog != nullptr ? sADMDialog->GetItem(dialog, kSetLANPort) : nullptr; }
+
+intptr_t LANSearchState(ADMItemRef popup) {
+    return popup != nullptr ? reinterpret_cast<intptr_t>(sADMItem->GetUserData(popup)) : kLANSearchDone;
+}
+
+void SetLANSearchState(ADMItemRef popup, intptr_t state) {
+    sADMItem->SetUserData(popup, reinterpret_cast<ADMUserData>(state));
+}
+
+void BeginLANPortSearch(ADMDialogRef dialog) {
+    ADMItemRef popup = DialogItem(dialog, kSetLANPort);
+    ADMListRef list = sADMItem->GetList(popup);
+    if (list != nullptr && g->lanPort[0] != '\0') {
+        ADMEntryRef entry = sADMEntry->Create(list);
+        if (entry == nullptr) Exception(kSysMemFullErr);
+        sADMEntry->SetID(entry, 1);
+        sADMEntry->SetText(entry, g->lanPort);
+        sADMEntry->Select(entry, true);
+    }
+    SetLANSearchState(popup, kLANSearchWaiting);
+    sLANSearchTimer = nullptr;
+    sLANSearchTimerItem = nullptr;
+}
+
+// The search itself, once: the names found replace the stored one, which stays selected when it is among them.
+void RunLANPortSearch(ADMItemRef popup) {
+    if (LANSearchState(popup) == kLANSearchDone) return;
+    SetLANSearchState(popup, kLANSearchDone);
+    FillPortPopup(sADMItem->GetDialog(popup), kSetLANPort, g->lanPort);
+}
+
+void StopLANSearchTimer(ADMItemRef popup) {
+    if (sLANSearchTimer == nullptr || sLANSearchTimerItem != popup) return;
+    ADMTimerRef timer = sLANSearchTimer;
+    sLANSearchTimer = nullptr;
+    sLANSearchTimerItem = nullptr;
+    sADMItem->AbortTimer(popup, timer);
+}
+
+ASBoolean LANSearchTimerProc(ADMItemRef popup, ADMTimerRef) {
+    StopLANSearchTimer(popup);
+    RunHandler([&] { RunLANPortSearch(popup); });
+    return false;
+}
+
+// Called from the tab strip's drawing, which comes with the dialog's first paint: the search starts at the
+// loop's next turn, once that paint is on the screen.
+void StartLANPortSearchAfterPaint(ADMDialogRef dialog) {
+    ADMItemRef popup = LANPopup(dialog);
+    if (LANSearchState(popup) != kLANSearchWaiting) return;
+    sLANSearchTimer = sADMItem->CreateTimer(popup, 1, 0, LANSearchTimerProc, nullptr);
+    if (sLANSearchTimer != nullptr) {
+        sLANSearchTimerItem = popup;
+        SetLANSearchState(popup, kLANSearchTimed);
+    } else {
+        RunLANPortSearch(popup);
+    }
+}
+
+}  // namespace
+
+void FinishLANPortSearch(ADMDialogRef dialog) {
+    ADMItemRef popup = LANPopup(dialog);
+    if (LANSearchState(popup) == kLANSearchDone) return;
+    if (LANSearchState(popup) == kLANSearchTimed) StopLANSearchTimer(popup);
+    RunLANPortSearch(popup);
+}
+
+bool IsLANPortSearchPending(ADMDialogRef dialog) { return LANSearchState(LANPopup(dialog)) != kLANSearchDone; }
+
 // ---- Intro
 
 ASErr IntroDlgInitProc(ADMDialogRef dialog) {
@@ -270,13 +363,9 @@ ASErr SettingDlgInitProc(ADMDialogRef dialog) {
         for (int32_t kind = 0; kind < 3; ++kind)
             if (g->portType == kind) SetOn(dialog, portRadios[kind], true);
 
-        const char* const stored[] = {g->port, g->usbPort, g->lanPort};
-        for (int32_t kind = 0; kind < 3; ++kind) {
-            ADMItemRef popup = DialogItem(dialog, kSetSerialPort + kind);
-            MakePortPopup(popup);
-            Exception(PopupInit(dialog, (short)(kSetSerialPort + kind), stored[kind], kPortPopup, 0));
-            AddPortNotFoundEntry(popup);
-        }
+        FillPortPopup(dialog, kSetSerialPort, g->port);
+        FillPortPopup(dialog, kSetUSBPort, g->usbPort);
+        BeginLANPortSearch(dialog);
 
         const float sheet[] = {g->initSheetWidth, g->initSheetHeight};
         for (int i = 0; i < 2; ++i) {
@@ -332,6 +421,7 @@ void SetupTabDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
         for (int i = 0; i < sTabCount; ++i)
             if (sDispTabNum[i] == g->setupTab) selected = i;
         DrawTabImage(drawer, captions, sTabCount, selected, g->setupTabEdges, 1, 0);
+        StartLANPortSearchAfterPaint(sADMItem->GetDialog(item));
     });
 }
 
@@ -568,6 +658,7 @@ void SettingDlgOKNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMItem->DefaultNotify(item, notifier);
     if (!IsUserChanged(notifier)) return;
     RunHandler([&] {
+        FinishLANPortSearch(dialog);
         TakeConnection(dialog);
         ReadPopup(dialog, kSetStepSize, false, g->stepSize, sizeof g->stepSize);
         ReadPopup(dialog, kSetApproximation, true, g->approximation, sizeof g->approximation);
@@ -629,6 +720,7 @@ void CommTestNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     SavedConnection saved;
     bool lan = false;
     int32_t error = WithExceptionFrame([&] {
+        FinishLANPortSearch(dialog);
         TakeConnection(dialog);
         lan = g->portType == 2;
         const char* notFound = Tag2Msg("<kPortNotFoundMenu>");

@@ -54,6 +54,10 @@ void SelectPortControl(ADMDialogRef dialog, const char* modelTag);
 void PortTypeRadioBehavior(ADMItemRef item);
 void LANPortEditBehavior(ADMItemRef item);
 void MakePortPopup(ADMItemRef portPopup);
+// The LAN popup is filled after the dialog's first paint, as the search waits on the network. Finishing runs
+// a search that has not run yet at once (OK and the communication test read the popup).
+void FinishLANPortSearch(ADMDialogRef dialog);
+bool IsLANPortSearchPending(ADMDialogRef dialog);
 void AddPortNotFoundEntry(ADMItemRef portPopup);
 
 // The cut-condition type the tool button sets for a model tag (0 for a tag of no listed family).

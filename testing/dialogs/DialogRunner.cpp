@@ -58,6 +58,10 @@ int TimeoutScale()
     return scale >= 1 && scale <= 20 ? scale : 1;
 }
 
+// Thrown by a step whose condition does not hold yet: the step runs again at a later tick.
+struct NotYet {
+};
+
 // Runs the steps of one RunModal: a tick runs the next step in the innermost open modal dialog.
 class Session : public wxTimer, public wxModalDialogHook {
 public:
@@ -115,14 +119,20 @@ public:
             StartOnce(5);
             return;
         }
-        // A step gets the whole limit again: progress resets the watchdog.
-        watchdog.StartOnce(limitMs);
+        // A step gets the whole limit again: progress resets the watchdog (a condition waited for is none).
+        if (!waiting)
+            watchdog.StartOnce(limitMs);
         Step step = std::move(steps.front());
         steps.pop_front();
         ++stepsRun;
         wxDialog* dialog = open.back();
+        waiting = false;
         try {
             step(reinterpret_cast<ADMDialogRef>(dialog));
+        } catch (const NotYet&) {
+            steps.push_front(std::move(step));
+            --stepsRun;
+            waiting = true;
         } catch (const std::exception& error) {
             failures.push_back(std::string("step threw: ") + error.what());
         } catch (...) {
@@ -163,6 +173,7 @@ public:
     int limitMs;
     int stepsRun = 0;
     bool timedOut = false;
+    bool waiting = false;
 };
 
 ADMItemRef ItemOf(ADMDialogRef dialog, int32_t itemID)
@@ -507,6 +518,14 @@ Script& Script::DoubleClickEntry(int32_t itemID, int index)
         SendMouse(window, wxEVT_LEFT_UP, at.x, at.y, false, 0);
         SendMouse(window, wxEVT_LEFT_DCLICK, at.x, at.y, true, 0);
         SendMouse(window, wxEVT_LEFT_UP, at.x, at.y, false, 0);
+    });
+}
+
+Script& Script::WaitUntil(std::function<bool(ADMDialogRef dialog)> condition)
+{
+    return Do([=](ADMDialogRef d) {
+        if (!condition(d))
+            throw NotYet{};
     });
 }
 

@@ -82,6 +82,9 @@ public:
     // A click and a double click on an entry of a list box, by index, as the mouse gives them.
     Script& ClickEntry(int32_t itemID, int index);
     Script& DoubleClickEntry(int32_t itemID, int index);
+    // Lets the dialog's loop run until the condition holds (checked at each of its ticks; the watchdog ends a
+    // wait that never ends).
+    Script& WaitUntil(std::function<bool(ADMDialogRef dialog)> condition);
     // Lets the dialog's loop run for a while, so that item timers tick and the display paints.
     Script& Pause(int milliseconds);
     // The mouse on an entry of a list box, as the user's would arrive in the list's rows: a press 2 pixels

@@ -10,6 +10,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/colour.h>
+#include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -22,6 +23,8 @@
 #include "HostSuites.h"
 #include "Language.h"
 #include "LayoutHarness.h"
+#include "PopupTables.h"
+#include "TextConversion.h"
 #include "WxADMControls.h"
 
 namespace {
@@ -133,6 +136,77 @@ int CheckEveryControlDrew(int id, ADMDialogRef dialog, const wxImage& shot)
     return blank;
 }
 
+// The popups that a dialog's own set-up fills from the popup tables, filled the same way for the screenshot.
+struct PopupRow {
+    int dialogID;
+    int32_t itemID;
+    short kind;
+};
+const PopupRow kPopups[] = {
+    {kPlotDlgLeftID, 83, kUnitPopup},           {kPlotDlgRightID, 83, kUnitPopup},
+    {kHeadMoveDlgID, 3, kHeadMoveWidthTypePopup}, {kHeadMoveDlgID, 5, kHeadMoveHeightTypePopup},
+    {kSetupDlgID, 8, kMachinePopup},            {kSetupDlgID, 10, kCommandPopup},
+    {kSetupDlgID, 12, kStepSizePopup},          {kSetupDlgID, 14, kApproximationPopup},
+    {kBWToolSetupDlgID, 12, kBW3ToolPopup},     {kShadowDlgID, 25, kJoinTypePopup},
+    {kClampPressDlgID, 5, kClampPressHMLPopup}, {kClampPressDlgID, 8, kClampPressHMLPopup},
+    {kClampPressDlgID, 10, kClampPressHMLOffPopup}, {kExtractFrameDlgID, 4, kJoinTypePopup},
+};
+
+// The entries of each popup table as English shows them, kept before another language is loaded.
+std::map<short, std::vector<wxString>> sEnglishEntries;
+
+void KeepEnglishEntries()
+{
+    for (const PopupRow& row : kPopups) {
+        std::vector<wxString>& texts = sEnglishEntries[row.kind];
+        texts.clear();
+        for (const char* const* tag = PopupTable(row.kind); tag != nullptr && **tag != '\0'; ++tag)
+            texts.push_back(wxString::FromUTF8(EightBitToUTF8Lossy(Tag2Msg(*tag)).c_str()));
+    }
+}
+
+void FillPopups(int id, ADMDialogRef dialog)
+{
+    for (const PopupRow& row : kPopups)
+        if (row.dialogID == id && sADMDialog->GetItem(dialog, row.itemID) != nullptr)
+            PopupInit(dialog, (short)row.itemID, "", row.kind, 1);
+}
+
+int WidestText(wxWindow* control, const std::vector<wxString>& texts)
+{
+    wxClientDC dc(control);
+    dc.SetFont(control->GetFont());
+    int widest = 0;
+    for (const wxString& text : texts)
+        widest = std::max(widest, dc.GetTextExtent(text).x);
+    return widest;
+}
+
+// Every filled popup shows its widest entry whole, or needs no more room than its English entries: a popup
+// already too narrow in English is the layout's, not the translation's.
+int CheckPopupsFit(int id, ADMDialogRef dialog)
+{
+    int cut = 0;
+    for (const PopupRow& row : kPopups) {
+        ADMItemRef item = row.dialogID == id ? sADMDialog->GetItem(dialog, row.itemID) : nullptr;
+        auto* combo = item != nullptr ? dynamic_cast<wxComboBox*>(dialogrunner::ControlOf(item)) : nullptr;
+        if (combo == nullptr || !combo->IsShown() || combo->GetCount() == 0)
+            continue;
+        std::vector<wxString> shown;
+        for (unsigned i = 0; i < combo->GetCount(); ++i)
+            shown.push_back(combo->GetString(i));
+        const int needed = combo->GetBestSize().x;
+        const int chrome = needed - WidestText(combo, shown);
+        const int english = WidestText(combo, sEnglishEntries[row.kind]) + chrome;
+        if (needed > std::max(combo->GetSize().x, english)) {
+            std::fprintf(stderr, "gallery: dialog %d: popup %d needs %d in %d (English %d)\n", id, row.itemID, needed,
+                         combo->GetSize().x, english);
+            ++cut;
+        }
+    }
+    return cut;
+}
+
 // Whether a text is written in a script without blanks between words (Chinese, Japanese), where a line may
 // break between any two characters.
 bool BreaksBetweenCharacters(const wxString& text)
@@ -226,6 +300,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gallery: the toolkit cannot start (no display?)\n");
         return 2;
     }
+    KeepEnglishEntries();
     if (!locale.empty()) {
         HostSetLanguageCode(locale);
         if (LoadLanguage() != 0) {
@@ -243,6 +318,7 @@ int main(int argc, char** argv)
         ADMDialogRef dialog = CreateLayoutDialog(layouts.data(), false);
         if (dialog != nullptr) {
             HideItems(dialog, HiddenAtFirst(id));
+            FillPopups(id, dialog);
             sADMDialog->Show(dialog, true);
         }
         char name[64];
@@ -255,6 +331,7 @@ int main(int argc, char** argv)
             std::printf("%s%s\n", folder.c_str(), name);
             failures += CheckEveryControlDrew(id, dialog, shot);
             failures += CheckTextsFit(id, dialog);
+            failures += CheckPopupsFit(id, dialog);
         }
         // Dialogs are hidden, not destroyed: a dialog that fails to go away must not cost the others.
         if (dialog != nullptr)

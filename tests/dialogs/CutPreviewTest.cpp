@@ -330,4 +330,66 @@ TEST_F(CutPreviewTest, ASinglePointIsPlacedAtScaleOneInTheMiddle) {
     EXPECT_NEAR(q.v, 10 + 494 / 2.0, 1e-6);
 }
 
+// The animation keeps a picture of what is cut whole and draws only the rest per tick: at every tick, after a
+// rewind and after a change of look, it shows exactly what drawing everything again shows.
+TEST_F(CutPreviewTest, TheAnimationPictureEqualsAWholeDrawingAtEveryTick) {
+    g->pvCutDirection = g->pvArrow = g->pvStartPosition = g->pvEndPosition = g->pvToolUp = true;
+    g->pvCutOrder = g->pvToolPosition = g->pvOriginal = true;
+    g->pvCWColor = ADMRGBColor{0xFFFF, 0, 0};
+    g->pvCCWColor = ADMRGBColor{0, 0, 0xFFFF};
+    g->pvOriginalColor = ADMRGBColor{0xC000, 0xC000, 0xC000};
+    constexpr int W = 240, H = 120;
+    // paths that cross one another, an empty element and a single point among them
+    const PreviewData cut = {Element({{20, 20}, {120, 20}, {120, 90}, {20, 90}, {20, 20}}, true),
+                             Element({}),
+                             Element({{60, 10}, {60, 110}, {200, 110}}),
+                             Element({{150, 40}}),
+                             Element({{210, 15}, {140, 60}, {230, 100}, {100, 50}}, false)};
+    const PreviewData original = {Element({{15, 15}, {125, 15}, {125, 95}, {15, 95}, {15, 15}})};
+    const float length = PreviewDataLength(cut);
+
+    auto whole = [&](float limit) {
+        ADMImageRef image = sADMImage->Create(W, H);
+        ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+        const ADMRect all{0, 0, W, H};
+        sADMDrawer->SetADMColor(drawer, kADMWhiteColor);
+        sADMDrawer->FillRect(drawer, &all);
+        sADMDrawer->SetADMColor(drawer, kADMShadowColor);
+        sADMDrawer->DrawRect(drawer, &all);
+        const PreviewDrawState state{limit, length};
+        if (g->pvOriginal) {
+            EXPECT_EQ(DrawPreviewArt(1, drawer, original, state), 0);
+        }
+        EXPECT_EQ(DrawPreviewArt(0, drawer, cut, state), 0);
+        sADMImage->EndADMDrawer(image);
+        const wxImage p = Pixels(image, W, H);
+        sADMImage->Destroy(image);
+        return p;
+    };
+    CutPreviewPicture picture;
+    auto ticked = [&](float limit) {
+        ADMImageRef image = sADMImage->Create(W, H);
+        ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+        EXPECT_EQ(picture.Draw(drawer, W, H, cut, original, PreviewDrawState{limit, length}), 0);
+        sADMImage->EndADMDrawer(image);
+        const wxImage p = Pixels(image, W, H);
+        sADMImage->Destroy(image);
+        return p;
+    };
+    auto same = [&](float limit, const char* when) {
+        const wxImage expected = whole(limit), shown = ticked(limit);
+        EXPECT_EQ(std::memcmp(expected.GetData(), shown.GetData(), (size_t)W * H * 3), 0) << when << " at " << limit;
+    };
+    for (float limit = 0; limit < length + 30; limit += 23) same(limit, "playing");
+    same(length, "at the end");
+    same(35, "after a rewind");
+    same(180, "going on");
+    g->pvToolUpColor = ADMRGBColor{0, 0xFFFF, 0};
+    same(200, "after a colour change");
+    g->pvOriginal = false;
+    same(260, "without the outlines");
+    g->pvArrow = false;
+    same(length, "without arrows");
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The settings dialog started in French and in Japanese from the shipped language files: the toolkit shows the
 // accented and the Japanese texts as they are written, and a choice from a list is stored as its tag.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -85,6 +86,7 @@ std::string LabelOf(ADMDialogRef dialog, int32_t itemID) {
 }  // namespace
 
 TEST_F(LanguageDialogTest, FrenchAndJapaneseTextsShowAsWrittenAndAChoiceIsStoredAsItsTag) {
+    // English first: it gives the room its popups need.
     struct Case {
         const char* locale;
         const char* language;
@@ -94,9 +96,11 @@ TEST_F(LanguageDialogTest, FrenchAndJapaneseTextsShowAsWrittenAndAChoiceIsStored
         const char* parity;       // the parity popup's entry chosen by the user
     };
     const Case cases[] = {
+        {"en_US", "ENGLISH", "Velosta Settings", "Plotter model:", "PXR3 Series", "Odd"},
         {"fr_FR", "FRENCH", "Réglages Velosta", "Modèle :", "Série PXR3", "Impaire"},
         {"ja_JP", "JAPANESE", "Velosta 環境設定", "プロッタ機種:", "PXR3 シリーズ", "奇数"},
     };
+    std::map<int32_t, int> englishWidths;   // the popups' widths that their English entries need
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
         StartIn(c.locale);
@@ -105,10 +109,20 @@ TEST_F(LanguageDialogTest, FrenchAndJapaneseTextsShowAsWrittenAndAChoiceIsStored
         std::snprintf(g->parity, sizeof g->parity, "<kNonParity>");
 
         std::string caption, modelLabel, shownModel, parity;
+        std::vector<std::string> tooNarrow;
         Script script;
         script.Do([&](ADMDialogRef d) {
             caption = WxADMDialog::FromHandle(d)->GetTitle().utf8_str();
             modelLabel = LabelOf(d, 7);
+            // Every popup shows its longest entry whole, or needs no more room than in English (the first case).
+            for (int32_t id : {kSetModel, kSetCommand, kSetStepSize, kSetApproximation, kSetBaudrate, kSetDataLength,
+                               kSetParity, kSetHandshake}) {
+                wxWindow* popup = dialogrunner::ControlOf(ItemOf(d, id));
+                const int needed = popup->GetBestSize().x;
+                if (englishWidths.count(id) == 0) englishWidths[id] = needed;
+                if (needed > std::max(popup->GetSize().x, englishWidths[id]))
+                    tooNarrow.push_back(std::to_string(id) + " needs " + std::to_string(needed));
+            }
         });
         // The user picks the entries by what they read.
         Choose(script, kSetModel, "<kPXR3Series>");
@@ -120,6 +134,7 @@ TEST_F(LanguageDialogTest, FrenchAndJapaneseTextsShowAsWrittenAndAChoiceIsStored
         script.Click(kSetOK);
         EXPECT_EQ(RunSettings(kSettingTabAll, script).modalResult, kSetOK);
 
+        EXPECT_TRUE(tooNarrow.empty()) << "popups too narrow for an entry: " << ::testing::PrintToString(tooNarrow);
         EXPECT_EQ(caption, c.caption);
         EXPECT_EQ(modelLabel, c.modelLabel);
         EXPECT_EQ(shownModel, c.shownModel);

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <wx/image.h>
+
 #include "ADMDialog.h"
+#include "ADMImage.h"
 #include "ADMItem.h"
 #include "AIArt.h"
 #include "ArtworkFixture.h"
@@ -132,6 +136,63 @@ TEST_F(PreviewTools, ArrowHandleAreasAndTheirDrags) {
         const int cx = (frame.left + frame.right) / 2, cy = (frame.top + frame.bottom) / 2;
         RunNow(dialog, Script().Drag(kPlotPreview, cx, cy, cx - 2000, cy));
         EXPECT_EQ(g->layoutOriginX, 0);
+    });
+}
+
+// While the layout is dragged the preview shows the picture from before the drag with the layout's frame
+// inverted where the layout is now; the release draws the art where it went.
+TEST_F(PreviewTools, AnArrowDragShowsTheFrameOverThePictureAndTheReleaseDrawsTheArt) {
+    Open("cut-job.svg");
+    Select("cut-1");
+    RunDialog([&](ADMDialogRef dialog) {
+        Zoom(dialog, "50%");
+        const int W = g->artViewWidth, H = g->artViewHeight;
+        ADMImageRef image = sADMImage->Create(W, H);
+        auto picture = [&] {
+            RunNow(dialog, Script().DrawItemInto(kPlotPreview, image));
+            return dialogrunner::PixelsOf(image);
+        };
+        const wxImage before = picture();
+        const ADMRect start = g->artViewRect;
+        const int x = (start.left + start.right) / 2, y = (start.top + start.bottom) / 2;
+        RunNow(dialog, Script()
+                           .MouseDown(kPlotPreview, x, y)
+                           .MouseMove(kPlotPreview, x + 15, y, true)
+                           .MouseMove(kPlotPreview, x + 30, y, true));
+        const wxImage during = picture();
+        const ADMRect frame = g->artViewRect;
+        EXPECT_EQ(frame.left - start.left, 30) << "the frame is where the layout is now";
+        EXPECT_EQ(frame.right - start.right, 30);
+        // Every changed pixel lies on the new frame's lines and is the inverse of what was there.
+        int changed = 0, inverted = 0, offFrame = 0;
+        for (int py = 0; py < H; ++py) {
+            for (int px = 0; px < W; ++px) {
+                const bool same = during.GetRed(px, py) == before.GetRed(px, py) &&
+                                  during.GetGreen(px, py) == before.GetGreen(px, py) &&
+                                  during.GetBlue(px, py) == before.GetBlue(px, py);
+                if (same) continue;
+                ++changed;
+                inverted += during.GetRed(px, py) == 255 - before.GetRed(px, py) &&
+                            during.GetGreen(px, py) == 255 - before.GetGreen(px, py) &&
+                            during.GetBlue(px, py) == 255 - before.GetBlue(px, py);
+                const bool onVertical = (std::abs(px - frame.left) <= 1 || std::abs(px - frame.right) <= 1) &&
+                                        py >= frame.top - 1 && py <= frame.bottom + 1;
+                const bool onHorizontal = (std::abs(py - frame.top) <= 1 || std::abs(py - frame.bottom) <= 1) &&
+                                          px >= frame.left - 1 && px <= frame.right + 1;
+                offFrame += !onVertical && !onHorizontal;
+            }
+        }
+        EXPECT_EQ(offFrame, 0) << "the art is not drawn again during the drag";
+        EXPECT_EQ(inverted, changed);
+        EXPECT_GE(changed, (frame.right - frame.left) + (frame.bottom - frame.top)) << "the frame is drawn";
+        RunNow(dialog, Script().MouseUp(kPlotPreview, x + 30, y));
+        const wxImage after = picture();
+        EXPECT_EQ(g->artViewRect.left, frame.left);
+        int differ = 0;
+        for (int py = 0; py < H; ++py)
+            for (int px = 0; px < W; ++px) differ += after.GetRed(px, py) != during.GetRed(px, py);
+        EXPECT_GT(differ, 2 * (frame.right - frame.left)) << "the art is drawn at its new place";
+        sADMImage->Destroy(image);
     });
 }
 

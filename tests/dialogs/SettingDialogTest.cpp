@@ -1,6 +1,8 @@
 // The settings dialog through its real modal loop: tabs, the model cascade, the port repair, OK and Cancel
 // against the preference file, the IP address, and the communication test against the simulated plotter.
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +26,8 @@
 #include "SimulatedUsbPlotter.h"
 #include "Ticks.h"
 #include "UsbPlotterIds.h"
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
 #include "SettingDialogFixture.h"
 
 namespace {
@@ -521,6 +525,7 @@ TEST_F(SettingDialogTest, PortNotFoundEntryFailsTheTestWithoutOpeningAnything) {
     const Settings before = Snapshot();
     const size_t mark = RecordMark();
     Script script;
+    script.WaitUntil([](ADMDialogRef d) { return !IsLANPortSearchPending(d); });
     script.Do([&](ADMDialogRef d) {
         serial = EntryTexts(d, kSetSerialPort);
         usb = EntryTexts(d, kSetUSBPort);
@@ -559,6 +564,62 @@ TEST_F(SettingDialogTest, PortPopupsListWhatIsFoundAndSelectTheStoredName) {
     EXPECT_EQ(shownSerial, "sim") << "a stored port that is gone selects the first one found";
     EXPECT_EQ(usb, (std::vector<std::string>{"RZ-MV-00", "RZ-MV-01"}));
     EXPECT_EQ(shownUSB, "RZ-MV-01");
+}
+
+// What the dialog shows at its first paint, seen from the paint itself.
+class FirstPaint : public wxModalDialogHook {
+public:
+    explicit FirstPaint(std::function<void(ADMDialogRef)> look) : fLook(std::move(look)) { Register(); }
+    ~FirstPaint() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        if (fSeen == nullptr) dialog->Bind(wxEVT_PAINT, &FirstPaint::OnPaint, this);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override { dialog->Unbind(wxEVT_PAINT, &FirstPaint::OnPaint, this); }
+
+private:
+    void OnPaint(wxPaintEvent& event) {
+        event.Skip();
+        if (fSeen != nullptr) return;
+        fSeen = event.GetEventObject();
+        fLook(reinterpret_cast<ADMDialogRef>(fSeen));
+    }
+    std::function<void(ADMDialogRef)> fLook;
+    wxObject* fSeen = nullptr;
+};
+
+// The LAN search waits on the network: the dialog paints first, and the LAN popup fills after that paint,
+// the stored plotter selected.
+TEST_F(SettingDialogTest, TheDialogPaintsBeforeTheLANSearchAndTheLANPopupFillsAfterIt) {
+    g->lanCommandPort = SimFreeLoopbackPort(false);
+    SimulatedLanPlotter second(2, "RZ-GX3-2"), third(3, "RZ-GX3-3");
+    ASSERT_TRUE(second.Start((uint16_t)g->lanDiscoveryPort, (uint16_t)g->lanCommandPort));
+    ASSERT_TRUE(third.Start((uint16_t)g->lanDiscoveryPort, (uint16_t)g->lanCommandPort));
+    std::snprintf(g->lanPort, sizeof g->lanPort, "RZ-GX3-3");
+    bool pendingAtPaint = false;
+    int questionsAtPaint = -1;
+    std::vector<std::string> lanAtPaint, lan;
+    std::string shown;
+    FirstPaint paint([&](ADMDialogRef d) {
+        pendingAtPaint = IsLANPortSearchPending(d);
+        questionsAtPaint = second.WhoQuestions() + third.WhoQuestions();
+        lanAtPaint = EntryTexts(d, kSetLANPort);
+    });
+    Script script;
+    script.WaitUntil([](ADMDialogRef d) { return !IsLANPortSearchPending(d); });
+    script.Do([&](ADMDialogRef d) {
+        lan = EntryTexts(d, kSetLANPort);
+        shown = ActiveEntryText(d, kSetLANPort);
+    });
+    script.Click(kSetCancel);
+    RunSettings(kSettingTabAll, script);
+    EXPECT_TRUE(pendingAtPaint);
+    EXPECT_EQ(questionsAtPaint, 0) << "nothing was asked on the network before the first paint";
+    EXPECT_EQ(lanAtPaint, (std::vector<std::string>{"RZ-GX3-3"})) << "the stored plotter until the search has run";
+    std::sort(lan.begin(), lan.end());
+    EXPECT_EQ(lan, (std::vector<std::string>{"RZ-GX3-2", "RZ-GX3-3"}));
+    EXPECT_EQ(shown, "RZ-GX3-3");
+    EXPECT_GE(second.WhoQuestions(), 1);
 }
 
 }  // namespace

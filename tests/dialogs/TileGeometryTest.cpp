@@ -217,6 +217,53 @@ TEST_F(TileGeometry, FramesWithNotchesAndMarksOfTwoByTwo) {
     EXPECT_DOUBLE_EQ(notch.bottom, 60);
 }
 
+TEST_F(TileGeometry, FromTheRightBottomOriginOrderZeroGrowsAcrossTheLeftEdge) {
+    // Order 0 from the right-bottom origin: every tile grows by 10 to the left and upwards; the first column
+    // cannot grow past the sheet's 0 and the last row past the layout's top.
+    g->tilBuildOrder = 0;
+    Corner(false);
+    struct Point {
+        double x, y;
+    };
+    struct Case {
+        const char* name;
+        long c, r;
+        std::vector<TilePoint> polygon;
+        int16_t notches;
+        bool present[4];
+        Point marks[4];
+    } cases[] = {
+        {"first column, first row", -1, -1, {{0, 60}, {90, 60}, {90, 50}, {100, 50}, {100, 0}, {0, 0}}, 1,
+         {true, true, true, false}, {{0, 60}, {90, 60}, {90, 0}, {0, 0}}},
+        {"second column, first row", 0, -1, {{90, 60}, {200, 60}, {200, 0}, {90, 0}}, 0,
+         {true, true, false, true}, {{90, 60}, {200, 60}, {0, 0}, {90, 0}}},
+        {"first column, second row", -1, 0, {{0, 100}, {100, 100}, {100, 50}, {0, 50}}, 0,
+         {false, true, false, true}, {{0, 0}, {90, 100}, {0, 0}, {0, 60}}},
+        {"second column, second row", 0, 0, {{90, 100}, {200, 100}, {200, 50}, {100, 50}, {100, 60}, {90, 60}}, 1,
+         {true, false, true, true}, {{90, 100}, {0, 0}, {200, 60}, {90, 60}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TileFrameInfo frame{};
+        TileMarkInfo marks{};
+        GetTileFrame(c.c, c.r, &frame, &marks);
+        const Polygon p = Corners(frame);
+        ASSERT_EQ(p.points.size(), c.polygon.size());
+        for (size_t k = 0; k < p.points.size(); ++k) {
+            EXPECT_DOUBLE_EQ(p.points[k].x, c.polygon[k].x) << "corner " << k;
+            EXPECT_DOUBLE_EQ(p.points[k].y, c.polygon[k].y) << "corner " << k;
+        }
+        EXPECT_EQ(TileFrameCornerCount(), c.notches);
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE("mark " + std::to_string(k));
+            ASSERT_EQ(HaveTileMark(&marks.mark[k]), c.present[k]);
+            if (!c.present[k]) continue;
+            EXPECT_NEAR(marks.mark[k].left, c.marks[k].x, 1e-4);
+            EXPECT_NEAR(marks.mark[k].top, c.marks[k].y, 1e-4);
+        }
+    }
+}
+
 TEST_F(TileGeometry, EveryFrameStaysOnTheLayoutAndOuterCornersHaveNoMarks) {
     // 3 x 3 tiles with a large overlap, every order from both corners.
     Lines({70, 140}, {30, 60});
