@@ -22,6 +22,8 @@
 #include "WallClock.h"
 #include "ops/EpsWriter.h"
 
+#include "GhostscriptSupport.h"
+
 namespace {
 
 struct Folder {
@@ -45,21 +47,7 @@ struct Folder {
     }
 };
 
-std::string Read(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
 
 uint32_t LE32(const std::string& s, size_t at) {
     return (uint32_t)(uint8_t)s[at] | (uint32_t)(uint8_t)s[at + 1] << 8 | (uint32_t)(uint8_t)s[at + 2] << 16 |
@@ -218,7 +206,7 @@ TEST_F(JobFiles, CommentsInEveryEpsForm) {
         std::string destination = folder.path + "/" + f.name + ".tlvpps";
         ASSERT_EQ(InsertPSComment(temp.c_str(), destination.c_str(), true, "KVD_PR_02_0305140709042", "job\ntitle"), 0);
         EXPECT_NE(access(temp.c_str(), F_OK), 0) << "the source is removed";
-        std::string out = Read(destination);
+        std::string out = ReadFile(destination);
         std::string block = MakePSComment(true, "KVD_PR_02_0305140709042");
         size_t end = out.find("%%EndComments");
         ASSERT_NE(end, std::string::npos);
@@ -249,7 +237,7 @@ TEST_F(JobFiles, ShortFilesPassAndBrokenHeadersLeaveNothing) {
     ASSERT_LT(tiny.size(), 256u);
     std::string destination = folder.path + "/KVD_CU_02_0305140709042.tlvcps";
     ASSERT_EQ(InsertPSComment(folder.Write("tiny.tmp", tiny).c_str(), destination.c_str(), false, "KVD_CU_02", "t"), 0);
-    EXPECT_EQ(Read(destination).substr(Read(destination).size() - 9), "showpage\n");
+    EXPECT_EQ(ReadFile(destination).substr(ReadFile(destination).size() - 9), "showpage\n");
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"KVD_CU_02_0305140709042.tlvcps"}));
     std::string endless = "%!PS-Adobe-3.0 EPSF-3.0\n%%Title: t\n";
     std::string longLine = "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: " + std::string(300, 'x') + "\n%%EndComments\n";
@@ -274,7 +262,7 @@ TEST_F(JobFiles, HotFolderProbeLeavesTheUsersFiles) {
     std::snprintf(g->cqOutputPath, sizeof g->cqOutputPath, "%s", folder.path.c_str());
     EXPECT_EQ(CheckHotFolder(), 0);
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"dummy.tmp"}));
-    EXPECT_EQ(Read(folder.path + "/dummy.tmp"), "the user's notes");
+    EXPECT_EQ(ReadFile(folder.path + "/dummy.tmp"), "the user's notes");
     if (geteuid() != 0) {
         chmod(folder.path.c_str(), 0500);
         EXPECT_EQ(CheckHotFolder(), kHotFolderNotFoundErr) << "a folder we may not write";

@@ -45,12 +45,9 @@ using dialogrunner::RunResult;
 using dialogrunner::RunWithScript;
 using dialogrunner::Script;
 
-namespace {
+#include "GhostscriptSupport.h"
 
-std::string Read(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+namespace {
 
 std::string Failures(const RunResult& result) {
     std::string all;
@@ -274,7 +271,7 @@ TEST_F(OutputDialog, LayerListToolsAndOutput) {
         if (e->d_name[0] != '.') files.insert(e->d_name);
     if (d) closedir(d);
     ASSERT_EQ(files, (std::set<std::string>{"KVD_CU_01_0305140709042.tlvcps", "KVD_PR_01_0305140709042.tlvpps"}));
-    const std::string cut = Read(chosen + "/KVD_CU_01_0305140709042.tlvcps");
+    const std::string cut = ReadFile(chosen + "/KVD_CU_01_0305140709042.tlvcps");
     EXPECT_NE(cut.find("%TolvarCutCondition: KVD_CD_0 [CUT1] -1 -1 -1.000000\r"
                        "%TolvarCutCondition: KVD_CD_1 [CUT3] -1 -1 -1.000000\r"
                        "%TolvarCutCondition: KVD_CD_2 [CUT1] -1 -1 -1.000000\r"),

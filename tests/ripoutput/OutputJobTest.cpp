@@ -29,52 +29,17 @@
 #include "WallClock.h"
 #include "document/DocumentSuites.h"
 
+#include "GhostscriptSupport.h"
+
 namespace {
 
-std::string Read(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
 
-// Renders the file cropped to its box at 72 dpi; the RGB of one pixel counted from the lower left.
+
+// The RGB of a pixel of the rendered file, counted from the lower left.
 bool Pixel(const std::string& file, int x, int y, int rgb[3]) {
-    std::string ppm = file + ".ppm";
-    RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -r72 -sDEVICE=ppmraw -sOutputFile='" + ppm + "' '" + file + "' 2>&1");
-    std::string data = Read(ppm);
-    std::remove(ppm.c_str());
-    // the header: magic, width, height, maximum, each perhaps after comment lines
-    size_t pos = 0;
-    int fields[4] = {0, 0, 0, 0};
-    for (int k = 0; k < 4; ++k) {
-        while (pos < data.size() && (isspace((unsigned char)data[pos]) || data[pos] == '#')) {
-            if (data[pos] == '#') pos = data.find('\n', pos);
-            if (pos == std::string::npos) return false;
-            ++pos;
-        }
-        if (k == 0) {
-            if (data.compare(pos, 2, "P6") != 0) return false;
-            pos += 2;
-            continue;
-        }
-        fields[k] = std::atoi(data.c_str() + pos);
-        while (pos < data.size() && isdigit((unsigned char)data[pos])) ++pos;
-    }
-    int w = fields[1], h = fields[2];
-    size_t at = pos + 1 + ((size_t)(h - 1 - y) * w + x) * 3;
-    if (x < 0 || y < 0 || x >= w || y >= h || at + 2 >= data.size()) return false;
-    for (int i = 0; i < 3; ++i) rgb[i] = (unsigned char)data[at + i];
-    return true;
+    GsPage page;
+    return GsRender(file, &page) && page.At(x, page.height - 1 - y, rgb);
 }
 
 std::string Dump(const std::string& s) {
@@ -147,15 +112,15 @@ TEST_F(OutputJob, PrintAndCutFilesAndTheDocumentAsBefore) {
     ASSERT_EQ(err, 0);
     EXPECT_EQ(SavedSvg(), before);
     ASSERT_EQ(HotFiles(), (std::set<std::string>{"KVD_CU_01_0305140709042.tlvcps", "KVD_PR_01_0305140709042.tlvpps"}));
-    std::string cut = Read(hot + "/KVD_CU_01_0305140709042.tlvcps");
-    std::string print = Read(hot + "/KVD_PR_01_0305140709042.tlvpps");
+    std::string cut = ReadFile(hot + "/KVD_CU_01_0305140709042.tlvcps");
+    std::string print = ReadFile(hot + "/KVD_PR_01_0305140709042.tlvpps");
     const std::string golden = std::string(VELOSTA_ARTWORK_SOURCE_DIR) + "/tests/ripoutput/golden/";
     if (std::getenv("VELOSTA_WRITE_GOLDEN")) {
         std::ofstream(golden + "both.tlvcps", std::ios::binary) << cut;
         std::ofstream(golden + "both.tlvpps", std::ios::binary) << print;
     }
-    EXPECT_EQ(Dump(cut), Dump(Read(golden + "both.tlvcps")));
-    EXPECT_EQ(Dump(print), Dump(Read(golden + "both.tlvpps")));
+    EXPECT_EQ(Dump(cut), Dump(ReadFile(golden + "both.tlvcps")));
+    EXPECT_EQ(Dump(print), Dump(ReadFile(golden + "both.tlvpps")));
     EXPECT_NE(cut.find("%TolvarCutCondition: KVD_CD_1 [DF] -1 -1 -1.000000\r"), std::string::npos);
     EXPECT_NE(cut.find("%%Title: rip-job.svg\r"), std::string::npos);
     int rgb[3];
@@ -182,18 +147,18 @@ TEST_F(OutputJob, PrintOnlyAndCutOnlyJobs) {
     };
     ASSERT_EQ(Output([&] { none(&CQOutputLayerParam::cut); }, true), 0);
     ASSERT_EQ(HotFiles(), (std::set<std::string>{"KVD_PR_02_0305140709042.tlvpps"}));
-    std::string print = Read(hot + "/KVD_PR_02_0305140709042.tlvpps");
+    std::string print = ReadFile(hot + "/KVD_PR_02_0305140709042.tlvpps");
     ASSERT_EQ(Output([&] { none(&CQOutputLayerParam::print); }, true), 0);
     ASSERT_EQ(HotFiles(), (std::set<std::string>{"KVD_PR_02_0305140709042.tlvpps", "KVD_CU_02_0305140709042.tlvcps"}));
-    std::string cut = Read(hot + "/KVD_CU_02_0305140709042.tlvcps");
+    std::string cut = ReadFile(hot + "/KVD_CU_02_0305140709042.tlvcps");
     EXPECT_EQ(SavedSvg(), before);
     const std::string golden = std::string(VELOSTA_ARTWORK_SOURCE_DIR) + "/tests/ripoutput/golden/";
     if (std::getenv("VELOSTA_WRITE_GOLDEN")) {
         std::ofstream(golden + "print-only.tlvpps", std::ios::binary) << print;
         std::ofstream(golden + "cut-only.tlvcps", std::ios::binary) << cut;
     }
-    EXPECT_EQ(Dump(print), Dump(Read(golden + "print-only.tlvpps")));
-    EXPECT_EQ(Dump(cut), Dump(Read(golden + "cut-only.tlvcps")));
+    EXPECT_EQ(Dump(print), Dump(ReadFile(golden + "print-only.tlvpps")));
+    EXPECT_EQ(Dump(cut), Dump(ReadFile(golden + "cut-only.tlvcps")));
     EXPECT_NE(print.find("%TolvarWaitTimer:"), std::string::npos);
     EXPECT_EQ(print.find("%TolvarCutCondition"), std::string::npos);
     EXPECT_EQ(cut.find("%TolvarWaitTimer"), std::string::npos);

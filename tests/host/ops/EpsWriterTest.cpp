@@ -15,6 +15,8 @@
 
 using namespace ops;
 
+#include "GhostscriptSupport.h"
+
 namespace {
 
 struct TempDir {
@@ -31,51 +33,12 @@ struct TempDir {
     }
 };
 
-std::string Run(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
 
-// The bounding box of what Ghostscript marks on the page.
-bool GsBounds(const std::string& file, double box[4]) {
-    std::string out = Run("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + file + "' 2>&1");
-    size_t at = out.find("%%HiResBoundingBox:");
-    if (at == std::string::npos) return false;
-    return sscanf(out.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]) == 4;
-}
 
-// Renders at 72 dpi cropped to the file's bounding box and reads the RGB of one pixel.
+
 bool GsPixel(const std::string& file, int x, int y, int rgb[3]) {
-    std::string ppm = file + ".ppm";
-    Run("gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -r72 -sDEVICE=ppmraw -sOutputFile='" + ppm + "' '" + file + "' 2>&1");
-    std::ifstream in(ppm, std::ios::binary);
-    std::string magic;
-    int w = 0, h = 0, max = 0;
-    auto token = [&in](std::string& out) {
-        while (in >> out && out[0] == '#') std::getline(in, out);  // comment lines between the fields
-    };
-    std::string ws, hs, ms;
-    token(magic);
-    token(ws);
-    token(hs);
-    token(ms);
-    in.get();
-    w = std::atoi(ws.c_str());
-    h = std::atoi(hs.c_str());
-    max = std::atoi(ms.c_str());
-    if (max != 255) return false;
-    if (magic != "P6" || x >= w || y >= h) return false;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t at = ((size_t)y * w + x) * 3;
-    if (at + 2 >= data.size()) return false;
-    for (int i = 0; i < 3; ++i) rgb[i] = (unsigned char)data[at + i];
-    return true;
+    GsPage page;
+    return GsRender(file, &page) && page.At(x, y, rgb);
 }
 
 Contour Square(double l, double b, double size) {
