@@ -157,6 +157,19 @@ Polygon Corners(const TileFrameInfo& frame) {
     return p;
 }
 
+// The tile's frame: its distinct corners in order and its notch count; its marks are given back.
+void ExpectFrame(long c, long r, const std::vector<TilePoint>& polygon, int16_t notches, TileMarkInfo* marks) {
+    TileFrameInfo frame{};
+    GetTileFrame(c, r, &frame, marks);
+    const Polygon p = Corners(frame);
+    ASSERT_EQ(p.points.size(), polygon.size());
+    for (size_t k = 0; k < p.points.size(); ++k) {
+        EXPECT_DOUBLE_EQ(p.points[k].x, polygon[k].x) << "corner " << k;
+        EXPECT_DOUBLE_EQ(p.points[k].y, polygon[k].y) << "corner " << k;
+    }
+    EXPECT_EQ(TileFrameCornerCount(), notches);
+}
+
 TEST_F(TileGeometry, FramesWithNotchesAndMarksOfTwoByTwo) {
     // Order 1 from the right-bottom origin: every tile grows by 10 to the right and upwards.
     g->tilBuildOrder = 1;
@@ -184,16 +197,8 @@ TEST_F(TileGeometry, FramesWithNotchesAndMarksOfTwoByTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TileFrameInfo frame{};
         TileMarkInfo marks{};
-        GetTileFrame(c.c, c.r, &frame, &marks);
-        const Polygon p = Corners(frame);
-        ASSERT_EQ(p.points.size(), c.polygon.size());
-        for (size_t k = 0; k < p.points.size(); ++k) {
-            EXPECT_DOUBLE_EQ(p.points[k].x, c.polygon[k].x) << "corner " << k;
-            EXPECT_DOUBLE_EQ(p.points[k].y, c.polygon[k].y) << "corner " << k;
-        }
-        EXPECT_EQ(TileFrameCornerCount(), c.notches);
+        ASSERT_NO_FATAL_FAILURE(ExpectFrame(c.c, c.r, c.polygon, c.notches, &marks));
         for (int k = 0; k < 4; ++k) {
             SCOPED_TRACE("mark " + std::to_string(k));
             const AIRealRect& m = marks.mark[k];
@@ -244,16 +249,8 @@ TEST_F(TileGeometry, FromTheRightBottomOriginOrderZeroGrowsAcrossTheLeftEdge) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TileFrameInfo frame{};
         TileMarkInfo marks{};
-        GetTileFrame(c.c, c.r, &frame, &marks);
-        const Polygon p = Corners(frame);
-        ASSERT_EQ(p.points.size(), c.polygon.size());
-        for (size_t k = 0; k < p.points.size(); ++k) {
-            EXPECT_DOUBLE_EQ(p.points[k].x, c.polygon[k].x) << "corner " << k;
-            EXPECT_DOUBLE_EQ(p.points[k].y, c.polygon[k].y) << "corner " << k;
-        }
-        EXPECT_EQ(TileFrameCornerCount(), c.notches);
+        ASSERT_NO_FATAL_FAILURE(ExpectFrame(c.c, c.r, c.polygon, c.notches, &marks));
         for (int k = 0; k < 4; ++k) {
             SCOPED_TRACE("mark " + std::to_string(k));
             ASSERT_EQ(HaveTileMark(&marks.mark[k]), c.present[k]);
