@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ChromadeckOutput.h"
+#include "BenchmarkPlugin.h"
 #include "Globals.h"
 #include "JobFiles.h"
 #include "LayoutHarness.h"
@@ -74,11 +75,6 @@ void BM_InsertPSComment200MB(benchmark::State& state) {
     std::remove(master.c_str());
 }
 BENCHMARK(BM_InsertPSComment200MB)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-AIPathSegment Corner(double h, double v) {
-    const AIRealPoint p{(AIReal)h, (AIReal)v};
-    return AIPathSegment{p, p, p, 1};
-}
 
 // 10,000 squares on the printing layer, each filled and outlined in CutContour: a print-and-cut job.
 void MakeJob() {

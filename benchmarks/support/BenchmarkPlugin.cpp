@@ -69,3 +69,24 @@ void MakeCirclesDocument(int n, int columns, bool stroked) {
     doc->SelectAll();
     doc->EndCommand();
 }
+
+AIPathSegment Corner(double h, double v) {
+    const AIRealPoint p{(AIReal)h, (AIReal)v};
+    return AIPathSegment{p, p, p, 1};
+}
+
+hostdoc::ArtId AddPath(hostdoc::Document* doc, hostdoc::ArtId group, const std::vector<AIPathSegment>& segments,
+                       bool closed, const AIColor& fill) {
+    hostdoc::ArtId id = 0;
+    doc->NewArt(kPathArt, kPlaceInsideOnBottom, group, &id);
+    doc->SetSegments(id, segments);
+    doc->SetClosed(id, closed);
+    AIPathStyle style = hostdoc::DefaultPathStyle();
+    style.fillPaint = closed;
+    style.fill.color = fill;
+    style.strokePaint = !closed;
+    style.stroke.color = hostdoc::GrayColor(1);
+    style.stroke.width = 1;
+    doc->SetStyle(id, style);
+    return id;
+}

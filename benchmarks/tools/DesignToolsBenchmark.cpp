@@ -12,6 +12,7 @@
 #include "ADMDialog.h"
 #include "ADMImage.h"
 #include "ADMItem.h"
+#include "BenchmarkPlugin.h"
 #include "DialogRunner.h"
 #include "Globals.h"
 #include "LayoutHarness.h"
@@ -34,24 +35,6 @@ bool Start() {
     return ready;
 }
 
-ArtId AddFilled(hostdoc::Document* doc, ArtId group, const std::vector<AIPathSegment>& segments) {
-    ArtId id = 0;
-    doc->NewArt(kPathArt, kPlaceInsideOnBottom, group, &id);
-    doc->SetSegments(id, segments);
-    doc->SetClosed(id, true);
-    AIPathStyle style = hostdoc::DefaultPathStyle();
-    style.fillPaint = true;
-    style.fill.color = hostdoc::GrayColor(1);
-    style.strokePaint = false;
-    doc->SetStyle(id, style);
-    return id;
-}
-
-AIPathSegment Corner(double h, double v) {
-    const AIRealPoint p{(AIReal)h, (AIReal)v};
-    return AIPathSegment{p, p, p, 1};
-}
-
 // A wavy ring of 2,000 curved segments around (300, 300).
 void MakeCurvedObject() {
     hostdoc::CloseAllDocuments();
@@ -69,7 +52,7 @@ void MakeCurvedObject() {
             out{(AIReal)(x + tx), (AIReal)(y + ty)};
         segments.push_back(AIPathSegment{p, in, out, 0});
     }
-    AddFilled(doc, group, segments);
+    AddPath(doc, group, segments, true, hostdoc::GrayColor(1));
     doc->SelectAll();
     doc->EndCommand();
 }
@@ -81,7 +64,8 @@ void MakeObjects() {
     const ArtId group = doc->LayerAt(doc->NthLayer(0))->group;
     for (int i = 0; i < 1000; ++i) {
         const double x = (i % 40) * 20.0, y = (i / 40) * 20.0;
-        AddFilled(doc, group, {Corner(x, y), Corner(x + 10, y), Corner(x + 10, y + 10), Corner(x, y + 10)});
+        AddPath(doc, group, {Corner(x, y), Corner(x + 10, y), Corner(x + 10, y + 10), Corner(x, y + 10)}, true,
+                hostdoc::GrayColor(1));
     }
     doc->SelectAll();
     doc->EndCommand();

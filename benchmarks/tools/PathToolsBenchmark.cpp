@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "BenchmarkPlugin.h"
 #include "DialogRunner.h"
 #include "Globals.h"
 #include "JoinPath.h"
@@ -26,27 +27,6 @@ bool Start() {
         InstallDialogServices();
     }
     return ready;
-}
-
-ArtId AddPath(hostdoc::Document* doc, ArtId group, const std::vector<AIPathSegment>& segments, bool closed,
-              const AIColor& fill) {
-    ArtId id = 0;
-    doc->NewArt(kPathArt, kPlaceInsideOnBottom, group, &id);
-    doc->SetSegments(id, segments);
-    doc->SetClosed(id, closed);
-    AIPathStyle style = hostdoc::DefaultPathStyle();
-    style.fillPaint = closed;
-    style.fill.color = fill;
-    style.strokePaint = !closed;
-    style.stroke.color = hostdoc::GrayColor(1);
-    style.stroke.width = 1;
-    doc->SetStyle(id, style);
-    return id;
-}
-
-AIPathSegment Corner(double h, double v) {
-    const AIRealPoint p{(AIReal)h, (AIReal)v};
-    return AIPathSegment{p, p, p, 1};
 }
 
 // 200 chains of 10 pieces; every piece ends 0.05 pt from the next one's start; half the chains close. The

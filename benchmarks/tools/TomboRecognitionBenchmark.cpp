@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AIRealMath.h"
+#include "BenchmarkPlugin.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "LayoutHarness.h"
@@ -27,11 +28,6 @@ struct Lists {
     std::vector<PathInfo> records;
     LayerTableFormat entry{};
 };
-
-AIPathSegment Corner(double h, double v) {
-    const AIRealPoint p{(AIReal)h, (AIReal)v};
-    return AIPathSegment{p, p, p, 1};
-}
 
 void Add(hostdoc::Document* doc, ArtId group, Lists* lists, const std::vector<AIPathSegment>& segments,
          const char* tag, const char* value) {

@@ -1,57 +1,17 @@
 // Files the stand-in host writes for the user: replacement through a temporary file, and their errors.
 #include "HostFiles.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
-#include <vector>
+
+#include "FileReplacement.h"
 
 namespace hostfiles {
 namespace {
-
-constexpr int kMaxLinks = 40;   // as the kernel's own limit on links in one lookup
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a path finally names, following symbolic links (also one whose target does not exist yet).
-bool FollowLinks(const std::string& path, std::string* target, int* error) {
-    std::string current = path;
-    for (int i = 0; i < kMaxLinks; ++i) {
-        struct stat info;
-        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            *target = current;
-            return true;
-        }
-        std::vector<char> buffer((size_t)info.st_size > 0 ? (size_t)info.st_size + 1 : 4096);
-        ssize_t n = readlink(current.c_str(), buffer.data(), buffer.size());
-        if (n < 0) {
-            *error = errno;
-            return false;
-        }
-        if ((size_t)n >= buffer.size()) {   // the link changed while it was read
-            *error = ENAMETOOLONG;
-            return false;
-        }
-        std::string link(buffer.data(), (size_t)n);
-        current = link[0] == '/' ? link : FolderOf(current) + "/" + link;
-    }
-    *error = ELOOP;
-    return false;
-}
 
 bool WriteAll(int fd, const std::string& data, int* error) {
     size_t done = 0;
@@ -67,23 +27,14 @@ bool WriteAll(int fd, const std::string& data, int* error) {
     return true;
 }
 
-bool IsOurTemporary(const std::string& entry, const std::string& prefix) {
-    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
-    for (size_t i = prefix.size(); i < entry.size(); ++i) {
-        char c = entry[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    }
-    return true;
-}
-
 }  // namespace
+
+int RemoveStaleTemporaries(const std::string& target, int minAgeSeconds) {
+    return PlatformRemoveStaleTemporaries(target, minAgeSeconds, true);
+}
 
 std::string FileError(const std::string& what, const std::string& path, int error) {
     return what + " " + path + ": " + std::strerror(error);
-}
-
-std::string TemporaryPattern(const std::string& target) {
-    return FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
 }
 
 bool ReplaceFile(const std::string& path, const std::string& data, std::string* error) {
@@ -94,7 +45,7 @@ bool ReplaceFile(const std::string& path, const std::string& data, std::string* 
     int err = 0;
     std::string target;
     if (path.empty()) return fail(FileError("cannot write", path, ENOENT));
-    if (!FollowLinks(path, &target, &err)) return fail(FileError("cannot write", path, err));
+    if (!PlatformFollowLinks(path, &target, &err)) return fail(FileError("cannot write", path, err));
     mode_t mode;
     struct stat info;
     if (stat(target.c_str(), &info) == 0) {
@@ -111,7 +62,7 @@ bool ReplaceFile(const std::string& path, const std::string& data, std::string* 
         umask(mask);
         mode = 0666 & ~mask;
     }
-    std::string temp = TemporaryPattern(target);
+    std::string temp = PlatformTemporaryPattern(target);
     int fd = mkstemp(temp.data());
     if (fd < 0) return fail(FileError("cannot write", path, errno));   // the folder's reason
     bool ok = fchmod(fd, mode) == 0 || (err = errno, false);
@@ -126,25 +77,5 @@ bool ReplaceFile(const std::string& path, const std::string& data, std::string* 
     return true;
 }
 
-int RemoveStaleTemporaries(const std::string& target, int minAgeSeconds) {
-    std::string folder = FolderOf(target);
-    std::string prefix = "." + NameOf(target) + ".";
-    std::string earlier = NameOf(target) + ".";   // the form of earlier versions, not hidden
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return 0;
-    int removed = 0;
-    time_t now = time(nullptr);
-    while (struct dirent* e = readdir(dir)) {
-        std::string entry = e->d_name;
-        if (!IsOurTemporary(entry, prefix) && !IsOurTemporary(entry, earlier)) continue;
-        std::string full = folder + "/" + entry;
-        struct stat info;
-        if (lstat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        if (now - info.st_mtime < minAgeSeconds) continue;
-        if (unlink(full.c_str()) == 0) ++removed;
-    }
-    closedir(dir);
-    return removed;
-}
 
 }  // namespace hostfiles

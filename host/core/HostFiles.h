@@ -15,12 +15,9 @@ std::string FileError(const std::string& what, const std::string& path, int erro
 // Returns false with *error set ("cannot write PATH: reason").
 bool ReplaceFile(const std::string& path, const std::string& data, std::string* error);
 
-// The temporary file name ReplaceFile uses for a target: ".NAME.XXXXXX" in the target's folder.
-std::string TemporaryPattern(const std::string& target);
-
-// Removes temporary files that ReplaceFile left for target when a process was killed during a write:
-// those of its pattern in its folder (and NAME.XXXXXX, the form of earlier versions), untouched for at least minAgeSeconds (a younger one may belong to
-// a write in progress). Returns how many were removed.
+// Removes temporary files that ReplaceFile left for target when a process was killed during a write: those
+// of its pattern (".NAME.XXXXXX" in its folder, and NAME.XXXXXX, the form of earlier versions), untouched for
+// at least minAgeSeconds (a younger one may belong to a write in progress). Returns how many were removed.
 int RemoveStaleTemporaries(const std::string& target, int minAgeSeconds = 60);
 
 }  // namespace hostfiles

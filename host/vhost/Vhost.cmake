@@ -1,11 +1,15 @@
 # The vhost program, built into <build>/host/vhost (included from host/core, so that no build
 # folder of its own takes that name), and its window as a library that tests drive too.
 set(VHOST_DIR ${CMAKE_CURRENT_LIST_DIR})
+# Clicks and keys made up for wx controls: vhost's dialog scripts and the tests' dialog runner share them.
+add_library(vhost_input STATIC ${VHOST_DIR}/WxUserInput.cpp)
+target_include_directories(vhost_input PUBLIC ${VHOST_DIR})
+target_link_libraries(vhost_input PUBLIC ${wxWidgets_LIBRARIES})
 add_library(vhost_window STATIC ${VHOST_DIR}/VhostWindow.cpp ${VHOST_DIR}/VhostUserInterface.cpp
   ${VHOST_DIR}/VhostDialogScript.cpp ${VHOST_DIR}/VhostScript.cpp ${VHOST_DIR}/VhostPanelWindows.cpp
   ${VHOST_DIR}/VhostDocument.cpp)
 target_include_directories(vhost_window PUBLIC ${VHOST_DIR} ${VHOST_DIR}/..)
-target_link_libraries(vhost_window PUBLIC velosta_host velosta_platform ${wxWidgets_LIBRARIES})
+target_link_libraries(vhost_window PUBLIC velosta_host velosta_platform vhost_input ${wxWidgets_LIBRARIES})
 # The host's dialog manager: served from the dialog-manager library in the generations whose plug-ins take
 # it from the host (the build picks the file), none otherwise.
 if(VELOSTA_HOST_DM)

@@ -9,7 +9,6 @@
 #include <deque>
 #include <fstream>
 
-#include <wx/anybutton.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
@@ -18,9 +17,9 @@
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
-#include <wx/tglbtn.h>
 
 #include "VhostCommands.h"
+#include "WxUserInput.h"
 
 namespace {
 
@@ -45,61 +44,11 @@ bool IsHostDialog(wxDialog* dialog) {
            dynamic_cast<wxMessageDialogBase*>(dialog) != nullptr;
 }
 
-void SendKey(wxWindow* target, int keyCode) {
-    wxKeyEvent hook(wxEVT_CHAR_HOOK);
-    hook.SetEventObject(target);
-    hook.m_keyCode = keyCode;
-    hook.ResumePropagation(wxEVENT_PROPAGATE_MAX);
-    hook.Skip();
-    const bool handled = target->GetEventHandler()->ProcessEvent(hook);
-    if (handled && !hook.GetSkipped()) return;
-    for (wxEventType type : {wxEVT_CHAR, wxEVT_KEY_UP}) {
-        wxKeyEvent key(type);
-        key.SetEventObject(target);
-        key.m_keyCode = keyCode;
-        target->GetEventHandler()->ProcessEvent(key);
-    }
-}
-
 // The text field inside a composite control (a number field with its arrows), or null.
 wxTextCtrl* TextFieldOf(wxWindow* control) {
     for (wxWindow* child : control->GetChildren())
         if (auto* text = dynamic_cast<wxTextCtrl*>(child)) return text;
     return nullptr;
-}
-
-void Click(wxWindow* control) {
-    if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
-        box->SetValue(!box->GetValue());
-        wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
-        click.SetEventObject(box);
-        click.SetInt(box->GetValue() ? 1 : 0);
-        box->GetEventHandler()->ProcessEvent(click);
-        return;
-    }
-    if (auto* toggle = dynamic_cast<wxToggleButtonBase*>(control)) {
-        toggle->SetValue(!toggle->GetValue());
-        wxCommandEvent click(wxEVT_TOGGLEBUTTON, toggle->GetId());
-        click.SetEventObject(toggle);
-        click.SetInt(toggle->GetValue() ? 1 : 0);
-        toggle->GetEventHandler()->ProcessEvent(click);
-        return;
-    }
-    if (dynamic_cast<wxAnyButton*>(control) != nullptr) {
-        if (!control->IsEnabled()) return;
-        wxCommandEvent click(wxEVT_BUTTON, control->GetId());
-        click.SetEventObject(control);
-        control->GetEventHandler()->ProcessEvent(click);
-        return;
-    }
-    const wxPoint middle(control->GetClientSize().x / 2, control->GetClientSize().y / 2);
-    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-        wxMouseEvent mouse(type);
-        mouse.SetEventObject(control);
-        mouse.SetPosition(middle);
-        mouse.m_leftDown = type == wxEVT_LEFT_DOWN;
-        control->GetEventHandler()->ProcessEvent(mouse);
-    }
 }
 
 class DialogScript : public wxTimer, public wxModalDialogHook {
@@ -179,7 +128,7 @@ private:
                 SendKey(text, WXK_END);   // what typing would tell the item's tracker
             } else if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
                 bool on = step.text == "on" || step.text == "1" || step.text == "true";
-                if (box->GetValue() != on) Click(box);
+                if (box->GetValue() != on) ClickControl(box);
             } else if (wxTextCtrl* field = TextFieldOf(control)) {
                 // A number field with arrows: typed into its text, then Return, as a person would.
                 field->SetValue(wxString::FromUTF8(step.text.c_str()));
@@ -191,9 +140,9 @@ private:
                 control->SetLabel(wxString::FromUTF8(step.text.c_str()));
             }
         } else if (step.word == "click") {
-            Click(control);
+            ClickControl(control);
         } else if (step.word == "caution") {
-            if (wxWindow* button = dialog->FindWindow(step.text == "ok" ? 1 : 2)) Click(button);
+            if (wxWindow* button = dialog->FindWindow(step.text == "ok" ? 1 : 2)) ClickControl(button);
         } else if (step.word == "return") {
             SendKey(dialog, WXK_RETURN);
         } else if (step.word == "escape") {

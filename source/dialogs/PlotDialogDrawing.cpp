@@ -18,6 +18,7 @@
 #include "PlotDialogModel.h"
 #include "PlotLists.h"
 #include "Predicates.h"
+#include "Rulers.h"
 
 namespace {
 
@@ -26,14 +27,6 @@ constexpr ADMRGBColor kButtonGrey = {0xF000, 0xF000, 0xF000};
 void Line(ADMDrawerRef drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const ADMPoint a{x1, y1}, b{x2, y2};
     sADMDrawer->DrawLine(drawer, &a, &b);
-}
-
-// Points per unit of the display unit.
-double PointsPerUnit() {
-    if (std::strcmp(g->unit, "<kUnitCm>") == 0) return 28.346457;
-    if (std::strcmp(g->unit, "<kUnitMm>") == 0) return 2.8346457;
-    if (std::strcmp(g->unit, "<kUnitInch>") == 0) return 72;
-    return 1;
 }
 
 // The entry's frame: white, the in-use box raised, its check mark, and the condition column's lines.
@@ -117,30 +110,17 @@ void DummyDrawProc(ADMItemRef, ADMDrawerRef) {}
 
 void RulerDrawProc(ADMItemRef, ADMDrawerRef drawer) {
     ADMRect b{};
-    sADMDrawer->GetBoundsRect(drawer, &b);
+    const bool horizontal = BeginRuler(drawer, &b);
     const int32_t width = b.right - b.left, height = b.bottom - b.top;
-    const bool horizontal = width > height;
-    sADMDrawer->SetADMColor(drawer, kADMWhiteColor);
-    sADMDrawer->FillRect(drawer, &b);
-    sADMDrawer->SetFont(drawer, kADMSmallFont);
-    sADMDrawer->SetADMColor(drawer, kADMBlackColor);
 
     const double s = std::fabs(horizontal ? g->screenMatrix.a : g->screenMatrix.d);
     if (!(s > 0)) return;
     const double o = horizontal ? g->scrollX : g->scrollY;
     const double length = horizontal ? width : height;
     const double V = std::trunc(length / s) + 1;
-    const double u = PointsPerUnit();
-    long n = 1;
-    double D = u;
-    static const long kSteps[] = {1, 5, 10, 50, 100, 500, 1000, 5000, 10000};
-    size_t next = 1;
-    while (D * s / 10 + 0.5 <= 6) {
-        if (next < sizeof kSteps / sizeof kSteps[0]) n = kSteps[next++];
-        else n *= 2;
-        D = n * u;
-        if (n > 1000000000L) break;
-    }
+    const double u = RulerPointsPerUnit(g->unit);
+    const long n = RulerStep(u, s);
+    const double D = n * u;
     const double m = D / 10;
     const bool left = IsLeftBottomOrigin();
 

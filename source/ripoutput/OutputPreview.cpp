@@ -29,6 +29,7 @@
 #include "Matrices.h"
 #include "OutputDialog.h"
 #include "RipOutputState.h"
+#include "Rulers.h"
 #include "Separation.h"
 
 namespace {
@@ -337,39 +338,15 @@ void CQOutputArtViewNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 // ------------------------------------------------------------------------------------------ rulers
 
-double CQOutputPointsPerUnit(const char* unitTag) {
-    if (std::strcmp(unitTag, "<kUnitCm>") == 0) return 28.346457;
-    if (std::strcmp(unitTag, "<kUnitMm>") == 0) return 2.8346457;
-    if (std::strcmp(unitTag, "<kUnitInch>") == 0) return 72;
-    return 1;
-}
-
-long CQOutputRulerStep(double u, double s) {
-    static const long kSteps[] = {1, 5, 10, 50, 100, 500, 1000, 5000, 10000};
-    long k = 1;
-    size_t next = 1;
-    while (u * k * s / 10 + 0.5 <= 6) {
-        if (next < sizeof kSteps / sizeof kSteps[0]) k = kSteps[next++];
-        else k *= 2;
-        if (k > (1L << 40)) break;
-    }
-    return k;
-}
-
 void CQOutputRulerDrawProc(ADMItemRef, ADMDrawerRef drawer) {
     ADMRect b{};
-    sADMDrawer->GetBoundsRect(drawer, &b);
+    const bool horizontal = BeginRuler(drawer, &b);
     const int32_t width = b.right - b.left, height = b.bottom - b.top;
-    const bool horizontal = width > height;
-    sADMDrawer->SetADMColor(drawer, kADMWhiteColor);
-    sADMDrawer->FillRect(drawer, &b);
-    sADMDrawer->SetFont(drawer, kADMSmallFont);
-    sADMDrawer->SetADMColor(drawer, kADMBlackColor);
     CQOutputMakeSheet2ScreenMatrix();
     const double s = std::fabs(horizontal ? gCQOutputView.sheet2Screen.a : gCQOutputView.sheet2Screen.d);
     if (!(s > 0)) return;
-    const double u = CQOutputPointsPerUnit(g->cqOutputUnit);
-    const long k = CQOutputRulerStep(u, s);
+    const double u = RulerPointsPerUnit(g->cqOutputUnit);
+    const long k = RulerStep(u, s);
     const double major = u * k, minor = major / 10;
     // distances from the sheet's origin side: the right end of the horizontal ruler, the bottom of the other
     const double start = horizontal ? gCQOutputView.viewX : gCQOutputView.viewY;

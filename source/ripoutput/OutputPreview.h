@@ -29,8 +29,3 @@ void CQOutputMakeDrawArtMatrix(AIRealMatrix* matrix, const AIRealRect* bounds, d
 float CQOutputSheet2ScreenSize(float length);
 void CQOutputMakeOffscreen(ADMDrawerRef drawer);
 int32_t CQOutputDrawArt(ADMImageRef image);
-
-// Unit length of the dialog's unit tag in points (1 for points and anything unknown).
-double CQOutputPointsPerUnit(const char* unitTag);
-// The ruler's label step for a unit of u points at a scale of s pixels per point.
-long CQOutputRulerStep(double u, double s);

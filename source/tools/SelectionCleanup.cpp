@@ -38,3 +38,15 @@ int32_t DeleteNullPath() {
         if (NeitherPrintsNorCuts(style)) Exception(sAIArt->DisposeArt(art));
     });
 }
+
+int32_t ExpandSelectionToPaths() {
+    return WithExceptionFrame([] {
+        Exception(ExpandArtStyle(true));
+        Exception(ExpandPluginArtFully(true));
+        Exception(ExpandArtStyle(true));
+        Exception(OutlineOfText(true));
+        Exception(DeleteNullPath());
+        Exception(CheckImpossibleArt(false));
+        Exception(ClippingManagement(true));
+    });
+}

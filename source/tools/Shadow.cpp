@@ -410,17 +410,7 @@ void Shadow() {
         st.topGroupArt = MoveSelectArtInsideGroup();
         CopyVectorArtsAbove(selectedArts);
 
-        Exception(ExpandArtStyle(true));
-        for (;;) {
-            int64_t found = 0;
-            Exception(ExpandPluginArt(true, &found));
-            if (found == 0) break;
-        }
-        Exception(ExpandArtStyle(true));
-        Exception(OutlineOfText(true));
-        Exception(DeleteNullPath());
-        Exception(CheckImpossibleArt(false));
-        Exception(ClippingManagement(true));
+        Exception(ExpandSelectionToPaths());
         DeselectCopiesAndGroup();
         if (GetSelectedPathCount() == 0) {
             Message(kPathNotSelectCaution);

@@ -12,6 +12,9 @@ void InstallToolServices();
 
 int32_t DeselectPluginArtInside();
 int32_t DeleteNullPath();
+// The selection made ready for the shadow and weeding tools: appearances and plug-in art expanded, text
+// outlined, paths that neither print nor cut deleted, art that cannot be cut refused, clipping resolved.
+int32_t ExpandSelectionToPaths();
 
 bool IsLineSegment(const AIPathSegment& segment);
 // Equal within 0.001 pt, the difference taken in single precision.

@@ -758,17 +758,7 @@ void WeedTool() {
         AILayerHandle layer = nullptr;
         Exception(sAILayer->GetCurrentLayer(&layer));
         Exception(CopySelectedArtToLayer(layer));
-        Exception(ExpandArtStyle(true));
-        for (;;) {
-            int64_t found = 0;
-            Exception(ExpandPluginArt(true, &found));
-            if (found == 0) break;
-        }
-        Exception(ExpandArtStyle(true));
-        Exception(OutlineOfText(true));
-        Exception(DeleteNullPath());
-        Exception(CheckImpossibleArt(false));
-        Exception(ClippingManagement(true));
+        Exception(ExpandSelectionToPaths());
         if (GetSelectedPathCount() == 0) {
             Message(kPathNotSelectCaution);
             Exception(kUserCanceledErr);

@@ -9,13 +9,10 @@
 #include <memory>
 #include <stdexcept>
 
-#include <wx/anybutton.h>
 #include <wx/app.h>
-#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/modalhook.h>
-#include <wx/tglbtn.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -26,6 +23,7 @@
 #include "WxADMDrawer.h"
 #include "WxADMItem.h"
 #include "WxADMList.h"
+#include "WxUserInput.h"
 
 namespace dialogrunner {
 
@@ -182,74 +180,6 @@ ADMItemRef ItemOf(ADMDialogRef dialog, int32_t itemID)
     if (item == nullptr)
         throw std::runtime_error("no item " + std::to_string(itemID) + " in the dialog");
     return item;
-}
-
-void ClickControl(wxWindow* control)
-{
-    if (WxCheckWindow* check = dynamic_cast<WxCheckWindow*>(control)) {
-        const wxPoint middle(control->GetClientSize().x / 2, control->GetClientSize().y / 2);
-        for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-            wxMouseEvent mouse(type);
-            mouse.SetEventObject(check);
-            mouse.SetPosition(middle);
-            mouse.m_leftDown = type == wxEVT_LEFT_DOWN;
-            check->GetEventHandler()->ProcessEvent(mouse);
-        }
-        return;
-    }
-    if (wxCheckBox* box = dynamic_cast<wxCheckBox*>(control)) {
-        box->SetValue(!box->GetValue());
-        wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
-        click.SetEventObject(box);
-        click.SetInt(box->GetValue() ? 1 : 0);
-        box->GetEventHandler()->ProcessEvent(click);
-        return;
-    }
-    if (wxToggleButtonBase* toggle = dynamic_cast<wxToggleButtonBase*>(control)) {
-        toggle->SetValue(!toggle->GetValue());
-        wxCommandEvent click(wxEVT_TOGGLEBUTTON, toggle->GetId());
-        click.SetEventObject(toggle);
-        click.SetInt(toggle->GetValue() ? 1 : 0);
-        toggle->GetEventHandler()->ProcessEvent(click);
-        return;
-    }
-    if (dynamic_cast<wxAnyButton*>(control) != nullptr) {
-        if (!control->IsEnabled())
-            return;
-        wxCommandEvent click(wxEVT_BUTTON, control->GetId());
-        click.SetEventObject(control);
-        control->GetEventHandler()->ProcessEvent(click);
-        return;
-    }
-    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-        wxMouseEvent mouse(type);
-        mouse.SetEventObject(control);
-        mouse.SetPosition(wxPoint(control->GetClientSize().x / 2, control->GetClientSize().y / 2));
-        mouse.m_leftDown = type == wxEVT_LEFT_DOWN;
-        control->GetEventHandler()->ProcessEvent(mouse);
-    }
-}
-
-void SendKey(wxWindow* target, int keyCode)
-{
-    // As the toolkit does: the dialog sees the key first (the hook travels up from the focused
-    // window); only a key it lets pass reaches the window as a character and a release.
-    wxKeyEvent hook(wxEVT_CHAR_HOOK);
-    hook.SetEventObject(target);
-    hook.m_keyCode = keyCode;
-    hook.m_uniChar = keyCode < WXK_START ? (wxChar)keyCode : (wxChar)WXK_NONE;
-    hook.ResumePropagation(wxEVENT_PROPAGATE_MAX);
-    hook.Skip();
-    const bool handled = target->GetEventHandler()->ProcessEvent(hook);
-    if (handled && !hook.GetSkipped())
-        return;
-    for (wxEventType type : {wxEVT_CHAR, wxEVT_KEY_UP}) {
-        wxKeyEvent key(type);
-        key.SetEventObject(target);
-        key.m_keyCode = keyCode;
-        key.m_uniChar = keyCode < WXK_START ? (wxChar)keyCode : (wxChar)WXK_NONE;
-        target->GetEventHandler()->ProcessEvent(key);
-    }
 }
 
 void ApplyModifiers(wxMouseEvent& mouse, int32_t modifiers)

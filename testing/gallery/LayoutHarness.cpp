@@ -29,6 +29,7 @@
 #include "HostServices.h"
 #include "HostSuites.h"
 #include "Language.h"
+#include "Preferences.h"
 #include "WxADMDialog.h"
 #include "DialogRunner.h"
 #include "WxSuiteRegistry.h"
@@ -65,6 +66,21 @@ void RunEventLoopFor(int milliseconds)
 }
 
 } // namespace
+
+void ResetHarnessRecord()
+{
+    SPPluginRef plugin = g->pluginRef;
+    char language[sizeof g->language];
+    std::memcpy(language, g->language, sizeof language);
+    LanguageEntry* table = g->languageTable;
+    int32_t count = g->languageCount;
+    std::memset(g, 0, sizeof *g);
+    g->pluginRef = plugin;
+    std::memcpy(g->language, language, sizeof language);
+    g->languageTable = table;
+    g->languageCount = count;
+    InitGlobal();
+}
 
 std::string HarnessPluginsFolder()
 {

@@ -13,6 +13,10 @@ class wxWindow;
 // Starts once per process; false when the toolkit cannot start (no display).
 bool StartLayoutHarness();
 
+// A fresh settings record with every default, keeping what start-up set up: the plug-in record, the
+// language and its table.
+void ResetHarnessRecord();
+
 // The plug-ins folder of the build (<build>/plugins) and the bundle inside it.
 std::string HarnessPluginsFolder();
 std::string HarnessBundleFolder();

@@ -66,18 +66,7 @@ bool Start() { return StartLayoutHarness(); }
 
 Road::Road() {
     hostdoc::CloseAllDocuments();
-    // A fresh record with the defaults, keeping what start-up set up.
-    SPPluginRef plugin = g->pluginRef;
-    char language[sizeof g->language];
-    std::memcpy(language, g->language, sizeof language);
-    LanguageEntry* table = g->languageTable;
-    int32_t count = g->languageCount;
-    std::memset(g, 0, sizeof *g);
-    g->pluginRef = plugin;
-    std::memcpy(g->language, language, sizeof language);
-    g->languageTable = table;
-    g->languageCount = count;
-    InitGlobal();
+    ResetHarnessRecord();
     InstallToolServices();
     InstallDialogServices();
     HostSetProgressCancelAfter(-1);
@@ -264,21 +253,6 @@ std::string Road::JobBytes(const std::string& received) {
     const std::string begin(commandTbl[kCmdPrintCutBegin][0], kPrintCutFrameLength);
     if (first >= begin.size() && received.compare(first - begin.size(), begin.size(), begin) == 0) first -= begin.size();
     return received.substr(first);
-}
-
-std::string Road::Readable(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == 0x03) out += "<ETX>";
-        else if (c == 0x0D) out += "<CR>";
-        else if (c == 0x0A) out += "<LF>";
-        else if (c < 0x20 || c >= 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<%02X>", c);
-            out += hex;
-        } else out += (char)c;
-    }
-    return out;
 }
 
 std::function<void()> Road::Tiles(const std::vector<std::string>& svgIds, const std::vector<bool>& outputs) {

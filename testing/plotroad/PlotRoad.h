@@ -103,8 +103,6 @@ public:
 
     // The job bytes of a plotter stream: from the job's first command on (queries dropped).
     static std::string JobBytes(const std::string& received);
-    // Bytes as text with control bytes named (<ETX>, <CR>).
-    static std::string Readable(const std::string& bytes);
 
 private:
     int32_t Run(const Job& job, const std::string& file);   // file empty: to the port

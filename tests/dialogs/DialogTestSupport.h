@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ADMEntry.h"
+#include "ADMImage.h"
 #include "ADMList.h"
 #include "AIPreference.h"
 #include "DialogRunner.h"
@@ -45,6 +49,37 @@ inline std::string ActiveEntryText(ADMDialogRef dialog, int32_t itemID) {
     char text[256] = "";
     if (entry != nullptr) S().entry->GetText(entry, text, sizeof text);
     return text;
+}
+
+// The pixels (RGB, row by row) of a dialog-manager image after a drawing procedure drew into it.
+struct DrawnPixels {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    std::array<int, 3> At(int x, int y) const {
+        const size_t i = ((size_t)y * width + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    int Count(bool (*test)(int r, int g, int b)) const {
+        int n = 0;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += test(rgb[i], rgb[i + 1], rgb[i + 2]) ? 1 : 0;
+        return n;
+    }
+};
+
+// Draws into a new image of the Image suite through its drawer and reads the pixels back.
+inline DrawnPixels DrawInto(int width, int height, const std::function<void(ADMDrawerRef)>& draw) {
+    DrawnPixels pixels;
+    ADMImageRef image = S().image->Create(width, height);
+    ADMDrawerRef drawer = S().image->BeginADMDrawer(image);
+    draw(drawer);
+    S().image->EndADMDrawer(image);
+    ADMBytePtr bytes = S().image->BeginBaseAddressAccess(image);
+    pixels.width = width;
+    pixels.height = height;
+    pixels.rgb.assign(bytes, bytes + (size_t)width * height * 3);
+    S().image->EndBaseAddressAccess(image);
+    S().image->Destroy(image);
+    return pixels;
 }
 
 // The alerts the host recorded since the mark.

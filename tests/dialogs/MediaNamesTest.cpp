@@ -184,38 +184,11 @@ TEST_F(ToolDialogTest, LibraryOfMoreThanAHundredMediaImportsAndIsEdited) {
     EXPECT_EQ(speed, 66);
 }
 
-// Pixels of a dialog-manager image after a drawing procedure.
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    int Count(bool (*test)(int r, int g, int b)) const {
-        int n = 0;
-        for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += test(rgb[i], rgb[i + 1], rgb[i + 2]) ? 1 : 0;
-        return n;
-    }
-};
-
-template <class Draw>
-Pixels DrawInto(int width, int height, Draw draw) {
-    Pixels pixels;
-    ADMImageRef image = S().image->Create(width, height);
-    ADMDrawerRef drawer = S().image->BeginADMDrawer(image);
-    draw(drawer);
-    S().image->EndADMDrawer(image);
-    ADMBytePtr bytes = S().image->BeginBaseAddressAccess(image);
-    pixels.width = width;
-    pixels.height = height;
-    pixels.rgb.assign(bytes, bytes + width * height * 3);
-    S().image->EndBaseAddressAccess(image);
-    S().image->Destroy(image);
-    return pixels;
-}
-
 TEST_F(ToolDialogTest, HighlightedEntryTextIsDrawnReadableOnTheHighlight) {
     UseType(0);
     MakeLibrary({{"WWWWWWWW", 1}, {"MMMMMMMM", 1}});
     int16_t index = 0;
-    Pixels active, inactive;
+    DrawnPixels active, inactive;
     Script script;
     script.Do([&](ADMDialogRef d) {
         ADMListRef list = S().item->GetList(ItemOf(d, kToolMediaList));
@@ -238,7 +211,7 @@ TEST_F(ToolDialogTest, HelpButtonsDrawTheirPictureOverTheDialogColourOrTheirSwat
     UseType(1);
     MakeLibrary({{"Card", 1}});
     int16_t index = 0;
-    Pixels shown, hidden, swatch;
+    DrawnPixels shown, hidden, swatch;
     bool visible = false;
     int32_t picture = 0;
     Script script;

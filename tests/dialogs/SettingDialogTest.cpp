@@ -103,44 +103,19 @@ Settings Snapshot() {
              g->cutConditionCheck, g->onlineInfoCheck, g->sheetRead, g->setup, g->moveToCutLayerCaution}};
 }
 
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    std::array<int, 3> At(int x, int y) const {
-        const size_t i = ((size_t)y * width + x) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-template <class Draw>
-Pixels DrawInto(int width, int height, Draw draw) {
-    Pixels pixels;
-    ADMImageRef image = S().image->Create(width, height);
-    ADMDrawerRef drawer = S().image->BeginADMDrawer(image);
-    draw(drawer);
-    S().image->EndADMDrawer(image);
-    ADMBytePtr bytes = S().image->BeginBaseAddressAccess(image);
-    pixels.width = width;
-    pixels.height = height;
-    pixels.rgb.assign(bytes, bytes + width * height * 3);
-    S().image->EndBaseAddressAccess(image);
-    S().image->Destroy(image);
-    return pixels;
-}
-
 TEST_F(SettingDialogTest, TabStripBordersFollowTheCaptionWidthsAndASingleTabIsTheSelectedOne) {
     const char* captions[] = {"Plotter", "Communication"};
     int32_t w0 = 0, w1 = 0;
     int32_t second[3] = {}, first[3] = {}, single[2] = {}, singleZero[2] = {};
-    Pixels secondSelected = DrawInto(240, 40, [&](ADMDrawerRef d) {
+    DrawnPixels secondSelected = DrawInto(240, 40, [&](ADMDrawerRef d) {
         w0 = S().drawer->GetTextWidth(d, captions[0]);
         w1 = S().drawer->GetTextWidth(d, captions[1]);
         DrawTabImage(d, captions, 2, 1, second, 1, 0);
     });
     DrawInto(240, 40, [&](ADMDrawerRef d) { DrawTabImage(d, captions, 2, 0, first, 1, 0); });
-    Pixels alone = DrawInto(240, 40, [&](ADMDrawerRef d) { DrawTabImage(d, captions + 1, 1, 3, single, 1, 0); });
-    Pixels aloneZero = DrawInto(240, 40, [&](ADMDrawerRef d) { DrawTabImage(d, captions + 1, 1, 0, singleZero, 1, 0); });
-    Pixels disabled = DrawInto(240, 40, [&](ADMDrawerRef d) { DrawTabImage(d, captions, 2, 1, second, 0, 0); });
+    DrawnPixels alone = DrawInto(240, 40, [&](ADMDrawerRef d) { DrawTabImage(d, captions + 1, 1, 3, single, 1, 0); });
+    DrawnPixels aloneZero = DrawInto(240, 40, [&](ADMDrawerRef d) { DrawTabImage(d, captions + 1, 1, 0, singleZero, 1, 0); });
+    DrawnPixels disabled = DrawInto(240, 40, [&](ADMDrawerRef d) { DrawTabImage(d, captions, 2, 1, second, 0, 0); });
     ASSERT_GT(w0, 0);
     EXPECT_EQ((std::vector<int32_t>{second[0], second[1], second[2]}), (std::vector<int32_t>{5, 5 + w0 + 15, 5 + w0 + 15 + w1 + 20}));
     EXPECT_EQ((std::vector<int32_t>{first[0], first[1], first[2]}), (std::vector<int32_t>{5, 5 + w0 + 20, 5 + w0 + 20 + w1 + 15}));

@@ -10,6 +10,7 @@
 #include "Globals.h"
 #include "LayoutSize.h"
 #include "Matrices.h"
+#include "PlotInterpreter.h"
 #include "PlotLists.h"
 #include "PlotRoad.h"
 #include "Tiling.h"
@@ -28,9 +29,9 @@ float Mm(double mm) { return (float)(mm * 72 / 25.4); }
     while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
     const size_t from = at > 40 ? at - 40 : 0;
     return ::testing::AssertionFailure() << "first difference at byte " << at << "\n got:  "
-                                         << Road::Readable(got.substr(from, 160)) << "\n want: "
-                                         << Road::Readable(want.substr(from, 160)) << "\n whole: "
-                                         << Road::Readable(got);
+                                         << simplot::ReadableBytes(got.substr(from, 160)) << "\n want: "
+                                         << simplot::ReadableBytes(want.substr(from, 160)) << "\n whole: "
+                                         << simplot::ReadableBytes(got);
 }
 
 // A closed square in plotter units: pen up at (l, b), then counter-clockwise, TPL-IIc.

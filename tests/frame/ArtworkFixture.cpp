@@ -1,14 +1,11 @@
 // Shared set-up of the artwork tests.
 #include "ArtworkFixture.h"
 
-#include <cstring>
-
 #include "LayoutSize.h"
 #include "ToolServices.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "LayoutHarness.h"
-#include "Preferences.h"
 #include "core/HostServices.h"
 #include "document/SvgFiles.h"
 
@@ -21,18 +18,7 @@ void ArtworkTest::SetUpTestSuite() { sReady = StartLayoutHarness(); }
 void ArtworkTest::SetUp() {
     ASSERT_TRUE(sReady) << "the toolkit did not start (tests run under Xvfb)";
     CloseAllDocuments();
-    // A fresh record with the defaults, keeping what the harness set up.
-    SPPluginRef plugin = g->pluginRef;
-    char language[sizeof g->language];
-    std::memcpy(language, g->language, sizeof language);
-    LanguageEntry* table = g->languageTable;
-    int32_t count = g->languageCount;
-    std::memset(g, 0, sizeof *g);
-    g->pluginRef = plugin;
-    std::memcpy(g->language, language, sizeof language);
-    g->languageTable = table;
-    g->languageCount = count;
-    InitGlobal();
+    ResetHarnessRecord();
     InstallToolServices();
     InstallDialogServices();
 }

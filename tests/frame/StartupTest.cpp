@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AIMenu.h"
+#include "DialogTitles.h"
 #include "AINotifier.h"
 #include "AIPreference.h"
 #include "ErrorCodes.h"
@@ -96,35 +97,6 @@ struct CommandRow {
     // Or its modal dialog's title, or the host's file dialog that it opens (the tag of its title).
     const char* dialogTitle = nullptr;
     const char* fileDialogTag = nullptr;
-};
-
-// Notes the title of every modal dialog that opens and ends it at once as a cancel.
-class DialogTitles : public wxModalDialogHook {
-public:
-    DialogTitles() { Register(); }
-    ~DialogTitles() override { Unregister(); }
-    int Enter(wxDialog* dialog) override {
-        titles.push_back(std::string(dialog->GetTitle().utf8_str()));
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-    std::vector<std::string> titles;
-};
-
-// Answers the modal dialogs in the order they open with the answers given (cancel when none is left), without
-// showing them, and notes their titles.
-class AnsweredDialogs : public wxModalDialogHook {
-public:
-    explicit AnsweredDialogs(std::vector<int> given) : answers(std::move(given)) { Register(); }
-    ~AnsweredDialogs() override { Unregister(); }
-    int Enter(wxDialog* dialog) override {
-        titles.push_back(std::string(dialog->GetTitle().utf8_str()));
-        const size_t n = titles.size() - 1;
-        return n < answers.size() ? answers[n] : wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-    std::vector<int> answers;
-    std::vector<std::string> titles;
 };
 
 // Checks what a command showed against its row.
@@ -402,7 +374,7 @@ TEST(Startup, ConfirmingTheIntroOpensTheSettingsOnTheFirstTab) {
     ASSERT_EQ(plugin.Startup(), 0);
     g->setupTab = 3;
     TempFolder documents;
-    AnsweredDialogs dialogs({wxID_OK, wxID_CANCEL});   // the intro confirmed, then the settings cancelled
+    DialogTitles dialogs({wxID_OK, wxID_CANCEL});   // the intro confirmed, then the settings cancelled
     ASSERT_EQ(plugin.TheHost().OpenDocument(Drawing(documents, "first.svg")), 0);
     EXPECT_EQ(g->setupTab, 0);
     ASSERT_EQ(dialogs.titles.size(), 2u);

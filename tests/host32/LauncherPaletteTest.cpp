@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
-#include <wx/dialog.h>
-#include <wx/modalhook.h>
-
 #include "ADMBasic.h"
 #include "ADMDialog.h"
 #include "ADMItem.h"
 #include "AIMenu.h"
 #include "AIPreference.h"
+#include "DialogTitles.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
 #include "HostServices.h"
@@ -42,19 +40,6 @@ ADMRect PaletteArea() {
     Served<ADMBasicSuite>("ADM Basic Suite", 5)->GetPaletteLayoutBounds(&area);
     return area;
 }
-
-// Ends every modal dialog at once as a cancel and notes its title.
-class DialogTitles : public wxModalDialogHook {
-public:
-    DialogTitles() { Register(); }
-    ~DialogTitles() override { Unregister(); }
-    int Enter(wxDialog* dialog) override {
-        titles.push_back(std::string(dialog->GetTitle().utf8_str()));
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-    std::vector<std::string> titles;
-};
 
 // What a command showed: its dialogs, and the host's records but for the lines of how it was reached (the
 // menu, the context of a palette button).

@@ -109,7 +109,7 @@ TEST_F(CommandForms, ArcRecordsBecomeArcsOfTheLanguage) {
         {"<TPL-Ic>", "=\x03\x03M1.00,2.00\x03O0,0\x03", "=\x03\x03M1.00,2.00\x03O0,0\x03"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Readable(c.spool));
+        SCOPED_TRACE(simplot::ReadableBytes(c.spool));
         SetLanguage(c.language);
         ASSERT_EQ(OpenSpoolFile(), 0);
         Spool(c.spool);

@@ -195,7 +195,7 @@ TEST_F(PlotRoad, NumericLocaleIsTheUsersAgainAfterSuccessAndError) {
         road.SelectAll();
         std::string file;
         ASSERT_EQ(road.PlotToFile(SquareJob("<TPL-IIc>"), &file), 0);
-        EXPECT_NE(file.find("PD404.00,4.00;"), std::string::npos) << Readable(file);
+        EXPECT_NE(file.find("PD404.00,4.00;"), std::string::npos) << simplot::ReadableBytes(file);
         EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), comma);
         EXPECT_EQ(road.PlotToFile(OverflowingFrameJob(), &file), kFixedOverflowErr);
         EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), comma);
@@ -318,7 +318,7 @@ TEST_F(PlotRoad, CircleAsArcs) {
         ASSERT_EQ(road.PlotToFile(job, &file), 0);
         ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
         EXPECT_TRUE(SameBytes(pty, file));
-        EXPECT_NE(file.find(c.arc), std::string::npos) << Readable(file);
+        EXPECT_NE(file.find(c.arc), std::string::npos) << simplot::ReadableBytes(file);
         EXPECT_EQ(file.find("ZCAA"), std::string::npos) << "no arc record of the spool reaches the plotter";
         EXPECT_TRUE(DrawsWithin(pty, {simplot::CirclePath("circle", 10.1, 10.1, 10, simplot::Affine{})}, c.language));
         EXPECT_TRUE(road.UndoneExactly());

@@ -10,29 +10,15 @@
 #include <sstream>
 
 #include "HostSuites.h"
-
-std::string Readable(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == 0x03) out += "<ETX>";
-        else if (c == 0x0D) out += "<CR>";
-        else if (c == 0x0A) out += "<LF>";
-        else if (c < 0x20 || c >= 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<%02X>", c);
-            out += hex;
-        } else out += (char)c;
-    }
-    return out;
-}
+#include "PlotInterpreter.h"
 
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
     if (actual == expected) return ::testing::AssertionSuccess();
     size_t at = 0;
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) at++;
     return ::testing::AssertionFailure() << "streams differ at offset " << at << " (lengths " << actual.size()
-                                         << " and " << expected.size() << ")\n  actual:   " << Readable(actual)
-                                         << "\n  expected: " << Readable(expected);
+                                         << " and " << expected.size() << ")\n  actual:   " << simplot::ReadableBytes(actual)
+                                         << "\n  expected: " << simplot::ReadableBytes(expected);
 }
 
 std::string ReadWholeFile(const std::string& path) {

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "Globals.h"
+#include "PlotInterpreter.h"   // simplot::ReadableBytes, the byte dumps
 
-// Bytes as text: ETX, CR, LF and other control bytes in angle brackets.
-std::string Readable(const std::string& bytes);
 // Fails with both streams dumped and the first differing offset when they differ.
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
 std::string ReadWholeFile(const std::string& path);

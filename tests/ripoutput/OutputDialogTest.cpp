@@ -33,6 +33,7 @@
 #include "OptionDialogs.h"
 #include "OutputDialog.h"
 #include "OutputPreview.h"
+#include "Rulers.h"
 #include "Preferences.h"
 #include "RipOutputState.h"
 #include "SharedItemProcs.h"
@@ -405,7 +406,7 @@ TEST(OutputRuler, LabelSteps) {
     } cases[] = {{72, 1, 1}, {2.8346457, 1, 50}, {2.8346457, 0.1, 500}, {1, 1, 100}, {1, 0.002, 40000},
                  {28.346457, 64, 1}, {1, 0.0001, 640000}};
     for (const Case& c : cases)
-        EXPECT_EQ(CQOutputRulerStep(c.unit, c.scale), c.step) << c.unit << " at " << c.scale;
+        EXPECT_EQ(RulerStep(c.unit, c.scale), c.step) << c.unit << " at " << c.scale;
 }
 
 // "Cut all layers" makes cutting paths only for the layers that had none; a stored dialog rectangle off

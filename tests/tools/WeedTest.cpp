@@ -10,12 +10,15 @@
 #include "AIArt.h"
 #include "AIPath.h"
 #include "AIUndo.h"
+#include "ArtPreparation.h"
 #include "ArtworkFixture.h"
 #include "DialogRunner.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Preferences.h"
+#include "Selection.h"
+#include "ToolServices.h"
 #include "Weed.h"
 #include "core/HostServices.h"
 
@@ -443,5 +446,30 @@ TEST_F(WeedTest, AStrokedObjectIsAskedAboutOnceAndARefusalChangesNothing) {
     EXPECT_EQ(accepted, refused);
     EXPECT_EQ(horizontal.size(), 1u);
     EXPECT_EQ(SavedSvg(), before);
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// The preparation that the shadow and weeding tools share: plug-in art that the host leaves as it was when
+// asked to expand it ends the expansion instead of asking for ever; the host's own expansion turns the live
+// shadow into its result.
+class ToolPreparation : public ArtworkTest {};
+
+TEST_F(ToolPreparation, PlugInArtThatDoesNotExpandEndsTheExpansion) {
+    Open("every-kind.svg");
+    Select("live");
+    static AIExpandSuite stuck = {[](AIArtHandle, ASInt32, ASInt32) -> ASErr { return kNoErr; }};
+    AIExpandSuite* saved = sAIExpand;
+    sAIExpand = &stuck;
+    int64_t found = 0;
+    const int32_t counted = ExpandPluginArt(true, &found);
+    const int32_t stuckResult = ExpandSelectionToPaths();
+    const int64_t stuckPaths = GetSelectedPathCount();
+    sAIExpand = saved;
+    EXPECT_EQ(counted, 0);
+    EXPECT_EQ(found, 1) << "the live shadow stays plug-in art at every pass";
+    EXPECT_EQ(stuckResult, 0);
+    EXPECT_EQ(stuckPaths, 0) << "nothing became a path";
+    EXPECT_EQ(ExpandSelectionToPaths(), 0);
+    EXPECT_EQ(GetSelectedPathCount(), 1) << "the shadow's result";
     EXPECT_TRUE(Alerts().empty());
 }

@@ -1,18 +1,15 @@
 // File helpers of the cut-condition store: line and path conversion, replacement through a temporary file.
 #include "StoreFiles.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cctype>
 #include <cstring>
-#include <ctime>
 #include <utility>
-#include <vector>
 
+#include "FileReplacement.h"
 #include "TextConversion.h"
 
 int32_t StoreConvertText(int direction, const std::string& in, std::string& out) {
@@ -36,44 +33,10 @@ bool StoreFileExists(const char* platformPath) {
 
 namespace {
 
-constexpr int kMaxLinks = 40;          // as the kernel's own limit on links in one lookup
 constexpr int kStaleTemporaryAge = 60;  // seconds untouched before a temporary file counts as left behind
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 void Report(const char* what, const std::string& path, int error) {
     fprintf(stderr, "Velosta: %s \"%s\": %s\n", what, path.c_str(), strerror(error));
-}
-
-// The file a path finally names, following symbolic links (also one whose target does not exist yet).
-bool FollowLinks(const std::string& path, std::string* target, int* error) {
-    std::string current = path;
-    for (int i = 0; i < kMaxLinks; ++i) {
-        struct stat info;
-        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            *target = current;
-            return true;
-        }
-        std::vector<char> buffer((size_t)info.st_size > 0 ? (size_t)info.st_size + 1 : 4096);
-        ssize_t n = readlink(current.c_str(), buffer.data(), buffer.size());
-        if (n < 0 || (size_t)n >= buffer.size()) {
-            *error = n < 0 ? errno : ENAMETOOLONG;
-            return false;
-        }
-        std::string link(buffer.data(), (size_t)n);
-        current = link[0] == '/' ? link : FolderOf(current) + "/" + link;
-    }
-    *error = ELOOP;
-    return false;
 }
 
 }  // namespace
@@ -85,7 +48,7 @@ bool StoreReplacement::Open(const char* platformPath) {
     std::string path = StoreFileSystemPath(platformPath);
     if (path.empty()) return false;
     int error = 0;
-    if (!FollowLinks(path, &fFinalPath, &error)) {
+    if (!PlatformFollowLinks(path, &fFinalPath, &error)) {
         Report("cannot write the cut-condition file", path, error);
         return false;
     }
@@ -107,10 +70,10 @@ bool StoreReplacement::Open(const char* platformPath) {
         umask(mask);
         permissions = 0666 & ~mask;
     }
-    std::string pattern = FolderOf(fFinalPath) + "/." + NameOf(fFinalPath) + ".XXXXXX";
+    std::string pattern = PlatformTemporaryPattern(fFinalPath);
     int fd = mkstemp(pattern.data());
     if (fd < 0) {
-        Report("cannot write in the folder", FolderOf(fFinalPath), errno);
+        Report("cannot write in the folder", PlatformFolderOf(fFinalPath), errno);
         return false;
     }
     fTempPath = pattern;
@@ -144,25 +107,7 @@ bool StoreReplacement::Commit() {
 
 int StoreRemoveStaleTemporaries(const char* platformPath) {
     std::string path = StoreFileSystemPath(platformPath);
-    if (path.empty()) return 0;
-    std::string prefix = "." + NameOf(path) + ".";
-    DIR* dir = opendir(FolderOf(path).c_str());
-    if (dir == nullptr) return 0;
-    int removed = 0;
-    time_t now = time(nullptr);
-    while (struct dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-        bool suffix = true;
-        for (size_t i = prefix.size(); i < name.size(); ++i) suffix = suffix && isalnum((unsigned char)name[i]);
-        std::string full = FolderOf(path) + "/" + name;
-        struct stat info;
-        if (!suffix || lstat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        if (now - info.st_mtime < kStaleTemporaryAge) continue;   // perhaps a write in progress
-        if (unlink(full.c_str()) == 0) ++removed;
-    }
-    closedir(dir);
-    return removed;
+    return path.empty() ? 0 : PlatformRemoveStaleTemporaries(path, kStaleTemporaryAge, false);
 }
 
 void StoreReplacement::Abandon() {

@@ -1,0 +1,16 @@
+// What the rulers of the plot preview and the output preview have in common: the display units in points,
+// the numbered step, and the blank ruler they draw on.
+#pragma once
+
+#include "ADMTypes.h"
+
+// Points in one display unit ("<kUnitCm>", "<kUnitMm>", "<kUnitInch>"; points for any other tag).
+double RulerPointsPerUnit(const char* unitTag);
+
+// The units between numbered marks at scale pixels a point: the first of 1, 5, 10, 50 ... 10000, then doubling,
+// whose tenth lies more than 6 pixels apart.
+long RulerStep(double pointsPerUnit, double scale);
+
+// Gives the ruler item's bounds, fills them white and leaves black small text to draw with. True when the
+// ruler runs across (wider than tall).
+bool BeginRuler(ADMDrawerRef drawer, ADMRect* bounds);
