@@ -393,7 +393,8 @@ int64_t NearestRunUntilTie(const std::vector<SortKey>& keys, std::vector<int64_t
 
 // The distances of a run's entries from the current point, by position, in a tree of minimums: it
 // answers "the first position after p whose distance is below t" in a few steps, which is one link of
-// the chain of exchanges that a scan makes.
+// the chain of exchanges that a scan makes. Only the subtrees after p are searched, so positions
+// settled before are never looked at.
 class DistanceTree {
 public:
     explicit DistanceTree(size_t count) : fCount(count) {
@@ -451,10 +452,11 @@ private:
 // by the run. At position i the scan exchanges the entry there with the first later one that starts
 // strictly nearer, then with the first after that one that starts nearer still, and so on: a chain of
 // ever nearer entries, each of which moves on to the place of the next while the last one settles at i.
-// The distances sit in a tree of minimums by position, so each link of the chain is found in a few
-// steps; they are worked out again only when the current point moves, which a run of paths that start
-// and end at the same point (the case that makes ties) does once for all of them. Positions before
-// `reported` have been shown in the progress already and are not stepped again.
+// After the current point moves, the scan runs as described, over flat arrays. While it stays where it
+// is (paths that start and end at one point, the case that makes ties), the distances stay too: from the
+// third position on such a stretch they go into a tree of minimums by position, which finds each link of
+// the chain in a few steps instead of a pass over the rest of the run. Positions before `reported` have
+// been shown in the progress already and are not stepped again.
 bool NearestChainRun(const std::vector<SortKey>& keys, std::vector<int64_t>& order, int64_t begin, int64_t end,
                      int64_t steps, AIRealPoint& from, const std::function<bool(int64_t, int64_t)>& step,
                      int64_t reported) {
@@ -462,37 +464,67 @@ bool NearestChainRun(const std::vector<SortKey>& keys, std::vector<int64_t>& ord
     std::vector<int64_t> ids(order.begin() + begin, order.begin() + end);
     std::vector<AIRealPoint> starts(n);
     for (size_t k = 0; k < n; ++k) starts[k] = keys[(size_t)ids[k]].start;
+    std::vector<double> squared(n);
     DistanceTree distances(n);
+    bool treeHolds = false;   // the tree holds the distances of the positions not settled
+    bool moved = true;        // the current point moved since the distances were worked out
+    int64_t stayed = 0;       // positions since it last moved
     std::vector<size_t> chain;
-    bool moved = true;   // the current point moved since the distances were worked out
     for (size_t i = 0; i < n; ++i) {
         const int64_t position = begin + (int64_t)i;
         if (position >= reported && position < (int64_t)order.size() - 1 && !step(position, steps)) {
             std::copy(ids.begin() + (std::ptrdiff_t)i, ids.end(), order.begin() + position);
             return false;
         }
-        if (moved) distances.Fill(i, [&](size_t k) { return StartDistance(from, starts[k]); });
-        chain.assign(1, i);
-        for (;;) {
-            const size_t next = distances.FirstBelow(chain.back(), distances.At(chain.back()));
-            if (next == DistanceTree::kNone) break;
-            chain.push_back(next);
+        if (moved) {
+            for (size_t j = i; j < n; ++j) squared[j] = SquaredDistance(from, starts[j]);
+            treeHolds = false;
+            stayed = 0;
+        } else if (++stayed >= 2 && !treeHolds) {
+            distances.Fill(i, [&](size_t k) { return (float)std::sqrt(squared[k]); });
+            treeHolds = true;
         }
-        // Each entry of the chain moves to the place of the next one; the last one comes to i.
-        const size_t last = chain.back();
-        const int64_t lastId = ids[last];
-        const AIRealPoint lastStart = starts[last];
-        for (size_t m = chain.size() - 1; m >= 1; --m) {
-            const size_t to = chain[m], fromSlot = chain[m - 1];
-            ids[to] = ids[fromSlot];
-            starts[to] = starts[fromSlot];
-            distances.Set(to, distances.At(fromSlot));
+        if (treeHolds) {
+            chain.assign(1, i);
+            for (;;) {
+                const size_t next = distances.FirstBelow(chain.back(), distances.At(chain.back()));
+                if (next == DistanceTree::kNone) break;
+                chain.push_back(next);
+            }
+            // Each entry of the chain moves to the place of the next one; the last one comes to i.
+            const size_t last = chain.back();
+            const int64_t lastId = ids[last];
+            const AIRealPoint lastStart = starts[last];
+            const double lastSquared = squared[last];
+            for (size_t m = chain.size() - 1; m >= 1; --m) {
+                const size_t to = chain[m], slot = chain[m - 1];
+                ids[to] = ids[slot];
+                starts[to] = starts[slot];
+                squared[to] = squared[slot];
+                distances.Set(to, distances.At(slot));
+            }
+            ids[i] = lastId;
+            starts[i] = lastStart;
+            squared[i] = lastSquared;
+            distances.Set(i, std::numeric_limits<float>::infinity());   // settled
+        } else {
+            // The entry at i is exchanged with every later one that starts strictly nearer than the entry
+            // it holds then. The distances compare in single precision; a start whose squared distance is
+            // not smaller cannot be nearer there either, so only the others need the root.
+            float current = (float)std::sqrt(squared[i]);
+            for (size_t j = i + 1; j < n; ++j) {
+                if (!(squared[j] < squared[i])) continue;
+                const float d = (float)std::sqrt(squared[j]);
+                if (current > d) {
+                    std::swap(squared[i], squared[j]);
+                    std::swap(starts[i], starts[j]);
+                    std::swap(ids[i], ids[j]);
+                    current = d;
+                }
+            }
         }
-        ids[i] = lastId;
-        starts[i] = lastStart;
-        distances.Set(i, std::numeric_limits<float>::infinity());   // settled
-        order[(size_t)position] = lastId;
-        const AIRealPoint endPoint = keys[(size_t)lastId].end;
+        order[(size_t)position] = ids[i];
+        const AIRealPoint endPoint = keys[(size_t)ids[i]].end;
         moved = endPoint.h != from.h || endPoint.v != from.v;
         from = endPoint;
     }
