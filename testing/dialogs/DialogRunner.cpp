@@ -582,6 +582,14 @@ Script& Script::ReadFloat(int32_t itemID, float* value)
     return Do([=](ADMDialogRef d) { *value = S().item->GetFloatValue(ItemOf(d, itemID)); });
 }
 
+std::string Failures(const RunResult& result)
+{
+    std::string all;
+    for (const std::string& failure : result.failures)
+        all += failure + "\n";
+    return all;
+}
+
 RunResult RunWithScript(const std::function<int32_t()>& body, const Script& script, int timeoutMs)
 {
     RunResult result;

@@ -51,12 +51,6 @@ int RecordLaunch(LaunchKind kind, const char* target, const char* argument) {
     return 0;
 }
 
-std::string Failures(const RunResult& result) {
-    std::string all;
-    for (const std::string& failure : result.failures) all += failure + "\n";
-    return all;
-}
-
 bool Shown(ADMDialogRef dialog, int id) { return sADMItem->IsVisible(sADMDialog->GetItem(dialog, id)) != 0; }
 bool Enabled(ADMDialogRef dialog, int id) { return sADMItem->IsEnabled(sADMDialog->GetItem(dialog, id)) != 0; }
 
