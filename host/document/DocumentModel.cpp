@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
 
 #include "AIArtSet.h"
 #include "AITag.h"
@@ -15,19 +18,52 @@ namespace hostdoc {
 // ---------------------------------------------------------------------------------------------------
 // Art records
 
-Art::Art(const Art& o)
-    : id(o.id), type(o.type), alive(o.alive), closed(o.closed), guide(o.guide), clipped(o.clipped),
-      isolated(o.isolated), knockout(o.knockout), ownAttrs(o.ownAttrs), blendMode(o.blendMode),
-      opacity(o.opacity), parent(o.parent), firstChild(o.firstChild), lastChild(o.lastChild), next(o.next),
-      prev(o.prev), layer(o.layer), journalMark(o.journalMark), style(o.style), segments(o.segments),
-      extra(o.extra ? std::make_unique<ArtExtra>(*o.extra) : nullptr) {}
+Art::Art(const Art& o) { *this = o; }
 
+// One copy of each field (a copy and a move would copy the segments twice); the segment array keeps
+// its capacity when it has room.
 Art& Art::operator=(const Art& o) {
-    if (this != &o) {
-        Art copy(o);
-        *this = std::move(copy);
-    }
+    if (this == &o) return *this;
+    id = o.id;
+    type = o.type;
+    alive = o.alive;
+    closed = o.closed;
+    guide = o.guide;
+    clipped = o.clipped;
+    isolated = o.isolated;
+    knockout = o.knockout;
+    ownAttrs = o.ownAttrs;
+    blendMode = o.blendMode;
+    opacity = o.opacity;
+    parent = o.parent;
+    firstChild = o.firstChild;
+    lastChild = o.lastChild;
+    next = o.next;
+    prev = o.prev;
+    layer = o.layer;
+    journalMark = o.journalMark;
+    style = o.style;
+    segments = o.segments;
+    extra = o.extra ? std::make_unique<ArtExtra>(*o.extra) : nullptr;
     return *this;
+}
+
+ArtTable::~ArtTable() {
+    for (size_t k = 0; k < fCount; ++k) Slot(k).~Art();
+    for (Art* chunk : fChunks) std::free(chunk);
+}
+
+Art& ArtTable::Append() {
+    const size_t chunk = fCount / kChunkSize;
+    if (chunk >= fChunks.size()) {
+        void* block = std::aligned_alloc(kChunkBytes, kChunkBytes);
+        if (block == nullptr) throw std::bad_alloc();
+        madvise(block, kChunkBytes, MADV_HUGEPAGE);   // a hint only: without it the block works the same
+        fChunks.push_back(static_cast<Art*>(block));
+    }
+    Art* slot = new (&fChunks[chunk][fCount % kChunkSize]) Art();
+    ++fCount;
+    return *slot;
 }
 
 ArtExtra& Art::Extra() {
@@ -107,7 +143,7 @@ const Layer* Document::LayerAt(LayerId id) const {
 
 size_t Document::LivingArtCount() const {
     size_t n = 0;
-    for (const Art& a : fArts) n += a.alive ? 1 : 0;
+    fArts.ForEach([&](const Art& a) { n += a.alive ? 1 : 0; });
     return n;
 }
 
@@ -166,17 +202,16 @@ DocumentState& Document::TouchState() {
 }
 
 ArtId Document::AllocateArt(int16_t type) {
-    Art a;
-    a.id = (ArtId)fArts.size() + 1;
+    Art& a = fArts.Append();
+    a.id = (ArtId)fArts.size();
     a.type = type;
     a.alive = true;
     a.journalMark = fCommand.serial;   // nothing to save: it did not exist before this command
     if (type == kPathArt || type == kCompoundPathArt || type == kTextFrameArt || type == kLegacyTextArt)
         a.style = fState.currentStyle;
-    fArts.push_back(std::move(a));
-    if (!fJournalSuspended) fCommand.createdArts.push_back((ArtId)fArts.size());
+    if (!fJournalSuspended) fCommand.createdArts.push_back(a.id);
     NoteChange();
-    return (ArtId)fArts.size();
+    return a.id;
 }
 
 void Document::SuspendJournal(bool suspend) {
@@ -365,6 +400,10 @@ void Document::KillSubtree(ArtId id) {
     }
     Art& b = fArts[id - 1];
     b.alive = false;
+    // Dead art is never read again (undo puts back the copy the journal took): its slot keeps only
+    // its links and drops what it owned.
+    std::vector<AIPathSegment>().swap(b.segments);
+    b.extra.reset();
 }
 
 ASErr Document::DisposeArt(ArtId id) {

@@ -96,6 +96,38 @@ struct Art {
     bool IsContainer() const { return type == kGroupArt || type == kCompoundPathArt; }
 };
 
+// The art of a document, indexed from 0, in fixed chunks of raw storage: an art never moves once made
+// (references stay valid as the table grows), a large job costs a few allocations instead of one per
+// art, and memory is touched only as art is made.
+class ArtTable {
+public:
+    ArtTable() = default;
+    ~ArtTable();
+    ArtTable(const ArtTable&) = delete;
+    ArtTable& operator=(const ArtTable&) = delete;
+
+    size_t size() const { return fCount; }
+    Art& operator[](size_t index) { return Slot(index); }
+    const Art& operator[](size_t index) const { return const_cast<ArtTable*>(this)->Slot(index); }
+    // A default art at the end.
+    Art& Append();
+
+    template <class F>
+    void ForEach(F&& visit) const {
+        for (size_t k = 0; k < fCount; ++k) visit((*this)[k]);
+    }
+
+private:
+    // A chunk is one 2 MiB block, which the kernel may back with one huge page: a job that copies a
+    // hundred thousand paths then takes a few dozen page faults for its art instead of thousands.
+    static constexpr size_t kChunkBytes = (size_t)2 << 20;
+    static constexpr size_t kChunkSize = kChunkBytes / sizeof(Art);
+    Art& Slot(size_t index) { return fChunks[index / kChunkSize][index % kChunkSize]; }
+
+    std::vector<Art*> fChunks;   // raw storage for kChunkSize art each; the first fCount are made
+    size_t fCount = 0;
+};
+
 struct Layer {
     LayerId id = 0;
     bool alive = false;
@@ -325,7 +357,7 @@ private:
     int32_t ComputeSelection(ArtId id, std::vector<int32_t>& attrs) const;
 
     uint32_t fSerial;
-    std::deque<Art> fArts;          // index id - 1; a deque keeps references stable as it grows
+    ArtTable fArts;                 // index id - 1
     std::deque<Layer> fLayers;      // index id - 1
     DocumentState fState;
     Command fCommand;

@@ -121,9 +121,23 @@ void ChangeSpoolFile(FILE* stream, const char* path) {
 static char sFileOutTarget[kPathBufferSize] = "";   // UTF-8 path of the chosen file; empty for a host temporary
 static char sFileOutWork[kPathBufferSize] = "";     // UTF-8 path of the file being written
 
-// A plot file takes a command at a time; a buffer of 256 KiB keeps that from becoming a write call for
-// every few kilobytes.
-static void LargeFileBuffer(FILE* stream) { std::setvbuf(stream, nullptr, _IOFBF, 256 * 1024); }
+// A plot file takes a command at a time, a few bytes each: they gather in a buffer of 256 KiB that goes
+// to the stream whole, so that a command costs a copy and the file one write call per buffer.
+static constexpr size_t kFileOutBufferSize = 256 * 1024;
+static char sFileOutBuffer[kFileOutBufferSize];
+static size_t sFileOutFill = 0;
+
+static void LargeFileBuffer(FILE* stream) {
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+    sFileOutFill = 0;
+}
+
+// Hands the gathered bytes to the stream; false when they could not all be written.
+static bool FlushFileOutBuffer() {
+    const size_t fill = sFileOutFill;
+    sFileOutFill = 0;
+    return fill == 0 || std::fwrite(sFileOutBuffer, 1, fill, sFileOutStream) == fill;
+}
 
 int32_t OpenFileOutFile() {
     int32_t err = WithExceptionFrame([&] {
@@ -165,14 +179,26 @@ int32_t OpenFileOutFile() {
 
 int32_t WriteFileOutFile(long length, const char* data) {
     if (!sFileOutStream || length < 0) return kUnknownErr;
-    if (length == 0) return 0;
-    return std::fwrite(data, 1, (size_t)length, sFileOutStream) == (size_t)length ? 0 : kUnknownErr;
+    const size_t n = (size_t)length;
+    if (n <= kFileOutBufferSize - sFileOutFill) {
+        std::memcpy(sFileOutBuffer + sFileOutFill, data, n);
+        sFileOutFill += n;
+        return 0;
+    }
+    if (!FlushFileOutBuffer()) return kUnknownErr;
+    if (n < kFileOutBufferSize) {
+        std::memcpy(sFileOutBuffer, data, n);
+        sFileOutFill = n;
+        return 0;
+    }
+    return std::fwrite(data, 1, n, sFileOutStream) == n ? 0 : kUnknownErr;
 }
 
 int32_t CloseFileOutFile() {
     if (!sFileOutStream) return 0;
     // A file that could not be written out completely is no plot file: it is removed and the job fails.
-    bool written = std::fflush(sFileOutStream) == 0 && !std::ferror(sFileOutStream);
+    bool written = FlushFileOutBuffer();
+    written = std::fflush(sFileOutStream) == 0 && !std::ferror(sFileOutStream) && written;
     written = std::fclose(sFileOutStream) == 0 && written;
     sFileOutStream = nullptr;
     if (written && sFileOutTarget[0] != '\0') {
@@ -186,6 +212,7 @@ int32_t CloseFileOutFile() {
 }
 
 void DiscardFileOutFile() {
+    sFileOutFill = 0;
     if (sFileOutStream) {
         std::fclose(sFileOutStream);
         sFileOutStream = nullptr;

@@ -425,12 +425,17 @@ int32_t OrderSortList(const AIRealMatrix* matrix, AIRealPoint from, bool* cancel
         // The progress text is the language's, its one number filled in at each step.
         const char* text = Tag2Msg("<kSortMsg>");
         char message[512];
+        long shown = -1;   // the percentage the progress text shows
         OpenProgress();
         const bool whole = OrderBySteps(keys, order, innerFirst, keepLists, from, [&](int64_t i, int64_t steps) {
             if (ProgressCancel()) return false;
             const long percent = steps > 0 ? (long)(i * 100 / steps) : 0;
-            FillIntegerPlaceholders(text, &percent, 1, message, sizeof message);
-            SetProgressText(message);
+            // The text changes with the percentage only: the host is asked again when it changes.
+            if (percent != shown) {
+                FillIntegerPlaceholders(text, &percent, 1, message, sizeof message);
+                SetProgressText(message);
+                shown = percent;
+            }
             UpdateProgress((int32_t)std::min<int64_t>(i, INT32_MAX), (int32_t)std::min<int64_t>(steps, INT32_MAX));
             return true;
         });

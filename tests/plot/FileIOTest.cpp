@@ -1,5 +1,8 @@
 // Spool file, plot file, MyOpen and ConvertText on real files in a temporary folder.
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <sys/resource.h>
 #include <string>
 
 #include "ErrorCodes.h"
@@ -48,6 +51,47 @@ TEST_F(FileIO, TemporaryPlotFileRecordsItsPathAndKeepsItsBytes) {
     EXPECT_EQ(CloseFileOutFile(), 0);
     EXPECT_EQ(ReadWholeFile(g->outputFileName), "IN;\x03");
     EXPECT_EQ(WriteFileOutFile(1, "x"), kUnknownErr) << "a closed plot file takes nothing";
+}
+
+// Commands of a few bytes and blocks larger than any buffer arrive in order, whatever their mix.
+TEST_F(FileIO, PlotFileKeepsTheOrderOfSmallAndLargeWrites) {
+    g->useOutputFileName = true;
+    ASSERT_EQ(OpenFileOutFile(), 0);
+    std::string expected;
+    for (int k = 0; k < 40000; ++k) {
+        const std::string command = "PD" + std::to_string(k) + ",7.25;";
+        ASSERT_EQ(WriteFileOutFile((long)command.size(), command.data()), 0);
+        expected += command;
+        if (k % 9999 == 0) {
+            const std::string block((size_t)(300 * 1024 + k), (char)('a' + k % 26));
+            ASSERT_EQ(WriteFileOutFile((long)block.size(), block.data()), 0);
+            expected += block;
+        }
+    }
+    ASSERT_EQ(CloseFileOutFile(), 0);
+    EXPECT_TRUE(SameBytes(ReadWholeFile(g->outputFileName), expected));
+}
+
+// A plot file the disk does not take completely is no plot file: the job hears of it when the file is
+// closed, and nothing is left behind.
+TEST_F(FileIO, PlotFileThatCannotBeWrittenFailsAndIsRemoved) {
+    g->useOutputFileName = true;
+    ASSERT_EQ(OpenFileOutFile(), 0);
+    const std::string path = g->outputFileName;
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*savedSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int32_t written = 0;
+    for (int k = 0; k < 20000 && written == 0; ++k) written = WriteFileOutFile(13, "PD1.00,2.00;\x03");
+    const int32_t closed = CloseFileOutFile();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_TRUE(written != 0 || closed != 0);
+    EXPECT_EQ(closed, kUnknownErr);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(FileIO, CancelledSaveDialogEndsThePlotFileWithUserCancel) {

@@ -135,6 +135,40 @@ TEST_F(ModelTest, UndoRestoresDisposedArtWithItsIdsAndKillsCreatedArt) {
     EXPECT_NE(nullptr, d->ArtAt(g));
 }
 
+// A large job makes tens of thousands of art: every one keeps its place in memory and its contents as
+// the table grows, and duplicates and undo work the same far into it.
+TEST_F(ModelTest, ManyArtKeepTheirPlaceAndContents) {
+    constexpr int kCount = 20000;
+    ArtId g = Make(kGroupArt, kPlaceAboveAll, 0);
+    std::vector<ArtId> ids;
+    std::vector<const Art*> places;
+    for (int k = 0; k < kCount; ++k) {
+        ArtId id = Make(kPathArt, kPlaceInsideOnBottom, g);
+        const AIReal x = (AIReal)k;
+        d->SetSegments(id, {AIPathSegment{{x, 1}, {x, 1}, {x, 1}, 1}, AIPathSegment{{x, 2}, {x, 2}, {x, 2}, 1}});
+        ids.push_back(id);
+        places.push_back(d->ArtAt(id));
+    }
+    d->EndCommand();
+    d->BeginCommand("copy");
+    ArtId copy = 0;
+    ASSERT_EQ(kNoErr, d->DuplicateArt(g, kPlaceAboveAll, 0, &copy));
+    int k = 0;
+    for (ArtId c = d->ArtAt(copy)->firstChild; c; c = d->ArtAt(c)->next, ++k) {
+        ASSERT_LT(k, kCount);
+        EXPECT_EQ((AIReal)k, d->ArtAt(c)->segments[1].p.h);
+        EXPECT_EQ((AIReal)2, d->ArtAt(c)->segments[1].p.v);
+    }
+    EXPECT_EQ(kCount, k);
+    ASSERT_EQ(kNoErr, d->DisposeArt(g));
+    ASSERT_EQ(kNoErr, d->UndoChanges());
+    EXPECT_EQ(nullptr, d->ArtAt(copy));
+    for (int j = 0; j < kCount; ++j) {
+        ASSERT_EQ(places[(size_t)j], d->ArtAt(ids[(size_t)j])) << j;
+        ASSERT_EQ((AIReal)j, places[(size_t)j]->segments[0].p.h) << j;
+    }
+}
+
 TEST_F(ModelTest, UndoRestoresSelectionChangedBeforeAndAfterOtherChanges) {
     ArtId a = Make(kPathArt, kPlaceAboveAll, 0);
     ArtId b = Make(kPathArt, kPlaceAboveAll, 0);
