@@ -2,6 +2,7 @@
 // sort list and its order, on a roll cutter (nearest start) and on a cutting table (inner before outer).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -22,8 +23,9 @@
 
 namespace {
 
-// n squares at random places inside one block (x and y in [0, size)), listed in one layer entry.
-std::vector<PathInfo> MakeJob(int n, double size, double side) {
+// n squares at random places inside one block (x and y in [0, size)), listed in one layer entry; with
+// tied, the squares start at the points of a 10 x 10 grid only, a thousand at each point for 100,000.
+std::vector<PathInfo> MakeJob(int n, double size, double side, bool tied) {
     hostdoc::CloseAllDocuments();
     hostdoc::Document* doc = hostdoc::NewDocument();
     const hostdoc::ArtId top = doc->LayerAt(doc->NthLayer(0))->group;
@@ -31,7 +33,11 @@ std::vector<PathInfo> MakeJob(int n, double size, double side) {
     std::uniform_real_distribution<double> at(0, size - side);
     std::vector<PathInfo> records((size_t)n);
     for (int k = 0; k < n; ++k) {
-        const AIReal x = (AIReal)at(random), y = (AIReal)at(random);
+        AIReal x = (AIReal)at(random), y = (AIReal)at(random);
+        if (tied) {
+            x = (AIReal)(std::floor(x / (size / 10)) * (size / 10));
+            y = (AIReal)(std::floor(y / (size / 10)) * (size / 10));
+        }
         const AIReal s = (AIReal)side;
         std::vector<AIPathSegment> corners;
         for (AIRealPoint p : {AIRealPoint{x, y}, AIRealPoint{x + s, y}, AIRealPoint{x + s, y + s}, AIRealPoint{x, y + s}})
@@ -45,7 +51,7 @@ std::vector<PathInfo> MakeJob(int n, double size, double side) {
     return records;
 }
 
-void SortJob(benchmark::State& state, const char* plotter, double blockSize) {
+void SortJob(benchmark::State& state, const char* plotter, double blockSize, bool tied = false) {
     StartBenchmarkPlugin("sort");
     std::snprintf(g->plotter, sizeof g->plotter, "%s", plotter);
     g->sheetWidth = g->sheetHeight = 5000;
@@ -53,7 +59,7 @@ void SortJob(benchmark::State& state, const char* plotter, double blockSize) {
     g->sortType = 0;
     g->separation = 1;
     g->cutConditionType = 0;
-    std::vector<PathInfo> records = MakeJob((int)state.range(0), blockSize, 0.05);
+    std::vector<PathInfo> records = MakeJob((int)state.range(0), blockSize, 0.05, tied);
     LayerTableFormat entry{};
     entry.output = true;
     entry.pathInfo = records.data();
@@ -83,9 +89,12 @@ void SortJob(benchmark::State& state, const char* plotter, double blockSize) {
 // A roll cutter's block is 50 mm (141.7 pt), a cutting table's 10 mm (28.3 pt).
 void NearestStartInOneBlock(benchmark::State& state) { SortJob(state, "<kRZSeries>", 141); }
 void InnerFirstInOneBlock(benchmark::State& state) { SortJob(state, "<kBWSeries>", 28); }
+// Many paths starting at the same points: the order of equally near starts follows every exchange.
+void NearestStartOfTiedStarts(benchmark::State& state) { SortJob(state, "<kRZSeries>", 141, true); }
 
 BENCHMARK(NearestStartInOneBlock)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(InnerFirstInOneBlock)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(NearestStartOfTiedStarts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "ChromadeckOutput.h"
 #include "BenchmarkPlugin.h"
 #include "Globals.h"
+#include "HarnessStart.h"
 #include "JobFiles.h"
 #include "LayoutHarness.h"
 #include "LayoutSize.h"
@@ -35,17 +36,8 @@ std::string TempFolder() {
 }
 
 // The plug-in's record and language as start-up leaves them (the harness needs a display).
-bool Start() {
-    static bool ready = StartLayoutHarness();
-    if (ready) {
-        InstallToolServices();
-        InstallDialogServices();
-    }
-    return ready;
-}
-
 void BM_InsertPSComment200MB(benchmark::State& state) {
-    if (!Start()) {
+    if (!StartHarnessWithServices()) {
         state.SkipWithError("no display");
         return;
     }
@@ -108,7 +100,7 @@ void MakeJob() {
 }
 
 void BM_FullOutput10000Paths(benchmark::State& state) {
-    if (!Start()) {
+    if (!StartHarnessWithServices()) {
         state.SkipWithError("no display");
         return;
     }

@@ -15,6 +15,7 @@
 #include "BenchmarkPlugin.h"
 #include "DialogRunner.h"
 #include "Globals.h"
+#include "HarnessStart.h"
 #include "LayoutHarness.h"
 #include "LayoutSize.h"
 #include "Shadow.h"
@@ -25,15 +26,6 @@
 namespace {
 
 using hostdoc::ArtId;
-
-bool Start() {
-    static bool ready = StartLayoutHarness();
-    if (ready) {
-        InstallToolServices();
-        InstallDialogServices();
-    }
-    return ready;
-}
 
 // A wavy ring of 2,000 curved segments around (300, 300).
 void MakeCurvedObject() {
@@ -88,7 +80,7 @@ void Press(wxWindow* window, wxEventType type, int x, int y) {
 }
 
 void BM_ShadowDragStep(benchmark::State& state) {
-    if (!Start()) {
+    if (!StartHarnessWithServices()) {
         state.SkipWithError("no display");
         return;
     }
@@ -127,7 +119,7 @@ void BM_ShadowDragStep(benchmark::State& state) {
 BENCHMARK(BM_ShadowDragStep)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_WeedPreviewRedraw(benchmark::State& state) {
-    if (!Start()) {
+    if (!StartHarnessWithServices()) {
         state.SkipWithError("no display");
         return;
     }

@@ -9,6 +9,7 @@
 #include "BenchmarkPlugin.h"
 #include "DialogRunner.h"
 #include "Globals.h"
+#include "HarnessStart.h"
 #include "JoinPath.h"
 #include "LayoutHarness.h"
 #include "LayoutSize.h"
@@ -19,15 +20,6 @@
 namespace {
 
 using hostdoc::ArtId;
-
-bool Start() {
-    static bool ready = StartLayoutHarness();
-    if (ready) {
-        InstallToolServices();
-        InstallDialogServices();
-    }
-    return ready;
-}
 
 // 200 chains of 10 pieces; every piece ends 0.05 pt from the next one's start; half the chains close. The
 // set is gone through once, so a chain whose pieces lie in a shuffled order may end as several paths.
@@ -56,7 +48,7 @@ void MakeChains() {
 }
 
 void BM_JoinPaths(benchmark::State& state) {
-    if (!Start()) {
+    if (!StartHarnessWithServices()) {
         state.SkipWithError("no display");
         return;
     }
@@ -103,7 +95,7 @@ void MakeColourCells() {
 }
 
 void BM_Trapping(benchmark::State& state) {
-    if (!Start()) {
+    if (!StartHarnessWithServices()) {
         state.SkipWithError("no display");
         return;
     }

@@ -63,6 +63,24 @@ int32_t GrowRecordsAhead(void** array, int32_t recordSize, int32_t index) {
     });
 }
 
+int32_t ReserveRecords(void** array, int32_t recordSize, int32_t count) {
+    if (recordSize <= 0 || count < 0 || array == nullptr) return kUnknownErr;
+    if (sAIBlock == nullptr) return kSysMemFullErr;
+    return WithExceptionFrame([&] {
+        // SetMemory grows a block that the record would fill exactly: one record more keeps it as it is.
+        const size_t wanted = ((size_t)count + 1) * (size_t)recordSize;
+        size_t blockSize = 0;
+        if (*array != nullptr) Exception(sAIBlock->GetBlockSize(*array, &blockSize));
+        if (wanted <= blockSize) return;
+        void* grown = nullptr;
+        if (*array == nullptr)
+            Exception(sAIBlock->AllocateBlock(wanted, &grown));
+        else
+            Exception(sAIBlock->ReallocateBlock(*array, wanted, &grown));
+        *array = grown;
+    });
+}
+
 void* MyNewPtr(size_t size) {
     void* block = nullptr;
     if (sAIBlock == nullptr || sAIBlock->AllocateBlock(size, &block) != 0) {

@@ -20,6 +20,14 @@ int32_t GrowRecordsAhead(T** array, int32_t index) {
     return GrowRecordsAhead(reinterpret_cast<void**>(array), (int32_t)sizeof(T), index);
 }
 
+// Makes room for records [0, count) of *array at once (allocating the block when there is none), so
+// that SetMemory fills them without growing it again. Returns the host's code.
+int32_t ReserveRecords(void** array, int32_t recordSize, int32_t count);
+template <class T>
+int32_t ReserveRecords(T** array, int32_t count) {
+    return ReserveRecords(reinterpret_cast<void**>(array), (int32_t)sizeof(T), count);
+}
+
 void* MyNewPtr(size_t size);          // a new host block, null when the host cannot allocate
 int32_t MyDisposePtr(void* block);    // null is ignored
 int32_t MyDisposeHandle(void* handle);

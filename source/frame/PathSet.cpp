@@ -1,5 +1,6 @@
 // Collection of the document's plottable paths into the layer and colour lists, the per-path records,
 // the link between the two copies of a path, the plot art bounds, colours and the lists' disposal.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -453,6 +454,9 @@ int32_t SetPathInfo(int16_t kind) {
         const AIArtHandle top = TopGroup(layer);
         std::unordered_map<AIArtHandle, int16_t> entries;
         for (int16_t i = view.count - 1; i >= 0; --i) entries[view.group(i)] = i;   // the first one wins
+        // The paths and their entries first, so that each entry's records get their room at once.
+        std::vector<std::pair<AIArtHandle, int16_t>> paths;
+        std::vector<int32_t> added((size_t)std::max<int16_t>(view.count, 0), 0);
         for (AIArtHandle art : ArtSetContents(set)) {
             CancelCheck();
             if (!IsPathArt(art)) continue;
@@ -462,6 +466,14 @@ int32_t SetPathInfo(int16_t kind) {
             }
             auto found = entries.find(ancestor);
             if (found == entries.end()) continue;
+            paths.emplace_back(art, found->second);
+            ++added[(size_t)found->second];
+        }
+        for (int16_t i = 0; i < view.count; ++i) {
+            if (added[(size_t)i] > 0)
+                Exception(ReserveRecords(view.records(i), *view.recordCount(i) + added[(size_t)i]));
+        }
+        for (const auto& [art, entry] : paths) {
             PathInfo record{};
             record.art = art;
             record.style = StyleOf(art);
@@ -474,8 +486,8 @@ int32_t SetPathInfo(int16_t kind) {
             record.top = (float)bounds.top;
             record.opacity = (float)sAIBlendStyle->GetOpacity(art);
             Exception(sAIBlendStyle->SetBlendingMode(art, kAINormalBlendingMode));
-            int32_t* count = view.recordCount(found->second);
-            AppendRecord(&record, view.records(found->second), *count);
+            int32_t* count = view.recordCount(entry);
+            AppendRecord(&record, view.records(entry), *count);
             ++*count;
         }
     });

@@ -75,6 +75,7 @@ int32_t JoinArcCommand() {
     int32_t err = WithExceptionFrame([&] {
         int16_t column = GetCommandIndex();
         Exception(OpenTemporaryFile(path, sizeof path, &stream));
+        SpoolBuffer(stream);
         const char* recordFormat = commandTbl[kCmdArcRecord][column];
 
         SpoolCommandReader reader(commandTbl[kCmdTerminator][column][0]);

@@ -62,12 +62,17 @@ int32_t OpenTemporaryFile(char* path, size_t size, FILE** stream) {
     return 0;
 }
 
+// The spool takes plot data a command at a time and gives it back in windows of 2 KiB: a large buffer
+// keeps both from becoming a system call every few kilobytes.
+void SpoolBuffer(FILE* stream) { std::setvbuf(stream, nullptr, _IOFBF, 256 * 1024); }
+
 int32_t OpenSpoolFile() {
     int32_t err = WithExceptionFrame([&] {
         FILE* stream = nullptr;
         char path[kPathBufferSize];
         Exception(OpenTemporaryFile(path, sizeof path, &stream));
         sSpoolStream = stream;
+        SpoolBuffer(sSpoolStream);
         std::memcpy(sSpoolPath, path, sizeof sSpoolPath);
     });
     if (err) CloseSpoolFile();

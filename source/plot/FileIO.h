@@ -19,6 +19,8 @@ int32_t GetSpoolSize(long* size);                        // leaves the position 
 int32_t RewindSpoolFile();
 int32_t ReadPlotData(char* buffer, long length, long* count);  // -1 when nothing was read
 int32_t CloseSpoolFile();                                // closes and deletes; harmless when closed
+// Gives a spool stream (just opened, before any other operation) its large buffer.
+void SpoolBuffer(FILE* stream);
 void ChangeSpoolFile(FILE* stream, const char* path);    // another open stream becomes the spool
 
 // The plot file of one job.

@@ -1,6 +1,7 @@
 // The order of the sort list: a stable block order, then the step scans. Inner before outer is answered
 // by k-d trees over the entries of each scanned run; the nearest start by a k-d tree of the starts for
-// as long as no two entries tie, and by the scans themselves on flat arrays from the first tie on.
+// as long as no two entries tie, and from the first tie on by the chains of exchanges of the scans, each
+// link found in a k-d tree of the starts that knows the entries' positions.
 #include "SortOrder.h"
 
 #include <algorithm>
@@ -390,41 +391,142 @@ int64_t NearestRunUntilTie(const std::vector<SortKey>& keys, std::vector<int64_t
     return end;
 }
 
-// One run [begin, end) of the nearest-start scans, exchanges and all, as they are described; from is the
-// current point, moved on by the run. Once two entries tie, which one comes first depends on every
-// exchange before, and an exchange moves entries that are not settled yet all over the run: no index
-// keeps up with that better than a straight scan over flat arrays, a few nanoseconds an entry.
-// Positions before `reported` have been shown in the progress already and are not stepped again.
-bool NearestRun(const std::vector<SortKey>& keys, std::vector<int64_t>& order, int64_t begin, int64_t end,
-                int64_t steps, AIRealPoint& from, const std::function<bool(int64_t, int64_t)>& step, int64_t reported) {
+// The distances of a run's entries from the current point, by position, in a tree of minimums: it
+// answers "the first position after p whose distance is below t" in a few steps, which is one link of
+// the chain of exchanges that a scan makes. Only the subtrees after p are searched, so positions
+// settled before are never looked at.
+class DistanceTree {
+public:
+    explicit DistanceTree(size_t count) : fCount(count) {
+        while (fSize < count) fSize <<= 1;
+        fTree.assign(2 * fSize, std::numeric_limits<float>::infinity());
+    }
+
+    float At(size_t k) const { return fTree[fSize + k]; }
+
+    void Set(size_t k, float distance) {
+        size_t x = fSize + k;
+        fTree[x] = distance;
+        for (x >>= 1; x >= 1; x >>= 1) fTree[x] = std::min(fTree[2 * x], fTree[2 * x + 1]);
+    }
+
+    // Sets the distances of positions first to the end at once (distance(k) gives each).
+    template <class Distance>
+    void Fill(size_t first, Distance distance) {
+        if (first >= fCount) return;
+        for (size_t k = first; k < fCount; ++k) fTree[fSize + k] = distance(k);
+        size_t lo = (fSize + first) >> 1, hi = (fSize + fCount - 1) >> 1;
+        while (lo >= 1) {
+            for (size_t x = lo; x <= hi; ++x) fTree[x] = std::min(fTree[2 * x], fTree[2 * x + 1]);
+            lo >>= 1;
+            hi >>= 1;
+        }
+    }
+
+    // The first position after p whose distance is below t, or kNone.
+    static constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    size_t FirstBelow(size_t p, float t) const {
+        if (p + 1 >= fCount) return kNone;
+        size_t x = fSize + p + 1;
+        for (;;) {
+            if (fTree[x] < t) {
+                while (x < fSize) x = fTree[2 * x] < t ? 2 * x : 2 * x + 1;
+                return x - fSize;
+            }
+            // On to the subtree that follows x: up while x is a right child, then to its right sibling.
+            while (x & 1) {
+                x >>= 1;
+                if (x == 0) return kNone;
+            }
+            ++x;
+        }
+    }
+
+private:
+    size_t fCount;
+    size_t fSize = 1;
+    std::vector<float> fTree;   // fTree[1] the root; the leaves from fSize, by position
+};
+
+// One run [begin, end) of the nearest-start scans, exchanges and all; from is the current point, moved on
+// by the run. At position i the scan exchanges the entry there with the first later one that starts
+// strictly nearer, then with the first after that one that starts nearer still, and so on: a chain of
+// ever nearer entries, each of which moves on to the place of the next while the last one settles at i.
+// After the current point moves, the scan runs as described, over flat arrays. While it stays where it
+// is (paths that start and end at one point, the case that makes ties), the distances stay too: from the
+// third position on such a stretch they go into a tree of minimums by position, which finds each link of
+// the chain in a few steps instead of a pass over the rest of the run. Positions before `reported` have
+// been shown in the progress already and are not stepped again.
+bool NearestChainRun(const std::vector<SortKey>& keys, std::vector<int64_t>& order, int64_t begin, int64_t end,
+                     int64_t steps, AIRealPoint& from, const std::function<bool(int64_t, int64_t)>& step,
+                     int64_t reported) {
     const size_t n = (size_t)(end - begin);
     std::vector<int64_t> ids(order.begin() + begin, order.begin() + end);
     std::vector<AIRealPoint> starts(n);
     for (size_t k = 0; k < n; ++k) starts[k] = keys[(size_t)ids[k]].start;
     std::vector<double> squared(n);
+    DistanceTree distances(n);
+    bool treeHolds = false;   // the tree holds the distances of the positions not settled
+    bool moved = true;        // the current point moved since the distances were worked out
+    int64_t stayed = 0;       // positions since it last moved
+    std::vector<size_t> chain;
     for (size_t i = 0; i < n; ++i) {
         const int64_t position = begin + (int64_t)i;
         if (position >= reported && position < (int64_t)order.size() - 1 && !step(position, steps)) {
             std::copy(ids.begin() + (std::ptrdiff_t)i, ids.end(), order.begin() + position);
             return false;
         }
-        for (size_t j = i; j < n; ++j) squared[j] = SquaredDistance(from, starts[j]);
-        // The entry at i is exchanged with every later one that starts strictly nearer than the entry
-        // it holds then. The distances compare in single precision; a start whose squared distance is
-        // not smaller cannot be nearer there either, so only the others need the root.
-        float current = (float)std::sqrt(squared[i]);
-        for (size_t j = i + 1; j < n; ++j) {
-            if (!(squared[j] < squared[i])) continue;
-            const float d = (float)std::sqrt(squared[j]);
-            if (current > d) {
-                std::swap(squared[i], squared[j]);
-                std::swap(starts[i], starts[j]);
-                std::swap(ids[i], ids[j]);
-                current = d;
+        if (moved) {
+            for (size_t j = i; j < n; ++j) squared[j] = SquaredDistance(from, starts[j]);
+            treeHolds = false;
+            stayed = 0;
+        } else if (++stayed >= 2 && !treeHolds) {
+            distances.Fill(i, [&](size_t k) { return (float)std::sqrt(squared[k]); });
+            treeHolds = true;
+        }
+        if (treeHolds) {
+            chain.assign(1, i);
+            for (;;) {
+                const size_t next = distances.FirstBelow(chain.back(), distances.At(chain.back()));
+                if (next == DistanceTree::kNone) break;
+                chain.push_back(next);
+            }
+            // Each entry of the chain moves to the place of the next one; the last one comes to i.
+            const size_t last = chain.back();
+            const int64_t lastId = ids[last];
+            const AIRealPoint lastStart = starts[last];
+            const double lastSquared = squared[last];
+            for (size_t m = chain.size() - 1; m >= 1; --m) {
+                const size_t to = chain[m], slot = chain[m - 1];
+                ids[to] = ids[slot];
+                starts[to] = starts[slot];
+                squared[to] = squared[slot];
+                distances.Set(to, distances.At(slot));
+            }
+            ids[i] = lastId;
+            starts[i] = lastStart;
+            squared[i] = lastSquared;
+            distances.Set(i, std::numeric_limits<float>::infinity());   // settled
+        } else {
+            // The entry at i is exchanged with every later one that starts strictly nearer than the entry
+            // it holds then. The distances compare in single precision; a start whose squared distance is
+            // not smaller cannot be nearer there either, so only the others need the root.
+            float current = (float)std::sqrt(squared[i]);
+            for (size_t j = i + 1; j < n; ++j) {
+                if (!(squared[j] < squared[i])) continue;
+                const float d = (float)std::sqrt(squared[j]);
+                if (current > d) {
+                    std::swap(squared[i], squared[j]);
+                    std::swap(starts[i], starts[j]);
+                    std::swap(ids[i], ids[j]);
+                    current = d;
+                }
             }
         }
         order[(size_t)position] = ids[i];
-        from = keys[(size_t)ids[i]].end;
+        const AIRealPoint endPoint = keys[(size_t)ids[i]].end;
+        moved = endPoint.h != from.h || endPoint.v != from.v;
+        from = endPoint;
     }
     return true;
 }
@@ -487,7 +589,7 @@ bool OrderBySteps(const std::vector<SortKey>& keys, std::vector<int64_t>& order,
             } else if (tie < end) {
                 std::copy(initial.begin(), initial.end(), order.begin() + begin);
                 from = runFrom;
-                whole = NearestRun(keys, order, begin, end, steps, from, step, tie + 1);
+                whole = NearestChainRun(keys, order, begin, end, steps, from, step, tie + 1);
             }
         }
         if (!whole) return false;

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "ADMDrawer.h"
 #include "ADMImage.h"
+#include "ADMItem.h"
 #include "AIArt.h"
 #include "AIDrawArt.h"
 #include "AIPathStyle.h"
@@ -89,4 +91,22 @@ void DrawArtsIntoImage(ADMImageRef image, int32_t width, int32_t height, const s
     });
     sAIDrawArt->DestroyImagePort(&port);
     Exception(err);
+}
+
+ADMImageRef NewPreviewImage(ADMItemRef item, ADMColor fill, const ADMRect* sunkenFrame, int32_t* width,
+                            int32_t* height) {
+    ADMRect r{};
+    sADMItem->GetLocalRect(item, &r);
+    *width = r.right - r.left;
+    *height = r.bottom - r.top;
+    if (*width <= 0 || *height <= 0) return nullptr;
+    ADMImageRef image = sADMImage->Create(*width, *height);
+    if (image == nullptr) Exception(kHostOutOfMemoryErr);
+    ADMDrawerRef off = sADMImage->BeginADMDrawer(image);
+    const ADMRect all{0, 0, *width, *height};
+    sADMDrawer->SetADMColor(off, fill);
+    sADMDrawer->FillRect(off, &all);
+    if (sunkenFrame != nullptr) sADMDrawer->DrawSunkenRect(off, sunkenFrame);
+    sADMImage->EndADMDrawer(image);
+    return image;
 }

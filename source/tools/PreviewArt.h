@@ -14,3 +14,8 @@
 // Errors are raised; the port is destroyed on every way out.
 void DrawArtsIntoImage(ADMImageRef image, int32_t width, int32_t height, const std::vector<AIArtHandle>& arts,
                        const AIRealMatrix& matrix, bool thinOutlines);
+
+// A new image of the item's size filled with the colour, with a sunken frame when one is given; null for an
+// item without area (*width, *height are its size). Raises kHostOutOfMemoryErr when no image can be made.
+ADMImageRef NewPreviewImage(ADMItemRef item, ADMColor fill, const ADMRect* sunkenFrame, int32_t* width,
+                            int32_t* height);

@@ -740,18 +740,9 @@ const AIRealMatrix& ShadowScreenMatrix() { return screenMatrix; }
 void ShadowPreviewDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
     ADMImageRef image = nullptr;
     int32_t err = WithExceptionFrame([&] {
-        ADMRect r{};
-        sADMItem->GetLocalRect(item, &r);
-        const int32_t width = r.right - r.left, height = r.bottom - r.top;
-        if (width <= 0 || height <= 0) return;
-        image = sADMImage->Create(width, height);
-        if (image == nullptr) Exception(kHostOutOfMemoryErr);
-        ADMDrawerRef off = sADMImage->BeginADMDrawer(image);
-        const ADMRect all{0, 0, width, height};
-        sADMDrawer->SetADMColor(off, kADMWhiteColor);
-        sADMDrawer->FillRect(off, &all);
-        sADMDrawer->DrawSunkenRect(off, &previewBounds);
-        sADMImage->EndADMDrawer(image);
+        int32_t width = 0, height = 0;
+        image = NewPreviewImage(item, kADMWhiteColor, &previewBounds, &width, &height);
+        if (image == nullptr) return;
         // The shadow, the side faces of the functions that have them, then the copies of the objects with
         // the first on top; the object outline itself is not shown. The host's art drawing takes the map
         // from the document to the preview's pixels as it is.

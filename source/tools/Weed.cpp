@@ -675,17 +675,9 @@ void WeedPreviewNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 void WeedPreviewDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
     ADMImageRef image = nullptr;
     const int32_t err = WithExceptionFrame([&] {
-        ADMRect r{};
-        sADMItem->GetLocalRect(item, &r);
-        const int32_t width = r.right - r.left, height = r.bottom - r.top;
-        if (width <= 0 || height <= 0) return;
-        image = sADMImage->Create(width, height);
-        if (image == nullptr) Exception(kHostOutOfMemoryErr);
-        ADMDrawerRef off = sADMImage->BeginADMDrawer(image);
-        const ADMRect all{0, 0, width, height};
-        sADMDrawer->SetADMColor(off, kADMButtonFaceColor);
-        sADMDrawer->FillRect(off, &all);
-        sADMImage->EndADMDrawer(image);
+        int32_t width = 0, height = 0;
+        image = NewPreviewImage(item, kADMButtonFaceColor, nullptr, &width, &height);
+        if (image == nullptr) return;
         std::vector<AIArtHandle> arts;
         if (Exists(st.frameArt)) arts.push_back(st.frameArt);
         for (const auto* lines : {&st.horizontalLineArts, &st.verticalLineArts})

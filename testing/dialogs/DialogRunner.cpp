@@ -222,6 +222,21 @@ wxPoint EntryPoint(ADMItemRef item, int index)
     return wxPoint(row.x + 10, row.y + row.height / 2);
 }
 
+// Clicks on an entry of a list box as the mouse gives them: a second click arrives as the display delivers
+// it, its press as a double click.
+Step EntryClicks(int32_t itemID, int index, int clicks)
+{
+    return [=](ADMDialogRef d) {
+        ADMItemRef item = ItemOf(d, itemID);
+        const wxPoint at = EntryPoint(item, index);
+        wxWindow* window = MouseWindow(item);
+        for (int n = 0; n < clicks; ++n) {
+            SendMouse(window, n == 0 ? wxEVT_LEFT_DOWN : wxEVT_LEFT_DCLICK, at.x, at.y, true, 0);
+            SendMouse(window, wxEVT_LEFT_UP, at.x, at.y, false, 0);
+        }
+    };
+}
+
 MyListCtrl* ListCtrlOf(ADMDialogRef dialog, int32_t itemID)
 {
     MyListCtrl* list = dynamic_cast<MyListCtrl*>(ControlOf(ItemOf(dialog, itemID)));
@@ -428,27 +443,12 @@ Script& Script::MouseAt(int32_t itemID, Mouse what, PointOf where, int32_t modif
 
 Script& Script::ClickEntry(int32_t itemID, int index)
 {
-    return Do([=](ADMDialogRef d) {
-        ADMItemRef item = ItemOf(d, itemID);
-        const wxPoint at = EntryPoint(item, index);
-        wxWindow* window = MouseWindow(item);
-        SendMouse(window, wxEVT_LEFT_DOWN, at.x, at.y, true, 0);
-        SendMouse(window, wxEVT_LEFT_UP, at.x, at.y, false, 0);
-    });
+    return Do(EntryClicks(itemID, index, 1));
 }
 
 Script& Script::DoubleClickEntry(int32_t itemID, int index)
 {
-    return Do([=](ADMDialogRef d) {
-        ADMItemRef item = ItemOf(d, itemID);
-        const wxPoint at = EntryPoint(item, index);
-        wxWindow* window = MouseWindow(item);
-        // As the display delivers it: a click, then the second press as a double click.
-        SendMouse(window, wxEVT_LEFT_DOWN, at.x, at.y, true, 0);
-        SendMouse(window, wxEVT_LEFT_UP, at.x, at.y, false, 0);
-        SendMouse(window, wxEVT_LEFT_DCLICK, at.x, at.y, true, 0);
-        SendMouse(window, wxEVT_LEFT_UP, at.x, at.y, false, 0);
-    });
+    return Do(EntryClicks(itemID, index, 2));
 }
 
 Script& Script::WaitUntil(std::function<bool(ADMDialogRef dialog)> condition)
@@ -580,6 +580,14 @@ Script& Script::ReadText(int32_t itemID, std::string* text)
 Script& Script::ReadFloat(int32_t itemID, float* value)
 {
     return Do([=](ADMDialogRef d) { *value = S().item->GetFloatValue(ItemOf(d, itemID)); });
+}
+
+std::string Failures(const RunResult& result)
+{
+    std::string all;
+    for (const std::string& failure : result.failures)
+        all += failure + "\n";
+    return all;
 }
 
 RunResult RunWithScript(const std::function<int32_t()>& body, const Script& script, int timeoutMs)

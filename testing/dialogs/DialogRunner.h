@@ -120,6 +120,9 @@ struct RunResult {
     bool ok() const { return !timedOut && failures.empty(); }
 };
 
+// The failures of a run, one a line (for a test's message).
+std::string Failures(const RunResult& result);
+
 constexpr int32_t kWatchdogResult = -999;
 
 // Runs the dialog through the Dialog suite's Modal. Steps run one after the other, each in the

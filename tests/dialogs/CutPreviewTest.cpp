@@ -47,12 +47,6 @@ namespace {
 
 constexpr int32_t kCPClose = 3, kCPPreviewArea = 5, kCPStartStop = 27, kCPSlider = 29;
 
-std::string Failures(const RunResult& result) {
-    std::string all;
-    for (const std::string& f : result.failures) all += f + "\n";
-    return all;
-}
-
 wxImage Pixels(ADMImageRef image, int width, int height) {
     wxImage pixels(width, height);
     const uint8_t* bytes = sADMImage->BeginBaseAddressAccess(image);

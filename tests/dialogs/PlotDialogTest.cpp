@@ -55,12 +55,6 @@ using dialogrunner::Script;
 
 namespace {
 
-std::string Failures(const RunResult& result) {
-    std::string all;
-    for (const std::string& f : result.failures) all += f + "\n";
-    return all;
-}
-
 // The pixels of a dialog-manager image, through its own suite.
 wxImage ImagePixels(ADMImageRef image, int width, int height) {
     wxImage pixels(width, height);

@@ -37,12 +37,6 @@ namespace {
 
 constexpr int32_t kShift = 0x20, kOption = 0x80;
 
-std::string Failures(const RunResult& result) {
-    std::string all;
-    for (const std::string& f : result.failures) all += f + "\n";
-    return all;
-}
-
 // Runs runner steps at once from inside a step, where the coordinates are known only while the dialog runs,
 // and waits until the preview has painted with the zoom and scroll as they are now: the tools read the
 // placement that the last painting left.

@@ -34,12 +34,6 @@ using dialogrunner::Script;
 
 namespace {
 
-std::string Failures(const RunResult& result) {
-    std::string all;
-    for (const std::string& f : result.failures) all += f + "\n";
-    return all;
-}
-
 // The preview as the dialog renders it now, read back through the image suite.
 wxImage Preview() {
     ADMImageRef image = sADMImage->Create(g->artViewWidth, g->artViewHeight);

@@ -45,12 +45,6 @@ namespace {
 constexpr double kMM = kPointsPerMillimetre;
 constexpr int32_t kTomboButton = 102;
 
-std::string Failures(const RunResult& result) {
-    std::string all;
-    for (const std::string& f : result.failures) all += f + "\n";
-    return all;
-}
-
 class TomboMode : public PlotDialogFixture {
 protected:
     void SetUp() override {

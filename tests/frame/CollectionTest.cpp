@@ -59,12 +59,6 @@ protected:
     }
 };
 
-std::string Failures(const RunResult& result) {
-    std::string all;
-    for (const std::string& f : result.failures) all += f + "\n";
-    return all;
-}
-
 }  // namespace
 
 TEST_F(Collection, HiddenArtIsShownAndCollectedUnlessOnlyVisibleLayersCount) {

@@ -23,14 +23,6 @@ bool ItemShown(ADMDialogRef dialog, int itemID)
     return item != nullptr && sADMItem->IsVisible(item);
 }
 
-std::string Failures(const RunResult& result)
-{
-    std::string all;
-    for (const std::string& failure : result.failures)
-        all += failure + "\n";
-    return all;
-}
-
 class CautionDialogs : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { sReady = StartLayoutHarness(); }

@@ -51,12 +51,6 @@ int RecordLaunch(LaunchKind kind, const char* target, const char* argument) {
     return 0;
 }
 
-std::string Failures(const RunResult& result) {
-    std::string all;
-    for (const std::string& failure : result.failures) all += failure + "\n";
-    return all;
-}
-
 bool Shown(ADMDialogRef dialog, int id) { return sADMItem->IsVisible(sADMDialog->GetItem(dialog, id)) != 0; }
 bool Enabled(ADMDialogRef dialog, int id) { return sADMItem->IsEnabled(sADMDialog->GetItem(dialog, id)) != 0; }
 
@@ -298,16 +292,7 @@ class FirmwareWizard : public PluginFolderTest {
 protected:
     void SetUp() override {
         PluginFolderTest::SetUp();
-        std::snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
-        std::snprintf(g->command, sizeof g->command, "<TPL-IIc>");
-        std::snprintf(g->stepSize, sizeof g->stepSize, "0.025mm");
-        std::snprintf(g->baudrate, sizeof g->baudrate, "9600bps");
-        std::snprintf(g->baudrate384, sizeof g->baudrate384, "38400bps");
-        std::snprintf(g->datalength, sizeof g->datalength, "<k8bitsData>");
-        std::snprintf(g->parity, sizeof g->parity, "<kNonParity>");
-        std::snprintf(g->handshake, sizeof g->handshake, "<kHardHandshake>");
-        std::snprintf(g->port, sizeof g->port, "sim");
-        g->portType = 0;
+        SetSerialPlotter();
         ASSERT_TRUE(fPlotter.StartPty());
         ASSERT_TRUE(fPlotter.Run());
         PlatformSetSerialDevices({{"sim", fPlotter.PtyPath()}});

@@ -207,8 +207,9 @@ TEST(NearestStart, OrderEqualsThePlainScansWithTiesLateEarlyOrNever) {
         const int n = pick(2, 700);
         const int blocks = pick(1, 3);
         const bool keepLists = pick(0, 1) == 1;
-        // Share of starts that repeat an earlier one or sit on a 10 pt grid: none, rare or many.
-        const int sharedPercent = std::array<int, 3>{0, 1, 30}[(size_t)pick(0, 2)];
+        // Share of starts that repeat an earlier one or sit on a 10 pt grid: none, rare, many or nearly all
+        // (long stretches of paths that start and end at one point).
+        const int sharedPercent = std::array<int, 4>{0, 1, 30, 95}[(size_t)pick(0, 3)];
         std::vector<SortKey> keys((size_t)n);
         for (int k = 0; k < n; ++k) {
             SortKey& key = keys[(size_t)k];
@@ -244,20 +245,28 @@ TEST(NearestStart, OrderEqualsThePlainScansWithTiesLateEarlyOrNever) {
     EXPECT_GT(untiedJobs, 50);
 }
 
-// A cancel at a position keeps the positions settled before it and every entry once.
+// A cancel at a position keeps the positions settled before it and every entry once, with starts that
+// are all apart and with starts that tie.
 TEST(NearestStart, CancelKeepsTheSettledPositions) {
-    std::mt19937 random(3);
-    std::uniform_real_distribution<double> anywhere(0, 141.7);
-    std::vector<SortKey> keys(200);
-    for (SortKey& key : keys) key.end = key.start = AIRealPoint{(AIReal)anywhere(random), (AIReal)anywhere(random)};
-    std::vector<int64_t> order(keys.size());
-    for (size_t k = 0; k < order.size(); ++k) order[k] = (int64_t)k;
-    const std::vector<int64_t> expected = ReferenceNearest(keys, order, AIRealPoint{0, 0}, false);
-    EXPECT_FALSE(OrderBySteps(keys, order, false, false, AIRealPoint{0, 0}, [](int64_t i, int64_t) { return i < 120; }));
-    EXPECT_TRUE(std::equal(order.begin(), order.begin() + 120, expected.begin()));
-    std::vector<int64_t> all = order;
-    std::sort(all.begin(), all.end());
-    for (size_t k = 0; k < all.size(); ++k) ASSERT_EQ(all[k], (int64_t)k);
+    for (const bool tied : {false, true}) {
+        SCOPED_TRACE(tied ? "tied starts" : "starts apart");
+        std::mt19937 random(3);
+        std::uniform_real_distribution<double> anywhere(0, 141.7);
+        std::vector<SortKey> keys(200);
+        for (SortKey& key : keys) {
+            key.start = AIRealPoint{(AIReal)anywhere(random), (AIReal)anywhere(random)};
+            if (tied) key.start = AIRealPoint{(AIReal)(20 * (int)(key.start.h / 20)), (AIReal)(20 * (int)(key.start.v / 20))};
+            key.end = key.start;
+        }
+        std::vector<int64_t> order(keys.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = (int64_t)k;
+        const std::vector<int64_t> expected = ReferenceNearest(keys, order, AIRealPoint{0, 0}, false);
+        EXPECT_FALSE(OrderBySteps(keys, order, false, false, AIRealPoint{0, 0}, [](int64_t i, int64_t) { return i < 120; }));
+        EXPECT_TRUE(std::equal(order.begin(), order.begin() + 120, expected.begin()));
+        std::vector<int64_t> all = order;
+        std::sort(all.begin(), all.end());
+        for (size_t k = 0; k < all.size(); ++k) ASSERT_EQ(all[k], (int64_t)k);
+    }
 }
 
 // Blocks of 50 mm on roll cutters, numbered column by column, downwards in odd columns; a first anchor

@@ -62,9 +62,7 @@ void SetHostLanguageCode(const char* code) {
     sADMHost = &sTestADMHost;
 }
 
-void PlotTest::SetUp() {
-    fRecord = new PluginGlobals();
-    g = fRecord;
+void SetSerialPlotter() {
     std::snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
     std::snprintf(g->command, sizeof g->command, "<TPL-IIc>");
     std::snprintf(g->stepSize, sizeof g->stepSize, "0.025mm");
@@ -74,8 +72,14 @@ void PlotTest::SetUp() {
     std::snprintf(g->parity, sizeof g->parity, "<kNonParity>");
     std::snprintf(g->handshake, sizeof g->handshake, "<kHardHandshake>");
     std::snprintf(g->port, sizeof g->port, "sim");
-    std::snprintf(g->language, sizeof g->language, "ENGLISH");
     g->portType = 0;
+}
+
+void PlotTest::SetUp() {
+    fRecord = new PluginGlobals();
+    g = fRecord;
+    SetSerialPlotter();
+    std::snprintf(g->language, sizeof g->language, "ENGLISH");
     // The ports' waits are the settings' defaults; discovery asks on loopback only.
     g->usbTimeout = 30;
     std::snprintf(g->lanBroadcastAddress, sizeof g->lanBroadcastAddress, "127.255.255.255");

@@ -14,6 +14,10 @@
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 
+// A cutting plotter of the RZ series speaking TPL-IIc in 0.025 mm steps, on the serial port "sim" at 9600
+// baud, 8 data bits, no parity, hardware handshake (g must be set).
+void SetSerialPlotter();
+
 // Every plot test runs on a fresh settings record with the plotter defaults below and a temporary
 // folder that the host's folder suite hands out.
 class PlotTest : public ::testing::Test {

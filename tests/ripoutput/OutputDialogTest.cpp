@@ -50,12 +50,6 @@ using dialogrunner::Script;
 
 namespace {
 
-std::string Failures(const RunResult& result) {
-    std::string all;
-    for (const std::string& f : result.failures) all += f + "\n";
-    return all;
-}
-
 WallClockTime FixedClock() { return WallClockTime{2026, 3, 5, 14, 7, 9, 42}; }
 
 ADMItemRef ItemOf(ADMDialogRef dialog, int32_t id) { return sADMDialog->GetItem(dialog, id); }
