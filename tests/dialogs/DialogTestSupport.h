@@ -7,7 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,6 +44,17 @@ inline Script& ChoosePopup(Script& script, int32_t itemID, int index) {
         S().entry->Select(S().list->IndexEntry(list, index), true);
         S().item->SendNotify(item, kADMUserChangedNotifier);
     });
+}
+
+inline std::vector<std::string> EntryTexts(ADMDialogRef dialog, int32_t itemID) {
+    ADMListRef list = S().item->GetList(ItemOf(dialog, itemID));
+    std::vector<std::string> texts;
+    for (ADMInt32 i = 0; i < S().list->NumberOfEntries(list); ++i) {
+        char text[256] = "";
+        S().entry->GetText(S().list->IndexEntry(list, i), text, sizeof text);
+        texts.push_back(text);
+    }
+    return texts;
 }
 
 inline std::string ActiveEntryText(ADMDialogRef dialog, int32_t itemID) {
@@ -80,6 +94,21 @@ inline DrawnPixels DrawInto(int width, int height, const std::function<void(ADMD
     S().image->EndBaseAddressAccess(image);
     S().image->Destroy(image);
     return pixels;
+}
+
+// The plug-in's keys in the preference file, with their values as the file writes them.
+inline std::map<std::string, std::string> StoredKeys(const std::string& file) {
+    std::map<std::string, std::string> keys;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+        if (!line.empty() && line.back() == '\t') fields.emplace_back();   // an empty text
+        if (fields.size() == 4 && fields[1] == "Velosta51") keys[fields[2]] = fields[3];
+    }
+    return keys;
 }
 
 // The alerts the host recorded since the mark.

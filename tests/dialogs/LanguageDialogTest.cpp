@@ -64,20 +64,6 @@ void Choose(Script& script, int32_t itemID, const char* tag) {
     });
 }
 
-// The plug-in's keys in the preference file with the values the file holds.
-std::map<std::string, std::string> StoredKeys(const std::string& file) {
-    std::map<std::string, std::string> keys;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::stringstream split(line);
-        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-        if (fields.size() == 4 && fields[1] == "Velosta51") keys[fields[2]] = fields[3];
-    }
-    return keys;
-}
-
 std::string LabelOf(ADMDialogRef dialog, int32_t itemID) {
     wxWindow* control = dialogrunner::ControlOf(ItemOf(dialog, itemID));
     return control != nullptr ? std::string(control->GetLabel().utf8_str()) : std::string("(no control)");

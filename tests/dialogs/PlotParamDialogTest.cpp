@@ -16,17 +16,6 @@ namespace {
 
 using namespace dialogtest;
 
-std::vector<std::string> EntryTexts(ADMDialogRef dialog, int32_t itemID) {
-    ADMListRef list = S().item->GetList(ItemOf(dialog, itemID));
-    std::vector<std::string> texts;
-    for (ADMInt32 i = 0; i < S().list->NumberOfEntries(list); ++i) {
-        char text[256] = "";
-        S().entry->GetText(S().list->IndexEntry(list, i), text, sizeof text);
-        texts.push_back(text);
-    }
-    return texts;
-}
-
 size_t StoredKeyCount(const std::string& file) {
     std::ifstream in(file);
     std::string line;

@@ -38,17 +38,6 @@ using namespace dialogtest;
 uint32_t sTicks = 0;
 uint32_t SteppingTicks() { return sTicks += 3; }
 
-std::vector<std::string> EntryTexts(ADMDialogRef dialog, int32_t itemID) {
-    ADMListRef list = S().item->GetList(ItemOf(dialog, itemID));
-    std::vector<std::string> texts;
-    for (ADMInt32 i = 0; i < S().list->NumberOfEntries(list); ++i) {
-        char text[256] = "";
-        S().entry->GetText(S().list->IndexEntry(list, i), text, sizeof text);
-        texts.push_back(text);
-    }
-    return texts;
-}
-
 // Chooses the entry that shows a tag's text (or a plain text) as the user would, and notifies the popup.
 Script& Choose(Script& script, int32_t itemID, const std::string& tagOrText) {
     return script.Do([=](ADMDialogRef d) {
@@ -69,21 +58,6 @@ std::vector<std::string> Texts(std::initializer_list<const char*> tags) {
     std::vector<std::string> texts;
     for (const char* tag : tags) texts.push_back(Tag2Msg(tag));
     return texts;
-}
-
-// The plug-in's keys in the preference file, with their values as the file writes them.
-std::map<std::string, std::string> StoredKeys(const std::string& file) {
-    std::map<std::string, std::string> keys;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::stringstream split(line);
-        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-        if (!line.empty() && line.back() == '\t') fields.emplace_back();   // an empty text
-        if (fields.size() == 4 && fields[1] == "Velosta51") keys[fields[2]] = fields[3];
-    }
-    return keys;
 }
 
 // The settings the dialog edits, for before and after comparisons.
