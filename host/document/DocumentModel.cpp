@@ -6,6 +6,7 @@
 #include <map>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 #include <sys/mman.h>
 
 #include "AIArtSet.h"
@@ -49,21 +50,60 @@ Art& Art::operator=(const Art& o) {
 }
 
 ArtTable::~ArtTable() {
-    for (size_t k = 0; k < fCount; ++k) Slot(k).~Art();
+    for (uint32_t k = 0; k < fSlotCount; ++k) Slot(k).~Art();
     for (Art* chunk : fChunks) std::free(chunk);
 }
 
-Art& ArtTable::Append() {
-    const size_t chunk = fCount / kChunkSize;
+uint32_t ArtTable::TakeSlot() {
+    if (!fFree.empty()) {
+        const uint32_t slot = fFree.back();
+        fFree.pop_back();
+        // Back to default art, but the segment array keeps its room.
+        Art& art = Slot(slot);
+        std::vector<AIPathSegment> room = std::move(art.segments);
+        room.clear();
+        art = Art{};
+        art.segments = std::move(room);
+        return slot;
+    }
+    const size_t chunk = fSlotCount / kChunkSize;
     if (chunk >= fChunks.size()) {
         void* block = std::aligned_alloc(kChunkBytes, kChunkBytes);
         if (block == nullptr) throw std::bad_alloc();
         madvise(block, kChunkBytes, MADV_HUGEPAGE);   // a hint only: without it the block works the same
         fChunks.push_back(static_cast<Art*>(block));
     }
-    Art* slot = new (&fChunks[chunk][fCount % kChunkSize]) Art();
-    ++fCount;
-    return *slot;
+    new (&fChunks[chunk][fSlotCount % kChunkSize]) Art();
+    return fSlotCount++;
+}
+
+Art& ArtTable::Append() {
+    const uint32_t slot = TakeSlot();
+    fSlotOf.push_back(slot);
+    return Slot(slot);
+}
+
+Art& ArtTable::Ensure(size_t index) {
+    if (index >= fSlotOf.size()) throw std::out_of_range("no such art");
+    fSlotOf[index] = TakeSlot();
+    Art& art = Slot(fSlotOf[index]);
+    art.id = (ArtId)(index + 1);
+    return art;
+}
+
+const Art& ArtTable::Dead() {
+    static const Art dead;
+    return dead;
+}
+
+void ArtTable::Release(size_t index) {
+    if (!Has(index)) return;
+    Art& art = Slot(fSlotOf[index]);
+    art.alive = false;
+    art.segments.clear();
+    art.extra.reset();
+    fFree.push_back(fSlotOf[index]);
+    fSlotOf[index] = kNoSlot;
 }
 
 ArtExtra& Art::Extra() {
@@ -118,13 +158,13 @@ Document::Document(uint32_t serial) : fSerial(serial) {
 Document::~Document() { LivingDocuments().erase(fSerial); }
 
 Art* Document::ArtAt(ArtId id) {
-    if (id == 0 || id > fArts.size()) return nullptr;
+    if (id == 0 || !fArts.Has(id - 1)) return nullptr;
     Art& a = fArts[id - 1];
     return a.alive ? &a : nullptr;
 }
 
 const Art* Document::ArtAt(ArtId id) const {
-    if (id == 0 || id > fArts.size()) return nullptr;
+    if (id == 0 || !fArts.Has(id - 1)) return nullptr;
     const Art& a = fArts[id - 1];
     return a.alive ? &a : nullptr;
 }
@@ -240,11 +280,7 @@ void Document::EndCommand() {
 }
 
 void Document::RestoreCommand(Command& command) {
-    for (ArtId id : command.createdArts) {
-        Art& a = fArts[id - 1];
-        a = Art{};
-        a.id = id;
-    }
+    for (ArtId id : command.createdArts) fArts.Release(id - 1);
     for (Art& saved : command.savedArts) {
         ArtId id = saved.id;
         fArts[id - 1] = std::move(saved);
@@ -252,7 +288,7 @@ void Document::RestoreCommand(Command& command) {
     }
     // Attributes last, latest first, so that each art ends with the attributes it had before.
     for (auto it = command.savedAttrs.rbegin(); it != command.savedAttrs.rend(); ++it)
-        if (fArts[it->first - 1].alive) fArts[it->first - 1].ownAttrs = it->second;
+        if (fArts.Has(it->first - 1) && fArts[it->first - 1].alive) fArts[it->first - 1].ownAttrs = it->second;
     for (LayerId id : command.createdLayers) {
         Layer& l = fLayers[id - 1];
         l = Layer{};
@@ -398,12 +434,8 @@ void Document::KillSubtree(ArtId id) {
         if (a.extra->editGroup && ArtAt(a.extra->editGroup)) KillSubtree(a.extra->editGroup);
         if (a.extra->resultGroup && ArtAt(a.extra->resultGroup)) KillSubtree(a.extra->resultGroup);
     }
-    Art& b = fArts[id - 1];
-    b.alive = false;
-    // Dead art is never read again (undo puts back the copy the journal took): its slot keeps only
-    // its links and drops what it owned.
-    std::vector<AIPathSegment>().swap(b.segments);
-    b.extra.reset();
+    // Dead art is never read again (undo puts back the copy the journal took): its slot goes back.
+    fArts.Release(id - 1);
 }
 
 ASErr Document::DisposeArt(ArtId id) {

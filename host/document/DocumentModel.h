@@ -96,9 +96,11 @@ struct Art {
     bool IsContainer() const { return type == kGroupArt || type == kCompoundPathArt; }
 };
 
-// The art of a document, indexed from 0, in fixed chunks of raw storage: an art never moves once made
-// (references stay valid as the table grows), a large job costs a few allocations instead of one per
-// art, and memory is touched only as art is made.
+// The art of a document, indexed by id - 1. Each living art has a slot in fixed chunks of raw storage: a
+// slot never moves (references stay valid as the table grows), a large job costs a few allocations
+// instead of one per art, and memory is touched only as art is made. Dead art gives its slot back, and
+// new art takes a free slot before a fresh one, so that the copies a job makes and throws away reuse the
+// memory of the last job's; ids are never reused.
 class ArtTable {
 public:
     ArtTable() = default;
@@ -106,15 +108,21 @@ public:
     ArtTable(const ArtTable&) = delete;
     ArtTable& operator=(const ArtTable&) = delete;
 
-    size_t size() const { return fCount; }
-    Art& operator[](size_t index) { return Slot(index); }
-    const Art& operator[](size_t index) const { return const_cast<ArtTable*>(this)->Slot(index); }
-    // A default art at the end.
+    size_t size() const { return fSlotOf.size(); }   // ids made so far
+    bool Has(size_t index) const { return index < fSlotOf.size() && fSlotOf[index] != kNoSlot; }
+    // The art of an id; an id without a slot gets one, holding dead art (const: a shared dead art).
+    Art& operator[](size_t index) { return Has(index) ? Slot(fSlotOf[index]) : Ensure(index); }
+    const Art& operator[](size_t index) const { return Has(index) ? Slot(fSlotOf[index]) : Dead(); }
+    // A new id with default art in a slot.
     Art& Append();
+    // Gives the slot of an id back: its art is dead and keeps nothing (its segment array keeps its room
+    // for the art that takes the slot next).
+    void Release(size_t index);
 
     template <class F>
     void ForEach(F&& visit) const {
-        for (size_t k = 0; k < fCount; ++k) visit((*this)[k]);
+        for (size_t k = 0; k < fSlotOf.size(); ++k)
+            if (Has(k)) visit(Slot(fSlotOf[k]));
     }
 
 private:
@@ -122,10 +130,16 @@ private:
     // hundred thousand paths then takes a few dozen page faults for its art instead of thousands.
     static constexpr size_t kChunkBytes = (size_t)2 << 20;
     static constexpr size_t kChunkSize = kChunkBytes / sizeof(Art);
-    Art& Slot(size_t index) { return fChunks[index / kChunkSize][index % kChunkSize]; }
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    Art& Slot(uint32_t slot) const { return fChunks[slot / kChunkSize][slot % kChunkSize]; }
+    uint32_t TakeSlot();
+    Art& Ensure(size_t index);
+    static const Art& Dead();
 
-    std::vector<Art*> fChunks;   // raw storage for kChunkSize art each; the first fCount are made
-    size_t fCount = 0;
+    std::vector<Art*> fChunks;       // raw storage for kChunkSize art each; the first fSlotCount are made
+    uint32_t fSlotCount = 0;
+    std::vector<uint32_t> fSlotOf;   // by id - 1
+    std::vector<uint32_t> fFree;     // slots given back
 };
 
 struct Layer {

@@ -160,13 +160,27 @@ TEST_F(ModelTest, ManyArtKeepTheirPlaceAndContents) {
         EXPECT_EQ((AIReal)2, d->ArtAt(c)->segments[1].p.v);
     }
     EXPECT_EQ(kCount, k);
+    for (int j = 0; j < kCount; ++j) ASSERT_EQ(places[(size_t)j], d->ArtAt(ids[(size_t)j])) << j;
+    // Disposed art and the copies undone give their room to the art made next; undo brings the
+    // disposed art back whole, under its ids.
     ASSERT_EQ(kNoErr, d->DisposeArt(g));
     ASSERT_EQ(kNoErr, d->UndoChanges());
     EXPECT_EQ(nullptr, d->ArtAt(copy));
-    for (int j = 0; j < kCount; ++j) {
-        ASSERT_EQ(places[(size_t)j], d->ArtAt(ids[(size_t)j])) << j;
-        ASSERT_EQ((AIReal)j, places[(size_t)j]->segments[0].p.h) << j;
+    d->BeginCommand("more");
+    std::vector<ArtId> more;
+    for (int j = 0; j < kCount; ++j) more.push_back(Make(kPathArt, kPlaceInsideOnTop, g));
+    k = 0;
+    for (ArtId c = d->ArtAt(g)->firstChild; c; c = d->ArtAt(c)->next, ++k) {
+        ASSERT_LT(k, 2 * kCount);
+        if (k < kCount) {
+            EXPECT_EQ(more[(size_t)(kCount - 1 - k)], c);
+            EXPECT_TRUE(d->ArtAt(c)->segments.empty());
+        } else {
+            EXPECT_EQ(ids[(size_t)(k - kCount)], c);
+            EXPECT_EQ((AIReal)(k - kCount), d->ArtAt(c)->segments[0].p.h);
+        }
     }
+    EXPECT_EQ(2 * kCount, k);
 }
 
 TEST_F(ModelTest, UndoRestoresSelectionChangedBeforeAndAfterOtherChanges) {
