@@ -5,6 +5,16 @@
 # (double or float) can change: the cs6 preset runs those. SERIAL runs each test alone (tests that type
 # through the display need its keyboard focus).
 include(GoogleTest)
+
+# Every test is a process of its own, and a test program holds most of the tree: linked as a
+# position-independent executable it carries about a million relative relocations (vtables, type
+# information, the sanitizers' descriptions of every global) that the loader applies at every start, a
+# third of a short test's time under the sanitizers. Test programs are not shipped: they are linked at a
+# fixed address.
+function(velosta_fixed_address_test target)
+  target_link_options(${target} PRIVATE -no-pie)
+endfunction()
+
 function(velosta_add_test name)
   cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp)
@@ -12,6 +22,7 @@ function(velosta_add_test name)
     PROPERTIES COMPILE_DEFINITIONS
     "VELOSTA_TEST_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\";VELOSTA_TEST_BUILD_DIR=\"${PROJECT_BINARY_DIR}\"")
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  velosta_fixed_address_test(${name})
   set(props WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   # No test sends network traffic outside 127.0.0.0/8: the port code refuses it under this variable.
   list(APPEND T_ENV VELOSTA_LOOPBACK_ONLY=1)
