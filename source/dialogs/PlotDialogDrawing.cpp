@@ -161,13 +161,7 @@ void RulerDrawProc(ADMItemRef, ADMDrawerRef drawer) {
                 sADMDrawer->DrawText(drawer, label, &at);
             }
         } else {
-            // Digits one above another, the last lowest, starting 2 pixels above the tick.
-            const size_t digits = std::strlen(label);
-            for (size_t i = 0; i < digits; ++i) {
-                const char digit[2] = {label[digits - 1 - i], '\0'};
-                const ADMPoint at{b.left + (left ? 4 : 6), p - 2 - (int32_t)i * 9};
-                sADMDrawer->DrawText(drawer, digit, &at);
-            }
+            DrawRulerDigits(drawer, label, b.left + (left ? 4 : 6), p);
         }
     }
 }

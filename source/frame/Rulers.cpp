@@ -33,3 +33,12 @@ bool BeginRuler(ADMDrawerRef drawer, ADMRect* bounds) {
     sADMDrawer->SetADMColor(drawer, kADMBlackColor);
     return bounds->right - bounds->left > bounds->bottom - bounds->top;
 }
+
+void DrawRulerDigits(ADMDrawerRef drawer, const char* label, int32_t x, int32_t y) {
+    const size_t digits = std::strlen(label);
+    for (size_t i = 0; i < digits; ++i) {
+        const char digit[2] = {label[digits - 1 - i], '\0'};
+        const ADMPoint at{x, y - 2 - (int32_t)i * 9};
+        sADMDrawer->DrawText(drawer, digit, &at);
+    }
+}

@@ -186,7 +186,6 @@ int32_t WriteFileOutFile(long length, const char* data) {
     if (!sFileOutStream || length < 0) return kUnknownErr;
     if (length == 0) return 0;
     const size_t n = (size_t)length;
-    if (n == 0) return 0;   // the end of a job passes no data at all
     if (n <= kFileOutBufferSize - sFileOutFill) {
         std::memcpy(sFileOutBuffer + sFileOutFill, data, n);
         sFileOutFill += n;

@@ -379,12 +379,7 @@ void CQOutputRulerDrawProc(ADMItemRef, ADMDrawerRef drawer) {
                 const ADMPoint where{p - 1 - w, b.top + 13};
                 sADMDrawer->DrawText(drawer, label, &where);
             } else {
-                const size_t digits = std::strlen(label);
-                for (size_t i = 0; i < digits; ++i) {
-                    const char digit[2] = {label[i], '\0'};
-                    const ADMPoint where{b.left + 6, p - 2 - (int32_t)(digits - 1 - i) * 9};
-                    sADMDrawer->DrawText(drawer, digit, &where);
-                }
+                DrawRulerDigits(drawer, label, b.left + 6, p);
             }
         }
     }

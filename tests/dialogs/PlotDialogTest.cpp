@@ -39,6 +39,7 @@
 #include "PlotDialogModel.h"
 #include "PlotLists.h"
 #include "PlotParamDialog.h"
+#include "Rulers.h"
 #include "PlotInterpreter.h"
 #include "Ports.h"
 #include "Preferences.h"
@@ -374,6 +375,37 @@ TEST_F(PlotDialog, RulerLabelStepFollowsTheZoom) {
         EXPECT_NEAR(major[0], c.labelPixels, 1.5) << c.scale;
         EXPECT_NEAR(major[1] - major[0], c.labelPixels, 1.5) << c.scale;
     }
+}
+
+// An upright ruler's number reads downwards digit by digit: "305" is a 3 over a 0 over a 5, the 5 lowest,
+// 9 pixels a digit.
+TEST_F(PlotDialog, UprightRulerNumbersStackTheirDigitsTheLastLowest) {
+    auto draw = [](const std::vector<std::pair<const char*, int32_t>>& labels) {
+        ADMImageRef image = sADMImage->Create(16, 40);
+        ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+        sADMDrawer->SetADMColor(drawer, kADMWhiteColor);
+        const ADMRect all{0, 0, 16, 40};
+        sADMDrawer->FillRect(drawer, &all);
+        sADMDrawer->SetFont(drawer, kADMSmallFont);
+        sADMDrawer->SetADMColor(drawer, kADMBlackColor);
+        for (const auto& [label, y] : labels) DrawRulerDigits(drawer, label, 4, y);
+        sADMImage->EndADMDrawer(image);
+        const wxImage pixels = ImagePixels(image, 16, 40);
+        sADMImage->Destroy(image);
+        return pixels;
+    };
+    const wxImage whole = draw({{"305", 38}});
+    const wxImage apart = draw({{"3", 20}, {"0", 29}, {"5", 38}});
+    const wxImage reversed = draw({{"5", 20}, {"0", 29}, {"3", 38}});
+    auto same = [](const wxImage& a, const wxImage& b) {
+        return std::equal(a.GetData(), a.GetData() + 16 * 40 * 3, b.GetData());
+    };
+    int black = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 16; ++x) black += IsBlack(whole, x, y) ? 1 : 0;
+    EXPECT_GT(black, 10) << "the digits are drawn";
+    EXPECT_TRUE(same(whole, apart));
+    EXPECT_FALSE(same(whole, reversed));
 }
 
 TEST_F(PlotDialog, DragFrameLeavesThePixelsAsTheyWere) {
