@@ -19,6 +19,7 @@
 #include "AIPath.h"
 #include "AIPathStyle.h"
 #include "AITag.h"
+#include "ArtPreparation.h"
 #include "DialogHandlers.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
@@ -51,18 +52,6 @@ AIArtHandle LayerGroup(AILayerHandle layer) {
     AIArtHandle group = nullptr;
     Exception(sAIArt->GetFirstArtOfLayer(layer, &group));
     return group;
-}
-
-std::vector<AILayerHandle> DocumentLayers() {
-    int32_t count = 0;
-    Exception(sAILayer->CountLayers(&count));
-    std::vector<AILayerHandle> layers;
-    for (int32_t i = 0; i < count; ++i) {
-        AILayerHandle layer = nullptr;
-        Exception(sAILayer->GetNthLayer(i, &layer));
-        layers.push_back(layer);
-    }
-    return layers;
 }
 
 // Every editable layer but the plot work layers is tagged and locked, so that the knife reaches only the

@@ -461,6 +461,19 @@ int32_t CopySelectedArtToLayer(AILayerHandle layer) {
     return err;
 }
 
+std::vector<AILayerHandle> DocumentLayers() {
+    std::vector<AILayerHandle> out;
+    int32_t count = 0;
+    Exception(sAILayer->CountLayers(&count));
+    out.reserve(count > 0 ? (size_t)count : 0);
+    for (int32_t i = 0; i < count; ++i) {
+        AILayerHandle layer = nullptr;
+        Exception(sAILayer->GetNthLayer(i, &layer));
+        out.push_back(layer);
+    }
+    return out;
+}
+
 int32_t MakeCuttingLayer(const char* name, bool onTop, AILayerHandle* layer) {
     *layer = nullptr;
     return WithExceptionFrame([&] {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "AIGeometry.h"
 #include "AIPathStyle.h"
@@ -26,6 +27,8 @@ int32_t RemoveArt(AIArtSet set);
 int32_t SetExtractFrameStyle();
 int32_t CopySelectedArtToLayer(AILayerHandle layer);
 int32_t MakeCuttingLayer(const char* name, bool onTop, AILayerHandle* layer);
+// The document's layers in the host's order (errors are raised).
+std::vector<AILayerHandle> DocumentLayers();
 void ProgressCountSet(int16_t count);
 void ProgressTextUpdate();
 bool VisibleArt(AIArtHandle art);

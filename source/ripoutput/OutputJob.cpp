@@ -132,14 +132,7 @@ static void sPrintPass(const AIRealRect& bounds, const TempFile& temp, const Job
                 Exception(sAILayer->DeleteLayer(cutContour));
                 break;
             }
-    std::vector<AILayerHandle> layers;
-    int32_t count = 0;
-    Exception(sAILayer->CountLayers(&count));
-    for (int32_t i = 0; i < count; ++i) {
-        AILayerHandle l = nullptr;
-        Exception(sAILayer->GetNthLayer(i, &l));
-        layers.push_back(l);
-    }
+    std::vector<AILayerHandle> layers = DocumentLayers();
     for (size_t i = layers.size(); i-- > 0;) {
         ASBoolean visible = true;
         Exception(sAILayer->GetLayerVisible(layers[i], &visible));

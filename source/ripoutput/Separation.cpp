@@ -51,18 +51,6 @@ static AIArtHandle sLayerGroup(AILayerHandle layer) {
     return group;
 }
 
-static std::vector<AILayerHandle> sLayers() {
-    std::vector<AILayerHandle> out;
-    int32_t count = 0;
-    Exception(sAILayer->CountLayers(&count));
-    for (int32_t i = 0; i < count; ++i) {
-        AILayerHandle l = nullptr;
-        Exception(sAILayer->GetNthLayer(i, &l));
-        out.push_back(l);
-    }
-    return out;
-}
-
 static int32_t sAttrs(AIArtHandle art) {
     int32_t attrs = 0;
     Exception(sAIArt->GetArtUserAttr(art, kArtLocked | kArtHidden, &attrs));
@@ -180,7 +168,7 @@ int32_t MoveCutContour(AILayerHandle* outLayer, bool* outFound) {
     *outFound = false;
     AILayerHandle cutContour = nullptr;
     return WithExceptionFrame([&] {
-        std::vector<AILayerHandle> layers = sLayers();
+        std::vector<AILayerHandle> layers = DocumentLayers();
         cutContour = sInsertLayerAboveAll(kCutContourName);
         Exception(sAILayer->SetLayerPrinted(cutContour, false));
         AIArtHandle target = sLayerGroup(cutContour);
@@ -226,7 +214,7 @@ int32_t MoveCutContour(AILayerHandle* outLayer, bool* outFound) {
         // empty containers left behind go; something must remain to output
         bool any = false;
         std::vector<AIArtHandle> all;
-        for (AILayerHandle layer : sLayers())
+        for (AILayerHandle layer : DocumentLayers())
             for (AIArtHandle art : sDescendants(sLayerGroup(layer))) all.push_back(art);
         for (size_t i = all.size(); i-- > 0;) {
             AIArtHandle art = all[i];
@@ -379,7 +367,7 @@ int32_t MakeLayerList(ADMListRef list) {
         bool found = false;
         Exception(MoveCutContour(&cutContour, &found));
         gCQOutput.layerParams.clear();
-        for (AILayerHandle layer : sLayers()) {
+        for (AILayerHandle layer : DocumentLayers()) {
             ASBoolean visible = true, printed = true;
             Exception(sAILayer->GetLayerVisible(layer, &visible));
             AIArtHandle child = nullptr;

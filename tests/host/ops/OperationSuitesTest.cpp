@@ -20,6 +20,7 @@
 #include "document/SvgFiles.h"
 #include "ops/ArtConversion.h"
 #include "ops/OperationSuites.h"
+#include "GhostscriptSupport.h"
 
 using namespace hostdoc;
 
@@ -78,17 +79,6 @@ double Area(const Document& doc, ArtId id) { return std::fabs(ops::TotalArea(ops
 
 bool Inside(const Document& doc, ArtId id, double x, double y) {
     return ops::PointInside(ops::ArtPolygons(doc, id, 0.01), ops::Point{x, y}, ops::FillRule::NonZero);
-}
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
 }
 
 class Operations : public ::testing::Test {
@@ -656,18 +646,14 @@ TEST_F(Operations, EpsOfTheDocumentLeavesOutHiddenAndNonPrintingLayers) {
     EXPECT_EQ(doc->UndoDepth(), undoDepth);
     EXPECT_EQ(doc->modified, modified);
 
-    std::ifstream in(file, std::ios::binary);
-    std::string eps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string eps = ReadFile(file);
     EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
     EXPECT_NE(eps.find("%%BoundingBox: 0 89 211 600"), std::string::npos) << eps.substr(0, 400);
     EXPECT_NE(eps.find("%%DocumentCustomColors: (CutContour)"), std::string::npos);
     EXPECT_EQ(eps.find("500 500 moveto"), std::string::npos) << "no art of the hidden layer";
     EXPECT_NE(eps.find("0 500 moveto"), std::string::npos) << "a visible layer is written though it does not print";
-    std::string gs = RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + file + "' 2>&1");
     double box[4] = {0, 0, 0, 0};
-    size_t hi = gs.find("%%HiResBoundingBox:");
-    ASSERT_NE(hi, std::string::npos) << gs;
-    sscanf(gs.c_str() + hi, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]);
+    ASSERT_TRUE(GsBounds(file, box));
     EXPECT_NEAR(box[0], 0, 0.6);
     EXPECT_NEAR(box[3], 600, 0.6);
 
@@ -675,8 +661,7 @@ TEST_F(Operations, EpsOfTheDocumentLeavesOutHiddenAndNonPrintingLayers) {
     HostSetEpsWriterOptions(HostEpsLineEnd::CrLf, HostEpsHeader::BinaryWithPreview);
     ASSERT_EQ(HostWriteDocumentFormat(file.c_str(), kAIEPSFileFormatName), kNoErr);
     HostSetEpsWriterOptions(HostEpsLineEnd::Lf, HostEpsHeader::None);
-    std::ifstream bin(file, std::ios::binary);
-    std::string binary((std::istreambuf_iterator<char>(bin)), std::istreambuf_iterator<char>());
+    const std::string binary = ReadFile(file);
     ASSERT_GT(binary.size(), 32u);
     EXPECT_EQ(binary.substr(0, 4), "\xC5\xD0\xD3\xC6");
     EXPECT_NE(binary.find("%%EndComments\r\n"), std::string::npos);
@@ -735,16 +720,12 @@ TEST_F(Operations, EveryKindFixtureAsEpsAndInAPort) {
     ASSERT_EQ(HostWriteDocumentFormat(file.c_str(), kAIEPSFileFormatName), kNoErr);
     EXPECT_EQ(fixture->PendingChanges(), pending);
 
-    std::ifstream in(file, std::ios::binary);
-    std::string eps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string eps = ReadFile(file);
     double own[4] = {0, 0, 0, 0}, rendered[4] = {0, 0, 0, 0};
     size_t at = eps.find("%%HiResBoundingBox:");
     ASSERT_NE(at, std::string::npos);
     sscanf(eps.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &own[0], &own[1], &own[2], &own[3]);
-    std::string gs = RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + file + "' 2>&1");
-    at = gs.find("%%HiResBoundingBox:");
-    ASSERT_NE(at, std::string::npos) << gs;
-    sscanf(gs.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &rendered[0], &rendered[1], &rendered[2], &rendered[3]);
+    ASSERT_TRUE(GsBounds(file, rendered));
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(rendered[i], own[i], 0.75) << "side " << i;
     EXPECT_GT(own[0], 6) << "neither the hidden cut layer (x 5) nor the hidden background (x 0) is printed";
     EXPECT_NE(eps.find("(CutContour)"), std::string::npos) << "the box's stroke is a CutContour separation";
