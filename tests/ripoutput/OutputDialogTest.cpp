@@ -47,10 +47,9 @@ using dialogrunner::RunWithScript;
 using dialogrunner::Script;
 
 #include "GhostscriptSupport.h"
+#include "HotFolderFixture.h"
 
 namespace {
-
-WallClockTime FixedClock() { return WallClockTime{2026, 3, 5, 14, 7, 9, 42}; }
 
 ADMItemRef ItemOf(ADMDialogRef dialog, int32_t id) { return sADMDialog->GetItem(dialog, id); }
 
@@ -63,26 +62,18 @@ int CountColour(const wxImage& p, int r, int gr, int b, int tolerance = 0) {
     return n;
 }
 
-struct OutputDialog : ArtworkTest {
+struct OutputDialog : HotFolderTest {
     void SetUp() override {
-        ArtworkTest::SetUp();
+        HotFolderTest::SetUp();
         gCQOutputDialogServices.drawTabImage = DrawTabImage;
         gCQOutputDialogServices.autoCutSetupInit = AutoCutSetupDlgInitProc;
         gCQOutputDialogServices.clampPressSetupInit = ClampPressSetupDlgInitProc;
         gCQOutputDialogServices.toolSetupInit = ToolDlgInitProc;
-        char tmpl[] = "/tmp/velosta-hot-XXXXXX";
-        hot = mkdtemp(tmpl);
-        std::snprintf(g->cqOutputPath, sizeof g->cqOutputPath, "%s", hot.c_str());
-        std::snprintf(g->plotter, sizeof g->plotter, "<kPXR1Series>");
-        gCQOutput = CQOutputState{};
-        PlatformSetWallClockSource(FixedClock);
         HostClearRecords();
     }
     void TearDown() override {
-        PlatformSetWallClockSource(nullptr);
         gCQOutputDialogServices = CQOutputDialogServices{};
-        std::system(("rm -rf '" + hot + "'").c_str());
-        ArtworkTest::TearDown();
+        HotFolderTest::TearDown();
     }
     // The menu command with the script answering its dialog.
     RunResult Run(const Script& script) {
@@ -90,20 +81,6 @@ struct OutputDialog : ArtworkTest {
         const RunResult run = RunWithScript([] { ChromadeckOutput(); return 0; }, script, 60000);
         hostdoc::EndHostCommand();
         return run;
-    }
-    std::set<std::string> HotFiles() const {
-        std::set<std::string> out;
-        DIR* d = opendir(hot.c_str());
-        while (dirent* e = d ? readdir(d) : nullptr)
-            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.insert(e->d_name);
-        if (d) closedir(d);
-        return out;
-    }
-    static std::vector<std::string> Alerts() {
-        std::vector<std::string> alerts;
-        for (const std::string& r : HostRecords())
-            if (r.rfind("alert", 0) == 0) alerts.push_back(r);
-        return alerts;
     }
     // A press inside the layer list's entry at x pixels from its left.
     static Script& PressInEntry(Script& script, int index, int x) {
@@ -121,7 +98,6 @@ struct OutputDialog : ArtworkTest {
         else script.SetFloat(id, value);
         return script.Notify(id);
     }
-    std::string hot;
 };
 
 struct Sizes {

@@ -30,11 +30,9 @@
 #include "document/DocumentSuites.h"
 
 #include "GhostscriptSupport.h"
+#include "HotFolderFixture.h"
 
 namespace {
-
-
-
 
 // The RGB of a pixel of the rendered file, counted from the lower left.
 bool Pixel(const std::string& file, int x, int y, int rgb[3]) {
@@ -48,32 +46,7 @@ std::string Dump(const std::string& s) {
     return out;
 }
 
-WallClockTime FixedClock() { return WallClockTime{2026, 3, 5, 14, 7, 9, 42}; }
-
-struct OutputJob : ArtworkTest {
-    void SetUp() override {
-        ArtworkTest::SetUp();
-        char tmpl[] = "/tmp/velosta-hot-XXXXXX";
-        hot = mkdtemp(tmpl);
-        std::snprintf(g->cqOutputPath, sizeof g->cqOutputPath, "%s", hot.c_str());
-        std::snprintf(g->plotter, sizeof g->plotter, "<kPXR1Series>");
-        gCQOutput = CQOutputState{};
-        PlatformSetWallClockSource(FixedClock);
-    }
-    void TearDown() override {
-        PlatformSetWallClockSource(nullptr);
-        std::system(("rm -rf '" + hot + "'").c_str());
-        ArtworkTest::TearDown();
-    }
-    std::set<std::string> HotFiles() const {
-        std::set<std::string> out;
-        DIR* d = opendir(hot.c_str());
-        while (dirent* e = d ? readdir(d) : nullptr)
-            if (e->d_name[0] != '.') out.insert(e->d_name);
-            else if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.insert(e->d_name);
-        if (d) closedir(d);
-        return out;
-    }
+struct OutputJob : HotFolderTest {
     // The command as the menu runs it, with the dialog's choices made by adjust and its output button
     // pressed when press is set.
     int32_t Output(const std::function<void()>& adjust, bool press) {
@@ -96,7 +69,6 @@ struct OutputJob : ArtworkTest {
         static CQOutputLayerParam none{};
         return &none;
     }
-    std::string hot;
 };
 
 }  // namespace

@@ -1,0 +1,46 @@
+// What the output tests share: a hot folder of their own, the plotter the job files name, a fresh output
+// state and a wall clock that always reads the same time (the file names carry it).
+#pragma once
+
+#include <dirent.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "ArtworkFixture.h"
+#include "Globals.h"
+#include "RipOutputState.h"
+#include "WallClock.h"
+
+inline WallClockTime FixedClock() { return WallClockTime{2026, 3, 5, 14, 7, 9, 42}; }
+
+struct HotFolderTest : ArtworkTest {
+    void SetUp() override {
+        ArtworkTest::SetUp();
+        char tmpl[] = "/tmp/velosta-hot-XXXXXX";
+        hot = mkdtemp(tmpl);
+        std::snprintf(g->cqOutputPath, sizeof g->cqOutputPath, "%s", hot.c_str());
+        std::snprintf(g->plotter, sizeof g->plotter, "<kPXR1Series>");
+        gCQOutput = CQOutputState{};
+        PlatformSetWallClockSource(FixedClock);
+    }
+    void TearDown() override {
+        PlatformSetWallClockSource(nullptr);
+        std::system(("rm -rf '" + hot + "'").c_str());
+        ArtworkTest::TearDown();
+    }
+    // Every file of the hot folder, hidden ones included.
+    std::set<std::string> HotFiles() const {
+        std::set<std::string> out;
+        DIR* d = opendir(hot.c_str());
+        while (dirent* e = d ? readdir(d) : nullptr)
+            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.insert(e->d_name);
+        if (d) closedir(d);
+        return out;
+    }
+    std::string hot;
+};
