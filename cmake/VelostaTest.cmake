@@ -6,6 +6,30 @@
 # through the display need its keyboard focus).
 include(GoogleTest)
 
+# Every test has a time-out of its own, so that a test that hangs (a modal box nobody presses, a peer that
+# never answers) fails alone and by name within minutes instead of holding the whole run. Sanitized builds
+# run several times slower: the limit grows with them, as the hang guards inside the tests do
+# (VELOSTA_TIMEOUT_SCALE, 4 for the sanitizers unless set).
+if(DEFINED ENV{VELOSTA_TIMEOUT_SCALE} AND "$ENV{VELOSTA_TIMEOUT_SCALE}" MATCHES "^[1-9][0-9]*$")
+  set(VELOSTA_TEST_TIMEOUT_SCALE $ENV{VELOSTA_TIMEOUT_SCALE})
+elseif(VELOSTA_SANITIZE)
+  set(VELOSTA_TEST_TIMEOUT_SCALE 4)
+else()
+  set(VELOSTA_TEST_TIMEOUT_SCALE 1)
+endif()
+math(EXPR VELOSTA_TEST_TIMEOUT "120 * ${VELOSTA_TEST_TIMEOUT_SCALE}")
+
+# velosta_test_timeout(<test>... [SECONDS n]): the time-out of tests added with add_test (n seconds before
+# scaling; 120 unless given).
+function(velosta_test_timeout)
+  cmake_parse_arguments(T "" "SECONDS" "" ${ARGN})
+  set(limit ${VELOSTA_TEST_TIMEOUT})
+  if(T_SECONDS)
+    math(EXPR limit "${T_SECONDS} * ${VELOSTA_TEST_TIMEOUT_SCALE}")
+  endif()
+  set_tests_properties(${T_UNPARSED_ARGUMENTS} PROPERTIES TIMEOUT ${limit})
+endfunction()
+
 # Every test is a process of its own, and a test program holds most of the tree: linked as a
 # position-independent executable it carries about a million relative relocations (vtables, type
 # information, the sanitizers' descriptions of every global) that the loader applies at every start, a
@@ -26,7 +50,7 @@ function(velosta_add_test name)
   set(props WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   # No test sends network traffic outside 127.0.0.0/8: the port code refuses it under this variable.
   list(APPEND T_ENV VELOSTA_LOOPBACK_ONLY=1)
-  list(APPEND props PROPERTIES ENVIRONMENT "${T_ENV}")
+  list(APPEND props PROPERTIES TIMEOUT ${VELOSTA_TEST_TIMEOUT} ENVIRONMENT "${T_ENV}")
   if(T_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()

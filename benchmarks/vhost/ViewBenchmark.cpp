@@ -17,6 +17,7 @@
 #include "HostServices.h"
 #include "VhostDialogScript.h"
 #include "VhostWindow.h"
+#include "WxUnattended.h"
 #include "document/DocumentModel.h"
 
 namespace {
@@ -56,6 +57,7 @@ Document* MakeDocument(int paths) {
 bool Start() {
     if (sHost) return true;
     if (!vhostwin::StartToolkit()) return false;
+    LogToStandardError();
     const char* build = std::getenv("VELOSTA_BUILD_DIR");
     HostOptions options;
     options.pluginsFolder = std::string(build && *build ? build : VELOSTA_BUILD_DIR_DEFAULT) + "/plugins";

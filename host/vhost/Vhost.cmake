@@ -1,8 +1,9 @@
 # The vhost program, built into <build>/host/vhost (included from host/core, so that no build
 # folder of its own takes that name), and its window as a library that tests drive too.
 set(VHOST_DIR ${CMAKE_CURRENT_LIST_DIR})
-# Clicks and keys made up for wx controls: vhost's dialog scripts and the tests' dialog runner share them.
-add_library(vhost_input STATIC ${VHOST_DIR}/WxUserInput.cpp)
+# Clicks and keys made up for wx controls, and the log of a run that nobody watches: vhost's dialog scripts
+# and the tests' dialog runner share them.
+add_library(vhost_input STATIC ${VHOST_DIR}/WxUserInput.cpp ${VHOST_DIR}/WxUnattended.cpp)
 target_include_directories(vhost_input PUBLIC ${VHOST_DIR})
 target_link_libraries(vhost_input PUBLIC ${wxWidgets_LIBRARIES})
 add_library(vhost_window STATIC ${VHOST_DIR}/VhostWindow.cpp ${VHOST_DIR}/VhostUserInterface.cpp

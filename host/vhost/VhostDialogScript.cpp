@@ -64,6 +64,14 @@ public:
     }
 
     int Enter(wxDialog* dialog) override {
+        // A message of the host in a batch run: nobody would read or press it, so it goes to standard error
+        // and counts as read (it has OK only, or OK as its default).
+        if (auto* message = dynamic_cast<wxMessageDialogBase*>(dialog); message && fBatch) {
+            const std::string text(message->GetMessage().utf8_str());
+            std::fprintf(stderr, "vhost: message \"%s\": %s\n", TitleOf(dialog).c_str(), text.c_str());
+            VhostPrint("message \"" + TitleOf(dialog) + "\" answered OK: " + text);
+            return wxID_OK;
+        }
         if (IsHostDialog(dialog)) return wxID_NONE;
         if (fSteps.empty() && fBatch) {
             std::fprintf(stderr, "vhost: dialog \"%s\" opened with no scripted answer left: cancelled\n",

@@ -12,6 +12,7 @@
 #include "VhostDialogManager.h"
 #include "VhostDialogScript.h"
 #include "VhostWindow.h"
+#include "WxUnattended.h"
 
 #include <wx/app.h>
 
@@ -167,6 +168,8 @@ int main(int argc, char** argv) {
             if (started || !wxTheApp) return true;
             if (!batch && dialogScript.empty()) return true;
             started = true;
+            // Nobody watches a batch or scripted run: the toolkit's messages must not wait in a modal box.
+            LogToStandardError();
             std::string error;
             if (!VhostLoadDialogScript(dialogScript, batch, &error)) {
                 std::fprintf(stderr, "vhost: %s\n", error.c_str());

@@ -23,6 +23,7 @@
 #include "WxADMDrawer.h"
 #include "WxADMItem.h"
 #include "WxADMList.h"
+#include "WxUnattended.h"
 #include "WxUserInput.h"
 
 namespace dialogrunner {
@@ -38,7 +39,13 @@ void RecordAssert(const wxString& file, int line, const wxString& func, const wx
                              std::string(func.utf8_str()) + ": " + std::string(cond.utf8_str()) + " " +
                              std::string(msg.utf8_str());
     std::fprintf(stderr, "wx assertion: %s\n", text.c_str());
-    sAsserts.push_back(text);
+    sAsserts.push_back("assertion " + text);
+}
+
+// An error or warning that the toolkit logged (a folder it could not make, an image it could not read).
+void RecordLoggedError(const char* text)
+{
+    sAsserts.push_back(std::string("logged error: ") + text);
 }
 
 template <class T>
@@ -269,6 +276,7 @@ bool StartToolkit()
     if (!WxStartApplication())
         return false;
     started = true;
+    LogToStandardError(RecordLoggedError);
     wxSetAssertHandler(RecordAssert);
     Acquire(kADMBasicSuite, kADMBasicSuiteVersion5, &sSuites.basic);
     Acquire(kADMDialogSuite, kADMDialogSuiteVersion3, &sSuites.dialog);
@@ -606,7 +614,7 @@ RunResult RunWithScript(const std::function<int32_t()>& body, const Script& scri
     WxSetMenuChooser(nullptr);
     WxSetColourChooser(nullptr);
     for (std::string& failure : TakeAssertFailures())
-        result.failures.push_back("wx assertion: " + failure);
+        result.failures.push_back("wx " + failure);
     return result;
 }
 

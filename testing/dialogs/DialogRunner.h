@@ -31,11 +31,13 @@ struct Suites {
 };
 
 // Starts the toolkit once per process (a display is needed: run under Xvfb), acquires the suites
-// and makes wx assertions count as failures. False when the toolkit cannot start.
+// and makes wx assertions and logged errors count as failures (the log goes to standard error, never
+// to a modal box). False when the toolkit cannot start.
 bool StartToolkit();
 const Suites& S();
 
-// wx assertions raised since the last call (each "file:line: message").
+// wx assertions raised and errors logged since the last call ("assertion file:line: message",
+// "logged error: message").
 std::vector<std::string> TakeAssertFailures();
 
 // One step of a script: runs inside the modal loop, with the innermost open modal dialog.

@@ -2,7 +2,9 @@
 // dialogs' own set-up (values, pictures set in code, popup entries) is not run: this shows the layouts.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,8 +14,6 @@
 #include <wx/colour.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/tokenzr.h>
 
@@ -285,16 +285,24 @@ int CheckTextsFit(int id, ADMDialogRef dialog)
 
 } // namespace
 
-// velosta_gallery [--language LOCALE] [FOLDER]: the screenshots in the host language of the locale code.
+// velosta_gallery [--language LOCALE] [--dialog ID] [FOLDER]: the screenshots in the host language of the
+// locale code; of one dialog id only when given.
 int main(int argc, char** argv)
 {
     std::string folder = HarnessPluginsFolder() + "/../gallery";
     std::string locale;
+    int only = -1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--language") == 0 && i + 1 < argc)
             locale = argv[++i];
+        else if (std::strcmp(argv[i], "--dialog") == 0 && i + 1 < argc)
+            only = std::atoi(argv[++i]);
         else
             folder = argv[i];
+    }
+    if (only > kLastDialogID || (only >= 0 && FindDialogLayout(only) == nullptr)) {
+        std::fprintf(stderr, "gallery: no dialog %d\n", only);
+        return 2;
     }
     if (!StartLayoutHarness()) {
         std::fprintf(stderr, "gallery: the toolkit cannot start (no display?)\n");
@@ -308,11 +316,17 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    wxFileName::Mkdir(wxString::FromUTF8(folder.c_str()), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    // Galleries of several languages run at once and share the parent folder: one that is there is fine.
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    if (failed) {
+        std::fprintf(stderr, "gallery: %s: %s\n", folder.c_str(), failed.message().c_str());
+        return 2;
+    }
     int failures = 0;
     for (int id = 0; id <= kLastDialogID; ++id) {
         const DialogLayout* layout = FindDialogLayout(id);
-        if (layout == nullptr)
+        if (layout == nullptr || (only >= 0 && id != only))
             continue;
         const std::vector<int> layouts = LayoutsOf(id);
         ADMDialogRef dialog = CreateLayoutDialog(layouts.data(), false);
@@ -336,6 +350,11 @@ int main(int argc, char** argv)
         // Dialogs are hidden, not destroyed: a dialog that fails to go away must not cost the others.
         if (dialog != nullptr)
             sADMDialog->Show(dialog, false);
+    }
+    // What the toolkit logged or asserted on the way (it went to standard error, not to a modal box).
+    for (const std::string& failure : dialogrunner::TakeAssertFailures()) {
+        std::fprintf(stderr, "gallery: wx %s\n", failure.c_str());
+        ++failures;
     }
     return failures == 0 ? 0 : 1;
 }

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <wx/evtloop.h>
-#include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/timer.h>
 
@@ -17,9 +17,14 @@
 #include "ScreenGrab.h"
 #include "VhostDialogScript.h"
 #include "VhostWindow.h"
+#include "WxUnattended.h"
 #include "document/DocumentModel.h"
 
 namespace {
+
+int sLoggedErrors = 0;
+
+void CountLoggedError(const char*) { ++sLoggedErrors; }
 
 void RunLoopFor(int milliseconds) {
     wxGUIEventLoop loop;
@@ -67,9 +72,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    wxMkdir(wxString::FromUTF8(folder.c_str()));
     if (!vhostwin::StartToolkit()) {
         std::fprintf(stderr, "no display\n");
+        return 1;
+    }
+    LogToStandardError(CountLoggedError);
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);   // a folder that is there already is fine
+    if (failed) {
+        std::fprintf(stderr, "window gallery: %s: %s\n", folder.c_str(), failed.message().c_str());
         return 1;
     }
     wxInitAllImageHandlers();
@@ -109,6 +120,10 @@ int main(int argc, char** argv) {
         window->Destroy();
         RunLoopFor(100);
         VhostEndDialogScript();
+    }
+    if (sLoggedErrors > 0) {
+        std::fprintf(stderr, "window gallery: the toolkit logged %d errors (above)\n", sLoggedErrors);
+        status = 1;
     }
     return status;
 }

@@ -62,7 +62,7 @@ void DialogManagerTest::TearDown()
     WxSetBundleFolder(nullptr);
     g = savedGlobals;
     for (const std::string& failure : dialogrunner::TakeAssertFailures())
-        ADD_FAILURE() << "wx assertion: " << failure;
+        ADD_FAILURE() << "wx " << failure;
 }
 
 ADMDialogRef DialogManagerTest::Dialog()

@@ -140,17 +140,24 @@ TEST_F(DialogManagerTest, DefaultAndCancelButtonsEndTheLoopOnlyThroughTheDefault
     EXPECT_EQ(RunModal(init, nullptr, Script().Click(1)).modalResult, 1);
 }
 
-// A de_DE locale made for the test, so that numbers show with a decimal comma.
+// A de_DE locale, so that numbers show with a decimal comma: the system's (scripts/install-deps makes it),
+// else one made for this process in a folder of its own (tests run in parallel).
 bool MakeGermanLocale()
 {
     static int made = -1;
     if (made < 0) {
-        const std::string folder = "/tmp/velosta-dm-locales";
-        std::filesystem::create_directories(folder);
+        const std::string previous = std::setlocale(LC_ALL, nullptr);
+        if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr) {
+            std::setlocale(LC_ALL, previous.c_str());
+            return (made = 1) == 1;
+        }
+        char folder[] = "/tmp/velosta-dm-locales-XXXXXX";
+        if (mkdtemp(folder) == nullptr)
+            return (made = 0) == 1;
         const std::string command =
-            "localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
-        made = (std::filesystem::exists(folder + "/de_DE.UTF-8") || std::system(command.c_str()) == 0) ? 1 : 0;
-        setenv("LOCPATH", folder.c_str(), 1);
+            "localedef -i de_DE -f UTF-8 " + std::string(folder) + "/de_DE.UTF-8 >/dev/null 2>&1";
+        made = std::system(command.c_str()) == 0 ? 1 : 0;
+        setenv("LOCPATH", folder, 1);
     }
     return made == 1;
 }

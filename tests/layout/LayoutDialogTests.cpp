@@ -174,7 +174,7 @@ protected:
         for (ADMDialogRef d : dialogs)
             DestroyLayoutDialog(d);
         for (const std::string& failure : dialogrunner::TakeAssertFailures())
-            ADD_FAILURE() << "wx assertion: " << failure;
+            ADD_FAILURE() << "wx " << failure;
     }
     ADMDialogRef Build(const std::vector<int>& layouts)
     {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
@@ -29,6 +31,7 @@
 #include "ScreenGrab.h"
 #include "VhostDialogScript.h"
 #include "VhostWindow.h"
+#include "WxUnattended.h"
 #include "document/DocumentModel.h"
 
 namespace {
@@ -179,6 +182,7 @@ protected:
     static void SetUpTestSuite() {
         sReady = vhostwin::StartToolkit();
         if (!sReady) return;
+        LogToStandardError();
         char folder[] = "/tmp/velosta-window-XXXXXX";
         sPreferences = mkdtemp(folder);
         HostOptions options;
@@ -473,6 +477,24 @@ TEST_F(VhostWindow, AFileDialogWithNothingQueuedIsARealDialogThatAKeyPressAnswer
     EXPECT_EQ(user->OpenFileDialog("Choose the plot file to send", path, sizeof path), kNoErr);
     EXPECT_STREQ(path, "/tmp/queued.plt");
     EXPECT_EQ(watch.fileDialogs, 1);
+}
+
+// A run that nobody watches (the suite runs with a batch script, as vhost --batch does) never waits in a
+// modal box: the host's alerts are answered and their texts go to standard error; what the toolkit logs goes
+// there too instead of a box shown at the next idle time.
+TEST_F(VhostWindow, InABatchRunAlertsAndLoggedErrorsNeverWaitForAPerson) {
+    const auto* user = Acquire<AIUserSuite>(kAIUserSuite, kAIUserSuiteVersion);
+    const auto started = std::chrono::steady_clock::now();
+    ::testing::internal::CaptureStderr();
+    user->ErrorAlert("The plot file could not be written.");
+    user->MessageAlert("The job was sent.");
+    wxLogError("Directory '%s' couldn't be created", "/nowhere");
+    RunLoopFor(200);   // wxLogGui would show its box here, at idle time
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_NE(said.find("The plot file could not be written."), std::string::npos) << said;
+    EXPECT_NE(said.find("The job was sent."), std::string::npos) << said;
+    EXPECT_NE(said.find("couldn't be created"), std::string::npos) << said;
 }
 
 }  // namespace

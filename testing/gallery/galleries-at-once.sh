@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# galleries-at-once.sh GALLERY FOLDER [ROUNDS] [DIALOG]: the galleries of every language at once, ROUNDS
+# times (20 unless given), each round into a parent folder that none of them has made yet, so that they
+# race to make it. Every gallery of every round must end, by itself and in time, and pass.
+set -u
+gallery=$1
+folder=$2
+rounds=${3:-20}
+dialog=${4:-1}
+limit=$((60 * ${VELOSTA_TIMEOUT_SCALE:-1}))
+rm -rf "$folder"
+mkdir -p "$folder"
+for round in $(seq 1 "$rounds"); do
+  pids=()
+  names=()
+  for language in English fr_FR de_DE ja_JP; do
+    args=(--dialog "$dialog")
+    [ "$language" = English ] || args+=(--language "$language")
+    VELOSTA_PRIVATE_DISPLAY=1 timeout -k 5 "$limit" "$gallery" "${args[@]}" "$folder/round-$round/$language" \
+      >"$folder/$round-$language.log" 2>&1 &
+    pids+=($!)
+    names+=("$language")
+  done
+  for k in "${!pids[@]}"; do
+    wait "${pids[$k]}"
+    status=$?
+    if [ "$status" -ne 0 ]; then
+      [ "$status" -ge 124 ] && what="did not end within $limit s" || what="failed (exit $status)"
+      echo "round $round: the ${names[$k]} gallery $what:"
+      cat "$folder/$round-${names[$k]}.log"
+      exit 1
+    fi
+  done
+done
+echo "$rounds rounds of $(( ${#names[@]} )) galleries at once: all ended and passed"
