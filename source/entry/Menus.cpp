@@ -8,23 +8,26 @@
 #include "AINotifier.h"
 #include "AIPanel.h"
 #include "AITool.h"
+#include "AboutBox.h"
 #include "ArtPreparation.h"
 #include "ChromadeckOutput.h"
-#include "CommandStubs.h"
 #include "PlotDialog.h"
 #include "CutLayer.h"
 #include "DialogLayer.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "ExtractFrame.h"
+#include "FrameHooks.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "JoinPath.h"
 #include "Language.h"
 #include "Menus.h"
 #include "OtherPluginCall.h"
+#include "PlotterQueries.h"
 #include "SPAccess.h"
 #include "SPInterface.h"
+#include "SettingDialog.h"
 #include "Shadow.h"
 #include "TomboArtwork.h"
 #include "Trapping.h"
@@ -52,50 +55,78 @@ const MenuGroupRow kMenuGroups[] = {
     {"Velosta Chromadeck Group", kMenuGroupSeparatorOption},
 };
 
-struct MenuItemRow {
+// One row per Velosta command: its menu item (name, group, text, options, the handle in `g` it is kept
+// in), the launcher button that stands for it, and what it runs. A row without a menu item is a launcher
+// button that calls a sibling plug-in's menu item instead.
+struct MenuCommand {
     const char* name;
     const char* group;
     const char* textTag;
     AIMenuItemHandle PluginGlobals::*field;
     ASInt32 options;
+    int32_t launcherCode;   // 0: no launcher button
+    void (*run)(AIMenuMessage* message);
+    const char* siblingMenuItem;
 };
 
-const MenuItemRow kMenuItems[] = {
-    {"Velosta About", "Velosta About Group", "<kAboutMenuText>", &PluginGlobals::aboutMenu, kMenuItemAlwaysEnabled},
-    {"Velosta Plot", "Velosta Plot Group", "<kPlotMenuText>", &PluginGlobals::plotMenu, kMenuItemAlwaysEnabled},
+void RunSetup(AIMenuMessage* message) {
+    g->setupTab = 0;
+    sADMDialog->Modal(message->d.self, "Velosta Setting Dialog", kSettingDialogHostID, kADMModalDialogStyle,
+                      SettingDlgInitProc, (ADMUserData)kSettingTabAll);
+}
+
+const MenuCommand kMenuCommands[] = {
+    {"Velosta About", "Velosta About Group", "<kAboutMenuText>", &PluginGlobals::aboutMenu, kMenuItemAlwaysEnabled, 2,
+     [](AIMenuMessage* m) {
+         SPInterfaceMessage about = {m->d};
+         goAbout(&about);
+     },
+     nullptr},
+    {"Velosta Plot", "Velosta Plot Group", "<kPlotMenuText>", &PluginGlobals::plotMenu, kMenuItemAlwaysEnabled, 3,
+     [](AIMenuMessage*) { PlotDlg(false); }, nullptr},
     {"Velosta Select Plot", "Velosta Plot Group", "<kSelectPlotMenuText>", &PluginGlobals::selectPlotMenu,
-     kMenuItemAlwaysEnabled},
-    {"Velosta Setup", "Velosta Setup Group", "<kSettingMenuText>", &PluginGlobals::setupMenu, kMenuItemAlwaysEnabled},
+     kMenuItemAlwaysEnabled, 4, [](AIMenuMessage*) { PlotDlg(true); }, nullptr},
+    {"Velosta Setup", "Velosta Setup Group", "<kSettingMenuText>", &PluginGlobals::setupMenu, kMenuItemAlwaysEnabled, 5,
+     RunSetup, nullptr},
     {"Velosta Filter Overlap", "Velosta Filter Group", "<kOverlapMenuText>", &PluginGlobals::overlapMenu,
-     kMenuItemAlwaysEnabled},
+     kMenuItemAlwaysEnabled, 6, [](AIMenuMessage*) { PileRecognite(); }, nullptr},
     {"Velosta Filter Trapping", "Velosta Filter Group", "<kTrappingMenuText>", &PluginGlobals::trappingMenu,
-     kMenuItemAlwaysEnabled},
+     kMenuItemAlwaysEnabled, 7, [](AIMenuMessage*) { Trapping(); }, nullptr},
     {"Velosta Outline", "Velosta Filter Group", "<kOutlineOffsetMenuText>", &PluginGlobals::outlineMenu,
-     kMenuItemAlwaysEnabled},
+     kMenuItemAlwaysEnabled, 8, [](AIMenuMessage*) { ExtractFrameMain(); }, nullptr},
     {"Velosta Join Path", "Velosta Filter Group", "<kJoinPathMenuText>", &PluginGlobals::joinPathMenu,
-     kMenuItemAlwaysEnabled},
+     kMenuItemAlwaysEnabled, 9, [](AIMenuMessage*) { JoinPath(); }, nullptr},
     {"Velosta Make Tombo", "Velosta Tombo Group", "<kTomboMenuText>", &PluginGlobals::tomboMenu,
-     kMenuItemAlwaysEnabled},
+     kMenuItemAlwaysEnabled, 10, [](AIMenuMessage* m) { WriteTombo(m); }, nullptr},
     {"Velosta Weed Tool", "Velosta Weed Group", "<kWeedToolMenuText>", &PluginGlobals::weedToolMenu,
-     kMenuItemAlwaysEnabled},
+     kMenuItemAlwaysEnabled, 11, [](AIMenuMessage*) { WeedTool(); }, nullptr},
     {"Velosta Weed Remove", "Velosta Weed Group", "<kWeedRemoveMenuText>", &PluginGlobals::weedRemoveMenu,
-     kMenuItemAlwaysEnabled},
+     kMenuItemAlwaysEnabled, 0, [](AIMenuMessage*) { WeedRemove(); }, nullptr},
     {"Velosta Shadow", "Velosta Shadow Group", "<kShadowMenuText>", &PluginGlobals::shadowMenu,
-     kMenuItemAlwaysEnabled},
+     kMenuItemAlwaysEnabled, 12, [](AIMenuMessage*) { Shadow(); }, nullptr},
     {"Velosta Shadow Remove", "Velosta Shadow Group", "<kShadowRemoveMenuText>", &PluginGlobals::shadowRemoveMenu,
-     kMenuItemAlwaysEnabled},
+     kMenuItemAlwaysEnabled, 0, [](AIMenuMessage*) { ShadowRemove(); }, nullptr},
     {"Velosta FilePlot", "Velosta FilePlot Group", "<kFilePlotMenuText>", &PluginGlobals::filePlotMenu,
-     kMenuItemAlwaysEnabled},
+     kMenuItemAlwaysEnabled, 14, [](AIMenuMessage*) { FilePlot(); }, nullptr},
     {"Velosta Chromadeck Output", "Velosta Chromadeck Group", "<kChromadeckOutputMenuText>",
-     &PluginGlobals::cqOutputMenu, kMenuItemAlwaysEnabled},
+     &PluginGlobals::cqOutputMenu, kMenuItemAlwaysEnabled, 16, [](AIMenuMessage*) { ChromadeckOutput(); }, nullptr},
     {"Velosta Move to Cut Layer", "Velosta Chromadeck Group", "<kMoveToCutLayerMenuText>",
-     &PluginGlobals::moveToCutLayerMenu, kMenuItemAlwaysEnabled},
+     &PluginGlobals::moveToCutLayerMenu, kMenuItemAlwaysEnabled, 17, [](AIMenuMessage*) { MoveToCutLayer(); },
+     nullptr},
     {"Velosta Launcher", kToolPalettesMenuGroup, "<kLauncherDlgCaption>", &PluginGlobals::launcherMenu,
-     kMenuItemWantsUpdateOption},
+     kMenuItemWantsUpdateOption, 0, [](AIMenuMessage*) { ShowLauncher(!IsLauncherShown()); }, nullptr},
+    {nullptr, nullptr, nullptr, nullptr, 0, 13, nullptr, "Velosta Import Plot File"},
+    {nullptr, nullptr, nullptr, nullptr, 0, 15, nullptr, "Velosta Trace"},
 };
+
+constexpr size_t kMenuItemCount = [] {
+    size_t n = 0;
+    for (const MenuCommand& row : kMenuCommands) n += row.name != nullptr ? 1 : 0;
+    return n;
+}();
 
 static_assert(sizeof(kMenuGroups) / sizeof(kMenuGroups[0]) == 9, "nine menu groups");
-static_assert(sizeof(kMenuItems) / sizeof(kMenuItems[0]) == 17, "seventeen menu items");
+static_assert(kMenuItemCount == 17, "seventeen menu items");
 
 // Walks the host's menu items from the last to the first; null when none has the name.
 AIMenuItemHandle FindMenuItemFromLast(const char* name) {
@@ -112,32 +143,6 @@ AIMenuItemHandle FindMenuItemFromLast(const char* name) {
     }
     return nullptr;
 }
-
-// Launcher button codes and the menu items they stand for; 13 and 15 call sibling plug-ins instead.
-struct LauncherRow {
-    int32_t code;
-    AIMenuItemHandle PluginGlobals::*field;
-    const char* siblingMenuItem;
-};
-
-const LauncherRow kLauncherRows[] = {
-    {2, &PluginGlobals::aboutMenu, nullptr},
-    {3, &PluginGlobals::plotMenu, nullptr},
-    {4, &PluginGlobals::selectPlotMenu, nullptr},
-    {5, &PluginGlobals::setupMenu, nullptr},
-    {6, &PluginGlobals::overlapMenu, nullptr},
-    {7, &PluginGlobals::trappingMenu, nullptr},
-    {8, &PluginGlobals::outlineMenu, nullptr},
-    {9, &PluginGlobals::joinPathMenu, nullptr},
-    {10, &PluginGlobals::tomboMenu, nullptr},
-    {11, &PluginGlobals::weedToolMenu, nullptr},
-    {12, &PluginGlobals::shadowMenu, nullptr},
-    {13, nullptr, "Velosta Import Plot File"},
-    {14, &PluginGlobals::filePlotMenu, nullptr},
-    {15, nullptr, "Velosta Trace"},
-    {16, &PluginGlobals::cqOutputMenu, nullptr},
-    {17, &PluginGlobals::moveToCutLayerMenu, nullptr},
-};
 
 }  // namespace
 
@@ -158,7 +163,8 @@ int32_t CreateMenu(SPInterfaceMessage* /*message*/) {
             AIMenuGroup group = nullptr;
             Exception(sAIMenu->AddMenuGroup(row.name, row.options, kVelostaGroup, &group));
         }
-        for (const MenuItemRow& row : kMenuItems) {
+        for (const MenuCommand& row : kMenuCommands) {
+            if (row.name == nullptr) continue;
             char text[256];
             CnvStrCpy(text, sizeof text, row.textTag);
             AIPlatformAddMenuItemData data = {row.group, text};
@@ -208,43 +214,11 @@ int32_t goMenu(AIMenuMessage* message) {
     if (item == nullptr) {
         return 0;
     }
-    if (item == g->aboutMenu) {
-        SPInterfaceMessage about = {message->d};
-        goAbout(&about);
-    } else if (item == g->setupMenu) {
-        g->setupTab = 0;
-        sADMDialog->Modal(message->d.self, "Velosta Setting Dialog", kSettingDialogHostID, kADMModalDialogStyle,
-                          SettingDlgInitProc, (ADMUserData)kSettingTabAll);
-    } else if (item == g->plotMenu) {
-        PlotDlg(false);
-    } else if (item == g->selectPlotMenu) {
-        PlotDlg(true);
-    } else if (item == g->overlapMenu) {
-        PileRecognite();
-    } else if (item == g->trappingMenu) {
-        Trapping();
-    } else if (item == g->outlineMenu) {
-        ExtractFrameMain();
-    } else if (item == g->joinPathMenu) {
-        JoinPath();
-    } else if (item == g->weedToolMenu) {
-        WeedTool();
-    } else if (item == g->weedRemoveMenu) {
-        WeedRemove();
-    } else if (item == g->shadowMenu) {
-        Shadow();
-    } else if (item == g->shadowRemoveMenu) {
-        ShadowRemove();
-    } else if (item == g->tomboMenu) {
-        WriteTombo(message);
-    } else if (item == g->filePlotMenu) {
-        FilePlot();
-    } else if (item == g->cqOutputMenu) {
-        ChromadeckOutput();
-    } else if (item == g->moveToCutLayerMenu) {
-        MoveToCutLayer();
-    } else if (item == g->launcherMenu) {
-        ShowLauncher(!IsLauncherShown());
+    for (const MenuCommand& row : kMenuCommands) {
+        if (row.field != nullptr && item == g->*(row.field)) {
+            row.run(message);
+            break;
+        }
     }
     return 0;
 }
@@ -253,9 +227,9 @@ void PanelWindowProc(int32_t code) {
     if (g == nullptr) {
         return;
     }
-    const LauncherRow* found = nullptr;
-    for (const LauncherRow& row : kLauncherRows) {
-        if (row.code == code) {
+    const MenuCommand* found = nullptr;
+    for (const MenuCommand& row : kMenuCommands) {
+        if (code != 0 && row.launcherCode == code) {
             found = &row;
         }
     }

@@ -214,11 +214,3 @@ void FWUpdatePageTitleDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
     sADMDrawer->SetADMColor(drawer, kADMWhiteColor);
     sADMDrawer->DrawTextLeft(drawer, Tag2Msg(sPageTitle), &bounds);
 }
-
-void FilePlot() {
-    int32_t err = WithExceptionFrame([&] {
-        char path[kPathBufferSize + 1] = {};
-        if (GetFileDialog(Tag2Msg("<kSelectPlotFile>"), path)) Exception(PlotFileData(path, 1));
-    });
-    ShowError(err, false);
-}

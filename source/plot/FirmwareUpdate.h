@@ -1,4 +1,4 @@
-// The firmware-update wizard, the file plot, and the link items shared with the about box.
+// The firmware-update wizard and the link items shared with the about box.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,3 @@ bool TextCheck(ADMItemRef item);
 void JumpURLNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
 void JumpURLDrawProc(ADMItemRef item, ADMDrawerRef drawer);
 void FWUpdatePageTitleDrawProc(ADMItemRef item, ADMDrawerRef drawer);
-
-// The "Velosta FilePlot" command: a chosen plot file sent to the plotter unchanged.
-void FilePlot();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CommandTable.h"
+#include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "FileIO.h"
@@ -193,4 +194,14 @@ int32_t PlotFileData(char* path, uint8_t isFilePlot) {
         if (file) std::fclose(file);
     }
     return err;
+}
+
+// The "Velosta FilePlot" command: a chosen plot file sent to the plotter unchanged. A cancel in the file
+// dialog or in the progress says nothing; any other failure is shown.
+void FilePlot() {
+    int32_t err = WithExceptionFrame([&] {
+        char path[kPathBufferSize + 1] = {};
+        if (GetFileDialog(Tag2Msg("<kSelectPlotFile>"), path)) Exception(PlotFileData(path, 1));
+    });
+    if (err != 0 && err != kUserCanceledErr) ErrorAlert(err);
 }

@@ -16,6 +16,8 @@ int32_t ReadSheetSizeProc(double* originH, double* originV, double* maxH, double
 int32_t ReadSheetSizeBeforePlot();
 int32_t ReadTomboSizeProc(float* first, float* second);
 int32_t PlotFileData(char* path, uint8_t isFilePlot);
+// The file-plot command: asks for a plot file and sends it unchanged.
+void FilePlot();
 
 // The widest value a plotter reports, in plotter units: the longest sheet (51000 mm) at the finest step
 // of the plotter families (0.01 mm).

@@ -21,6 +21,7 @@
 #include "ErrorCodes.h"
 #include "FileLaunch.h"
 #include "FirmwareUpdate.h"
+#include "PlotterQueries.h"
 #include "Globals.h"
 #include "HostServices.h"
 #include "HostSuites.h"
