@@ -102,7 +102,7 @@ ASErr HeadMoveDlgInitProc(ADMDialogRef dialog) {
         SetDistanceField(widthAdder, g->unit);
         SetDistanceField(heightAdder, g->unit);
 
-        const bool renewable = IsRZModel() && IsTPL2c();
+        const bool renewable = IsRZModel() && CurrentCommandLanguage().sheetFeed;
         if (!renewable) {
             sADMItem->Enable(DialogItem(dialog, 7), false);
             sADMItem->Enable(DialogItem(dialog, 12), false);

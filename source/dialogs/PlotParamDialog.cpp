@@ -103,7 +103,7 @@ void SetOptionEnables(ADMDialogRef dialog) {
 
 // ---- Enable conditions
 
-bool SheetFeedEnableCondition() { return IsRZModel() && IsTPL2c(); }
+bool SheetFeedEnableCondition() { return IsRZModel() && CurrentCommandLanguage().sheetFeed; }
 bool AutoCutEnableCondition() { return IsAutoCutModel() && (!IsTomboMode() || !g->tomboRepeatType); }
 bool AutoCutSetupButtonEnableCondition() { return AutoCutEnableCondition() && g->autoCut; }
 bool HeadMoveEnableCondition() {
@@ -196,14 +196,15 @@ int32_t SetCutConditionParam(ADMDialogRef dialog) {
 ASErr PlotParamDlgInitProc(ADMDialogRef dialog) {
     return RunHandler([&] {
         MakeDialog(dialog, kPlotParamDlgID);
-        if (!IsTPL2c()) g->cutConditionType = 0;
+        if (!CurrentCommandLanguage().cutConditions) g->cutConditionType = 0;
         const bool milling = IsMilingModel();
         if (milling) {
             for (int32_t id : {5, 6, 7}) Show(dialog, id, false);
             for (int32_t id = 10; id <= 20; ++id) Show(dialog, id, false);
         }
 
-        const bool conditionBlock = (!IsMediaOrToolSelectedList() && IsTPL2c()) || IsTomboCrossCut();
+        const bool conditionBlock =
+            (!IsMediaOrToolSelectedList() && CurrentCommandLanguage().cutConditions) || IsTomboCrossCut();
         if (!conditionBlock) {
             for (int32_t id = 5; id <= 21; ++id) Enable(dialog, id, false);
         } else {

@@ -152,7 +152,7 @@ void SeparationOptionNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         ADMEntryRef selectAll = add(colours ? "<kAllColorSelectText>" : layers ? "<kAllLayerSelectText>" : "<kAllTileSelectText>");
         ADMEntryRef resetAll = add(colours ? "<kAllColorResetText>" : layers ? "<kAllLayerResetText>" : "<kAllTileResetText>");
         ADMEntryRef media = nullptr, tool = nullptr, edit = nullptr;
-        const bool columns = IsTPL2c() && !IsTileList();
+        const bool columns = CurrentCommandLanguage().cutConditions && !IsTileList();
         if (columns) {
             add(nullptr);
             media = add(colours ? "<kMediaSelectColorText>" : "<kMediaSelectLayerText>");

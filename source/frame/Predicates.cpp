@@ -88,8 +88,30 @@ bool HaveUSBPort(const char* plotter) {
 }
 bool HaveLANPort(const char* plotter) { return plotter != nullptr && IsOneOf(plotter, {kRZGXIII}); }
 
-bool IsTPL2c() { return strcmp(g->command, "<TPL-IIc>") == 0; }
-bool IsTPL1c() { return strcmp(g->command, "<TPL-Ic>") == 0; }
+namespace {
+
+// tag, stored name, command column, sheet feed, cut conditions, splines, auto cut
+constexpr CommandLanguage kTPL2c = {"<TPL-IIc>", "TPL-IIc", 0, true, true, true, true};
+constexpr CommandLanguage kTPL1c = {"<TPL-Ic>", "TPL-Ic", 1, false, false, false, false};
+constexpr CommandLanguage kHPGL = {"<HP-GL>", "HP-GL", 0, false, false, false, false};
+constexpr const CommandLanguage* kCommandLanguages[] = {&kTPL2c, &kTPL1c, &kHPGL};
+
+}  // namespace
+
+const CommandLanguage& CurrentCommandLanguage() {
+    for (const CommandLanguage* language : kCommandLanguages)
+        if (strcmp(g->command, language->tag) == 0) return *language;
+    return kHPGL;
+}
+
+const CommandLanguage* CommandLanguageOfStoredName(const char* storedName) {
+    for (const CommandLanguage* language : kCommandLanguages)
+        if (strcmp(storedName, language->storedName) == 0) return language;
+    return nullptr;
+}
+
+bool IsTPL2c() { return strcmp(g->command, kTPL2c.tag) == 0; }
+bool IsTPL1c() { return strcmp(g->command, kTPL1c.tag) == 0; }
 bool IsLineApproximation() { return strcmp(g->approximation, "<kLineApproximation>") == 0; }
 bool IsArcApproximation() { return strcmp(g->approximation, "<kArcApproximation>") == 0; }
 bool IsSplineApproximation() { return strcmp(g->approximation, "<kSplineApproximation>") == 0; }

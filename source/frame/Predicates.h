@@ -1,6 +1,8 @@
 // Yes/no questions about the current settings: plotter family, command language, dialog state.
 #pragma once
 
+#include <cstdint>
+
 // Plotter family
 bool IsRZModel();
 bool IsBWModel();
@@ -23,6 +25,23 @@ bool IsIDAuthenticateTomboModel();
 bool HaveSerialPort(const char* plotter);
 bool HaveUSBPort(const char* plotter);
 bool HaveLANPort(const char* plotter);
+
+// The plotter command languages: what each one is and what its plotters take, in one row. The current
+// language is the row whose tag `g->command` holds; a tag that names no language reads as HP-GL, the
+// language with the fewest commands.
+struct CommandLanguage {
+    const char* tag;              // what `g->command` holds: "<TPL-IIc>"
+    const char* storedName;       // the plain name that older settings stored: "TPL-IIc"
+    int16_t commandColumn;        // its column of the command table
+    bool sheetFeed;               // feeds the sheet and renews the origin on roll plotters
+    bool cutConditions;           // sends cut conditions with the job (media and tool columns of the lists)
+    bool splines;                 // curves as splines when the approximation asks for them
+    bool autoCut;                 // cuts each tile off on auto-cut models
+};
+
+const CommandLanguage& CurrentCommandLanguage();
+// The row of a stored plain name ("TPL-Ic"), or null.
+const CommandLanguage* CommandLanguageOfStoredName(const char* storedName);
 
 // Language, approximation and interface
 bool IsTPL2c();

@@ -8,6 +8,7 @@
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Memory.h"
+#include "Predicates.h"
 #include "Preferences.h"
 #include "Units.h"
 
@@ -236,13 +237,6 @@ void* FieldOf(const PrefKey& entry) {
     return reinterpret_cast<char*>(g) + entry.offset;
 }
 
-const char* CommandTag(const char* plain) {
-    if (strcmp(plain, "TPL-Ic") == 0) return "<TPL-Ic>";
-    if (strcmp(plain, "TPL-IIc") == 0) return "<TPL-IIc>";
-    if (strcmp(plain, "HP-GL") == 0) return "<HP-GL>";
-    return nullptr;
-}
-
 ASErr GetByte(const char* prefix, const char* key, uint8_t* value) {
     if (sAIPreference == nullptr) return kSPSuiteNotFoundError;
     ASBoolean stored = 0;
@@ -447,8 +441,8 @@ void GetPreference() {
         ReadStored(entry);
         if (entry.offset == offsetof(PluginGlobals, command)) {
             // Older settings stored the language's plain name.
-            if (const char* tag = CommandTag(g->command)) {
-                CopyTextField(g->command, sizeof g->command, tag);
+            if (const CommandLanguage* language = CommandLanguageOfStoredName(g->command)) {
+                CopyTextField(g->command, sizeof g->command, language->tag);
             }
         }
     }

@@ -94,7 +94,7 @@ const char* const commandTbl[kCommandCount][kCommandColumns] = {
 
 static_assert(sizeof commandTbl / sizeof commandTbl[0] == kCommandCount, "the table has 65 rows");
 
-int16_t GetCommandIndex() { return IsTPL1c() ? 1 : 0; }
+int16_t GetCommandIndex() { return CurrentCommandLanguage().commandColumn; }
 
 const char* CommandTbl(int16_t row) { return commandTbl[row][GetCommandIndex()]; }
 

@@ -156,7 +156,7 @@ static void MakeMediaCondition(const char* name, long number, char* out, bool li
 
 int32_t MakeCutConditionCommand(const char* name, long number, char* out) {
     out[0] = '\0';
-    if (!IsTPL2c()) return 0;
+    if (!CurrentCommandLanguage().cutConditions) return 0;
     // A request without a name gets a key that no entry name can give.
     char key[sizeof sSaveCondition];
     if (name) std::snprintf(key, sizeof key, "=%s,%ld", name, number);

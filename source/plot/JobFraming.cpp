@@ -371,7 +371,7 @@ void PlotPlot() {
         }
 
         if (g->headMove && !autoCut && !tomboMode && IsTileLast()) {
-            const bool renewal = IsRZModel() && g->headMoveOriginRenewal && IsTPL2c();
+            const bool renewal = IsRZModel() && g->headMoveOriginRenewal && CurrentCommandLanguage().sheetFeed;
             float h = GetPlotterOriginH() + g->headMoveWidthAdder;
             if (CnvStrCmp(g->headMoveWidthType, "<kHeadMoveWidthMaxType>") == 0) {
                 h += (float)across * pitchAcross - g->horizontalSpace + g->layoutOriginX;
@@ -470,7 +470,7 @@ int32_t WriteTileMarkCommand(const AIRealMatrix* matrix, int16_t column) {
 }
 
 int32_t TilingAutoCut(float position) {
-    if (!IsAutoCutModel() || !IsTPL2c()) return 0;
+    if (!IsAutoCutModel() || !CurrentCommandLanguage().autoCut) return 0;
     int32_t err = WithExceptionFrame([&] {
         Exception(PortOpen());
         WriteBufferClear();

@@ -62,7 +62,7 @@ bool HasTag(AIArtHandle art, const char* name) {
 }  // namespace
 
 int32_t SetSplineResolution() {
-    if (!IsSplineApproximation() || !IsTPL2c()) return 0;
+    if (!IsSplineApproximation() || !CurrentCommandLanguage().splines) return 0;
     return WithExceptionFrame([&] {
         char text[kSpoolCommandMax];
         long n = FormatCommand(text, sizeof text, CommandTbl(kCmdSplineResolution), kSplineResolution);

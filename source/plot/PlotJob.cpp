@@ -72,7 +72,7 @@ int32_t PlotArt() {
         const bool tombo = IsTomboMode();
         if (IsPrintCutModel() && (!tileList || IsTileFirst())) Send(commandTbl[kCmdPrintCutBegin][0], kPrintCutFrameLength);
         SendText(CommandTbl(kCmdInitialize));
-        if (IsRZModel() && IsTPL2c() && !tombo && g->sheetFeed && (!tileList || IsTileFirst())) {
+        if (IsRZModel() && CurrentCommandLanguage().sheetFeed && !tombo && g->sheetFeed && (!tileList || IsTileFirst())) {
             const double feed = tileList ? (g->layoutOriginY + sTileFeedSize) * kMillimetresPerPoint
                                          : (g->objectHeight + g->layoutOriginY) * kMillimetresPerPoint;
             SendRow(kCmdSheetFeed, (double)(float)feed);
