@@ -11,13 +11,14 @@
 #include "Predicates.h"
 #include "Preferences.h"
 #include "SharedItemProcs.h"
+#include "Units.h"
 
 namespace {
 
-// Points per unit: 1 mm = 72 / 25.4 pt.
-constexpr float kPointsPerMillimetre = 2.8346457f;
-constexpr float kPointsPerCentimetre = 28.346457f;
-constexpr float kPointsPerInch = 72.0f;
+// Points per unit in single precision, as the unit rows keep them.
+constexpr float kPointsPerMillimetreF = (float)kPointsPerMillimetre;
+constexpr float kPointsPerCentimetreF = (float)kPointsPerCentimetre;
+constexpr float kPointsPerInchF = (float)kPointsPerInch;
 
 struct DistanceUnit {
     const char* tag;
@@ -27,9 +28,9 @@ struct DistanceUnit {
 };
 
 constexpr DistanceUnit kDistanceUnits[] = {
-    {"<kUnitCm>", kADMCentimeterUnits, kPointsPerCentimetre, 10 * kPointsPerCentimetre},
-    {"<kUnitMm>", kADMMillimeterUnits, kPointsPerMillimetre, 10 * kPointsPerMillimetre},
-    {"<kUnitInch>", kADMInchUnits, kPointsPerInch, 10 * kPointsPerInch},
+    {"<kUnitCm>", kADMCentimeterUnits, kPointsPerCentimetreF, 10 * kPointsPerCentimetreF},
+    {"<kUnitMm>", kADMMillimeterUnits, kPointsPerMillimetreF, 10 * kPointsPerMillimetreF},
+    {"<kUnitInch>", kADMInchUnits, kPointsPerInchF, 10 * kPointsPerInchF},
 };
 constexpr DistanceUnit kPointUnit = {"<kUnitPt>", kADMPointUnits, 1.0f, 10.0f};
 

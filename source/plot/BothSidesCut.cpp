@@ -21,10 +21,10 @@
 #include "Matrices.h"
 #include "Predicates.h"
 #include "Segments.h"
+#include "Units.h"
 
 namespace {
 
-constexpr double kPointsPerMillimetre = 2.834645669291339;
 constexpr double kPi = 3.14159265358979323846;
 constexpr AIReal kLengthFlatness = (AIReal)0.01;
 constexpr double kStraightBend = 1;   // degrees: a smaller bend continues the stretch

@@ -26,13 +26,14 @@
 #include "Progress.h"
 #include "SpoolReader.h"
 #include "TextFill.h"
+#include "Units.h"
 
 namespace {
 
 // 0.1 mm in points as single precision: copies stand this far off the origin unless register marks
 // place them.
 constexpr float kCopyMargin = 0.28346458f;
-constexpr float kMillimetresPerPointF = 0.35277777777777775f;
+constexpr float kMillimetresPerPointF = (float)kMillimetresPerPoint;
 constexpr size_t kFrameTextSize = 1024;
 
 // --- Reading and writing the table's forms quickly -------------------------------------------------

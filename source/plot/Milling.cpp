@@ -27,10 +27,10 @@
 #include "Predicates.h"
 #include "Segments.h"
 #include "Selection.h"
+#include "Units.h"
 
 namespace {
 
-constexpr double kPointsPerMillimetre = 2.834645669291339;
 constexpr double kLeadInDistance = 5.6692914962768555;   // 2 mm
 constexpr double kExtraJointLength = 5.6692915;          // 2 mm more for the last joint with the option
 // A joint that starts or ends this close to an anchor starts or ends on it, instead of splitting off a

@@ -26,13 +26,13 @@
 #include "PlotterQueries.h"
 #include "Ports.h"
 #include "Predicates.h"
+#include "Units.h"
 
 namespace {
 
 AILayerHandle sWorkLayer = nullptr;
 float sTileFeedSize = 0;
 
-constexpr double kMillimetresPerPoint = 0.35277777777777775;
 constexpr int kOffSheetWarningItem = 3;   // the plot dialog's off-sheet warning
 
 void Send(const char* text, long length) {

@@ -6,6 +6,7 @@
 #include "Language.h"
 #include "PlotData.h"
 #include "PlotJob.h"
+#include "Units.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ float GetStepSize() {
 }
 
 float ConvPlotUnit(float points) {
-    const float millimetres = (float)(points * 0.35277777777777775);
+    const float millimetres = (float)(points * kMillimetresPerPoint);
     return millimetres / GetStepSize();
 }
 

@@ -20,6 +20,7 @@
 #include "Preferences.h"
 #include "RipOutputState.h"
 #include "TextConversion.h"
+#include "Units.h"
 #include "WallClock.h"
 #include "store/ConditionLists.h"
 
@@ -38,7 +39,7 @@ static constexpr size_t kCopyBufferSize = 153600;
 static char sCopyBuffer[kCopyBufferSize];
 
 // Points to millimetres: 25.4 / 72, rounded to single precision as the RIP has always received it.
-static float sMm(double points) { return (float)(points * 0.35277777777777775); }
+static float sMm(double points) { return (float)(points * kMillimetresPerPoint); }
 
 // A text that goes into one comment line: a CR or LF in it would end the line early and start a line
 // the RIP would read as a comment of its own.

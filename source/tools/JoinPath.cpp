@@ -25,6 +25,7 @@
 #include "Progress.h"
 #include "Selection.h"
 #include "ToolArt.h"
+#include "Units.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ enum JoinPathItem : ADMInt32 { kOKItem = 1, kToleranceItem = 4 };
 
 // The tolerance: 0.01 mm to 1 mm, stepped by 0.05 mm and 0.1 mm.
 constexpr float kMinTolerance = 0.028346456587314606f;
-constexpr float kMaxTolerance = 2.8346457481384277f;
+constexpr float kMaxTolerance = (float)MillimetresToPoints(1);
 constexpr float kSmallStep = 0.14173229038715363f;
 constexpr float kLargeStep = 0.28346458077430725f;
 

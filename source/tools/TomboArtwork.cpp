@@ -47,7 +47,7 @@ constexpr const char* kMidReviseTomboTag = "TolvarVelostaMidReviseTomboTag";
 
 // Lengths of the marks, in points (1 mm = 72 / 25.4 pt).
 constexpr double kHairlineWidth = 0.001;
-constexpr float kBWLineWidth = 2.8346457f;           // 1 mm: L marks on cutting tables
+constexpr float kBWLineWidth = (float)MillimetresToPoints(1);   // 1 mm: L marks on cutting tables
 constexpr float kIDBarWidth = 1.4173229f;            // 0.5 mm
 constexpr double kIDBarStart = 14.881889;            // 5.25 mm from the corner to the first bar
 constexpr double kIDBarPitch = 6.5196848;            // 2.3 mm between bars
