@@ -83,6 +83,34 @@ std::vector<ExpectedPath> Placed(const std::vector<ExpectedPath>& art, const Aff
     return out;
 }
 
+double PointSegment(const MmPoint& p, const MmPoint& a, const MmPoint& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+    const double t = length > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0) : 0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+// A quick look before the full comparison: the worst distance from a few hundred points spread over the
+// expected paths to the nearest cut. A layout that is wrong shows at once.
+double CoarseWorst(const std::vector<ExpectedPath>& expected, const simplot::PlotJob& job) {
+    size_t total = 0;
+    for (const ExpectedPath& p : expected) total += p.points.size();
+    const size_t every = std::max<size_t>(1, total / 300);
+    double worst = 0;
+    size_t n = 0;
+    for (const ExpectedPath& path : expected)
+        for (const MmPoint& p : path.points) {
+            if (n++ % every != 0) continue;
+            double nearest = std::numeric_limits<double>::max();
+            for (const simplot::KnifeStroke& stroke : job.strokes) {
+                if (!stroke.down) continue;
+                for (size_t k = 1; k < stroke.points.size(); ++k)
+                    nearest = std::min(nearest, PointSegment(p, stroke.points[k - 1], stroke.points[k]));
+            }
+            worst = std::max(worst, nearest);
+        }
+    return worst;
+}
+
 bool ReadAll(const std::string& path, std::string* bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -152,14 +180,16 @@ int main(int argc, char** argv) {
         const Box b = BoundsOf(art[i].points);
         if (b.Width() * b.Height() > largestArea) largestArea = b.Width() * b.Height(), largest = i;
     }
-    simplot::DrawingMatch best;
+    // The layout: the turn or mirror and the copies' places whose art lies closest to the cuts.
     bool found = false;
+    double bestCoarse = 0;
     size_t bestCopies = 0;
+    std::vector<ExpectedPath> bestExpected;
     std::string placement;
     for (int k = 0; k < 8; ++k) {
         const Affine turn = Orientation(k);
         const Box anchor = BoundsOf(Placed({art[largest]}, turn)[0].points);
-        // Every cut of the anchor's size and shape places a copy.
+        // Every cut of the anchor's size places a copy.
         std::vector<ExpectedPath> expected;
         std::string places;
         size_t copies = 0;
@@ -171,33 +201,33 @@ int main(int argc, char** argv) {
             Affine place = turn;
             place.tx = cut.left - anchor.left;
             place.ty = cut.bottom - anchor.bottom;
-            simplot::PlotJob alone;
-            alone.strokes = {stroke};
-            simplot::DrawingMatch one = simplot::MatchDrawing(alone, Placed({art[largest]}, place), {.toleranceMm = tolerance});
-            if (!one.ok) continue;
-            for (const ExpectedPath& p : Placed(art, place)) expected.push_back(p);
+            const std::vector<ExpectedPath> copy = Placed(art, place);
+            Box bounds;
+            for (const ExpectedPath& p : copy)
+                for (const MmPoint& q : p.points) bounds.Add(q);
+            expected.insert(expected.end(), copy.begin(), copy.end());
             char text[96];
-            std::snprintf(text, sizeof text, "%s(%.1f, %.1f)", copies ? ", " : "", place.tx, place.ty);
+            std::snprintf(text, sizeof text, "%s(%.1f, %.1f)", copies ? ", " : "", bounds.left, bounds.bottom);
             places += text;
             ++copies;
         }
         if (copies == 0) continue;
-        simplot::DrawingMatch m = simplot::MatchDrawing(all, expected, {.toleranceMm = tolerance});
-        const double worst = std::max(m.worstStrayMm, m.worstUncoveredMm);
-        if (!found || (m.ok && !best.ok) || (m.ok == best.ok && worst < std::max(best.worstStrayMm, best.worstUncoveredMm))) {
-            best = m;
-            found = true;
-            bestCopies = copies;
-            static const char* const kTurns[8] = {"as drawn", "turned 90°", "turned 180°", "turned 270°",
-                                                  "mirrored", "mirrored and turned 90°", "mirrored and turned 180°",
-                                                  "mirrored and turned 270°"};
-            placement = std::string(kTurns[k]) + ", copies at " + places + " mm";
-        }
+        const double coarse = CoarseWorst(expected, all);
+        if (found && coarse >= bestCoarse) continue;
+        found = true;
+        bestCoarse = coarse;
+        bestCopies = copies;
+        bestExpected = expected;
+        static const char* const kTurns[8] = {"as drawn", "turned 90°", "turned 180°", "turned 270°",
+                                              "mirrored", "mirrored and turned 90°", "mirrored and turned 180°",
+                                              "mirrored and turned 270°"};
+        placement = std::string(kTurns[k]) + "; lower left corners on the sheet at " + places + " mm";
     }
     if (!found) {
-        std::printf("NO MATCH: no cut has the size and shape of \"%s\", the art's largest path\n", art[largest].name.c_str());
+        std::printf("NO MATCH: no cut has the size of \"%s\", the art's largest path\n", art[largest].name.c_str());
         return 1;
     }
+    const simplot::DrawingMatch best = simplot::MatchDrawing(all, bestExpected, {.toleranceMm = tolerance});
     const double worst = std::max(best.worstStrayMm, best.worstUncoveredMm);
     std::printf("%s: %zu copies of the %zu paths of the art (%s); worst distance %.3f mm (tolerance %.2f mm)\n",
                 best.ok ? "MATCH" : "NO MATCH", bestCopies, art.size(), placement.c_str(), worst, tolerance);
