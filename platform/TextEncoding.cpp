@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <vector>
 
 const char* PlatformEncodingForLanguage(const char* languageName) {
     struct LanguageEncoding {
@@ -20,6 +21,21 @@ const char* PlatformEncodingForLanguage(const char* languageName) {
     for (const LanguageEncoding& entry : kEncodings)
         if (languageName && std::strcmp(languageName, entry.language) == 0) return entry.encoding;
     return kPlatformEncodingMacRoman;
+}
+
+const char* PlatformLanguageForLocale(const char* localeCode) {
+    struct LocaleLanguage {
+        const char* locale;
+        const char* name;
+    };
+    static const LocaleLanguage kLocaleLanguages[] = {
+        {"en_US", "ENGLISH"}, {"fr_FR", "FRENCH"},   {"de_DE", "GERMAN"},   {"it_IT", "ITALIAN"},
+        {"es_ES", "SPANISH"}, {"ru_RU", "RUSSIAN"},  {"pt_PT", "PORTUGUESE"}, {"ja_JP", "JAPANESE"},
+        {"ko_KR", "KOREAN"},  {"zh_CN", "SIMPLIFIEDCHINESE"}, {"zh_TW", "TRADITIONALCHINESE"},
+    };
+    for (const LocaleLanguage& entry : kLocaleLanguages)
+        if (localeCode && std::strcmp(entry.locale, localeCode) == 0) return entry.name;
+    return "ENGLISH";
 }
 
 bool PlatformIsLeadByte(const char* encoding, unsigned char c) {
@@ -49,4 +65,42 @@ int PlatformConvertEncoding(const char* fromEncoding, const char* toEncoding, co
     iconv_close(cd);
     if (result == 0) *outLength = capacity - dstLeft;
     return result;
+}
+
+namespace {
+
+// Converts the whole of in; 0 or an errno value.
+int ConvertWhole(const char* from, const char* to, const std::string& in, std::string& out) {
+    // Four bytes per input byte holds any of our encodings in UTF-8 and back; the terminator goes through too.
+    std::vector<char> buffer(in.size() * 4 + 8);
+    size_t written = 0;
+    int result = PlatformConvertEncoding(from, to, in.c_str(), in.size() + 1, buffer.data(), buffer.size(), &written);
+    if (result != 0) return result;
+    if (written == 0 || buffer[written - 1] != '\0') return EINVAL;
+    out.assign(buffer.data(), written - 1);
+    return 0;
+}
+
+}  // namespace
+
+std::string PlatformConvertLossy(const char* from, const char* to, const std::string& in) {
+    std::string out, piece;
+    bool ascii = true;
+    for (unsigned char c : in) ascii = ascii && c < 0x80;
+    if (ascii || ConvertWhole(from, to, in, out) == 0) return ascii ? in : out;
+    out.clear();
+    const bool fromUTF8 = std::strcmp(from, kPlatformEncodingUTF8) == 0;
+    size_t i = 0;
+    while (i < in.size()) {
+        unsigned char c = (unsigned char)in[i];
+        size_t length = 1;
+        if (fromUTF8) length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        else if (PlatformIsLeadByte(from, c)) length = 2;
+        if (i + length > in.size()) length = in.size() - i;
+        if (c < 0x80) out += (char)c;
+        else if (ConvertWhole(from, to, in.substr(i, length), piece) == 0 && !piece.empty()) out += piece;
+        else out += '?';
+        i += length;
+    }
+    return out;
 }

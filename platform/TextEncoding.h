@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // iconv names of the 8-bit encodings: Mac Roman, Mac Cyrillic, Mac Japanese (Shift JIS as CP932), and for
 // Korean and the two Chinese scripts the encodings of the Mac's own (EUC-KR, GB2312 and Big5).
@@ -17,6 +18,9 @@ constexpr const char* kPlatformEncodingUTF8 = "UTF-8";
 // "TRADITIONALCHINESE"; anything else Mac Roman).
 const char* PlatformEncodingForLanguage(const char* languageName);
 
+// The language name of a host locale code ("ja_JP" gives "JAPANESE"); "ENGLISH" for a code not known.
+const char* PlatformLanguageForLocale(const char* localeCode);
+
 // Whether a byte of a text in the given 8-bit encoding starts a double-byte character (false for every byte
 // of a single-byte encoding).
 bool PlatformIsLeadByte(const char* encoding, unsigned char byte);
@@ -27,3 +31,8 @@ bool PlatformIsLeadByte(const char* encoding, unsigned char byte);
 // that the source encoding does not hold or the target cannot show).
 int PlatformConvertEncoding(const char* fromEncoding, const char* toEncoding, const char* in,
                             size_t inLength, char* out, size_t capacity, size_t* outLength);
+
+// Converts a whole text from one encoding to the other for showing it, never failing: a character that the
+// source does not hold or the target cannot show becomes '?'. The text is cut into characters by the source
+// encoding (UTF-8 sequences, or one or two bytes of an 8-bit encoding); plain ASCII passes unchanged.
+std::string PlatformConvertLossy(const char* fromEncoding, const char* toEncoding, const std::string& in);

@@ -24,6 +24,7 @@ struct Item {
     bool alive = true;
     bool enabled = true;
     bool checked = false;
+    bool checkable = false;   // the owner has set its check mark, on or off
     char cmdChar = 0;
     ASInt16 modifiers = 0;
 };
@@ -191,6 +192,7 @@ static ASErr MenuCheckItem(AIMenuItemHandle handle, ASBoolean checked) {
     Item* item = ItemOf(handle);
     if (!item) return kSPBadParameterError;
     item->checked = checked != 0;
+    item->checkable = true;
     return kNoErr;
 }
 
@@ -284,6 +286,7 @@ static std::vector<HostMenuEntry> MenuEntries(const std::string& container) {
             entry.separatorBefore = first && (group->options & kMenuGroupSeparatorOption) && !entries.empty();
             entry.enabled = item->enabled;
             entry.checked = item->checked;
+            entry.checkable = item->checkable;
             entry.submenu = MenuEntries("item:" + item->name);
             entries.push_back(std::move(entry));
             first = false;

@@ -75,6 +75,8 @@ size_t HostLiveBlockCount();
 // Settings of this run (HostRuntime.cpp, HostUser.cpp, HostFolders.cpp).
 void HostSetRuntimeVersion(ASInt32 major, ASInt32 minor = 0);
 void HostSetLanguageCode(const std::string& code);
+// The interface language code the host runs in ("en_US", "ja_JP" ...).
+const std::string& HostInterfaceLanguage();
 void HostSetPluginsFolder(const std::string& folder);
 const std::string& HostPluginsFolder();
 void HostSetBrowserAvailable(bool available);
@@ -122,6 +124,7 @@ struct HostMenuEntry {
     bool separatorBefore = false;
     bool enabled = true;
     bool checked = false;
+    bool checkable = false;        // its owner has checked or unchecked it: the item shows a check box
     std::vector<HostMenuEntry> submenu;
 };
 struct HostMenu {

@@ -29,6 +29,7 @@ static HostUserInterfaceHooks sInterface;
 void HostSetUserInterfaceHooks(const HostUserInterfaceHooks& hooks) { sInterface = hooks; }
 
 void HostSetLanguageCode(const std::string& code) { sLanguageCode = code; }
+const std::string& HostInterfaceLanguage() { return sLanguageCode; }
 void HostSetBrowserAvailable(bool available) { sBrowserAvailable = available; }
 void HostSetProgressCancelAfter(int updates) {
     sCancelAfter = updates;

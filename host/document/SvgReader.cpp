@@ -1,5 +1,6 @@
 // Reads SVG files into documents: layers, shapes and paths, groups, clipping, text, images, symbols,
 // styles, spot colours and art tags. Anything malformed ends in an error that names the line.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include <sstream>
 
 #include "Geometry.h"
+#include "SvgColors.h"
 #include "SvgFiles.h"
 #include "SvgNames.h"
 #include "XmlTree.h"
@@ -215,11 +217,11 @@ const char* const kProperties[] = {
     "fill", "stroke", "stroke-width", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit",
     "stroke-dasharray", "stroke-dashoffset", "fill-rule", "font-family", "font-size", "velosta:fill",
     "velosta:stroke", "velosta:fill-overprint", "velosta:stroke-overprint", "velosta:resolution",
-    "velosta:lock-clip", "clip-rule",
+    "velosta:lock-clip", "clip-rule", "color",
     // the element's own
     "opacity", "display", "mix-blend-mode", "isolation", "visibility", "stop-color"};
 constexpr int kPropertyCount = sizeof kProperties / sizeof kProperties[0];
-constexpr int kInheritedCount = 18;
+constexpr int kInheritedCount = 19;
 
 int PropertyIndex(std::string_view key) {
     for (int i = 0; i < kPropertyCount; ++i)
@@ -244,13 +246,77 @@ struct StyleText {
     }
 };
 
+// A colour value as SVG writes it: #rgb, #rrggbb, rgb(r, g, b) in numbers or percentages, or a keyword.
+// False for anything else (currentColor, none and paint references are the caller's).
+bool PlainColorValue(std::string_view text, double rgb[3]) {
+    auto trimmed = [](std::string_view t) {
+        size_t b = t.find_first_not_of(" \t\n\r"), e = t.find_last_not_of(" \t\n\r");
+        return b == std::string_view::npos ? std::string_view() : t.substr(b, e - b + 1);
+    };
+    text = trimmed(text);
+    if (!text.empty() && text[0] == '#') {
+        std::string_view hex = text.substr(1);
+        if (hex.size() != 3 && hex.size() != 6) return false;
+        unsigned v[6] = {};
+        for (size_t i = 0; i < hex.size(); ++i) {
+            const char ch = hex[i];
+            if (!std::isxdigit((unsigned char)ch)) return false;
+            v[i] = (unsigned)(std::isdigit((unsigned char)ch) ? ch - '0' : std::tolower((unsigned char)ch) - 'a' + 10);
+        }
+        for (int k = 0; k < 3; ++k) rgb[k] = hex.size() == 3 ? v[k] * 17.0 : v[2 * k] * 16.0 + v[2 * k + 1];
+        return true;
+    }
+    if (text.size() > 5 && text.substr(0, 4) == "rgb(" && text.back() == ')') {
+        std::string_view inner = text.substr(4, text.size() - 5);
+        for (int k = 0; k < 3; ++k) {
+            inner = trimmed(inner);
+            double value = 0;
+            auto r = std::from_chars(inner.data(), inner.data() + inner.size(), value);
+            if (r.ec != std::errc() || !std::isfinite(value)) return false;
+            inner.remove_prefix((size_t)(r.ptr - inner.data()));
+            if (!inner.empty() && inner[0] == '%') {
+                value *= 2.55;
+                inner.remove_prefix(1);
+            }
+            rgb[k] = std::min(255.0, std::max(0.0, value));
+            inner = trimmed(inner);
+            if (k < 2) {
+                if (inner.empty() || inner[0] != ',') return false;
+                inner.remove_prefix(1);
+            }
+        }
+        return inner.empty();
+    }
+    uint8_t named[3];
+    if (!SvgColorKeyword(text, named)) return false;
+    for (int k = 0; k < 3; ++k) rgb[k] = named[k];
+    return true;
+}
+
+// Whether a colour property's value can be used. An invalid one is ignored with a warning that names it, as
+// SVG and CSS ignore an invalid declaration: the inherited value, or the property's initial one, applies.
+bool UsableColorDeclaration(const XmlNode& node, std::string_view key, std::string_view value) {
+    if (key != "fill" && key != "stroke" && key != "color" && key != "stop-color") return true;
+    size_t b = value.find_first_not_of(" \t\n\r"), e = value.find_last_not_of(" \t\n\r");
+    std::string_view v = b == std::string_view::npos ? std::string_view() : value.substr(b, e - b + 1);
+    if (v == "inherit") return false;   // the parent's value stays
+    if (v == "currentColor" || v == "none" || v == "transparent") return true;
+    if ((key == "fill" || key == "stroke") && v.substr(0, 4) == "url(") return true;
+    double rgb[3];
+    if (PlainColorValue(v, rgb)) return true;
+    std::fprintf(stderr, "line %d: unknown colour \"%.*s\" in %.*s is ignored; the inherited or initial %.*s applies\n",
+                 node.line, (int)std::min<size_t>(v.size(), 64), v.data(), (int)key.size(), key.data(), (int)key.size(),
+                 key.data());
+    return false;
+}
+
 StyleText ElementStyle(const XmlNode& node, const StyleText& parent) {
     StyleText s;
     for (int i = 0; i < kInheritedCount; ++i)
         if (parent.present >> i & 1) s.Set(i, parent.values[(size_t)i]);
     for (const auto& a : node.attributes) {
         int i = PropertyIndex(a.first);
-        if (i >= 0) s.Set(i, a.second);
+        if (i >= 0 && UsableColorDeclaration(node, a.first, a.second)) s.Set(i, a.second);
     }
     if (const std::string* css = node.Attribute("style")) {
         std::string_view rest = *css;
@@ -264,24 +330,13 @@ StyleText ElementStyle(const XmlNode& node, const StyleText& parent) {
             rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
             size_t colon = decl.find(':');
             if (colon == std::string_view::npos) continue;
-            int i = PropertyIndex(trim(decl.substr(0, colon)));
-            if (i >= 0) s.Set(i, trim(decl.substr(colon + 1)));
+            const std::string_view key = trim(decl.substr(0, colon)), value = trim(decl.substr(colon + 1));
+            int i = PropertyIndex(key);
+            if (i >= 0 && UsableColorDeclaration(node, key, value)) s.Set(i, value);
         }
     }
     return s;
 }
-
-struct NamedColor {
-    const char* name;
-    uint8_t r, g, b;
-};
-const NamedColor kNamedColors[] = {
-    {"black", 0, 0, 0},       {"white", 255, 255, 255}, {"red", 255, 0, 0},     {"lime", 0, 255, 0},
-    {"green", 0, 128, 0},     {"blue", 0, 0, 255},      {"yellow", 255, 255, 0}, {"cyan", 0, 255, 255},
-    {"aqua", 0, 255, 255},    {"magenta", 255, 0, 255}, {"fuchsia", 255, 0, 255}, {"gray", 128, 128, 128},
-    {"grey", 128, 128, 128},  {"silver", 192, 192, 192}, {"maroon", 128, 0, 0},  {"olive", 128, 128, 0},
-    {"purple", 128, 0, 128},  {"teal", 0, 128, 128},    {"navy", 0, 0, 128},     {"orange", 255, 165, 0},
-};
 
 // ------------------------------------------------------------------------------------- reader
 
@@ -458,9 +513,9 @@ private:
             for (const auto& c : n.children)
                 if (!c->IsText() && c->name == "stop") {
                     StyleText st = ElementStyle(*c, StyleText{});
-                    std::string stopColor = c->AttributeOr("stop-color", "black");
+                    std::string stopColor = "black";
                     if (const std::string* sc = st.Get("stop-color")) stopColor = *sc;
-                    rgb = ParsePlainColor(*c, stopColor);
+                    rgb = ParsePlainColor(*c, stopColor, st);
                 }
             if (rgb.kind != kThreeColor) rgb.kind = kThreeColor, rgb.c.rgb = AIThreeColorStyle{0, 0, 0};
             def.c.rgb = rgb.c.rgb;
@@ -534,49 +589,24 @@ private:
 
     // --------------------------------------------------------------------------------- colours
 
-    AIColor ParsePlainColor(const XmlNode& n, const std::string& text) {
+    // A plain colour; currentColor takes the style's colour property (black when it has none). What is not
+    // a colour paints nothing, with a warning that names it (a paint server's fallback that is no colour).
+    AIColor ParsePlainColor(const XmlNode& n, const std::string& text, const StyleText& st) {
+        if (text == "none" || text == "transparent") return NoneColor();
+        std::string value = text;
+        if (value == "currentColor") {
+            const std::string* color = st.Get("color");
+            value = color && *color != "currentColor" ? *color : "black";
+        }
+        double rgb[3];
+        if (!PlainColorValue(value, rgb)) {
+            std::fprintf(stderr, "line %d: unknown colour \"%s\" paints nothing\n", n.line, value.substr(0, 64).c_str());
+            return NoneColor();
+        }
         AIColor c{};
         c.kind = kThreeColor;
-        auto rgb = [&](double r, double g, double b) {
-            c.c.rgb = AIThreeColorStyle{(AIReal)(r / 255), (AIReal)(g / 255), (AIReal)(b / 255)};
-        };
-        if (text == "none" || text == "transparent") return NoneColor();
-        if (!text.empty() && text[0] == '#') {
-            std::string hex = text.substr(1);
-            for (char ch : hex)
-                if (!std::isxdigit((unsigned char)ch)) Fail(n, "bad colour \"" + text + "\"");
-            if (hex.size() == 3) {
-                auto v = [&](int i) { return (double)std::stoi(std::string(2, hex[(size_t)i]), nullptr, 16); };
-                rgb(v(0), v(1), v(2));
-            } else if (hex.size() == 6) {
-                auto v = [&](int i) { return (double)std::stoi(hex.substr((size_t)i * 2, 2), nullptr, 16); };
-                rgb(v(0), v(1), v(2));
-            } else {
-                Fail(n, "bad colour \"" + text + "\"");
-            }
-            return c;
-        }
-        if (text.rfind("rgb(", 0) == 0 && text.back() == ')') {
-            std::string inner = text.substr(4, text.size() - 5);
-            bool percent = inner.find('%') != std::string::npos;
-            for (char& ch : inner)
-                if (ch == '%') ch = ' ';
-            std::vector<double> v = Numbers(n, inner, "colour");
-            if (v.size() != 3) Fail(n, "bad colour \"" + text + "\"");
-            for (double& x : v) x = std::min(255.0, std::max(0.0, percent ? x * 2.55 : x));
-            rgb(v[0], v[1], v[2]);
-            return c;
-        }
-        if (text == "currentColor") {
-            rgb(0, 0, 0);
-            return c;
-        }
-        for (const NamedColor& nc : kNamedColors)
-            if (text == nc.name) {
-                rgb(nc.r, nc.g, nc.b);
-                return c;
-            }
-        Fail(n, "unknown colour \"" + text + "\"");
+        c.c.rgb = AIThreeColorStyle{(AIReal)(rgb[0] / 255), (AIReal)(rgb[1] / 255), (AIReal)(rgb[2] / 255)};
+        return c;
     }
 
     // A reference to something the file does not hold draws nothing, as browsers show it; standard error
@@ -672,12 +702,12 @@ private:
             std::string backup = rest == std::string::npos ? std::string() : text.substr(rest);
             if (!IsPaint(id) && !backup.empty()) {
                 MissingReference(n, id);
-                *color = ParsePlainColor(n, backup);
+                *color = ParsePlainColor(n, backup, st);
             } else {
                 *color = PaintColor(n, id);
             }
         } else {
-            *color = ParsePlainColor(n, text);
+            *color = ParsePlainColor(n, text, st);
         }
         *painted = color->kind != kNoneColor;
     }

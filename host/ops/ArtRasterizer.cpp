@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace ops {
@@ -104,7 +105,9 @@ void ImagePort::DrawPath(const std::vector<Contour>& contours, const RasterPaint
     }
     if (paint.stroked && paint.width > 0) {
         cairo_set_source_rgba(cr, paint.stroke[0], paint.stroke[1], paint.stroke[2], opacity);
-        cairo_set_line_width(cr, paint.width);
+        // A hairline is drawn one device pixel wide, never thinner: a 0.1 mm contour stays visible at any zoom.
+        const double pixel = 1 / std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+        cairo_set_line_width(cr, std::max(paint.width, pixel));
         cairo_set_line_cap(cr, paint.cap == 1 ? CAIRO_LINE_CAP_ROUND : paint.cap == 2 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
         cairo_set_line_join(cr, paint.join == 1 ? CAIRO_LINE_JOIN_ROUND : paint.join == 2 ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER);
         cairo_set_miter_limit(cr, std::max(1.0, paint.miterLimit));

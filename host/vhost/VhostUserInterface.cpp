@@ -9,6 +9,7 @@
 
 #include "HostServices.h"
 #include "Launch.h"
+#include "TextEncoding.h"
 #include "VhostWindow.h"
 
 namespace vhostwin {
@@ -24,7 +25,7 @@ wxWindow* Parent() { return TheMainWindow(); }
 
 bool FileDialog(const char* kind, const char* title, const char* detail, std::string* path) {
     const std::string which = kind;
-    const wxString caption = wxString::FromUTF8(title);
+    const wxString caption = PluginText(title);
     if (which == "folder") {
         wxDirDialog dialog(Parent(), caption, wxString::FromUTF8(detail), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK) return false;
@@ -40,7 +41,7 @@ bool FileDialog(const char* kind, const char* title, const char* detail, std::st
 }
 
 void Alert(bool error, const char* text) {
-    wxMessageBox(wxString::FromUTF8(text), "vhost", wxOK | (error ? wxICON_ERROR : wxICON_INFORMATION), Parent());
+    wxMessageBox(PluginText(text), "vhost", wxOK | (error ? wxICON_ERROR : wxICON_INFORMATION), Parent());
 }
 
 void EnsureProgress() {
@@ -51,7 +52,7 @@ void EnsureProgress() {
 }
 
 void ProgressText(const char* text) {
-    sProgressText = wxString::FromUTF8(text);
+    sProgressText = PluginText(text);
     EnsureProgress();
     if (!sProgress->Update(sProgress->GetValue(), sProgressText)) sProgressCancelled = true;
 }
@@ -77,6 +78,11 @@ void ProgressClose() {
 bool OpenURL(const char* url) { return PlatformOpenURL(url) == 0; }
 
 }  // namespace
+
+wxString PluginText(const std::string& text) {
+    const char* encoding = PlatformEncodingForLanguage(PlatformLanguageForLocale(HostInterfaceLanguage().c_str()));
+    return wxString::FromUTF8(PlatformConvertLossy(encoding, kPlatformEncodingUTF8, text));
+}
 
 void InstallUserInterfaceHooks() {
     HostUserInterfaceHooks hooks;

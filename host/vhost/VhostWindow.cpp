@@ -495,7 +495,7 @@ MainWindow::~MainWindow() {
 void MainWindow::AddHostEntries(wxMenu* menu, const std::vector<HostMenuEntry>& entries) {
     for (const HostMenuEntry& entry : entries) {
         if (entry.separatorBefore) menu->AppendSeparator();
-        wxString label = wxString::FromUTF8(entry.text.c_str());
+        wxString label = PluginText(entry.text);
         label.Replace("&", "&&");
         if (!entry.submenu.empty()) {
             auto* sub = new wxMenu;
@@ -504,7 +504,8 @@ void MainWindow::AddHostEntries(wxMenu* menu, const std::vector<HostMenuEntry>& 
             continue;
         }
         const int id = kIdFirstDynamic + (int)fItemOfId.size() + (int)fToolOfId.size();
-        menu->AppendCheckItem(id, label);
+        if (entry.checkable) menu->AppendCheckItem(id, label);
+        else menu->Append(id, label);
         fItemOfId[id] = entry.name;
         fIdOfName[entry.name] = id;
     }
@@ -515,6 +516,7 @@ void MainWindow::BuildMenuBar() {
     fToolOfId.clear();
     fIdOfName.clear();
     auto* bar = new wxMenuBar;
+    HostUpdateMenus();   // an item that its owner checks in its update gets a check box
     std::vector<HostMenu> hostMenus = HostMenuBar();
     auto hostMenu = [&](const std::string& title) -> const HostMenu* {
         for (const HostMenu& menu : hostMenus)
@@ -554,7 +556,7 @@ void MainWindow::BuildMenuBar() {
     int next = selection + 1;
     std::string active = HostSelectedToolName();
     for (const HostToolInfo& tool : HostToolList()) {
-        tools->AppendRadioItem(next, wxString::FromUTF8(tool.title.c_str()));
+        tools->AppendRadioItem(next, PluginText(tool.title));
         fToolOfId[next] = tool.name;
         fIdOfName[tool.name] = next;
         if (tool.name == active) tools->Check(next, true);
@@ -566,7 +568,7 @@ void MainWindow::BuildMenuBar() {
         if (menu.title == "File") continue;
         auto* extra = new wxMenu;
         AddHostEntries(extra, menu.entries);
-        bar->Append(extra, wxString::FromUTF8(menu.title.c_str()));
+        bar->Append(extra, PluginText(menu.title));
     }
     wxMenuBar* old = GetMenuBar();
     SetMenuBar(bar);
@@ -587,7 +589,7 @@ void MainWindow::UpdateMenuStates() {
             auto it = fIdOfName.find(entry.name);
             if (it == fIdOfName.end() || !bar->FindItem(it->second)) continue;
             bar->Enable(it->second, entry.enabled);
-            bar->Check(it->second, entry.checked);
+            if (bar->FindItem(it->second)->IsCheckable()) bar->Check(it->second, entry.checked);
         }
     };
     for (const HostMenu& menu : HostMenuBar()) apply(menu.entries);
@@ -650,24 +652,25 @@ void MainWindow::ShowDocumentTitle() {
     SetTitle(wxString::FromUTF8(title.c_str()));
 }
 
-void MainWindow::SaveAs(bool ask) {
+bool MainWindow::SaveAs(bool ask) {
     Document* d = hostdoc::CurrentDocument();
-    if (!d) return;
+    if (!d) return false;
     std::string path = d->fileName;
     if (ask || path.empty()) {
         wxFileDialog dialog(this, "Save the document as", "", "", "SVG files (*.svg)|*.svg",
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() != wxID_OK) return;
+        if (dialog.ShowModal() != wxID_OK) return false;
         path = std::string(dialog.GetPath().utf8_str());
     }
     std::string error;
     if (hostdoc::WriteSvgFile(*d, path, &error) != kNoErr) {
         wxMessageBox(wxString::FromUTF8(("Cannot save: " + error).c_str()), "vhost", wxOK | wxICON_ERROR, this);
-        return;
+        return false;
     }
     d->fileName = path;
     d->modified = false;
     ShowDocumentTitle();
+    return true;
 }
 
 void MainWindow::OnMenu(wxCommandEvent& event) {
@@ -718,7 +721,25 @@ void MainWindow::OnMenu(wxCommandEvent& event) {
     fView->Refresh(false);
 }
 
+bool MainWindow::OfferToSave() {
+    Document* d = hostdoc::CurrentDocument();
+    if (!d || !d->modified) return true;
+    const std::string name = d->fileName.empty() ? std::string("Untitled") : d->fileName.substr(d->fileName.rfind('/') + 1);
+    wxMessageDialog ask(this, wxString::FromUTF8(("Save the changes to \"" + name + "\" before quitting?").c_str()), "vhost",
+                        wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
+    ask.SetYesNoCancelLabels("&Save", "&Don't Save", "&Cancel");
+    switch (ask.ShowModal()) {
+        case wxID_YES: return SaveAs(false);
+        case wxID_NO: return true;
+        default: return false;
+    }
+}
+
 void MainWindow::OnClose(wxCloseEvent& event) {
+    if (event.CanVeto() && !OfferToSave()) {
+        event.Veto();
+        return;
+    }
     std::string tool = HostSelectedToolName();
     if (!tool.empty()) HostSendToolEvent(tool, kSelectorAIDeselectTool, 0, 0, 0);
     if (wxTheApp) wxTheApp->ExitMainLoop();

@@ -94,8 +94,10 @@ private:
     void OnMenu(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
     void OnClose(wxCloseEvent& event);
+    // Asks whether to save a modified document before it goes; false when the person cancels (or the save fails).
+    bool OfferToSave();
     void AddHostEntries(wxMenu* menu, const std::vector<struct HostMenuEntry>& entries);
-    void SaveAs(bool ask);
+    bool SaveAs(bool ask);
 
     Host& fHost;
     DocumentView* fView = nullptr;
@@ -103,6 +105,10 @@ private:
     std::map<int, std::string> fToolOfId;    // tools by wx id ("" the selection tool)
     std::map<std::string, int> fIdOfName;
 };
+
+// A plug-in's 8-bit text (a menu item, a tool's title, an alert, the progress text, a dialog's title) for the
+// toolkit: plug-ins give them in the 8-bit encoding of the language the host runs in, as the dialog layer does.
+wxString PluginText(const std::string& text);
 
 // The window that is open (null when none).
 MainWindow* TheMainWindow();

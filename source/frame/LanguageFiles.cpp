@@ -14,6 +14,7 @@
 #include "Memory.h"
 #include "NumericLocale.h"
 #include "SPPlugins.h"
+#include "TextEncoding.h"
 
 namespace {
 
@@ -34,17 +35,6 @@ const LanguageFile kLanguageFiles[] = {
     {"JAPANESE", "Japanese.tfd"},
     {"SIMPLIFIEDCHINESE", "SimplifiedChineseMac.tfd"},
     {"TRADITIONALCHINESE", "TraditionalChineseMac.tfd"},
-};
-
-struct LocaleLanguage {
-    const char* locale;
-    const char* name;
-};
-
-const LocaleLanguage kLocaleLanguages[] = {
-    {"en_US", "ENGLISH"}, {"fr_FR", "FRENCH"},   {"de_DE", "GERMAN"},   {"it_IT", "ITALIAN"},
-    {"es_ES", "SPANISH"}, {"ru_RU", "RUSSIAN"},  {"pt_PT", "PORTUGUESE"}, {"ja_JP", "JAPANESE"},
-    {"ko_KR", "KOREAN"},  {"zh_CN", "SIMPLIFIEDCHINESE"}, {"zh_TW", "TRADITIONALCHINESE"},
 };
 
 // The files of these languages are in their own encodings and are read byte for byte.
@@ -71,12 +61,7 @@ const char* LanguageFileName(const char* name) {
 }
 
 const char* LanguageNameForLocale(const char* locale) {
-    for (const LocaleLanguage& entry : kLocaleLanguages) {
-        if (strcmp(entry.locale, locale) == 0) {
-            return entry.name;
-        }
-    }
-    return "ENGLISH";
+    return PlatformLanguageForLocale(locale);
 }
 
 int32_t GetAILanguage(char* name, size_t size) {

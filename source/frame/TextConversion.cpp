@@ -29,33 +29,6 @@ int Convert(const char* from, const char* to, const std::string& in, std::string
     return 0;
 }
 
-// Converts character by character, putting '?' where a character cannot be converted. The input is cut
-// into characters by its own encoding: UTF-8 sequences, or one or two bytes of an 8-bit encoding.
-std::string ConvertLossy(const char* from, const char* to, const std::string& in, bool fromUTF8) {
-    std::string out, piece;
-    size_t i = 0;
-    while (i < in.size()) {
-        unsigned char c = (unsigned char)in[i];
-        size_t length = 1;
-        if (fromUTF8) {
-            length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        } else if (!fromUTF8 && PlatformIsLeadByte(from, c)) {
-            length = 2;
-        }
-        if (i + length > in.size()) length = in.size() - i;
-        std::string one = in.substr(i, length);
-        if (c < 0x80) {
-            out += (char)c;
-        } else if (Convert(from, to, one, piece) == 0 && !piece.empty()) {
-            out += piece;
-        } else {
-            out += '?';
-        }
-        i += length;
-    }
-    return out;
-}
-
 }  // namespace
 
 const char* RunningEightBitEncoding() {
@@ -98,15 +71,11 @@ int32_t UTF8ToEightBit(const std::string& in, std::string& out) {
 }
 
 std::string EightBitToUTF8Lossy(const std::string& in) {
-    std::string out;
-    if (EightBitToUTF8(in, out) == 0) return out;
-    return ConvertLossy(RunningEightBitEncoding(), kPlatformEncodingUTF8, in, false);
+    return PlatformConvertLossy(RunningEightBitEncoding(), kPlatformEncodingUTF8, in);
 }
 
 std::string UTF8ToEightBitLossy(const std::string& in) {
-    std::string out;
-    if (UTF8ToEightBit(in, out) == 0) return out;
-    return ConvertLossy(kPlatformEncodingUTF8, RunningEightBitEncoding(), in, true);
+    return PlatformConvertLossy(kPlatformEncodingUTF8, RunningEightBitEncoding(), in);
 }
 
 bool IsValidUTF8(const std::string& s) {

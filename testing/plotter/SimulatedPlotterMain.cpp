@@ -30,7 +30,7 @@ static void Usage() {
                  "                  [--misbehave silence|wrong-identity|garbage|split|slow|drop]\n"
                  "                  [--delay MS] [--sheet REPLY] [--render-jobs]\n"
                  "       simplotter --render FILE [--out PREFIX] [--language auto|tpl2c|tpl1c|hpgl]\n"
-                 "                  [--step MM] [--sheet-size WIDTH,HEIGHT] [--pixels-per-mm N]\n"
+                 "                  [--step MM] [--sheet-size WIDTH,HEIGHT] [--pixels-per-mm N] [--turn 0-3]\n"
                  "Serves a pseudo-terminal (its path is printed) and/or a TCP listener on a loopback\n"
                  "address, answers the identity, sheet and register-mark queries and records every byte.\n"
                  "Point the plug-in at the pseudo-terminal with VELOSTA_SERIAL_DEVICES=sim=PATH.\n"
@@ -44,7 +44,10 @@ static void Usage() {
                  "without its extension unless --out says otherwise. --step is millimetres a plotter unit\n"
                  "(0.025 for TPL-IIc and HP-GL, 0.05 for TPL-Ic). A stream it cannot read is refused with\n"
                  "the byte offset of the command. --render-jobs with --record draws every recording of the\n"
-                 "folder the same way when the simulated plotter stops.\n");
+                 "folder the same way when the simulated plotter stops. --sheet-size outlines the sheet in the\n"
+                 "plotter's frame (WIDTH along its first coordinate); --turn N turns the drawing N quarter\n"
+                 "turns counter-clockwise (1 shows it as the plot dialog's preview does when the plotter's\n"
+                 "origin is at the sheet's lower right). Every drawing has a legend.\n");
 }
 
 // Draws every job of one recording; returns the exit status.
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
     bool renderJobs = false;
     simplot::InterpretOptions reading;
     simplot::DrawingOptions drawing;
+    drawing.legend = true;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         auto next = [&]() -> const char* {
@@ -150,6 +154,13 @@ int main(int argc, char** argv) {
                 Usage();
                 return 2;
             }
+        } else if (a == "--turn") {
+            const std::string turns = next();
+            if (turns.size() != 1 || turns[0] < '0' || turns[0] > '3') {
+                Usage();
+                return 2;
+            }
+            drawing.quarterTurns = turns[0] - '0';
         } else if (a == "--sheet-size") {
             std::string size = next();
             size_t comma = size.find(',');

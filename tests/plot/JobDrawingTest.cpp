@@ -194,6 +194,49 @@ TEST(JobDrawing, PngPixelsFollowThePath)
     cairo_surface_destroy(image);
 }
 
+// Turned a quarter (as the plot dialog's preview shows a sheet whose origin is at its lower right), the
+// plotter's first coordinate points up and its second to the left; the sheet turns with the cuts, and the
+// legend's band above names the lines.
+TEST(JobDrawing, TurnedDrawingWithSheetAndLegend)
+{
+    TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    PlotJob job = ReadJob(kSquareJob);
+    DrawingOptions options;
+    options.pixelsPerMm = 8;
+    options.quarterTurns = 1;
+    options.legend = true;
+    options.sheetWidthMm = 45;
+    options.sheetHeightMm = 30;
+    std::string path = folder.Path() + "/job.png", error;
+    ASSERT_TRUE(WriteDrawingPng(job, path, options, &error)) << error;
+    DrawingLayout layout = LayoutDrawing(job, options);
+    EXPECT_GT(layout.legendMm, 0);
+    EXPECT_LE(layout.left, -30 - options.marginMm + 1e-9) << "the sheet's second side lies to the left";
+    EXPECT_GE(layout.top, 45 + layout.legendMm) << "its first side points up";
+    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    int stride = cairo_image_surface_get_stride(image);
+    auto rgb = [&](int x, int y) { return *(const uint32_t*)(data + y * stride + 4 * x) & 0xffffff; };
+    auto at = [&](double xMm, double yMm) { return rgb((int)std::floor(layout.PixelX(xMm)), (int)std::floor(layout.PixelY(yMm))); };
+    auto dark = [](uint32_t v) { return (v >> 16 & 0xff) < 100 && (v >> 8 & 0xff) < 100 && (v & 0xff) < 100; };
+    // The square (10..20, 10..20) on the plotter shows at x -20..-10, y 10..20.
+    EXPECT_TRUE(dark(at(-10, 15))) << "the square's bottom edge, turned";
+    EXPECT_TRUE(dark(at(-15, 20))) << "its right edge, turned";
+    EXPECT_EQ(0xffffffu, at(-15, 15)) << "inside the square";
+    const uint32_t sheet = at(-30, 20);
+    EXPECT_TRUE(sheet != 0xffffff && !dark(sheet)) << "the sheet's far side is grey: " << std::hex << sheet;
+    int inked = 0;
+    for (int y = 0; y < (int)(layout.legendMm * layout.pixelsPerMm); ++y)
+        for (int x = 0; x < layout.width; ++x) inked += dark(rgb(x, y));
+    EXPECT_GT(inked, 50) << "the legend's lines and names";
+    cairo_surface_destroy(image);
+    const std::string svg = DrawingSvg(job, options);
+    for (const char* text : {"id=\"legend\"", ">cut<", ">tool-up move<", ">sheet cut<", ">origin<", "id=\"sheet\""})
+        EXPECT_NE(std::string::npos, svg.find(text)) << text;
+}
+
 // The comparison with the document: the square and circle match their document paths mapped to the
 // sheet; a shifted drawing, a side left uncut and an extra cut are each reported with the worst point
 // and the command that cut it.

@@ -18,6 +18,7 @@
 
 #include "DocumentDump.h"
 #include "DocumentModel.h"
+#include "SvgColors.h"
 #include "SvgFiles.h"
 
 using namespace hostdoc;
@@ -248,7 +249,6 @@ TEST_F(SvgTest, MalformedFilesEndInAnErrorNamingTheLine) {
          "line 3: external entity &a; is never read"},
         {"bad path command", "<svg>\n<path d=\"M0,0 X1,1\"/></svg>", "line 2: unknown command 'X'"},
         {"missing coordinates", "<svg><path\n d=\"M0,0 C1,1 2,2\"/></svg>", "line 1: missing number after 'C'"},
-        {"bad colour", "<svg>\n<rect fill=\"#12345\"/></svg>", "line 2: bad colour"},
         {"bad transform", "<svg>\n<g transform=\"spin(3)\"/></svg>", "line 2: unknown transform"},
         {"duplicate attribute", "<svg>\n<rect x=\"1\" x=\"2\"/></svg>", "line 2: attribute x given twice"},
         {"mismatched end tag", "<svg>\n<g>\n</text></svg>", "line 3: end tag </text> does not match <g> of line 2"},
@@ -608,6 +608,74 @@ TEST_F(SvgTest, EntitiesThatAreUnsafeOrBrokenAreRefusedWithTheLine) {
     Document* d = nullptr;
     ReadSvgText(ReadAll(Fixture("foreign/billion-laughs.svg")), &d, &error);
     EXPECT_EQ(0u, error.find("line 9: ")) << error;
+}
+
+// Every colour keyword of SVG 1.1 fills its square with the colour that the same square's stroke gives in hex.
+TEST_F(SvgTest, EveryColourKeywordPaintsItsColour) {
+    Document* d = Open(Fixture("colour-keywords.svg"));
+    ASSERT_NE(nullptr, d);
+    size_t checked = 0;
+    for (size_t i = 0; const char* name = SvgColorKeywordName(i); ++i, ++checked) {
+        const Art* square = d->ArtAt(Named(*d, name));
+        ASSERT_NE(nullptr, square) << name;
+        const AIPathStyle& style = square->style;
+        ASSERT_TRUE(style.fillPaint) << name;
+        ASSERT_EQ(kThreeColor, style.fill.color.kind) << name;
+        EXPECT_NEAR(style.stroke.color.c.rgb.red, style.fill.color.c.rgb.red, 1e-6) << name;
+        EXPECT_NEAR(style.stroke.color.c.rgb.green, style.fill.color.c.rgb.green, 1e-6) << name;
+        EXPECT_NEAR(style.stroke.color.c.rgb.blue, style.fill.color.c.rgb.blue, 1e-6) << name;
+    }
+    EXPECT_EQ(kSvgColorKeywordCount, checked);
+}
+
+// The other colour forms, and colours the reader does not know: the file opens, the warning names the colour,
+// and the declaration is ignored as SVG ignores an invalid one (the inherited value, else fill black and
+// stroke none).
+TEST_F(SvgTest, ColourFormsAndUnknownColours) {
+    struct Case {
+        const char* name;
+        const char* art;              // inside <svg>; the art checked has the id "a"
+        bool fill;                    // whether the fill paints
+        double rgb[3];                // its colour (0..255) when it does
+        bool stroke;
+        const char* warning;          // a text the warning holds, or null for none
+    };
+    const Case cases[] = {
+        {"keyword in any case", "<rect id='a' fill='DarkGray'/>", true, {169, 169, 169}, false, nullptr},
+        {"keyword in a style", "<rect id='a' style='fill: lightblue; stroke: orange'/>", true, {173, 216, 230}, true, nullptr},
+        {"currentColor takes the inherited colour", "<g color='teal'><rect id='a' fill='currentColor'/></g>", true, {0, 128, 128}, false, nullptr},
+        {"currentColor without a colour", "<rect id='a' fill='currentColor'/>", true, {0, 0, 0}, false, nullptr},
+        {"transparent paints nothing", "<rect id='a' fill='transparent' stroke='transparent'/>", false, {}, false, nullptr},
+        {"percentages", "<rect id='a' fill='rgb(100%, 20%, 0%)'/>", true, {255, 51, 0}, false, nullptr},
+        {"inherit keeps the parent's", "<g fill='navy'><rect id='a' fill='inherit'/></g>", true, {0, 0, 128}, false, nullptr},
+        {"unknown keyword: the parent's", "<g fill='orange'><rect id='a' fill='bogus'/></g>", true, {255, 165, 0}, false, "unknown colour \"bogus\" in fill"},
+        {"unknown keyword: the initial fill", "<rect id='a' fill='nosuchcolour'/>", true, {0, 0, 0}, false, "line 2: unknown colour \"nosuchcolour\""},
+        {"unknown stroke: none", "<rect id='a' stroke='darkgrey2'/>", true, {0, 0, 0}, false, "\"darkgrey2\" in stroke"},
+        {"short hex", "<rect id='a' fill='#12345'/>", true, {0, 0, 0}, false, "\"#12345\""},
+        {"unknown colour property", "<g color='teal'><rect id='a' color='nope' fill='currentColor'/></g>", true, {0, 128, 128}, false, "\"nope\" in color"},
+        {"broken rgb()", "<rect id='a' style='fill: rgb(1, 2)'/>", true, {0, 0, 0}, false, "\"rgb(1, 2)\""},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>\n") + c.art + "</svg>";
+        Document* d = nullptr;
+        std::string error;
+        testing::internal::CaptureStderr();
+        const ASErr err = ReadSvgText(text, &d, &error);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(kNoErr, err) << c.name << ": " << error;
+        std::unique_ptr<Document> owner(d);
+        if (c.warning) EXPECT_NE(std::string::npos, said.find(c.warning)) << c.name << ": " << said;
+        else EXPECT_EQ("", said) << c.name;
+        const Art* a = d->ArtAt(Named(*d, "a"));
+        ASSERT_NE(nullptr, a) << c.name;
+        EXPECT_EQ(c.fill, (bool)a->style.fillPaint) << c.name;
+        EXPECT_EQ(c.stroke, (bool)a->style.strokePaint) << c.name;
+        if (!c.fill) continue;
+        ASSERT_EQ(kThreeColor, a->style.fill.color.kind) << c.name;
+        EXPECT_NEAR(c.rgb[0] / 255, a->style.fill.color.c.rgb.red, 1e-6) << c.name;
+        EXPECT_NEAR(c.rgb[1] / 255, a->style.fill.color.c.rgb.green, 1e-6) << c.name;
+        EXPECT_NEAR(c.rgb[2] / 255, a->style.fill.color.c.rgb.blue, 1e-6) << c.name;
+    }
 }
 
 // A reference to something the file does not hold draws nothing and says so once per id; the file opens

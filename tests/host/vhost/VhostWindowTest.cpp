@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
@@ -340,6 +342,64 @@ TEST_F(VhostWindow, MenuItemsRunTheirCommandsAndShowTheirUpdatedState) {
     EXPECT_EQ(SelectedNames(fDoc), (std::vector<std::string>{"zigzag", "pentagon"}));
     sWindow->RunMenuId(sWindow->MenuIdOf("Undo"));
     EXPECT_TRUE(SelectedNames(fDoc).empty());
+}
+
+// The 0.1 mm cut contours of a print-and-cut file show at Zoom to Fit: a stroke is never thinner than a pixel.
+TEST_F(VhostWindow, HairlinesShowAtZoomToFit) {
+    ASSERT_EQ(sHost->OpenDocument(SourceDir() + "/testing/documents/cut-job.svg"), kNoErr);
+    Document* d = hostdoc::CurrentDocument();
+    d->DeselectAll();
+    sWindow->View()->ZoomToFit();
+    ASSERT_LT(d->views[0].zoom * d->ArtAt(ArtNamed(d, "slit"))->style.stroke.width, 0.5) << "the slit is a hairline here";
+    Shot shot = ShotOf(sWindow->View());
+    const hostdoc::Art* slit = d->ArtAt(ArtNamed(d, "slit"));
+    ASSERT_EQ(2u, slit->segments.size());
+    const AIRealPoint a = slit->segments[0].p, b = slit->segments[1].p;
+    int shown = 0;
+    for (int k = 1; k < 20; ++k) {
+        const AIRealPoint p{(AIReal)(a.h + (b.h - a.h) * k / 20), (AIReal)(a.v + (b.v - a.v) * k / 20)};
+        const wxPoint at = sWindow->View()->ViewPointOf(p);
+        int green = 255;   // the contour's magenta takes the green out of the white
+        for (int dy = -1; dy <= 1; ++dy) {
+            unsigned char rgb[3];
+            if (shot.At(at.x, at.y + dy, rgb)) green = std::min(green, (int)rgb[1]);
+        }
+        shown += green < 160;
+    }
+    EXPECT_EQ(19, shown) << "points of the slit drawn in its colour";
+}
+
+// Quit with a modified document asks whether to save it; Cancel, or a save that fails, keeps the window.
+TEST_F(VhostWindow, QuitWithAModifiedDocumentAsksToSave) {
+    struct Answer : wxModalDialogHook {
+        explicit Answer(int answer) : fAnswer(answer) { Register(); }
+        ~Answer() override { Unregister(); }
+        int Enter(wxDialog* dialog) override {
+            auto* message = dynamic_cast<wxMessageDialogBase*>(dialog);
+            if (!message) return wxID_NONE;
+            asked.push_back(std::string(message->GetMessage().utf8_str()));
+            return asked.size() == 1 ? fAnswer : wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+        int fAnswer;
+        std::vector<std::string> asked;
+    };
+    fDoc->modified = true;
+    {
+        Answer cancel(wxID_CANCEL);
+        EXPECT_FALSE(sWindow->Close()) << "the close is vetoed";
+        ASSERT_EQ(1u, cancel.asked.size());
+        EXPECT_NE(std::string::npos, cancel.asked[0].find("start-points.svg")) << cancel.asked[0];
+    }
+    {
+        fDoc->fileName = "/nonexistent-folder/start-points.svg";
+        Answer save(wxID_YES);
+        EXPECT_FALSE(sWindow->Close()) << "the save failed: the window stays";
+        ASSERT_EQ(2u, save.asked.size()) << "the question, then the failure";
+        EXPECT_NE(std::string::npos, save.asked[1].find("Cannot save")) << save.asked[1];
+    }
+    EXPECT_EQ(sWindow, vhostwin::TheMainWindow());
+    fDoc->modified = false;
 }
 
 std::vector<AIRealPoint> Anchors(Document* d, const std::string& name) {

@@ -1,0 +1,236 @@
+// cutcheck: what a recording of the simulated plotter cut, against the art of a document that was sent.
+//
+//   cutcheck RECORDING DOCUMENT.svg [--layer TITLE] [--tolerance MM] [--step MM]
+//
+// Prints one line per job (its cuts and their length) and a verdict: whether every cut lies on the art and
+// all of the art is cut, with the worst distance in millimetres. The art (the paths of the layer, or of the
+// whole document) is laid on the sheet as the plotter received it: the plot dialog may turn or mirror the
+// layout and places each copy, so the art's largest path is found among the cuts (same size, in one of the
+// eight turns and mirrors) and each place where it was cut lays one copy of all the art. Exit status 0 for
+// a match, 1 for none, 2 when the files cannot be read.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DocumentModel.h"
+#include "DrawingMatch.h"
+#include "PlotInterpreter.h"
+#include "SvgFiles.h"
+
+namespace {
+
+using simplot::Affine;
+using simplot::ExpectedPath;
+using simplot::MmPoint;
+
+struct Box {
+    double left = std::numeric_limits<double>::max(), bottom = left;
+    double right = -left, top = -left;
+    void Add(const MmPoint& p) {
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+    }
+    double Width() const { return right - left; }
+    double Height() const { return top - bottom; }
+};
+
+Box BoundsOf(const std::vector<MmPoint>& points) {
+    Box b;
+    for (const MmPoint& p : points) b.Add(p);
+    return b;
+}
+
+// The paths of the art in millimetres, y up, before any placement.
+std::vector<ExpectedPath> ArtPaths(const hostdoc::Document& d, const std::string& layerTitle) {
+    std::vector<ExpectedPath> paths;
+    const Affine toMm = simplot::PointsToMm();
+    for (size_t i = 0; i < d.LayerCount(); ++i) {
+        const hostdoc::Layer* layer = d.LayerAt(d.NthLayer(i));
+        if (!layer || (!layerTitle.empty() && layer->title != layerTitle)) continue;
+        d.WalkPreOrder([&](hostdoc::ArtId id, int32_t) {
+            const hostdoc::Art* art = d.ArtAt(id);
+            if (!art || art->type != kPathArt || art->segments.empty() || d.LayerOfArt(id) != layer->id) return;
+            std::vector<simplot::BezierAnchor> anchors;
+            for (const AIPathSegment& s : art->segments)
+                anchors.push_back({{s.p.h, s.p.v}, {s.in.h, s.in.v}, {s.out.h, s.out.v}});
+            const hostdoc::ArtExtra* extra = art->ExtraOrNull();
+            paths.push_back(simplot::BezierPath(extra && !extra->name.empty() ? extra->name : "path " + std::to_string(id),
+                                                anchors, toMm, art->closed));
+        });
+    }
+    return paths;
+}
+
+// The eight turns and mirrors of the plane that keep the axes.
+Affine Orientation(int k) {
+    static const Affine kAll[8] = {{1, 0, 0, 1}, {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0},
+                                   {-1, 0, 0, 1}, {0, 1, 1, 0},  {1, 0, 0, -1},  {0, -1, -1, 0}};
+    return kAll[k];
+}
+
+std::vector<ExpectedPath> Placed(const std::vector<ExpectedPath>& art, const Affine& m) {
+    std::vector<ExpectedPath> out = art;
+    for (ExpectedPath& p : out)
+        for (MmPoint& q : p.points) q = m.Apply(q.x, q.y);
+    return out;
+}
+
+double PointSegment(const MmPoint& p, const MmPoint& a, const MmPoint& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+    const double t = length > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0) : 0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+// A quick look before the full comparison: the worst distance from a few hundred points spread over the
+// expected paths to the nearest cut. A layout that is wrong shows at once.
+double CoarseWorst(const std::vector<ExpectedPath>& expected, const simplot::PlotJob& job) {
+    size_t total = 0;
+    for (const ExpectedPath& p : expected) total += p.points.size();
+    const size_t every = std::max<size_t>(1, total / 300);
+    double worst = 0;
+    size_t n = 0;
+    for (const ExpectedPath& path : expected)
+        for (const MmPoint& p : path.points) {
+            if (n++ % every != 0) continue;
+            double nearest = std::numeric_limits<double>::max();
+            for (const simplot::KnifeStroke& stroke : job.strokes) {
+                if (!stroke.down) continue;
+                for (size_t k = 1; k < stroke.points.size(); ++k)
+                    nearest = std::min(nearest, PointSegment(p, stroke.points[k - 1], stroke.points[k]));
+            }
+            worst = std::max(worst, nearest);
+        }
+    return worst;
+}
+
+bool ReadAll(const std::string& path, std::string* bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), {});
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string recording, document, layer;
+    double tolerance = 0.1;
+    simplot::InterpretOptions reading;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if ((a == "--layer" || a == "--tolerance" || a == "--step") && i + 1 < argc) {
+            const char* v = argv[++i];
+            if (a == "--layer") layer = v;
+            else if (a == "--tolerance") tolerance = std::atof(v);
+            else reading.stepMm = std::atof(v);
+        } else if (recording.empty()) {
+            recording = a;
+        } else if (document.empty()) {
+            document = a;
+        } else {
+            recording.clear();
+            break;
+        }
+    }
+    if (recording.empty() || document.empty() || !(tolerance > 0)) {
+        std::fprintf(stderr, "usage: cutcheck RECORDING DOCUMENT.svg [--layer TITLE] [--tolerance MM] [--step MM]\n");
+        return 2;
+    }
+    std::string bytes, error;
+    if (!ReadAll(recording, &bytes)) {
+        std::fprintf(stderr, "cutcheck: cannot read %s\n", recording.c_str());
+        return 2;
+    }
+    hostdoc::Document* opened = nullptr;
+    if (hostdoc::ReadSvgFile(document, &opened, &error) != kNoErr) {
+        std::fprintf(stderr, "cutcheck: %s\n", error.c_str());
+        return 2;
+    }
+    std::unique_ptr<hostdoc::Document> doc(opened);
+    const std::vector<ExpectedPath> art = ArtPaths(*doc, layer);
+    const simplot::Interpretation read = simplot::InterpretStream(bytes, reading);
+    if (!read.ok) {
+        std::printf("The plotter refused the job: %s\n", read.error.c_str());
+        return 1;
+    }
+    std::vector<simplot::PlotJob> jobs;
+    for (const simplot::PlotJob& job : read.jobs)
+        if (job.HasDrawing()) jobs.push_back(job);
+    if (art.empty() || jobs.empty()) {
+        std::printf("%s\n", art.empty() ? "No art to compare with." : "The plotter received no cut.");
+        return 1;
+    }
+    int number = 0;
+    for (const simplot::PlotJob& job : jobs)
+        std::printf("job %d: %zu cuts, %.1f mm cut\n", ++number, job.CutCount(), job.CutLengthMm());
+
+    const simplot::PlotJob all = simplot::MergedJobs(jobs);
+    // The anchor: the art's largest path.
+    size_t largest = 0;
+    double largestArea = -1;
+    for (size_t i = 0; i < art.size(); ++i) {
+        const Box b = BoundsOf(art[i].points);
+        if (b.Width() * b.Height() > largestArea) largestArea = b.Width() * b.Height(), largest = i;
+    }
+    // The layout: the turn or mirror and the copies' places whose art lies closest to the cuts.
+    bool found = false;
+    double bestCoarse = 0;
+    size_t bestCopies = 0;
+    std::vector<ExpectedPath> bestExpected;
+    std::string placement;
+    for (int k = 0; k < 8; ++k) {
+        const Affine turn = Orientation(k);
+        const Box anchor = BoundsOf(Placed({art[largest]}, turn)[0].points);
+        // Every cut of the anchor's size places a copy.
+        std::vector<ExpectedPath> expected;
+        std::string places;
+        size_t copies = 0;
+        for (const simplot::KnifeStroke& stroke : all.strokes) {
+            if (!stroke.down) continue;
+            const Box cut = BoundsOf(stroke.points);
+            if (std::fabs(cut.Width() - anchor.Width()) > tolerance || std::fabs(cut.Height() - anchor.Height()) > tolerance)
+                continue;
+            Affine place = turn;
+            place.tx = cut.left - anchor.left;
+            place.ty = cut.bottom - anchor.bottom;
+            const std::vector<ExpectedPath> copy = Placed(art, place);
+            Box bounds;
+            for (const ExpectedPath& p : copy)
+                for (const MmPoint& q : p.points) bounds.Add(q);
+            expected.insert(expected.end(), copy.begin(), copy.end());
+            char text[96];
+            std::snprintf(text, sizeof text, "%s(%.1f, %.1f)", copies ? ", " : "", bounds.left, bounds.bottom);
+            places += text;
+            ++copies;
+        }
+        if (copies == 0) continue;
+        const double coarse = CoarseWorst(expected, all);
+        if (found && coarse >= bestCoarse) continue;
+        found = true;
+        bestCoarse = coarse;
+        bestCopies = copies;
+        bestExpected = expected;
+        static const char* const kTurns[8] = {"as drawn", "turned 90°", "turned 180°", "turned 270°",
+                                              "mirrored", "mirrored and turned 90°", "mirrored and turned 180°",
+                                              "mirrored and turned 270°"};
+        placement = std::string(kTurns[k]) + "; lower left corners on the sheet at " + places + " mm";
+    }
+    if (!found) {
+        std::printf("NO MATCH: no cut has the size of \"%s\", the art's largest path\n", art[largest].name.c_str());
+        return 1;
+    }
+    const simplot::DrawingMatch best = simplot::MatchDrawing(all, bestExpected, {.toleranceMm = tolerance});
+    const double worst = std::max(best.worstStrayMm, best.worstUncoveredMm);
+    std::printf("%s: %zu copies of the %zu paths of the art (%s); worst distance %.3f mm (tolerance %.2f mm)\n",
+                best.ok ? "MATCH" : "NO MATCH", bestCopies, art.size(), placement.c_str(), worst, tolerance);
+    if (!best.ok) std::printf("%s\n", best.report.c_str());
+    return best.ok ? 0 : 1;
+}
