@@ -212,9 +212,11 @@ TEST_F(PlotDialogUse, KeepProportionsIsTickedWhileTheScalesAreLinked) {
 TEST_F(PlotDialogUse, EveryPictureButtonDrawsItsPictureInEnglishAndJapanese) {
     const char* shots = std::getenv("VELOSTA_SHOTS_DIR");
     const std::string folder = shots != nullptr ? std::string(shots) + "/" : ::testing::TempDir();
-    for (const char* language : {"ENGLISH", "JAPANESE"}) {
+    for (const char* language : {"en_US", "ja_JP"}) {
         SCOPED_TRACE(language);
-        ASSERT_TRUE(LoadLanguageFile(language));
+        // as start-up does: the host's interface language chooses the file and the texts' encoding
+        HostSetLanguageCode(language);
+        ASSERT_EQ(LoadLanguage(), 0);
         Open("cut-job.svg");
         Select("cut-2");
         std::vector<int32_t> pictures, ink;
@@ -236,6 +238,7 @@ TEST_F(PlotDialogUse, EveryPictureButtonDrawsItsPictureInEnglishAndJapanese) {
             EXPECT_GE(ink[i], 5) << "item " << kPictureButtons[i] << " draws nothing";
         }
     }
+    HostSetLanguageCode("en_US");
     ASSERT_TRUE(LoadLanguageFile("ENGLISH"));
 }
 

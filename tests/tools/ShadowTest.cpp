@@ -410,9 +410,11 @@ namespace {
 TEST_F(ShadowTest, FunctionButtonsShowTheirPictureAndCaptionInEnglishAndJapanese) {
     const char* shots = std::getenv("VELOSTA_SHOTS_DIR");
     const std::string folder = shots != nullptr ? std::string(shots) + "/" : ::testing::TempDir();
-    for (const char* language : {"ENGLISH", "JAPANESE"}) {
+    for (const char* language : {"en_US", "ja_JP"}) {
         SCOPED_TRACE(language);
-        ASSERT_TRUE(LoadLanguageFile(language));
+        // as start-up does: the host's interface language chooses the file and the texts' encoding
+        HostSetLanguageCode(language);
+        ASSERT_EQ(LoadLanguage(), 0);
         struct Seen {
             int32_t picture = 0;
             int pictureInk = 0, captionInk = 0, white = 0;
@@ -455,6 +457,7 @@ TEST_F(ShadowTest, FunctionButtonsShowTheirPictureAndCaptionInEnglishAndJapanese
         EXPECT_GT(seen[0].white, 97 * 102 / 3);
         EXPECT_LT(seen[1].white, seen[0].white / 2);
     }
+    HostSetLanguageCode("en_US");
     ASSERT_TRUE(LoadLanguageFile("ENGLISH"));
 }
 
