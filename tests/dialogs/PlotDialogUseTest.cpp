@@ -16,6 +16,8 @@
 #include <wx/window.h>
 
 #include "ADMDialog.h"
+#include "ADMEntry.h"
+#include "ADMList.h"
 #include "ADMItem.h"
 #include "DialogRunner.h"
 #include "Globals.h"
@@ -170,6 +172,25 @@ TEST_F(PlotDialogUse, TypedCopiesReachThePlotterAfterTabOrPlot) {
     }
 }
 
+// A zoom typed into the zoom field and left with Tab is applied.
+TEST_F(PlotDialogUse, ZoomTypedIntoItsFieldAppliesOnTab) {
+    Open("cut-job.svg");
+    Select("cut-2");
+    double zoom = 0;
+    Script script;
+    script.Activate(kPlotZoomText).Do([](ADMDialogRef) {
+        wxWindow* control = dialogrunner::ControlOf(PlotItemRef(kPlotZoomText));
+        WaitFor([&] { wxWindow* f = wxWindow::FindFocus(); return f == control || control->IsDescendant(f); });
+        if (auto* text = dynamic_cast<wxTextEntry*>(control)) text->SelectAll();
+    });
+    script.TypeOnKeyboard("200\t").Do([&](ADMDialogRef) {
+        WaitFor([] { return g->zoom > 1.99 && g->zoom < 2.01; });
+        zoom = g->zoom;
+    });
+    RunPlotDialog(script);
+    EXPECT_NEAR(zoom, 2.0, 1e-6);
+}
+
 // "Keep proportions" is ticked while width and height are linked (the stored value 0): unticking it frees
 // the scales, ticking it links them again at the ratio they then have.
 TEST_F(PlotDialogUse, KeepProportionsIsTickedWhileTheScalesAreLinked) {
@@ -294,6 +315,39 @@ TEST_F(PlotDialogUse, LayoutButtonsAndFieldsChangeWhatTheyName) {
              EXPECT_TRUE(g->frame);
              EXPECT_NEAR(g->objectWidth, width0 + 2 * 5 * 72 / 25.4, 0.1);
              EXPECT_TRUE(sADMItem->IsEnabled(PlotItemRef(kPlotCenterMarkCheck)));
+         }},
+        {"corner marks closer than the frame margins show their caution",
+         [](Script& s) {
+             s.SetBool(kPlotFrameCheck, true).Notify(kPlotFrameCheck).SetText(kPlotFrameMarginWidth, "1");
+             s.Notify(kPlotFrameMarginWidth).SetText(kPlotFrameMarginHeight, "1").Notify(kPlotFrameMarginHeight);
+             s.Click(kPlotCornerMarkCheck);
+         },
+         [] {
+             EXPECT_TRUE(g->cornerMark);
+             EXPECT_TRUE(sADMItem->IsEnabled(PlotItemRef(kPlotMarkSize)));
+             EXPECT_TRUE(sADMItem->IsVisible(PlotItemRef(kPlotMarkCaution))) << "marks of 10 mm in margins of 1 mm";
+         }},
+        {"unit popup to inches",
+         [](Script& s) {
+             s.Do([](ADMDialogRef) {
+                 ADMItemRef popup = PlotItemRef(kPlotUnitPopup);
+                 ADMListRef list = sADMItem->GetList(popup);
+                 const std::string inch = Tag2Msg("<kUnitInch>");
+                 for (ADMInt32 i = 0; i < sADMList->NumberOfEntries(list); ++i) {
+                     char text[64] = "";
+                     sADMEntry->GetText(sADMList->IndexEntry(list, i), text, sizeof text);
+                     if (inch == text) sADMEntry->Select(sADMList->IndexEntry(list, i), true);
+                 }
+                 sADMItem->SendNotify(popup, kADMUserChangedNotifier);
+             });
+         },
+         [] {
+             EXPECT_STREQ(g->unit, "<kUnitInch>");
+             char text[64] = "";
+             sADMItem->GetText(PlotItemRef(kPlotSheetWidth), text, sizeof text);
+             EXPECT_EQ(std::string(text).find("mm"), std::string::npos) << "shown in inches: " << text;
+             EXPECT_NE(std::string(text).find("13.89"), std::string::npos) << text;
+             EXPECT_NEAR(sADMItem->GetFloatValue(PlotItemRef(kPlotSheetWidth)), 1000, 0.5) << "the sheet stays";
          }},
         {"zoom to the layout",
          [](Script& s) { s.Notify(kPlotZoomLayout); },
