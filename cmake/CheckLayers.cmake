@@ -1,6 +1,9 @@
 # Refuses includes that go against the layers: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
 # Every quoted include of a file under source/ is found (beside the file, then in each layer's folder) and
 # the layer that holds it must be the file's own or a lower one; sibling layers do not include each other.
+# Links go only where they are used: a layer's velosta_layer_link(...) in its CMakeLists.txt may name only
+# the layers whose headers its files include (the plug-in's own dialog manager, ${VELOSTA_PLUGIN_DM}, counts
+# as velosta_dm).
 set(layers
   "platform:platform:0"
   "frame:source/frame:1"
@@ -74,6 +77,7 @@ foreach(file ${files})
     if(headerLayer STREQUAL "" OR headerLayer STREQUAL fileLayer)
       continue()
     endif()
+    list(APPEND uses_${fileLayer} ${headerLayer})
     if(NOT headerRank LESS fileRank)
       message(SEND_ERROR "${file} (${fileLayer}) includes ${found} (${headerLayer}): "
                          "a lower layer reaches a higher one only through data in g or a hook struct")
@@ -81,7 +85,54 @@ foreach(file ${files})
     endif()
   endforeach()
 endforeach()
+
+# The layer of a library target, by the name its CMakeLists.txt links it with.
+set(targets "velosta_platform:platform" "velosta_frame:frame" "velosta_layout:layout" "velosta_dm:dialogmanager"
+            "velosta_store:store" "velosta_plot:plot" "velosta_dialogs:dialogs" "velosta_tools:tools"
+            "velosta_ripoutput:ripoutput" "velosta_host32:host32" "velosta_entry:entry")
+function(layer_of_target target outName)
+  set(name "")
+  foreach(row ${targets})
+    string(REPLACE ":" ";" parts "${row}")
+    list(GET parts 0 t)
+    if(t STREQUAL target)
+      list(GET parts 1 name)
+    endif()
+  endforeach()
+  set(${outName} "${name}" PARENT_SCOPE)
+endfunction()
+
+set(unusedLinks 0)
+file(GLOB_RECURSE lists RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/source/CMakeLists.txt ${SOURCE_DIR}/source/*/CMakeLists.txt)
+foreach(list ${lists})
+  file(READ ${SOURCE_DIR}/${list} text)
+  string(REGEX MATCHALL "velosta_layer_link\\([^)]*\\)" calls "${text}")
+  foreach(call ${calls})
+    string(REGEX REPLACE "^velosta_layer_link\\(([^)]*)\\)$" "\\1" words "${call}")
+    string(REPLACE "\${VELOSTA_PLUGIN_DM}" "velosta_dm" words "${words}")
+    string(REGEX REPLACE "[ \t\r\n]+" ";" words "${words}")
+    list(REMOVE_ITEM words "")
+    list(POP_FRONT words target)
+    layer_of_target(${target} targetLayer)
+    foreach(dep ${words})
+      layer_of_target(${dep} depLayer)
+      if(targetLayer STREQUAL "" OR depLayer STREQUAL "")
+        continue()
+      endif()
+      list(FIND uses_${targetLayer} ${depLayer} at)
+      if(at LESS 0)
+        message(SEND_ERROR "${list}: ${target} links ${dep}, but no file of ${targetLayer} includes a header of "
+                           "${depLayer}: declare a link only where it is used")
+        math(EXPR unusedLinks "${unusedLinks} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} include(s) against the layers")
 endif()
-message(STATUS "layers: every include goes to the same or a lower layer")
+if(unusedLinks GREATER 0)
+  message(FATAL_ERROR "${unusedLinks} declared link(s) that no include uses")
+endif()
+message(STATUS "layers: every include goes to the same or a lower layer, and every declared link is used")

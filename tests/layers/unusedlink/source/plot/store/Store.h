@@ -1,0 +1,2 @@
+// The store of the small tree.
+#pragma once

@@ -1,0 +1,2 @@
+// A tool that includes only its own header.
+#include "Tool.h"

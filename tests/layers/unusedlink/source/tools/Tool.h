@@ -1,0 +1,2 @@
+// A tool of the small tree.
+#pragma once
