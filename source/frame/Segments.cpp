@@ -57,6 +57,14 @@ struct PointArray {
 
 }  // namespace
 
+std::vector<AIPathSegment> PathSegments(AIArtHandle path) {
+    int16_t n = 0;
+    Exception(sAIPath->GetPathSegmentCount(path, &n));
+    std::vector<AIPathSegment> segments((size_t)(n > 0 ? n : 0));
+    if (n > 0) Exception(sAIPath->GetPathSegments(path, 0, n, segments.data()));
+    return segments;
+}
+
 int16_t NextSegmentNumber(int16_t index, int16_t count) {
     return (int16_t)(index + 1 == count ? 0 : index + 1);
 }

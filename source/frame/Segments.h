@@ -3,9 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "AIGeometry.h"
+#include "AIPath.h"
 #include "AIRealBezier.h"
+
+// Every segment of a path, in order (none for an empty path); raises the host's error.
+std::vector<AIPathSegment> PathSegments(AIArtHandle path);
 
 int16_t NextSegmentNumber(int16_t index, int16_t count);
 int16_t PreSegmentNumber(int16_t index, int16_t count);

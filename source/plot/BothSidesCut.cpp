@@ -39,14 +39,6 @@ bool HasTag(AIArtHandle art, const char* name) {
 
 void Tag(AIArtHandle art, const char* name) { Exception(sAITag->SetTag(art, name, kTagTypeString, "")); }
 
-std::vector<AIPathSegment> Segments(AIArtHandle path) {
-    int16_t n = 0;
-    Exception(sAIPath->GetPathSegmentCount(path, &n));
-    std::vector<AIPathSegment> segments((size_t)std::max<int16_t>(n, 0));
-    if (n > 0) Exception(sAIPath->GetPathSegments(path, 0, n, segments.data()));
-    return segments;
-}
-
 bool IsClosed(AIArtHandle path) {
     ASBoolean closed = false;
     Exception(sAIPath->GetPathClosed(path, &closed));
@@ -144,7 +136,7 @@ int32_t JudgeInsideOutsidePath(SortData* entries, int64_t count) {
             Exception(sAIPath->GetPathArea(j.store.art, &area));
             j.area = std::fabs((double)area);
             Exception(sAIArt->GetArtBounds(j.store.art, &j.bounds));
-            const std::vector<AIPathSegment> s = Segments(j.store.art);
+            const std::vector<AIPathSegment> s = PathSegments(j.store.art);
             j.first = s.empty() ? AIRealPoint{0, 0} : s[0].p;
             if (s.empty()) j.bounds = AIRealRect{1, -1, -1, 1};   // holds nothing
             list.push_back(j);
@@ -186,7 +178,7 @@ int32_t EntryBothSidesCutInfo(const char* name, const AIRealMatrix* matrix, Sort
         const bool inside = HasTag(path, kInsideTag);
         const bool clockwise = IsClockwisePathMirrorCare(path);
         Exception(SetMarkToSegment(path, 0, kBothSidesCornerMark));
-        std::vector<AIPathSegment> s = Segments(path);
+        std::vector<AIPathSegment> s = PathSegments(path);
         int16_t n = (int16_t)s.size();
         double run = 0;
         for (int16_t i = 0; i < n; ++i) {
@@ -202,7 +194,7 @@ int32_t EntryBothSidesCutInfo(const char* name, const AIRealMatrix* matrix, Sort
                 run = 0;
             }
         }
-        s = Segments(path);
+        s = PathSegments(path);
         bool tagged = false;
         for (int16_t start = 0; start < n; ++start) {
             if (!(s[(size_t)start].corner & kBothSidesCornerMark)) continue;
@@ -240,7 +232,7 @@ int32_t EntryBothSidesCutInfo(const char* name, const AIRealMatrix* matrix, Sort
             const int16_t added = (int16_t)(bezier + 1);
             Exception(SetMarkToSegment(path, added, kBothSidesPointMark));
             if (added <= start) ++start;
-            s = Segments(path);
+            s = PathSegments(path);
             n = (int16_t)s.size();
             if (!tagged) {
                 Tag(path, kBothSidesTag);
@@ -273,7 +265,7 @@ int32_t BothSidesCutExecute(AIArtHandle path, std::vector<AIArtHandle>& pieces) 
             Exception(ReverseClosedPath(path));
             reversed = true;
         }
-        const std::vector<AIPathSegment> s = Segments(path);
+        const std::vector<AIPathSegment> s = PathSegments(path);
         const int16_t n = (int16_t)s.size();
         if (n == 0) return;
         auto at = [&](int32_t step) -> const AIPathSegment& { return s[(size_t)(step % n)]; };

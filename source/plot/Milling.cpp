@@ -52,14 +52,6 @@ bool HasTag(AIArtHandle art, const char* name) {
     return sAITag->GetTagType(art, name, type, (int32_t)sizeof type) == 0;
 }
 
-std::vector<AIPathSegment> Segments(AIArtHandle path) {
-    int16_t n = 0;
-    Exception(sAIPath->GetPathSegmentCount(path, &n));
-    std::vector<AIPathSegment> segments((size_t)std::max<int16_t>(n, 0));
-    if (n > 0) Exception(sAIPath->GetPathSegments(path, 0, n, segments.data()));
-    return segments;
-}
-
 void PutSegments(AIArtHandle path, const std::vector<AIPathSegment>& segments) {
     Exception(sAIPath->SetPathSegmentCount(path, (int16_t)segments.size()));
     if (!segments.empty()) Exception(sAIPath->SetPathSegments(path, 0, (int16_t)segments.size(), segments.data()));
@@ -82,7 +74,7 @@ std::vector<AIArtHandle> PathsIn(AIArtHandle root) {
 }
 
 void TransformPath(AIArtHandle path, const AIRealMatrix& m) {
-    std::vector<AIPathSegment> s = Segments(path);
+    std::vector<AIPathSegment> s = PathSegments(path);
     for (AIPathSegment& seg : s) {
         MatrixXformPoint(&m, &seg.p, &seg.p);
         MatrixXformPoint(&m, &seg.in, &seg.in);
@@ -255,7 +247,7 @@ int32_t CreateRepeatOffsetPath(AIArtHandle path, const AIRealMatrix* matrix, int
 
 int32_t CalcMillingStartPosition(AIArtHandle path, const AIRealMatrix* matrix, AIPathSegment* out) {
     return WithExceptionFrame([&] {
-        const std::vector<AIPathSegment> s = Segments(path);
+        const std::vector<AIPathSegment> s = PathSegments(path);
         const int16_t n = (int16_t)s.size();
         if (n == 0) Exception(kOutOfRangeErr);
         const AIRealPoint p = s[0].p;
@@ -297,7 +289,7 @@ int32_t InsertMillingStartPosition(AIArtHandle path, const AIRealMatrix* matrix)
     return WithExceptionFrame([&] {
         AIPathSegment lead;
         Exception(CalcMillingStartPosition(path, matrix, &lead));
-        std::vector<AIPathSegment> s = Segments(path);
+        std::vector<AIPathSegment> s = PathSegments(path);
         const AIPathSegment start = s[0];
         // S, then P with its incoming handle on the anchor, the contour, P with its own incoming handle.
         AIPathSegment entry = start;
@@ -316,7 +308,7 @@ int32_t InsertMicroJointSegment(AIArtHandle path, const AIRealMatrix* matrix) {
     return WithExceptionFrame([&] {
         const int32_t count = g->microJointNumber;
         if (count <= 0) return;
-        std::vector<AIPathSegment> s = Segments(path);
+        std::vector<AIPathSegment> s = PathSegments(path);
         double total = 0;
         for (int16_t i = 0; i < (int16_t)s.size(); ++i) {
             const AIRealBezier b = SheetBezier(s, i, matrix);
@@ -349,7 +341,7 @@ int32_t InsertMicroJointSegment(AIArtHandle path, const AIRealMatrix* matrix) {
                     }
                     // The joint starts in this bezier; the rest of it is the joint's first bezier.
                     Exception(CreateJointSegment(path, matrix, i, &b, (float)p));
-                    s = Segments(path);
+                    s = PathSegments(path);
                     s[(size_t)i + 1].corner = kJointStartInside;
                     Exception(sAIPath->SetPathSegments(path, (int16_t)(i + 1), 1, &s[(size_t)i + 1]));
                     inJoint = true;
@@ -374,7 +366,7 @@ int32_t InsertMicroJointSegment(AIArtHandle path, const AIRealMatrix* matrix) {
                 }
                 Exception(SetMarkToSegment(path, i, kJointInsideMark));
                 Exception(CreateJointSegment(path, matrix, i, &b, (float)remaining));
-                s = Segments(path);
+                s = PathSegments(path);
                 s[(size_t)i + 1].corner = kJointEndInside;
                 Exception(sAIPath->SetPathSegments(path, (int16_t)(i + 1), 1, &s[(size_t)i + 1]));
                 finished = true;
@@ -385,7 +377,7 @@ int32_t InsertMicroJointSegment(AIArtHandle path, const AIRealMatrix* matrix) {
             }
         }
         // Joints that overlap become one.
-        s = Segments(path);
+        s = PathSegments(path);
         const int16_t n = (int16_t)s.size();
         bool running = false;
         for (int16_t i = 0; i < n; ++i) {
@@ -426,7 +418,7 @@ int32_t CreateMicroJointPath(const char* name, int64_t repeat, AIArtHandle path,
     (void)matrix;
     return WithExceptionFrame([&] {
         if (!(JointClearance(name, repeat) < g->microJointHeight)) return;
-        const std::vector<AIPathSegment> s = Segments(path);
+        const std::vector<AIPathSegment> s = PathSegments(path);
         const int16_t n = (int16_t)s.size();
         AIArtHandle joint = nullptr;
         std::vector<AIPathSegment> points;
@@ -482,7 +474,7 @@ int32_t MicroJointCut(const AIRealMatrix* matrix, const AIRealPoint* origin) {
             char condition[kConditionCommandSize];
             Exception(MakeCutConditionCommand(record.cutConditionName, (long)record.listIndex, condition));
             WriteCommand(condition);
-            const std::vector<AIPathSegment> s = Segments(record.art);
+            const std::vector<AIPathSegment> s = PathSegments(record.art);
             bool penUp = true;
             for (size_t k = 0; k + 1 < s.size(); ++k) Exception(ApproximationAndPlot(&s[k], matrix, &penUp, kCmdPenUpMove));
         }

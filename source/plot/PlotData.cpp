@@ -46,14 +46,6 @@ bool IsClosed(AIArtHandle art) {
     return closed;
 }
 
-std::vector<AIPathSegment> Segments(AIArtHandle art) {
-    int16_t count = 0;
-    Exception(sAIPath->GetPathSegmentCount(art, &count));
-    std::vector<AIPathSegment> segments((size_t)(count > 0 ? count : 0));
-    if (count > 0) Exception(sAIPath->GetPathSegments(art, 0, count, segments.data()));
-    return segments;
-}
-
 bool HasTag(AIArtHandle art, const char* name) {
     char type[32] = "";
     return sAITag->GetTagType(art, name, type, sizeof type) == kNoErr;
@@ -145,14 +137,14 @@ int32_t MakePlotDataDetail(AIArtHandle piece, const AIRealMatrix* matrix, int64_
 
         int16_t moveRow = kCmdPenUpMove;
         if (continuous && repeat > 0) {
-            std::vector<AIPathSegment> s = Segments(work);
+            std::vector<AIPathSegment> s = PathSegments(work);
             if (!s.empty() && s[0].p.h == lastEnd->h && s[0].p.v == lastEnd->v && upcut == IsUpcut(name, repeat - 1))
                 moveRow = kCmdPenDownMove;
         }
         if (IsOffsetJointLength() && closed) Exception(InsertMillingStartPosition(work, matrix));
         if (IsMicroJoint() && closed) Exception(InsertMicroJointSegment(work, matrix));
 
-        std::vector<AIPathSegment> s = Segments(work);
+        std::vector<AIPathSegment> s = PathSegments(work);
         const int16_t n = (int16_t)s.size();
         if (n > 0) {
             const bool backwards = closed && !upcut;
@@ -190,7 +182,7 @@ int32_t MakePlotDataFromPath(const AIRealMatrix* matrix, AIArtHandle art, int16_
         if (closed) Exception(RotateStartSegment(art, startSegment));
         AIRealPoint firstPoint{0, 0};
         {
-            std::vector<AIPathSegment> s = Segments(art);
+            std::vector<AIPathSegment> s = PathSegments(art);
             if (!s.empty()) firstPoint = s[0].p;
         }
         const int16_t type = GetCutConditionType();
@@ -227,7 +219,7 @@ int32_t MakePlotDataFromPath(const AIRealMatrix* matrix, AIArtHandle art, int16_
             WriteText(condition);
             for (AIArtHandle piece : pieces) {
                 Exception(MakePlotDataDetail(piece, matrix, i, name, continuous, index, &lastEnd));
-                std::vector<AIPathSegment> s = Segments(piece);
+                std::vector<AIPathSegment> s = PathSegments(piece);
                 if (!s.empty()) lastEnd = IsClosed(piece) ? s.front().p : s.back().p;
             }
         }

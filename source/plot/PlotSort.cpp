@@ -66,14 +66,6 @@ void XformBezier(const AIRealMatrix* m, AIRealBezier* b) {
 // The bezier from segment a to segment b.
 AIRealBezier BezierOf(const AIPathSegment& a, const AIPathSegment& b) { return AIRealBezier{a.p, a.out, b.in, b.p}; }
 
-std::vector<AIPathSegment> Segments(AIArtHandle path) {
-    int16_t n = 0;
-    Exception(sAIPath->GetPathSegmentCount(path, &n));
-    std::vector<AIPathSegment> segments((size_t)std::max<int16_t>(n, 0));
-    if (n > 0) Exception(sAIPath->GetPathSegments(path, 0, n, segments.data()));
-    return segments;
-}
-
 AIRealPoint AnchorOf(AIArtHandle path, int16_t segment, const AIRealMatrix* matrix) {
     AIPathSegment s;
     Exception(sAIPath->GetPathSegments(path, segment, 1, &s));
@@ -288,7 +280,7 @@ int32_t OptimizeStartSegment(AIArtHandle art, const AIRealMatrix* matrix, int16_
         ASBoolean closed = false;
         Exception(sAIPath->GetPathClosed(art, &closed));
         if (!closed) return;
-        const std::vector<AIPathSegment> s = Segments(art);
+        const std::vector<AIPathSegment> s = PathSegments(art);
         const int16_t n = (int16_t)s.size();
         AIReal best = 0;
         bool straightFound = false;
