@@ -877,6 +877,12 @@ TEST_F(PlotDialogUse, ResizeBoxGrowsTheDialogAndItsPreview) {
             }
         });
     }
+    // The grown dialog as a picture (VELOSTA_SHOTS_DIR, else the test's folder).
+    script.Do([](ADMDialogRef dialog) {
+        const char* shots = std::getenv("VELOSTA_SHOTS_DIR");
+        const std::string folder = shots != nullptr ? std::string(shots) + "/" : ::testing::TempDir();
+        EXPECT_TRUE(SaveDialogScreenshot(dialog, folder + "plot-dialog-resized.png"));
+    });
     RunPlotDialog(script);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
