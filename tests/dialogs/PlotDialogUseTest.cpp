@@ -1,17 +1,26 @@
 // The plot dialog as a person uses it, through its real set-up under Xvfb: numbers typed and then left with
 // Tab or followed by Plot reach the plotter, the "Keep proportions" box says what it does, every picture
-// button draws its picture (read back from the screen, in English and in Japanese), and the main buttons
-// and fields change the layout they name.
+// button draws its picture (read back from the screen, in English and in Japanese), the main buttons and
+// fields change the layout they name, the original-layout button, the zoom's presets and steps, the
+// separation list's option menu, entries dragged to a new cut order, the resize box, and the list's entries
+// as they are drawn.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <wx/combobox.h>
 #include <wx/image.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -19,21 +28,29 @@
 #include "ADMEntry.h"
 #include "ADMList.h"
 #include "ADMItem.h"
+#include "AIArt.h"
+#include "ConditionFields.h"
+#include "ConditionLists.h"
+#include "CutConditionSelection.h"
 #include "DialogRunner.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
 #include "LayoutHarness.h"
+#include "Matrices.h"
 #include "PlotDialog.h"
 #include "PlotDialogFixture.h"
 #include "PlotDialogModel.h"
+#include "PlotLists.h"
 #include "PlotInterpreter.h"
 #include "PlotParamDialog.h"
 #include "Ports.h"
+#include "Predicates.h"
 #include "ScreenGrab.h"
 #include "SerialDevices.h"
 #include "SimulatedPlotter.h"
 #include "Ticks.h"
+#include "WxADMList.h"
 #include "core/HostServices.h"
 
 using dialogrunner::RunResult;
@@ -123,8 +140,48 @@ protected:
         EXPECT_TRUE(read.ok) << read.error;
         return read.jobs.empty() ? 0 : read.jobs.back().CutCount();
     }
+    // Plot, then Plot in the plot-parameter dialog; the bytes of that one job go into *bytes once the line
+    // is quiet.
+    // The plot-parameter dialog gets the steps of inParameters before its Plot.
+    void PlotInto(Script& script, std::string* bytes, const std::function<void(Script&)>& inParameters = nullptr) {
+        script.Do([this](ADMDialogRef) { fPlotter.ClearReceived(); });
+        script.Click(kPlotPlotButton);
+        if (inParameters) inParameters(script);
+        script.Click(kPPPlot);
+        script.Do([this, bytes](ADMDialogRef) {
+            fPlotter.WaitForBytes(20, 5000);
+            std::string seen = fPlotter.ReceivedText();
+            for (int quiet = 0; quiet < 5;) {
+                wxMilliSleep(20);
+                const std::string now = fPlotter.ReceivedText();
+                quiet = now == seen ? quiet + 1 : 0;
+                seen = now;
+            }
+            *bytes = seen;
+        });
+    }
     SimulatedPlotter fPlotter;
 };
+
+// The middle of each cut (tool down) of the last job in the bytes, in millimetres on the sheet.
+std::vector<simplot::MmPoint> CutCentres(const std::string& bytes) {
+    std::vector<simplot::MmPoint> centres;
+    const simplot::Interpretation read = simplot::InterpretStream(bytes);
+    EXPECT_TRUE(read.ok) << read.error;
+    if (read.jobs.empty()) return centres;
+    for (const simplot::KnifeStroke& stroke : read.jobs.back().strokes) {
+        if (!stroke.down || stroke.points.empty()) continue;
+        double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        for (const simplot::MmPoint& p : stroke.points) {
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        centres.push_back({(minX + maxX) / 2, (minY + maxY) / 2});
+    }
+    return centres;
+}
+
+double Distance(const simplot::MmPoint& a, const simplot::MmPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // Copies across typed as 3 and then left with Tab, or typed and followed straight by Plot: the field, the
 // layout and the plotter all have 3 (one circle, cut three times).
@@ -382,6 +439,554 @@ TEST_F(PlotDialogUse, LayoutButtonsAndFieldsChangeWhatTheyName) {
         });
     }
     RunPlotDialog(script);
+}
+
+// Lets the preview paint with the zoom and scroll as they are now: the mouse tools read the placement that the
+// last painting left.
+void WaitForPreviewPaint() {
+    ADMItemRef preview = PlotItemRef(kPlotPreview);
+    AIRealMatrix expected{};
+    MakeSheet2ScreenMatrix(&expected);
+    for (int round = 0; round < 1000; ++round) {
+        dialogrunner::Flush();
+        if (g->screenMatrix.a == expected.a && g->screenMatrix.tx == expected.tx && g->screenMatrix.ty == expected.ty) return;
+        sADMItem->Invalidate(preview);
+        sADMItem->Update(preview);
+    }
+    ADD_FAILURE() << "the preview did not paint";
+}
+
+// Runs runner steps at once from inside a step (where the points are known only while the dialog runs).
+void RunNow(ADMDialogRef dialog, const Script& script) {
+    for (const auto& step : script.steps) step(dialog);
+}
+
+// The original-layout button puts back the paths that the direct-arrow tool moved: the two squares are cut
+// 30 mm apart, 14 mm closer after the left one was dragged 20 pixels to the right at 50 %, and 30 mm apart
+// again after Original.
+TEST_F(PlotDialogUse, OriginalPutsBackWhatTheDirectArrowMoved) {
+    Open("two-layers.svg");
+    doc->SelectAll();
+    std::string before, moved, restored;
+    Script script;
+    PlotInto(script, &before);
+    script.Click(kPlotDirectArrowTool).Do([](ADMDialogRef dialog) {
+        RunNow(dialog, Script().SetText(kPlotZoomText, "50%").Notify(kPlotZoomText));
+        WaitForPreviewPaint();
+        // The red square's middle, through the preview's own placement of the document.
+        PathInfo* red = nullptr;
+        for (int16_t j = 0; j < g->layerCount; ++j)
+            if (std::strcmp(g->layerList[j].title, "Kiss") == 0 && g->layerList[j].pathCount > 0) red = &g->layerList[j].pathInfo[0];
+        ASSERT_NE(red, nullptr);
+        AIRealRect bounds{};
+        ASSERT_EQ(sAIArt->GetArtBounds(red->art, &bounds), 0);
+        const AIRealPoint middle{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+        AIRealPoint pixel{};
+        MatrixXformPoint(&g->sheetMatrix, &middle, &pixel);
+        const int x = (int)std::lround(pixel.h), y = (int)std::lround(pixel.v);
+        RunNow(dialog, Script().Drag(kPlotPreview, x, y, x + 20, y));
+        WaitForPreviewPaint();
+    });
+    PlotInto(script, &moved);
+    script.Click(kPlotOriginalButton);
+    PlotInto(script, &restored);
+    RunPlotDialog(script);
+    const auto a = CutCentres(before), b = CutCentres(moved), c = CutCentres(restored);
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(b.size(), 2u);
+    ASSERT_EQ(c.size(), 2u);
+    const double mm = 20 / 0.5 * 25.4 / 72;   // 20 pixels at 50 %
+    EXPECT_NEAR(Distance(a[0], a[1]), 30, 0.05);
+    EXPECT_NEAR(Distance(b[0], b[1]), 30 - mm, 0.2) << "the dragged square moved towards the other";
+    EXPECT_NEAR(Distance(c[0], c[1]), 30, 0.05) << "Original put it back";
+    EXPECT_NE(moved, restored);
+}
+
+// The zoom's presets chosen from its list, and the two zoom steps beside it, clicked: each gives the zoom it
+// names, the field shows it, and the preview is drawn at it.
+TEST_F(PlotDialogUse, ZoomPresetsFromTheListAndTheSteps) {
+    Open("cut-job.svg");
+    Select("cut-2");
+    struct Case {
+        const char* what;
+        const char* start;   // typed into the field first (then Return)
+        std::function<void(Script&)> act;
+        double zoom;
+    };
+    // An entry of the list picked as the list's popup picks it when it is clicked: the toolkit's combo box
+    // makes the entry its active one and tells its handlers (the text, then the selection).
+    auto choose = [](const char* preset) {
+        return [preset](Script& s) {
+            s.Do([preset](ADMDialogRef) {
+                auto* combo = dynamic_cast<wxComboBox*>(dialogrunner::ControlOf(PlotItemRef(kPlotZoomText)));
+                ASSERT_NE(combo, nullptr);
+                const int index = combo->FindString(preset);
+                ASSERT_NE(index, wxNOT_FOUND) << preset;
+                using SetActive = void (*)(void* comboBox, int index);
+                auto setActive = reinterpret_cast<SetActive>(dlsym(RTLD_DEFAULT, "gtk_combo_box_set_active"));
+                ASSERT_NE(setActive, nullptr);
+                setActive(combo->GetHandle(), index);
+                dialogrunner::Flush();
+            });
+        };
+    };
+    const std::vector<Case> cases = {
+        {"400% from the list", "100%", choose("400%"), 4.0},
+        {"25% from the list", "100%", choose("25%"), 0.25},
+        {"step out from 100%", "100%", [](Script& s) { s.Click(kPlotZoomOut); }, 0.5},
+        {"step out from 150%", "150%", [](Script& s) { s.Click(kPlotZoomOut); }, 1.0},
+        {"step in from 150%", "150%", [](Script& s) { s.Click(kPlotZoomIn); }, 2.0},
+        {"step out stops at 1%", "1%", [](Script& s) { s.Click(kPlotZoomOut); }, 0.01},
+        {"step in stops at 6400%", "6400%", [](Script& s) { s.Click(kPlotZoomIn); }, 64.0},
+    };
+    Script script;
+    struct Seen {
+        double zoom = 0, shownPercent = 0;
+        double drawnScale = 0;
+    };
+    std::vector<Seen> seen(cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        script.SetText(kPlotZoomText, c.start).Notify(kPlotZoomText);
+        c.act(script);
+        script.Do([&seen, i](ADMDialogRef) {
+            WaitForPreviewPaint();
+            seen[i].zoom = g->zoom;
+            char text[64] = "";
+            sADMItem->GetText(PlotItemRef(kPlotZoomText), text, sizeof text);
+            ParseZoomPercent(text, &seen[i].shownPercent);
+            seen[i].drawnScale = std::abs(g->screenMatrix.a);
+        });
+    }
+    RunPlotDialog(script);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_NEAR(seen[i].zoom, cases[i].zoom, 1e-9);
+        EXPECT_NEAR(seen[i].shownPercent, cases[i].zoom * 100, 1e-3);
+        EXPECT_NEAR(seen[i].drawnScale, cases[i].zoom, 1e-6) << "the preview is drawn at the zoom";
+    }
+}
+
+// The next popup menu gets the entry that reads this text (a missing entry fails the test and dismisses it).
+Script& AnswerMenuEntry(Script& script, const std::string& text) {
+    return script.Do([text](ADMDialogRef) {
+        WxSetMenuChooser([text](wxMenu* menu) {
+            WxSetMenuChooser(nullptr);
+            for (wxMenuItem* item : menu->GetMenuItems())
+                if (!item->IsSeparator() && item->GetItemLabelText() == wxString::FromUTF8(text)) return item->GetId();
+            ADD_FAILURE() << "the menu has no entry " << text;
+            return -1;
+        });
+    });
+}
+
+// A click on a tab of the separation strip, where the strip drew it.
+void ClickSeparationTab(int list) {
+    wxWindow* tabs = dialogrunner::ControlOf(PlotItemRef(kPlotSeparationTab));
+    const int32_t x = (g->separationTabEdges[list] + g->separationTabEdges[list + 1]) / 2;
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent mouse(type);
+        mouse.SetEventObject(tabs);
+        mouse.SetPosition(wxPoint(x, 7));
+        mouse.m_leftDown = type == wxEVT_LEFT_DOWN;
+        tabs->GetEventHandler()->ProcessEvent(mouse);
+    }
+}
+
+// The separation list's entries as it shows them.
+std::vector<std::string> ListTexts() {
+    std::vector<std::string> texts;
+    ADMListRef list = sADMItem->GetList(PlotItemRef(kPlotSeparationList));
+    for (ADMInt32 i = 0; i < sADMList->NumberOfEntries(list); ++i) {
+        char text[256] = "";
+        sADMEntry->GetText(sADMList->IndexEntry(list, i), text, sizeof text);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// The separation list and its option menu on a job of two media: a plotter that takes cut conditions, with a
+// library of two media of its own.
+class SeparationUse : public PlotDialogUse {
+protected:
+    void SetUp() override {
+        PlotDialogUse::SetUp();
+        g->cutConditionCheck = false;   // no caution when a condition column is chosen
+        std::strcpy(g->plotter, "<kRZSeries>");
+    }
+    void TearDown() override {
+        if (fType >= 0) DeleteDOMTree(fType);   // the media made here go; the next use reads the file again
+        PlotDialogUse::TearDown();
+    }
+    void MakeLibrary() {
+        fType = GetCutConditionType();
+        ASSERT_EQ(DOMTreeInitialize(fType), 0);
+        struct Media {
+            const char *name, *tool, *speed, *press;
+        } media[] = {{"Standard", "CT1", "30", "100"}, {"Thick", "CT2", "10", "250"}};
+        for (int64_t i = 0; i < 2; ++i) {
+            ASSERT_EQ(AddConditionItemValue(fType, i, 0, media[i].name), 0);
+            ASSERT_EQ(SetConditionItemValue(fType, i, 0, kFieldTool, media[i].tool), 0);
+            ASSERT_EQ(SetConditionItemValue(fType, i, 0, kFieldSpeed, media[i].speed), 0);
+            ASSERT_EQ(SetConditionItemValue(fType, i, 0, kFieldPress, media[i].press), 0);
+        }
+    }
+    int16_t fType = -1;
+};
+
+// The conditions that the cuts of the last job in the bytes were made with.
+std::vector<std::string> CutConditions(const std::string& bytes) {
+    std::vector<std::string> conditions;
+    const simplot::Interpretation read = simplot::InterpretStream(bytes);
+    EXPECT_TRUE(read.ok) << read.error;
+    if (!read.jobs.empty())
+        for (const simplot::KnifeStroke& stroke : read.jobs.back().strokes)
+            if (stroke.down) conditions.push_back(stroke.condition);
+    return conditions;
+}
+
+// Every entry of the option menu, chosen from the menu that the option button shows, one after the other on
+// the colour list of two squares: what the entries and the Plot button then show, and what the plotter cuts.
+TEST_F(SeparationUse, OptionMenuActsOnEveryEntryOfTheList) {
+    Open("two-layers.svg");
+    doc->SelectAll();
+    struct Case {
+        const char* what;
+        std::string entry;   // the menu entry's text
+        std::function<void()> check;
+    };
+    auto inUse = [] {
+        std::vector<bool> all;
+        for (int16_t i = 0; i < g->colorCount; ++i) all.push_back(g->colorList[i].output);
+        return all;
+    };
+    auto conditionNames = [] {
+        std::vector<std::string> names;
+        for (int16_t i = 0; i < g->colorCount; ++i) names.push_back(GetCutConditionName(i) ? GetCutConditionName(i) : "");
+        return names;
+    };
+    const std::vector<bool> none{false, false}, both{true, true};
+    const std::vector<Case> cases = {
+        {"reset all", Tag2Msg("<kAllColorResetText>"),
+         [&] {
+             EXPECT_EQ(inUse(), none);
+             EXPECT_TRUE(g->objectEmpty);
+             EXPECT_FALSE(sADMItem->IsEnabled(PlotItemRef(kPlotPlotButton))) << "nothing to plot";
+         }},
+        {"select all", Tag2Msg("<kAllColorSelectText>"),
+         [&] {
+             EXPECT_EQ(inUse(), both);
+             EXPECT_FALSE(g->objectEmpty);
+             EXPECT_TRUE(sADMItem->IsEnabled(PlotItemRef(kPlotPlotButton)));
+         }},
+        {"tool column", Tag2Msg("<kToolSelectColorText>"), [] { EXPECT_EQ(g->colorListColumn, 2); }},
+        {"tool column again", Tag2Msg("<kToolSelectColorText>"), [] { EXPECT_EQ(g->colorListColumn, 0); }},
+        {"media column", Tag2Msg("<kMediaSelectColorText>"), [] { EXPECT_EQ(g->colorListColumn, 1); }},
+        {"one media for every entry", "Thick",
+         [&] { EXPECT_EQ(conditionNames(), (std::vector<std::string>{"Thick", "Thick"})); }},
+    };
+    std::string standard, thick;
+    Script script;
+    script.Do([&](ADMDialogRef) { MakeLibrary(); });
+    for (const Case& c : cases) {
+        AnswerMenuEntry(script, c.entry).Click(kPlotSeparationOption);
+        script.Do([&c](ADMDialogRef) {
+            SCOPED_TRACE(c.what);
+            c.check();
+        });
+    }
+    PlotInto(script, &thick);
+    AnswerMenuEntry(script, "Standard").Click(kPlotSeparationOption);
+    script.Do([&](ADMDialogRef) { EXPECT_EQ(conditionNames(), (std::vector<std::string>{"Standard", "Standard"})); });
+    PlotInto(script, &standard);
+    RunPlotDialog(script);
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    const std::vector<std::string> cutThick = CutConditions(thick), cutStandard = CutConditions(standard);
+    ASSERT_EQ(cutThick.size(), 2u);
+    ASSERT_EQ(cutStandard.size(), 2u);
+    EXPECT_EQ(cutThick[0], cutThick[1]) << "both entries cut with one media";
+    EXPECT_EQ(cutStandard[0], cutStandard[1]);
+    EXPECT_NE(cutThick[0], cutStandard[0]) << "the media chosen reach the plotter";
+}
+
+// Dragging the first entry of the list below the second, on the colour list and on the layer list: the list
+// shows the new order, and the plotter cuts the squares in it. The order of the entries is the cut order when
+// the plot parameters keep the entries apart: sorted within each entry, or not sorted at all (sorting the
+// whole job orders the cuts by their place on the sheet instead).
+TEST_F(PlotDialogUse, DraggingAnEntryChangesTheCutOrder) {
+    struct Case {
+        const char* what;
+        int list;
+        int32_t parameter;   // the plot parameter clicked before Plot
+    } cases[] = {
+        {"colour list, sorted within each entry", 0, kPPSortEach},
+        {"layer list, not sorted", 1, kPPSort},
+    };
+    const bool sortFlg = g->sortFlg;
+    const int32_t sortType = g->sortType;
+    const uint8_t separation = g->separation;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int list = c.list;
+        g->sortFlg = true;
+        g->sortType = 0;
+        Open("two-layers.svg");
+        doc->SelectAll();
+        std::string before, after;
+        std::vector<std::string> textsBefore, textsAfter, recordsBefore, recordsAfter;
+        // The records in list order, by what tells them apart (a colour's stroke, a layer's title).
+        auto records = [] {
+            std::vector<std::string> titles;
+            if (IsLayerList())
+                for (int16_t i = 0; i < g->layerCount; ++i) titles.push_back(g->layerList[i].title);
+            else
+                for (int16_t i = 0; i < g->colorCount; ++i) titles.push_back(g->colorList[i].strokeTitle);
+            return titles;
+        };
+        Script script;
+        script.Do([list](ADMDialogRef) { ClickSeparationTab(list); });
+        script.Do([&](ADMDialogRef) {
+            textsBefore = ListTexts();
+            recordsBefore = records();
+        });
+        bool sortEach = false, sorted = true;
+        PlotInto(script, &before, [&c](Script& inParameters) { inParameters.Click(c.parameter); });
+        script.Do([&](ADMDialogRef) {
+            sortEach = g->sortType == 1;
+            sorted = g->sortFlg;
+        });
+        script.Do([](ADMDialogRef dialog) {
+            ADMListRef entries = sADMItem->GetList(PlotItemRef(kPlotSeparationList));
+            ADMRect row{};
+            sADMEntry->GetBoundsRect(sADMList->IndexEntry(entries, 0), &row);
+            // Pressed in the title (left of it is the in-use box), moved with the button held two rows down
+            // onto the boundary under the second entry, released there; the list paints between the moves.
+            auto* listCtrl = dynamic_cast<wxListCtrl*>(dialogrunner::ControlOf(PlotItemRef(kPlotSeparationList)));
+            ASSERT_NE(listCtrl, nullptr);
+            wxRect rect;
+            ASSERT_TRUE(listCtrl->GetItemRect(0, rect));
+            const int x = 120, y = rect.y + 4, rows = 2 * (row.bottom - row.top);
+            Script drag;
+            drag.MouseDown(kPlotSeparationList, x, y);
+            for (int part = 1; part <= 4; ++part) drag.MouseMove(kPlotSeparationList, x, y + rows * part / 4, true);
+            drag.MouseUp(kPlotSeparationList, x, y + rows);
+            for (const auto& step : drag.steps) {
+                step(dialog);
+                dialogrunner::Flush();
+            }
+        });
+        script.Do([&](ADMDialogRef) {
+            textsAfter = ListTexts();
+            recordsAfter = records();
+        });
+        PlotInto(script, &after);
+        RunPlotDialog(script);
+        EXPECT_EQ(sortEach, c.parameter == kPPSortEach);
+        EXPECT_EQ(sorted, c.parameter != kPPSort);
+        ASSERT_EQ(textsBefore.size(), 2u);
+        ASSERT_EQ(recordsBefore.size(), 2u);
+        EXPECT_NE(recordsBefore[0], recordsBefore[1]);
+        EXPECT_EQ(recordsAfter, (std::vector<std::string>{recordsBefore[1], recordsBefore[0]}));
+        EXPECT_EQ(textsAfter, (std::vector<std::string>{textsBefore[1], textsBefore[0]}));
+        const auto first = CutCentres(before), second = CutCentres(after);
+        ASSERT_EQ(first.size(), 2u);
+        ASSERT_EQ(second.size(), 2u);
+        EXPECT_GT(Distance(first[0], first[1]), 20) << "two squares apart";
+        EXPECT_LT(Distance(second[0], first[1]), 0.05) << "the square of the dragged entry is cut second now";
+        EXPECT_LT(Distance(second[1], first[0]), 0.05);
+        EXPECT_NE(before, after);
+    }
+    g->sortFlg = sortFlg;
+    g->sortType = sortType;
+    g->separation = separation;
+}
+
+// The resize box dragged with the mouse, as the screen places the pointer: the dialog, its preview and the
+// scroll ranges grow with it, the grown preview is drawn, it never goes below its base size, and End keeps
+// the size.
+TEST_F(PlotDialogUse, ResizeBoxGrowsTheDialogAndItsPreview) {
+    Open("cut-job.svg");
+    Select("cut-2");
+    struct Case {
+        const char* what;
+        int dx, dy;
+        int viewWidth, viewHeight;
+    } cases[] = {
+        {"larger", 100, 60, kPreviewBaseWidth + 100, kPreviewBaseHeight + 60},
+        {"smaller than the base", -300, -300, kPreviewBaseWidth, kPreviewBaseHeight},
+        {"larger again", 40, 20, kPreviewBaseWidth + 40, kPreviewBaseHeight + 20},
+    };
+    struct Seen {
+        int viewWidth = 0, viewHeight = 0, dialogWidth = 0, dialogHeight = 0, previewWidth = 0, previewHeight = 0;
+        float scrollMax = 0;
+        double zoom = 0;
+        int undrawn = -1;
+    };
+    std::vector<Seen> seen(std::size(cases));
+    wxPoint start;   // where the press was, on the screen
+    int baseWidth = 0, baseHeight = 0;
+    Script script;
+    script.Do([&](ADMDialogRef) {
+        wxWindow* preview = dialogrunner::ControlOf(PlotItemRef(kPlotPreview));
+        baseWidth = preview->GetSize().x;
+        baseHeight = preview->GetSize().y;
+    });
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        using Mouse = Script::Mouse;
+        script.MouseAt(kPlotResizeBox, Mouse::Down, [&start](ADMDialogRef) {
+            wxWindow* box = dialogrunner::ControlOf(PlotItemRef(kPlotResizeBox));
+            const wxPoint middle(box->GetClientSize().x / 2, box->GetClientSize().y / 2);
+            start = box->ClientToScreen(middle);
+            return middle;
+        });
+        for (int step = 1; step <= 4; ++step) {
+            // The pointer moves on the screen; the box under it moves as the dialog grows.
+            script.MouseAt(kPlotResizeBox, step < 4 ? Mouse::MoveDown : Mouse::Up, [&start, c, step](ADMDialogRef) {
+                wxWindow* box = dialogrunner::ControlOf(PlotItemRef(kPlotResizeBox));
+                return box->ScreenToClient(start + wxPoint(c.dx * step / 4, c.dy * step / 4));
+            });
+            script.Do([](ADMDialogRef) { dialogrunner::Flush(); });
+        }
+        script.Do([&seen, i](ADMDialogRef dialog) {
+            WaitForPreviewPaint();
+            Seen& s = seen[i];
+            s.viewWidth = g->artViewWidth;
+            s.viewHeight = g->artViewHeight;
+            ADMRect local{};
+            sADMDialog->GetLocalRect(dialog, &local);
+            s.dialogWidth = local.right - local.left;
+            s.dialogHeight = local.bottom - local.top;
+            wxWindow* preview = dialogrunner::ControlOf(PlotItemRef(kPlotPreview));
+            s.previewWidth = preview->GetSize().x;
+            s.previewHeight = preview->GetSize().y;
+            s.scrollMax = sADMItem->GetMaxFloatValue(PlotItemRef(kPlotVerticalScroll));
+            s.zoom = g->zoom;
+            // The preview draws all of itself: nothing of it shows the dialog's own background.
+            wxImage shown;
+            preview->Refresh();
+            preview->Update();
+            dialogrunner::Flush();
+            if (GrabScreenPixels(preview, &shown) && shown.IsOk()) {
+                const wxColour bg = preview->GetParent()->GetBackgroundColour();
+                s.undrawn = 0;
+                for (int y = 0; y < shown.GetHeight(); ++y)
+                    for (int x = 0; x < shown.GetWidth(); ++x)
+                        s.undrawn += shown.GetRed(x, y) == bg.Red() && shown.GetGreen(x, y) == bg.Green() &&
+                                     shown.GetBlue(x, y) == bg.Blue();
+            }
+        });
+    }
+    // The grown dialog as a picture (VELOSTA_SHOTS_DIR, else the test's folder).
+    script.Do([](ADMDialogRef dialog) {
+        const char* shots = std::getenv("VELOSTA_SHOTS_DIR");
+        const std::string folder = shots != nullptr ? std::string(shots) + "/" : ::testing::TempDir();
+        EXPECT_TRUE(SaveDialogScreenshot(dialog, folder + "plot-dialog-resized.png"));
+    });
+    RunPlotDialog(script);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const Seen& s = seen[i];
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(s.viewWidth, c.viewWidth);
+        EXPECT_EQ(s.viewHeight, c.viewHeight);
+        EXPECT_EQ(s.dialogWidth, kPlotDialogBaseWidth + c.viewWidth - kPreviewBaseWidth);
+        EXPECT_EQ(s.dialogHeight, kPlotDialogBaseHeight + c.viewHeight - kPreviewBaseHeight);
+        EXPECT_EQ(s.previewWidth - baseWidth, c.viewWidth - kPreviewBaseWidth);
+        EXPECT_EQ(s.previewHeight - baseHeight, c.viewHeight - kPreviewBaseHeight);
+        EXPECT_NEAR(s.scrollMax, kPlotAreaLimit - c.viewHeight / s.zoom, 0.5) << "the zoom's range for the new size";
+        EXPECT_EQ(s.undrawn, 0) << "the grown preview is drawn";
+    }
+    EXPECT_EQ(g->dialogBounds.right - g->dialogBounds.left, kPlotDialogBaseWidth + 40) << "End keeps the size";
+    EXPECT_EQ(g->dialogBounds.bottom - g->dialogBounds.top, kPlotDialogBaseHeight + 20);
+}
+
+// The entries of the colour and layer lists as the list shows them: the colour list's stroke swatches in the
+// squares' red and blue with the hole in the middle, the check mark of an entry in use gone once its box is
+// clicked, the layer list's swatch in the layer's colour; and the screen shows the rows' pictures.
+TEST_F(PlotDialogUse, ListEntriesDrawTheirSwatchesAndCheckMarks) {
+    Open("two-layers.svg");
+    doc->SelectAll();
+    const uint8_t separation = g->separation;
+    // Pixels in a rectangle that are not the button grey of the check box.
+    auto marked = [](const wxImage& p, int left, int top, int right, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) n += p.GetRed(x, y) != 0xF0 || p.GetGreen(x, y) != 0xF0 || p.GetBlue(x, y) != 0xF0;
+        return n;
+    };
+    auto dark = [](const wxImage& p, int left, int top, int right, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) n += p.GetRed(x, y) < 90 && p.GetGreen(x, y) < 90 && p.GetBlue(x, y) < 90;
+        return n;
+    };
+    auto rgb = [](const wxImage& p, int x, int y) { return (p.GetRed(x, y) << 16) | (p.GetGreen(x, y) << 8) | p.GetBlue(x, y); };
+    constexpr int kRed = 0xFF0000, kBlue = 0x0000FF;
+    wxImage first, second, firstOff, layer0, layer1;
+    int layerColour0 = -1, layerColour1 = -1;
+    bool firstInUseAfterClick = true;
+    int redOnScreen[2] = {-1, -1}, blueOnScreen[2] = {-1, -1};
+    Script script;
+    script.Do([](ADMDialogRef) { ClickSeparationTab(0); });
+    script.ReadEntryPicture(kPlotSeparationList, 0, &first).ReadEntryPicture(kPlotSeparationList, 1, &second);
+    script.Do([&](ADMDialogRef) {
+        // The rows on the screen, with their swatches' colours.
+        auto* listCtrl = dynamic_cast<wxListCtrl*>(dialogrunner::ControlOf(PlotItemRef(kPlotSeparationList)));
+        ASSERT_NE(listCtrl, nullptr);
+        wxWindow* rows = listCtrl->GetChildren().empty() ? listCtrl : listCtrl->GetChildren().front();
+        wxImage shown;
+        ASSERT_TRUE(GrabScreenPixels(rows, &shown));
+        for (int row = 0; row < 2; ++row) {
+            wxRect rect;
+            listCtrl->GetItemRect(row, rect);
+            redOnScreen[row] = blueOnScreen[row] = 0;
+            for (int y = std::max(rect.y, 0); y < std::min(rect.GetBottom() + 1, shown.GetHeight()); ++y)
+                for (int x = 0; x < shown.GetWidth(); ++x) {
+                    const int r = shown.GetRed(x, y), gr = shown.GetGreen(x, y), b = shown.GetBlue(x, y);
+                    redOnScreen[row] += r == 255 && gr == 0 && b == 0;
+                    blueOnScreen[row] += r == 0 && gr == 0 && b == 255;
+                }
+        }
+    });
+    script.ClickEntry(kPlotSeparationList, 0).ReadEntryPicture(kPlotSeparationList, 0, &firstOff);
+    script.Do([&](ADMDialogRef) { firstInUseAfterClick = g->colorList[0].output; });
+    script.Do([](ADMDialogRef) { ClickSeparationTab(1); });
+    script.ReadEntryPicture(kPlotSeparationList, 0, &layer0).ReadEntryPicture(kPlotSeparationList, 1, &layer1);
+    script.Do([&](ADMDialogRef) {
+        auto colour = [](const LayerTableFormat& layer) {
+            return ((layer.color.red >> 8) << 16) | ((layer.color.green >> 8) << 8) | (layer.color.blue >> 8);
+        };
+        layerColour0 = colour(g->layerList[0]);
+        layerColour1 = colour(g->layerList[1]);
+    });
+    RunPlotDialog(script);
+    g->separation = separation;
+    ASSERT_TRUE(first.IsOk() && second.IsOk() && firstOff.IsOk() && layer0.IsOk() && layer1.IsOk());
+    // Stroke swatch {42, 3, 55, 16} inside its frame, in the entry's colour, with its hole {45, 6, 52, 13}.
+    const int colour0 = rgb(first, 43, 4), colour1 = rgb(second, 43, 4);
+    EXPECT_TRUE((colour0 == kRed && colour1 == kBlue) || (colour0 == kBlue && colour1 == kRed)) << std::hex << colour0 << " " << colour1;
+    EXPECT_EQ(rgb(first, 53, 14), colour0);
+    EXPECT_NE(rgb(first, 48, 9), colour0) << "the hole shows the entry is a stroke";
+    // Check mark {4, 3, 16, 15}, inside its sunken edge.
+    EXPECT_GT(marked(first, 5, 4, 15, 14), 20) << "in use: the check mark";
+    EXPECT_GT(marked(second, 5, 4, 15, 14), 20);
+    EXPECT_EQ(marked(firstOff, 5, 4, 15, 14), 0) << "clicked off: an empty box";
+    EXPECT_FALSE(firstInUseAfterClick);
+    EXPECT_EQ(rgb(firstOff, 43, 4), colour0) << "the rest of the entry stays";
+    // Titles in black from x 60.
+    EXPECT_GT(dark(first, 60, 3, 190, 15), 10);
+    // Layer swatch {25, 3, 38, 16} in the layer's colour, titles from x 40.
+    EXPECT_EQ(rgb(layer0, 30, 9), layerColour0);
+    EXPECT_EQ(rgb(layer1, 30, 9), layerColour1);
+    EXPECT_NE(layerColour0, layerColour1);
+    EXPECT_GT(dark(layer0, 40, 3, 190, 15), 10);
+    // The screen shows each row with its own swatch: a ring of 13 x 13 less the 7 x 7 hole, less its frame.
+    const int redRow = colour0 == kRed ? 0 : 1;
+    EXPECT_GE(redOnScreen[redRow], 60);
+    EXPECT_GE(blueOnScreen[1 - redRow], 60);
+    EXPECT_EQ(redOnScreen[1 - redRow], 0);
+    EXPECT_EQ(blueOnScreen[redRow], 0);
 }
 
 }  // namespace
