@@ -103,7 +103,9 @@ TEST_F(SettingDialogTest, TypedIPAddressIsKeptWholeAfterTabOrOK) {
         script.Click(kSetOK);
         RunSettings(kSettingTabCommunication, script);
         EXPECT_EQ(shown, "127.0.0.1");
-        if (c.tab) EXPECT_TRUE(focusLeft) << "Tab moves on";
+        if (c.tab) {
+            EXPECT_TRUE(focusLeft) << "Tab moves on";
+        }
         EXPECT_STREQ(g->ipAddress, "127.0.0.1");
         EXPECT_TRUE(g->ipAddressCheck);
     }
