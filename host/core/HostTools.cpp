@@ -1,8 +1,14 @@
 // Tools and annotators of the stand-in host: registration, tool events, and drawing annotations
 // through a drawer that records what it is asked to draw.
 #include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include "AIAnnotator.h"
 #include "AIMessages.h"
@@ -159,19 +165,141 @@ static ASErr DrawerSetColor(AIAnnotatorDrawer* drawer, const AIAnnotatorColor* c
     return kNoErr;
 }
 
+// A whole-pixel rectangle (filled, or its one-pixel frame) written straight into the pixels of an image
+// surface, as cairo would paint it without antialiasing, but without building a path for each of the tens
+// of thousands of marks an annotator may draw. False where that is not the same: a target that is no RGB
+// image, a transform other than a whole-pixel shift, a clip that is no list of rectangles, a frame too
+// thin to have an inside.
+static bool PaintRectPixels(cairo_t* cr, const AIRect& rect, bool fill, const AIAnnotatorColor& color) {
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double gx = 0, gy = 0;
+    cairo_surface_get_device_offset(target, &gx, &gy);
+    const double dx = m.x0 + gx, dy = m.y0 + gy;
+    if (dx != (int)dx || dy != (int)dy) return false;
+    if (!fill && (rect.right - rect.left < 2 || rect.bottom - rect.top < 2)) return false;
+    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+    if (clips->status != CAIRO_STATUS_SUCCESS) {
+        cairo_rectangle_list_destroy(clips);
+        return false;
+    }
+    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    const uint32_t pixel = 0xff000000u | (uint32_t)(color.red >> 8) << 16 | (uint32_t)(color.green >> 8) << 8 |
+                           (uint32_t)(color.blue >> 8);
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int left = rect.left + (int)dx, top = rect.top + (int)dy, right = rect.right + (int)dx,
+              bottom = rect.bottom + (int)dy;
+    // Fills the pixels [x0, x1) x [y0, y1) that lie inside one clip rectangle and the surface.
+    auto span = [&](int x0, int y0, int x1, int y1, const cairo_rectangle_t& clip) {
+        const int cx0 = (int)std::ceil(clip.x + dx - 0.5), cy0 = (int)std::ceil(clip.y + dy - 0.5);
+        const int cx1 = (int)std::ceil(clip.x + clip.width + dx - 0.5), cy1 = (int)std::ceil(clip.y + clip.height + dy - 0.5);
+        x0 = std::max({x0, cx0, 0});
+        y0 = std::max({y0, cy0, 0});
+        x1 = std::min({x1, cx1, width});
+        y1 = std::min({y1, cy1, height});
+        for (int y = y0; y < y1; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(data + (size_t)y * stride);
+            std::fill(row + x0, row + std::max(x0, x1), pixel);
+        }
+    };
+    for (int i = 0; i < clips->num_rectangles; ++i) {
+        const cairo_rectangle_t& clip = clips->rectangles[i];
+        if (fill) {
+            span(left, top, right, bottom, clip);
+        } else {
+            span(left, top, right, top + 1, clip);
+            span(left, bottom - 1, right, bottom, clip);
+            span(left, top + 1, left + 1, bottom - 1, clip);
+            span(right - 1, top + 1, right, bottom - 1, clip);
+        }
+    }
+    cairo_rectangle_list_destroy(clips);
+    cairo_surface_mark_dirty_rectangle(target, std::max(left, 0), std::max(top, 0),
+                                       std::max(0, std::min(right, width) - std::max(left, 0)),
+                                       std::max(0, std::min(bottom, height) - std::max(top, 0)));
+    return true;
+}
+
+// Whether the context paints as a fresh one does (what the annotators' drawing assumes) under a transform
+// that only shifts by whole pixels; dx, dy receive the shift.
+static bool PlainWholePixelContext(cairo_t* cr, int* dx, int* dy) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != (int)m.x0 || m.y0 != (int)m.y0) return false;
+    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT ||
+        cairo_get_fill_rule(cr) != CAIRO_FILL_RULE_WINDING || cairo_get_dash_count(cr) != 0 ||
+        cairo_get_line_cap(cr) != CAIRO_LINE_CAP_BUTT || cairo_get_line_join(cr) != CAIRO_LINE_JOIN_MITER ||
+        cairo_get_miter_limit(cr) != 10.0 || cairo_get_tolerance(cr) != 0.1)
+        return false;
+    *dx = (int)m.x0;
+    *dy = (int)m.y0;
+    return true;
+}
+
+// The path of an ellipse mark as the drawer makes it, at a rectangle of the given size at the origin.
+static void EllipsePath(cairo_t* cr, double left, double top, double width, double height) {
+    cairo_save(cr);
+    cairo_translate(cr, left + width / 2, top + height / 2);
+    cairo_scale(cr, width / 2, height / 2);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * 3.14159265358979323846);
+    cairo_restore(cr);
+}
+
+// An ellipse mark of one size is the same coverage wherever a whole-pixel shift puts it: it is drawn once
+// into an alpha mask (with a pixel of room for the frame's line) and then only composited.
+static cairo_surface_t* EllipseMask(int width, int height, bool fill) {
+    static std::map<std::tuple<int, int, bool>, cairo_surface_t*> sMasks;
+    auto& mask = sMasks[{width, height, fill}];
+    if (mask != nullptr) return mask;
+    mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width + 2, height + 2);
+    cairo_t* cr = cairo_create(mask);
+    cairo_translate(cr, 1, 1);
+    if (fill) {
+        EllipsePath(cr, 0, 0, width, height);
+        cairo_fill(cr);
+    } else {
+        EllipsePath(cr, 0.5, 0.5, std::max(0, width - 1), std::max(0, height - 1));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(mask);
+    return mask;
+}
+
 static ASErr DrawShape(AIAnnotatorDrawer* drawer, const char* shape, const AIRect* rect, ASBoolean fill) {
     if (!drawer || !rect) return kSPBadParameterError;
-    char text[160];
-    std::snprintf(text, sizeof text, "%s %s %s color %u,%u,%u", fill ? "fill" : "frame", shape, RectText(*rect).c_str(),
-                  drawer->color.red, drawer->color.green, drawer->color.blue);
-    if (drawer->drawing) drawer->drawing->push_back(text);
+    if (drawer->drawing) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s %s %s color %u,%u,%u", fill ? "fill" : "frame", shape,
+                      RectText(*rect).c_str(), drawer->color.red, drawer->color.green, drawer->color.blue);
+        drawer->drawing->push_back(text);
+    }
     if (cairo_t* cr = drawer->cairo) {
+        const bool ellipse = std::strcmp(shape, "ellipse") == 0;
+        if (rect->right < rect->left || rect->bottom < rect->top) return kNoErr;
+        int dx = 0, dy = 0;
+        if (PlainWholePixelContext(cr, &dx, &dy)) {
+            if (!ellipse && PaintRectPixels(cr, *rect, fill, drawer->color)) return kNoErr;
+            const int width = rect->right - rect->left, height = rect->bottom - rect->top;
+            if (ellipse && width > 1 && height > 1 && width <= 64 && height <= 64) {
+                cairo_set_source_rgb(cr, drawer->color.red / 65535.0, drawer->color.green / 65535.0,
+                                     drawer->color.blue / 65535.0);
+                cairo_mask_surface(cr, EllipseMask(width, height, fill), rect->left - 1, rect->top - 1);
+                return kNoErr;
+            }
+        }
         // Rectangles run from (left, top) to (right, bottom) in whole pixels.
         double left = rect->left, top = rect->top, width = rect->right - rect->left, height = rect->bottom - rect->top;
         if (width < 0 || height < 0) return kNoErr;
         cairo_save(cr);
         cairo_set_source_rgb(cr, drawer->color.red / 65535.0, drawer->color.green / 65535.0, drawer->color.blue / 65535.0);
-        bool ellipse = std::string(shape) == "ellipse";
         if (!fill) {
             left += 0.5;
             top += 0.5;

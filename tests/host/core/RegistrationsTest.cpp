@@ -1,6 +1,11 @@
 // Menus, notifiers, tools, annotators, panels and the application context, with in-process
 // plug-ins that record the messages the host sends them.
+#include <cairo.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "AIContext.h"
 #include "AIMessages.h"
@@ -258,6 +263,73 @@ TEST_F(HostRegistrationTest, ActiveAnnotatorsDrawThroughTheDrawer) {
     AIRect area{0, 0, 100, 50};
     EXPECT_EQ(annotators->InvalAnnotationRect(nullptr, &area), kNoErr);
     EXPECT_TRUE(Recorded("annotation area invalidated (0, 0, 100, 50)"));
+}
+
+// Marks drawn straight into a window's pixels are the pixels cairo paints for them: filled and framed
+// rectangles and ellipses of several sizes, overlapping, partly outside the surface and partly clipped,
+// under a whole-pixel shift. The reference is the same drawing through a context whose miter limit is not
+// the default (which no right-angled corner reaches), so that the drawer takes the general path there.
+TEST_F(HostRegistrationTest, MarksPaintedDirectlyAreThePixelsCairoPaints) {
+    SPPlugin plugin;
+    plugin.name = "Marks";
+    plugin.loaded = plugin.started = true;
+    plugin.command = [](const char* caller, const char*, void* message) {
+        if (std::string(caller) != kCallerAIAnnotation) return kNoErr;
+        auto* m = static_cast<AIAnnotatorMessage*>(message);
+        const void* suite = nullptr;
+        HostBasicSuite()->AcquireSuite(kAIAnnotatorDrawerSuite, kAIAnnotatorDrawerSuiteVersion, &suite);
+        auto drawer = static_cast<const AIAnnotatorDrawerSuite*>(suite);
+        const AIAnnotatorColor colours[] = {{65535, 65535, 65535}, {0, 0, 65535}, {65535, 0, 0}, {4660, 22136, 39612}};
+        int k = 0;
+        for (int y = -6; y < 70; y += 7) {
+            for (int x = -6; x < 90; x += 5, ++k) {
+                const int size = 2 + k % 9;
+                const AIRect rect{x, y, x + size + k % 3, y + size};
+                drawer->SetColor(m->drawer, &colours[k % 4]);
+                if (k % 4 < 2) drawer->DrawRect(m->drawer, &rect, k % 2 == 0);
+                else drawer->DrawEllipse(m->drawer, &rect, k % 3 == 0);
+            }
+        }
+        HostBasicSuite()->ReleaseSuite(kAIAnnotatorDrawerSuite, kAIAnnotatorDrawerSuiteVersion);
+        return kNoErr;
+    };
+    SPPluginRef owner = HostAddPlugin(std::move(plugin));
+    auto annotators = Get<AIAnnotatorSuite>(kAIAnnotatorSuite, kAIAnnotatorSuiteVersion);
+    AIAnnotatorHandle annotator = nullptr;
+    ASSERT_EQ(annotators->AddAnnotator(owner, "Marks", &annotator), kNoErr);
+    ASSERT_EQ(annotators->SetAnnotatorActive(annotator, true), kNoErr);
+    auto paint = [](bool general) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 80, 60);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 0.5, 0.75, 0.25);
+        cairo_paint(cr);
+        cairo_translate(cr, 3, -2);
+        cairo_rectangle(cr, 5, 4, 60, 48);
+        cairo_clip(cr);
+        if (general) cairo_set_miter_limit(cr, 10.5);
+        EXPECT_EQ(HostDrawAnnotationsTo(nullptr, cr, nullptr), kNoErr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 80; ++x)
+                pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x] &
+                                 0xffffffu);
+        cairo_surface_destroy(surface);
+        return pixels;
+    };
+    const std::vector<uint32_t> direct = paint(false), general = paint(true);
+    // The ellipses are composited through their coverage, so an antialiased edge pixel may round one or two
+    // steps apart; every other pixel is the same.
+    int worst = 0, painted = 0;
+    for (size_t i = 0; i < direct.size(); ++i) {
+        for (int shift : {0, 8, 16})
+            worst = std::max(worst, std::abs((int)((direct[i] >> shift) & 0xff) - (int)((general[i] >> shift) & 0xff)));
+        painted += general[i] != 0x80bf40u;
+    }
+    EXPECT_LE(worst, 2) << "the largest difference of a colour channel";
+    EXPECT_GT(painted, 1000);
 }
 
 TEST_F(HostRegistrationTest, PanelsAndContextsAreRecordedInOrder) {
