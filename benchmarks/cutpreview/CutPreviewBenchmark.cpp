@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "DialogServices.h"
 #include "ADMImage.h"
 #include "AILayer.h"
 #include "CutPreviewData.h"

@@ -1,4 +1,5 @@
 // The plug-in of the benchmarks in the stand-in host, and their large documents.
+#include "DialogServices.h"
 #include "BenchmarkPlugin.h"
 
 #include <cstdlib>

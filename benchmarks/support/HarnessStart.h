@@ -1,6 +1,7 @@
 // For the benchmarks that open real dialogs (they link the layout harness; run under Xvfb).
 #pragma once
 
+#include "DialogServices.h"
 #include "LayoutHarness.h"
 #include "LayoutSize.h"      // InstallDialogServices
 #include "ToolServices.h"

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "DialogServices.h"
 #include "AIUndo.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"

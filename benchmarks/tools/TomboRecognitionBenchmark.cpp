@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "DialogServices.h"
 #include "AIRealMath.h"
 #include "BenchmarkPlugin.h"
 #include "Globals.h"

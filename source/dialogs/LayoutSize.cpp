@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "AIArt.h"
-#include "ArtworkServices.h"
 #include "CautionDialogs.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
@@ -80,9 +79,6 @@ void TomboOrigin() {
     g->layoutOriginX = x;
     g->layoutOriginY = y;
 }
-
-bool ProvideCaution2(CautionID id, bool* showAgain, bool showCancel) { return Caution2(id, showAgain, showCancel); }
-void ProvideMessage(CautionID id) { Message(id); }
 
 }  // namespace
 
@@ -182,15 +178,4 @@ double CalcObjectSize(int16_t kind) {
             break;
     }
     return g->objectWidth;
-}
-
-void InstallDialogServices() {
-    gArtworkServices.getTileBounds = GetTileBounds;
-    gArtworkServices.calcObjectSize = CalcObjectSize;
-    gArtworkServices.caution2 = ProvideCaution2;
-    gArtworkServices.message = ProvideMessage;
-    gArtworkServices.haveTileMark = HaveTileMark;
-    gArtworkServices.getTileMarkRect = GetTileMarkRect;
-    gPlotDialogHooks.bindTomboItems = BindTomboItems;
-    InstallPlotDialogHooks();
 }

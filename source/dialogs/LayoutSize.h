@@ -1,5 +1,4 @@
-// The layout size model of the plot dialog and the tile bounds the plot engine reads, and the
-// services of this layer that the artwork model calls.
+// The layout size model of the plot dialog and the tile bounds the plot engine reads.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +10,3 @@ double CalcObjectSize(int16_t kind);
 
 // The tile marks and tile bounds the plot engine reads live with the tile geometry.
 #include "TileGeometry.h"
-
-// Fills the object size, tile bounds and caution dialogs into the artwork model's service table.
-void InstallDialogServices();

@@ -10,7 +10,7 @@
 #include "ADMDialog.h"
 #include "ADMItem.h"
 #include "ADMNotifier.h"
-#include "ArtworkServices.h"
+#include "ToolHooks.h"
 #include "CautionDialogs.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
@@ -93,8 +93,7 @@ void CorrectionText(float data, float measured, char* text, size_t size) {
 void SwitchOn() {
     float w = 0, h = 0;
     sSheetCaution = Item(kPlotSheetCautionIcon) != nullptr && sADMItem->IsVisible(Item(kPlotSheetCautionIcon));
-    if (gArtworkServices.getTomboBoundsAndSize == nullptr) Exception(kFunctionNotSupportErr);
-    Exception(gArtworkServices.getTomboBoundsAndSize(&g->objectBounds, &g->tomboMarkSize));
+    Exception(gToolHooks.getTomboBoundsAndSize(&g->objectBounds, &g->tomboMarkSize));
     char text[300];
     std::snprintf(text, sizeof text, "%s:  %d mm", Tag2Msg("<kTomboSizeText>"), (int)g->tomboMarkSize);
     SetText(103, text);
@@ -134,8 +133,7 @@ void SwitchOn() {
     } else {
         if (IsIDAuthenticateTomboModel()) {
             char id[31] = "";
-            if (gArtworkServices.getTomboPatternIDText != nullptr &&
-                gArtworkServices.getTomboPatternIDText(id, sizeof id)) {
+            if (gToolHooks.getTomboPatternIDText(id, sizeof id)) {
                 std::snprintf(text, sizeof text, "%s = %s", Tag2Msg("<kTombo2PatternIDText>"), id);
                 SetText(122, text);
             } else {
@@ -145,8 +143,7 @@ void SwitchOn() {
             }
         }
         if (IsSquareTomboModel()) {
-            if (gArtworkServices.getSepTomboInfo == nullptr) Exception(kFunctionNotSupportErr);
-            Exception(gArtworkServices.getSepTomboInfo());
+            Exception(gToolHooks.getSepTomboInfo());
         }
     }
     g->plotDlgMode = 1;

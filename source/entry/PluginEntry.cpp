@@ -14,6 +14,7 @@
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "FrameHooks.h"
+#include "DialogServices.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "LayoutSize.h"

@@ -23,7 +23,8 @@
 #include "AITag.h"
 #include "AITextFrame.h"
 #include "AIUndo.h"
-#include "ArtworkServices.h"
+#include "CautionHooks.h"
+#include "ToolHooks.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
@@ -518,8 +519,7 @@ int32_t PileRecogniteProcess(bool strict, bool frame) {
         Exception(ClippingManagement(true));
         Exception(DeselectNoFillAndStrokePath());
         if (GetSelectedPathCount() < 1) {
-            if (gArtworkServices.message == nullptr) Exception(kFunctionNotSupportErr);
-            gArtworkServices.message(kPathNotSelectCaution);
+            gCautionHooks.message(kPathNotSelectCaution);
             Exception(kUserCanceledErr);
         }
         ProgressTextUpdate();
@@ -527,8 +527,7 @@ int32_t PileRecogniteProcess(bool strict, bool frame) {
         ProgressTextUpdate();
         Exception(PathMerge());
         if (!frame) {
-            if (gArtworkServices.deleteNullPath == nullptr) Exception(kFunctionNotSupportErr);
-            Exception(gArtworkServices.deleteNullPath());
+            Exception(gToolHooks.deleteNullPath());
         }
     });
 }

@@ -5,7 +5,7 @@
 #include "AIArtSet.h"
 #include "AILayer.h"
 #include "ArtPreparation.h"
-#include "ArtworkServices.h"
+#include "CautionHooks.h"
 #include "CutLayer.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
@@ -24,13 +24,11 @@ void MoveToCutLayer() {
         Exception(sAIArtSet->MatchingArtSet(&wanted, 1, set));
         const std::vector<AIArtHandle> arts = ArtSetContents(set);
         if (arts.empty()) {
-            if (gArtworkServices.message == nullptr) Exception(kFunctionNotSupportErr);
-            gArtworkServices.message(kPathNotSelectCaution);
+            gCautionHooks.message(kPathNotSelectCaution);
             Exception(kUserCanceledErr);
         }
         if (g->moveToCutLayerCaution) {
-            if (gArtworkServices.caution2 == nullptr) Exception(kFunctionNotSupportErr);
-            const bool confirmed = gArtworkServices.caution2(kMoveToCutLayerCaution, &g->moveToCutLayerCaution, true);
+            const bool confirmed = gCautionHooks.caution2(kMoveToCutLayerCaution, &g->moveToCutLayerCaution, true);
             PutBooleanPreference("MoveToCutLayerCaution", g->moveToCutLayerCaution);
             if (!confirmed) Exception(kUserCanceledErr);
         }

@@ -18,7 +18,9 @@
 #include "AIPath.h"
 #include "AIPathStyle.h"
 #include "ArtPreparation.h"
-#include "ArtworkServices.h"
+#include "CautionHooks.h"
+#include "LayoutHooks.h"
+#include "ToolHooks.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
@@ -96,14 +98,13 @@ AIArtHandle TopGroup(AILayerHandle layer) {
 
 // Shows a caution with its "don't show again" box, stores the box at once, and raises a cancel.
 void ShowCheckCaution(CautionID id, bool* flag, const char* key) {
-    if (gArtworkServices.caution2 == nullptr) Exception(kFunctionNotSupportErr);
-    const bool confirmed = gArtworkServices.caution2(id, flag, true);
+    const bool confirmed = gCautionHooks.caution2(id, flag, true);
     PutBooleanPreference(key, *flag);
     if (!confirmed) Exception(kUserCanceledErr);
 }
 
 bool IsTomboArt(AIArtHandle art) {
-    return gArtworkServices.isTomboArt != nullptr && gArtworkServices.isTomboArt(art, false);
+    return gToolHooks.isTomboArt(art, false);
 }
 
 void CheckArt(AIArtHandle a, bool* take) {
@@ -613,16 +614,15 @@ void GetPlotArtBounds(AIRealRect* rect) {
         }
         return;
     }
-    if (gArtworkServices.getTileBounds == nullptr) Exception(kFunctionNotSupportErr);
     if (g->currentTile != -1) {
-        gArtworkServices.getTileBounds(g->currentTile, rect);
+        gLayoutHooks.getTileBounds(g->currentTile, rect);
         return;
     }
     const bool sideways = IsTurn90() || IsTurn270();
     for (int16_t i = 0; i < g->tileCount; ++i) {
         if (!g->tileList[i].output) continue;
         AIRealRect tile;
-        gArtworkServices.getTileBounds(i, &tile);
+        gLayoutHooks.getTileBounds(i, &tile);
         const AIRealRect moved{0, tile.top - tile.bottom, tile.right - tile.left, 0};
         if (!any) {
             *rect = moved;

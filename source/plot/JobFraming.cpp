@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "ArtworkServices.h"
+#include "LayoutHooks.h"
 #include "CommandTable.h"
 #include "CutConditionCommands.h"
 #include "ErrorCodes.h"
@@ -438,10 +438,8 @@ int32_t WriteFrameCommand(int16_t column) {
 
 // Appends the square of one tile mark, mapped to plot space, to text.
 static void SetTileMarkCommand(const AIRealMatrix* matrix, std::string& text, int16_t column, AIRealRect* rect) {
-    if (gArtworkServices.haveTileMark == nullptr || gArtworkServices.getTileMarkRect == nullptr)
-        Exception(kFunctionNotSupportErr);
-    if (!gArtworkServices.haveTileMark(rect)) return;
-    gArtworkServices.getTileMarkRect(rect, rect);
+    if (!gLayoutHooks.haveTileMark(rect)) return;
+    gLayoutHooks.getTileMarkRect(rect, rect);
     MatrixXformRect(matrix, rect, rect);
     const size_t limit = (size_t)-1;
     const float l = (float)rect->left, t = (float)rect->top, r = (float)rect->right, b = (float)rect->bottom;

@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "ADMItem.h"
-#include "ArtworkServices.h"
+#include "LayoutHooks.h"
+#include "ToolHooks.h"
 #include "BothSidesCut.h"
 #include "CautionDialogs.h"
 #include "ErrorAlerts.h"
@@ -87,12 +88,11 @@ int32_t PlotArt() {
             int64_t turn = 0;
             if (IsIDAuthenticateTomboMode()) {
                 char id[256] = "";
-                if (gArtworkServices.getTomboPatternIDText == nullptr ||
-                    !gArtworkServices.getTomboPatternIDText(id, sizeof id))
+                if (!gToolHooks.getTomboPatternIDText(id, sizeof id))
                     Exception(kUnknownErr);
                 int pattern = 0;
                 if (std::sscanf(id, "%d", &pattern) != 1) pattern = 0;
-                turn = gArtworkServices.getTurnStateOfPatternTombo ? gArtworkServices.getTurnStateOfPatternTombo() : 0;
+                turn = gToolHooks.getTurnStateOfPatternTombo();
                 SendRow(kCmdPatternID, pattern, (int)(turn / 90));
             }
             float first = 0, second = 0;
@@ -220,12 +220,11 @@ int32_t PlotProc() {
             }
             SetTileLast(false);
             SetTileFirst(true);
-            if (gArtworkServices.calcObjectSize == nullptr) Exception(kFunctionNotSupportErr);
             for (int32_t n = g->tileCount - 1; n >= 0; --n) {
                 if (!g->tileList[n].output) continue;
                 if (n == lowest) SetTileLast(true);
                 g->currentTile = n;
-                gArtworkServices.calcObjectSize(9);
+                gLayoutHooks.calcObjectSize(9);
                 UnitMatrix(&matrix, false);
                 if (OutputUnit(&matrix, &cancel)) {
                     DisposeSortMemory();

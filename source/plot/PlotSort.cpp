@@ -12,7 +12,7 @@
 #include "AIRealBezier.h"
 #include "AIRealMath.h"
 #include "AITag.h"
-#include "ArtworkServices.h"
+#include "ToolHooks.h"
 #include "BezierPrimitives.h"
 #include "ConditionFields.h"
 #include "ConditionLists.h"
@@ -128,11 +128,9 @@ void StoreEntries(Entry* list, int16_t count, const AIRealMatrix* matrix) {
 void StoreCrossCutMarks(const AIRealMatrix* matrix) {
     AIRealRect bounds{0, 0, 0, 0};
     int32_t size = 0;
-    if (gArtworkServices.getTagTomboBoundsAndSize == nullptr || gArtworkServices.getTomboBoundsAndSize == nullptr)
-        Exception(kFunctionNotSupportErr);
     // Marks found by their tags are cut through their own mark lines.
-    if (gArtworkServices.getTagTomboBoundsAndSize(&bounds, &size) == 0) return;
-    Exception(gArtworkServices.getTomboBoundsAndSize(&bounds, &size));
+    if (gToolHooks.getTagTomboBoundsAndSize(&bounds, &size) == 0) return;
+    Exception(gToolHooks.getTomboBoundsAndSize(&bounds, &size));
     const AIRealPoint corners[4] = {{bounds.left, bounds.bottom},
                                     {bounds.left, bounds.top},
                                     {bounds.right, bounds.top},
@@ -253,7 +251,7 @@ bool IsPlotPath(AIArtHandle art, const AIRealMatrix* matrix) {
         if (!HasTag(art, "TolvarVelostaSquareTomboLinTag") && !HasTag(art, "TolvarVelostaCircleTomboLinTag")) return false;
         return IsTargetTomboLine(art, matrix);
     }
-    if (IsTomboMode() && gArtworkServices.isTomboArt != nullptr && gArtworkServices.isTomboArt(art, true)) return false;
+    if (IsTomboMode() && gToolHooks.isTomboArt(art, true)) return false;
     if (IsSeparationTomboMode()) return IsOverlapCutArea(art);
     return true;
 }

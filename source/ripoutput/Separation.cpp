@@ -16,7 +16,7 @@
 #include "ADMEntry.h"
 #include "ADMList.h"
 #include "ArtPreparation.h"
-#include "ArtworkServices.h"
+#include "ToolHooks.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "HostSuites.h"
@@ -281,7 +281,7 @@ int32_t CreateCuttingPath(AILayerHandle layer, AILayerHandle* outCutLayer, AIRea
         step(2);
         Exception(OutlineOfText(true));
         step(3);
-        if (gArtworkServices.deleteNullPath) Exception(gArtworkServices.deleteNullPath());
+        Exception(gToolHooks.deleteNullPath());
         Exception(ClippingManagement(true));
         step(4);
         Exception(DeleteNotPathArt(added));
@@ -531,8 +531,7 @@ int32_t GetTomboOnLayer(const AIRealRect& rect, bool anyPrint, bool anyCut) {
                     size = (b.right - b.left) - width / 2;
                 }
                 sUnion(marks, b, n == 0);
-                if (gArtworkServices.updateTomboBounds)
-                    Exception(gArtworkServices.updateTomboBounds(art, &reference, n));
+                Exception(gToolHooks.updateTomboBounds(art, &reference, n));
                 ++n;
             }
         }

@@ -1,15 +1,15 @@
-// The design tools' part of the services the artwork model calls.
+// The design tools' services, filled into the tool hooks at start-up.
 #include "ToolServices.h"
 
-#include "ArtworkServices.h"
+#include "ToolHooks.h"
 
 void InstallToolServices() {
-    gArtworkServices.isTomboArt = IsTomboArt;
-    gArtworkServices.getTagTomboBoundsAndSize = GetTagTomboBoundsAndSize;
-    gArtworkServices.getTomboBoundsAndSize = GetTomboBoundsAndSize;
-    gArtworkServices.getSepTomboInfo = GetSepTomboInfo;
-    gArtworkServices.getTomboPatternIDText = GetTomboPatternIDText;
-    gArtworkServices.getTurnStateOfPatternTombo = GetTurnStateOfPatternTombo;
-    gArtworkServices.deleteNullPath = DeleteNullPath;
-    gArtworkServices.updateTomboBounds = UpdateTomboBounds;
+    gToolHooks.isTomboArt = IsTomboArt;
+    gToolHooks.getTagTomboBoundsAndSize = GetTagTomboBoundsAndSize;
+    gToolHooks.getTomboBoundsAndSize = GetTomboBoundsAndSize;
+    gToolHooks.getSepTomboInfo = GetSepTomboInfo;
+    gToolHooks.getTomboPatternIDText = GetTomboPatternIDText;
+    gToolHooks.getTurnStateOfPatternTombo = GetTurnStateOfPatternTombo;
+    gToolHooks.deleteNullPath = DeleteNullPath;
+    gToolHooks.updateTomboBounds = UpdateTomboBounds;
 }

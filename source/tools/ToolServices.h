@@ -7,7 +7,7 @@
 #include "AIGeometry.h"
 #include "AIPath.h"
 
-// Fills the register-mark services and the null-path clean-up into the artwork model's service table.
+// Fills the register-mark lookups and the null-path clean-up into the tool hooks (ToolHooks.h).
 void InstallToolServices();
 
 int32_t DeselectPluginArtInside();

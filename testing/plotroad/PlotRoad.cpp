@@ -15,6 +15,7 @@
 #include "AIUndo.h"
 #include "CommandTable.h"
 #include "ErrorCodes.h"
+#include "DialogServices.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "ExceptionFrames.h"

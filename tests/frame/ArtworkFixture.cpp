@@ -3,6 +3,7 @@
 
 #include "LayoutSize.h"
 #include "ToolServices.h"
+#include "DialogServices.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "LayoutHarness.h"

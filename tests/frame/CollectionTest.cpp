@@ -7,7 +7,6 @@
 #include "AICustomColor.h"
 #include "AILayer.h"
 #include "ArtworkFixture.h"
-#include "ArtworkServices.h"
 #include "CautionDialogs.h"
 #include "CutLayer.h"
 #include "DialogRunner.h"

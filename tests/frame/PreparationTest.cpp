@@ -12,7 +12,7 @@
 #include "AIPathStyle.h"
 #include "ArtPreparation.h"
 #include "ArtworkFixture.h"
-#include "ArtworkServices.h"
+#include "CautionHooks.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
@@ -127,7 +127,7 @@ TEST_F(Preparation, UnpaintedPathsLeaveTheSelectionAndNothingLeftIsACancel) {
     std::vector<CautionID> shown;
     static std::vector<CautionID>* sShown;
     sShown = &shown;
-    gArtworkServices.message = [](CautionID id) { sShown->push_back(id); };
+    gCautionHooks.message = [](CautionID id) { sShown->push_back(id); };
     Select("nopaint");
     EXPECT_EQ(PileRecogniteProcess(true, false), kUserCanceledErr);
     EXPECT_EQ(shown, std::vector<CautionID>{kPathNotSelectCaution});

@@ -13,6 +13,7 @@
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "FileIO.h"
+#include "DialogServices.h"
 #include "Globals.h"
 #include "JobFraming.h"
 #include "LayoutSize.h"
