@@ -195,6 +195,10 @@ static void ShowErrorText(const char* text) {
     }
 }
 
+void ErrorAlertTag(const char* tag) {
+    ShowErrorText(Tag2Msg(tag));
+}
+
 void ErrorAlert2(int32_t code) {
     const char* tag = ErrTblTag(code);
     if (tag != nullptr) {

@@ -44,3 +44,5 @@ void ErrorAlertText(int32_t code, char* text, int32_t size);
 
 void ErrorAlert(int32_t code);    // shows the code; a missing port then opens the settings on communication
 void ErrorAlert2(int32_t code);   // shows the code only
+// Shows the language text of a message tag where the code's shared text would not say what to do.
+void ErrorAlertTag(const char* tag);

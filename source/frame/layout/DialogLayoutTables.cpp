@@ -412,7 +412,7 @@ constexpr DialogLayoutItem sToolSetupButtomDlg[] = {
     {.itemID = 169, .left = 252, .top = 28, .width = 100, .height = 21, .itemType = kPB, .resizeAnchor = 0, .textTag = "<kMediaAddButton>", .option = 0, .adjustFlags = 0},
     {.itemID = 168, .left = 252, .top = 53, .width = 100, .height = 21, .itemType = kPB, .resizeAnchor = 0, .textTag = "<kEditButton>", .option = 0, .adjustFlags = 0},
     {.itemID = 170, .left = 252, .top = 103, .width = 100, .height = 21, .itemType = kPB, .resizeAnchor = 0, .textTag = "<kMediaDeleteButton>", .option = 0, .adjustFlags = 0},
-    {.itemID = 171, .left = 252, .top = 78, .width = 100, .height = 21, .itemType = kPB, .resizeAnchor = 0, .textTag = "<kCountText>", .option = 0, .adjustFlags = 0},
+    {.itemID = 171, .left = 252, .top = 78, .width = 100, .height = 21, .itemType = kPB, .resizeAnchor = 0, .textTag = "<kMediaCopyButton>", .option = 0, .adjustFlags = 0},
     {.itemID = 172, .left = 362, .top = 28, .width = 100, .height = 21, .itemType = kPB, .resizeAnchor = 0, .textTag = "<kPPSortCheckBox>", .option = 0, .adjustFlags = 0},
     {.itemID = 173, .left = 362, .top = 53, .width = 100, .height = 21, .itemType = kPB, .resizeAnchor = 0, .textTag = "<kMediaImportButton>", .option = 0, .adjustFlags = 0},
     {.itemID = 174, .left = 362, .top = 78, .width = 100, .height = 21, .itemType = kPB, .resizeAnchor = 0, .textTag = "<kMediaExportButton>", .option = 0, .adjustFlags = 0},
