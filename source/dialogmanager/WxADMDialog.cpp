@@ -51,6 +51,28 @@ WxADMDialog::~WxADMDialog()
     }
 }
 
+void WxADMDialog::EndModal(int returnCode)
+{
+    ending = true;
+    wxDialog::EndModal(returnCode);
+}
+
+void WxADMDialog::ApplyTypedText(WxADMItem* except)
+{
+    if (applyingTypedText || !TakesInput())
+        return;
+    applyingTypedText = true;
+    std::vector<WxADMItem*> pending;
+    for (wxWindow* child : GetChildren()) {
+        WxADMItem* item = WxADMItem::FromWindow(child);
+        if (item != nullptr && item != except && item->HasTypedText())
+            pending.push_back(item);
+    }
+    for (WxADMItem* item : pending)
+        item->ApplyTypedText();
+    applyingTypedText = false;
+}
+
 void WxADMDialog::ADM_SetDrawProc(ADMDialogDrawProc proc)
 {
     drawProc = proc;

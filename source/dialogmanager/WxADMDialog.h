@@ -39,6 +39,15 @@ public:
     void DrawCallBack(wxPaintEvent& event);
     void DestroyCallBack(wxWindowDestroyEvent& event);
 
+    // Ends the modal loop; from then on the dialog takes no more input (a field losing the focus as the
+    // dialog hides applies nothing).
+    void EndModal(int returnCode) override;
+    // True while the user can still act in the dialog: shown, not ending and not being destroyed.
+    bool TakesInput() const { return IsShown() && !ending && !IsBeingDeleted(); }
+    // Applies the number typed into any of the dialog's fields and not yet applied (Return not pressed),
+    // except into the item given: each such item notifies as on Return. Runs before any other item acts.
+    void ApplyTypedText(class WxADMItem* except);
+
 private:
     void OnCharHook(wxKeyEvent& event);
     SPPluginRef pluginRef = nullptr;
@@ -50,6 +59,8 @@ private:
     bool defaultChosen = false;
     bool cancelChosen = false;
     bool visibilityChosen = false;
+    bool ending = false;
+    bool applyingTypedText = false;
     ADMInt32 defaultItemID = kADMNoItemID;
 };
 

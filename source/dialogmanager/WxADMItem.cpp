@@ -78,6 +78,8 @@ WxADMItem::WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* type, const 
         spin->SetIncrement(1);
         spin->GetText()->SetFont(WxItemFont());
         spin->GetText()->Bind(wxEVT_KEY_UP, &WxADMItem::SpinTextKeyNotifyCallBack, this);
+        spin->GetText()->Bind(wxEVT_TEXT, &WxADMItem::SpinTextChangedCallBack, this);
+        spin->GetText()->Bind(wxEVT_KILL_FOCUS, &WxADMItem::TypedTextFocusLostCallBack, this);
         spin->Bind(wxEVT_SPINCTRLDOUBLE, &WxADMItem::SpinUpdatedNotifyCallBack, this);
         textTyped = false;
         window = spin;
@@ -89,6 +91,10 @@ WxADMItem::WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* type, const 
                                            kind == kWxPopupList ? wxCB_READONLY : wxTE_PROCESS_ENTER);
         window = combo;
         list = new WxADMList(combo);
+        if (kind == kWxTextEditPopup) {
+            combo->Bind(wxEVT_TEXT, &WxADMItem::PopupTextChangedCallBack, this);
+            combo->Bind(wxEVT_KILL_FOCUS, &WxADMItem::TypedTextFocusLostCallBack, this);
+        }
         break;
     }
     case kWxListBox: {

@@ -101,6 +101,10 @@ public:
     void ADM_SetDrawProc(ADMItemDrawProc proc);
     ADMTimerRef ADM_CreateTimer(ADMInt32 milliseconds, ADMItemTimerProc proc, ADMItemTimerAbortProc abortProc);
     void ADM_AbortTimer(ADMTimerRef timerHandle);
+    // A number typed into a spin edit (or the text of an edit popup) that is shown but not applied yet.
+    bool HasTypedText() const;
+    // Applies it as Return would: the item takes the value and notifies.
+    void ApplyTypedText();
     // A list box's selection: its list object has notified the entry; now the item's own proc runs.
     void ListSelectionNotify() { CallNotifyProc(); }
     // Paints a frame item (which has no window of its own) on its dialog's paint context.
@@ -156,6 +160,9 @@ public:
     void TimerNotifyCallBack(wxTimerEvent& event);
     void SpinTextKeyNotifyCallBack(wxKeyEvent& event);
     void SpinUpdatedNotifyCallBack(wxSpinDoubleEvent& event);
+    void SpinTextChangedCallBack(wxCommandEvent& event);
+    void PopupTextChangedCallBack(wxCommandEvent& event);
+    void TypedTextFocusLostCallBack(wxFocusEvent& event);
     void MaxTextCharCallBack(wxKeyEvent& event);
     void MaxTextPasteCallBack(wxClipboardTextEvent& event);
 
@@ -194,6 +201,7 @@ private:
     ADMItemTimerAbortProc timerAbortProc = nullptr;
     wxString typedText;
     bool textTyped = false;
+    bool popupTyped = false;   // edit popups: text typed since the last notification
     bool defaultNotified = false;
     size_t maxTextBytes = 0;   // 0: typing is not limited
 

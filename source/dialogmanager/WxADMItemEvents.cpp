@@ -9,6 +9,7 @@
 #include <wx/tglbtn.h>
 
 #include "WxADMControls.h"
+#include "WxADMDialog.h"
 #include "WxADMDrawer.h"
 #include "WxADMEdge.h"
 #include "WxADMItem.h"
@@ -98,6 +99,11 @@ bool WxADMItem::CallNotifyProc()
 {
     if (notifyProc == nullptr)
         return true;
+    // What the user typed into other fields counts before this item acts (a button, a box, a tab, OK).
+    if (window != nullptr) {
+        if (WxADMDialog* dialog = dynamic_cast<WxADMDialog*>(wxGetTopLevelParent(window)))
+            dialog->ApplyTypedText(this);
+    }
     defaultNotified = false;
     WxADMNotifier notifier(this, kADMUserChangedNotifier);
     CallAtEdge("item's notify procedure", [&] { notifyProc(Handle(), notifier.Handle()); });
@@ -175,6 +181,8 @@ void WxADMItem::ADM_SetNotifyProc(ADMItemNotifyProc proc)
 
 void WxADMItem::CommandNotifyCallBack(wxCommandEvent& event)
 {
+    if (kind == kWxTextEditPopup)
+        popupTyped = false;
     if (kind == kWxTextRadioButton)
         static_cast<WxCheckWindow*>(window)->SetValue(true);
     const bool defaulted = CallNotifyProc();

@@ -16,6 +16,7 @@
 #include <wx/tglbtn.h>
 
 #include "WxADMControls.h"
+#include "WxADMDialog.h"
 #include "WxADMItem.h"
 #include "WxADMList.h"
 #include "NumericLocale.h"
@@ -139,6 +140,7 @@ void WxADMItem::ADM_SetFloatValue(float points)
     }
     switch (kind) {
     case kWxSpinEdit:
+        textTyped = false;   // the program's value replaces what was typed
         static_cast<WxSpinEdit*>(window)->SetValue(PointToUnitsValue(points));
         break;
     case kWxScrollbar:
@@ -314,6 +316,7 @@ void WxADMItem::ADM_SetText(const char* text)
         static_cast<wxTextCtrl*>(window)->ChangeValue(shown);
         break;
     case kWxSpinEdit:
+        textTyped = false;
         static_cast<WxSpinEdit*>(window)->SetTextValue(shown);
         break;
     case kWxPopupList:
@@ -375,9 +378,78 @@ void WxADMItem::ADM_SetJustify(ADMJustify code)
 
 void WxADMItem::SpinTextKeyNotifyCallBack(wxKeyEvent& event)
 {
+    // Keys that apply, leave or move in the field change nothing of its text.
+    switch (event.GetKeyCode()) {
+    case WXK_RETURN: case WXK_NUMPAD_ENTER: case WXK_TAB: case WXK_ESCAPE: case WXK_UP: case WXK_DOWN:
+    case WXK_LEFT: case WXK_RIGHT: case WXK_HOME: case WXK_END: case WXK_SHIFT: case WXK_CONTROL: case WXK_ALT:
+        event.Skip();
+        return;
+    default:
+        break;
+    }
     typedText = static_cast<WxSpinEdit*>(window)->GetText()->GetValue();
     textTyped = true;
     event.Skip();
+}
+
+// Text the user changes (the program's own changes send no text event).
+void WxADMItem::SpinTextChangedCallBack(wxCommandEvent& event)
+{
+    typedText = static_cast<WxSpinEdit*>(window)->GetText()->GetValue();
+    textTyped = true;
+    event.Skip();
+}
+
+void WxADMItem::PopupTextChangedCallBack(wxCommandEvent& event)
+{
+    // Only typing counts: the program sets the text while the field has no focus, or in a notification.
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus != nullptr && (focus == window || window->IsDescendant(focus)))
+        popupTyped = true;
+    event.Skip();
+}
+
+bool WxADMItem::HasTypedText() const
+{
+    if (window == nullptr)
+        return false;
+    if (kind == kWxSpinEdit)
+        return textTyped;
+    if (kind == kWxTextEditPopup)
+        return popupTyped;
+    return false;
+}
+
+void WxADMItem::ApplyTypedText()
+{
+    if (!HasTypedText())
+        return;
+    if (kind == kWxSpinEdit) {
+        WxSpinEdit* spin = static_cast<WxSpinEdit*>(window);
+        wxSpinDoubleEvent update(wxEVT_SPINCTRLDOUBLE, spin->GetId(), spin->GetValue());
+        update.SetEventObject(spin);
+        spin->GetEventHandler()->ProcessEvent(update);
+    } else {
+        popupTyped = false;
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, window->GetId());
+        enter.SetEventObject(window);
+        enter.SetString(static_cast<wxComboBox*>(window)->GetValue());
+        window->GetEventHandler()->ProcessEvent(enter);
+    }
+}
+
+// Leaving a field applies what was typed into it, as Return does. It runs once the focus has moved, and
+// only while the dialog still takes input (not while it hides at its end).
+void WxADMItem::TypedTextFocusLostCallBack(wxFocusEvent& event)
+{
+    event.Skip();
+    if (!HasTypedText())
+        return;
+    CallAfter([this] {
+        WxADMDialog* dialog = dynamic_cast<WxADMDialog*>(wxGetTopLevelParent(window));
+        if (dialog != nullptr && dialog->TakesInput())
+            ApplyTypedText();
+    });
 }
 
 void WxADMItem::SpinUpdatedNotifyCallBack(wxSpinDoubleEvent& event)

@@ -150,6 +150,11 @@ int32_t CreatePolygonData(PreviewData* data, AILayerHandle layer, const AIRealMa
                 Exception(sAIPath->GetPathSegments(art, 0, segmentCount, segments.data()));
                 element.points.reserve((size_t)segmentCount * 2);
                 for (int16_t i = 0; i + 1 < segmentCount; ++i) BezierToPolygon(&segments[(size_t)i], matrix, &element);
+                // A closed path is cut back to its first anchor: the preview shows that side too.
+                if (closed && segmentCount > 1) {
+                    const AIPathSegment closing[2] = {segments[(size_t)segmentCount - 1], segments[0]};
+                    BezierToPolygon(closing, matrix, &element);
+                }
             }
             data->push_back(std::move(element));
         }

@@ -279,7 +279,27 @@ void InitializePopup(ADMDialogRef dialog) {
     Exception(PopupInit(dialog, kPlotZoomText, "100%", kZoomPopup, 1));
 }
 
+// The pictures of the dialog's picture buttons: normal, pressed (selected for the tool radios) and disabled; a
+// zero keeps the item's own. The turn button starts at the unturned sheet.
+struct IconRow {
+    int32_t id, normal, pressed, disabled;
+};
+constexpr IconRow kIcons[] = {
+    {5, 342, 343, 344},   {7, 339, 340, 341},   {9, 336, 337, 338},   {11, 345, 346, 347},  {59, 328, 332, 0},
+    {61, 368, 377, 0},    {62, 369, 378, 0},    {63, 370, 379, 0},    {64, 371, 380, 0},    {65, 372, 381, 0},
+    {66, 373, 382, 0},    {67, 374, 383, 0},    {68, 375, 384, 0},    {69, 376, 385, 0},    {71, 314, 315, 0},
+    {73, 316, 317, 0},    {162, 152, 153, 0},   {166, 161, 160, 226}, {167, 209, 208, 225}, {168, 163, 162, 0},
+    {169, 165, 164, 0},   {185, 453, 452, 0},
+};
+
 void SetIcon() {
+    for (const IconRow& row : kIcons) {
+        ADMItemRef item = Item(row.id);
+        if (item == nullptr) continue;
+        sADMItem->SetPictureID(item, row.normal);
+        sADMItem->SetSelectedPictureID(item, row.pressed);
+        if (row.disabled != 0) sADMItem->SetDisabledPictureID(item, row.disabled);
+    }
     if (!IsBW3Model()) return;
     const int32_t pictures[][2] = {{151, 430}, {152, 431}};
     for (const auto& row : pictures) {
@@ -434,7 +454,7 @@ void FillItems() {
     SetBool(80, g->cornerMark);
     SetBool(75, g->mirror);
     SetBool(77, g->originLock);
-    SetBool(76, g->chainLock != 0);
+    SetBool(76, g->chainLock == 0);   // ticked: proportions kept (the stored 0 means linked)
     SetBool(91, g->tilShowSize);
     SetBool(98, g->tilMark);
     if (ADMItemRef item = Item(98)) sADMItem->Enable(item, !IsMilingModel());

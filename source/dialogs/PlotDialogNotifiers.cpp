@@ -236,7 +236,8 @@ void MirrorNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 void ChainNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, true, false, [&] {
-        g->chainLock = sADMItem->GetBooleanValue(item) ? 1 : 0;
+        // The box reads "Keep proportions": ticked links width and height, which the stored 0 means.
+        g->chainLock = sADMItem->GetBooleanValue(item) ? 0 : 1;
         ShowItem(kPlotChainPicture1, IsChainLock());
         ShowItem(kPlotChainPicture2, IsChainLock());
         if (IsChainLock() && g->scaleY != 0) g->chainRatio = g->scaleX / g->scaleY;

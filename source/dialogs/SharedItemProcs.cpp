@@ -23,6 +23,7 @@ void IconDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
     ADMInt32 picture = 0;
     if (!sADMItem->IsEnabled(item)) {
         picture = sADMItem->GetDisabledPictureID(item);
+        if (picture == 0) picture = sADMItem->GetPictureID(item);   // no picture of its own for disabled
     } else if (sADMItem->GetBooleanValue(item)) {
         picture = sADMItem->GetSelectedPictureID(item);
     } else {

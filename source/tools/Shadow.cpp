@@ -65,6 +65,7 @@ enum ShadowItem : ADMInt32 {
     kOptionFrameItem = 28,
 };
 
+constexpr ADMInt32 kFirstFunctionPicture = 358;   // drop, box, perspective, cast shadow, edge offset
 constexpr ADMInt32 kArrowCursor = 128;
 constexpr ADMInt32 kOverShadowCursor = 131;
 constexpr ADMInt32 kMoveShadowCursor = 132;
@@ -547,6 +548,33 @@ void FunctionFrameDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
     sADMDrawer->DrawSunkenRect(drawer, &r);
 }
 
+// Function buttons: the picture over the caption; the chosen one sunken on white, the others raised.
+void FunctionRadioDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
+    static const char* const kCaptions[] = {"<kDropShadowText>", "<kBoxShadowText>", "<kPerspectiveShadowText>",
+                                            "<kCastShadowText>", "<kEdgeOffsetText>"};
+    ADMRect r{};
+    sADMItem->GetLocalRect(item, &r);
+    const bool selected = sADMItem->GetBooleanValue(item);
+    sADMDrawer->SetADMColor(drawer, selected ? kADMWhiteColor : kADMButtonFaceColor);
+    sADMDrawer->FillRect(drawer, &r);
+    if (selected) {
+        sADMDrawer->DrawSunkenRect(drawer, &r);
+    } else {
+        sADMDrawer->DrawRaisedRect(drawer, &r);
+    }
+    const ADMRect pictureArea{r.left, r.top, r.right, r.bottom - 20};
+    const ADMRect captionArea{r.left, r.bottom - 30, r.right, r.bottom};
+    const ADMInt32 picture = sADMItem->GetPictureID(item);
+    if (picture != 0) sADMDrawer->DrawResPictureCentered(drawer, sADMItem->GetPluginRef(item), picture, &pictureArea);
+    const ADMInt32 index = sADMItem->GetID(item) - kFirstFunctionItem;
+    if (index < 0 || index > kLastFunctionItem - kFirstFunctionItem) return;
+    const char* caption = Tag2Msg(kCaptions[index]);
+    sADMDrawer->SetFont(drawer, kADMDefaultFont);
+    if (sADMDrawer->GetTextWidth(drawer, caption) > r.right - r.left) sADMDrawer->SetFont(drawer, kADMSmallFont);
+    sADMDrawer->SetADMColor(drawer, kADMBlackColor);
+    sADMDrawer->DrawTextCentered(drawer, caption, &captionArea);
+}
+
 bool CornerDraggable(int corner) {
     if (g->shadowFunction == 2 || g->shadowFunction == 4) return true;
     return g->shadowFunction == 3 && corner < 2;
@@ -633,8 +661,12 @@ ASErr ShadowDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetNotifyProc(ItemOf(dialog, kDummy2Item), ShadowDummyNotifyProc);
         sADMItem->SetNotifyProc(ItemOf(dialog, kOKItem), ShadowOKNotifyProc);
         sADMItem->SetNotifyProc(ItemOf(dialog, kCancelItem), ShadowCancelNotifyProc);
-        for (ADMInt32 id = kFirstFunctionItem; id <= kLastFunctionItem; ++id)
-            sADMItem->SetNotifyProc(ItemOf(dialog, id), FunctionRadioNotifyProc);
+        for (ADMInt32 id = kFirstFunctionItem; id <= kLastFunctionItem; ++id) {
+            ADMItemRef function = ItemOf(dialog, id);
+            sADMItem->SetPictureID(function, kFirstFunctionPicture + (id - kFirstFunctionItem));
+            sADMItem->SetNotifyProc(function, FunctionRadioNotifyProc);
+            sADMItem->SetDrawProc(function, FunctionRadioDrawProc);
+        }
         sADMItem->SetDrawProc(ItemOf(dialog, kFunctionFrameItem), FunctionFrameDrawProc);
         ADMItemRef color = ItemOf(dialog, kColorItem);
         sADMItem->SetNotifyProc(color, ColorPreviewNotifyProc);

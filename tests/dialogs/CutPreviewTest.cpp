@@ -5,8 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -30,6 +32,8 @@
 #include "ExceptionFrames.h"
 #include "Globals.h"
 #include "HostSuites.h"
+#include "Language.h"
+#include "LayoutHarness.h"
 #include "LayoutSize.h"
 #include "Matrices.h"
 #include "PlotDialog.h"
@@ -234,6 +238,96 @@ TEST_F(CutPreviewTest, AMissingImportPlugInIsFileNotFoundAndEverythingIsRestored
     if (!delivered.empty()) {
         EXPECT_NE(stat(delivered.c_str(), &info), 0) << "the temporary plot file is removed";
     }
+}
+
+// The plot-file importer gives a closed cut back as a closed path without its repeated end point: the preview
+// draws all four sides of a 10 mm square, the closing one too, as the plotter cuts them. The simulation
+// buttons show their pictures; the dialog is saved as a picture in English and Japanese (VELOSTA_SHOTS_DIR,
+// else the test's folder).
+TEST_F(CutPreviewTest, AClosedSquareShowsItsFourSidesAndTheButtonsTheirPictures) {
+    const char* shots = std::getenv("VELOSTA_SHOTS_DIR");
+    const std::string folder = shots != nullptr ? std::string(shots) + "/" : ::testing::TempDir();
+    for (const char* language : {"en_US", "ja_JP"}) {
+        SCOPED_TRACE(language);
+        // as start-up does: the host's interface language chooses the file and the texts' encoding
+        HostSetLanguageCode(language);
+        ASSERT_EQ(LoadLanguage(), 0);
+        Open("square-10mm.svg");
+        PrepareJob();
+        g->pvOriginal = g->pvStartPosition = g->pvEndPosition = g->pvToolPosition = g->pvArrow = false;
+        g->pvToolUp = g->pvCutOrder = false;
+        g->pvCutDirection = true;
+        PreviewData data;
+        wxImage drawn;
+        ADMRect local{};
+        std::vector<int32_t> pictures;
+        std::vector<int> ink;
+        Script script;
+        script.Do([&](ADMDialogRef dialog) {
+            sADMItem->GetLocalRect(sADMDialog->GetItem(dialog, kCPPreviewArea), &local);
+            AIRealMatrix matrix{};
+            ASSERT_EQ(MakeCPPath2ScreenMatrix(CutPreviewLayer(0), CutPreviewLayer(1), &matrix, local), 0);
+            ASSERT_EQ(CreatePolygonData(&data, CutPreviewLayer(0), &matrix), 0);
+            ADMImageRef image = sADMImage->Create(local.right, local.bottom);
+            Script().DrawItemInto(kCPPreviewArea, image).steps[0](dialog);
+            drawn = Pixels(image, local.right, local.bottom);
+            sADMImage->Destroy(image);
+            for (int32_t id : {26, 27, 28}) {
+                ADMItemRef button = sADMDialog->GetItem(dialog, id);
+                pictures.push_back(sADMItem->GetPictureID(button));
+                ADMImageRef face = sADMImage->Create(24, 24);
+                Script().DrawItemInto(id, face).steps[0](dialog);
+                const wxImage p = Pixels(face, 24, 24);
+                sADMImage->Destroy(face);
+                int dark = 0;
+                for (int y = 0; y < 24; ++y)
+                    for (int x = 0; x < 24; ++x) dark += p.GetRed(x, y) + p.GetGreen(x, y) + p.GetBlue(x, y) < 400;
+                ink.push_back(dark);
+            }
+            dialogrunner::Flush();
+            SaveDialogScreenshot(dialog, folder + "cut-preview-" + language + ".png");
+        });
+        script.Click(kCPClose);
+        int32_t result = -1;
+        const RunResult run = RunWithScript([&] { result = CutPreview(); return 0; }, script, 60000);
+        ASSERT_TRUE(run.ok()) << Failures(run);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(pictures, (std::vector<int32_t>{419, 421, 425}));
+        for (int dark : ink) EXPECT_GT(dark, 15) << "a simulation button draws its picture";
+        ASSERT_EQ(data.size(), 1u);
+        const std::vector<ADMPoint>& p = data[0].points;
+        // straight sides: two points each, joined end to start
+        int sides = 0;
+        for (size_t k = 1; k < p.size(); ++k) sides += p[k].x != p[k - 1].x || p[k].y != p[k - 1].y;
+        EXPECT_EQ(sides, 4);
+        ASSERT_FALSE(p.empty());
+        EXPECT_EQ(p.front().x, p.back().x);
+        EXPECT_EQ(p.front().y, p.back().y) << "the cut comes back to its start";
+        // Each side of the square is drawn: the middle of every edge of its bounds is coloured.
+        int32_t left = p[0].x, right = p[0].x, top = p[0].y, bottom = p[0].y;
+        for (const ADMPoint& q : p) {
+            left = std::min(left, q.x);
+            right = std::max(right, q.x);
+            top = std::min(top, q.y);
+            bottom = std::max(bottom, q.y);
+        }
+        ASSERT_GT(right - left, 100) << "the square fills the preview";
+        auto inked = [&](int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (drawn.GetRed(x + dx, y + dy) + drawn.GetGreen(x + dx, y + dy) + drawn.GetBlue(x + dx, y + dy) < 600)
+                        return true;
+            return false;
+        };
+        const int mx = (left + right) / 2, my = (top + bottom) / 2;
+        EXPECT_TRUE(inked(left, my)) << "left side";
+        EXPECT_TRUE(inked(right, my)) << "right side";
+        EXPECT_TRUE(inked(mx, top)) << "top side";
+        EXPECT_TRUE(inked(mx, bottom)) << "bottom side";
+        DisposePathHandle();
+    }
+    HostSetLanguageCode("en_US");
+    ASSERT_TRUE(LoadLanguageFile("ENGLISH"));
 }
 
 // ---- the drawing on its own

@@ -188,21 +188,33 @@ wxImage ItemDrawing(ADMItemRef item, int width, int height) {
     return pixels;
 }
 
-bool SamePixels(const wxImage& a, const wxImage& b) {
-    return a.IsOk() && b.IsOk() && a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() &&
-           std::memcmp(a.GetData(), b.GetData(), (size_t)a.GetWidth() * a.GetHeight() * 3) == 0;
+// Equal pixels, in the columns left of `width` when it is given (what another item covers is left out).
+bool SamePixels(const wxImage& a, const wxImage& b, int width = -1) {
+    if (!a.IsOk() || !b.IsOk() || a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
+    if (width < 0 || width > a.GetWidth()) width = a.GetWidth();
+    for (int y = 0; y < a.GetHeight(); ++y)
+        if (std::memcmp(a.GetData() + (size_t)y * a.GetWidth() * 3, b.GetData() + (size_t)y * b.GetWidth() * 3,
+                        (size_t)width * 3) != 0)
+            return false;
+    return true;
 }
 
 // Waits until the display shows exactly `expected` in the item's window (every pixel), or gives up after a
 // few seconds; `seen` holds the last read.
+// The separation strip's right end lies under the option button (item 162): the columns it covers are left out.
 bool ScreenShows(ADMItemRef item, const wxImage& expected, wxImage* seen) {
     wxWindow* window = dialogrunner::ControlOf(item);
+    int width = -1;
+    if (item == PlotItemRef(kPlotSeparationTab)) {
+        if (wxWindow* option = dialogrunner::ControlOf(PlotItemRef(kPlotSeparationOption)))
+            width = option->GetPosition().x - window->GetPosition().x;
+    }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     do {
         window->Refresh();
         window->Update();
         dialogrunner::Flush();
-        if (GrabScreenPixels(window, seen) && SamePixels(*seen, expected)) return true;
+        if (GrabScreenPixels(window, seen) && SamePixels(*seen, expected, width)) return true;
     } while (std::chrono::steady_clock::now() < until);
     return false;
 }

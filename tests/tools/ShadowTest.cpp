@@ -1,7 +1,10 @@
 // Shadows: the transform of each function as a table, the command on a real document answered by dialog
 // scripts (drop, box, cast shadows, cancel, a collapsed shadow made again), and the removal.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "ADMDialog.h"
 #include "ADMItem.h"
@@ -12,6 +15,8 @@
 #include "ErrorCodes.h"
 #include "Globals.h"
 #include "HostSuites.h"
+#include "Language.h"
+#include "LayoutHarness.h"
 #include "Preferences.h"
 #include "Shadow.h"
 #include "core/HostServices.h"
@@ -397,3 +402,63 @@ TEST_F(ShadowTest, ThePreviewShowsTheShadowUnderTheCopyOfTheObject) {
     EXPECT_GT(object, 100u);
     dialogrunner::S().image->Destroy(image);
 }
+
+namespace {
+
+// The five function buttons draw their picture over their caption, the chosen one on white, in English and
+// in Japanese; the dialog is saved as a picture for each (VELOSTA_SHOTS_DIR, else the test's folder).
+TEST_F(ShadowTest, FunctionButtonsShowTheirPictureAndCaptionInEnglishAndJapanese) {
+    const char* shots = std::getenv("VELOSTA_SHOTS_DIR");
+    const std::string folder = shots != nullptr ? std::string(shots) + "/" : ::testing::TempDir();
+    for (const char* language : {"en_US", "ja_JP"}) {
+        SCOPED_TRACE(language);
+        // as start-up does: the host's interface language chooses the file and the texts' encoding
+        HostSetLanguageCode(language);
+        ASSERT_EQ(LoadLanguage(), 0);
+        struct Seen {
+            int32_t picture = 0;
+            int pictureInk = 0, captionInk = 0, white = 0;
+        };
+        std::vector<Seen> seen;
+        Script script;
+        script.Do([&](ADMDialogRef d) {
+            for (int32_t id = 8; id <= 12; ++id) {
+                ADMItemRef item = dialogrunner::S().dialog->GetItem(d, id);
+                ADMRect r{};
+                dialogrunner::S().item->GetLocalRect(item, &r);
+                const int w = r.right - r.left, h = r.bottom - r.top;
+                ADMImageRef image = dialogrunner::S().image->Create(w, h);
+                Script().DrawItemInto(id, image).steps[0](d);
+                const wxImage p = dialogrunner::PixelsOf(image);
+                dialogrunner::S().image->Destroy(image);
+                Seen s;
+                s.picture = dialogrunner::S().item->GetPictureID(item);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const bool dark = p.GetRed(x, y) + p.GetGreen(x, y) + p.GetBlue(x, y) < 300;
+                        if (y < h - 30) s.pictureInk += dark;
+                        else s.captionInk += dark && x > 2 && x < w - 3 && y < h - 2;
+                        s.white += p.GetRed(x, y) == 255 && p.GetGreen(x, y) == 255 && p.GetBlue(x, y) == 255;
+                    }
+                seen.push_back(s);
+            }
+            SaveDialogScreenshot(d, folder + "shadow-dialog-" + language + ".png");
+        });
+        script.Click(4);
+        ASSERT_TRUE(Run(script).ok());
+        ASSERT_EQ(seen.size(), 5u);
+        for (int k = 0; k < 5; ++k) {
+            SCOPED_TRACE(8 + k);
+            EXPECT_EQ(seen[k].picture, 358 + k);
+            EXPECT_GT(seen[k].pictureInk, 20) << "the picture shows";
+            EXPECT_GT(seen[k].captionInk, 10) << "the caption shows";
+        }
+        // Drop shadow (function 0) is chosen: its button is the white one.
+        EXPECT_GT(seen[0].white, 97 * 102 / 3);
+        EXPECT_LT(seen[1].white, seen[0].white / 2);
+    }
+    HostSetLanguageCode("en_US");
+    ASSERT_TRUE(LoadLanguageFile("ENGLISH"));
+}
+
+}  // namespace

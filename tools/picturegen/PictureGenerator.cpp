@@ -428,6 +428,38 @@ void DefinePictures()
         cairo_fill(c.cr);
     });
 
+    // Simulation buttons of the cut preview: rewind, start, stop and to the end, each normal and pressed.
+    auto triangle = [](cairo_t* cr, double x, double cy, double w, double h, bool right) {
+        cairo_move_to(cr, right ? x : x + w, cy - h / 2);
+        cairo_line_to(cr, right ? x + w : x, cy);
+        cairo_line_to(cr, right ? x : x + w, cy + h / 2);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    };
+    AddButton(419, 420, 0, 24, 24, [triangle](Canvas& c) {
+        SetPen(c.cr, c.ink());
+        cairo_rectangle(c.cr, 5, 7, 2, 10);
+        cairo_fill(c.cr);
+        triangle(c.cr, 7, 12, 6, 10, false);
+        triangle(c.cr, 13, 12, 6, 10, false);
+    });
+    AddButton(421, 422, 0, 24, 24, [triangle](Canvas& c) {
+        SetPen(c.cr, c.accent(kGreen));
+        triangle(c.cr, 8, 12, 10, 12, true);
+    });
+    AddButton(423, 424, 0, 24, 24, [](Canvas& c) {
+        SetPen(c.cr, c.accent(kRed));
+        cairo_rectangle(c.cr, 7, 7, 10, 10);
+        cairo_fill(c.cr);
+    });
+    AddButton(425, 426, 0, 24, 24, [triangle](Canvas& c) {
+        SetPen(c.cr, c.ink());
+        triangle(c.cr, 5, 12, 6, 10, true);
+        triangle(c.cr, 11, 12, 6, 10, true);
+        cairo_rectangle(c.cr, 17, 7, 2, 10);
+        cairo_fill(c.cr);
+    });
+
     // Zoom buttons of the preview: sheet, sheet width, layout.
     Add(321, 16, 16, Face::Normal, [](Canvas& c) {
         SetPen(c.cr, kInk);
