@@ -19,6 +19,7 @@ void gtk_entry_get_text_area(GtkEntry* entry, EntryTextArea* area);
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -44,11 +45,23 @@ namespace {
 
 std::vector<std::string> sWarnings;
 
-void KeepWarning(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+// Every message of the toolkit and its libraries reaches the log writer, structured or not.
+GLogWriterOutput KeepWarning(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data)
 {
-    if (level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR))
-        sWarnings.push_back(std::string(domain != nullptr ? domain : "") + ": " + (message != nullptr ? message : ""));
-    g_log_default_handler(domain, level, message, nullptr);
+    if (level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR)) {
+        std::string domain, message;
+        for (gsize i = 0; i < count; ++i) {
+            const char* value = fields[i].length < 0 ? static_cast<const char*>(fields[i].value) : nullptr;
+            if (value == nullptr)
+                continue;
+            if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0)
+                domain = value;
+            else if (std::strcmp(fields[i].key, "MESSAGE") == 0)
+                message = value;
+        }
+        sWarnings.push_back(domain + ": " + message);
+    }
+    return g_log_writer_default(level, fields, count, data);
 }
 
 wxColour Background(const wxImage& image)
@@ -140,11 +153,7 @@ void CatchToolkitWarnings()
     if (caught)
         return;
     caught = true;
-    const GLogLevelFlags levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL |
-                                                 G_LOG_FLAG_RECURSION);
-    for (const char* domain : {"Gtk", "Gdk", "GLib", "GLib-GObject", "GLib-GIO", "Pango", "GdkPixbuf"})
-        g_log_set_handler(domain, levels, KeepWarning, nullptr);
-    g_log_set_default_handler(KeepWarning, nullptr);
+    g_log_set_writer_func(KeepWarning, nullptr, nullptr);
 }
 
 std::vector<std::string> TakeToolkitWarnings()
@@ -216,9 +225,9 @@ std::vector<std::string> CheckScreen(ADMDialogRef dialog, const std::string& nam
             if (!BreaksBetweenCharacters(shown)) {
                 wxStringTokenizer words(shown, " \r\n");
                 while (words.HasMoreTokens()) {
-                    const int width = dc.GetTextExtent(words.GetNextToken()).x;
-                    if (width > room.x)
-                        needed = width, fits = false;
+                    const int wordWidth = dc.GetTextExtent(words.GetNextToken()).x;
+                    if (wordWidth > room.x)
+                        needed = wordWidth, fits = false;
                 }
             }
         } else if (dynamic_cast<WxFrameBox*>(control) != nullptr) {

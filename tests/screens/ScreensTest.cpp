@@ -255,7 +255,7 @@ TEST_P(Screens, IntroDialog) {
 TEST_P(Screens, ToolAndMediaDialogs) {
     UseConditionLibrary(0);
     int16_t index = 0;
-    OpenModal(kToolDialogName, kToolDialogHostID, ToolDlgInitProc, &index, Script().Do(Check("tool")).Click(2), 1);
+    OpenModal(kToolDialogName, kToolDialogHostID, ToolDlgInitProc, &index, Script().Do(Check("tool")).Click(kToolCancel), 1);
     Open([] { RunMediaMakeDialog(0); }, Script().Do(Check("media-name")).PressEscape(), 1);
 }
 
@@ -375,6 +375,6 @@ TEST_P(Screens, CautionsAndHelp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Screens, ::testing::Values("en_US", "fr_FR", "ja_JP"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
 
 }  // namespace
