@@ -239,6 +239,7 @@ TEST_P(Screens, SettingsDialog) {
     OpenModal(kSettingDialogName, kSettingDialogHostID, SettingDlgInitProc,
               reinterpret_cast<ADMUserData>(kSettingTabAll), Script().Do(Check("settings-plotter")).Click(2), 1);
     const char* const kinds[] = {"serial", "usb", "network"};
+    std::snprintf(g->plotter, sizeof g->plotter, "<kRZGXIIISeries>");   // a model of all three port kinds
     for (int16_t type = 0; type < 3; ++type) {
         g->portType = type;
         g->setupTab = 1;
