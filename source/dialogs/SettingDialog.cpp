@@ -766,6 +766,8 @@ void CommTestNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         Message(kCommTestSuccessCaution);
     } else if (lan) {
         ErrorAlert2(error);
+    } else if (error == kPortNotFoundErr && HasSystemReason(error)) {
+        ErrorAlert2(error);   // the chosen device is gone: said with the system's reason, in this dialog
     } else {
         ErrorAlert(error == kPortNotFoundErr ? kPortNotSelectedErr : error);
     }
