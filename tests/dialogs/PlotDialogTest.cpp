@@ -382,7 +382,10 @@ TEST_F(PlotDialog, ColourEntriesAreNamedByTheirPaintedSide) {
     };
     std::vector<std::string> fills, strokes;
     Script script;
-    script.Do([&](ADMDialogRef d) { fills = texts(d); });
+    script.Do([&](ADMDialogRef d) {
+        fills = texts(d);
+        SaveDialogScreenshot(d, ::testing::TempDir() + "colour-entries.png", nullptr);
+    });
     script.PressEntry(kPlotSeparationList, 0, 48).ReleaseFromEntry(kPlotSeparationList, 0, 2);
     script.Do([&](ADMDialogRef d) { strokes = texts(d); });
     script.Click(kPlotEndButton);
