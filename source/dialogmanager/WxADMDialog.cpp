@@ -13,6 +13,7 @@
 #include "WxADMDrawer.h"
 #include "WxADMEdge.h"
 #include "WxADMItem.h"
+#include "WxADMStyle.h"
 #include "WxSuiteRegistry.h"
 
 namespace {
@@ -36,6 +37,7 @@ WxADMDialog::WxADMDialog(wxWindow* parent, ADMInt32 dialogID, ADMDialogStyle sty
     // Items keep the places their dialog code gives them: no automatic layout (the toolkit would
     // stretch a dialog's only item over the whole dialog).
     Bind(wxEVT_SIZE, [](wxSizeEvent&) {});
+    WxUseCompactControls(this);
 }
 
 WxADMDialog::~WxADMDialog()

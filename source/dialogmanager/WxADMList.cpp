@@ -311,7 +311,13 @@ void WxADMList::ADM_SetString(int index, const wxString& text)
     if (listCtrl != nullptr) {
         listCtrl->SetItem(index, 0, text);
     } else if (combo != nullptr) {
+        // The field of the popup keeps the old text of its chosen entry until the choice moves: choose again.
+        const bool chosen = combo->GetSelection() == index;
         combo->SetString(index, text);
+        if (chosen) {
+            combo->SetSelection(wxNOT_FOUND);
+            combo->SetSelection(index);
+        }
     } else if (wxMenuItem* item = menu->FindItem(index)) {
         item->SetItemLabel(text);
     }

@@ -198,7 +198,7 @@ void ColorEntryDrawProc(ADMEntryRef entry, ADMDrawerRef drawer) {
     sADMDrawer->SetADMColor(drawer, g->colorSeparationFlag ? kADMShadowColor : kADMBlackColor);
     sADMDrawer->DrawRect(drawer, &stroke);
     sADMDrawer->DrawRect(drawer, &hole);
-    DrawTitle(drawer, g->colorSeparationFlag ? record.fillTitle : record.strokeTitle, 60, column);
+    DrawTitle(drawer, ColorEntryTitle(record), 60, column);
     if (column) DrawConditionName(drawer, i);
 }
 

@@ -44,11 +44,17 @@ void AddEntry(ADMListRef list, int32_t index, const char* title) {
     sADMEntry->SetText(entry, title);
 }
 
-const char* ColorTitle(const ColorTableFormat& record) {
-    return g->colorSeparationFlag ? record.fillTitle : record.strokeTitle;
-}
-
 }  // namespace
+
+const char* ColorEntryTitle(const ColorTableFormat& record) {
+    const bool fill = g->colorSeparationFlag;
+    // A side that is not painted would name the entry "None": the painted side names it instead (cut lines are
+    // strokes without fill, and two of them would otherwise read the same).
+    const bool painted = fill ? record.fillPaint : record.strokePaint;
+    const bool otherPainted = fill ? record.strokePaint : record.fillPaint;
+    if (!painted && otherPainted) return fill ? record.strokeTitle : record.fillTitle;
+    return fill ? record.fillTitle : record.strokeTitle;
+}
 
 ADMItemRef PlotItemRef(int32_t id) {
     if (g->plotDialog == nullptr || id < 1 || id > kPlotItemCount) return nullptr;
@@ -112,11 +118,11 @@ void LayerSeparation(ADMListRef list) {
 void ColorSeparation(ADMListRef list, bool rebuild) {
     if (rebuild) {
         ClearList(list);
-        for (int16_t i = 0; i < g->colorCount; ++i) AddEntry(list, i, ColorTitle(g->colorList[i]));
+        for (int16_t i = 0; i < g->colorCount; ++i) AddEntry(list, i, ColorEntryTitle(g->colorList[i]));
         return;
     }
     for (int16_t i = 0; i < g->colorCount; ++i) {
-        if (ADMEntryRef entry = sADMList->GetEntry(list, i + 1)) sADMEntry->SetText(entry, ColorTitle(g->colorList[i]));
+        if (ADMEntryRef entry = sADMList->GetEntry(list, i + 1)) sADMEntry->SetText(entry, ColorEntryTitle(g->colorList[i]));
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include "ADMTypes.h"
 
+struct ColorTableFormat;
+
 // Item ids of the plot dialog that the model and its handlers address by name.
 enum PlotItem : int16_t {
     kPlotOffscaleIcon = 3, kPlotSheetCautionIcon = 4, kPlotInitialButton = 5, kPlotSheetButton = 7,
@@ -50,6 +52,9 @@ void SetValue(ADMItemRef item, float value);
 
 void LayerSeparation(ADMListRef list);
 void ColorSeparation(ADMListRef list, bool rebuild);
+// The title a colour entry shows: the fill colour's while the list names fills, else the stroke colour's; an
+// entry whose named side is not painted shows its painted side's title.
+const char* ColorEntryTitle(const ColorTableFormat& record);
 void TileSeparation(ADMListRef list);
 
 // The values each opening of the plot dialog starts from.

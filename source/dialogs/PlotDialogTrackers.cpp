@@ -103,7 +103,7 @@ void DragMoveEntry(ADMListRef list, ADMEntryRef entry, int32_t target) {
         title = g->tileList[at].title;
     } else {
         MoveRecord(g->colorList, s, target);
-        title = g->colorSeparationFlag ? g->colorList[at].fillTitle : g->colorList[at].strokeTitle;
+        title = ColorEntryTitle(g->colorList[at]);
     }
     if (ADMEntryRef inserted = sADMList->InsertEntry(list, target)) sADMEntry->SetText(inserted, title);
     sADMEntry->Destroy(entry);

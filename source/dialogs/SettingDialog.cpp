@@ -200,6 +200,31 @@ private:
     bool ipAddressCheck;
 };
 
+// The port names stored before the dialog's OK. The not-found entry of a popup is a message, not a port: a
+// popup that found nothing keeps the name stored before (a plotter switched off stays the chosen one).
+class StoredPortNames {
+public:
+    StoredPortNames() {
+        std::memcpy(port, g->port, sizeof port);
+        std::memcpy(usbPort, g->usbPort, sizeof usbPort);
+        std::memcpy(lanPort, g->lanPort, sizeof lanPort);
+    }
+    void KeepWhereNoneWasFound() const {
+        const char* notFound = Tag2Msg("<kPortNotFoundMenu>");
+        Keep(g->port, port, sizeof port, notFound);
+        Keep(g->usbPort, usbPort, sizeof usbPort, notFound);
+        Keep(g->lanPort, lanPort, sizeof lanPort, notFound);
+    }
+
+private:
+    static void Keep(char* taken, const char* stored, size_t size, const char* notFound) {
+        if (std::strcmp(taken, notFound) != 0) return;
+        CopyField(taken, size, std::strcmp(stored, notFound) == 0 ? "" : stored);
+    }
+    char port[sizeof PluginGlobals::port], usbPort[sizeof PluginGlobals::usbPort];
+    char lanPort[sizeof PluginGlobals::lanPort];
+};
+
 }  // namespace
 
 bool IsIPAddressText(const char* text) {
@@ -562,7 +587,7 @@ void PortKindBehavior(ADMItemRef item, bool showSerialItems) {
     Enable(dialog, kSetLANPort, kind == 2 && !byAddress);
     Enable(dialog, kSetIPAddress, kind == 2 && byAddress);
     if (showSerialItems)
-        for (int32_t serialItem = 23; serialItem <= 30; ++serialItem)
+        for (int32_t serialItem = 23; serialItem <= 31; ++serialItem)   // the serial line and its frame
             sADMItem->Show(DialogItem(dialog, serialItem), kind == 0);
     sADMItem->Invalidate(DialogItem(dialog, kSetTabStrip));
 }
@@ -659,7 +684,9 @@ void SettingDlgOKNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     if (!IsUserChanged(notifier)) return;
     RunHandler([&] {
         FinishLANPortSearch(dialog);
+        const StoredPortNames before;
         TakeConnection(dialog);
+        before.KeepWhereNoneWasFound();
         ReadPopup(dialog, kSetStepSize, false, g->stepSize, sizeof g->stepSize);
         ReadPopup(dialog, kSetApproximation, true, g->approximation, sizeof g->approximation);
         const int dispType = IsOn(dialog, kSetDispSheetSize) ? 0 : IsOn(dialog, kSetDispSheetWidth) ? 1 : 2;
@@ -739,6 +766,8 @@ void CommTestNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         Message(kCommTestSuccessCaution);
     } else if (lan) {
         ErrorAlert2(error);
+    } else if (error == kPortNotFoundErr && HasSystemReason(error)) {
+        ErrorAlert2(error);   // the chosen device is gone: said with the system's reason, in this dialog
     } else {
         ErrorAlert(error == kPortNotFoundErr ? kPortNotSelectedErr : error);
     }

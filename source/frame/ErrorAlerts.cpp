@@ -1,6 +1,7 @@
 // The error and caution tables as data, and the alerts that show an error code.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "ADMBasic.h"
 #include "ADMDialog.h"
@@ -16,6 +17,10 @@
 namespace {
 constexpr const char* kUSBHardwareMsg = "<kUSBHardwareErrMsg>";
 constexpr int32_t kErrorTextSize = 128;
+
+// The code and errno of the last noted reason; no code is 0.
+int32_t sReasonCode = 0;
+int sReasonError = 0;
 }  // namespace
 
 // Searched front to back; the first row of a code wins (-6987 stands twice).
@@ -173,6 +178,18 @@ static void FillNumber(const char* text, int32_t number, char* out, int32_t size
     FillIntegerPlaceholders(text, &value, 1, out, (size_t)size);
 }
 
+void NoteSystemReason(int32_t code, int systemError) {
+    sReasonCode = code;
+    sReasonError = systemError;
+}
+
+void ForgetSystemReason() {
+    sReasonCode = 0;
+    sReasonError = 0;
+}
+
+bool HasSystemReason(int32_t code) { return code != 0 && sReasonCode == code && sReasonError != 0; }
+
 void ErrorAlertText(int32_t code, char* text, int32_t size) {
     if (size <= 0) {
         return;
@@ -182,6 +199,10 @@ void ErrorAlertText(int32_t code, char* text, int32_t size) {
         snprintf(text, (size_t)size, "%s", Tag2Msg(tag));
     } else {
         FillNumber(Tag2Msg("<kErrorMsg>"), code, text, size);
+    }
+    if (HasSystemReason(code)) {
+        const size_t used = strlen(text);
+        snprintf(text + used, (size_t)size - used, " (%s)", strerror(sReasonError));
     }
 }
 
@@ -195,15 +216,24 @@ static void ShowErrorText(const char* text) {
     }
 }
 
+void ErrorAlertTag(const char* tag) {
+    ShowErrorText(Tag2Msg(tag));
+}
+
 void ErrorAlert2(int32_t code) {
     const char* tag = ErrTblTag(code);
+    std::string text;
     if (tag != nullptr) {
-        ShowErrorText(Tag2Msg(tag));
-        return;
+        text = Tag2Msg(tag);
+    } else {
+        char generic[kErrorTextSize];
+        FillNumber(Tag2Msg("<kErrorMsg>"), code, generic, (int32_t)sizeof generic);
+        text = generic;
     }
-    char text[kErrorTextSize];
-    ErrorAlertText(code, text, (int32_t)sizeof text);
-    ShowErrorText(text);
+    if (HasSystemReason(code))
+        text += std::string(" (") + strerror(sReasonError) + ")";
+    ForgetSystemReason();
+    ShowErrorText(text.c_str());
 }
 
 void ErrorAlert(int32_t code) {

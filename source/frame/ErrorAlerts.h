@@ -42,5 +42,13 @@ const char* CautionMsgTag(CautionID id);
 // is filled in, and the result is cut to size.
 void ErrorAlertText(int32_t code, char* text, int32_t size);
 
+// The system's reason (an errno) for the error a code stands for, noted where the error happens: the next alert
+// of that code shows the system's text of the reason after its own text, and any alert forgets the note.
+void NoteSystemReason(int32_t code, int systemError);
+void ForgetSystemReason();
+bool HasSystemReason(int32_t code);
+
 void ErrorAlert(int32_t code);    // shows the code; a missing port then opens the settings on communication
 void ErrorAlert2(int32_t code);   // shows the code only
+// Shows the language text of a message tag where the code's shared text would not say what to do.
+void ErrorAlertTag(const char* tag);

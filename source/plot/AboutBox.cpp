@@ -8,7 +8,9 @@
 
 #include "ADMDialog.h"
 #include "ADMItem.h"
+#include "ADMBasic.h"
 #include "ADMNotifier.h"
+#include "AIFilePath.h"
 #include "CautionDialogs.h"
 #include "ConditionFiles.h"
 #include "DialogLayout.h"
@@ -19,6 +21,7 @@
 #include "FirmwareUpdate.h"
 #include "Globals.h"
 #include "HostSuites.h"
+#include "Language.h"
 #include "OSVersion.h"
 #include "Predicates.h"
 
@@ -122,7 +125,11 @@ void ButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
             break;
         }
     });
-    if (err != 0) ErrorAlert(err);
+    // A missing guide says which file is missing, not the host's bare code.
+    if (err == kAIFilePathNotFoundErr && sADMItem->GetID(item) == kManualButton)
+        ErrorAlertTag("<kManualNotFoundMsg>");
+    else if (err != 0)
+        ErrorAlert(err);
 }
 
 void goAbout(SPInterfaceMessage* message) {

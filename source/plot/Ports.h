@@ -22,6 +22,9 @@ constexpr int kSerialNameSize = 128;
 bool GetSerialPortNameX(int16_t n, char* name, char* path);
 int32_t SerialPortOpenX();
 int32_t OpenSerialPort(const char* path);
+// The code of a failed open of a serial device by its errno: a device that is gone is a port not found, any
+// other failure (busy, no access) a port in use.
+int32_t SerialOpenErrorCode(int systemError);
 int32_t SerialPortWriteX(long length, const char* data);
 int32_t SerialReadBuffX(char* buffer, long length);
 void SerialReadBuffClearX();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
@@ -79,12 +80,27 @@ int32_t MakeSerialSettings(const SerialLineTexts& texts, struct termios* setting
     });
 }
 
+int32_t SerialOpenErrorCode(int systemError) {
+    switch (systemError) {
+        // The device is gone: a plotter unplugged, or a USB serial adapter that left with the plotter's power.
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+            return kPortNotFoundErr;
+        default:
+            return kSysPortInUseErr;   // busy, or not to be opened by this user
+    }
+}
+
 int32_t OpenSerialPort(const char* path) {
     int32_t err = WithExceptionFrame([&] {
         fileDescriptor = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (fileDescriptor < 0) {
+            const int reason = errno;
             fileDescriptor = -1;
-            Exception(kSysPortInUseErr);
+            const int32_t code = SerialOpenErrorCode(reason);
+            NoteSystemReason(code, reason);
+            Exception(code);
         }
         if (fcntl(fileDescriptor, F_SETFL, 0) == -1) Exception(kUnknownErr);
         if (tcgetattr(fileDescriptor, &gOriginalTTYAttrs) == -1) Exception(kUnknownErr);
@@ -102,6 +118,7 @@ int32_t OpenSerialPort(const char* path) {
 }
 
 int32_t SerialPortOpenX() {
+    ForgetSystemReason();   // a reason noted by an earlier try is not this one's
     return WithExceptionFrame([&] {
         char name[kSerialNameSize];
         char path[1024];

@@ -85,6 +85,8 @@ void ChromadeckOutput() {
         // the dialog shows its own errors; its result tells nothing the command needs
         sADMDialog->Modal(g->pluginRef, kCQOutputDialogName, kCQOutputDialogHostID, kADMModalDialogStyle,
                           CQOutputDlgInitProc, nullptr);
+    } else if (error == kFunctionNotSupportErr && !IsPrintCutModel()) {
+        ErrorAlertTag("<kPrintCutModelMsg>");
     } else if (error != kUserCanceledErr) {
         ErrorAlert(error);
     }

@@ -1,5 +1,6 @@
 // Print and cut separation of the document: what the RIP output does to the document (all of it is
 // undone by the output command at its end).
+#include "Language.h"
 #include "Separation.h"
 
 #include <cstdio>
@@ -256,7 +257,7 @@ int32_t CreateCuttingPath(AILayerHandle layer, AILayerHandle* outCutLayer, AIRea
     *outCutLayer = nullptr;
     AILayerHandle added = nullptr;
     OpenProgress();
-    SetProgressText("<kDataAnalyzeProgressMsg>");
+    SetProgressText(Tag2Msg("<kDataAnalyzeProgressMsg>"));
     auto step = [](int32_t n) {
         UpdateProgress(n, 5);
         if (ProgressCancel()) Exception(kUserCanceledErr);

@@ -346,7 +346,7 @@ void LineWidthCheck() {
         Exception(sAIPathStyle->GetPathStyle(path, &style));
         if (style.strokePaint && !asked) {
             asked = true;
-            if (!Caution(kTrapStrokeCaution)) Exception(kUserCanceledErr);
+            if (!CautionTag("<kWeedStrokeCautionMsg>")) Exception(kUserCanceledErr);
         }
         if (!style.fillPaint && ClosePathCheck(path)) {
             style.fillPaint = true;

@@ -253,7 +253,7 @@ MyListCtrl* ListCtrlOf(ADMDialogRef dialog, int32_t itemID)
 }
 
 // A mouse event in the list's rows, y pixels from the top of a row.
-void MouseOnRow(MyListCtrl* list, int row, wxEventType type, int y, bool leftDown)
+void MouseOnRow(MyListCtrl* list, int row, wxEventType type, int y, bool leftDown, int x = 10)
 {
     wxRect rect;
     if (!list->GetItemRect(row, rect))
@@ -261,7 +261,7 @@ void MouseOnRow(MyListCtrl* list, int row, wxEventType type, int y, bool leftDow
     wxWindow* inner = list->InnerWindow();
     wxMouseEvent event(type);
     event.SetEventObject(inner);
-    event.SetPosition(wxPoint(10, rect.y + y));
+    event.SetPosition(wxPoint(x, rect.y + y));
     event.m_leftDown = leftDown;
     inner->GetEventHandler()->ProcessEvent(event);
 }
@@ -518,9 +518,9 @@ Script& Script::ReadCursor(int32_t itemID, int32_t* cursorID, bool* loaded)
     });
 }
 
-Script& Script::PressEntry(int32_t itemID, int entryIndex)
+Script& Script::PressEntry(int32_t itemID, int entryIndex, int x)
 {
-    return Do([=](ADMDialogRef d) { MouseOnRow(ListCtrlOf(d, itemID), entryIndex, wxEVT_LEFT_DOWN, 2, true); });
+    return Do([=](ADMDialogRef d) { MouseOnRow(ListCtrlOf(d, itemID), entryIndex, wxEVT_LEFT_DOWN, 2, true, x); });
 }
 
 Script& Script::DragFromEntry(int32_t itemID, int entryIndex, int dy)

@@ -91,8 +91,9 @@ public:
     Script& Pause(int milliseconds);
     // The mouse on an entry of a list box, as the user's would arrive in the list's rows: a press 2 pixels
     // into the entry, moves with the button held to dy pixels from the entry's top (in a few steps), and
-    // the release there. Each is one step, so the list repaints in between.
-    Script& PressEntry(int32_t itemID, int entryIndex);
+    // the release there. Each is one step, so the list repaints in between. A press lands x pixels from the
+    // row's left edge.
+    Script& PressEntry(int32_t itemID, int entryIndex, int x = 10);
     Script& DragFromEntry(int32_t itemID, int entryIndex, int dy);
     Script& ReleaseFromEntry(int32_t itemID, int entryIndex, int dy);
     Script& DragEntry(int32_t itemID, int entryIndex, int dy);

@@ -363,6 +363,42 @@ TEST_F(PlotDialog, CutLineTabShowsThinBlackLinesAndRestoresStyles) {
     EXPECT_FLOAT_EQ(now.stroke.width, saved.stroke.width);
 }
 
+// The cut lines of a print-and-cut file are strokes without fill: while the colour list names fills, such an
+// entry is named by its stroke, so that two cut colours never both read "None". A click on the stroke swatch
+// names strokes, and a shape without a stroke keeps its fill's name.
+TEST_F(PlotDialog, ColourEntriesAreNamedByTheirPaintedSide) {
+    Open("cut-contours.svg");
+    for (const char* name : {"contour", "black", "filled"}) Select(name);
+    g->separation = 0;
+    const auto texts = [](ADMDialogRef) {
+        ADMListRef list = sADMItem->GetList(PlotItemRef(kPlotSeparationList));
+        std::vector<std::string> shown;
+        for (ADMInt32 i = 0; i < sADMList->NumberOfEntries(list); ++i) {
+            char text[256] = "";
+            sADMEntry->GetText(sADMList->IndexEntry(list, i), text, sizeof text);
+            shown.push_back(text);
+        }
+        return shown;
+    };
+    std::vector<std::string> fills, strokes;
+    Script script;
+    script.Do([&](ADMDialogRef d) {
+        fills = texts(d);
+        SaveDialogScreenshot(d, ::testing::TempDir() + "colour-entries.png", nullptr);
+    });
+    script.PressEntry(kPlotSeparationList, 0, 48).ReleaseFromEntry(kPlotSeparationList, 0, 2);
+    script.Do([&](ADMDialogRef d) { strokes = texts(d); });
+    script.Click(kPlotEndButton);
+    const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    std::sort(fills.begin(), fills.end());
+    std::sort(strokes.begin(), strokes.end());
+    const std::vector<std::string> expected = {"CutContour", "R=0 G=0 B=0", "R=255 G=0 B=0"};
+    EXPECT_EQ(fills, expected);
+    EXPECT_EQ(strokes, expected);
+    EXPECT_FALSE(g->colorSeparationFlag) << "the stroke swatch was clicked";
+}
+
 TEST_F(PlotDialog, RulerLabelStepFollowsTheZoom) {
     // Millimetres at 0.5 pixels a point: labels every 50 mm, 70.87 pixels apart.
     struct Case {

@@ -26,6 +26,7 @@
 #include "SimulatedUsbPlotter.h"
 #include "Ticks.h"
 #include "UsbPlotterIds.h"
+#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include "SettingDialogFixture.h"
@@ -572,3 +573,81 @@ TEST_F(SettingDialogTest, TheDialogPaintsBeforeTheLANSearchAndTheLANPopupFillsAf
 }
 
 }  // namespace
+
+namespace {
+
+// What the popup shows on screen: the text in its field, not the list's selection.
+std::string ShownPopupText(ADMDialogRef dialog, int32_t itemID) {
+    const auto* combo = dynamic_cast<const wxComboBox*>(dialogrunner::ControlOf(ItemOf(dialog, itemID)));
+    return combo != nullptr ? std::string(combo->GetValue().utf8_str()) : std::string("(not a popup)");
+}
+
+}  // namespace
+
+// The LAN popup after the search, as the user sees it, and the name that OK stores: the not-found entry is a
+// message, never a port name.
+TEST_F(SettingDialogTest, TheLANPopupShowsAPlotterFoundAndOKNeverStoresTheNotFoundEntry) {
+    const std::string notFound = Tag2Msg("<kPortNotFoundMenu>");
+    struct Case {
+        const char* name;
+        std::string stored;          // the LAN port stored before
+        bool plottersOn;             // two network plotters answer the search
+        std::string shown;           // what the popup shows after the search ("" for any plotter found)
+        std::string kept;            // what OK stores ("" with "" shown: what the popup shows)
+    };
+    const Case cases[] = {
+        {"a stored not-found entry, plotters found", notFound, true, "", ""},
+        {"a stored plotter among those found", "RZ-GX3-3", true, "RZ-GX3-3", "RZ-GX3-3"},
+        {"nothing found keeps the stored plotter", "RZ-GX3-3", false, notFound, "RZ-GX3-3"},
+        {"nothing found and nothing stored", "", false, notFound, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g->lanCommandPort = SimFreeLoopbackPort(false);
+        SimulatedLanPlotter second(2, "RZ-GX3-2"), third(3, "RZ-GX3-3");
+        if (c.plottersOn) {
+            ASSERT_TRUE(second.Start((uint16_t)g->lanDiscoveryPort, (uint16_t)g->lanCommandPort));
+            ASSERT_TRUE(third.Start((uint16_t)g->lanDiscoveryPort, (uint16_t)g->lanCommandPort));
+        }
+        std::snprintf(g->plotter, sizeof g->plotter, "<kRZGXIIISeries>");
+        std::snprintf(g->lanPort, sizeof g->lanPort, "%s", c.stored.c_str());
+        g->portType = 2;
+        std::string shown, selected;
+        Script script;
+        script.WaitUntil([](ADMDialogRef d) { return !IsLANPortSearchPending(d); });
+        script.Do([&](ADMDialogRef d) {
+            shown = ShownPopupText(d, kSetLANPort);
+            selected = ActiveEntryText(d, kSetLANPort);
+        });
+        script.Click(kSetOK);
+        EXPECT_EQ(RunSettings(kSettingTabCommunication, script).modalResult, kSetOK);
+        if (c.shown.empty())
+            EXPECT_TRUE(shown == "RZ-GX3-2" || shown == "RZ-GX3-3") << shown;
+        else
+            EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(shown, selected) << "the field shows the entry the list has chosen";
+        const std::string kept = c.shown.empty() ? shown : c.kept;
+        EXPECT_EQ(std::string(g->lanPort), kept);
+        EXPECT_EQ(StoredKeys(PreferenceFile()).at("LANPort"), kept);
+    }
+}
+
+// The serial line's popups, captions and their frame show for the serial port only: clicking USB or Network
+// leaves no empty frame behind, and clicking Serial again brings them back.
+TEST_F(SettingDialogTest, TheSerialLineAndItsFrameShowForTheSerialPortOnly) {
+    std::snprintf(g->plotter, sizeof g->plotter, "<kRZGXIIISeries>");   // serial, USB and network
+    const int32_t kSerialFrame = 31;
+    const int32_t serialItems[] = {kSetBaudrate, 23, kSetHandshake, kSerialFrame};
+    const int32_t radios[] = {kSetUSBRadio, kSetLANRadio, kSetSerialRadio};
+    bool shown[3][4] = {};
+    Script script;
+    for (int r = 0; r < 3; ++r) {
+        script.Click(radios[r]);
+        for (int i = 0; i < 4; ++i) script.ReadVisible(serialItems[i], &shown[r][i]);
+    }
+    script.Click(kSetCancel);
+    RunSettings(kSettingTabCommunication, script);
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(shown[r][i], radios[r] == kSetSerialRadio) << "radio " << radios[r] << ", item " << serialItems[i];
+}

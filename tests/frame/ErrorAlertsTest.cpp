@@ -4,6 +4,7 @@
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ TEST(ErrorAlerts, CodesShowTheirTextsAndUnknownCodesTheirNumber) {
     g->setupTab = 0;
     ErrorAlert(kPortNotFoundErr);
     EXPECT_EQ(g->setupTab, 1);
-    EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{"The port was not found. Check the communication settings."}));
+    EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{Tag2Msg("<kPortNotFoundMsg>")}));
     EXPECT_EQ(dialogs.titles, (std::vector<std::string>{"Velosta Settings"}));
     // The second form shows the message only.
     HostClearRecords();
@@ -78,6 +79,16 @@ TEST(ErrorAlerts, CodesShowTheirTextsAndUnknownCodesTheirNumber) {
     EXPECT_EQ(g->setupTab, 0);
     EXPECT_EQ(plugin.Alerts().size(), 1u);
     EXPECT_EQ(dialogs.titles.size(), 1u);
+    // A reason the system gave for the code follows its text, once; a reason of another code does not.
+    for (int32_t noted : {kPortNotFoundErr, kSysPortInUseErr}) {
+        HostClearRecords();
+        NoteSystemReason(noted, EBUSY);
+        ErrorAlert2(kSysPortInUseErr);
+        ErrorAlert2(kSysPortInUseErr);
+        const std::string text = Tag2Msg("<kPortInUseMsg>");
+        const std::string reason = noted == kSysPortInUseErr ? std::string(" (") + std::strerror(EBUSY) + ")" : "";
+        EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{text + reason, text})) << noted;
+    }
     releaseSuites(HostBasicSuite());
 }
 

@@ -125,7 +125,9 @@ const CommandRow kCommands[] = {
     {"Velosta Weed Tool", &PluginGlobals::weedToolMenu, 11, "No document is open."},
     {"Velosta Shadow", &PluginGlobals::shadowMenu, 12, "No document is open."},
     {"Velosta FilePlot", &PluginGlobals::filePlotMenu, 14, nullptr, nullptr, "<kSelectPlotFile>"},
-    {"Velosta Chromadeck Output", &PluginGlobals::cqOutputMenu, 16},
+    {"Velosta Chromadeck Output", &PluginGlobals::cqOutputMenu, 16,
+     "Output to Chromadeck needs a print-and-cut plotter. Choose a PXR series model under Settings > Plotter, then "
+     "try again."},
     {"Velosta Move to Cut Layer", &PluginGlobals::moveToCutLayerMenu, 17, "No document is open."},
     {"Velosta Weed Remove", &PluginGlobals::weedRemoveMenu, 0, "No document is open."},
     {"Velosta Shadow Remove", &PluginGlobals::shadowRemoveMenu, 0, "No document is open."},

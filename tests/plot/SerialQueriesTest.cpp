@@ -1,4 +1,5 @@
 // Serial port and plotter queries against the simulated plotter on a pseudo-terminal.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -8,8 +9,10 @@
 #include <unistd.h>
 
 #include "CommandTable.h"
+#include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "HostSuites.h"
+#include "Language.h"
 #include "PlotTestSupport.h"
 #include "PlotterQueries.h"
 #include "Ports.h"
@@ -354,13 +357,34 @@ TEST_F(SerialQueries, OpenAppliesTheSettingsToTheLine) {
 TEST_F(SerialQueries, OpenFailures) {
     std::snprintf(g->port, sizeof g->port, "absent");
     EXPECT_EQ(PortOpen(), kPortNotFoundErr);
-    std::snprintf(g->port, sizeof g->port, "other");   // listed, but its device does not exist
-    EXPECT_EQ(PortOpen(), kSysPortInUseErr);
+    EXPECT_FALSE(HasSystemReason(kPortNotFoundErr)) << "a name not listed has no system reason";
+    // Listed, but its device is gone (a plotter unplugged): the port is not found, and the alert says why.
+    std::snprintf(g->port, sizeof g->port, "other");
+    EXPECT_EQ(PortOpen(), kPortNotFoundErr);
+    char text[512] = "";
+    ErrorAlertText(kPortNotFoundErr, text, (int32_t)sizeof text);
+    EXPECT_EQ(std::string(text), std::string(Tag2Msg("<kPortNotFoundMsg>")) + " (" + std::strerror(ENOENT) + ")");
+    ForgetSystemReason();
+    ErrorAlertText(kPortNotFoundErr, text, (int32_t)sizeof text);
+    EXPECT_STREQ(text, Tag2Msg("<kPortNotFoundMsg>"));
     std::snprintf(g->port, sizeof g->port, "sim");
     std::snprintf(g->baudrate, sizeof g->baudrate, "57600bps");
     EXPECT_EQ(PortOpen(), kUnknownErr);
     std::snprintf(g->baudrate, sizeof g->baudrate, "9600bps");
     EXPECT_EQ(CheckTolvarPlotter(), 0) << "the failed open left nothing behind";
+}
+
+// A failed open is named by its reason: a device that is gone is a port not found, a busy or forbidden one a
+// port in use.
+TEST(SerialOpenErrors, MapTheSystemsReasonToThePortCodes) {
+    const struct {
+        int systemError;
+        int32_t code;
+    } cases[] = {
+        {ENOENT, kPortNotFoundErr}, {ENODEV, kPortNotFoundErr}, {ENXIO, kPortNotFoundErr},
+        {EBUSY, kSysPortInUseErr},  {EACCES, kSysPortInUseErr}, {EPERM, kSysPortInUseErr},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SerialOpenErrorCode(c.systemError), c.code) << std::strerror(c.systemError);
 }
 
 TEST_F(SerialQueries, FileOutputTouchesNoDeviceAndOtherKindsAreNotFound) {

@@ -241,7 +241,7 @@ TEST_F(TrappingTest, AStrokeIsAskedAboutOnceAndARefusalChangesNothing) {
     const std::string before = SavedSvg();
     std::string asked;
     ASSERT_TRUE(Run(Script().ReadText(3, &asked).Click(2)).ok());
-    EXPECT_EQ(asked, "Stroked paths cannot be trapped.");
+    EXPECT_EQ(asked, "Stroked paths cannot be trapped.");   // the weeding tool asks in words of its own
     EXPECT_EQ(SavedSvg(), before);
 }
 

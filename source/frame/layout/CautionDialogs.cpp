@@ -117,6 +117,14 @@ bool Caution(CautionID id)
     return RunModal(kCautionDialogName, kCautionDialogHostID, CautionInitProc, text) == kConfirmItem;
 }
 
+bool CautionTag(const char* tag)
+{
+    if (tag == nullptr || *tag == '\0')
+        return false;
+    return RunModal(kCautionDialogName, kCautionDialogHostID, CautionInitProc, Tag2Msg(tag)) ==
+           kConfirmItem;
+}
+
 bool Caution2(CautionID id, bool* showAgain, bool showCancel)
 {
     sShowCancel = showCancel;

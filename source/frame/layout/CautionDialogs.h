@@ -9,6 +9,9 @@ typedef int32_t CautionID;
 
 // OK and Cancel; true when the user confirmed. An id without a caution shows nothing and returns false.
 bool Caution(CautionID id);
+// The same dialog with the language text of a message tag of its own (a caution whose shared text would
+// mislead where it is asked).
+bool CautionTag(const char* tag);
 // OK (and Cancel when showCancel is set) with a "don't show again" check box: showAgain becomes false
 // when the box was ticked, true otherwise; untouched for an id without a caution (which returns false).
 bool Caution2(CautionID id, bool* showAgain, bool showCancel);
