@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogServices.h"
 #include "AboutBox.h"
 #include "ChromadeckOutput.h"
 #include "ConditionFiles.h"
