@@ -428,21 +428,24 @@ void FillItems() {
     SetToolValue();
     ShowItem(kPlotOffscaleIcon, IsOffscale() && !IsTomboMode());
 
-    if (ADMItemRef item = Item(kPlotSheetWidth)) sADMItem->SetFloatValue(item, g->sheetWidth);
-    if (ADMItemRef item = Item(kPlotSheetHeight)) sADMItem->SetFloatValue(item, g->sheetHeight);
+    size_t bindings = 0;
+    const PlotFieldItem* bound = PlotFieldItems(&bindings);
+    for (size_t i = 0; i < bindings; ++i) {
+        const PlotFieldItem& b = bound[i];
+        if (b.count != nullptr) SetInt(b.item, g->*(b.count));
+        else if (!b.showsWhenEmpty) SetValue(Item(b.item), g->*(b.real));
+        else if (ADMItemRef item = Item(b.item)) sADMItem->SetFloatValue(item, g->*(b.real));
+    }
+    // The numbers worked out from the fields.
     const struct {
         int32_t id;
         float value;
     } values[] = {
-        {21, g->layoutOriginX}, {23, g->layoutOriginY}, {26, g->scaleX / 100 * g->originalWidth},
-        {28, g->scaleY / 100 * g->originalHeight}, {31, g->scaleX}, {33, g->scaleY}, {44, g->horizontalSpace},
-        {46, g->verticalSpace}, {50, g->frameMarginWidth}, {52, g->frameMarginHeight}, {55, g->objectWidth},
-        {57, g->objectHeight}, {81, g->markSize}, {88, g->tileWidth}, {90, g->tileHeight}, {93, g->tilOverlap},
-        {99, g->tilMarkSize}, {101, g->tilCutMargin},
+        {kPlotCopyWidth, g->scaleX / 100 * g->originalWidth}, {kPlotCopyHeight, g->scaleY / 100 * g->originalHeight},
+        {kPlotWholeWidth, g->objectWidth}, {kPlotWholeHeight, g->objectHeight}, {kPlotTileWidth, g->tileWidth},
+        {kPlotTileHeight, g->tileHeight},
     };
     for (const auto& v : values) SetValue(Item(v.id), v.value);
-    SetInt(39, g->repeatCountH);
-    SetInt(41, g->repeatCountV);
     SetInt(95, g->tilBuildOrder);
     SetInt(127, g->tomboWidthRepeat);
     SetInt(129, g->tomboHeightRepeat);

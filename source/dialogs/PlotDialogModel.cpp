@@ -101,6 +101,40 @@ void ObjectEmptyCheck() {
     }
 }
 
+namespace {
+
+constexpr PlotFieldItem kPlotFieldItems[] = {
+    {kPlotSheetWidth, &PluginGlobals::sheetWidth, nullptr, -1, false, true},
+    {kPlotSheetHeight, &PluginGlobals::sheetHeight, nullptr, -1, false, true},
+    {kPlotOriginX, &PluginGlobals::layoutOriginX, nullptr, -1, false, false},
+    {kPlotOriginY, &PluginGlobals::layoutOriginY, nullptr, -1, false, false},
+    {kPlotScaleX, &PluginGlobals::scaleX, nullptr, kPlotScaleX, false, false},
+    {kPlotScaleY, &PluginGlobals::scaleY, nullptr, kPlotScaleY, false, false},
+    {kPlotCopiesAcross, nullptr, &PluginGlobals::repeatCountH, kPlotCopiesAcross, false, false},
+    {kPlotCopiesDown, nullptr, &PluginGlobals::repeatCountV, kPlotCopiesDown, false, false},
+    {kPlotGapAcross, &PluginGlobals::horizontalSpace, nullptr, kPlotGapAcross, false, false},
+    {kPlotGapDown, &PluginGlobals::verticalSpace, nullptr, kPlotGapDown, false, false},
+    {kPlotFrameMarginWidth, &PluginGlobals::frameMarginWidth, nullptr, kPlotFrameMarginWidth, true, false},
+    {kPlotFrameMarginHeight, &PluginGlobals::frameMarginHeight, nullptr, kPlotFrameMarginHeight, true, false},
+    {kPlotMarkSize, &PluginGlobals::markSize, nullptr, -1, true, false},
+    {kPlotTileOverlap, &PluginGlobals::tilOverlap, nullptr, -1, false, false},
+    {kPlotTileMarkSize, &PluginGlobals::tilMarkSize, nullptr, 0, false, false},
+    {kPlotTileCutMargin, &PluginGlobals::tilCutMargin, nullptr, 0, false, false},
+};
+
+}  // namespace
+
+const PlotFieldItem* FindPlotFieldItem(int32_t item) {
+    for (const PlotFieldItem& binding : kPlotFieldItems)
+        if (binding.item == item) return &binding;
+    return nullptr;
+}
+
+const PlotFieldItem* PlotFieldItems(size_t* count) {
+    *count = sizeof kPlotFieldItems / sizeof kPlotFieldItems[0];
+    return kPlotFieldItems;
+}
+
 void SetValue(ADMItemRef item, float value) {
     if (item == nullptr || g->objectEmpty) return;
     sADMItem->SetFloatValue(item, value);

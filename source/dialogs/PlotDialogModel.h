@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstddef>
+
+#include "Globals.h"
+
+#include <cstddef>
 #include <cstdint>
 
 #include "ADMTypes.h"
@@ -49,6 +53,22 @@ bool LimitCheck(bool showCaution, int16_t cautionID);
 void ObjectEmptyCheck();
 // Puts a number into an edit item unless the layout is empty; a spin edit follows its text part's state.
 void SetValue(ADMItemRef item, float value);
+
+// A number item of the plot dialog that shows one field of `g` and sets it when the user types: the one
+// binding that the dialog's filling reads from field to item and the number items' notifier from item to
+// field. A count has `count`, every other number `real`.
+struct PlotFieldItem {
+    PlotItem item;
+    float PluginGlobals::*real;
+    int32_t PluginGlobals::*count;
+    int16_t recalcKind;     // the kind CalcObjectSize recomputes after a change; -1: none
+    bool markCaution;       // a change checks the marks' caution
+    bool showsWhenEmpty;    // shown even while the layout is empty (the sheet's size)
+};
+// The binding of an item, or null when the item shows no field of its own.
+const PlotFieldItem* FindPlotFieldItem(int32_t item);
+// Every binding, in the order of the items.
+const PlotFieldItem* PlotFieldItems(size_t* count);
 
 void LayerSeparation(ADMListRef list);
 void ColorSeparation(ADMListRef list, bool rebuild);

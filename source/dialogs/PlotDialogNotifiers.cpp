@@ -104,17 +104,19 @@ void SetPreviewScrollRange(int32_t id, double visible) {
 void SizeInputNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, true, true, [&] {
         const int32_t id = sADMItem->GetID(item);
-        const bool count = id == kPlotCopiesAcross || id == kPlotCopiesDown;
+        const PlotFieldItem* bound = FindPlotFieldItem(id);
+        const bool count = bound != nullptr && bound->count != nullptr;
         const float value = count ? (float)sADMItem->GetIntValue(item) : sADMItem->GetFloatValue(item);
         auto store = [&](auto* field, auto newValue) {
             if (*field == newValue) Exception(kUserCanceledErr);
             *field = newValue;
         };
-        switch (id) {
-            case 15: store(&g->sheetWidth, value); break;
-            case 17: store(&g->sheetHeight, value); break;
-            case 21: store(&g->layoutOriginX, value); break;
-            case 23: store(&g->layoutOriginY, value); break;
+        if (bound != nullptr) {
+            if (count) store(&(g->*(bound->count)), (int32_t)value);
+            else store(&(g->*(bound->real)), value);
+            if (bound->recalcKind >= 0) CalcObjectSize(bound->recalcKind);
+            if (bound->markCaution) MarkCautionCheck();
+        } else switch (id) {
             case 26:
                 // A layout without width keeps its scale.
                 if (g->originalWidth == 0) Exception(kUserCanceledErr);
@@ -126,18 +128,6 @@ void SizeInputNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
                 store(&g->scaleY, value / g->originalHeight * 100);
                 CalcObjectSize(kPlotScaleY);
                 break;
-            case 31: store(&g->scaleX, value); CalcObjectSize(31); break;
-            case 33: store(&g->scaleY, value); CalcObjectSize(33); break;
-            case 39: store(&g->repeatCountH, (int32_t)value); CalcObjectSize(39); break;
-            case 41: store(&g->repeatCountV, (int32_t)value); CalcObjectSize(41); break;
-            case 44: store(&g->horizontalSpace, value); CalcObjectSize(44); break;
-            case 46: store(&g->verticalSpace, value); CalcObjectSize(46); break;
-            case 50: store(&g->frameMarginWidth, value); CalcObjectSize(50); MarkCautionCheck(); break;
-            case 52: store(&g->frameMarginHeight, value); CalcObjectSize(52); MarkCautionCheck(); break;
-            case 81: store(&g->markSize, value); MarkCautionCheck(); break;
-            case 93: store(&g->tilOverlap, value); break;
-            case 99: store(&g->tilMarkSize, value); CalcObjectSize(0); break;
-            case 101: store(&g->tilCutMargin, value); CalcObjectSize(0); break;
             default: return;
         }
         auto among = [id](std::initializer_list<int32_t> ids) {
