@@ -13,6 +13,7 @@
 #include "Globals.h"
 #include "Language.h"
 #include "NumericLocale.h"
+#include "PlotData.h"
 #include "Ports.h"
 #include "Predicates.h"
 #include "Progress.h"
@@ -20,8 +21,8 @@
 extern double sPlotterMax[2];
 
 double PlotterUnitsToPoints(double value) {
-    float step = 0;
-    std::sscanf(g->stepSize, "%f", &step);
+    // The same step as the plot data, so a stored step that does not parse falls back alike.
+    const float step = GetStepSize();
     return (double)(float)(value * step * kPointsPerMillimetre);
 }
 
