@@ -567,6 +567,11 @@ void Document::SetAttrsDeep(ArtId id, uint8_t mask, uint8_t value) {
     Art& peek = fArts[id - 1];
     SetOwnAttrs(id, (uint8_t)((peek.ownAttrs & ~mask) | (value & mask)));
     for (ArtId c = fArts[id - 1].firstChild; c; c = fArts[c - 1].next) SetAttrsDeep(c, mask, value);
+    // Deselecting plug-in art also deselects what was picked inside its edit group.
+    const Art& a = fArts[id - 1];
+    if ((mask & kArtSelected) && !(value & kArtSelected) && a.extra && a.extra->editGroup &&
+        ArtAt(a.extra->editGroup))
+        SetAttrsDeep(a.extra->editGroup, kArtSelected, 0);
 }
 
 void Document::SetSelectedDeep(ArtId id, bool selected) {
@@ -627,6 +632,12 @@ void Document::CollectSelection(ArtId id, std::vector<ArtId>& out, bool& any) co
     if (!a.firstChild) {
         any = (a.ownAttrs & kArtSelected) != 0;
         if (any) out.push_back(id);
+        // Art picked inside plug-in art's edit group is part of the selection (the plug-in art itself
+        // keeps its own state): tools find it there and must take it out themselves.
+        if (a.extra && a.extra->editGroup && ArtAt(a.extra->editGroup)) {
+            bool inside = false;
+            CollectSelection(a.extra->editGroup, out, inside);
+        }
         return;
     }
     size_t pos = out.size();

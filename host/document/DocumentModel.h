@@ -12,6 +12,8 @@
 //   layer group) reads as selected when any art inside it is selected, fully selected when all art
 //   inside it is; selecting or deselecting a container does the same to everything inside it. An
 //   empty container answers with its own bit. Duplicates keep the selection of their source.
+//   Plug-in art answers with its own bit; art selected inside its edit group is listed in the selected
+//   set after it, and deselecting the plug-in art deselects that art too.
 // - Undo: there is always one open command. Changes are journalled in it; UndoChanges() takes them
 //   back (disposed art comes back with the same ids, art created by the command dies); EndCommand()
 //   closes the command and keeps it for UndoLastCommand().

@@ -487,14 +487,18 @@ void FillItems() {
 
 }  // namespace
 
+void DeriveJobFields() {
+    if (IsMilingModel()) {
+        g->tomboReverseMode = false;
+        g->tilMark = false;
+    }
+    SetCutConditionType(CutConditionKind());
+}
+
 void InitialItem(bool takeSnapshot) {
     if (takeSnapshot) {
-        if (IsMilingModel()) {
-            g->tomboReverseMode = false;
-            g->tilMark = false;
-        }
+        DeriveJobFields();
         TakeSnapshot();
-        SetCutConditionType(CutConditionKind());
         BackUpLists();
     } else {
         RestoreLists();

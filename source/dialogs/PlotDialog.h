@@ -16,6 +16,9 @@ void PlotDlg(bool selectedOnly);
 ASErr PlotDlgInitProc(ADMDialogRef dialog);
 // 1: takes the snapshot of the dialog's start; 0: goes back to it. Both fill the items.
 void InitialItem(bool takeSnapshot);
+// The fields the dialog derives from the plotter settings when it opens (the cut-condition kind, the
+// options a milling model has not); every job is set up through it.
+void DeriveJobFields();
 // Asks the plotter for its sheet when the settings say so, else shows the caution beside the sheet button.
 void InitializeSheetSize();
 

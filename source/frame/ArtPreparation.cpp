@@ -291,8 +291,14 @@ int32_t ClippingManagement(bool selectedOnly) {
                 }
                 Exception(SetDeepAttr(group, kArtSelected, kArtSelected));
                 Exception(PathMerge());
+                // The saved set holds the containers of the selection too (the layer's own group among
+                // them), and selecting a container selects all of it: only art without children carries
+                // the selection back, so nothing the user did not select becomes selected.
                 for (AIArtHandle art : ArtSetContents(saved)) {
-                    if (Valid(art) && VisibleArt(art)) Select(art, true);
+                    if (!Valid(art) || !VisibleArt(art)) continue;
+                    AIArtHandle child = nullptr;
+                    Exception(sAIArt->GetArtFirstChild(art, &child));
+                    if (child == nullptr) Select(art, true);
                 }
             });
             DisposeArtSet(&saved);

@@ -14,6 +14,7 @@
 #include "Globals.h"
 #include "Language.h"
 #include "NumericLocale.h"
+#include "PlotData.h"
 #include "Ports.h"
 #include "Predicates.h"
 #include "Progress.h"
@@ -21,8 +22,8 @@
 extern double sPlotterMax[2];
 
 double PlotterUnitsToPoints(double value) {
-    float step = 0;
-    std::sscanf(g->stepSize, "%f", &step);
+    // The same step as the plot data, so a stored step that does not parse falls back alike.
+    const float step = GetStepSize();
     return (double)(float)(value * step * kPointsPerMillimetre);
 }
 

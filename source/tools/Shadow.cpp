@@ -14,6 +14,7 @@
 #include "ADMNotifier.h"
 #include "ADMTracker.h"
 #include "AIArt.h"
+#include "AIBlendStyle.h"
 #include "AIColorConversion.h"
 #include "AIDocument.h"
 #include "AIPath.h"
@@ -288,6 +289,8 @@ void SetShadowColor(AIArtHandle art) {
         Exception(sAIPathStyle->GetPathStyle(path, &style));
         SetPlainFill(&style, cmyk ? FourColor(out[0], out[1], out[2], out[3]) : ThreeColor(out[0], out[1], out[2]));
         Exception(sAIPathStyle->SetPathStyle(path, &style));
+        // A shadow is solid whatever the transparency of the object it was made from.
+        Exception(sAIBlendStyle->SetOpacity(path, 1.0));
     }
 }
 

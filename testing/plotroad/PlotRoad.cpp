@@ -25,6 +25,7 @@
 #include "AILayer.h"
 #include "LayoutSize.h"
 #include "PlotJob.h"
+#include "PlotDialog.h"
 #include "PlotLists.h"
 #include "Ports.h"
 #include "Preferences.h"
@@ -148,6 +149,8 @@ void Road::Apply(const Job& job) {
     g->plotOffset = job.offset;
     // No caution dialog stands between the tests and their job.
     g->openPath = g->lineWidth = g->otherCheck = false;
+    // What the plot dialog derives from these when it opens, through the dialog's own function.
+    DeriveJobFields();
 }
 
 int32_t Road::Run(const Job& job, const std::string& file) {

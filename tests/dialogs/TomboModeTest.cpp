@@ -4,6 +4,7 @@
 // of a marked job cut in the mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <fstream>
@@ -615,6 +616,111 @@ TEST_F(TomboModeOfModel, TheSheetCautionComesBackWithTheModeOff) {
         EXPECT_TRUE(Alerts().empty()) << Alerts().front();
         EXPECT_FALSE(inMode);
         EXPECT_EQ(after, shownBefore);
+        DisposePathHandle();
+    }
+}
+
+// Register-mark jobs of each kind, made as a user makes them: marks drawn with the model's settings, the
+// mode switched on in the plot dialog, Plot and Plot in the plot-parameter dialog, to the simulated
+// plotter. The bytes are held in golden files; the plotter's drawing of the job cuts the 50 mm square.
+TEST_F(TomboModeOfModel, RegisterMarkJobsOfEachKindAsGoldenBytes) {
+    struct Case {
+        const char* name;        // the golden file is tests/dialogs/golden/tombo-<name>.txt
+        const char* model;
+        std::function<void()> marks;     // the settings the marks are made with
+        std::function<void()> options;   // the mode's options, set before the mode goes on
+        std::vector<std::string> holds;  // commands the job must hold, in this order
+        bool caution = false;            // a caution before the plot, answered with OK
+        size_t cuts = 1;                 // the square; the cross cut cuts its crosses at the marks instead
+    };
+    const Case cases[] = {
+        {"roll", "<kRZMVSeries>", [] {}, [] {}, {"ZB1;", "JS", "JD", "PD", "JR0,", "JE;"}},
+        {"print-and-cut-middle", "<kPXR3Series>",
+         [] {
+             g->tomboShape = 0;
+             g->tomboMidRevise = true;
+             g->tomboMidSepDirection = true;
+             g->tomboMidSeparationCount = 3;
+         },
+         [] {}, {std::string("GT\x01\x80", 4), "ZB1;", "JS", "JD5,5,", "PD", "JR0,", std::string("GT\x01\x00", 4)}},
+        {"square", "<kBW2Series>", SquareMarks,
+         [] {
+             g->tomboSizeAdjust = true;
+             g->tomboBWSearchType = 2;
+         },
+         {"JS", ",1;JD2,2;", "PD", "JR0,"}},
+        {"separation", "<kBW2Series>",
+         [] {
+             SquareMarks();
+             g->tomboSeparation = true;
+             g->tomboSepDirection = true;
+             g->tomboSeparationCount = 3;
+         },
+         [] {}, {"JS", "JD", "IW", "PD", "JR1,1,0;"}},
+        {"cross-cut", "<kBW2Series>", SquareMarks,
+         [] {
+             g->tomboReverseMode = true;
+             g->tomboReverseType = false;
+         },
+         {"JS", ",1;JD2,2;", "PU-200.00,-200.00;PD200.00,200.00;", "PU-200.00,200.00;PD200.00,-200.00;", "JR1,1,0;"},
+         true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostdoc::CloseAllDocuments();
+        MarkedJobOf(c.model, c.marks);
+        c.options();
+        HostClearRecords();
+        Script script;
+        script.Do([&](ADMDialogRef) { Measure(300, 200); });
+        script.Click(kTomboButton);
+        script.Do([&](ADMDialogRef) { fPlotter.ClearReceived(); });
+        script.Click(kPlotPlotButton);
+        script.Click(kPPPlot);
+        if (c.caution) script.Click(1);
+        script.Click(kPlotEndButton);
+        const RunResult run = Run(script);
+        ASSERT_TRUE(run.ok()) << Failures(run);
+        EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+        ASSERT_TRUE(fPlotter.WaitForBytes(20, 3000));
+        const std::string received = fPlotter.ReceivedText();
+        const std::string readable = simplot::ReadableBytes(received);
+        const std::string path =
+            std::string(VELOSTA_ARTWORK_SOURCE_DIR) + "/tests/dialogs/golden/tombo-" + c.name + ".txt";
+        if (const char* update = std::getenv("VELOSTA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1")
+            std::ofstream(path) << readable;
+        std::ifstream file(path);
+        ASSERT_TRUE(file.good()) << path;
+        const std::string want((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        size_t at = 0;
+        while (at < want.size() && at < readable.size() && want[at] == readable[at]) ++at;
+        EXPECT_EQ(readable, want) << "first difference at offset " << at;
+        size_t from = 0;
+        for (const std::string& command : c.holds) {
+            const size_t found = received.find(command, from);
+            EXPECT_NE(found, std::string::npos) << simplot::ReadableBytes(command) << " after offset " << from;
+            if (found != std::string::npos) from = found + command.size();
+        }
+        // The drawing: one cut, the 50 mm square, not the marks.
+        const simplot::Interpretation read = simplot::InterpretStream(received);
+        ASSERT_TRUE(read.ok) << read.error;
+        ASSERT_FALSE(read.jobs.empty());
+        const simplot::PlotJob& job = read.jobs.back();
+        ASSERT_EQ(job.CutCount(), c.cuts) << "the marks are not cut";
+        if (c.cuts != 1) {
+            DisposePathHandle();
+            continue;
+        }
+        double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        for (const simplot::KnifeStroke& stroke : job.strokes) {
+            if (!stroke.down) continue;
+            for (const simplot::MmPoint& p : stroke.points) {
+                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+            }
+        }
+        EXPECT_NEAR(maxX - minX, 50, 0.1);
+        EXPECT_NEAR(maxY - minY, 50, 0.1);
         DisposePathHandle();
     }
 }

@@ -1,5 +1,6 @@
 // Services of the design tools and the plotting dialogs that the artwork model calls: register-mark
 // recognition in the plot lists, the null-path clean-up, the layout sizes and the tile bounds.
+#include <algorithm>
 #include <cstring>
 
 #include "AIArt.h"
@@ -129,6 +130,37 @@ TEST_F(ArtworkTest, NullPathsGoOtherUnpaintedArtStays) {
     EXPECT_NE(doc->ArtAt(painted), nullptr);
     EXPECT_NE(doc->ArtAt(compound), nullptr);
     EXPECT_NE(doc->ArtAt(unselected), nullptr);
+}
+
+// Art picked inside plug-in art is in the host's selected set; the clean-up takes it out (its parent or its
+// grandparent is the plug-in art) and keeps what lies outside plug-in art.
+TEST_F(ArtworkTest, ArtPickedInsidePluginArtLeavesTheSelection) {
+    NewDocument();
+    ArtId layerGroup = doc->LayerAt(doc->NthLayer(0))->group;
+    ArtId plugin = 0;
+    ASSERT_EQ(doc->NewArt(kPluginArt, kPlaceInsideOnTop, layerGroup, &plugin), kNoErr);
+    const ArtId edit = doc->ArtAt(plugin)->ExtraOrNull()->editGroup;
+    ASSERT_NE(edit, 0u);
+    ArtId near = AddPath(*doc, edit, Corners({{0, 0}, {10, 0}, {10, 10}}), true, true, false);
+    ArtId outside = AddPath(*doc, layerGroup, Corners({{20, 0}, {30, 0}, {30, 10}}), true, true, false);
+    ArtId beside = AddPath(*doc, layerGroup, Corners({{40, 0}, {50, 0}, {50, 10}}), true, true, false);
+    doc->SetSelectedDeep(near, true);
+    doc->SetSelectedDeep(outside, true);
+    std::vector<AIArtHandle> selected;
+    ASSERT_EQ(GetSelectedArtVector(&selected), 0);
+    EXPECT_NE(std::find(selected.begin(), selected.end(), Handle(near)), selected.end())
+        << "the host lists art picked inside plug-in art";
+    ASSERT_EQ(DeselectPluginArtInside(), 0);
+    EXPECT_FALSE(doc->IsSelected(near));
+    EXPECT_FALSE(doc->IsSelected(edit));
+    EXPECT_TRUE(doc->IsSelected(outside));
+    EXPECT_FALSE(doc->IsSelected(beside));
+    ASSERT_EQ(GetSelectedArtVector(&selected), 0);
+    EXPECT_EQ(selected, std::vector<AIArtHandle>{Handle(outside)});
+    // Deselecting the plug-in art deselects what was picked inside it.
+    doc->SetSelectedDeep(near, true);
+    doc->SetSelectedDeep(plugin, false);
+    EXPECT_FALSE(doc->IsSelected(near));
 }
 
 TEST_F(ArtworkTest, LayoutSizesOfCopiesGapsAndFrame) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -269,7 +270,9 @@ TEST_F(PlotRoad, ThreeTilesFromTheLastToTheFirst) {
         g->autoCutPosition = 0;
     };
     auto tile = [](double b) {
-        return "IN;IP0,0,1,1;SP1;VS30,1;ZF100,1;ZO0.25;" +
+        // The print-and-cut roll cutter's condition opens with its default-condition call, as the plot
+        // dialog's cut-condition kind for the model gives it.
+        return "IN;IP0,0,1,1;DF1;SP1;VS30,1;ZF100,1;ZO0.25;" +
                Polyline({{0, 0}, {400, 0}, {400, 400}, {0, 400}, {0, 0}}, 4, b) + "PU;PU;;";
     };
     const std::string expected = std::string("GT\x01\x80", 4) + tile(4) + tile(604) + tile(1204) +
@@ -323,4 +326,35 @@ TEST_F(PlotRoad, CircleAsArcs) {
         EXPECT_TRUE(DrawsWithin(pty, {simplot::CirclePath("circle", 10.1, 10.1, 10, simplot::Affine{})}, c.language));
         EXPECT_TRUE(road.UndoneExactly());
     }
+}
+
+// "Plot Selected Paths" with only the clip group of the preparation fixture selected: the job cuts the clip
+// group's own paths (its outline merged from the clip and what it holds), none of the unselected art beside
+// it (once the restored selection grew to the whole layer and seven paths were cut).
+TEST_F(PlotRoad, ASelectedClipGroupPlotsOnlyItsOwnPaths) {
+    Road road;
+    ASSERT_EQ(road.Open("preparation.svg"), 0);
+    road.Select("clipgroup");
+    std::string file;
+    ASSERT_EQ(road.PlotToFile(SquareJob("<TPL-IIc>"), &file), 0);
+    int paths = 0;
+    double maxX = 0, maxY = 0;
+    for (size_t at = file.find("PU"); at != std::string::npos; at = file.find("PU", at + 2)) {
+        double x = 0, y = 0;
+        if (std::sscanf(file.c_str() + at, "PU%lf,%lf;", &x, &y) == 2) ++paths;
+    }
+    for (size_t at = file.find('P'); at != std::string::npos; at = file.find('P', at + 1)) {
+        double x = 0, y = 0;
+        if (std::sscanf(file.c_str() + at + 1, "%*[UD]%lf,%lf;", &x, &y) != 2) continue;
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    }
+    // The clip group's art spans the 80 pt circle it holds (about 1129 units, 4 units off the origin); with
+    // the unselected art beside it the layout would reach 155 pt.
+    const double extent = 81 * 25.4 / 72 / 0.025 + 4;
+    EXPECT_GE(paths, 1);
+    EXPECT_LE(paths, 3) << file;
+    EXPECT_LE(maxX, extent) << file;
+    EXPECT_LE(maxY, extent) << file;
+    EXPECT_TRUE(road.UndoneExactly());
 }

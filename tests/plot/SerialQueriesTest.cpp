@@ -208,6 +208,27 @@ TEST_F(SerialQueries, ExactFiguresOfTheSheetQuery) {
     EXPECT_EQ(mh, (double)(float)mh);
 }
 
+// The sheet is read in the plot data's steps: a stored step that does not parse, or of 0, falls back to
+// 0.025 mm there too (read raw it made the sheet 0 by 0 and every layout off the sheet).
+TEST_F(SerialQueries, TheSheetTakesTheStepThePlotDataUses) {
+    Reply(&SimPlotterReplies::sheet, "-100,-200,30000,40000\r");
+    const double k = 0.025 * kPointsPerMillimetre;
+    for (const char* step : {"0mm", "", "-1mm", "mm"}) {
+        SCOPED_TRACE(std::string("step \"") + step + "\"");
+        std::snprintf(g->stepSize, sizeof g->stepSize, "%s", step);
+        double oh = 0, ov = 0, mh = 0, mv = 0;
+        ASSERT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), 0);
+        EXPECT_NEAR(oh, -100 * k, 1e-3);
+        EXPECT_NEAR(ov, -200 * k, 1e-3);
+        EXPECT_NEAR(mh, 30000 * k, 1e-2);
+        EXPECT_NEAR(mv, 40000 * k, 1e-2);
+    }
+    std::snprintf(g->stepSize, sizeof g->stepSize, "0.01mm");
+    double oh = 0, ov = 0, mh = 0, mv = 0;
+    ASSERT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), 0);
+    EXPECT_NEAR(mh, 30000 * 0.01 * kPointsPerMillimetre, 1e-2);
+}
+
 TEST_F(SerialQueries, SheetQueryFailures) {
     UseFastClock();
     double oh, ov, mh, mv;

@@ -9,6 +9,7 @@
 #include "ADMDialog.h"
 #include "ADMItem.h"
 #include "AIArt.h"
+#include "AIBlendStyle.h"
 #include "AIUndo.h"
 #include "ArtworkFixture.h"
 #include "DialogRunner.h"
@@ -155,6 +156,32 @@ TEST_F(ShadowTest, ADropShadowSitsUnderACopyInATaggedGroup) {
     float stored = 0;
     GetFloatPreference("ShadowWidthOffset", &stored);
     EXPECT_FLOAT_EQ(stored, 10);
+}
+
+// A shadow is solid: a half transparent object gives shadows at full opacity, in every function that
+// paints the object, side-face and shadow groups.
+TEST_F(ShadowTest, ShadowsOfAHalfTransparentObjectAreOpaque) {
+    for (int32_t function : {0, 1, 2}) {
+        SCOPED_TRACE("function " + std::to_string(function));
+        doc->DeselectAll();
+        ASSERT_EQ(sAIBlendStyle->SetOpacity(Art("left"), 0.5), kNoErr);
+        Select("left");
+        doc->BeginCommand("shadow");
+        g->shadowFunction = function;
+        ASSERT_TRUE(Run(Script().Click(3)).ok());
+        EXPECT_TRUE(Alerts().empty());
+        const std::vector<ArtId> tagged = Tagged(kShadowTag);
+        ASSERT_GE(tagged.size(), 2u);
+        int shadows = 0;
+        for (size_t i = 1; i < tagged.size(); ++i) {
+            const int16_t type = doc->ArtAt(tagged[i])->type;
+            if (type != kPathArt && type != kCompoundPathArt) continue;
+            ++shadows;
+            EXPECT_EQ(sAIBlendStyle->GetOpacity(Handle(tagged[i])), 1.0) << "shadow " << i;
+        }
+        EXPECT_GE(shadows, 1);
+        sAIUndo->UndoChanges();
+    }
 }
 
 TEST_F(ShadowTest, ABoxShadowJoinsTheObjectToItsShadow) {

@@ -1,5 +1,6 @@
 // The path tools and the weeding lines in the real vhost with the real bundle: a dialog answered by a script changes the
-// document, a cancel leaves the saved file byte for byte, and undo gives the document back.
+// document, a cancel leaves the saved file byte for byte, and undo gives the document back; a clip group
+// selected next to unselected art is all that a tool works on.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -27,7 +28,56 @@ int RunCommand(const std::string& command, std::string* output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The element of the SVG text that carries the id, from its "<" to its ">" (empty when it is not there).
+std::string Element(const std::string& svg, const std::string& id) {
+    const size_t at = svg.find("id=\"" + id + "\"");
+    if (at == std::string::npos) return std::string();
+    const size_t open = svg.rfind('<', at), close = svg.find('>', at);
+    return svg.substr(open, close - open + 1);
+}
+
 }  // namespace
+
+// Only the clip group is selected: every tool that resolves the clipping works on it and leaves the art
+// beside it (and the placed image, which no tool may take) as it was.
+TEST(PathToolsInVhost, AClipGroupSelectedNextToOtherArtIsAllThatChanges) {
+    char folder[] = "/tmp/velosta-clip-select-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    std::ofstream(dir + "/vhost-preferences.txt")
+        << "# vhost preferences 1\ns\tVelosta51\tLanguage\tENGLISH\nb\tVelosta51\tSetup\t1\n"
+           "s\tVelosta51\tVersionNumber\t8.4.1\nb\tVelosta51\tOnlineInfoCheck\t0\n";
+    // OK of the shadow dialog is item 3.
+    std::ofstream(dir + "/ok3.txt") << "click 3\n";
+    std::ofstream(dir + "/none.txt") << "";
+    const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS, document = std::string(VELOSTA_ARTWORK_SOURCE_DIR) +
+                                                                       "/testing/documents/preparation.svg";
+    struct Case {
+        const char* menu;
+        const char* script;
+    } cases[] = {
+        {"Velosta Filter Overlap", "none"},
+        {"Velosta Shadow", "ok3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        const std::string command = "\"" + build + "/host/vhost\" --plugins \"" + build + "/plugins\" --prefs \"" + dir +
+                                    "\" --open \"" + document + "\" --save \"" + dir + "/before.svg\" --select-id clipgroup" +
+                                    " --dialog-script \"" + dir + "/" + c.script + ".txt\" --menu \"" + c.menu +
+                                    "\" --save \"" + dir + "/after.svg\"";
+        std::string output;
+        ASSERT_EQ(RunCommand(command, &output), 0) << output;
+        EXPECT_EQ(output.find("alert"), std::string::npos) << output;
+        const std::string before = ReadFile(dir + "/before.svg"), after = ReadFile(dir + "/after.svg");
+        EXPECT_NE(after, before) << "the clip group was worked on";
+        for (const char* id : {"photo", "half", "outer", "only", "one", "two", "nopaint", "plain"}) {
+            SCOPED_TRACE(id);
+            ASSERT_NE(Element(before, id), std::string());
+            EXPECT_EQ(Element(after, id), Element(before, id));
+        }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
 
 TEST(PathToolsInVhost, ScriptedDialogsChangeTheDocumentCancelKeepsItAndUndoRestoresIt) {
     char folder[] = "/tmp/velosta-path-tools-XXXXXX";
