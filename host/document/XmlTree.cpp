@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_set>
 
 namespace hostdoc {
 
@@ -323,6 +324,17 @@ private:
         return out;
     }
 
+    static constexpr size_t kScannedAttributes = 16;
+
+    // Whether an element already has the attribute key: a scan of the few of an ordinary element, a set
+    // of the names once there are many (an element of a million attributes reads in linear time).
+    static bool GivenBefore(const XmlNode& node, std::unordered_set<std::string>& seen, const std::string& key) {
+        const auto& list = node.attributes;
+        if (list.size() < kScannedAttributes) return node.Attribute(key) != nullptr;
+        for (size_t i = seen.size(); i < list.size(); ++i) seen.insert(list[i].first);
+        return seen.count(key) != 0;
+    }
+
     std::unique_ptr<XmlNode> Element(int depth) {
         if (depth > kMaxXmlDepth) throw XmlError(fLine, "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels");
         if (Peek() != '<') throw XmlError(fLine, "an element was expected");
@@ -331,6 +343,8 @@ private:
         Advance();
         node->name = Name();
         node->attributes.reserve(4);
+        // Names already given: a scan of the few of an ordinary element, a set once there are many.
+        std::unordered_set<std::string> seen;
         for (;;) {
             bool spaced = !AtEnd() && (Peek() == ' ' || Peek() == '\t' || Peek() == '\n' || Peek() == '\r');
             SkipSpace();
@@ -356,7 +370,7 @@ private:
             std::string value = Chars(quote);
             if (AtEnd()) throw XmlError(node->line, "unclosed attribute value of " + key);
             Advance();
-            if (node->Attribute(key)) throw XmlError(fLine, "attribute " + key + " given twice");
+            if (GivenBefore(*node, seen, key)) throw XmlError(fLine, "attribute " + key + " given twice");
             node->attributes.emplace_back(std::move(key), std::move(value));
         }
         // Contents up to the matching end tag.
