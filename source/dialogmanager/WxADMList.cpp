@@ -245,10 +245,22 @@ int WxADMList::ADM_GetIndex(const WxADMEntry* entry) const
     return -1;
 }
 
-void WxADMList::AfterComboInsert()
+void WxADMList::AfterComboChange()
+{
+    if (fontCheckPending)
+        return;
+    fontCheckPending = true;
+    // Pending calls of a handler go with it, so the check never runs on a list that is gone.
+    CallAfter([this] {
+        fontCheckPending = false;
+        FitComboFont();
+    });
+}
+
+void WxADMList::FitComboFont()
 {
     // Entries longer than the popup is wide get a smaller font, so that they fit.
-    if (combo->GetSize().x < combo->GetBestSize().x) {
+    if (combo != nullptr && combo->GetSize().x < combo->GetBestSize().x) {
         wxFont smaller = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
         smaller.SetPointSize(std::max(smaller.GetPointSize() - 2, 7));
         combo->SetFont(smaller);
@@ -271,7 +283,7 @@ WxADMEntry* WxADMList::ADM_Insert(int index, const wxString& text)
         listCtrl->SetItem(row, 1, wxEmptyString, -1);
     } else if (combo != nullptr) {
         combo->Insert(text, index, entry);
-        AfterComboInsert();
+        AfterComboChange();
     } else if (menu != nullptr) {
         // Menu item ids are positions: appended items carry their index.
         if (index == count)
@@ -312,6 +324,7 @@ void WxADMList::ADM_SetString(int index, const wxString& text)
         listCtrl->SetItem(index, 0, text);
     } else if (combo != nullptr) {
         combo->SetString(index, text);
+        AfterComboChange();
     } else if (wxMenuItem* item = menu->FindItem(index)) {
         item->SetItemLabel(text);
     }
