@@ -868,3 +868,84 @@ TEST_F(SvgTest, ArtAndColoursOfOneNameKeepTheirNamesThroughSaves) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ((std::vector<std::string>{"a name with spaces/and é", "p", "p", "p"}), names);
 }
+
+namespace {
+
+// The text in UTF-16 or UTF-32 of the given byte order, with or without its byte-order mark.
+std::string Wide(const std::string& ascii, int width, bool big, bool mark) {
+    std::string out;
+    auto unit = [&](uint32_t v) {
+        for (int k = 0; k < width; ++k) out += (char)(v >> (8 * (big ? width - 1 - k : k)) & 0xFF);
+    };
+    if (mark) unit(0xFEFF);
+    for (unsigned char c : ascii) unit(c);
+    return out;
+}
+
+bool ValidXmlText(const std::string& t) {
+    for (size_t i = 0; i < t.size(); ++i) {
+        unsigned char c = (unsigned char)t[i];
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+        if (c < 0x80) continue;
+        size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (n == 0 || i + n > t.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if (((unsigned char)t[i + k] & 0xC0) != 0x80) return false;
+        i += n - 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Files in UTF-16 and UTF-32 read as the same drawing; a broken one is refused by the name of its encoding.
+TEST_F(SvgTest, WideEncodingsAreReadOrRefusedByName) {
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
+                             "<path id=\"p\" d=\"M0,0 L10,10\"/>\n<text id=\"t\">Hi</text>\n</svg>\n";
+    Document* d = nullptr;
+    std::string error;
+    ASSERT_EQ(kNoErr, ReadSvgText(text, &d, &error)) << error;
+    std::unique_ptr<Document> plain(d);
+    struct Case {
+        const char* name;
+        int width;
+        bool big, mark;
+    } cases[] = {{"UTF-16LE with its mark", 2, false, true}, {"UTF-16BE with its mark", 2, true, true},
+                 {"UTF-16LE by its declaration", 2, false, false}, {"UTF-16BE by its declaration", 2, true, false},
+                 {"UTF-32LE with its mark", 4, false, true}, {"UTF-32BE by its declaration", 4, true, false}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(kNoErr, ReadSvgText(Wide(text, c.width, c.big, c.mark), &d, &error)) << c.name << ": " << error;
+        std::unique_ptr<Document> wide(d);
+        EXPECT_EQ(DumpDocument(*plain), DumpDocument(*wide)) << c.name;
+    }
+    std::string odd = Wide(text, 2, false, true);
+    odd.pop_back();
+    EXPECT_EQ(kSvgFormatErr, ReadSvgText(odd, &d, &error));
+    EXPECT_NE(std::string::npos, error.find("the file is in UTF-16 and holds a broken character")) << error;
+    std::string lone = Wide(text, 2, true, true);
+    lone[lone.size() - 4] = (char)0xD8;   // a high surrogate without its low half
+    EXPECT_EQ(kSvgFormatErr, ReadSvgText(lone, &d, &error));
+    EXPECT_NE(std::string::npos, error.find("UTF-16")) << error;
+}
+
+// NUL, control characters and bytes that are no UTF-8 in texts are saved as the replacement character:
+// the file is XML every reader takes, and it reads back with the replacement where they were.
+TEST_F(SvgTest, TextsXmlCannotHoldAreSavedAsTheReplacementCharacter) {
+    Document* d = Open(Fixture("every-kind.svg"));
+    ASSERT_NE(nullptr, d);
+    const std::string raw("a\0b\x01" "c\xFF" "d\xC3\x28" "e\x1F", 11);
+    ArtId wave = Named(*d, "wave");
+    d->TouchArt(wave).Extra().name = "wave" + raw;
+    ASSERT_EQ(kNoErr, d->SetTag(wave, "Raw", "string", raw));
+    std::string saved, error;
+    ASSERT_EQ(kNoErr, WriteSvgText(*d, &saved, &error)) << error;
+    EXPECT_TRUE(ValidXmlText(saved));
+    Document* again = nullptr;
+    ASSERT_EQ(kNoErr, ReadSvgText(saved, &again, &error)) << error;
+    std::unique_ptr<Document> reread(again);
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::string expected = "a" + fffd + "b" + fffd + "c" + fffd + "d" + fffd + "(e" + fffd;
+    const ArtTag* tag = reread->FindTag(Named(*reread, "wave" + expected), "Raw");
+    ASSERT_NE(nullptr, tag);
+    EXPECT_EQ(expected, tag->value);
+}
