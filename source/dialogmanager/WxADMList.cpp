@@ -120,7 +120,8 @@ void MyListCtrl::KeyTrackCallBack(wxKeyEvent& event)
 WxADMList::WxADMList(wxWindow* control) : window(control)
 {
     listCtrl = dynamic_cast<MyListCtrl*>(control);
-    combo = dynamic_cast<wxComboBox*>(control);
+    // Popups: the owner-drawn combo of read-only popup lists, or the toolkit's combo of editable ones.
+    combo = dynamic_cast<wxItemContainer*>(control);
     const int width = control != nullptr ? std::max(control->GetSize().x, 1) : 1;
     entryTextRect = wxRect(0, 0, width, 20);
     if (listCtrl != nullptr) {
@@ -260,10 +261,10 @@ void WxADMList::AfterComboChange()
 void WxADMList::FitComboFont()
 {
     // Entries longer than the popup is wide get a smaller font, so that they fit.
-    if (combo != nullptr && combo->GetSize().x < combo->GetBestSize().x) {
+    if (combo != nullptr && window->GetSize().x < window->GetBestSize().x) {
         wxFont smaller = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
         smaller.SetPointSize(std::max(smaller.GetPointSize() - 2, 7));
-        combo->SetFont(smaller);
+        window->SetFont(smaller);
     }
 }
 
@@ -349,7 +350,7 @@ void WxADMList::ADM_SetNotifyProc(ADMEntryNotifyProc proc)
         return;
     notifyBound = true;
     if (combo != nullptr)
-        combo->Bind(wxEVT_COMBOBOX, &WxADMList::NotifyCallBack, this);
+        window->Bind(wxEVT_COMBOBOX, &WxADMList::NotifyCallBack, this);
     else if (menu != nullptr)
         menu->Bind(wxEVT_MENU, &WxADMList::NotifyCallBack, this);
 }
@@ -465,7 +466,7 @@ void WxADMList::ADM_SetTrackProc(ADMEntryTrackProc proc)
 
 void WxADMList::BindComboTrackEvents()
 {
-    BindTrackEvents(combo, mask, this);
+    BindTrackEvents(window, mask, this);
 }
 
 void WxADMList::ADM_SetMask(ADMActionMask newMask)

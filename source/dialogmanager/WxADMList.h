@@ -109,7 +109,7 @@ private:
 
     wxWindow* window = nullptr;
     MyListCtrl* listCtrl = nullptr;
-    wxComboBox* combo = nullptr;
+    wxItemContainer* combo = nullptr;   // the items of a popup (a combo box of either kind)
     wxMenu* menu = nullptr;
     ADMActionMask mask = kADMListDefaultMask;
     wxRect entryTextRect;
