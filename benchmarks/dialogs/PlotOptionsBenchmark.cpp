@@ -15,6 +15,10 @@
 #include "HostSuites.h"
 #include "LayoutHarness.h"
 #include "PlotParamDialog.h"
+#include "ScreenGrab.h"
+
+#include <wx/combo.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -57,12 +61,36 @@ bool MakeLibrary(int count) {
     return GetCutConditionCount(0) == count;
 }
 
+// With VELOSTA_BENCH_SCREENSHOT set: the dialog as it first shows, and with its named-condition popup open
+// (PATH.png and PATH-open.png), to look at the popup of a large library.
+void SaveScreenshot(ADMDialogRef dialog) {
+    const char* path = std::getenv("VELOSTA_BENCH_SCREENSHOT");
+    if (path == nullptr || *path == '\0') return;
+    auto* window = dialogrunner::ControlOf(sADMDialog->GetItem(dialog, kPPPlot))->GetParent();
+    wxImage pixels;
+    if (GrabScreenPixels(window, &pixels)) pixels.SaveFile(std::string(path) + ".png", wxBITMAP_TYPE_PNG);
+    auto* popup = dynamic_cast<wxComboCtrl*>(dialogrunner::ControlOf(sADMDialog->GetItem(dialog, kPPNamePopup)));
+    if (popup == nullptr) return;
+    popup->Popup();
+    HarnessProcessEvents();
+    wxMilliSleep(300);
+    HarnessProcessEvents();
+    wxImage open;
+    if (GrabScreenPixels(wxGetTopLevelParent(window), &open)) {
+        // The popup list is a window of its own below the field: the screen around the dialog holds it.
+        open.SaveFile(std::string(path) + "-open.png", wxBITMAP_TYPE_PNG);
+    }
+    popup->Dismiss();
+    HarnessProcessEvents();
+}
+
 void OpenPlotOptionsToFirstPaint(benchmark::State& state) {
     for (auto _ : state) {
         std::chrono::steady_clock::time_point painted;
         dialogrunner::Script script;
         script.Do([&](ADMDialogRef d) {
             painted = std::chrono::steady_clock::now();
+            SaveScreenshot(d);
             sADMDialog->EndModal(d, kPPCancel, true);
         });
         const auto start = std::chrono::steady_clock::now();
