@@ -1,6 +1,9 @@
 // The USB back end over a local socket: the simulated plotter program serves its device behind it.
 #include <cerrno>
+#include <chrono>
+#include <poll.h>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <sys/socket.h>
@@ -37,44 +40,74 @@ static bool Connect() {
     return true;
 }
 
-static bool SendAll(const void* data, size_t length) {
-    const char* p = static_cast<const char*>(data);
-    while (length > 0) {
-        ssize_t n = send(sSocket, p, length, MSG_NOSIGNAL);
+// Every call has a deadline: a plotter program that stops answering is a transfer that timed out, not a
+// host that waits for ever. A call's own time-out goes to the program, which answers within it; the
+// socket waits that long and a margin more. Calls without one wait kCallTimeoutMs.
+constexpr unsigned kCallTimeoutMs = 5000;
+constexpr unsigned kAnswerMarginMs = 1000;
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until the socket is ready for `events`; false when the deadline passed or the socket failed.
+static bool WaitReady(short events, Clock::time_point deadline) {
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        struct pollfd p = {sSocket, events, 0};
+        int n = poll(&p, 1, (int)std::min<long long>(left, 1000));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        length -= (size_t)n;
+        if (n < 0) return false;
+        if (n > 0) return true;   // ready, or an error that the next send or receive reports
     }
-    return true;
 }
 
-static bool ReceiveAll(void* data, size_t length) {
-    char* p = static_cast<char*>(data);
+enum class Moved { kAll, kLost, kTimedOut };
+
+static Moved SendAll(const void* data, size_t length, Clock::time_point deadline) {
+    const char* p = static_cast<const char*>(data);
     while (length > 0) {
-        ssize_t n = recv(sSocket, p, length, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (!WaitReady(POLLOUT, deadline)) return Moved::kTimedOut;
+        ssize_t n = send(sSocket, p, length, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (n <= 0) return Moved::kLost;
         p += n;
         length -= (size_t)n;
     }
-    return true;
+    return Moved::kAll;
+}
+
+static Moved ReceiveAll(void* data, size_t length, Clock::time_point deadline) {
+    char* p = static_cast<char*>(data);
+    while (length > 0) {
+        if (!WaitReady(POLLIN, deadline)) return Moved::kTimedOut;
+        ssize_t n = recv(sSocket, p, length, MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (n <= 0) return Moved::kLost;
+        p += n;
+        length -= (size_t)n;
+    }
+    return Moved::kAll;
 }
 
 // One call: the request and its data out, the reply and up to `capacity` bytes of its data back.
-// A lost connection is a device that is gone.
-static int32_t Call(UsbWireRequest request, const void* out, UsbWireReply* reply, std::string* in) {
+// A lost connection is a device that is gone; a call that gets no answer in time ends with the
+// time-out, and the connection is dropped (a late answer would be taken for the next call's).
+static int32_t Call(UsbWireRequest request, const void* out, UsbWireReply* reply, std::string* in,
+                    unsigned timeoutMs = 0) {
     if (!Connect()) return kUsbErrNoDevice;
-    if (!SendAll(&request, sizeof request) || (request.length && !SendAll(out, request.length)) ||
-        !ReceiveAll(reply, sizeof *reply) || reply->length > kUsbWireMaxPayload) {
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(timeoutMs ? (unsigned long long)timeoutMs + kAnswerMarginMs : kCallTimeoutMs);
+    auto fail = [](Moved m) {
         Disconnect();
-        return kUsbErrNoDevice;
-    }
+        return m == Moved::kTimedOut ? kUsbErrTimeout : kUsbErrNoDevice;
+    };
+    Moved m = SendAll(&request, sizeof request, deadline);
+    if (m == Moved::kAll && request.length) m = SendAll(out, request.length, deadline);
+    if (m == Moved::kAll) m = ReceiveAll(reply, sizeof *reply, deadline);
+    if (m != Moved::kAll) return fail(m);
+    if (reply->length > kUsbWireMaxPayload) return fail(Moved::kLost);
     std::string data(reply->length, '\0');
-    if (reply->length && !ReceiveAll(data.data(), data.size())) {
-        Disconnect();
-        return kUsbErrNoDevice;
-    }
+    if (reply->length && (m = ReceiveAll(data.data(), data.size(), deadline)) != Moved::kAll) return fail(m);
     if (in) *in = std::move(data);
     return reply->result;
 }
@@ -165,7 +198,7 @@ static int32_t SocketControlTransfer(UsbDeviceHandle handle, uint8_t requestType
     r.length = in ? 0 : length;
     UsbWireReply reply;
     std::string got;
-    int32_t err = Call(r, data, &reply, &got);
+    int32_t err = Call(r, data, &reply, &got, timeoutMs);
     if (in && got.size() <= length) {
         if (!got.empty()) std::memcpy(data, got.data(), got.size());
         *transferred = (int)got.size();
@@ -187,7 +220,7 @@ static int32_t SocketBulkTransfer(UsbDeviceHandle handle, uint8_t endpoint, uint
     r.length = in ? 0 : (uint32_t)length;
     UsbWireReply reply;
     std::string got;
-    int32_t err = Call(r, data, &reply, &got);
+    int32_t err = Call(r, data, &reply, &got, timeoutMs);
     if (in && got.size() <= (size_t)length) {
         if (!got.empty()) std::memcpy(data, got.data(), got.size());
         *transferred = (int)got.size();

@@ -985,6 +985,11 @@ LayerId Document::FindLayerByTitle(const std::string& title) const {
 
 ASErr Document::NewCustomColor(const std::string& name, const AICustomColor& def, uint32_t* out) {
     if (name.empty() || FindCustomColor(name)) return kSPBadParameterError;
+    AppendCustomColor(name, def, out);
+    return kNoErr;
+}
+
+void Document::AppendCustomColor(const std::string& name, const AICustomColor& def, uint32_t* out) {
     DocumentState& st = TouchState();
     CustomColor c;
     c.id = (uint32_t)st.customColors.size() + 1;
@@ -993,7 +998,6 @@ ASErr Document::NewCustomColor(const std::string& name, const AICustomColor& def
     c.definition = def;
     st.customColors.push_back(c);
     if (out) *out = c.id;
-    return kNoErr;
 }
 
 CustomColor* Document::CustomColorAt(uint32_t id) {

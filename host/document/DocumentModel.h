@@ -328,6 +328,8 @@ public:
 
     // --- colours, swatches, paints and symbols ---
     ASErr NewCustomColor(const std::string& name, const AICustomColor& def, uint32_t* out);
+    // As NewCustomColor, for a caller that knows the name is not taken (a reader that keeps its own index).
+    void AppendCustomColor(const std::string& name, const AICustomColor& def, uint32_t* out);
     CustomColor* CustomColorAt(uint32_t id);
     const CustomColor* CustomColorAt(uint32_t id) const;
     uint32_t FindCustomColor(const std::string& name) const;

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <string_view>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include <cerrno>
 #include <functional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <map>
 #include <sstream>
 
@@ -31,6 +34,9 @@ namespace {
 constexpr double kMaxCoordinate = kMaxSvgNumber;   // points; larger values are refused as corrupt
 constexpr double kPtPerPx = 0.75;
 constexpr double kPi = 3.14159265358979323846;
+// Deepest recursion of the reader, references included: art nested as deep as a file may have it, with
+// as much again through chains of <use>.
+constexpr int kMaxArtDepth = 2 * kMaxArtLevels;
 
 [[noreturn]] void Fail(const XmlNode& node, const std::string& message) { throw XmlError(node.line, message); }
 
@@ -112,6 +118,8 @@ bool NextNumber(const XmlNode& node, const std::string& s, size_t& pos, double& 
         value = 0;   // too small for a real: as near to zero as the file can mean
         r.ec = std::errc();
     }
+    // A sub-normal number is as near to zero as one that underflows: the writer writes both as 0.
+    if (r.ec == std::errc() && value != 0 && std::fabs(value) < DBL_MIN) value = 0;
     if (r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && !std::isfinite(value)))
         Fail(node, std::string("number out of range in ") + what);
     if (r.ec != std::errc() || r.ptr == first)
@@ -421,19 +429,21 @@ private:
         double sx = kPtPerPx, sy = kPtPerPx, vx = 0, vy = 0;
         if (!vb.empty()) {
             vx = vb[0], vy = vb[1];
-            if (!(w > 0)) w = vb[2];
-            if (!(h > 0)) h = vb[3];
+            if (!(w >= DBL_MIN)) w = vb[2];
+            if (!(h >= DBL_MIN)) h = vb[3];
             sx = w / vb[2];
             sy = h / vb[3];
         }
-        if (!(w > 0) || !(h > 0)) w = 612, h = 792;
+        // Sizes the writer would write as 0 (sub-normal ones) are as sizes not given.
+        if (!(w >= DBL_MIN) || !(h >= DBL_MIN)) w = 612, h = 792;
         // Percentages of the elements refer to the view box, else to the page in user units.
         fViewWidth = vb.empty() ? w / kPtPerPx : vb[2];
         fViewHeight = vb.empty() ? h / kPtPerPx : vb[3];
         AIRealRect ab{0, (AIReal)h, (AIReal)w, 0};
         if (const std::string* v = fRoot.Attribute("velosta:artboard")) {
             std::vector<double> r = Numbers(fRoot, *v, "velosta:artboard");
-            if (r.size() != 4 || !(r[2] > r[0]) || !(r[1] > r[3])) Fail(fRoot, "malformed velosta:artboard");
+            if (r.size() != 4 || !(r[2] - r[0] >= DBL_MIN) || !(r[1] - r[3] >= DBL_MIN))
+                Fail(fRoot, "malformed velosta:artboard");
             ab = AIRealRect{(AIReal)r[0], (AIReal)r[1], (AIReal)r[2], (AIReal)r[3]};
             // Our own files: the view box is the artboard, one unit a point.
             if (!vb.empty()) {
@@ -493,8 +503,9 @@ private:
 
     void ReadCustomColor(const XmlNode& n) {
         const std::string* id = n.Attribute("id");
-        if (!id) return;   // nothing can refer to it
+        if (!id || id->empty()) return;   // nothing can refer to it
         std::string name = n.AttributeOr("velosta:name", n.AttributeOr("inkscape:label", *id));
+        if (name.empty()) name = *id;
         AICustomColor def{};
         def.flag = kCustomSpotColor;
         if (const std::string* v = n.Attribute("velosta:cmyk")) {
@@ -525,10 +536,17 @@ private:
             if (f < 0 || f > 3 || f != std::floor(f)) Fail(n, "bad velosta:flags");
             def.flag = (int32_t)f;
         }
+        // Colours of one name become "name 2", "name 3", …: the next number is kept for each name.
         std::string unique = name;
-        for (int k = 2; fDoc.FindCustomColor(unique); ++k) unique = name + " " + std::to_string(k);
+        if (fColorNames.count(unique)) {
+            int& k = fNextColorNumber[name];
+            if (k < 2) k = 2;
+            do unique = name + " " + std::to_string(k++);
+            while (fColorNames.count(unique));
+        }
+        fColorNames.insert(unique);
         uint32_t cid = 0;
-        fDoc.NewCustomColor(unique, def, &cid);
+        fDoc.AppendCustomColor(unique, def, &cid);
         fColorById[*id] = cid;
     }
 
@@ -824,19 +842,35 @@ private:
     }
 
     void ReadTags(const XmlNode& n, ArtId id) {
+        // Types first, by name, so that an element of many tags reads in linear time.
+        std::unordered_map<std::string_view, const std::string*> types;
+        bool any = false;
+        for (const auto& a : n.attributes) {
+            if (a.first.rfind("velosta:tagtype-", 0) == 0) types.emplace(std::string_view(a.first).substr(16), &a.second);
+            any = any || a.first.rfind("velosta:tag-", 0) == 0;
+        }
+        if (!any) return;
+        static const std::string kString = "string";
+        std::vector<ArtTag>& tags = fDoc.TouchArt(id).Extra().tags;
+        bool fresh = tags.empty();   // names of one element are unique: nothing to look up
         for (const auto& a : n.attributes) {
             if (a.first.rfind("velosta:tag-", 0) != 0) continue;
             std::string name = a.first.substr(12);
             if (name.empty()) Fail(n, "empty tag name");
-            std::string type = n.AttributeOr("velosta:tagtype-" + name, "string");
-            if (fDoc.SetTag(id, name, type, a.second)) Fail(n, "bad name or type of tag " + name);
+            auto t = types.find(name);
+            const std::string& type = t == types.end() ? kString : *t->second;
+            if (!ValidTagName(name) || !ValidTagName(type)) Fail(n, "bad name or type of tag " + name);
+            if (fresh) fDoc.TouchArt(id).extra->tags.push_back(ArtTag{name, type, a.second});
+            else if (fDoc.SetTag(id, name, type, a.second)) Fail(n, "bad name or type of tag " + name);
         }
     }
 
     // Name, visibility, lock, opacity, blending and tags.
     void ReadCommon(const XmlNode& n, ArtId id, const StyleText& st) {
         Art& a = fDoc.TouchArt(id);
-        if (const std::string* v = n.Attribute("id")) a.Extra().name = *v;
+        // The art's name; velosta:name keeps it where the id had to differ (made unique, or of other characters).
+        if (const std::string* v = n.Attribute("velosta:name")) a.Extra().name = *v;
+        else if (const std::string* id = n.Attribute("id")) a.Extra().name = *id;
         if ((st.Get("display") && *st.Get("display") == "none") || (st.Get("visibility") && *st.Get("visibility") == "hidden"))
             a.ownAttrs |= kArtHidden;
         if (n.AttributeOr("sodipodi:insensitive", "") == "true") a.ownAttrs |= kArtLocked;
@@ -855,7 +889,26 @@ private:
         if (parent) fDoc.LinkArt(id, parent, fDoc.ArtAt(parent)->firstChild);
     }
 
+    // Art is read recursively, and a <use> reads the element it names in place: a chain of references
+    // nests as deep as the elements along it together. Both are bounded, so the stack is.
     ArtId ReadArt(const XmlNode& n, ArtId parent, const Transform& parentCtm, const StyleText& parentStyle, bool inClip) {
+        if (fArtDepth >= kMaxArtDepth)
+            Fail(n, fUsing.empty() ? "art nested deeper than " + std::to_string(kMaxArtDepth) + " levels"
+                                   : "<use> references nest art deeper than " + std::to_string(kMaxArtDepth) +
+                                         " levels");
+        // Levels of the document: whatever is read saves again (the writer adds at most a few levels).
+        int levels = 1;   // the art itself, its groups and the layer, as a file of loose art nests them
+        for (ArtId p = parent; p; p = fDoc.ArtAt(p)->parent) ++levels;
+        if (levels > kMaxArtLevels) Fail(n, "art nested deeper than " + std::to_string(kMaxArtLevels) + " levels");
+        ++fArtDepth;
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{fArtDepth};
+        return ReadArtAt(n, parent, parentCtm, parentStyle, inClip);
+    }
+
+    ArtId ReadArtAt(const XmlNode& n, ArtId parent, const Transform& parentCtm, const StyleText& parentStyle, bool inClip) {
         Transform ctm = parentCtm;
         if (const std::string* t = n.Attribute("transform"); t && n.name != "text" && n.name != "image")
             ctm = Concat(ParseTransform(n, *t), parentCtm);
@@ -1036,7 +1089,7 @@ private:
         x.text = n.TextContent();
         if (const std::string* f = st.Get("font-family")) x.fontFamily = *f;
         if (const std::string* f = st.Get("font-size")) x.fontSize = (AIReal)Length(n, *f, "font-size", kFontSizePx);
-        if (!(x.fontSize > 0)) Fail(n, "font-size must be above 0");
+        if (!(x.fontSize > 0) || (double)x.fontSize < DBL_MIN) Fail(n, "font-size must be above 0");
         CheckValue(n, x.fontSize, "font-size");
         const std::string* anchor = n.Attribute("velosta:anchor");
         const std::string* matrix = n.Attribute("velosta:matrix");
@@ -1443,7 +1496,10 @@ private:
     Transform fRootMatrix;
     std::map<std::string, const XmlNode*> fById;
     std::map<std::string, uint32_t> fColorById, fPaintById, fSymbolById;
-    std::set<std::string> fUsing;
+    std::set<std::string> fUsing;     // ids whose <use> is being read
+    int fArtDepth = 0;
+    std::unordered_set<std::string> fColorNames;           // names of the colours read
+    std::unordered_map<std::string, int> fNextColorNumber;  // next number to try for a name given again
     std::set<std::string> fMissing;   // ids reported missing
     double fViewWidth = 816, fViewHeight = 1056;   // user units that percentages refer to
     LayerId fLooseLayer = 0;

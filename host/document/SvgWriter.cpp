@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <unistd.h>
 
 #include "AIBlendStyle.h"
@@ -132,7 +134,13 @@ private:
             id += (std::isalnum(c) || c == '_' || c == '-' || c == '.') ? (char)c : '_';
         if (id.empty() || !(std::isalpha((unsigned char)id[0]) || id[0] == '_')) id = std::string(fallback) + id;
         std::string candidate = id;
-        for (int n = 2; fIds.count(candidate); ++n) candidate = id + "-" + std::to_string(n);
+        if (fIds.count(candidate)) {
+            // The next number is kept for each name: many art of one name are named in linear time.
+            int& n = fNextNumber[id];
+            if (n < 2) n = 2;
+            do candidate = id + "-" + std::to_string(n++);
+            while (fIds.count(candidate));
+        }
         fIds.insert(candidate);
         return candidate;
     }
@@ -302,7 +310,12 @@ private:
 
     // Name, visibility, lock, opacity, blending and tags: what every kind of art carries.
     void WriteCommonAttributes(const Art& a, bool withName = true) {
-        if (withName && a.extra && !a.extra->name.empty()) Attr("id", UniqueId(a.extra->name, "art-"));
+        if (withName && a.extra && !a.extra->name.empty()) {
+            std::string id = UniqueId(a.extra->name, "art-");
+            Attr("id", id);
+            // A name that could not be its id as it stands is kept beside it, so that it survives the trip.
+            if (id != a.extra->name) Attr("velosta:name", a.extra->name);
+        }
         if (withName && (a.ownAttrs & kArtHidden)) Attr("display", "none");
         if (withName && (a.ownAttrs & kArtLocked)) Attr("sodipodi:insensitive", "true");
         if (a.opacity != 1) Attr("opacity", Real(a.opacity));
@@ -638,7 +651,8 @@ private:
     std::string fOut;
     std::string fContext;   // what is being written, for a refusal
     std::string fRefusal;
-    std::set<std::string> fIds;
+    std::unordered_set<std::string> fIds;
+    std::unordered_map<std::string, int> fNextNumber;   // next number to try for an id given again
     std::map<uint32_t, std::string> fColorIds, fPaintIds, fSymbolIds;
     std::string fPendingClip;
     bool fPendingClipUsed = false;

@@ -2,8 +2,10 @@
 #include "XmlTree.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
+#include <unordered_set>
 
 namespace hostdoc {
 
@@ -323,6 +325,17 @@ private:
         return out;
     }
 
+    static constexpr size_t kScannedAttributes = 16;
+
+    // Whether an element already has the attribute key: a scan of the few of an ordinary element, a set
+    // of the names once there are many (an element of a million attributes reads in linear time).
+    static bool GivenBefore(const XmlNode& node, std::unordered_set<std::string>& seen, const std::string& key) {
+        const auto& list = node.attributes;
+        if (list.size() < kScannedAttributes) return node.Attribute(key) != nullptr;
+        for (size_t i = seen.size(); i < list.size(); ++i) seen.insert(list[i].first);
+        return seen.count(key) != 0;
+    }
+
     std::unique_ptr<XmlNode> Element(int depth) {
         if (depth > kMaxXmlDepth) throw XmlError(fLine, "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels");
         if (Peek() != '<') throw XmlError(fLine, "an element was expected");
@@ -331,6 +344,8 @@ private:
         Advance();
         node->name = Name();
         node->attributes.reserve(4);
+        // Names already given: a scan of the few of an ordinary element, a set once there are many.
+        std::unordered_set<std::string> seen;
         for (;;) {
             bool spaced = !AtEnd() && (Peek() == ' ' || Peek() == '\t' || Peek() == '\n' || Peek() == '\r');
             SkipSpace();
@@ -356,7 +371,7 @@ private:
             std::string value = Chars(quote);
             if (AtEnd()) throw XmlError(node->line, "unclosed attribute value of " + key);
             Advance();
-            if (node->Attribute(key)) throw XmlError(fLine, "attribute " + key + " given twice");
+            if (GivenBefore(*node, seen, key)) throw XmlError(fLine, "attribute " + key + " given twice");
             node->attributes.emplace_back(std::move(key), std::move(value));
         }
         // Contents up to the matching end tag.
@@ -415,16 +430,144 @@ private:
 
 }  // namespace
 
+namespace {
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += (char)cp;
+    } else if (cp < 0x800) {
+        out += (char)(0xC0 | (cp >> 6));
+        out += (char)(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += (char)(0xE0 | (cp >> 12));
+        out += (char)(0x80 | ((cp >> 6) & 0x3F));
+        out += (char)(0x80 | (cp & 0x3F));
+    } else {
+        out += (char)(0xF0 | (cp >> 18));
+        out += (char)(0x80 | ((cp >> 12) & 0x3F));
+        out += (char)(0x80 | ((cp >> 6) & 0x3F));
+        out += (char)(0x80 | (cp & 0x3F));
+    }
+}
+
+// A file in UTF-16 or UTF-32, known by its byte-order mark or by the first "<" of its declaration in
+// that encoding: its width (2 or 4) and byte order, or 0 for a file of bytes (UTF-8).
+int WideUnits(const std::string& t, bool* bigEndian) {
+    auto at = [&](size_t i) { return i < t.size() ? (unsigned char)t[i] : 0x100u; };
+    struct Form {
+        unsigned b[4];
+        int width;
+        bool big;
+    } forms[] = {
+        {{0x00, 0x00, 0xFE, 0xFF}, 4, true}, {{0xFF, 0xFE, 0x00, 0x00}, 4, false},
+        {{0x00, 0x00, 0x00, 0x3C}, 4, true}, {{0x3C, 0x00, 0x00, 0x00}, 4, false},
+        {{0xFE, 0xFF, 0x100, 0x100}, 2, true}, {{0xFF, 0xFE, 0x100, 0x100}, 2, false},
+        {{0x00, 0x3C, 0x00, 0x3F}, 2, true}, {{0x3C, 0x00, 0x3F, 0x00}, 2, false},
+    };
+    for (const Form& f : forms) {
+        bool match = true;
+        for (int i = 0; i < 4 && match; ++i) match = f.b[i] == 0x100u || at((size_t)i) == f.b[i];
+        if (match) {
+            *bigEndian = f.big;
+            return f.width;
+        }
+    }
+    return 0;
+}
+
+// The text of a UTF-16 or UTF-32 file in UTF-8, its byte-order mark left out.
+std::string FromWide(const std::string& t, int width, bool big) {
+    const char* name = width == 2 ? "UTF-16" : "UTF-32";
+    auto unit = [&](size_t i) {
+        uint32_t v = 0;
+        for (int k = 0; k < width; ++k) {
+            unsigned char b = (unsigned char)t[i + (size_t)(big ? k : width - 1 - k)];
+            v = (v << 8) | b;
+        }
+        return v;
+    };
+    std::string out;
+    out.reserve(t.size() / (size_t)width * 3 / 2);
+    int line = 1;
+    auto broken = [&](size_t at) {
+        return XmlError(line, std::string("the file is in ") + name + " and holds a broken character at byte " +
+                                  std::to_string(at));
+    };
+    if (t.size() % (size_t)width != 0) throw broken(t.size() - t.size() % (size_t)width);
+    for (size_t i = 0; i < t.size(); i += (size_t)width) {
+        uint32_t cp = unit(i);
+        if (width == 2 && cp >= 0xD800 && cp <= 0xDBFF) {
+            if (i + 2 >= t.size()) throw broken(i);
+            uint32_t low = unit(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF) throw broken(i);
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        } else if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+            throw broken(i);
+        }
+        if (i == 0 && cp == 0xFEFF) continue;   // the byte-order mark
+        if (cp == '\n') ++line;
+        AppendUtf8(out, cp);
+    }
+    return out;
+}
+
+}  // namespace
+
 std::unique_ptr<XmlNode> ParseXml(const std::string& text) {
     if (text.size() > kMaxXmlBytes) throw XmlError(1, "file too large");
+    bool big = false;
+    if (int width = WideUnits(text, &big)) {
+        // Files of UTF-16 and UTF-32 are read as the same text in UTF-8.
+        std::string utf8 = FromWide(text, width, big);
+        Parser p(utf8);
+        return p.Document();
+    }
     Parser p(text);
     return p.Document();
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at text[i] of a character XML allows, or 0.
+size_t XmlCharLength(const std::string& text, size_t i) {
+    const unsigned char c = (unsigned char)text[i];
+    if (c < 0x80) return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') ? 1 : 0;
+    size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (n == 0 || c > 0xF4 || i + n > text.size()) return 0;
+    uint32_t cp = c & (0x3F >> (n - 1));
+    for (size_t k = 1; k < n; ++k) {
+        const unsigned char b = (unsigned char)text[i + k];
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) return 0;
+    return n;
+}
+
+}  // namespace
+
+// What XML cannot hold (NUL and the other control characters but tab and line ends, bytes that are no
+// UTF-8) becomes U+FFFD, the replacement character: every reader takes the file, and the place of what
+// was lost shows.
 std::string XmlEscape(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((unsigned char)c >= 0x80 || (unsigned char)c < 0x20) {
+            const size_t n = XmlCharLength(text, i);
+            if (n == 0) {
+                out += "\xEF\xBF\xBD";
+                continue;
+            }
+            if (n > 1) {
+                out.append(text, i, n);
+                i += n - 1;
+                continue;
+            }
+        }
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;

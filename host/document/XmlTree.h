@@ -30,7 +30,11 @@ struct XmlNode {
     std::string TextContent() const;   // all text inside, concatenated
 };
 
-constexpr int kMaxXmlDepth = 256;
+// Files nest their art at most kMaxArtLevels deep (the root element counting as the first level). A
+// reader of such a file may add a few levels when it writes the file again (a layer around loose art, a
+// symbol's definition, a clip path), and the file it wrote must open again: the XML reader allows that.
+constexpr int kMaxArtLevels = 256;
+constexpr int kMaxXmlDepth = kMaxArtLevels + 8;
 constexpr size_t kMaxXmlBytes = 512u * 1024 * 1024;
 
 // Parses a whole document; throws XmlError for anything malformed (unclosed or mismatched tags, bad

@@ -7,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/odcombo.h>
 #include <wx/generic/statbmpg.h>
 #include <wx/scrolbar.h>
 #include <wx/slider.h>
@@ -85,10 +86,18 @@ WxADMItem::WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* type, const 
         window = spin;
         break;
     }
-    case kWxPopupList:
+    case kWxPopupList: {
+        // A popup list draws its entries in a list of its own that shows only the rows in view: the
+        // toolkit's popup makes a menu item per entry and walks all of them at every entry inserted or
+        // renamed, so a library of 50,000 cut conditions never opened.
+        auto* combo = new wxOwnerDrawnComboBox(parent, id, wxEmptyString, position, size, 0, nullptr,
+                                              wxCB_READONLY | wxCC_STD_BUTTON);
+        window = combo;
+        list = new WxADMList(combo);
+        break;
+    }
     case kWxTextEditPopup: {
-        wxComboBox* combo = new wxComboBox(parent, id, wxEmptyString, position, size, 0, nullptr,
-                                           kind == kWxPopupList ? wxCB_READONLY : wxTE_PROCESS_ENTER);
+        wxComboBox* combo = new wxComboBox(parent, id, wxEmptyString, position, size, 0, nullptr, wxTE_PROCESS_ENTER);
         window = combo;
         list = new WxADMList(combo);
         if (kind == kWxTextEditPopup) {

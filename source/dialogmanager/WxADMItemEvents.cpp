@@ -274,7 +274,7 @@ void WxADMItem::ADM_SendNotify()
     case kWxTextEditPopup: {
         wxCommandEvent select(wxEVT_COMBOBOX, id);
         select.SetEventObject(window);
-        select.SetInt(static_cast<wxComboBox*>(window)->GetSelection());
+        select.SetInt(dynamic_cast<wxItemContainer*>(window)->GetSelection());
         handler->ProcessEvent(select);
         break;
     }

@@ -120,7 +120,8 @@ void MyListCtrl::KeyTrackCallBack(wxKeyEvent& event)
 WxADMList::WxADMList(wxWindow* control) : window(control)
 {
     listCtrl = dynamic_cast<MyListCtrl*>(control);
-    combo = dynamic_cast<wxComboBox*>(control);
+    // Popups: the owner-drawn combo of read-only popup lists, or the toolkit's combo of editable ones.
+    combo = dynamic_cast<wxItemContainer*>(control);
     const int width = control != nullptr ? std::max(control->GetSize().x, 1) : 1;
     entryTextRect = wxRect(0, 0, width, 20);
     if (listCtrl != nullptr) {
@@ -245,13 +246,25 @@ int WxADMList::ADM_GetIndex(const WxADMEntry* entry) const
     return -1;
 }
 
-void WxADMList::AfterComboInsert()
+void WxADMList::AfterComboChange()
+{
+    if (fontCheckPending)
+        return;
+    fontCheckPending = true;
+    // Pending calls of a handler go with it, so the check never runs on a list that is gone.
+    CallAfter([this] {
+        fontCheckPending = false;
+        FitComboFont();
+    });
+}
+
+void WxADMList::FitComboFont()
 {
     // Entries longer than the popup is wide get a smaller font, so that they fit.
-    if (combo->GetSize().x < combo->GetBestSize().x) {
+    if (combo != nullptr && window->GetSize().x < window->GetBestSize().x) {
         wxFont smaller = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
         smaller.SetPointSize(std::max(smaller.GetPointSize() - 2, 7));
-        combo->SetFont(smaller);
+        window->SetFont(smaller);
     }
 }
 
@@ -271,7 +284,7 @@ WxADMEntry* WxADMList::ADM_Insert(int index, const wxString& text)
         listCtrl->SetItem(row, 1, wxEmptyString, -1);
     } else if (combo != nullptr) {
         combo->Insert(text, index, entry);
-        AfterComboInsert();
+        AfterComboChange();
     } else if (menu != nullptr) {
         // Menu item ids are positions: appended items carry their index.
         if (index == count)
@@ -318,6 +331,7 @@ void WxADMList::ADM_SetString(int index, const wxString& text)
             combo->SetSelection(wxNOT_FOUND);
             combo->SetSelection(index);
         }
+        AfterComboChange();
     } else if (wxMenuItem* item = menu->FindItem(index)) {
         item->SetItemLabel(text);
     }
@@ -342,7 +356,7 @@ void WxADMList::ADM_SetNotifyProc(ADMEntryNotifyProc proc)
         return;
     notifyBound = true;
     if (combo != nullptr)
-        combo->Bind(wxEVT_COMBOBOX, &WxADMList::NotifyCallBack, this);
+        window->Bind(wxEVT_COMBOBOX, &WxADMList::NotifyCallBack, this);
     else if (menu != nullptr)
         menu->Bind(wxEVT_MENU, &WxADMList::NotifyCallBack, this);
 }
@@ -458,7 +472,7 @@ void WxADMList::ADM_SetTrackProc(ADMEntryTrackProc proc)
 
 void WxADMList::BindComboTrackEvents()
 {
-    BindTrackEvents(combo, mask, this);
+    BindTrackEvents(window, mask, this);
 }
 
 void WxADMList::ADM_SetMask(ADMActionMask newMask)

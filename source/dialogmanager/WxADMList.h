@@ -102,11 +102,14 @@ public:
 
 private:
     void BindComboTrackEvents();
-    void AfterComboInsert();
+    // Entries were inserted or renamed: their widths are measured once the batch is done (measuring the
+    // popup measures every entry, so doing it after each insert made filling n entries cost n squared).
+    void AfterComboChange();
+    void FitComboFont();
 
     wxWindow* window = nullptr;
     MyListCtrl* listCtrl = nullptr;
-    wxComboBox* combo = nullptr;
+    wxItemContainer* combo = nullptr;   // the items of a popup (a combo box of either kind)
     wxMenu* menu = nullptr;
     ADMActionMask mask = kADMListDefaultMask;
     wxRect entryTextRect;
@@ -119,6 +122,7 @@ private:
     bool comboTrackBound = false;
     bool notifyBound = false;
     bool quiet = false;   // the dialog code is changing the selection
+    bool fontCheckPending = false;
     bool drawing = false;
 };
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "ADMEntry.h"
 #include "ADMList.h"
@@ -129,18 +131,24 @@ void CutConditionPopupInit(ADMItemRef item, const char* name) {
     if (list == nullptr) return;
     for (ADMInt32 n = sADMList->NumberOfEntries(list); n > 0; --n) sADMList->RemoveEntry(list, n - 1);
     const int16_t kind = GetCutConditionType();
-    const int64_t count = GetCutConditionCount(kind);
+    // All names in one pass: asking for the nth name walks the library to it each time.
+    std::vector<std::string> names;
+    GetCutConditionNames(kind, &names);
+    const int64_t count = (int64_t)names.size();
     char entryName[kNameBufferSize];
+    auto nameAt = [&](int64_t i) {
+        std::snprintf(entryName, sizeof entryName, "%s", names[(size_t)i].c_str());
+        return entryName;
+    };
     for (int64_t i = 0; i < count; ++i) {
         ADMEntryRef entry = sADMEntry->Create(list);
         if (entry == nullptr) Exception(kSysMemFullErr);
         sADMEntry->SetID(entry, (ADMInt32)(i + 2));
-        if (GetCutConditionName(kind, i, entryName, sizeof entryName) == nullptr) entryName[0] = '\0';
-        sADMEntry->SetText(entry, entryName);
+        sADMEntry->SetText(entry, nameAt(i));
     }
     const std::string wanted = name != nullptr ? name : "";
     for (int64_t i = 0; i < count; ++i) {
-        if (GetCutConditionName(kind, i, entryName, sizeof entryName) != nullptr && wanted == entryName) {
+        if (wanted == nameAt(i)) {
             sADMEntry->Select(sADMList->IndexEntry(list, (ADMInt32)i), true);
             CopyField(g->cutConditionName, sizeof g->cutConditionName, entryName);
             return;
@@ -158,11 +166,13 @@ int32_t SetCutConditionParam(ADMDialogRef dialog) {
     if (IsMilingModel()) return 0;
     return WithExceptionFrame([&] {
         const int16_t kind = GetCutConditionType();
-        const int64_t count = GetCutConditionCount(kind);
+        std::vector<std::string> names;
+        GetCutConditionNames(kind, &names);
+        const int64_t count = (int64_t)names.size();
         char name[kNameBufferSize];
         for (int64_t i = 0; i < count; ++i) {
-            if (GetCutConditionName(kind, i, name, sizeof name) == nullptr || std::strcmp(name, g->cutConditionName) != 0)
-                continue;
+            std::snprintf(name, sizeof name, "%s", names[(size_t)i].c_str());
+            if (std::strcmp(name, g->cutConditionName) != 0) continue;
             GetToolName(kind, i, 0, g->plotTool, kToolNameLength);
             ToolNumber2Name(g->plotTool, kToolNameLength + 1);
             int16_t speed = -1, press = -1;

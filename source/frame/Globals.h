@@ -92,6 +92,7 @@ struct PluginGlobals {
     int32_t portType;
     // Waits and addresses of the USB and network ports (defaults: the ports' own waits).
     int32_t usbTimeout;              // seconds a USB write or reply may take (30)
+    int32_t serialStallTimeout;      // seconds a serial plotter may take no byte of a write (120)
     char lanBroadcastAddress[64];    // where discovery asks "who?" ("255.255.255.255")
     int32_t lanCommandPort;          // TCP port of the command stream (11110)
     int32_t lanDiscoveryPort;        // UDP port of discovery (8002)

@@ -66,6 +66,7 @@ const PrefKey kPrefKeys[] = {
     TEXT("Handshake", handshake, "<kHardHandshake>"),
     INT("PortType", portType, 0),
     INT("USBTimeout", usbTimeout, 30),
+    INT("SerialStallTimeout", serialStallTimeout, 120),
     TEXT("LANBroadcastAddress", lanBroadcastAddress, kDefaultLanBroadcastAddress),
     INT("LANCommandPort", lanCommandPort, 11110),
     INT("LANDiscoveryPort", lanDiscoveryPort, 8002),

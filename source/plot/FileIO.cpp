@@ -9,6 +9,7 @@
 
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
+#include "FileReplacement.h"
 #include "FileRecords.h"
 #include "FrameHooks.h"
 #include "Globals.h"
@@ -19,6 +20,7 @@
 static FILE* sSpoolStream = nullptr;
 static char sSpoolPath[kPathBufferSize] = "";
 static FILE* sFileOutStream = nullptr;
+constexpr int kStaleTemporaryAge = 60;   // seconds untouched before a temporary counts as left behind
 
 // Removes a file named by a path in the platform encoding.
 static void RemovePlatformFile(const char* path) {
@@ -160,8 +162,12 @@ int32_t OpenFileOutFile() {
         char path[kPathBufferSize] = "";
         if (!PutFileDialog(Tag2Msg("<kFileOutMsg>"), "VLCommand.dat", path)) Exception(kUserCanceledErr);
         std::string target = PlatformPathToFileSystem(path);
-        if (target.empty() || target.size() + 8 >= kPathBufferSize) Exception(kUnknownErr);
-        std::string work = target + ".XXXXXX";
+        if (target.empty() || target.size() + 9 >= kPathBufferSize) Exception(kUnknownErr);
+        // The bytes go to a hidden temporary beside the file, ".NAME.XXXXXX", renamed into place once they
+        // are all written. Temporaries a killed job left (of this name, as ".NAME.XXXXXX" or as the
+        // "NAME.XXXXXX" of earlier versions) are removed once they stood untouched for a minute.
+        PlatformRemoveStaleTemporaries(target, kStaleTemporaryAge, true);
+        std::string work = PlatformTemporaryPattern(target);
         int fd = mkstemp(work.data());
         if (fd < 0) Exception(kUnknownErr);
         // mkstemp makes the file private; the plot file gets the permissions a new file of the user gets.

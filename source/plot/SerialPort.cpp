@@ -13,6 +13,7 @@
 #include "Globals.h"
 #include "PortBackend.h"
 #include "Ports.h"
+#include "Progress.h"
 #include "SerialDevices.h"
 #include "SerialSpeed.h"
 #include "Ticks.h"
@@ -20,9 +21,12 @@
 static int fileDescriptor = -1;
 static struct termios gOriginalTTYAttrs;   // as read at open; kept, not restored
 static bool lastWasWrite = false;
+static bool writeBrokenOff = false;   // a write ended with bytes still queued for the line
 
 constexpr uint32_t kReplyTimeoutTicks = 180;  // 3 seconds
 constexpr long kSerialReplyMax = 31;          // a reply ends with CR within its first 31 bytes
+constexpr int kWriteWaitMs = 100;             // Cancel is looked at this often while the plotter holds the line
+constexpr int32_t kDefaultStallSeconds = 120;
 
 // Copies at most size - 1 bytes and a zero.
 static void CopyBounded(char* dst, size_t size, const std::string& src) {
@@ -102,13 +106,14 @@ int32_t OpenSerialPort(const char* path) {
             NoteSystemReason(code, reason);
             Exception(code);
         }
-        if (fcntl(fileDescriptor, F_SETFL, 0) == -1) Exception(kUnknownErr);
+        // The line stays non-blocking: a write waits for the plotter in slices of its own (see below).
         if (tcgetattr(fileDescriptor, &gOriginalTTYAttrs) == -1) Exception(kUnknownErr);
         struct termios settings;
         SerialLineTexts texts{g->baudrate, g->baudrate384, g->datalength, g->parity, g->handshake, g->plotter};
         Exception(MakeSerialSettings(texts, &settings));
         if (tcsetattr(fileDescriptor, TCSANOW, &settings) == -1) Exception(kUnknownErr);
         lastWasWrite = false;
+        writeBrokenOff = false;
     });
     if (err && fileDescriptor >= 0) {
         close(fileDescriptor);
@@ -131,25 +136,49 @@ int32_t SerialPortOpenX() {
     });
 }
 
+// Ticks are compared by their signed difference, so a wrap of the count does no harm.
+static bool TickPassed(uint32_t deadline) { return (int32_t)(TickCount() - deadline) >= 0; }
+
+static uint32_t StallTicks() {
+    const int32_t seconds = g->serialStallTimeout > 0 ? g->serialStallTimeout : kDefaultStallSeconds;
+    return (uint32_t)seconds * 60u;
+}
+
+// The plotter may hold the line (its handshake, a full buffer) as long as it keeps taking bytes now and
+// then. While it holds it the write waits in short slices: Cancel ends the wait at once, and a plotter
+// that takes no byte for the stall time-out ("SerialStallTimeout", seconds) ends it with the time-out error.
 int32_t SerialPortWriteX(long length, const char* data) {
     return WithExceptionFrame([&] {
         if (fileDescriptor < 0) Exception(kPlotOutErr);
         long sent = 0;
         int failures = 0;
+        uint32_t deadline = TickCount() + StallTicks();
         while (sent < length) {
             ssize_t n = write(fileDescriptor, data + sent, (size_t)(length - sent));
-            if (n < 0) {
+            if (n > 0) {
+                sent += n;
+                failures = 0;
+                deadline = TickCount() + StallTicks();
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
                 if (++failures >= 4) Exception(kPlotOutErr);
                 continue;
             }
-            sent += n;
+            if (ProgressCancel()) {
+                writeBrokenOff = true;
+                Exception(kUserCanceledErr);
+            }
+            if (TickPassed(deadline)) {
+                writeBrokenOff = true;
+                Exception(kTimeoutErr);
+            }
+            struct pollfd p = {fileDescriptor, POLLOUT, 0};
+            poll(&p, 1, kWriteWaitMs);
         }
         lastWasWrite = true;
     });
 }
-
-// Ticks are compared by their signed difference, so a wrap of the count does no harm.
-static bool TickPassed(uint32_t deadline) { return (int32_t)(TickCount() - deadline) >= 0; }
 
 int32_t SerialReadBuffX(char* buffer, long length) {
     return WithExceptionFrame([&] {
@@ -190,15 +219,18 @@ int32_t SerialPortCloseX() {
     if (fileDescriptor < 0) return 0;
     // The USB serial adapter drops the last bytes still in its buffer when the line closes
     // too early: wait for them to drain, longer at lower speeds.
-    if (lastWasWrite && (std::strncmp(g->port, "KeyUSA28X", 9) == 0 || std::strncmp(g->port, "USA28X", 6) == 0)) {
+    if (lastWasWrite && !writeBrokenOff && (std::strncmp(g->port, "KeyUSA28X", 9) == 0 || std::strncmp(g->port, "USA28X", 6) == 0)) {
         long speed = 0;
         if (std::sscanf(g->baudrate, "%ldbps", &speed) != 1 || speed <= 0) speed = 9600;
         uint32_t deadline = TickCount() + (uint32_t)((38400 / speed) * 70 + 50);
         while (!TickPassed(deadline)) usleep(1000);
     }
+    // Bytes of a broken-off write are dropped: closing would otherwise wait for a plotter that takes none.
+    if (writeBrokenOff) tcflush(fileDescriptor, TCOFLUSH);
     close(fileDescriptor);
     fileDescriptor = -1;
     lastWasWrite = false;
+    writeBrokenOff = false;
     return 0;
 }
 

@@ -189,12 +189,13 @@ int CheckPopupsFit(int id, ADMDialogRef dialog)
     int cut = 0;
     for (const PopupRow& row : kPopups) {
         ADMItemRef item = row.dialogID == id ? sADMDialog->GetItem(dialog, row.itemID) : nullptr;
-        auto* combo = item != nullptr ? dynamic_cast<wxComboBox*>(dialogrunner::ControlOf(item)) : nullptr;
-        if (combo == nullptr || !combo->IsShown() || combo->GetCount() == 0)
+        wxWindow* combo = item != nullptr ? dialogrunner::ControlOf(item) : nullptr;
+        auto* entries = dynamic_cast<wxItemContainer*>(combo);
+        if (entries == nullptr || !combo->IsShown() || entries->GetCount() == 0)
             continue;
         std::vector<wxString> shown;
-        for (unsigned i = 0; i < combo->GetCount(); ++i)
-            shown.push_back(combo->GetString(i));
+        for (unsigned i = 0; i < entries->GetCount(); ++i)
+            shown.push_back(entries->GetString(i));
         const int needed = combo->GetBestSize().x;
         const int chrome = needed - WidestText(combo, shown);
         const int english = WidestText(combo, sEnglishEntries[row.kind]) + chrome;

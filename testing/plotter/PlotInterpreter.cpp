@@ -265,6 +265,12 @@ private:
         MmPoint start = fPosition;
         double r0 = Distance(start, centre), r1 = Distance(end, centre);
         double a0 = std::atan2(start.y - centre.y, start.x - centre.x);
+        if (!std::isfinite(sweep)) Refuse(offset, std::string(), "the arc's sweep is not a number");
+        // A sweep of many turns goes round the same circle again: one turn and what is left of the last
+        // end where all of them end, and draw the same (a sweep of a million degrees took minutes and
+        // gigabytes, one chord list per turn).
+        const double turn = 2 * M_PI;
+        if (std::fabs(sweep) > 2 * turn) sweep = std::copysign(turn + std::fmod(std::fabs(sweep), turn), sweep);
         // At least one chord every eighth of a turn, so that even a circle smaller than the flatness
         // stays a closed figure.
         int n = std::max(ChordsForTurn(std::max(r0, r1), sweep, fOptions.flatnessMm),

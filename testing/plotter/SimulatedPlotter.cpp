@@ -1,6 +1,8 @@
 // The simulated plotter's service thread: pseudo-terminal, loopback listener, query answers, recording.
 #include "SimulatedPlotter.h"
 
+#include <cerrno>
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
@@ -255,6 +257,9 @@ void SimulatedPlotter::Consume(Connection& c, const uint8_t* data, size_t length
         if (FILE* f = std::fopen(path.c_str(), "ab")) {
             std::fwrite(data, 1, length, f);
             std::fclose(f);
+        } else if (!fRecordFailed) {
+            fRecordFailed = true;   // said once, not at every byte
+            std::fprintf(stderr, "simplotter: cannot record into %s: %s\n", path.c_str(), std::strerror(errno));
         }
     }
     for (size_t i = 0; i < length; i++) {

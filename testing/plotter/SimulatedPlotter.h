@@ -92,6 +92,7 @@ private:
     std::thread fThread;
     bool fRunning = false;
     std::string fRecordFolder;
+    bool fRecordFailed = false;
     SimPlotterReplies fReplies;
     SimMisbehaviour fMisbehaviour = SimMisbehaviour::kNone;
     int fDelayMs = 200;

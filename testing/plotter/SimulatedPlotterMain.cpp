@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -198,7 +199,18 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
-    if (!record.empty()) plotter.SetRecordFolder(record);
+    if (!record.empty()) {
+        // The folder is made when it is missing; one that cannot be written to is said at once, not
+        // found empty after the run.
+        std::error_code made;
+        std::filesystem::create_directories(record, made);
+        if (made || access(record.c_str(), W_OK | X_OK) != 0) {
+            std::fprintf(stderr, "simplotter: cannot record into %s: %s\n", record.c_str(),
+                         std::strerror(made ? made.value() : errno));
+            return 2;
+        }
+        plotter.SetRecordFolder(record);
+    }
     plotter.SetReplies(replies);
     plotter.SetMisbehaviour(misbehaviour, delay);
     if (pty) {

@@ -44,7 +44,7 @@ const FactoryCase kFactory[] = {
     {kADMTextPushButtonType, "wxButton", false},
     {kADMPicturePushButtonType, "WxPictureButton", false},
     {kADMSpinEditType, "WxSpinEdit", false},
-    {kADMPopupListType, "wxComboBox", true},
+    {kADMPopupListType, "wxOwnerDrawnComboBox", true},
     {kADMTextEditPopupType, "wxComboBox", true},
     {kADMListBoxType, "MyListCtrl", true},
     {kADMTextCheckBoxType, "wxCheckBox", false},

@@ -131,7 +131,7 @@ TEST_F(DialogManagerTest, EntryTextIsBoundedAndRectanglesAreRows)
 TEST_F(DialogManagerTest, PopupListSelectionAndSmallerFontForLongEntries)
 {
     ADMItemRef popup = Make(3, kADMPopupListType, {10, 10, 60, 30});
-    wxComboBox* combo = static_cast<wxComboBox*>(ControlOf(popup));
+    wxWindow* combo = ControlOf(popup);
     const int before = combo->GetFont().GetPointSize();
     ADMListRef list = Fill(S().item->GetList(popup), {"1", "2", "3", "4", "5", "6", "7", "8", "9",
                                                       "A much longer entry than the popup is wide"});

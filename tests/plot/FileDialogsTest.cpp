@@ -1,8 +1,11 @@
 // The host's file dialogs as the plot engine calls them, against the stand-in host's scripted answers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 
 #include "AIUser.h"
@@ -113,4 +116,40 @@ TEST_F(FileDialogsTest, PlotFileFollowsTheSaveDialog) {
 
     HostQueueFileCancel();
     EXPECT_EQ(OpenFileOutFile(), kUserCanceledErr);
+}
+
+// The plot file is written to a hidden temporary beside it, named after it; what a killed job left there
+// (in this form or in the "NAME.XXXXXX" of earlier versions) is removed once it stood a minute, a younger
+// one (a job writing now) is kept, and a successful plot leaves only the plot file.
+TEST_F(FileDialogsTest, PlotFileTemporariesAreRecognisableAndStaleOnesAreRemoved) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(fFolder) / "plots";
+    fs::create_directories(folder);
+    auto make = [&](const std::string& name, bool old) {
+        std::ofstream(folder / name) << "IN;PD1,2;";
+        if (old) fs::last_write_time(folder / name, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    };
+    make("job.dat.Ab12Cd", true);
+    make(".job.dat.Ef34Gh", true);
+    make(".job.dat.Ij56Kl", false);
+    make("other.dat.Mn78Op", true);
+    auto entries = [&] {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+        return names;
+    };
+    g->useOutputFileName = false;
+    HostQueueFileAnswer((folder / "job.dat").string());
+    ASSERT_EQ(OpenFileOutFile(), 0);
+    std::set<std::string> writing = entries();
+    EXPECT_EQ(writing.count("job.dat.Ab12Cd") + writing.count(".job.dat.Ef34Gh"), 0u);
+    EXPECT_EQ(writing.count(".job.dat.Ij56Kl"), 1u) << "a young temporary may be another job's";
+    EXPECT_EQ(writing.count("other.dat.Mn78Op"), 1u) << "another file's temporaries are not this one's";
+    int hidden = 0;
+    for (const std::string& name : writing) hidden += name.rfind(".job.dat.", 0) == 0 && name.size() == 15;
+    EXPECT_EQ(hidden, 2) << "the job's own temporary is .job.dat.XXXXXX";
+    ASSERT_EQ(WriteFileOutFile(4, "IN;\x03"), 0);
+    ASSERT_EQ(CloseFileOutFile(), 0);
+    EXPECT_EQ(entries(), (std::set<std::string>{"job.dat", ".job.dat.Ij56Kl", "other.dat.Mn78Op"}));
+    EXPECT_EQ(ReadWholeFile((folder / "job.dat").string()), "IN;\x03");
 }

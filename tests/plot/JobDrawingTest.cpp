@@ -396,3 +396,45 @@ TEST(SimplotterRender, RecordingModeDrawsEachJobItRecorded)
     EXPECT_TRUE(fs::exists(folder.Path() + "/pty-1.png")) << rest;
     EXPECT_NE(rest.find("job 1: TPL-IIc"), std::string::npos) << rest;
 }
+
+// A recording folder that is missing is made; one that cannot be made is said at once, with the reason.
+TEST(SimplotterRender, RecordingFolderIsMadeOrRefusedWithItsReason)
+{
+    TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string exe = Simplotter();
+    const std::string missing = folder.Path() + "/not/yet";
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        execl(exe.c_str(), exe.c_str(), "--pty", "--record", missing.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    kill(pid, SIGKILL);   // the folder is made before the line is printed: nothing else is wanted of it
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(line.rfind("pty ", 0), 0u) << line;
+    EXPECT_TRUE(fs::is_directory(missing));
+
+    const std::string blocked = folder.Path() + "/a-file/below";
+    { std::ofstream(folder.Path() + "/a-file") << "x"; }
+    const std::string command = "'" + exe + "' --pty --record '" + blocked + "' 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string said;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) said += buffer;
+    int exit = pclose(p);
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 2) << said;
+    EXPECT_NE(said.find("cannot record into " + blocked + ": Not a directory"), std::string::npos) << said;
+}

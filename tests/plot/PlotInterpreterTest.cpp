@@ -317,3 +317,29 @@ TEST(PlotInterpreter, RefusesWhatItDoesNotUnderstand)
         EXPECT_EQ(read.error.rfind("offset " + std::to_string(c.offset), 0), 0u) << read.error;
     }
 }
+
+// An arc of a million turns goes round its circle once more than the rest of its last turn: it is drawn
+// as one turn and that rest, at once, and it ends where all its turns end.
+TEST(PlotInterpreter, ArcOfManyTurnsIsDrawnAsOneTurnAndItsRest)
+{
+    struct Case {
+        const char* name;
+        std::string stream;
+        double endAngle;   // degrees about (5, 0) from the start at (10, 0)
+    } cases[] = {
+        {"a million turns", "IN;PU400.00,0.00;PD;AA200.00,0.00,360000000.00;PU;", 0},
+        {"a million turns and a quarter back", "IN;PU400.00,0.00;PD;AA200.00,0.00,-360000090.00;PU;", -90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotJob job = OnlyJob(c.stream);
+        auto cuts = Cuts(job);
+        ASSERT_EQ(cuts.size(), 1u);
+        EXPECT_LT(cuts[0].size(), 20000u);
+        EXPECT_LT(OffCircle(cuts[0], 5, 0, 5), 1e-9);
+        EXPECT_GT(Length(cuts[0]), 2 * M_PI * 5 - 0.01);
+        const double a = c.endAngle * M_PI / 180;
+        EXPECT_NEAR(cuts[0].back().x, 5 + 5 * std::cos(a), 1e-6);
+        EXPECT_NEAR(cuts[0].back().y, 5 * std::sin(a), 1e-6);
+    }
+}

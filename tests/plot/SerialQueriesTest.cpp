@@ -1,6 +1,8 @@
 // Serial port and plotter queries against the simulated plotter on a pseudo-terminal.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -11,6 +13,8 @@
 #include "CommandTable.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
+#include "FrameHooks.h"
+#include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
 #include "PlotTestSupport.h"
@@ -461,4 +465,75 @@ TEST_F(SerialQueries, PortNamesAreEnumeratedInOrderAndTheIndexIsShared) {
     EXPECT_STREQ(name, "a");
     while (GetPortName(0, name)) {
     }
+}
+
+// A plotter that stops reading (paper out, a stalled adapter): a pseudo-terminal whose other side nobody
+// reads. The write waits while the line is held, but Cancel ends it at once and a stall ends it with the
+// time-out error; the port then closes without waiting for the bytes left in the line.
+namespace {
+
+int sCancelAfterLooks = -1;   // < 0: never
+int sCancelLooks = 0;
+bool LookedCancel() { return sCancelAfterLooks >= 0 && ++sCancelLooks > sCancelAfterLooks; }
+void NoProgress() {}
+void NoProgressText(const char*) {}
+void NoProgressUpdate(int32_t, int32_t) {}
+const ProgressProcs kTestProgress = {NoProgress, NoProgressText, NoProgressUpdate, LookedCancel, NoProgress};
+
+class StalledSerialLine : public PlotTest {
+protected:
+    void SetUp() override {
+        PlotTest::SetUp();
+        fMaster = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(fMaster, 0);
+        ASSERT_EQ(grantpt(fMaster), 0);
+        ASSERT_EQ(unlockpt(fMaster), 0);
+        PlatformSetSerialDevices({{"stalled", ptsname(fMaster)}});
+        std::snprintf(g->port, sizeof g->port, "stalled");
+        g->portType = 0;
+        fHooks = gFrameHooks.progress;
+        gFrameHooks.progress = &kTestProgress;
+        sCancelLooks = 0;
+    }
+    void TearDown() override {
+        gFrameHooks.progress = fHooks;
+        sCancelAfterLooks = -1;
+        PortClose();
+        PlatformClearSerialDevices();
+        if (fMaster >= 0) close(fMaster);
+        PlotTest::TearDown();
+    }
+    // Milliseconds a write of a job far larger than the line holds takes to end, and its result.
+    int32_t WriteJob(double* ms) {
+        std::string job(4 << 20, 'X');
+        auto start = std::chrono::steady_clock::now();
+        int32_t err = PortWrite((long)job.size(), job.data());
+        *ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return err;
+    }
+    int fMaster = -1;
+    const ProgressProcs* fHooks = nullptr;
+};
+
+}  // namespace
+
+TEST_F(StalledSerialLine, CancelEndsTheWriteAndAStallEndsItWithTheTimeOut) {
+    ASSERT_EQ(PortOpen(), 0);
+    // Cancel pressed after a few looks: the write ends within the half second of a look or two.
+    sCancelAfterLooks = 3;
+    double ms = 0;
+    EXPECT_EQ(WriteJob(&ms), kUserCanceledErr);
+    EXPECT_LT(ms, 3 * 100 + 500) << "Cancel is looked at every 100 ms";
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(PortClose(), 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+
+    // No Cancel: the stall time-out of the settings ends it.
+    sCancelAfterLooks = -1;
+    g->serialStallTimeout = 1;
+    ASSERT_EQ(PortOpen(), 0);
+    EXPECT_EQ(WriteJob(&ms), kTimeoutErr);
+    EXPECT_GT(ms, 900);
+    EXPECT_LT(ms, 1000 + 1000);
+    EXPECT_EQ(PortClose(), 0);
 }

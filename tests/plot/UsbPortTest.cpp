@@ -1,5 +1,10 @@
 // The USB port against the simulated USB plotter, and the libusb back end on a machine without USB.
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -270,4 +275,30 @@ TEST_F(UsbPort, SimulatedPlotterProgramIsReachedThroughItsSocket) {
     EXPECT_EQ(PortOpen(), kPortNotFoundErr);
     unsetenv("VELOSTA_USB_SOCKET");
     PlatformSetUsbBackend(&fBus.Backend());
+}
+
+// A plotter program that takes the connection and never answers: each call ends with the time-out
+// (the transfer's own, and a margin), and the next call connects afresh.
+TEST_F(UsbPort, SocketOfAProgramThatNeverAnswersTimesOut) {
+    std::string path = fFolder + "/mute.sock";
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(bind(listener, (sockaddr*)&address, sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    setenv("VELOSTA_USB_SOCKET", path.c_str(), 1);
+    uint8_t data[64] = {};
+    for (int call = 0; call < 2; ++call) {
+        int transferred = -1;
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(kUsbSocketBackend.bulkTransfer(1, 0x01, data, (int)sizeof data, &transferred, 200), kUsbErrTimeout);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GT(seconds, 0.2);
+        EXPECT_LT(seconds, 3.0);
+        EXPECT_EQ(transferred, 0);
+    }
+    unsetenv("VELOSTA_USB_SOCKET");
+    close(listener);
 }

@@ -179,6 +179,19 @@ char* GetCutConditionName(int16_t type, int64_t entry, char* out, size_t size) {
     return out;
 }
 
+int32_t GetCutConditionNames(int16_t type, std::vector<std::string>* names) {
+    names->clear();
+    int32_t error = WithExceptionFrame([&] {
+        DOMTree* doc = Document(type);
+        std::vector<pre_order_iterator> entries;
+        Exception(doc->GetElements(Root(doc), kCutConditionTag, entries));
+        names->reserve(entries.size());
+        for (const pre_order_iterator& entry : entries) names->push_back(NameOf(doc, entry));
+    });
+    if (error) names->clear();
+    return error;
+}
+
 int32_t SetCutConditionName(int16_t type, int64_t entry, const char* name) {
     return WithExceptionFrame([&] {
         DOMTree* doc = Document(type);
@@ -190,11 +203,11 @@ int64_t GetIndexFromCutConditionName(int16_t type, const char* name) {
     int64_t index = 0;
     int32_t error = WithExceptionFrame([&] {
         DOMTree* doc = Document(type);
-        pre_order_iterator root = Root(doc);
-        int64_t count = 0;
-        Exception(doc->GetElementCount(root, kCutConditionTag, count));
+        std::vector<pre_order_iterator> entries;
+        Exception(doc->GetElements(Root(doc), kCutConditionTag, entries));
+        const int64_t count = (int64_t)entries.size();
         for (index = 0; index < count; ++index)
-            if (NameOf(doc, Child(doc, root, kCutConditionTag, index)) == name) return;
+            if (NameOf(doc, entries[(size_t)index]) == name) return;
     });
     return error == 0 ? index : 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 // Cut-condition types, the index of g.domTree and of the field tables.
 constexpr int16_t kCutConditionRZ = 0;     // roll cutters and every plotter not named below
@@ -67,6 +68,9 @@ float GetDefaultToolOffset();
 int64_t GetCutConditionCount(int16_t type);
 int64_t GetRepeatCount(int16_t type, int64_t entry);
 char* GetCutConditionName(int16_t type, int64_t entry, char* out, size_t size);
+// The names of every entry, in order, in one pass over the library (a popup of all of them is filled in
+// linear time); an error leaves names empty.
+int32_t GetCutConditionNames(int16_t type, std::vector<std::string>* names);
 int32_t SetCutConditionName(int16_t type, int64_t entry, const char* name);
 int64_t GetIndexFromCutConditionName(int16_t type, const char* name);
 int32_t CheckCutConditionName(int16_t type, char* name, size_t size);

@@ -162,6 +162,15 @@ int32_t DOMTree::GetNthElement(pre_order_iterator parent, const char* tag, int64
     });
 }
 
+int32_t DOMTree::GetElements(pre_order_iterator parent, const char* tag, std::vector<pre_order_iterator>& out) {
+    out.clear();
+    return Operation(nullptr, [&] {
+        Exception(CheckPosition(parent));
+        for (auto it = fTree->begin_children(parent); it != fTree->end_children(parent); ++it)
+            if (strcmp(it->GetTag(), tag) == 0) out.push_back(it);
+    });
+}
+
 int32_t DOMTree::AppendChildByText(pre_order_iterator parent, const char* tag, const char* text,
                                    pre_order_iterator& out) {
     return Operation("AppendChildByText", [&] {

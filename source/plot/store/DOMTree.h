@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ErrorCodes.h"
 #include "NaryTree.h"
@@ -62,6 +63,8 @@ public:
     int32_t GetParentElement(pre_order_iterator position, pre_order_iterator& out);
     int32_t GetElementCount(pre_order_iterator parent, const char* tag, int64_t& count);
     int32_t GetNthElement(pre_order_iterator parent, const char* tag, int64_t n, pre_order_iterator& out);
+    // Every child of parent with the tag, in order, in one walk (GetNthElement walks to the nth each time).
+    int32_t GetElements(pre_order_iterator parent, const char* tag, std::vector<pre_order_iterator>& out);
     int32_t AppendChildByText(pre_order_iterator parent, const char* tag, const char* text, pre_order_iterator& out);
     int32_t InsertElement(pre_order_iterator position, const char* tag, const char* text, pre_order_iterator& out);
     int32_t AppendChildByElement(pre_order_iterator parent, pre_order_iterator element, pre_order_iterator& out);

@@ -242,7 +242,7 @@ TEST_F(SvgTest, MalformedFilesEndInAnErrorNamingTheLine) {
         {"huge value", "<svg>\n<rect width=\"1e300\" height=\"1\"/></svg>", "line 2: number out of range"},
         {"overflowing number", "<svg>\n<circle r=\"1e999\"/></svg>", "line 2: number out of range"},
         {"deep nesting", "<svg>" + [] { std::string s; for (int i = 0; i < 300; ++i) s += "<g>"; return s; }(),
-         "nested deeper than 256"},
+         "elements nested deeper than 264 levels"},
         {"not svg", "<html></html>", "line 1: the root element is <html>"},
         {"unknown entity", "<svg>\n<text>&bogus;</text></svg>", "line 2: unknown entity"},
         {"external entity", "<!DOCTYPE svg [<!ENTITY a SYSTEM \"/etc/passwd\">]>\n<svg>\n<text>&a;</text></svg>",
@@ -828,4 +828,192 @@ TEST_F(SvgTest, NestedTransformsAreCombinedInDouble) {
             EXPECT_TRUE(near(path->segments[k].p.v, v)) << c.name << " " << k << ": " << path->segments[k].p.v << " " << v;
         }
     }
+}
+
+namespace {
+
+// A chain of <use>: each link draws the one before it, the first a path.
+std::string UseChain(int links) {
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n<defs>\n"
+                    "<path id=\"u0\" d=\"M0,0 L10,10\"/>\n";
+    for (int i = 1; i <= links; ++i)
+        s += "<use id=\"u" + std::to_string(i) + "\" xlink:href=\"#u" + std::to_string(i - 1) + "\"/>\n";
+    return s + "</defs>\n<use xlink:href=\"#u" + std::to_string(links) + "\"/>\n</svg>\n";
+}
+
+// Groups nested so that the innermost path sits at the given level, the root element the first.
+std::string Nested(int levels) {
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    for (int i = 2; i < levels; ++i) s += "<g>";
+    s += "<path id=\"deep\" d=\"M0,0 L1,1\"/>";
+    for (int i = 2; i < levels; ++i) s += "</g>";
+    return s + "</svg>";
+}
+
+}  // namespace
+
+// Hostile structure ends in an error that names the line, never in a crash: a long chain of references
+// would nest the reading as deep as it is long.
+TEST_F(SvgTest, ReferenceChainsAndNestingAreBoundedAndWhatOpensSavesAndOpensAgain) {
+    Document* d = nullptr;
+    std::string error;
+    std::string chain = UseChain(1500);
+    EXPECT_EQ(kSvgFormatErr, ReadSvgText(chain, &d, &error));
+    EXPECT_EQ(nullptr, d);
+    EXPECT_NE(std::string::npos, error.find("<use> references nest art deeper than 512 levels")) << error;
+    EXPECT_EQ(0u, error.find("line ")) << error;
+
+    TempFolder tmp;
+    struct Case {
+        const char* name;
+        std::string text;
+    } opens[] = {
+        {"a chain of 100 references", UseChain(100)},
+        {"art 256 levels deep", Nested(256)},
+        // Sub-normal sizes are written as 0, so they are read as 0: as sizes not given.
+        {"a sub-normal width", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4.9e-324\" height=\"10\"><path d=\"M0,0 L1,1\"/></svg>"},
+        {"a sub-normal width of the view box's size", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2e-308\" height=\"1\" viewBox=\"0 0 1 1\"/>"},
+    };
+    for (const Case& c : opens) {
+        ASSERT_EQ(kNoErr, ReadSvgText(c.text, &d, &error)) << c.name << ": " << error;
+        std::unique_ptr<Document> first(d);
+        std::string saved;
+        ASSERT_EQ(kNoErr, WriteSvgText(*first, &saved, &error)) << c.name << ": " << error;
+        ASSERT_EQ(kNoErr, ReadSvgText(saved, &d, &error)) << c.name << ": " << error;
+        std::unique_ptr<Document> again(d);
+        EXPECT_EQ(DumpDocument(*first), DumpDocument(*again)) << c.name;
+    }
+    struct Refused {
+        const char* name;
+        std::string text;
+        const char* message;
+    } refused[] = {
+        {"art 257 levels deep", Nested(257), "art nested deeper than 256 levels"},
+        {"a sub-normal font size", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<text font-size=\"4.9e-324\">Hi</text></svg>",
+         "line 2: font-size must be above 0"},
+        {"a font size that becomes sub-normal", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<text font-size=\"1e-307%\">Hi</text></svg>",
+         "line 2: font-size must be above 0"},
+    };
+    for (const Refused& c : refused) {
+        EXPECT_EQ(kSvgFormatErr, ReadSvgText(c.text, &d, &error)) << c.name;
+        EXPECT_NE(std::string::npos, error.find(c.message)) << c.name << ": " << error;
+    }
+}
+
+// Many things of one name: each keeps its name through a save, and saving again writes the same file.
+TEST_F(SvgTest, ArtAndColoursOfOneNameKeepTheirNamesThroughSaves) {
+    std::string text =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\">\n"
+        "<defs>\n";
+    for (int i = 0; i < 3; ++i)
+        text += "<linearGradient id=\"c" + std::to_string(i) + "\" inkscape:label=\"Cut\"><stop stop-color=\"red\"/></linearGradient>\n";
+    text += "<linearGradient id=\"c9\" inkscape:label=\"Cut 2\"><stop stop-color=\"red\"/></linearGradient>\n</defs>\n";
+    // Ids are unique in a file, but files from elsewhere repeat them; names are kept as read.
+    for (const char* colour : {"c0", "c1", "c2", "c9"})
+        text += std::string("<path id=\"p\" d=\"M0,0 L1,1\" fill=\"url(#") + colour + ")\"/>\n";
+    text += "</svg>\n";
+    Document* d = nullptr;
+    std::string error;
+    ASSERT_EQ(kNoErr, ReadSvgText(text, &d, &error)) << error;
+    std::unique_ptr<Document> first(d);
+    std::vector<std::string> colours;
+    for (const CustomColor& c : first->State().customColors) colours.push_back(c.name);
+    EXPECT_EQ((std::vector<std::string>{"Cut", "Cut 2", "Cut 3", "Cut 2 2"}), colours);
+
+    first->TouchArt(Named(*first, "p")).Extra().name = "a name with spaces/and é";
+    std::string saved, again;
+    ASSERT_EQ(kNoErr, WriteSvgText(*first, &saved, &error)) << error;
+    ASSERT_EQ(kNoErr, ReadSvgText(saved, &d, &error)) << error;
+    std::unique_ptr<Document> second(d);
+    EXPECT_EQ(DumpDocument(*first), DumpDocument(*second));
+    ASSERT_EQ(kNoErr, WriteSvgText(*second, &again, &error)) << error;
+    EXPECT_EQ(saved, again);
+    std::vector<std::string> names;
+    second->WalkPreOrder([&](ArtId id, int32_t) {
+        const ArtExtra* x = second->ArtAt(id)->ExtraOrNull();
+        if (x && !x->name.empty()) names.push_back(x->name);
+    });
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"a name with spaces/and é", "p", "p", "p"}), names);
+}
+
+namespace {
+
+// The text in UTF-16 or UTF-32 of the given byte order, with or without its byte-order mark.
+std::string Wide(const std::string& ascii, int width, bool big, bool mark) {
+    std::string out;
+    auto unit = [&](uint32_t v) {
+        for (int k = 0; k < width; ++k) out += (char)(v >> (8 * (big ? width - 1 - k : k)) & 0xFF);
+    };
+    if (mark) unit(0xFEFF);
+    for (unsigned char c : ascii) unit(c);
+    return out;
+}
+
+bool ValidXmlText(const std::string& t) {
+    for (size_t i = 0; i < t.size(); ++i) {
+        unsigned char c = (unsigned char)t[i];
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+        if (c < 0x80) continue;
+        size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (n == 0 || i + n > t.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if (((unsigned char)t[i + k] & 0xC0) != 0x80) return false;
+        i += n - 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Files in UTF-16 and UTF-32 read as the same drawing; a broken one is refused by the name of its encoding.
+TEST_F(SvgTest, WideEncodingsAreReadOrRefusedByName) {
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
+                             "<path id=\"p\" d=\"M0,0 L10,10\"/>\n<text id=\"t\">Hi</text>\n</svg>\n";
+    Document* d = nullptr;
+    std::string error;
+    ASSERT_EQ(kNoErr, ReadSvgText(text, &d, &error)) << error;
+    std::unique_ptr<Document> plain(d);
+    struct Case {
+        const char* name;
+        int width;
+        bool big, mark;
+    } cases[] = {{"UTF-16LE with its mark", 2, false, true}, {"UTF-16BE with its mark", 2, true, true},
+                 {"UTF-16LE by its declaration", 2, false, false}, {"UTF-16BE by its declaration", 2, true, false},
+                 {"UTF-32LE with its mark", 4, false, true}, {"UTF-32BE by its declaration", 4, true, false}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(kNoErr, ReadSvgText(Wide(text, c.width, c.big, c.mark), &d, &error)) << c.name << ": " << error;
+        std::unique_ptr<Document> wide(d);
+        EXPECT_EQ(DumpDocument(*plain), DumpDocument(*wide)) << c.name;
+    }
+    std::string odd = Wide(text, 2, false, true);
+    odd.pop_back();
+    EXPECT_EQ(kSvgFormatErr, ReadSvgText(odd, &d, &error));
+    EXPECT_NE(std::string::npos, error.find("the file is in UTF-16 and holds a broken character")) << error;
+    std::string lone = Wide(text, 2, true, true);
+    lone[lone.size() - 4] = (char)0xD8;   // a high surrogate without its low half
+    EXPECT_EQ(kSvgFormatErr, ReadSvgText(lone, &d, &error));
+    EXPECT_NE(std::string::npos, error.find("UTF-16")) << error;
+}
+
+// NUL, control characters and bytes that are no UTF-8 in texts are saved as the replacement character:
+// the file is XML every reader takes, and it reads back with the replacement where they were.
+TEST_F(SvgTest, TextsXmlCannotHoldAreSavedAsTheReplacementCharacter) {
+    Document* d = Open(Fixture("every-kind.svg"));
+    ASSERT_NE(nullptr, d);
+    const std::string raw("a\0b\x01" "c\xFF" "d\xC3\x28" "e\x1F", 11);
+    ArtId wave = Named(*d, "wave");
+    d->TouchArt(wave).Extra().name = "wave" + raw;
+    ASSERT_EQ(kNoErr, d->SetTag(wave, "Raw", "string", raw));
+    std::string saved, error;
+    ASSERT_EQ(kNoErr, WriteSvgText(*d, &saved, &error)) << error;
+    EXPECT_TRUE(ValidXmlText(saved));
+    Document* again = nullptr;
+    ASSERT_EQ(kNoErr, ReadSvgText(saved, &again, &error)) << error;
+    std::unique_ptr<Document> reread(again);
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::string expected = "a" + fffd + "b" + fffd + "c" + fffd + "d" + fffd + "(e" + fffd;
+    const ArtTag* tag = reread->FindTag(Named(*reread, "wave" + expected), "Raw");
+    ASSERT_NE(nullptr, tag);
+    EXPECT_EQ(expected, tag->value);
 }
