@@ -27,6 +27,7 @@
 #include "Ticks.h"
 #include "UsbPlotterIds.h"
 #include <wx/combobox.h>
+#include <wx/textentry.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include "SettingDialogFixture.h"
@@ -578,8 +579,9 @@ namespace {
 
 // What the popup shows on screen: the text in its field, not the list's selection.
 std::string ShownPopupText(ADMDialogRef dialog, int32_t itemID) {
-    const auto* combo = dynamic_cast<const wxComboBox*>(dialogrunner::ControlOf(ItemOf(dialog, itemID)));
-    return combo != nullptr ? std::string(combo->GetValue().utf8_str()) : std::string("(not a popup)");
+    // Popups are combo boxes, owner-drawn where they cannot be edited: either shows its text as an entry.
+    const auto* field = dynamic_cast<const wxTextEntry*>(dialogrunner::ControlOf(ItemOf(dialog, itemID)));
+    return field != nullptr ? std::string(field->GetValue().utf8_str()) : std::string("(not a popup)");
 }
 
 }  // namespace
