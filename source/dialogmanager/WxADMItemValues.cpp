@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+// The port's static text first: the generic header hides it.
+#include <wx/stattext.h>
+
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
-#include <wx/stattext.h>   // the port's static text first: the generic header hides it
 #include <wx/generic/stattextg.h>
 #include <wx/listctrl.h>
 #include <wx/scrolbar.h>
