@@ -28,12 +28,6 @@ constexpr uint32_t kReadRetryTicks = 12;     // between tries of a read that wou
 constexpr uint32_t kCloseDrainTicks = 120;   // up to 2 s for the plotter to close its side
 constexpr uint32_t kAfterCloseTicks = 36;    // 0.6 s for the plotter to be ready for the next connection
 
-static bool TickPassed(uint32_t deadline) { return (int32_t)(TickCount() - deadline) >= 0; }
-
-static void WaitTicks(uint32_t ticks) {
-    uint32_t deadline = TickCount() + ticks;
-    while (!TickPassed(deadline)) usleep(1000);
-}
 
 static int Milliseconds(int32_t setting, int fallback) { return setting > 0 ? setting : fallback; }
 

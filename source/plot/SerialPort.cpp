@@ -136,8 +136,6 @@ int32_t SerialPortOpenX() {
     });
 }
 
-// Ticks are compared by their signed difference, so a wrap of the count does no harm.
-static bool TickPassed(uint32_t deadline) { return (int32_t)(TickCount() - deadline) >= 0; }
 
 static uint32_t StallTicks() {
     const int32_t seconds = g->serialStallTimeout > 0 ? g->serialStallTimeout : kDefaultStallSeconds;
@@ -222,8 +220,7 @@ int32_t SerialPortCloseX() {
     if (lastWasWrite && !writeBrokenOff && (std::strncmp(g->port, "KeyUSA28X", 9) == 0 || std::strncmp(g->port, "USA28X", 6) == 0)) {
         long speed = 0;
         if (std::sscanf(g->baudrate, "%ldbps", &speed) != 1 || speed <= 0) speed = 9600;
-        uint32_t deadline = TickCount() + (uint32_t)((38400 / speed) * 70 + 50);
-        while (!TickPassed(deadline)) usleep(1000);
+        WaitTicks((uint32_t)((38400 / speed) * 70 + 50));
     }
     // Bytes of a broken-off write are dropped: closing would otherwise wait for a plotter that takes none.
     if (writeBrokenOff) tcflush(fileDescriptor, TCOFLUSH);

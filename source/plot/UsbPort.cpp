@@ -40,12 +40,6 @@ static uint8_t sIntfProtocol = 255;
 
 static const UsbBackend& Usb() { return PlatformUsbBackend(); }
 
-static bool TickPassed(uint32_t deadline) { return (int32_t)(TickCount() - deadline) >= 0; }
-
-static void WaitTicks(uint32_t ticks) {
-    uint32_t deadline = TickCount() + ticks;
-    while (!TickPassed(deadline)) usleep(1000);
-}
 
 // The milliseconds a write or a reply may take at most: the USB time-out setting (seconds).
 static unsigned TransferTimeoutMs() {
