@@ -126,10 +126,10 @@ void TakeIPAddress(ADMDialogRef dialog) {
     CopyField(g->ipAddress, sizeof g->ipAddress, text);
 }
 
-int32_t ShownPortType(ADMDialogRef dialog) {
-    if (IsOn(dialog, kSetSerialRadio)) return 0;
-    if (IsOn(dialog, kSetUSBRadio)) return 1;
-    return 2;
+PortKind ShownPortKind(ADMDialogRef dialog) {
+    if (IsOn(dialog, kSetSerialRadio)) return PortKind::Serial;
+    if (IsOn(dialog, kSetUSBRadio)) return PortKind::Usb;
+    return PortKind::Lan;
 }
 
 // What the communication test and OK take alike: model, command, port kind and names, IP address and option,
@@ -138,7 +138,7 @@ void TakeConnection(ADMDialogRef dialog) {
     TakeIPAddress(dialog);
     ReadPopup(dialog, kSetModel, true, g->plotter, sizeof g->plotter);
     ReadPopup(dialog, kSetCommand, true, g->command, sizeof g->command);
-    g->portType = ShownPortType(dialog);
+    g->portType = (int32_t)ShownPortKind(dialog);
     ReadPopup(dialog, kSetSerialPort, false, g->port, sizeof g->port);
     ReadPopup(dialog, kSetUSBPort, false, g->usbPort, sizeof g->usbPort);
     ReadPopup(dialog, kSetLANPort, false, g->lanPort, sizeof g->lanPort);
@@ -579,16 +579,16 @@ void PortKindBehavior(ADMItemRef item, bool showSerialItems) {
     const int32_t id = sADMItem->GetID(item);
     if (id == kSetSerialRadio || id == kSetUSBRadio || id == kSetLANRadio)
         SelectRadio(dialog, {kSetSerialRadio, kSetUSBRadio, kSetLANRadio}, id);
-    const int32_t kind = ShownPortType(dialog);
+    const PortKind kind = ShownPortKind(dialog);
     const bool byAddress = IsOn(dialog, kSetIPAddressCheck);
-    Enable(dialog, kSetSerialPort, kind == 0);
-    Enable(dialog, kSetUSBPort, kind == 1);
-    Enable(dialog, kSetIPAddressCheck, kind == 2);
-    Enable(dialog, kSetLANPort, kind == 2 && !byAddress);
-    Enable(dialog, kSetIPAddress, kind == 2 && byAddress);
+    Enable(dialog, kSetSerialPort, kind == PortKind::Serial);
+    Enable(dialog, kSetUSBPort, kind == PortKind::Usb);
+    Enable(dialog, kSetIPAddressCheck, kind == PortKind::Lan);
+    Enable(dialog, kSetLANPort, kind == PortKind::Lan && !byAddress);
+    Enable(dialog, kSetIPAddress, kind == PortKind::Lan && byAddress);
     if (showSerialItems)
         for (int32_t serialItem = 23; serialItem <= 31; ++serialItem)   // the serial line and its frame
-            sADMItem->Show(DialogItem(dialog, serialItem), kind == 0);
+            sADMItem->Show(DialogItem(dialog, serialItem), kind == PortKind::Serial);
     sADMItem->Invalidate(DialogItem(dialog, kSetTabStrip));
 }
 
@@ -608,7 +608,8 @@ void LANPortEditNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 void MakePortPopup(ADMItemRef portPopup) {
-    const long kind = sADMItem->GetID(portPopup) - kSetSerialPort;
+    // The three popups stand in the order of the kinds.
+    const PortKind kind = PortKindOf(sADMItem->GetID(portPopup) - kSetSerialPort);
     ADMListRef list = sADMItem->GetList(portPopup);
     if (list == nullptr) return;
     ADMInt32 count = 0;
@@ -749,10 +750,11 @@ void CommTestNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     int32_t error = WithExceptionFrame([&] {
         FinishLANPortSearch(dialog);
         TakeConnection(dialog);
-        lan = g->portType == 2;
+        const PortKind kind = PortKindOf(g->portType);
+        lan = kind == PortKind::Lan;
         const char* notFound = Tag2Msg("<kPortNotFoundMenu>");
-        if (g->portType == 0 && std::strcmp(g->port, notFound) == 0) Exception(kSerialPortNotFoundErr);
-        if (g->portType == 1 && std::strcmp(g->usbPort, notFound) == 0) Exception(kUSBPortNotFoundErr);
+        if (kind == PortKind::Serial && std::strcmp(g->port, notFound) == 0) Exception(kSerialPortNotFoundErr);
+        if (kind == PortKind::Usb && std::strcmp(g->usbPort, notFound) == 0) Exception(kUSBPortNotFoundErr);
         if (lan && std::strcmp(g->ipAddressCheck ? g->ipAddress : g->lanPort, notFound) == 0)
             Exception(kLANPortNotFoundErr);
     });

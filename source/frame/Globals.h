@@ -22,6 +22,12 @@ constexpr int kCutConditionKindCount = 7;  // cut-condition kinds 0..6
 constexpr int kHotFolderHistoryCount = 10;
 constexpr int kPastPatternIDCount = 20;
 
+// The kinds of port, as `g.portType` stores them; a stored value outside them reads as the network.
+enum class PortKind : int32_t { Serial = 0, Usb = 1, Lan = 2 };
+constexpr PortKind PortKindOf(int32_t stored) {
+    return stored == 0 ? PortKind::Serial : stored == 1 ? PortKind::Usb : PortKind::Lan;
+}
+
 struct PluginGlobals {
     // Menu items
     AIMenuItemHandle aboutMenu;
@@ -89,7 +95,7 @@ struct PluginGlobals {
     int16_t setupTab;
     bool sheetRead;
     char initDispType[64];
-    int32_t portType;
+    int32_t portType;                // a PortKind, as stored
     // Waits and addresses of the USB and network ports (defaults: the ports' own waits).
     int32_t usbTimeout;              // seconds a USB write or reply may take (30)
     int32_t serialStallTimeout;      // seconds a serial plotter may take no byte of a write (120)

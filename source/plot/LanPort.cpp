@@ -261,6 +261,7 @@ static void LANBackendClose() { LANPortCloseX(); }
 
 const PortBackend kLANPortBackend = {
     .name = "LAN",
+    .sendsInBlocks = true,
     .open = LANBackendOpen,
     .close = LANBackendClose,
     .write = LANPortWriteX,

@@ -8,8 +8,12 @@
 // nothing to do for an operation supplies one that does nothing). Only one port is open at a time,
 // and each back end keeps its open port in file-level state of its own.
 struct PortBackend {
-    // Short name of the kind, for messages and tests ("serial", "USB", "LAN", "none").
+    // Short name of the kind, for messages and tests ("serial", "USB", "LAN").
     const char* name;
+
+    // Whether the plot data goes out in blocks of the send buffer (USB, the network) rather than each
+    // command as it comes (the serial line).
+    bool sendsInBlocks;
 
     // Opens the port that the settings name for this kind (the serial device `g.port`, the USB
     // plotter `g.usbPort`, the network plotter `g.ipAddress` or `g.lanPort`). Returns 0 when the port
@@ -44,7 +48,7 @@ struct PortBackend {
 extern const PortBackend kSerialPortBackend;   // SerialPort.cpp
 extern const PortBackend kUSBPortBackend;      // UsbPort.cpp
 extern const PortBackend kLANPortBackend;      // LanPort.cpp
-extern const PortBackend kNullPortBackend;     // NullPort.cpp: a kind without ports
 
-// The back end of a port kind: 0 serial, 1 USB, any other value the network.
-const PortBackend& PortBackendForKind(long kind);
+enum class PortKind : int32_t;
+// The back end of a port kind.
+const PortBackend& PortBackendForKind(PortKind kind);

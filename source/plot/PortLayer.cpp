@@ -3,13 +3,18 @@
 #include "PortBackend.h"
 #include "Ports.h"
 
-const PortBackend& PortBackendForKind(long kind) {
-    if (kind == 0) return kSerialPortBackend;
-    if (kind == 1) return kUSBPortBackend;
+const PortBackend& PortBackendForKind(PortKind kind) {
+    switch (kind) {
+        case PortKind::Serial: return kSerialPortBackend;
+        case PortKind::Usb: return kUSBPortBackend;
+        case PortKind::Lan: break;
+    }
     return kLANPortBackend;
 }
 
-static const PortBackend& Current() { return PortBackendForKind(g->portType); }
+static const PortBackend& Current() { return PortBackendForKind(PortKindOf(g->portType)); }
+
+bool PortSendsInBlocks() { return Current().sendsInBlocks; }
 
 int32_t PortOpen() {
     if (g->outputToFile) return 0;
@@ -28,7 +33,7 @@ int32_t ReadBuff(char* buffer, long length) { return Current().readReply(buffer,
 
 void ReadBuffClear() { Current().readClear(); }
 
-bool GetPortName(long kind, char* name) {
+bool GetPortName(PortKind kind, char* name) {
     // Shared by the three kinds: an enumeration that stops early leaves it where it stopped.
     static int16_t index = 1;
     bool found = PortBackendForKind(kind).portName(index, name);

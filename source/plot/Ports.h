@@ -6,16 +6,18 @@
 
 #include <vector>
 
+#include "Globals.h"
 #include "LanReplies.h"
 #include "UsbPlotterIds.h"
 
-// Port layer: calls the back end (PortBackend.h) of g->portType (0 serial, 1 USB, any other value LAN).
+// Port layer: calls the back end (PortBackend.h) of the port kind g->portType stores.
 int32_t PortOpen();                               // nothing to do with file output
 int32_t PortClose();                              // never fails; nothing to do with file output
 int32_t PortWrite(long length, const char* data); // PlotDataOut is its one caller
 int32_t ReadBuff(char* buffer, long length);      // one reply; at most length - 1 bytes, then a zero
 void ReadBuffClear();                             // discards pending input
-bool GetPortName(long kind, char* name);          // one step of an enumeration; name holds 256 bytes
+bool GetPortName(PortKind kind, char* name);      // one step of an enumeration; name holds 256 bytes
+bool PortSendsInBlocks();                         // the current kind takes the plot data in blocks
 
 // Serial port.
 constexpr int kSerialNameSize = 128;

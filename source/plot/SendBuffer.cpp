@@ -23,7 +23,7 @@ int32_t PlotDataOut(long length, const char* data, uint8_t buffered) {
         if (length < 1 && sWriteBufferPoint == 0) return;
         // USB and LAN take blocks; the serial line and the third cutting-table family take each
         // command as it comes.
-        if (buffered && g->portType != 0 && !IsBW3Model()) {
+        if (buffered && PortSendsInBlocks() && !IsBW3Model()) {
             // Fill the buffer and send it whole as often as the data needs; the count changes
             // only after a successful send, so a port error leaves the buffer as it was.
             while (length > kWriteBufferSize - sWriteBufferPoint) {

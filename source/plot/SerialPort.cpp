@@ -250,6 +250,7 @@ static bool SerialBackendPortName(int16_t n, char* name) {
 
 const PortBackend kSerialPortBackend = {
     .name = "serial",
+    .sendsInBlocks = false,
     .open = SerialBackendOpen,
     .close = SerialBackendClose,
     .write = SerialPortWriteX,

@@ -252,6 +252,7 @@ static void USBBackendClose() { USBPortCloseX(); }
 
 const PortBackend kUSBPortBackend = {
     .name = "USB",
+    .sendsInBlocks = true,
     .open = USBPortOpenX,
     .close = USBBackendClose,
     .write = USBPortWriteX,

@@ -47,7 +47,7 @@ protected:
     std::vector<std::string> Names() {
         std::vector<std::string> names;
         char name[256];
-        while (GetPortName(2, name)) names.push_back(name);
+        while (GetPortName(PortKind::Lan, name)) names.push_back(name);
         return names;
     }
     std::vector<std::unique_ptr<SimulatedLanPlotter>> fPlotters;

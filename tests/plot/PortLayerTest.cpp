@@ -10,28 +10,28 @@
 
 class PortLayer : public PlotTest {};
 
-TEST_F(PortLayer, KindSelectsTheBackEnd) {
+// The stored port kind picks the back end, and with it whether the plot data goes out in blocks.
+TEST_F(PortLayer, StoredKindSelectsTheBackEnd) {
     struct Case {
-        long kind;
+        int32_t stored;
         const char* backend;
-    } const cases[] = {{0, "serial"}, {1, "USB"}, {2, "LAN"}, {3, "LAN"}, {-1, "LAN"}, {99, "LAN"}};
+        bool blocks;
+    } const cases[] = {{0, "serial", false}, {1, "USB", true}, {2, "LAN", true},
+                       {3, "LAN", true},     {-1, "LAN", true}, {99, "LAN", true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
-        EXPECT_STREQ(PortBackendForKind(c.kind).name, c.backend);
+        SCOPED_TRACE(c.stored);
+        EXPECT_STREQ(PortBackendForKind(PortKindOf(c.stored)).name, c.backend);
+        g->portType = c.stored;
+        EXPECT_EQ(PortSendsInBlocks(), c.blocks);
     }
 }
 
 TEST_F(PortLayer, EveryBackEndFillsEveryMember) {
-    for (long kind : {0L, 1L, 2L}) {
+    for (PortKind kind : {PortKind::Serial, PortKind::Usb, PortKind::Lan}) {
         const PortBackend& b = PortBackendForKind(kind);
         SCOPED_TRACE(b.name);
         EXPECT_TRUE(b.open && b.close && b.write && b.readReply && b.readClear && b.portName);
     }
-    const PortBackend& n = kNullPortBackend;
-    EXPECT_EQ(n.open(), kPortNotFoundErr);
-    char name[256] = "unchanged";
-    EXPECT_FALSE(n.portName(1, name));
-    EXPECT_EQ(n.write(3, "abc"), kPortNotFoundErr);
 }
 
 TEST_F(PortLayer, FileOutputOpensAndClosesNothing) {

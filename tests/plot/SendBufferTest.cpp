@@ -22,7 +22,9 @@ int32_t PortWrite(long length, const char* data) {
 }
 int32_t ReadBuff(char*, long) { return kReadTimeOverErr; }
 void ReadBuffClear() {}
-bool GetPortName(long, char*) { return false; }
+bool GetPortName(PortKind, char*) { return false; }
+// As the back ends answer: the serial line takes each command, USB and the network take blocks.
+bool PortSendsInBlocks() { return PortKindOf(g->portType) != PortKind::Serial; }
 
 class SendBuffer : public PlotTest {
 protected:

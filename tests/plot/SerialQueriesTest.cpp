@@ -452,18 +452,18 @@ TEST_F(SerialQueries, PortNamesAreEnumeratedInOrderAndTheIndexIsShared) {
     PlatformSetSerialDevices({{"a", "/dev/a"}, {"b", "/dev/b"}, {"c", "/dev/c"}});
     char name[256];
     std::vector<std::string> names;
-    while (GetPortName(0, name)) names.push_back(name);
+    while (GetPortName(PortKind::Serial, name)) names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
     // Stopping early leaves the index where it stopped: the next enumeration goes on from there.
-    ASSERT_TRUE(GetPortName(0, name));
+    ASSERT_TRUE(GetPortName(PortKind::Serial, name));
     EXPECT_STREQ(name, "a");
-    ASSERT_TRUE(GetPortName(0, name));
+    ASSERT_TRUE(GetPortName(PortKind::Serial, name));
     EXPECT_STREQ(name, "b");
     // The index is shared by the kinds: the USB list (empty here) ends and resets it.
-    EXPECT_FALSE(GetPortName(1, name));
-    ASSERT_TRUE(GetPortName(0, name));
+    EXPECT_FALSE(GetPortName(PortKind::Usb, name));
+    ASSERT_TRUE(GetPortName(PortKind::Serial, name));
     EXPECT_STREQ(name, "a");
-    while (GetPortName(0, name)) {
+    while (GetPortName(PortKind::Serial, name)) {
     }
 }
 

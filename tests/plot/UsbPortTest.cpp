@@ -61,7 +61,7 @@ TEST_F(UsbPort, PlottersAreNumberedByPairThenSystemOrder) {
     fBus.AddDevice(kUsbPlotterIds[0].vendor, kUsbPlotterIds[0].product, "first-b");
     char name[256];
     std::vector<std::string> names;
-    while (GetPortName(1, name)) names.push_back(name);
+    while (GetPortName(PortKind::Usb, name)) names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"first-a", "first-b", "third-pair"}));
     EXPECT_FALSE(GetUSBPortNameX(4, name));
     // Naming opens each device only for the question.
@@ -235,12 +235,12 @@ TEST_F(UsbPort, PlotterQueriesRunOverUsb) {
 TEST_F(UsbPort, NoDeviceOrNoBusMeansNoPlotter) {
     // The bus is empty.
     char name[256];
-    EXPECT_FALSE(GetPortName(1, name));
+    EXPECT_FALSE(GetPortName(PortKind::Usb, name));
     EXPECT_EQ(PortOpen(), kPortNotFoundErr);
     // The libusb back end on this machine (no USB bus, or no plotter on it) answers the same way.
     fBus.Uninstall();
     PlatformSetUsbBackend(&kUsbLibusbBackend);
-    EXPECT_FALSE(GetPortName(1, name));
+    EXPECT_FALSE(GetPortName(PortKind::Usb, name));
     EXPECT_EQ(PortOpen(), kPortNotFoundErr);
     EXPECT_EQ(PortWrite(3, "abc"), kUSBHardwareErr);
     EXPECT_EQ(PortClose(), 0);
@@ -258,9 +258,9 @@ TEST_F(UsbPort, SimulatedPlotterProgramIsReachedThroughItsSocket) {
     PlatformSetUsbBackend(nullptr);
     EXPECT_STREQ(PlatformUsbBackend().name, "socket");
     char name[256];
-    ASSERT_TRUE(GetPortName(1, name));
+    ASSERT_TRUE(GetPortName(PortKind::Usb, name));
     EXPECT_STREQ(name, "RZ-MV-00");
-    EXPECT_FALSE(GetPortName(1, name));
+    EXPECT_FALSE(GetPortName(PortKind::Usb, name));
     EXPECT_EQ(CheckTolvarPlotter(), 0);
     ASSERT_EQ(PortOpen(), 0);
     std::string data;
@@ -271,7 +271,7 @@ TEST_F(UsbPort, SimulatedPlotterProgramIsReachedThroughItsSocket) {
     EXPECT_FALSE(fBus.IsOpen(d));
     // The program gone: no plotter, and no hang.
     server.Stop();
-    EXPECT_FALSE(GetPortName(1, name));
+    EXPECT_FALSE(GetPortName(PortKind::Usb, name));
     EXPECT_EQ(PortOpen(), kPortNotFoundErr);
     unsetenv("VELOSTA_USB_SOCKET");
     PlatformSetUsbBackend(&fBus.Backend());
