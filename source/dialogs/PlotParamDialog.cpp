@@ -203,22 +203,30 @@ int32_t SetCutConditionParam(ADMDialogRef dialog) {
 
 // ---- Initialisation
 
+static bool PlotParamConditionBlock() {
+    return (!IsMediaOrToolSelectedList() && CurrentCommandLanguage().cutConditions) || IsTomboCrossCut();
+}
+
+void DerivePlotParamFields() {
+    // A command language without cut conditions plots with the plotter's own; a milling model always
+    // mills with a named condition where the dialog offers one.
+    if (!CurrentCommandLanguage().cutConditions) g->cutConditionType = 0;
+    if (IsMilingModel() && PlotParamConditionBlock()) g->cutConditionType = 1;
+}
+
 ASErr PlotParamDlgInitProc(ADMDialogRef dialog) {
     return RunHandler([&] {
         MakeDialog(dialog, kPlotParamDlgID);
-        if (!CurrentCommandLanguage().cutConditions) g->cutConditionType = 0;
+        DerivePlotParamFields();
         const bool milling = IsMilingModel();
         if (milling) {
             for (int32_t id : {5, 6, 7}) Show(dialog, id, false);
             for (int32_t id = 10; id <= 20; ++id) Show(dialog, id, false);
         }
 
-        const bool conditionBlock =
-            (!IsMediaOrToolSelectedList() && CurrentCommandLanguage().cutConditions) || IsTomboCrossCut();
-        if (!conditionBlock) {
+        if (!PlotParamConditionBlock()) {
             for (int32_t id = 5; id <= 21; ++id) Enable(dialog, id, false);
         } else {
-            if (milling) g->cutConditionType = 1;
             SetConditionRadios(dialog);
 
             ADMItemRef tool = DialogItem(dialog, kPPToolPopup);

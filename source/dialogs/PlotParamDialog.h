@@ -24,6 +24,9 @@ enum : int32_t {
 };
 
 ASErr PlotParamDlgInitProc(ADMDialogRef dialog);
+// The fields the plot-parameter dialog derives when it opens, just before the job: the cut-condition
+// choice a command language without conditions, or a milling model, leaves. Every job is set up through it.
+void DerivePlotParamFields();
 // Stores the 23 settings of the dialog; failed writes are ignored.
 void SetPlotParamDlgPrefs();
 // Loads tool, speed, pressure and offset of the condition named g->cutConditionName into g and the items.

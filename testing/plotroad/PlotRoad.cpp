@@ -26,6 +26,7 @@
 #include "LayoutSize.h"
 #include "PlotJob.h"
 #include "PlotDialog.h"
+#include "PlotParamDialog.h"
 #include "PlotLists.h"
 #include "Ports.h"
 #include "Preferences.h"
@@ -166,6 +167,8 @@ int32_t Road::Run(const Job& job, const std::string& file) {
             }
         }
         if (job.prepare) err = WithExceptionFrame([&] { job.prepare(); });
+        // What the plot-parameter dialog, the last step before the job, derives when it opens.
+        if (err == 0) DerivePlotParamFields();
     }
     if (err == 0) {
         CalcObjectSize(0);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ADMDialog.h"
@@ -17,6 +18,7 @@
 #include "ArtworkFixture.h"
 #include "PlotDialogFixture.h"
 #include "DialogRunner.h"
+#include "DrawingMatch.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
 #include "HostSuites.h"
@@ -373,6 +375,33 @@ protected:
                          {(AIReal)x, (AIReal)y}}),
                 true, false, true);
     }
+    // The drawing's own trim marks (lines in the registration colour, apart, pointing at each corner from
+    // outside) around the same area as MarkedJobOf's, with the 50 mm square inside.
+    void TrimMarkedJob() {
+        NewDocument();
+        const ArtId layer = doc->LayerAt(doc->NthLayer(0))->group;
+        AICustomColorHandle registration = nullptr;
+        ASSERT_EQ(sAICustomColor->GetCurrentRegistrationColor(&registration), kNoErr);
+        auto line = [&](AIRealPoint a, AIRealPoint b) {
+            const ArtId id = AddPath(*doc, layer, Corners({a, b}), false, false, true);
+            AIPathStyle style = doc->GetStyle(id);
+            style.stroke.color.kind = kCustomColor;
+            style.stroke.color.c.c = {registration, 0};
+            style.stroke.width = 0.3;
+            doc->SetStyle(id, style);
+        };
+        const double right = 100 + 300 * kMM, top = 100 + 200 * kMM;
+        for (const auto& [x, y, sx, sy] : {std::tuple{100.0, top, -1, 1}, std::tuple{right, top, 1, 1},
+                                           std::tuple{100.0, 100.0, -1, -1}, std::tuple{right, 100.0, 1, -1}}) {
+            line({(AIReal)(x + sx * 9), (AIReal)y}, {(AIReal)(x + sx * 27), (AIReal)y});
+            line({(AIReal)x, (AIReal)(y + sy * 9)}, {(AIReal)x, (AIReal)(y + sy * 27)});
+        }
+        const double s = 50 * kMM, x = 100 + 20 * kMM, y = 100 + 20 * kMM;
+        AddPath(*doc, layer,
+                Corners({{(AIReal)x, (AIReal)(y + s)}, {(AIReal)(x + s), (AIReal)(y + s)}, {(AIReal)(x + s), (AIReal)y},
+                         {(AIReal)x, (AIReal)y}}),
+                true, false, true);
+    }
     static bool Visible(int32_t id) { return sADMItem->IsVisible(PlotItemRef(id)) != 0; }
     static bool Enabled(int32_t id) { return sADMItem->IsEnabled(PlotItemRef(id)) != 0; }
     static bool On(int32_t id) { return sADMItem->GetBooleanValue(PlotItemRef(id)) != 0; }
@@ -632,7 +661,18 @@ TEST_F(TomboModeOfModel, RegisterMarkJobsOfEachKindAsGoldenBytes) {
         std::vector<std::string> holds;  // commands the job must hold, in this order
         bool caution = false;            // a caution before the plot, answered with OK
         size_t cuts = 1;                 // the square; the cross cut cuts its crosses at the marks instead
+        std::vector<int32_t> clicks = {};            // items clicked once the mode is on
+        std::function<void()> document = nullptr;    // a document of its own in place of the marked one
+        // The cross cut's crosses: their centres (points) and half size (mm), each cut as two lines.
+        std::vector<AIRealPoint> crosses = {};
+        double crossHalfMM = 0;
+        bool noID = false;               // the marks hold no pattern ID: the mode's ID box is off and disabled
     };
+    // The area inside the marks runs from (100, 100) to (100 + 300 mm, 100 + 200 mm).
+    const AIReal left = 100, bottom = 100, right = (AIReal)(100 + 300 * kMM), top = (AIReal)(100 + 200 * kMM);
+    // Square marks with their added marks split the area into columns; the cross cut cuts the first, 100 mm
+    // wide.
+    const AIReal column = (AIReal)(100 + 100 * kMM);
     const Case cases[] = {
         {"roll", "<kRZMVSeries>", [] {}, [] {}, {"ZB1;", "JS", "JD", "PD", "JR0,", "JE;"}},
         {"print-and-cut-middle", "<kPXR3Series>",
@@ -663,17 +703,61 @@ TEST_F(TomboModeOfModel, RegisterMarkJobsOfEachKindAsGoldenBytes) {
              g->tomboReverseType = false;
          },
          {"JS", ",1;JD2,2;", "PU-200.00,-200.00;PD200.00,200.00;", "PU-200.00,200.00;PD200.00,-200.00;", "JR1,1,0;"},
-         true, 4},
+         true, 4, {}, nullptr, {{left, bottom}, {left, top}}, 5},
+        // The marks' own lines at all four corners when the search takes every corner.
+        {"cross-cut-four-corners", "<kBW2Series>", SquareMarks,
+         [] {
+             g->tomboReverseMode = true;
+             g->tomboReverseType = false;
+             g->tomboBWSearchType = 5;
+         },
+         {"JS", ",1;JD5,5;", "JR1,1,0;"}, true, 8, {}, nullptr,
+         {{left, bottom}, {left, top}, {column, top}, {column, bottom}}, 5},
+        // Marks the cutter's tool did not make (the drawing's own trim marks): the job makes a cross of
+        // 10 mm at each corner, the eight lines from the left bottom corner round to the right bottom one.
+        {"cross-cut-trim-marks", "<kBW2Series>", [] {},
+         [] {
+             g->tomboReverseMode = true;
+             g->tomboReverseType = false;
+             g->tomboBWSearchType = 2;
+             g->sortFlg = false;   // the crosses in the order they are made
+         },
+         {"JS", ",1;JD2,2;", "PU-400.00,400.00;PD400.00,-400.00;", "PU-400.00,-400.00;PD400.00,400.00;",
+          "PU-400.00,8400.00;PD400.00,7600.00;", "PU-400.00,7600.00;PD400.00,8400.00;",
+          "PU11600.00,8400.00;PD12400.00,7600.00;", "PU11600.00,7600.00;PD12400.00,8400.00;",
+          "PU11600.00,400.00;PD12400.00,-400.00;", "PU11600.00,-400.00;PD12400.00,400.00;", "JR0,1,1;"},
+         true, 8, {}, [this] { TrimMarkedJob(); }, {{left, bottom}, {left, top}, {right, top}, {right, bottom}}, 10},
+        // ID authentication: the marks carry their pattern ID, the user ticks the mode's ID box.
+        {"id-authentication", "<kRZNKSeries>", [] { g->tomboPatternInfo = true; },
+         [] { g->tomboIDAuthenticateMode = false; },
+         {"ZB1;", "JI", "JS", "JD", "PD", "JR0,-1,-1;", "JE;"}, false, 1, {120}},
+        // Marks without a pattern ID: the ID box is off and cannot be ticked, even when it was stored
+        // ticked, and the job is a plain repeat job.
+        {"id-missing", "<kRZNKSeries>", [] { g->tomboPatternInfo = false; },
+         [] { g->tomboIDAuthenticateMode = true; }, {"ZB1;", "JS", "JD", "PD", "JR0,", "JE;"}, false, 1, {}, nullptr,
+         {}, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hostdoc::CloseAllDocuments();
-        MarkedJobOf(c.model, c.marks);
+        SeedPatternID(7);
+        if (c.document) {
+            std::strcpy(g->plotter, c.model);
+            c.document();
+        } else {
+            MarkedJobOf(c.model, c.marks);
+        }
         c.options();
         HostClearRecords();
         Script script;
+        bool idBoxEnabled = true, idBoxOn = true;
         script.Do([&](ADMDialogRef) { Measure(300, 200); });
         script.Click(kTomboButton);
+        for (int32_t item : c.clicks) script.Click(item);
+        script.Do([&](ADMDialogRef) {
+            idBoxEnabled = Enabled(120);
+            idBoxOn = On(120);
+        });
         script.Do([&](ADMDialogRef) { fPlotter.ClearReceived(); });
         script.Click(kPlotPlotButton);
         script.Click(kPPPlot);
@@ -695,6 +779,13 @@ TEST_F(TomboModeOfModel, RegisterMarkJobsOfEachKindAsGoldenBytes) {
         size_t at = 0;
         while (at < want.size() && at < readable.size() && want[at] == readable[at]) ++at;
         EXPECT_EQ(readable, want) << "first difference at offset " << at;
+        if (c.noID) {
+            EXPECT_FALSE(idBoxEnabled);
+            EXPECT_FALSE(idBoxOn);
+            EXPECT_EQ(received.find("JI"), std::string::npos);
+        } else if (!c.clicks.empty()) {
+            EXPECT_TRUE(idBoxOn);
+        }
         size_t from = 0;
         for (const std::string& command : c.holds) {
             const size_t found = received.find(command, from);
@@ -707,6 +798,25 @@ TEST_F(TomboModeOfModel, RegisterMarkJobsOfEachKindAsGoldenBytes) {
         ASSERT_FALSE(read.jobs.empty());
         const simplot::PlotJob& job = read.jobs.back();
         ASSERT_EQ(job.CutCount(), c.cuts) << "the marks are not cut";
+        // The drawing against the document: sheet millimetres from the area's corner at the plotter's origin
+        // (the left bottom one, or the right bottom one with the first value running up the sheet).
+        simplot::Affine plot;
+        if (IsRightBottomOrigin()) plot = {0, -1, 1, 0, -left, right};
+        else plot = {1, 0, 0, 1, -left, -bottom};
+        const simplot::Affine toMm = simplot::PointsToMm(plot);
+        std::vector<simplot::ExpectedPath> drawing;
+        for (const AIRealPoint& p : c.crosses) {
+            const double d = c.crossHalfMM * kMM;
+            drawing.push_back(simplot::PolygonPath("a", {{p.h - d, p.v + d}, {p.h + d, p.v - d}}, toMm, false));
+            drawing.push_back(simplot::PolygonPath("b", {{p.h - d, p.v - d}, {p.h + d, p.v + d}}, toMm, false));
+        }
+        if (c.crosses.empty()) {
+            const double x = 100 + 20 * kMM, y = 100 + 20 * kMM, side = 50 * kMM;
+            drawing.push_back(
+                simplot::PolygonPath("square", {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, toMm));
+        }
+        const simplot::DrawingMatch match = simplot::MatchDrawing(job, drawing, {0.1, 0.05, true, &received});
+        EXPECT_TRUE(match.ok) << match.report;
         if (c.cuts != 1) {
             DisposePathHandle();
             continue;

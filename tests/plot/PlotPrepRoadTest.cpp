@@ -50,7 +50,8 @@ void UseCondition(int16_t type, const char* name, std::initializer_list<std::pai
 // side's start to the split point, then from the corner at its end back to the split point. The split
 // point lies 5 mm (200 units) along the side: 604 on the bottom side, 604 up the right side, 1804 back
 // along the top and 1004 down the left side. The frame, an outside path, is cut whole. HP-GL and TPL-Ic
-// carry no condition command.
+// have no cut conditions: the plot-parameter dialog plots them with the plotter's own condition, which
+// names no split, so there both paths are cut whole, each in one stroke from its first corner.
 TEST_F(PrepRoad, BothSidesCutting) {
     const std::string hole =
         "PU404.00,404.00;PD604.00,404.00;PU2004.00,404.00;PD604.00,404.00;"
@@ -58,18 +59,17 @@ TEST_F(PrepRoad, BothSidesCutting) {
         "PU2004.00,1204.00;PD1804.00,1204.00;PU404.00,1204.00;PD1804.00,1204.00;"
         "PU404.00,1204.00;PD404.00,1004.00;PU404.00,404.00;PD404.00,1004.00;PU;";
     const std::string frame = "PU4.00,4.00;PD2404.00,4.00;PD2404.00,1604.00;PD4.00,1604.00;PD4.00,4.00;PU;";
+    const std::string wholeHole = "PU404.00,404.00;PD2004.00,404.00;PD2004.00,1204.00;PD404.00,1204.00;PD404.00,404.00;PU;";
     struct Case {
         const char* command;
         std::string expected;
     } cases[] = {
         {"<TPL-IIc>", "IN;IP0,0,1,1;SP1;VS30,1;ZF100,1;ZO0.30;" + hole + frame + ";"},
-        {"<HP-GL>", "IN;IP0,0,1,1;" + hole + frame + ";"},
+        {"<HP-GL>", "IN;IP0,0,1,1;" + wholeHole + frame + ";"},
         {"<TPL-Ic>",
          "=\x03\x03"
-         "M404.00,404.00\x03" "D604.00,404.00\x03" "M2004.00,404.00\x03" "D604.00,404.00\x03"
-         "M2004.00,404.00\x03" "D2004.00,604.00\x03" "M2004.00,1204.00\x03" "D2004.00,604.00\x03"
-         "M2004.00,1204.00\x03" "D1804.00,1204.00\x03" "M404.00,1204.00\x03" "D1804.00,1204.00\x03"
-         "M404.00,1204.00\x03" "D404.00,1004.00\x03" "M404.00,404.00\x03" "D404.00,1004.00\x03" "O0,0\x03"
+         "M404.00,404.00\x03" "D2004.00,404.00\x03" "D2004.00,1204.00\x03" "D404.00,1204.00\x03"
+         "D404.00,404.00\x03" "O0,0\x03"
          "M4.00,4.00\x03" "D2404.00,4.00\x03" "D2404.00,1604.00\x03" "D4.00,1604.00\x03" "D4.00,4.00\x03"
          "O0,0\x03\x03"},
     };

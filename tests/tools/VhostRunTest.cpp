@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,7 +41,10 @@ std::string Element(const std::string& svg, const std::string& id) {
 }  // namespace
 
 // Only the clip group is selected: every tool that resolves the clipping works on it and leaves the art
-// beside it (and the placed image, which no tool may take) as it was.
+// beside it (and the placed image, which no tool may take) as it was. The stroked clip of the preparation
+// fixture brings the stroke caution of trapping and weeding first, which the scripts answer with OK;
+// trapping needs two colours that overlap, which the clip group of trap-clip-beside.svg holds, with an
+// overlapping red and blue pair beside it that a grown selection would trap too.
 TEST(PathToolsInVhost, AClipGroupSelectedNextToOtherArtIsAllThatChanges) {
     char folder[] = "/tmp/velosta-clip-select-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
@@ -47,33 +52,59 @@ TEST(PathToolsInVhost, AClipGroupSelectedNextToOtherArtIsAllThatChanges) {
     std::ofstream(dir + "/vhost-preferences.txt")
         << "# vhost preferences 1\ns\tVelosta51\tLanguage\tENGLISH\nb\tVelosta51\tSetup\t1\n"
            "s\tVelosta51\tVersionNumber\t8.4.1\nb\tVelosta51\tOnlineInfoCheck\t0\n";
-    // OK of the shadow dialog is item 3.
+    // OK of the shadow and of the weeding dialog is item 3, of the trapping dialog item 1.
     std::ofstream(dir + "/ok3.txt") << "click 3\n";
     std::ofstream(dir + "/none.txt") << "";
-    const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS, document = std::string(VELOSTA_ARTWORK_SOURCE_DIR) +
-                                                                       "/testing/documents/preparation.svg";
+    std::ofstream(dir + "/trap.txt") << "click 1\n";
+    std::ofstream(dir + "/caution-weed.txt") << "caution ok\nclick 3\n";
+    const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS,
+                      documents = std::string(VELOSTA_ARTWORK_SOURCE_DIR) + "/testing/documents/";
+    const std::vector<const char*> preparation = {"photo", "half", "outer", "only", "one", "two", "nopaint", "plain"};
     struct Case {
         const char* menu;
         const char* script;
+        const char* document;
+        std::vector<const char*> unselected;
+        const char* changed;   // a text the changed file holds
     } cases[] = {
-        {"Velosta Filter Overlap", "none"},
-        {"Velosta Shadow", "ok3"},
+        {"Velosta Filter Overlap", "none", "preparation.svg", preparation, "clipgroup"},
+        {"Velosta Shadow", "ok3", "preparation.svg", preparation, "clipgroup"},
+        {"Velosta Weed Tool", "caution-weed", "preparation.svg", preparation, "TolvarVelostaWeedTag"},
+        {"Velosta Filter Trapping", "trap", "trap-clip-beside.svg", {"red", "blue", "outer", "one", "two"},
+         "clipgroup"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
         const std::string command = "\"" + build + "/host/vhost\" --plugins \"" + build + "/plugins\" --prefs \"" + dir +
-                                    "\" --open \"" + document + "\" --save \"" + dir + "/before.svg\" --select-id clipgroup" +
-                                    " --dialog-script \"" + dir + "/" + c.script + ".txt\" --menu \"" + c.menu +
-                                    "\" --save \"" + dir + "/after.svg\"";
+                                    "\" --open \"" + documents + c.document + "\" --save \"" + dir +
+                                    "/before.svg\" --select-id clipgroup --dialog-script \"" + dir + "/" + c.script +
+                                    ".txt\" --menu \"" + c.menu + "\" --save \"" + dir + "/after.svg\"";
         std::string output;
         ASSERT_EQ(RunCommand(command, &output), 0) << output;
         EXPECT_EQ(output.find("alert"), std::string::npos) << output;
+        EXPECT_EQ(output.find("cancelled"), std::string::npos) << "every dialog is answered by the script\n" << output;
+        EXPECT_NE(output.find("menu: \"" + std::string(c.menu) + "\" returned 0"), std::string::npos) << output;
         const std::string before = ReadFile(dir + "/before.svg"), after = ReadFile(dir + "/after.svg");
         EXPECT_NE(after, before) << "the clip group was worked on";
-        for (const char* id : {"photo", "half", "outer", "only", "one", "two", "nopaint", "plain"}) {
+        EXPECT_NE(after.find(c.changed), std::string::npos) << after;
+        for (const char* id : c.unselected) {
             SCOPED_TRACE(id);
             ASSERT_NE(Element(before, id), std::string());
             EXPECT_EQ(Element(after, id), Element(before, id));
+        }
+        if (std::string(c.changed) == "TolvarVelostaWeedTag") {
+            // The weeding frame lies 5 mm (14.17 pt) around the clip group's art (its circle spans 85 to 165
+            // pt across), not around the layer's art, which reaches 240 pt.
+            const size_t path = after.find("<path velosta:tag-TolvarVelostaWeedTag");
+            ASSERT_NE(path, std::string::npos) << after;
+            const size_t d = after.find(" d=\"", path) + 4;
+            std::istringstream points(after.substr(d, after.find('"', d) - d));
+            double x = 0, y = 0, minX = 1e9, maxX = -1e9;
+            char comma = 0, move = 0;
+            points >> move;
+            while (points >> x >> comma >> y) minX = std::min(minX, x), maxX = std::max(maxX, x);
+            EXPECT_NEAR(minX, 85 - 14.173, 0.01);
+            EXPECT_NEAR(maxX, 165 + 14.173, 0.01);
         }
     }
     std::system(("rm -rf '" + dir + "'").c_str());
