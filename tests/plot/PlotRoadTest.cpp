@@ -297,6 +297,38 @@ TEST_F(PlotRoad, ThreeTilesFromTheLastToTheFirst) {
                                     "IN;IP0,0,1,1;JP1000.00;JE;"));
 }
 
+// Tiles of 10, 6 and 14 mm: each tile's cut is its own, so the bytes and the drawing show the order. Tile 3
+// (14 mm, 560 units) is cut first, then tile 2 (6 mm) above it by 14 mm and the 5 mm margin, then tile 1
+// (10 mm) above that by 6 mm and the margin.
+TEST_F(PlotRoad, TilesOfDifferentSizesGoFromTheLastToTheFirst) {
+    Job job = SquareJob("<TPL-IIc>");
+    job.plotter = "<kPXR3Series>";
+    job.list = 2;
+    Road road;
+    ASSERT_EQ(road.Open("tiles-3-sizes.svg"), 0);
+    road.SelectAll();
+    job.prepare = [&road, tiles = road.Tiles({"t0", "t1", "t2"})] {
+        tiles();
+        g->tilCutMargin = Mm(5);
+        g->tilMark = true;
+        g->autoCutPosition = 0;
+    };
+    auto tile = [](double size, double b) {
+        return "IN;IP0,0,1,1;DF1;SP1;VS30,1;ZF100,1;ZO0.25;" +
+               Polyline({{0, 0}, {size, 0}, {size, size}, {0, size}, {0, 0}}, 4, b) + "PU;PU;;";
+    };
+    const std::string expected = std::string("GT\x01\x80", 4) + tile(560, 4) + tile(240, 764) + tile(400, 1204) +
+                                 std::string("GT\x01\x00", 4) + "IN;IP0,0,1,1;JP1600.00;JE;";
+    std::string file, pty;
+    ASSERT_EQ(road.PlotToFile(job, &file), 0);
+    EXPECT_TRUE(SameBytes(file, expected));
+    ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
+    EXPECT_TRUE(SameBytes(pty, file));
+    EXPECT_TRUE(DrawsWithin(pty, {Square("tile 3", 0.1, 0.1, 14), Square("tile 2", 0.1, 19.1, 6),
+                                  Square("tile 1", 0.1, 30.1, 10)}));
+    EXPECT_TRUE(road.UndoneExactly());
+}
+
 TEST_F(PlotRoad, CircleAsArcs) {
     // A circle of 20 mm diameter (four beziers) cut with arcs: on the sheet its centre lies at 10.1 mm in
     // both directions (the art's bounds at the origin, the copy 0.1 mm off it).
