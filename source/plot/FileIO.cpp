@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "FileReplacement.h"
@@ -153,6 +154,7 @@ static bool FlushFileOutBuffer() {
 }
 
 int32_t OpenFileOutFile() {
+    ForgetSystemReason();
     int32_t err = WithExceptionFrame([&] {
         if (g->useOutputFileName) {
             FILE* stream = nullptr;
@@ -175,7 +177,10 @@ int32_t OpenFileOutFile() {
         PlatformRemoveStaleTemporaries(target, kStaleTemporaryAge, true);
         std::string work = PlatformTemporaryPattern(target);
         int fd = mkstemp(work.data());
-        if (fd < 0) Exception(kUnknownErr);
+        if (fd < 0) {
+            NoteSystemReason(kUnknownErr, errno);   // a folder read-only, missing or gone: the alert says which
+            Exception(kUnknownErr);
+        }
         // mkstemp makes the file private; the plot file gets the permissions a new file of the user gets.
         const mode_t mask = umask(0);
         umask(mask);
