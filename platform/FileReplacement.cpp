@@ -2,6 +2,8 @@
 #include "FileReplacement.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,23 +67,45 @@ std::string PlatformTemporaryPattern(const std::string& target) {
     return PlatformFolderOf(target) + "/." + PlatformNameOf(target) + ".XXXXXX";
 }
 
-int PlatformRemoveStaleTemporaries(const std::string& target, int minAgeSeconds, bool alsoUnhidden) {
-    const std::string folder = PlatformFolderOf(target);
-    const std::string hidden = "." + PlatformNameOf(target) + ".";
-    const std::string unhidden = PlatformNameOf(target) + ".";
+// True when a process holds a lock on the file: a temporary that is still being written or read.
+static bool IsLockedByAProcess(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool locked = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return locked;
+}
+
+// Removes the regular files of folder named by one of the prefixes and six mkstemp letters, untouched for
+// minAgeSeconds and locked by no process.
+static int RemoveStaleFiles(const std::string& folder, const std::vector<std::string>& prefixes, int minAgeSeconds) {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return 0;
     int removed = 0;
     const time_t now = time(nullptr);
     while (struct dirent* e = readdir(dir)) {
         const std::string entry = e->d_name;
-        if (!IsTemporaryOf(entry, hidden) && !(alsoUnhidden && IsTemporaryOf(entry, unhidden))) continue;
+        bool matches = false;
+        for (const std::string& prefix : prefixes) matches = matches || IsTemporaryOf(entry, prefix);
+        if (!matches) continue;
         const std::string full = folder + "/" + entry;
         struct stat info;
         if (lstat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        if (now - info.st_mtime < minAgeSeconds) continue;
+        if (now - info.st_mtime < minAgeSeconds || IsLockedByAProcess(full)) continue;
         if (unlink(full.c_str()) == 0) ++removed;
     }
     closedir(dir);
     return removed;
 }
+
+int PlatformRemoveStaleTemporaries(const std::string& target, int minAgeSeconds, bool alsoUnhidden) {
+    std::vector<std::string> prefixes{"." + PlatformNameOf(target) + "."};
+    if (alsoUnhidden) prefixes.push_back(PlatformNameOf(target) + ".");
+    return RemoveStaleFiles(PlatformFolderOf(target), prefixes, minAgeSeconds);
+}
+
+int PlatformRemoveStaleWorkFiles(const std::string& folder, const std::string& prefix, int minAgeSeconds) {
+    return RemoveStaleFiles(folder, {prefix}, minAgeSeconds);
+}
+
+bool PlatformLockWorkFile(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }

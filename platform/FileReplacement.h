@@ -17,6 +17,13 @@ bool PlatformFollowLinks(const std::string& path, std::string* target, int* erro
 std::string PlatformTemporaryPattern(const std::string& target);
 
 // Removes the regular files of target's temporary pattern in its folder (with alsoUnhidden, those named
-// NAME.XXXXXX too) that stood untouched for at least minAgeSeconds: a younger one may belong to a write in
-// progress. Returns how many were removed.
+// NAME.XXXXXX too) that stood untouched for at least minAgeSeconds and that no process holds locked: a younger
+// or locked one may belong to a write in progress. Returns how many were removed.
 int PlatformRemoveStaleTemporaries(const std::string& target, int minAgeSeconds, bool alsoUnhidden);
+
+// Work files of a program in a shared folder (a spool, a temporary plot file), named PREFIX followed by the six
+// letters of mkstemp: the program locks each while it is open (PlatformLockWorkFile on its descriptor, released
+// when the descriptor closes or the process ends), and those a killed process left behind are removed once they
+// stood untouched for minAgeSeconds and nobody holds them locked. Returns how many were removed.
+int PlatformRemoveStaleWorkFiles(const std::string& folder, const std::string& prefix, int minAgeSeconds);
+bool PlatformLockWorkFile(int fd);

@@ -1,12 +1,15 @@
 // Folders of the stand-in host: its application, plug-ins and preference folders, and a temporary
 // folder per run that is removed when the host quits.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "AIFolders.h"
 #include "HostServices.h"
@@ -17,14 +20,9 @@ static std::string sTemporaryFolder;
 void HostSetPluginsFolder(const std::string& folder) { sPluginsFolder = folder; }
 const std::string& HostPluginsFolder() { return sPluginsFolder; }
 
-const std::string& HostTemporaryFolder() {
-    if (sTemporaryFolder.empty()) {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base == '/' ? base : "/tmp") + "/vhost-XXXXXX";
-        if (mkdtemp(pattern.data())) sTemporaryFolder = pattern;
-    }
-    return sTemporaryFolder;
-}
+static int sTemporaryFolderLock = -1;   // held (flock) while the run's temporary folder is in use
+constexpr const char* kTemporaryFolderPrefix = "vhost-";
+constexpr int kStaleFolderAge = 60;      // seconds untouched before a folder of another run counts as left
 
 // Removes a folder and what it holds; symbolic links are removed, never followed.
 static void RemoveTree(const std::string& path) {
@@ -44,9 +42,48 @@ static void RemoveTree(const std::string& path) {
     }
 }
 
+// Folders of runs that were killed: "vhost-" and mkdtemp's six letters, of this user, untouched for a minute
+// and locked by no running host.
+static void RemoveStaleTemporaryFolders(const std::string& base) {
+    DIR* dir = opendir(base.c_str());
+    if (!dir) return;
+    const time_t now = time(nullptr);
+    const size_t prefix = std::strlen(kTemporaryFolderPrefix);
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix + 6 || name.compare(0, prefix, kTemporaryFolderPrefix) != 0) continue;
+        const std::string path = base + "/" + name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) continue;
+        if (now - info.st_mtime < kStaleFolderAge) continue;
+        int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) RemoveTree(path);
+        close(fd);
+    }
+    closedir(dir);
+}
+
+const std::string& HostTemporaryFolder() {
+    if (sTemporaryFolder.empty()) {
+        const char* base = std::getenv("TMPDIR");
+        const std::string folder = base && *base == '/' ? base : "/tmp";
+        RemoveStaleTemporaryFolders(folder);
+        std::string pattern = folder + "/" + kTemporaryFolderPrefix + "XXXXXX";
+        if (mkdtemp(pattern.data())) {
+            sTemporaryFolder = pattern;
+            sTemporaryFolderLock = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (sTemporaryFolderLock >= 0) flock(sTemporaryFolderLock, LOCK_EX | LOCK_NB);
+        }
+    }
+    return sTemporaryFolder;
+}
+
 void HostResetFolders() {
     if (!sTemporaryFolder.empty()) RemoveTree(sTemporaryFolder);
     sTemporaryFolder.clear();
+    if (sTemporaryFolderLock >= 0) close(sTemporaryFolderLock);
+    sTemporaryFolderLock = -1;
     sPluginsFolder.clear();
 }
 

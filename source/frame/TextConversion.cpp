@@ -117,6 +117,13 @@ std::string PlatformPathToFileSystem(const char* path) {
     return out;
 }
 
+std::string PathShownText(const std::string& path) { return UTF8ToEightBitLossy(path); }
+
+std::string PathFromTypedText(const std::string& typed) {
+    std::string out;
+    return EightBitToUTF8(typed, out) == 0 ? out : std::string();
+}
+
 FILE* MyOpen(const char* path, const char* mode) {
     std::string converted = PlatformPathToFileSystem(path);
     if (converted.empty()) return nullptr;

@@ -48,5 +48,13 @@ size_t EightBitPrefixLength(const std::string& text, size_t maxBytes);
 // comes from the 8-bit encoding and is converted. Empty for an empty path or one that cannot be converted.
 std::string PlatformPathToFileSystem(const char* path);
 
+// A file-system path (as the system or a folder dialog gives it, stored as those bytes) and the 8-bit text a
+// dialog item shows of it. The shown text is only for the eyes: a character the running language cannot show
+// becomes '?', so a path is kept as bytes and a shown text is turned into a path only when the user typed it.
+std::string PathShownText(const std::string& path);
+// A path the user typed into an item (the running language's 8-bit text) as a file-system path; empty when it
+// cannot be converted.
+std::string PathFromTypedText(const std::string& typed);
+
 // Opens a file by a platform path; null when the path cannot be converted or opened.
 FILE* MyOpen(const char* path, const char* mode);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "FileReplacement.h"
@@ -21,6 +22,8 @@ static FILE* sSpoolStream = nullptr;
 static char sSpoolPath[kPathBufferSize] = "";
 static FILE* sFileOutStream = nullptr;
 constexpr int kStaleTemporaryAge = 60;   // seconds untouched before a temporary counts as left behind
+// The spool and the other work files of a job in the temporary folder: "VelostaSpool-" and mkstemp's six letters.
+constexpr const char* kWorkFilePrefix = "VelostaSpool-";
 
 // Removes a file named by a path in the platform encoding.
 static void RemovePlatformFile(const char* path) {
@@ -33,19 +36,23 @@ int32_t OpenTemporaryFile(char* path, size_t size, FILE** stream) {
     std::string platformPath;   // the path as it is handed out
     if (HostGivesFileRecords()) {
         char full[kFullPathSize] = "";
-        if (WithExceptionFrame([&] { TemporaryFileRecordPath("VelostaXXXXXX", full, sizeof full); }) != 0)
+        const std::string pattern = std::string(kWorkFilePrefix) + "XXXXXX";
+        if (WithExceptionFrame([&] { TemporaryFileRecordPath(pattern.c_str(), full, sizeof full); }) != 0)
             return kUnknownErr;
         platformPath = full;
     } else {
         char folder[kPathBufferSize] = "";
         if (!sAIFolders || sAIFolders->FindFolder(kAITemporaryFolderType, true, folder, sizeof folder) != 0)
             return kUnknownErr;
-        platformPath = std::string(folder) + "/VelostaXXXXXX";
+        platformPath = std::string(folder) + "/" + kWorkFilePrefix + "XXXXXX";
     }
     std::string name = PlatformPathToFileSystem(platformPath.c_str());
     if (name.size() < 6 || name.size() >= kPathBufferSize) return kUnknownErr;
+    // Work files a killed job left in the folder go; those of a job that runs now are locked and stay.
+    PlatformRemoveStaleWorkFiles(PlatformFolderOf(name), kWorkFilePrefix, kStaleTemporaryAge);
     int fd = mkstemp(name.data());
     if (fd < 0) return kUnknownErr;
+    PlatformLockWorkFile(fd);   // held until the stream closes
     // mkstemp fills in the last six characters, which are ASCII in every encoding.
     platformPath.replace(platformPath.size() - 6, 6, name, name.size() - 6, 6);
     if (platformPath.size() >= size) {
@@ -147,6 +154,7 @@ static bool FlushFileOutBuffer() {
 }
 
 int32_t OpenFileOutFile() {
+    ForgetSystemReason();
     int32_t err = WithExceptionFrame([&] {
         if (g->useOutputFileName) {
             FILE* stream = nullptr;
@@ -169,7 +177,10 @@ int32_t OpenFileOutFile() {
         PlatformRemoveStaleTemporaries(target, kStaleTemporaryAge, true);
         std::string work = PlatformTemporaryPattern(target);
         int fd = mkstemp(work.data());
-        if (fd < 0) Exception(kUnknownErr);
+        if (fd < 0) {
+            NoteSystemReason(kUnknownErr, errno);   // a folder read-only, missing or gone: the alert says which
+            Exception(kUnknownErr);
+        }
         // mkstemp makes the file private; the plot file gets the permissions a new file of the user gets.
         const mode_t mask = umask(0);
         umask(mask);

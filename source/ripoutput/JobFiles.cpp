@@ -262,9 +262,9 @@ static int32_t sInsert(const std::string& source, const std::string& destination
 
 int32_t InsertPSComment(const char* sourcePath, const char* destinationPath, bool isPrint, const char* dataName,
                         const char* title) {
-    std::string source, destination;
-    bool converted = ConvertText(kConvertToUTF8, sourcePath ? sourcePath : "", source) == 0 &&
-                     ConvertText(kConvertToUTF8, destinationPath ? destinationPath : "", destination) == 0;
+    // The destination lies in the hot folder, a file-system path kept as the system gave it.
+    std::string source, destination = destinationPath ? destinationPath : "";
+    bool converted = ConvertText(kConvertToUTF8, sourcePath ? sourcePath : "", source) == 0 && !destination.empty();
     int32_t err = converted ? sInsert(source, destination, isPrint, dataName, title ? title : "") : kUnknownErr;
     if (converted) unlink(source.c_str());
     return err;
@@ -280,9 +280,8 @@ static std::string sInFolder(const char* folder, const char* name) {
 
 int32_t CheckHotFolder() {
     if (g->cqOutputPath[0] == '\0') return kHotFolderNotFoundErr;
-    std::string probe;
-    if (ConvertText(kConvertToUTF8, sInFolder(g->cqOutputPath, ".velosta-probe-XXXXXX"), probe) != 0)
-        return kHotFolderNotFoundErr;
+    // The folder is a file-system path, used as the bytes it holds.
+    std::string probe = sInFolder(g->cqOutputPath, ".velosta-probe-XXXXXX");
     // a fresh name made exclusively: a file of the user's in the folder is never touched
     int fd = mkostemp(&probe[0], O_CLOEXEC);
     if (fd < 0) return kHotFolderNotFoundErr;

@@ -289,10 +289,10 @@ ASErr CQOutputDlgInitProc(ADMDialogRef dialog) {
                 ADMEntryRef entry = sADMEntry->Create(history);
                 if (entry == nullptr) continue;
                 sADMEntry->SetID(entry, i + 1);
-                sADMEntry->SetText(entry, g->cqOutputPathHistory[i]);
+                sADMEntry->SetText(entry, PathShownText(g->cqOutputPathHistory[i]).c_str());
             }
         }
-        sADMItem->SetText(path, g->cqOutputPath);
+        sADMItem->SetText(path, PathShownText(g->cqOutputPath).c_str());
 
         // Bound before the records are built, so that a failure there leaves a dialog that still closes.
         BindProcs(dialog);
@@ -514,9 +514,10 @@ void SelectFolderNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     const int32_t error = WithExceptionFrame([&] {
         char chosen[1024] = "";
         if (!GetDirectoryDialog(Tag2Msg("<kHotFolderMsg>"), g->cqOutputPath, chosen)) return;
-        ADMDialogRef dialog = DialogOf(item);
-        sADMItem->SetText(Item(dialog, kCQFolderPath), chosen);
-        NotifyItem(dialog, kCQFolderPath);
+        // The chosen folder is kept as the bytes the dialog gave; the item only shows it.
+        std::snprintf(g->cqOutputPath, sizeof g->cqOutputPath, "%s", chosen);
+        sADMItem->SetText(Item(DialogOf(item), kCQFolderPath), PathShownText(chosen).c_str());
+        Exception(PutStringPreference("CQOutputPath", g->cqOutputPath));
     });
     if (error != 0 && error != kUserCanceledErr && error != VelostaFourCC("STOP")) ErrorAlert(error);
 }
@@ -525,7 +526,20 @@ void FolderPathNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMItem->DefaultNotify(item, notifier);
     if (!IsUserChanged(notifier)) return;
     const int32_t error = WithExceptionFrame([&] {
-        sADMItem->GetText(item, g->cqOutputPath, sizeof g->cqOutputPath);
+        char typed[sizeof g->cqOutputPath] = "";
+        sADMItem->GetText(item, typed, sizeof typed);
+        // What the item shows of the folder or of one in the history stands for that path's own bytes; anything
+        // else was typed and becomes a path here, once.
+        std::string path;
+        if (PathShownText(g->cqOutputPath) == typed) {
+            path = g->cqOutputPath;
+        } else {
+            for (const auto& earlier : g->cqOutputPathHistory)
+                if (earlier[0] != '\0' && PathShownText(earlier) == typed) path = earlier;
+            if (path.empty() && typed[0] != '\0') path = PathFromTypedText(typed);
+            if (path.empty() && typed[0] != '\0') Exception(kHotFolderNotFoundErr);
+        }
+        std::snprintf(g->cqOutputPath, sizeof g->cqOutputPath, "%s", path.c_str());
         Exception(PutStringPreference("CQOutputPath", g->cqOutputPath));
     });
     if (error != 0 && error != kUserCanceledErr && error != VelostaFourCC("STOP")) ErrorAlert(error);

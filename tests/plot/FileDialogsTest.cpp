@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "AIUser.h"
+#include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "FileIO.h"
 #include "Host.h"
@@ -152,4 +156,29 @@ TEST_F(FileDialogsTest, PlotFileTemporariesAreRecognisableAndStaleOnesAreRemoved
     ASSERT_EQ(CloseFileOutFile(), 0);
     EXPECT_EQ(entries(), (std::set<std::string>{"job.dat", ".job.dat.Ij56Kl", "other.dat.Mn78Op"}));
     EXPECT_EQ(ReadWholeFile((folder / "job.dat").string()), "IN;\x03");
+}
+
+// A plot file into a folder that is missing or read-only fails with the unexpected error, and its alert says
+// what the system found.
+TEST_F(FileDialogsTest, PlotFileIntoAFolderItCannotWriteSaysWhy) {
+    namespace fs = std::filesystem;
+    const fs::path locked = fs::path(fFolder) / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    struct Case {
+        fs::path file;
+        int reason;
+    };
+    std::vector<Case> cases{{fs::path(fFolder) / "missing" / "job.dat", ENOENT}};
+    if (geteuid() != 0) cases.push_back({locked / "job.dat", EACCES});
+    g->useOutputFileName = false;
+    for (const Case& c : cases) {
+        HostQueueFileAnswer(c.file.string());
+        EXPECT_EQ(OpenFileOutFile(), kUnknownErr);
+        char text[512] = "";
+        ErrorAlertText(kUnknownErr, text, (int32_t)sizeof text);
+        EXPECT_EQ(std::string(text), std::string(Tag2Msg("<kUnknownErrorMsg>")) + " (" + std::strerror(c.reason) + ")");
+    }
+    ForgetSystemReason();
+    fs::permissions(locked, fs::perms::owner_all);
 }

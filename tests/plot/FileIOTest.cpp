@@ -1,7 +1,13 @@
 // Spool file, plot file, MyOpen and ConvertText on real files in a temporary folder.
 #include <csignal>
 #include <cstdio>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sys/file.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <string>
 
@@ -33,6 +39,54 @@ TEST_F(FileIO, SpoolKeepsBytesUnchangedAndIsRemovedOnce) {
     EXPECT_EQ(CloseSpoolFile(), 0);
     EXPECT_TRUE(TemporaryFiles().empty());
     EXPECT_EQ(CloseSpoolFile(), 0);
+}
+
+// The spool is named so that it is recognisable in a shared temporary folder; spools a killed job left there go
+// when the next one opens, once they stood a minute, while one that a running job holds (locked, however old)
+// or a young one stays, and so do other programs' files.
+TEST_F(FileIO, SpoolIsRecognisableAndStaleSpoolsAreRemoved) {
+    namespace fs = std::filesystem;
+    const fs::path folder(fFolder);
+    auto make = [&](const std::string& name, bool old) {
+        std::ofstream(folder / name) << "IN;PD1,2;";
+        if (old) fs::last_write_time(folder / name, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    };
+    make("VelostaSpool-Ab12Cd", true);
+    make("VelostaSpool-Ef34Gh", false);
+    make("VelostaSpool-Held00", true);
+    make("other-Ij56Kl", true);
+    int held = open((folder / "VelostaSpool-Held00").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);   // a job of another process that runs now
+    auto entries = [&] {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+        return names;
+    };
+    ASSERT_EQ(OpenSpoolFile(), 0);
+    std::set<std::string> now = entries();
+    EXPECT_EQ(now.count("VelostaSpool-Ab12Cd"), 0u) << "a killed job's spool";
+    EXPECT_EQ(now.count("VelostaSpool-Ef34Gh") + now.count("VelostaSpool-Held00") + now.count("other-Ij56Kl"), 3u);
+    std::string own;
+    for (const std::string& name : now)
+        if (name.rfind("VelostaSpool-", 0) == 0 && name.size() == 19 && name != "VelostaSpool-Ef34Gh" &&
+            name != "VelostaSpool-Held00")
+            own = name;
+    ASSERT_FALSE(own.empty()) << "the spool is VelostaSpool-XXXXXX";
+    // A long job's own spool is not taken for a stale one by the next work file, in this process or another.
+    fs::last_write_time(folder / own, fs::file_time_type::clock::now() - std::chrono::hours(3));
+    close(held);
+    char path[kPathBufferSize];
+    FILE* second = nullptr;
+    ASSERT_EQ(OpenTemporaryFile(path, sizeof path, &second), 0);
+    now = entries();
+    EXPECT_EQ(now.count(own), 1u) << "the running job's spool";
+    EXPECT_EQ(now.count("VelostaSpool-Held00"), 0u) << "left once its job ended";
+    std::fclose(second);
+    std::remove(path);
+    ASSERT_EQ(WritePlotData("PU;", 3), 0);
+    EXPECT_EQ(CloseSpoolFile(), 0);
+    EXPECT_EQ(entries(), (std::set<std::string>{"VelostaSpool-Ef34Gh", "other-Ij56Kl"}));
 }
 
 TEST_F(FileIO, SpoolWithoutTemporaryFolderFailsAndLeavesNothingOpen) {

@@ -425,3 +425,30 @@ TEST_F(OutputDialog, CutAllAndTheDialogsPlace) {
     EXPECT_EQ(before[2], nullptr);
     EXPECT_NE(after[2], nullptr);
 }
+
+// Hot folders of any name the file system holds: chosen with the folder button, the job files land in that
+// very folder (not "The hot folder was not found."), and the preference keeps its bytes.
+TEST_F(OutputDialog, HotFoldersOfAnyNameTakeTheJob) {
+    Open("rip-job.svg");
+    for (const std::string name : {"café", "日本語", "\xF0\x9F\xA6\x8A plots", "caf\xE9"}) {
+        const std::string chosen = hot + "/" + name;
+        ASSERT_EQ(mkdir(chosen.c_str(), 0700), 0);
+        HostClearRecords();
+        HostQueueFileAnswer(chosen);
+        Script script;
+        script.Click(kCQSelectFolder);
+        script.Click(kCQOutputButton);
+        const RunResult run = Run(script);
+        ASSERT_TRUE(run.ok()) << Failures(run);
+        EXPECT_TRUE(Alerts().empty()) << name << ": " << Alerts().front();
+        std::set<std::string> files;
+        DIR* d = opendir(chosen.c_str());
+        while (dirent* e = d ? readdir(d) : nullptr)
+            if (e->d_name[0] != '.') files.insert(e->d_name);
+        if (d) closedir(d);
+        EXPECT_EQ(files.size(), 2u) << name;
+        char stored[1024] = "";
+        GetStringPreference("CQOutputPath", stored, sizeof stored);
+        EXPECT_EQ(std::string(stored), chosen);
+    }
+}

@@ -1,8 +1,14 @@
 // The recorded user services: alerts, language, progress with a scripted cancel, web addresses,
 // Unicode conversion, file paths and the run's temporary folder.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "AIFilePath.h"
@@ -125,4 +131,45 @@ TEST_F(HostUserServiceTest, FilePathsAndTheTemporaryFolder) {
 
     StartHost();  // the run ends: its temporary folder goes with it
     EXPECT_FALSE(std::filesystem::exists(temp));
+}
+
+// A run that was killed leaves its temporary folder: the next run removes such folders of this user once they
+// stood a minute, but not one that a running host holds (locked) or a young one, nor other folders.
+TEST_F(HostUserServiceTest, TemporaryFoldersOfKilledRunsAreRemoved) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::path(fFolder) / "tmp";
+    auto make = [&](const std::string& name, bool old) {
+        fs::create_directories(base / name / "inner");
+        std::ofstream(base / name / "inner" / "VelostaSpool-Ab12Cd") << "IN;";
+        if (old) fs::last_write_time(base / name, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    };
+    make("vhost-Ab12Cd", true);
+    make("vhost-Held00", true);
+    make("vhost-Ef34Gh", false);
+    make("other-Ij56Kl", true);
+    int held = open((base / "vhost-Held00").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);   // another host that runs now
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedText = saved ? saved : "";
+    setenv("TMPDIR", base.c_str(), 1);
+    StartHost();
+    auto folders = Get<AIFoldersSuite>(kAIFoldersSuite, kAIFoldersSuiteVersion);
+    char temp[4096];
+    ASSERT_EQ(folders->FindFolder(kAITemporaryFolderType, true, temp, sizeof temp), kNoErr);
+    if (saved) setenv("TMPDIR", savedText.c_str(), 1); else unsetenv("TMPDIR");
+    close(held);
+    EXPECT_FALSE(fs::exists(base / "vhost-Ab12Cd")) << "a killed run's folder";
+    EXPECT_TRUE(fs::exists(base / "vhost-Held00" / "inner" / "VelostaSpool-Ab12Cd"));
+    EXPECT_TRUE(fs::exists(base / "vhost-Ef34Gh"));
+    EXPECT_TRUE(fs::exists(base / "other-Ij56Kl"));
+    EXPECT_EQ(fs::path(temp).parent_path(), base);
+    // This run's own folder is held while it runs: a later run does not take it for a killed one.
+    fs::last_write_time(temp, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    int probe = open(temp, O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(probe, 0);
+    EXPECT_NE(flock(probe, LOCK_EX | LOCK_NB), 0);
+    close(probe);
+    StartHost();
+    EXPECT_FALSE(fs::exists(temp));
 }
