@@ -258,7 +258,7 @@ void InputLimitSet() {
     Limits(93, 0, kThirtyMillimetres);
     Limits(99, kThreeMillimetres, kThirtyMillimetres);
     Limits(101, 0, kPlotAreaLimit);
-    if (ADMItemRef item = Item(95)) {
+    if (ADMItemRef item = Item(kPlotBuildOrder)) {
         sADMItem->SetUnits(item, kADMNoUnits);
         sADMItem->SetMinIntValue(item, 0);
         sADMItem->SetMaxIntValue(item, 7);
@@ -446,35 +446,35 @@ void FillItems() {
         {kPlotTileHeight, g->tileHeight},
     };
     for (const auto& v : values) SetValue(Item(v.id), v.value);
-    SetInt(95, g->tilBuildOrder);
-    SetInt(127, g->tomboWidthRepeat);
-    SetInt(129, g->tomboHeightRepeat);
-    SetInt(130, g->tomboHazaiRepeat);
-    SetInt(146, g->tomboCutArea);
+    SetInt(kPlotBuildOrder, g->tilBuildOrder);
+    SetInt(kTomboWidthRepeat, g->tomboWidthRepeat);
+    SetInt(kTomboHeightRepeat, g->tomboHeightRepeat);
+    SetInt(kTomboHazaiRepeat, g->tomboHazaiRepeat);
+    SetInt(kTomboCutArea, g->tomboCutArea);
 
-    SetBool(48, IsMilingModel() ? false : g->frame);
-    SetBool(79, g->centerMark);
-    SetBool(80, g->cornerMark);
-    SetBool(75, g->mirror);
-    SetBool(77, g->originLock);
-    SetBool(76, g->chainLock == 0);   // ticked: proportions kept (the stored 0 means linked)
-    SetBool(91, g->tilShowSize);
-    SetBool(98, g->tilMark);
-    if (ADMItemRef item = Item(98)) sADMItem->Enable(item, !IsMilingModel());
-    SetBool(120, g->tomboIDAuthenticateMode);
-    SetBool(123, !g->tomboRepeatType);
-    SetBool(124, g->tomboRepeatType);
+    SetBool(kPlotFrameCheck, IsMilingModel() ? false : g->frame);
+    SetBool(kPlotCenterMarkCheck, g->centerMark);
+    SetBool(kPlotCornerMarkCheck, g->cornerMark);
+    SetBool(kPlotMirrorCheck, g->mirror);
+    SetBool(kPlotOriginLockCheck, g->originLock);
+    SetBool(kPlotChainCheck, g->chainLock == 0);   // ticked: proportions kept (the stored 0 means linked)
+    SetBool(kPlotTileShowSizeCheck, g->tilShowSize);
+    SetBool(kPlotTileMarkCheck, g->tilMark);
+    if (ADMItemRef item = Item(kPlotTileMarkCheck)) sADMItem->Enable(item, !IsMilingModel());
+    SetBool(kTomboIDModeCheck, g->tomboIDAuthenticateMode);
+    SetBool(kTomboRollRadio, !g->tomboRepeatType);
+    SetBool(kTomboHazaiRadio, g->tomboRepeatType);
     for (int32_t n = 1; n <= 5; ++n) {
         SetBool(132 + n, g->tomboFirstSearchType == n);
         SetBool(138 + n, g->tomboSecondSearchType == n);
     }
-    SetBool(144, g->tomboSizeAdjust);
-    SetBool(151, g->tomboBWSearchType == 1);
-    SetBool(152, g->tomboBWSearchType == 2);
-    SetBool(153, g->tomboBWSearchType == 5);
-    SetBool(147, g->tomboReverseMode);
-    SetBool(148, !g->tomboReverseType);
-    SetBool(149, g->tomboReverseType);
+    SetBool(kTomboSizeAdjustCheck, g->tomboSizeAdjust);
+    SetBool(kTomboBWSearchOne, g->tomboBWSearchType == 1);
+    SetBool(kTomboBWSearchTwo, g->tomboBWSearchType == 2);
+    SetBool(kTomboBWSearchFive, g->tomboBWSearchType == 5);
+    SetBool(kTomboReverseModeCheck, g->tomboReverseMode);
+    SetBool(kTomboMarkCutRadio, !g->tomboReverseType);
+    SetBool(kTomboReverseCutRadio, g->tomboReverseType);
 
     ShowItem(kPlotChainPicture1, IsChainLock());
     ShowItem(kPlotChainPicture2, IsChainLock());
@@ -541,11 +541,11 @@ ASErr PlotDlgInitProc(ADMDialogRef dialog) {
     ChangeFontSize();
     AdjustDialogBounds(dialog);
     ResizePlotDlgItems(dialog);
-    if (ADMItemRef version = Item(2)) sADMItem->SetText(version, kVersionText);
+    if (ADMItemRef version = Item(kPlotVersionText)) sADMItem->SetText(version, kVersionText);
     ShowPlotterNameAndIcon();
     sADMDialog->SetCancelItemID(dialog, 0);
     sADMDialog->SetDefaultItemID(dialog, 0);
-    ShowItem(1, false);
+    ShowItem(kPlotDefaultOK, false);   // the dialog closes through Plot and Close only
     SetDialogTitle(dialog);
     ObjectEmptyCheck();
     SetCallBackProc(dialog);
@@ -564,7 +564,7 @@ ASErr PlotDlgInitProc(ADMDialogRef dialog) {
         NotifyPlotItem(kPlotZoomLayout);
     }
     g->initialZoom = g->zoom;
-    if (ADMItemRef version = Item(2)) sADMItem->Activate(version, true);
+    if (ADMItemRef version = Item(kPlotVersionText)) sADMItem->Activate(version, true);
     return kNoErr;
 }
 

@@ -31,7 +31,16 @@ enum PlotItem : int16_t {
     kPlotHorizontalRuler = 170, kPlotVerticalRuler = 171, kPlotPreview = 172, kPlotHorizontalScroll = 173,
     kPlotVerticalScroll = 174, kPlotZoomSheet = 175, kPlotZoomSheetWidth = 176, kPlotZoomLayout = 177,
     kPlotZoomText = 178, kPlotDisplayTab = 179, kPlotModelName = 183, kPlotModelPicture = 184,
-    kPlotSetupButton = 185, kPlotZoomIn = 186, kPlotZoomOut = 187,
+    kPlotSetupButton = 185, kPlotZoomIn = 186, kPlotZoomOut = 187, kPlotDefaultOK = 1, kPlotVersionText = 2,
+    kPlotTileAllRadio = 85, kPlotTileSelectRadio = 86, kPlotTileShowSizeCheck = 91, kPlotBuildOrderPicture = 96,
+    // The register-mark mode's items.
+    kTomboOnOffButton = 102, kTomboSizeText = 103, kTomboPlotterWidthText = 107, kTomboPlotterHeightText = 109,
+    kTomboDataWidthText = 112, kTomboDataHeightText = 114, kTomboReviseWidthText = 117,
+    kTomboReviseHeightText = 119, kTomboIDModeCheck = 120, kTomboInfoLine = 121, kTomboPatternIDText = 122,
+    kTomboRollRadio = 123, kTomboHazaiRadio = 124, kTomboWidthRepeat = 127, kTomboHeightRepeat = 129,
+    kTomboHazaiRepeat = 130, kTomboFirstSearchFive = 137, kTomboSecondSearchFive = 143,
+    kTomboSizeAdjustCheck = 144, kTomboCutArea = 146, kTomboReverseModeCheck = 147, kTomboMarkCutRadio = 148,
+    kTomboReverseCutRadio = 149, kTomboBWSearchOne = 151, kTomboBWSearchTwo = 152, kTomboBWSearchFive = 153,
 };
 
 // The largest sheet, layout extent and scroll range: 51 m in points, as the single-precision value.

@@ -533,8 +533,8 @@ void ChangeNormalAndTileSetupMode() {
         g->tileHeight = h / 3 * 2;
         if (ADMItemRef item = Item(kPlotTileWidth)) sADMItem->SetFloatValue(item, g->tileWidth);
         if (ADMItemRef item = Item(kPlotTileHeight)) sADMItem->SetFloatValue(item, g->tileHeight);
-        if (ADMItemRef item = Item(85)) sADMItem->SetBooleanValue(item, true);
-        if (ADMItemRef item = Item(86)) sADMItem->SetBooleanValue(item, false);
+        if (ADMItemRef item = Item(kPlotTileAllRadio)) sADMItem->SetBooleanValue(item, true);
+        if (ADMItemRef item = Item(kPlotTileSelectRadio)) sADMItem->SetBooleanValue(item, false);
         NotifyPlotItem(85);
     } else if (!IsTilingTab() && IsTileSetupMode()) {
         g->plotDlgMode = 0;
@@ -557,7 +557,7 @@ void OptionTabBehavior(ADMItemRef item) {
     for (int32_t id : {84, 92, 93, 94, 97}) ShowItem(id, tiling);
     for (int32_t id = 98; id <= 101; ++id) ShowItem(id, false);
     for (int32_t id : {39, 41, 44, 46}) EnableItem(id, !tiling);
-    ShowItem(102, tombo);
+    ShowItem(kTomboOnOffButton, tombo);
     // The register-mark mode shows its own items; outside it they stay hidden.
     if (IsTomboMode())
         DisplayTombo();
@@ -574,7 +574,7 @@ void TilBuildOrderNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, true, false, [&] {
         g->tilBuildOrder = sADMItem->GetIntValue(item);
         const int32_t picture = g->tilBuildOrder >= 0 && g->tilBuildOrder <= 6 ? 210 + g->tilBuildOrder : 217;
-        if (ADMItemRef shown = Item(96)) sADMItem->SetPictureID(shown, picture);
+        if (ADMItemRef shown = Item(kPlotBuildOrderPicture)) sADMItem->SetPictureID(shown, picture);
         RedrawPreview();
     });
 }

@@ -96,7 +96,7 @@ void SwitchOn() {
     Exception(gToolHooks.getTomboBoundsAndSize(&g->objectBounds, &g->tomboMarkSize));
     char text[300];
     std::snprintf(text, sizeof text, "%s:  %d mm", Tag2Msg("<kTomboSizeText>"), (int)g->tomboMarkSize);
-    SetText(103, text);
+    SetText(kTomboSizeText, text);
     if (g->scaleX != 100 || g->scaleY != 100) Caution3(kChangedTomboScaleCaution);
     const float dw = (float)(g->objectBounds.right - g->objectBounds.left);
     const float dh = (float)(g->objectBounds.top - g->objectBounds.bottom);
@@ -108,15 +108,15 @@ void SwitchOn() {
             SetOn(id, false);
             Enable(id, false);
         }
-        SetOn(137, true);
-        SetOn(143, true);
+        SetOn(kTomboFirstSearchFive, true);
+        SetOn(kTomboSecondSearchFive, true);
     }
     if (PlotterIs("<kPXR3Series>") || PlotterIs("<kPXR2Series>")) {
-        Enable(123, true);
-        Enable(124, false);
+        Enable(kTomboRollRadio, true);
+        Enable(kTomboHazaiRadio, false);
         g->tomboRepeatType = false;
-        SetOn(123, true);
-        SetOn(124, false);
+        SetOn(kTomboRollRadio, true);
+        SetOn(kTomboHazaiRadio, false);
     }
     if (!IsRepeatTomboModel()) {
         Exception(ReadTomboSizeProc(&w, &h));
@@ -135,11 +135,11 @@ void SwitchOn() {
             char id[31] = "";
             if (gToolHooks.getTomboPatternIDText(id, sizeof id)) {
                 std::snprintf(text, sizeof text, "%s = %s", Tag2Msg("<kTombo2PatternIDText>"), id);
-                SetText(122, text);
+                SetText(kTomboPatternIDText, text);
             } else {
                 g->tomboIDAuthenticateMode = false;
-                SetOn(120, false);
-                Enable(120, false);
+                SetOn(kTomboIDModeCheck, false);
+                Enable(kTomboIDModeCheck, false);
             }
         }
         if (IsSquareTomboModel()) {
@@ -192,7 +192,7 @@ void TomboNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
             g->plotDlgMode = 0;
         else
             SwitchOn();
-        CalcObjectSize(102);
+        CalcObjectSize(kTomboOnOffButton);
         if (IsSquareTomboModel() && !g->tomboFound) VerticalReverse(item);
         DisplayTombo();
         Show(kPlotSheetCautionIcon, sSheetCaution && !IsTomboMode());
@@ -213,22 +213,22 @@ void SetTomboInfo(float w, float h, float W, float H) {
     for (int32_t id : {107, 109, 112, 114})
         if (ADMItemRef item = Item(id)) sADMItem->SetUnits(item, units);
     if (w == 0)
-        SetText(107, "-----");
+        SetText(kTomboPlotterWidthText, "-----");
     else
-        SetFloat(107, w);
-    SetFloat(109, h);
-    SetFloat(112, W);
-    SetFloat(114, H);
+        SetFloat(kTomboPlotterWidthText, w);
+    SetFloat(kTomboPlotterHeightText, h);
+    SetFloat(kTomboDataWidthText, W);
+    SetFloat(kTomboDataHeightText, H);
     char text[64];
     CorrectionText(W, w, text, sizeof text);
-    SetText(117, text);
+    SetText(kTomboReviseWidthText, text);
     CorrectionText(H, h, text, sizeof text);
-    SetText(119, text);
+    SetText(kTomboReviseHeightText, text);
 }
 
 void DisplayTombo() {
     const bool mode = IsTomboMode();
-    SetText(102, Tag2Msg(mode ? "<kTomboOffButtonName>" : "<kTomboOnButtonName>"));
+    SetText(kTomboOnOffButton, Tag2Msg(mode ? "<kTomboOffButtonName>" : "<kTomboOnButtonName>"));
     const bool square = IsSquareTomboModel();
     const int32_t pictures[2] = {square ? 412 : 305, square ? 413 : 306};
     const char* tips[2] = {square ? "<kTombo2BWRollRadioTip>" : "<kTombo2RollRadioTip>",
@@ -255,18 +255,18 @@ void DisplayTombo() {
     if (ADMItemRef down = Item(kPlotCopiesDown)) sADMItem->SetIntValue(down, g->repeatCountV);
     for (int32_t id : {5, 7, 15, 17, 21, 23, 26, 28, 31, 33, 39, 41, 44, 46, 50, 52, 166, 167}) Enable(id, !mode);
     Enable(kPlotFrameCheck, !mode && !IsMilingModel());
-    Enable(147, square && !g->tomboFound);
-    Show(103, mode);
+    Enable(kTomboReverseModeCheck, square && !g->tomboFound);
+    Show(kTomboSizeText, mode);
     for (int32_t id = 104; id <= 119; ++id) Show(id, IsLqTomboMode());
-    Show(120, IsNkTomboMode());
-    Show(121, mode && !IsLqTomboMode());
-    Show(122, IsIDAuthenticateTomboMode());
+    Show(kTomboIDModeCheck, IsNkTomboMode());
+    Show(kTomboInfoLine, mode && !IsLqTomboMode());
+    Show(kTomboPatternIDText, IsIDAuthenticateTomboMode());
     for (int32_t id : {123, 124, 125}) Show(id, IsRepeatTomboMode());
     for (int32_t id : {126, 127, 128, 129}) Show(id, IsRepeatTomboMode() && !g->tomboRepeatType);
-    Show(130, IsRepeatTomboMode() && g->tomboRepeatType);
+    Show(kTomboHazaiRepeat, IsRepeatTomboMode() && g->tomboRepeatType);
     for (int32_t id = 131; id <= 143; ++id) Show(id, IsRZRepeatTomboMode());
     for (int32_t id : {145, 146}) Show(id, IsSeparationTomboMode());
-    Show(144, IsBWTomboMode());
+    Show(kTomboSizeAdjustCheck, IsBWTomboMode());
     for (int32_t id = 147; id <= 153; ++id) Show(id, IsBWTomboMode());
     if (ADMItemRef tabs = Item(kPlotOptionTab)) sADMItem->Invalidate(tabs);
     for (int32_t tool = 0; tool < 4; ++tool) SetOn(kPlotArrowTool + tool, g->previewTool == tool);
@@ -276,15 +276,15 @@ void DisplayTombo() {
         Notify(kPlotHorizontalRuler);
         return;
     }
-    Enable(148, g->tomboReverseMode && !g->tomboFound);
-    Enable(149, g->tomboReverseMode && !g->tomboFound);
+    Enable(kTomboMarkCutRadio, g->tomboReverseMode && !g->tomboFound);
+    Enable(kTomboReverseCutRadio, g->tomboReverseMode && !g->tomboFound);
     if (ADMItemRef zoom = Item(kPlotZoomSheet)) sADMItem->SendNotify(zoom, kADMUserChangedNotifier);
 }
 
 void VerticalReverse(ADMItemRef item) {
     const int32_t id = item != nullptr ? sADMItem->GetID(item) : 0;
-    const bool act = (id == 102 && g->tomboReverseMode && g->tomboReverseType) || (id == 147 && g->tomboReverseType) ||
-                     id == 148 || id == 149;
+    const bool act = (id == kTomboOnOffButton && g->tomboReverseMode && g->tomboReverseType) || (id == kTomboReverseModeCheck && g->tomboReverseType) ||
+                     id == kTomboMarkCutRadio || id == kTomboReverseCutRadio;
     if (act) {
         if (ADMItemRef mirror = Item(kPlotMirrorCheck)) {
             sADMItem->SetBooleanValue(mirror, !sADMItem->GetBooleanValue(mirror));
@@ -294,8 +294,8 @@ void VerticalReverse(ADMItemRef item) {
         TurnButtonBehavior(Item(kPlotTurnButton));
         CalcObjectSize((int16_t)id);
     }
-    if (IsTomboCrossCut() && g->tomboBWSearchType == 1) Notify(152);
-    Enable(151, !IsTomboCrossCut());
+    if (IsTomboCrossCut() && g->tomboBWSearchType == 1) Notify(kTomboBWSearchTwo);
+    Enable(kTomboBWSearchOne, !IsTomboCrossCut());
 }
 
 void TomboIDModeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
@@ -310,16 +310,16 @@ void TomboRepeatNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     if (!UserChanged(item, notifier)) return;
     Guarded([&] {
         switch (sADMItem->GetID(item)) {
-            case 123:
-            case 124:
+            case kTomboRollRadio:
+            case kTomboHazaiRadio:
                 g->tomboRepeatType = sADMItem->GetID(item) == 124;
-                SetOn(123, !g->tomboRepeatType);
-                SetOn(124, g->tomboRepeatType);
+                SetOn(kTomboRollRadio, !g->tomboRepeatType);
+                SetOn(kTomboHazaiRadio, g->tomboRepeatType);
                 DisplayTombo();
                 break;
-            case 127: g->tomboWidthRepeat = sADMItem->GetIntValue(item); break;
-            case 129: g->tomboHeightRepeat = sADMItem->GetIntValue(item); break;
-            case 130: g->tomboHazaiRepeat = sADMItem->GetIntValue(item); break;
+            case kTomboWidthRepeat: g->tomboWidthRepeat = sADMItem->GetIntValue(item); break;
+            case kTomboHeightRepeat: g->tomboHeightRepeat = sADMItem->GetIntValue(item); break;
+            case kTomboHazaiRepeat: g->tomboHazaiRepeat = sADMItem->GetIntValue(item); break;
             default: break;
         }
     });
@@ -342,7 +342,7 @@ void TomboSearchNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         else if (first == 139)
             g->tomboSecondSearchType = id - 138;
         else
-            g->tomboBWSearchType = id == 151 ? 1 : id == 152 ? 2 : 5;
+            g->tomboBWSearchType = id == kTomboBWSearchOne ? 1 : id == kTomboBWSearchTwo ? 2 : 5;
     });
 }
 
@@ -369,8 +369,8 @@ void TomboReverseModeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     if (!UserChanged(item, notifier)) return;
     Guarded([&] {
         g->tomboReverseMode = sADMItem->GetBooleanValue(item);
-        Enable(148, g->tomboReverseMode);
-        Enable(149, g->tomboReverseMode);
+        Enable(kTomboMarkCutRadio, g->tomboReverseMode);
+        Enable(kTomboReverseCutRadio, g->tomboReverseMode);
         VerticalReverse(item);
     });
 }
@@ -380,9 +380,9 @@ void TomboReverseTypeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Guarded([&] {
         const int32_t id = sADMItem->GetID(item);
         sADMItem->Activate(item, false);
-        SetOn(148, id == 148);
-        SetOn(149, id == 149);
-        const bool type = id == 149;
+        SetOn(kTomboMarkCutRadio, id == kTomboMarkCutRadio);
+        SetOn(kTomboReverseCutRadio, id == kTomboReverseCutRadio);
+        const bool type = id == kTomboReverseCutRadio;
         if (type == g->tomboReverseType) return;
         g->tomboReverseType = type;
         VerticalReverse(item);
@@ -393,12 +393,13 @@ void BindTomboItems(ADMDialogRef dialog) {
     auto bind = [dialog](int32_t id, ADMItemNotifyProc proc) {
         if (ADMItemRef item = sADMDialog->GetItem(dialog, id)) sADMItem->SetNotifyProc(item, proc);
     };
-    bind(102, TomboNotifyProc);
-    bind(120, TomboIDModeNotifyProc);
-    for (int32_t id : {123, 124, 127, 129, 130}) bind(id, TomboRepeatNotifyProc);
+    bind(kTomboOnOffButton, TomboNotifyProc);
+    bind(kTomboIDModeCheck, TomboIDModeNotifyProc);
+    for (int32_t id : {kTomboRollRadio, kTomboHazaiRadio, kTomboWidthRepeat, kTomboHeightRepeat, kTomboHazaiRepeat})
+        bind(id, TomboRepeatNotifyProc);
     for (int32_t id : {133, 134, 135, 136, 137, 139, 140, 141, 142, 143, 151, 152, 153}) bind(id, TomboSearchNotifyProc);
-    bind(144, TomboSizeAdjustNotifyProc);
-    bind(146, TomboCutAreaNotifyProc);
-    bind(147, TomboReverseModeNotifyProc);
-    for (int32_t id : {148, 149}) bind(id, TomboReverseTypeNotifyProc);
+    bind(kTomboSizeAdjustCheck, TomboSizeAdjustNotifyProc);
+    bind(kTomboCutArea, TomboCutAreaNotifyProc);
+    bind(kTomboReverseModeCheck, TomboReverseModeNotifyProc);
+    for (int32_t id : {kTomboMarkCutRadio, kTomboReverseCutRadio}) bind(id, TomboReverseTypeNotifyProc);
 }
