@@ -158,45 +158,50 @@ void Bind(int32_t id, ADMItemNotifyProc notify, ADMItemDrawProc draw = nullptr, 
 
 void SetCallBackProc(ADMDialogRef dialog) {
     sADMDialog->SetDrawProc(dialog, DialogDrawProc);
-    for (int32_t id = 166; id <= 169; ++id) Bind(id, ToolRadioNotifyProc, IconDrawProc);
-    Bind(185, CommunicationSetupNotifyProc, IconDrawProc);
-    for (int32_t id : {175, 176, 177, 178, 186, 187}) Bind(id, ZoomSizeNotifyProc);
-    Bind(172, ArtNotifyProc, ArtDrawProc, ArtViewTrackProc, 0x00A600A6);
-    Bind(170, RulerNotifyProc, RulerDrawProc);
-    Bind(171, RulerNotifyProc, RulerDrawProc);
-    Bind(173, ScrollbarNotifyProc);
-    Bind(174, ScrollbarNotifyProc);
-    Bind(179, DispTabNotifyProc, ArtViewFrameDrawProc, DispTabTrackProc, kADMButtonDownMask);
-    Bind(11, PlotDlgOKNotifyProc, IconDrawProc);
-    Bind(9, PlotButtonNotifyProc, IconDrawProc);
-    Bind(7, ReadSheetSizeNotifyProc, IconDrawProc);
-    Bind(5, InitialButtonNotifyProc, IconDrawProc);
-    for (int32_t id : {3, 4, 78}) {
+    for (int32_t id = kPlotArrowTool; id <= kPlotZoomTool; ++id) Bind(id, ToolRadioNotifyProc, IconDrawProc);
+    Bind(kPlotSetupButton, CommunicationSetupNotifyProc, IconDrawProc);
+    for (int32_t id : {kPlotZoomSheet, kPlotZoomSheetWidth, kPlotZoomLayout, kPlotZoomText, kPlotZoomIn, kPlotZoomOut})
+        Bind(id, ZoomSizeNotifyProc);
+    Bind(kPlotPreview, ArtNotifyProc, ArtDrawProc, ArtViewTrackProc, 0x00A600A6);
+    Bind(kPlotHorizontalRuler, RulerNotifyProc, RulerDrawProc);
+    Bind(kPlotVerticalRuler, RulerNotifyProc, RulerDrawProc);
+    Bind(kPlotHorizontalScroll, ScrollbarNotifyProc);
+    Bind(kPlotVerticalScroll, ScrollbarNotifyProc);
+    Bind(kPlotDisplayTab, DispTabNotifyProc, ArtViewFrameDrawProc, DispTabTrackProc, kADMButtonDownMask);
+    Bind(kPlotEndButton, PlotDlgOKNotifyProc, IconDrawProc);
+    Bind(kPlotPlotButton, PlotButtonNotifyProc, IconDrawProc);
+    Bind(kPlotSheetButton, ReadSheetSizeNotifyProc, IconDrawProc);
+    Bind(kPlotInitialButton, InitialButtonNotifyProc, IconDrawProc);
+    for (int32_t id : {kPlotOffscaleIcon, kPlotSheetCautionIcon, kPlotMarkCaution}) {
         Bind(id, CautionNotifyProc);
         if (ADMItemRef item = Item(id)) sADMItem->SetCursorID(item, g->pluginRef, 130);
     }
-    for (int32_t id : {15, 17, 21, 23, 26, 28, 31, 33, 39, 41, 44, 46, 50, 52, 81, 93, 99, 101})
-        Bind(id, SizeInputNotifyProc);
-    Bind(48, FrameCheckBoxNotifyProc);
+    // The number items: those bound to a field of g, and the copy sizes worked out from the scales.
+    size_t bindings = 0;
+    const PlotFieldItem* bound = PlotFieldItems(&bindings);
+    for (size_t i = 0; i < bindings; ++i) Bind(bound[i].item, SizeInputNotifyProc);
+    for (int32_t id : {kPlotCopyWidth, kPlotCopyHeight}) Bind(id, SizeInputNotifyProc);
+    Bind(kPlotFrameCheck, FrameCheckBoxNotifyProc);
+    // The little pictures in front of the number items.
     for (int32_t id : {14, 16, 20, 22, 25, 27, 30, 32, 38, 40, 43, 45, 49, 51, 54, 56}) Bind(id, nullptr, IconDrawProc);
-    Bind(154, OptionTabNotifyProc, OptionTabDrawProc, OptionTabTrackProc, kADMButtonDownMask);
-    Bind(79, MarkCheckBoxNotifyProc);
-    Bind(80, MarkCheckBoxNotifyProc);
-    Bind(75, MirrorNotifyProc);
-    Bind(77, OriginLockNotifyProc);
-    Bind(76, ChainNotifyProc);
-    Bind(83, UnitPopupNotifyProc);
-    Bind(59, TurnButtonNotifyProc, IconDrawProc);
-    for (int32_t id = 61; id <= 69; ++id) Bind(id, MoveButtonNotifyProc, IconDrawProc);
-    Bind(71, FitButtonNotifyProc, IconDrawProc);
-    Bind(73, OriginalButtonNotifyProc, IconDrawProc);
-    Bind(95, TilBuildOrderNotifyProc);
-    Bind(84, TilMakeButtonNotifyProc);
-    Bind(98, TilMarkCheckBoxNotifyProc);
+    Bind(kPlotOptionTab, OptionTabNotifyProc, OptionTabDrawProc, OptionTabTrackProc, kADMButtonDownMask);
+    Bind(kPlotCenterMarkCheck, MarkCheckBoxNotifyProc);
+    Bind(kPlotCornerMarkCheck, MarkCheckBoxNotifyProc);
+    Bind(kPlotMirrorCheck, MirrorNotifyProc);
+    Bind(kPlotOriginLockCheck, OriginLockNotifyProc);
+    Bind(kPlotChainCheck, ChainNotifyProc);
+    Bind(kPlotUnitPopup, UnitPopupNotifyProc);
+    Bind(kPlotTurnButton, TurnButtonNotifyProc, IconDrawProc);
+    for (int32_t id = kPlotAlignFirst; id <= kPlotAlignLast; ++id) Bind(id, MoveButtonNotifyProc, IconDrawProc);
+    Bind(kPlotFitButton, FitButtonNotifyProc, IconDrawProc);
+    Bind(kPlotOriginalButton, OriginalButtonNotifyProc, IconDrawProc);
+    Bind(kPlotBuildOrder, TilBuildOrderNotifyProc);
+    Bind(kPlotTileMakeButton, TilMakeButtonNotifyProc);
+    Bind(kPlotTileMarkCheck, TilMarkCheckBoxNotifyProc);
     BindTilingItems();
     if (gPlotDialogHooks.bindTomboItems != nullptr) gPlotDialogHooks.bindTomboItems(dialog);
-    Bind(158, SeparationTabNotifyProc, SeparationTabDrawProc, SeparationTabTrackProc, kADMButtonDownMask);
-    Bind(162, SeparationOptionNotifyProc, IconDrawProc);
+    Bind(kPlotSeparationTab, SeparationTabNotifyProc, SeparationTabDrawProc, SeparationTabTrackProc, kADMButtonDownMask);
+    Bind(kPlotSeparationOption, SeparationOptionNotifyProc, IconDrawProc);
     if (ADMItemRef listItem = Item(kPlotSeparationList)) {
         if (ADMListRef list = sADMItem->GetList(listItem)) {
             sADMList->SetMask(list, 0xFFFFFFFF);
@@ -204,8 +209,8 @@ void SetCallBackProc(ADMDialogRef dialog) {
             sADMList->SetNotifyProc(list, SeparationListNotifyProc);
         }
     }
-    Bind(164, nullptr, SeparationDragFrameDrawProc);
-    Bind(165, nullptr, nullptr, ResizeBoxTrackProc, 0x00060006);
+    Bind(kPlotDragFrame, nullptr, SeparationDragFrameDrawProc);
+    Bind(kPlotResizeBox, nullptr, nullptr, ResizeBoxTrackProc, 0x00060006);
 }
 
 void Limits(int32_t id, float minimum, float maximum) {

@@ -32,7 +32,7 @@ enum PlotItem : int16_t {
     kPlotVerticalScroll = 174, kPlotZoomSheet = 175, kPlotZoomSheetWidth = 176, kPlotZoomLayout = 177,
     kPlotZoomText = 178, kPlotDisplayTab = 179, kPlotModelName = 183, kPlotModelPicture = 184,
     kPlotSetupButton = 185, kPlotZoomIn = 186, kPlotZoomOut = 187, kPlotDefaultOK = 1, kPlotVersionText = 2,
-    kPlotTileAllRadio = 85, kPlotTileSelectRadio = 86, kPlotTileShowSizeCheck = 91, kPlotBuildOrderPicture = 96,
+    kPlotAlignFirst = 61, kPlotAlignLast = 69, kPlotTileMakeButton = 84, kPlotTileAllRadio = 85, kPlotTileSelectRadio = 86, kPlotTileShowSizeCheck = 91, kPlotBuildOrderPicture = 96,
     // The register-mark mode's items.
     kTomboOnOffButton = 102, kTomboSizeText = 103, kTomboPlotterWidthText = 107, kTomboPlotterHeightText = 109,
     kTomboDataWidthText = 112, kTomboDataHeightText = 114, kTomboReviseWidthText = 117,
