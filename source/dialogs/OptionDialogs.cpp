@@ -65,19 +65,27 @@ void SetDistanceField(ADMItemRef item, const char* unitTag) {
     sADMItem->SetLargeIncrement(item, unit.largeStep);
 }
 
+// The items the option dialogs address.
+enum AutoCutItem : int32_t { kAutoCutOK = 1, kAutoCutPosition = 4, kAutoCutLineCut = 5 };
+enum HeadMoveItem : int32_t {
+    kHeadMoveOK = 1, kHeadMoveWidthType = 3, kHeadMoveWidthAdder = 4, kHeadMoveHeightType = 5,
+    kHeadMoveHeightAdder = 6, kHeadMoveRenewal = 7, kHeadMoveFirstPicture = 8, kHeadMoveRenewalPicture = 12,
+};
+enum ClampPressItem : int32_t { kClampPressOK = 1, kClampPressPrint = 5, kClampPressCutEnds = 8, kClampPressCutInner = 10 };
+
 // ---- Sheet cut-off
 
 ASErr AutoCutSetupDlgInitProc(ADMDialogRef dialog) {
     return RunHandler([&] {
         MakeDialog(dialog, kAutoCutDlgID);
-        ADMItemRef position = DialogItem(dialog, 4);
-        ADMItemRef lineCut = DialogItem(dialog, 5);
+        ADMItemRef position = DialogItem(dialog, kAutoCutPosition);
+        ADMItemRef lineCut = DialogItem(dialog, kAutoCutLineCut);
         SetDistanceField(position, static_cast<const char*>(sADMDialog->GetUserData(dialog)));
         // The large print-and-cut models cut no line; the box still shows and keeps its value.
         if (g->cutConditionKind == 6) sADMItem->Enable(lineCut, false);
         sADMItem->SetFloatValue(position, g->autoCutPosition);
         sADMItem->SetBooleanValue(lineCut, g->autoCutLineCut);
-        sADMItem->SetNotifyProc(DialogItem(dialog, 1), AutoCutOKButtonNotifyProc);
+        sADMItem->SetNotifyProc(DialogItem(dialog, kAutoCutOK), AutoCutOKButtonNotifyProc);
     });
 }
 
@@ -86,8 +94,8 @@ void AutoCutOKButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     if (!IsUserChanged(notifier)) return;
     RunHandler([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
-        g->autoCutPosition = sADMItem->GetFloatValue(DialogItem(dialog, 4));
-        g->autoCutLineCut = sADMItem->GetBooleanValue(DialogItem(dialog, 5));
+        g->autoCutPosition = sADMItem->GetFloatValue(DialogItem(dialog, kAutoCutPosition));
+        g->autoCutLineCut = sADMItem->GetBooleanValue(DialogItem(dialog, kAutoCutLineCut));
         Exception(PutFloatPreference("AutoCutPosition", g->autoCutPosition));
         Exception(PutBooleanPreference("AutoCutLineCut", g->autoCutLineCut));
     });
@@ -98,29 +106,31 @@ void AutoCutOKButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 ASErr HeadMoveDlgInitProc(ADMDialogRef dialog) {
     return RunHandler([&] {
         MakeDialog(dialog, kHeadMoveDlgID);
-        ADMItemRef widthAdder = DialogItem(dialog, 4);
-        ADMItemRef heightAdder = DialogItem(dialog, 6);
+        ADMItemRef widthAdder = DialogItem(dialog, kHeadMoveWidthAdder);
+        ADMItemRef heightAdder = DialogItem(dialog, kHeadMoveHeightAdder);
         SetDistanceField(widthAdder, g->unit);
         SetDistanceField(heightAdder, g->unit);
 
         const bool renewable = IsRZModel() && CurrentCommandLanguage().sheetFeed;
         if (!renewable) {
-            sADMItem->Enable(DialogItem(dialog, 7), false);
-            sADMItem->Enable(DialogItem(dialog, 12), false);
+            sADMItem->Enable(DialogItem(dialog, kHeadMoveRenewal), false);
+            sADMItem->Enable(DialogItem(dialog, kHeadMoveRenewalPicture), false);
         } else if (IsPrintCutModel() && IsCut6Cut7Model()) {
-            for (int32_t id : {7, 12, 3, 4}) sADMItem->Enable(DialogItem(dialog, id), false);
+            for (int32_t id : {kHeadMoveRenewal, kHeadMoveRenewalPicture, kHeadMoveWidthType, kHeadMoveWidthAdder})
+                sADMItem->Enable(DialogItem(dialog, id), false);
         }
 
-        Exception(PopupInit(dialog, 3, g->headMoveWidthType, kHeadMoveWidthTypePopup, 1));
-        Exception(PopupInit(dialog, 5, g->headMoveHeightType, kHeadMoveHeightTypePopup, 1));
+        Exception(PopupInit(dialog, kHeadMoveWidthType, g->headMoveWidthType, kHeadMoveWidthTypePopup, 1));
+        Exception(PopupInit(dialog, kHeadMoveHeightType, g->headMoveHeightType, kHeadMoveHeightTypePopup, 1));
         sADMItem->SetFloatValue(widthAdder, g->headMoveWidthAdder);
         sADMItem->SetFloatValue(heightAdder, g->headMoveHeightAdder);
-        ADMItemRef renewal = DialogItem(dialog, 7);
+        ADMItemRef renewal = DialogItem(dialog, kHeadMoveRenewal);
         sADMItem->SetBooleanValue(renewal, g->headMoveOriginRenewal);
 
-        sADMItem->SetNotifyProc(DialogItem(dialog, 1), HeadMoveOKButtonNotifyProc);
+        sADMItem->SetNotifyProc(DialogItem(dialog, kHeadMoveOK), HeadMoveOKButtonNotifyProc);
         sADMItem->SetNotifyProc(renewal, HeadMoveRenewalCheckBoxNotifyProc);
-        for (int32_t id = 8; id <= 12; ++id) sADMItem->SetNotifyProc(DialogItem(dialog, id), DummyNotifyProc);
+        for (int32_t id = kHeadMoveFirstPicture; id <= kHeadMoveRenewalPicture; ++id)
+            sADMItem->SetNotifyProc(DialogItem(dialog, id), DummyNotifyProc);
         HeadMoveRenewalCheckBoxBehavior(renewal);
     });
 }
@@ -130,8 +140,8 @@ void HeadMoveRenewalCheckBoxBehavior(ADMItemRef item) {
     ADMDialogRef dialog = sADMItem->GetDialog(item);
     // A renewed origin lies at the head: the position across is then the origin itself.
     const bool across = !sADMItem->GetBooleanValue(item);
-    sADMItem->Enable(DialogItem(dialog, 3), across);
-    sADMItem->Enable(DialogItem(dialog, 4), across);
+    sADMItem->Enable(DialogItem(dialog, kHeadMoveWidthType), across);
+    sADMItem->Enable(DialogItem(dialog, kHeadMoveWidthAdder), across);
 }
 
 void HeadMoveRenewalCheckBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
@@ -144,11 +154,11 @@ void HeadMoveOKButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     if (!IsUserChanged(notifier)) return;
     RunHandler([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
-        ReadPopupTag(dialog, 3, "[HEAD_MOVE_DIALOG]", g->headMoveWidthType, sizeof g->headMoveWidthType);
-        ReadPopupTag(dialog, 5, "[HEAD_MOVE_DIALOG]", g->headMoveHeightType, sizeof g->headMoveHeightType);
-        g->headMoveWidthAdder = sADMItem->GetFloatValue(DialogItem(dialog, 4));
-        g->headMoveHeightAdder = sADMItem->GetFloatValue(DialogItem(dialog, 6));
-        g->headMoveOriginRenewal = sADMItem->GetBooleanValue(DialogItem(dialog, 7));
+        ReadPopupTag(dialog, kHeadMoveWidthType, "[HEAD_MOVE_DIALOG]", g->headMoveWidthType, sizeof g->headMoveWidthType);
+        ReadPopupTag(dialog, kHeadMoveHeightType, "[HEAD_MOVE_DIALOG]", g->headMoveHeightType, sizeof g->headMoveHeightType);
+        g->headMoveWidthAdder = sADMItem->GetFloatValue(DialogItem(dialog, kHeadMoveWidthAdder));
+        g->headMoveHeightAdder = sADMItem->GetFloatValue(DialogItem(dialog, kHeadMoveHeightAdder));
+        g->headMoveOriginRenewal = sADMItem->GetBooleanValue(DialogItem(dialog, kHeadMoveRenewal));
         Exception(PutStringPreference("HeadMoveWidthType", g->headMoveWidthType));
         Exception(PutStringPreference("HeadMoveHeightType", g->headMoveHeightType));
         Exception(PutFloatPreference("HeadMoveWidthAdder", g->headMoveWidthAdder));
@@ -162,10 +172,10 @@ void HeadMoveOKButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 ASErr ClampPressSetupDlgInitProc(ADMDialogRef dialog) {
     return RunHandler([&] {
         MakeDialog(dialog, kClampPressDlgID);
-        Exception(PopupInit(dialog, 5, g->clampPressPrint, kClampPressHMLPopup, 1));
-        Exception(PopupInit(dialog, 8, g->clampPressCutEnds, kClampPressHMLPopup, 1));
-        Exception(PopupInit(dialog, 10, g->clampPressCutInner, kClampPressHMLOffPopup, 1));
-        sADMItem->SetNotifyProc(DialogItem(dialog, 1), ClampPressOKButtonNotifyProc);
+        Exception(PopupInit(dialog, kClampPressPrint, g->clampPressPrint, kClampPressHMLPopup, 1));
+        Exception(PopupInit(dialog, kClampPressCutEnds, g->clampPressCutEnds, kClampPressHMLPopup, 1));
+        Exception(PopupInit(dialog, kClampPressCutInner, g->clampPressCutInner, kClampPressHMLOffPopup, 1));
+        sADMItem->SetNotifyProc(DialogItem(dialog, kClampPressOK), ClampPressOKButtonNotifyProc);
     });
 }
 
@@ -174,9 +184,9 @@ void ClampPressOKButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     if (!IsUserChanged(notifier)) return;
     RunHandler([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
-        ReadPopupTag(dialog, 5, "[CLAMP_PRESS_DIALOG]", g->clampPressPrint, sizeof g->clampPressPrint);
-        ReadPopupTag(dialog, 8, "[CLAMP_PRESS_DIALOG]", g->clampPressCutEnds, sizeof g->clampPressCutEnds);
-        ReadPopupTag(dialog, 10, "[CLAMP_PRESS_DIALOG]", g->clampPressCutInner, sizeof g->clampPressCutInner);
+        ReadPopupTag(dialog, kClampPressPrint, "[CLAMP_PRESS_DIALOG]", g->clampPressPrint, sizeof g->clampPressPrint);
+        ReadPopupTag(dialog, kClampPressCutEnds, "[CLAMP_PRESS_DIALOG]", g->clampPressCutEnds, sizeof g->clampPressCutEnds);
+        ReadPopupTag(dialog, kClampPressCutInner, "[CLAMP_PRESS_DIALOG]", g->clampPressCutInner, sizeof g->clampPressCutInner);
         // Every store is tried; the first failure is shown.
         int32_t first = PutStringPreference("ClampPressPrint", g->clampPressPrint);
         int32_t next = PutStringPreference("ClampPressCutEnds", g->clampPressCutEnds);
