@@ -18,6 +18,8 @@
 namespace {
 
 constexpr size_t kValueTextSize = 256;
+// The plus and minus buttons beside the first column's header.
+constexpr int32_t kGridPlusButton = 77, kGridMinusButton = 78;
 
 int16_t CurrentType() { return (int16_t)GetModelType(); }
 
@@ -301,8 +303,8 @@ void SwitchShowHide(ADMDialogRef dialog, int column, bool show) {
     Show(dialog, base + 1, show);   // header frame
     for (int32_t id = frames; id < frames + 4; ++id) Show(dialog, id, show);
     if (column == 1) {
-        Show(dialog, 77, show && (type == 1 || type == 2 || type == 3));
-        Show(dialog, 78, show && gToolDialog.showNextPreBottom > 0);
+        Show(dialog, kGridPlusButton, show && (type == 1 || type == 2 || type == 3));
+        Show(dialog, kGridMinusButton, show && gToolDialog.showNextPreBottom > 0);
     } else {
         Show(dialog, base + 2, show);
         Show(dialog, base + 3, show);

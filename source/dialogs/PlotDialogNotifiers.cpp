@@ -535,7 +535,7 @@ void ChangeNormalAndTileSetupMode() {
         if (ADMItemRef item = Item(kPlotTileHeight)) sADMItem->SetFloatValue(item, g->tileHeight);
         if (ADMItemRef item = Item(kPlotTileAllRadio)) sADMItem->SetBooleanValue(item, true);
         if (ADMItemRef item = Item(kPlotTileSelectRadio)) sADMItem->SetBooleanValue(item, false);
-        NotifyPlotItem(85);
+        NotifyPlotItem(kPlotTileAllRadio);
     } else if (!IsTilingTab() && IsTileSetupMode()) {
         g->plotDlgMode = 0;
         if (ADMItemRef item = Item(kPlotCopiesAcross)) sADMItem->SetIntValue(item, (ADMInt32)saveHCount);

@@ -208,7 +208,7 @@ void SeparationOptionNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 void DisplayTileMode() {
     const bool setup = IsTileSetupMode(), tiles = IsTileListMode();
-    if (ADMItemRef make = Item(84)) sADMItem->SetText(make, Tag2Msg(setup ? "<kTileMakeButton>" : "<kCancelButton>"));
+    if (ADMItemRef make = Item(kPlotTileMakeButton)) sADMItem->SetText(make, Tag2Msg(setup ? "<kTileMakeButton>" : "<kCancelButton>"));
     for (int32_t id = 85; id <= 96; ++id) ShowItem(id, setup);
     for (int32_t id = 98; id <= 101; ++id) ShowItem(id, tiles);
     for (int32_t id = 59; id <= 70; ++id) ShowItem(id, tiles);
