@@ -18,10 +18,10 @@
 #include "SerialSpeed.h"
 #include "Ticks.h"
 
-static int fileDescriptor = -1;
-static struct termios gOriginalTTYAttrs;   // as read at open; kept, not restored
-static bool lastWasWrite = false;
-static bool writeBrokenOff = false;   // a write ended with bytes still queued for the line
+static int sFileDescriptor = -1;
+static struct termios sOriginalTTYAttrs;   // as read at open; kept, not restored
+static bool sLastWasWrite = false;
+static bool sWriteBrokenOff = false;   // a write ended with bytes still queued for the line
 
 constexpr uint32_t kReplyTimeoutTicks = 180;  // 3 seconds
 constexpr long kSerialReplyMax = 31;          // a reply ends with CR within its first 31 bytes
@@ -98,26 +98,26 @@ int32_t SerialOpenErrorCode(int systemError) {
 
 int32_t OpenSerialPort(const char* path) {
     int32_t err = WithExceptionFrame([&] {
-        fileDescriptor = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (fileDescriptor < 0) {
+        sFileDescriptor = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (sFileDescriptor < 0) {
             const int reason = errno;
-            fileDescriptor = -1;
+            sFileDescriptor = -1;
             const int32_t code = SerialOpenErrorCode(reason);
             NoteSystemReason(code, reason);
             Exception(code);
         }
         // The line stays non-blocking: a write waits for the plotter in slices of its own (see below).
-        if (tcgetattr(fileDescriptor, &gOriginalTTYAttrs) == -1) Exception(kUnknownErr);
+        if (tcgetattr(sFileDescriptor, &sOriginalTTYAttrs) == -1) Exception(kUnknownErr);
         struct termios settings;
         SerialLineTexts texts{g->baudrate, g->baudrate384, g->datalength, g->parity, g->handshake, g->plotter};
         Exception(MakeSerialSettings(texts, &settings));
-        if (tcsetattr(fileDescriptor, TCSANOW, &settings) == -1) Exception(kUnknownErr);
-        lastWasWrite = false;
-        writeBrokenOff = false;
+        if (tcsetattr(sFileDescriptor, TCSANOW, &settings) == -1) Exception(kUnknownErr);
+        sLastWasWrite = false;
+        sWriteBrokenOff = false;
     });
-    if (err && fileDescriptor >= 0) {
-        close(fileDescriptor);
-        fileDescriptor = -1;
+    if (err && sFileDescriptor >= 0) {
+        close(sFileDescriptor);
+        sFileDescriptor = -1;
     }
     return err;
 }
@@ -147,12 +147,12 @@ static uint32_t StallTicks() {
 // that takes no byte for the stall time-out ("SerialStallTimeout", seconds) ends it with the time-out error.
 int32_t SerialPortWriteX(long length, const char* data) {
     return WithExceptionFrame([&] {
-        if (fileDescriptor < 0) Exception(kPlotOutErr);
+        if (sFileDescriptor < 0) Exception(kPlotOutErr);
         long sent = 0;
         int failures = 0;
         uint32_t deadline = TickCount() + StallTicks();
         while (sent < length) {
-            ssize_t n = write(fileDescriptor, data + sent, (size_t)(length - sent));
+            ssize_t n = write(sFileDescriptor, data + sent, (size_t)(length - sent));
             if (n > 0) {
                 sent += n;
                 failures = 0;
@@ -164,23 +164,23 @@ int32_t SerialPortWriteX(long length, const char* data) {
                 continue;
             }
             if (ProgressCancel()) {
-                writeBrokenOff = true;
+                sWriteBrokenOff = true;
                 Exception(kUserCanceledErr);
             }
             if (TickPassed(deadline)) {
-                writeBrokenOff = true;
+                sWriteBrokenOff = true;
                 Exception(kTimeoutErr);
             }
-            struct pollfd p = {fileDescriptor, POLLOUT, 0};
+            struct pollfd p = {sFileDescriptor, POLLOUT, 0};
             poll(&p, 1, kWriteWaitMs);
         }
-        lastWasWrite = true;
+        sLastWasWrite = true;
     });
 }
 
 int32_t SerialReadBuffX(char* buffer, long length) {
     return WithExceptionFrame([&] {
-        if (fileDescriptor < 0 || length < 2) Exception(kUnknownErr);
+        if (sFileDescriptor < 0 || length < 2) Exception(kUnknownErr);
         // Room for the terminating zero is kept, whatever the caller's buffer.
         long limit = length - 1 < kSerialReplyMax ? length - 1 : kSerialReplyMax;
         long got = 0;
@@ -189,7 +189,7 @@ int32_t SerialReadBuffX(char* buffer, long length) {
         while (!complete) {
             if (TickPassed(deadline)) Exception(kReadTimeOverErr);
             ssize_t n = 0;
-            if (got < limit) n = read(fileDescriptor, buffer + got, (size_t)(limit - got));
+            if (got < limit) n = read(sFileDescriptor, buffer + got, (size_t)(limit - got));
             if (n < 0) {
                 if (errno == EINTR || errno == EAGAIN) n = 0;
                 else Exception(kUnknownErr);
@@ -200,34 +200,34 @@ int32_t SerialReadBuffX(char* buffer, long length) {
             buffer[got] = '\0';
             if (!complete) {
                 // Nothing complete yet: wait briefly for more bytes rather than spin.
-                struct pollfd p = {fileDescriptor, POLLIN, 0};
+                struct pollfd p = {sFileDescriptor, POLLIN, 0};
                 poll(&p, 1, 2);
             }
         }
         if (TickPassed(deadline)) Exception(kReadTimeOverErr);
-        lastWasWrite = false;
+        sLastWasWrite = false;
     });
 }
 
 void SerialReadBuffClearX() {
-    if (fileDescriptor >= 0) tcflush(fileDescriptor, TCIFLUSH);
+    if (sFileDescriptor >= 0) tcflush(sFileDescriptor, TCIFLUSH);
 }
 
 int32_t SerialPortCloseX() {
-    if (fileDescriptor < 0) return 0;
+    if (sFileDescriptor < 0) return 0;
     // The USB serial adapter drops the last bytes still in its buffer when the line closes
     // too early: wait for them to drain, longer at lower speeds.
-    if (lastWasWrite && !writeBrokenOff && (std::strncmp(g->port, "KeyUSA28X", 9) == 0 || std::strncmp(g->port, "USA28X", 6) == 0)) {
+    if (sLastWasWrite && !sWriteBrokenOff && (std::strncmp(g->port, "KeyUSA28X", 9) == 0 || std::strncmp(g->port, "USA28X", 6) == 0)) {
         long speed = 0;
         if (std::sscanf(g->baudrate, "%ldbps", &speed) != 1 || speed <= 0) speed = 9600;
         WaitTicks((uint32_t)((38400 / speed) * 70 + 50));
     }
     // Bytes of a broken-off write are dropped: closing would otherwise wait for a plotter that takes none.
-    if (writeBrokenOff) tcflush(fileDescriptor, TCOFLUSH);
-    close(fileDescriptor);
-    fileDescriptor = -1;
-    lastWasWrite = false;
-    writeBrokenOff = false;
+    if (sWriteBrokenOff) tcflush(sFileDescriptor, TCOFLUSH);
+    close(sFileDescriptor);
+    sFileDescriptor = -1;
+    sLastWasWrite = false;
+    sWriteBrokenOff = false;
     return 0;
 }
 

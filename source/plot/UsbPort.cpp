@@ -30,8 +30,8 @@ constexpr uint64_t kFreeSpaceMargin = 2048;   // room the plotter keeps beyond e
 constexpr unsigned kRequestTimeoutMs = 1000;  // a vendor request that takes longer has failed
 
 // The open port. Pipes are endpoint addresses; 0 is none.
-static UsbDeviceRef usbDevice = 0;
-static UsbDeviceHandle usbPort = 0;
+static UsbDeviceRef sUsbDevice = 0;
+static UsbDeviceHandle sUsbPort = 0;
 static bool sInterfaceClaimed = false;
 static uint8_t sInterfaceNumber = 0;
 static uint8_t readPipe = 0;
@@ -136,34 +136,34 @@ bool GetUSBPortNameX(int16_t n, char* name) {
 int32_t USBPortCloseX() {
     readPipe = 0;
     writePipe = 0;
-    if (usbPort) {
-        if (sInterfaceClaimed) Usb().releaseInterface(usbPort, sInterfaceNumber);
-        Usb().close(usbPort);
+    if (sUsbPort) {
+        if (sInterfaceClaimed) Usb().releaseInterface(sUsbPort, sInterfaceNumber);
+        Usb().close(sUsbPort);
     }
     sInterfaceClaimed = false;
-    usbPort = 0;
-    if (usbDevice) Usb().unrefDevice(usbDevice);
-    usbDevice = 0;
+    sUsbPort = 0;
+    if (sUsbDevice) Usb().unrefDevice(sUsbDevice);
+    sUsbDevice = 0;
     sIntfProtocol = 255;
     return 0;
 }
 
-bool USBPortIsOpen() { return usbPort != 0; }
+bool USBPortIsOpen() { return sUsbPort != 0; }
 
 int32_t OpenUSBPort(int16_t n) {
     int32_t err = WithExceptionFrame([&] {
         USBPortCloseX();
-        usbDevice = FindPlotter(n);
-        if (!usbDevice) Exception(kPortNotFoundErr);
-        Exception(USBDeviceOpenWithWorkaround(usbDevice, &usbPort));
-        Exception(SetFirstConfiguration(usbPort));
+        sUsbDevice = FindPlotter(n);
+        if (!sUsbDevice) Exception(kPortNotFoundErr);
+        Exception(USBDeviceOpenWithWorkaround(sUsbDevice, &sUsbPort));
+        Exception(SetFirstConfiguration(sUsbPort));
         UsbInterface intf;
-        int32_t found = Usb().firstInterface(usbPort, &intf);
+        int32_t found = Usb().firstInterface(sUsbPort, &intf);
         if (found == kUsbErrNotFound) Exception(kUnknownErr);
         Exception(found);
         sIntfProtocol = intf.protocol;
         WaitTicks(5);
-        Exception(Usb().claimInterface(usbPort, intf.number));
+        Exception(Usb().claimInterface(sUsbPort, intf.number));
         sInterfaceClaimed = true;
         sInterfaceNumber = intf.number;
         // The last bulk endpoint of each direction is the pipe.
@@ -172,7 +172,7 @@ int32_t OpenUSBPort(int16_t n) {
             if (e.address & 0x80) readPipe = e.address;
             else writePipe = e.address;
         }
-        if (sIntfProtocol == 1) Exception(Announce(usbPort, kRequestStart, 2, 0));
+        if (sIntfProtocol == 1) Exception(Announce(sUsbPort, kRequestStart, 2, 0));
     });
     if (err) USBPortCloseX();
     return err;
@@ -192,22 +192,22 @@ int32_t USBPortOpenX() {
 
 int32_t USBPortWriteX(long length, const char* data) {
     int32_t err = WithExceptionFrame([&] {
-        if (!usbPort || !writePipe || length < 0) Exception(kUSBHardwareErr);
+        if (!sUsbPort || !writePipe || length < 0) Exception(kUSBHardwareErr);
         // Room for the data and the plotter's margin, compared in 64 bits so that a small free space
         // never wraps into a large one. A plotter that never frees room ends the wait at the time-out.
         uint32_t deadline = TickCount() + TransferTimeoutMs() * 60u / 1000u;
         for (;;) {
             uint32_t room = 0;
-            int32_t asked = AskNumber(usbPort, kRequestFreeSpace, &room);
+            int32_t asked = AskNumber(sUsbPort, kRequestFreeSpace, &room);
             if (asked == kUsbErrNoDevice) Exception(asked);
             if (asked == 0 && (uint64_t)room >= (uint64_t)length + kFreeSpaceMargin) break;
             if (TickPassed(deadline)) Exception(kUsbErrTimeout);
             if (asked != 0) WaitTicks(kPollTicks);
         }
         if (sIntfProtocol == 1)
-            Exception(Announce(usbPort, kRequestLength, (uint16_t)(length & 0xFFFF), (uint16_t)(length >> 16)));
+            Exception(Announce(sUsbPort, kRequestLength, (uint16_t)(length & 0xFFFF), (uint16_t)(length >> 16)));
         int transferred = 0;
-        Exception(Usb().bulkTransfer(usbPort, writePipe, (uint8_t*)const_cast<char*>(data), (int)length, &transferred,
+        Exception(Usb().bulkTransfer(sUsbPort, writePipe, (uint8_t*)const_cast<char*>(data), (int)length, &transferred,
                                      TransferTimeoutMs()));
         if (transferred != length) Exception(kUsbErrGeneral);
     });
@@ -219,11 +219,11 @@ int32_t USBPortWriteX(long length, const char* data) {
 
 int32_t USBReadBuffX(char* buffer, long length) {
     return WithExceptionFrame([&] {
-        if (!usbPort || !readPipe || length < 2) Exception(kUnknownErr);
+        if (!sUsbPort || !readPipe || length < 2) Exception(kUnknownErr);
         uint32_t deadline = TickCount() + kReplyWaitTicks;
         uint32_t count = 0;
         for (;;) {
-            Exception(AskNumber(usbPort, kRequestReplyBytes, &count));
+            Exception(AskNumber(sUsbPort, kRequestReplyBytes, &count));
             if (count > 0 || TickPassed(deadline)) break;
             WaitTicks(kPollTicks);
         }
@@ -231,7 +231,7 @@ int32_t USBReadBuffX(char* buffer, long length) {
         // Room for the terminating zero is kept, as the serial port keeps it.
         long want = (long)count < length - 1 ? (long)count : length - 1;
         int transferred = 0;
-        int32_t read = Usb().bulkTransfer(usbPort, readPipe, (uint8_t*)buffer, (int)want, &transferred,
+        int32_t read = Usb().bulkTransfer(sUsbPort, readPipe, (uint8_t*)buffer, (int)want, &transferred,
                                           TransferTimeoutMs());
         buffer[transferred > 0 && transferred <= want ? transferred : 0] = '\0';
         Exception(read);
@@ -239,10 +239,10 @@ int32_t USBReadBuffX(char* buffer, long length) {
 }
 
 void USBReadBuffClearX() {
-    if (!usbPort) return;
+    if (!sUsbPort) return;
     for (;;) {
         uint32_t count = 0;
-        if (AskNumber(usbPort, kRequestReplyBytes, &count) != 0 || count == 0) return;
+        if (AskNumber(sUsbPort, kRequestReplyBytes, &count) != 0 || count == 0) return;
         char scratch[256] = {};
         if (USBReadBuffX(scratch, sizeof scratch) != 0) return;
     }
