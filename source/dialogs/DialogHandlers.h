@@ -14,6 +14,7 @@
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "HostSuites.h"
+#include "Memory.h"
 #include "TextConversion.h"
 
 // The item of a dialog by id; a missing item raises kUnknownErr into the caller's frame.
@@ -39,9 +40,5 @@ int32_t RunHandler(Body&& body) {
 // Copies an 8-bit text into a fixed field of `size` bytes, terminating zero included: a longer text is cut
 // on a character boundary of the running language's encoding.
 inline void CopyField(char* field, size_t size, const char* text) {
-    if (size == 0) return;
-    const std::string source = text != nullptr ? text : "";
-    const size_t length = EightBitPrefixLength(source, size - 1);
-    std::memcpy(field, source.data(), length);
-    field[length] = '\0';
+    CopyIntoField(field, size, text != nullptr ? text : "", FieldFit::CutLanguageCharacter);
 }

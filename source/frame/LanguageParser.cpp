@@ -3,18 +3,15 @@
 
 #include "ErrorCodes.h"
 #include "Language.h"
+#include "Memory.h"
 
 namespace {
 
 constexpr int kMaxLineLength = kLanguageLineSize - 1;   // 576
 
-// Copies src into a fixed field, cut to the field.
+// Copies length bytes of src into a fixed field, cut to the field.
 void CopyField(char* dst, size_t size, const char* src, size_t length) {
-    if (length > size - 1) {
-        length = size - 1;
-    }
-    memcpy(dst, src, length);
-    dst[length] = '\0';
+    CopyIntoField(dst, size, std::string_view(src, length), FieldFit::CutBytes);
 }
 
 // Replaces every backslash-n by CR, then every backslash-t by TAB, in place.

@@ -8,6 +8,7 @@
 #include "ExceptionFrames.h"
 #include "HostSuites.h"
 #include "Memory.h"
+#include "TextConversion.h"
 
 namespace {
 constexpr int32_t kGrowRecords = 5;   // arrays grow five records at a time
@@ -147,26 +148,18 @@ unsigned char* SUctopstr(char* text) {
     return (unsigned char*)text;
 }
 
-void CopyTextField(char* dst, size_t size, const char* src) {
-    if (size == 0) {
-        return;
-    }
-    size_t length = strlen(src);
-    if (length > size - 1) {
-        length = size - 1;
+bool CopyIntoField(char* field, size_t size, std::string_view text, FieldFit fit) {
+    if (size == 0) return text.empty() && fit != FieldFit::WholeOrNothing;
+    const bool whole = text.size() <= size - 1;
+    if (!whole && fit == FieldFit::WholeOrNothing) return false;
+    size_t length = whole ? text.size() : size - 1;
+    if (!whole && fit == FieldFit::CutUtf8Character) {
         // Step back over UTF-8 continuation bytes so that no character is split.
-        while (length > 0 && ((unsigned char)src[length] & 0xC0) == 0x80) {
-            --length;
-        }
+        while (length > 0 && ((unsigned char)text[length] & 0xC0) == 0x80) --length;
+    } else if (!whole && fit == FieldFit::CutLanguageCharacter) {
+        length = EightBitPrefixLength(std::string(text), size - 1);
     }
-    memmove(dst, src, length);
-    dst[length] = '\0';
-}
-
-bool CopyWholeText(char* dst, size_t size, const char* src) {
-    if (src == nullptr) return false;
-    const size_t length = strlen(src);
-    if (length >= size) return false;
-    memmove(dst, src, length + 1);
-    return true;
+    memmove(field, text.data(), length);   // the text may lie in the field itself
+    field[length] = '\0';
+    return whole;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // Copies the record into element index of *array, growing the host block five records at a time.
 int32_t SetMemory(const void* record, void** array, int32_t recordSize, int32_t index);
@@ -40,8 +41,23 @@ unsigned char* SUpstrcpy(unsigned char* dst, const unsigned char* src);
 char* SUptocstr(unsigned char* text);
 unsigned char* SUctopstr(char* text);   // null (and the text unchanged) for more than 255 characters
 
+// What becomes of a text that does not fit a fixed field.
+enum class FieldFit {
+    CutBytes,               // cut after the last byte that fits
+    CutUtf8Character,       // cut so that no UTF-8 character is split
+    CutLanguageCharacter,   // cut so that no character of the running language's 8-bit encoding is split
+    WholeOrNothing,         // not copied: the field keeps what it held (a tag cut short would name nothing)
+};
+// The one copy of a text into a fixed field of `size` bytes, its terminating zero included. True when the
+// whole text fits; otherwise the field holds what `fit` says and the result is false.
+bool CopyIntoField(char* field, size_t size, std::string_view text, FieldFit fit);
+
 // Copies a text into a fixed field, cut so that no multi-byte character is split.
-void CopyTextField(char* dst, size_t size, const char* src);
+inline void CopyTextField(char* dst, size_t size, const char* src) {
+    CopyIntoField(dst, size, src, FieldFit::CutUtf8Character);
+}
 // Copies a text (a tag) into a fixed field only when it fits whole; otherwise the field keeps what it
-// held and the result is false. A tag cut short would name nothing.
-bool CopyWholeText(char* dst, size_t size, const char* src);
+// held and the result is false.
+inline bool CopyWholeText(char* dst, size_t size, const char* src) {
+    return src != nullptr && CopyIntoField(dst, size, src, FieldFit::WholeOrNothing);
+}

@@ -11,6 +11,7 @@
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
+#include "Memory.h"
 #include "PortBackend.h"
 #include "Ports.h"
 #include "Progress.h"
@@ -30,7 +31,7 @@ constexpr int32_t kDefaultStallSeconds = 120;
 
 // Copies at most size - 1 bytes and a zero.
 static void CopyBounded(char* dst, size_t size, const std::string& src) {
-    std::snprintf(dst, size, "%s", src.c_str());
+    CopyIntoField(dst, size, src, FieldFit::CutBytes);
 }
 
 bool GetSerialPortNameX(int16_t n, char* name, char* path) {

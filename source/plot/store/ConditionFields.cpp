@@ -5,6 +5,7 @@
 
 #include "ConditionLists.h"
 #include "Language.h"
+#include "Memory.h"
 
 namespace {
 
@@ -170,10 +171,7 @@ const TagPair* TagTableForRow(int row) {
     return TagTableForField(eachCondition[type][row].id);
 }
 
-void CopyText(char* text, size_t size, const char* value) {
-    if (size == 0) return;
-    snprintf(text, size, "%s", value);
-}
+void CopyText(char* text, size_t size, const char* value) { CopyIntoField(text, size, value, FieldFit::CutBytes); }
 
 }  // namespace
 

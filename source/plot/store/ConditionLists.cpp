@@ -14,6 +14,7 @@
 #include "ExceptionFrames.h"
 #include "Globals.h"
 #include "Language.h"
+#include "Memory.h"
 
 const char* const kConditionRootTag[kCutConditionTypeCount] = {
     "RZCutConditionList", "BWCutConditionList", "BW3MCutConditionList", "BW3CutConditionList",
@@ -75,7 +76,7 @@ const ConditionItem& Row(int16_t type, int16_t id) {
 }
 
 void CopyOut(char* out, size_t size, const char* text) {
-    if (out != nullptr && size > 0) snprintf(out, size, "%s", text);
+    if (out != nullptr) CopyIntoField(out, size, text, FieldFit::CutBytes);
 }
 
 std::string NameOf(DOMTree* doc, pre_order_iterator entry) {
