@@ -12,7 +12,9 @@
 #include "ErrorCodes.h"
 #include "Globals.h"
 #include "DrawingMatch.h"
+#include "PlotDialogModel.h"
 #include "PlotRoad.h"
+#include "Predicates.h"
 #include "PlotTestSupport.h"
 #include "SimulatedPlotter.h"
 #include "core/HostServices.h"
@@ -395,4 +397,32 @@ TEST_F(PlotRoad, ASelectedClipGroupPlotsOnlyItsOwnPaths) {
     EXPECT_LE(maxX, extent) << file;
     EXPECT_LE(maxY, extent) << file;
     EXPECT_TRUE(road.UndoneExactly());
+}
+
+// The plot road and the plot dialog's set-up give every model the same origin: the roll cutters (print and
+// cut ones too), the milling table, the BW3 cutter and the other right-origin plotter at the right bottom,
+// the cutting tables and the other left-origin plotter at the left bottom.
+TEST_F(PlotRoad, EachModelPlotsFromTheOriginTheDialogGivesIt) {
+    const struct {
+        const char* plotter;
+        bool leftBottom;
+    } cases[] = {
+        {"<kRZSeries>", false},        {"<kRZGXIIISeries>", false}, {"<kPXR3Series>", false},
+        {"<kNWV>", false},             {"<kBW3Milling>", false},    {"<kBW3Cut>", false},
+        {"<kOtherPlotterRight>", false}, {"<kBWSeries>", true},     {"<kBW2Series>", true},
+        {"<kHQSeries>", true},         {"<kOtherPlotterLeft>", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plotter);
+        Road road;
+        std::snprintf(g->plotter, sizeof g->plotter, "%s", c.plotter);
+        g->leftBottomOrigin = !c.leftBottom;
+        InitializeGlobalForPlotDlg();
+        EXPECT_EQ(IsLeftBottomOrigin(), c.leftBottom) << "the plot dialog's set-up";
+        Job job;
+        job.plotter = c.plotter;
+        g->leftBottomOrigin = !c.leftBottom;
+        Road::Apply(job);
+        EXPECT_EQ(IsLeftBottomOrigin(), c.leftBottom) << "the plot road";
+    }
 }
