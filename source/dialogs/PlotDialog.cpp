@@ -492,7 +492,16 @@ void FillItems() {
 
 }  // namespace
 
+void DerivePlotterOrigin() {
+    // Roll cutters, the milling table, the BW3 cutter and the other right-origin plotter put their
+    // origin at the right bottom of the sheet; cutting tables, print-and-cut models and the other
+    // left-origin plotter at the left bottom.
+    g->leftBottomOrigin = !(IsRZModel() || IsMilingModel() || std::strcmp(g->plotter, "<kOtherPlotterRight>") == 0 ||
+                            std::strcmp(g->plotter, "<kBW3Cut>") == 0);
+}
+
 void DeriveJobFields() {
+    DerivePlotterOrigin();
     if (IsMilingModel()) {
         g->tomboReverseMode = false;
         g->tilMark = false;

@@ -16,8 +16,11 @@ void PlotDlg(bool selectedOnly);
 ASErr PlotDlgInitProc(ADMDialogRef dialog);
 // 1: takes the snapshot of the dialog's start; 0: goes back to it. Both fill the items.
 void InitialItem(bool takeSnapshot);
-// The fields the dialog derives from the plotter settings when it opens (the cut-condition kind, the
-// options a milling model has not); every job is set up through it.
+// The plotter's origin (left or right bottom of the sheet) from its model; the dialog's set-up derives it
+// before it lays out its items.
+void DerivePlotterOrigin();
+// The fields the dialog derives from the plotter settings when it opens (the plotter's origin, the
+// cut-condition kind, the options a milling model has not); every job is set up through it.
 void DeriveJobFields();
 // Asks the plotter for its sheet when the settings say so, else shows the caution beside the sheet button.
 void InitializeSheetSize();

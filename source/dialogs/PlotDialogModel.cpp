@@ -12,6 +12,7 @@
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
+#include "PlotDialog.h"
 #include "PlotLists.h"
 #include "Predicates.h"
 
@@ -203,8 +204,7 @@ void InitializeGlobalForPlotDlg() {
     g->colorListBackup = nullptr;
     g->outputToFile = g->useOutputFileName = g->previewOutput = false;
     g->tileImageSeparated = false;
-    g->leftBottomOrigin = !(IsRZModel() || IsMilingModel() || std::strcmp(g->plotter, "<kOtherPlotterRight>") == 0 ||
-                            std::strcmp(g->plotter, "<kBW3Cut>") == 0);
+    DerivePlotterOrigin();
     g->plotDialog = nullptr;
     std::memset(g->plotItemRef, 0, sizeof g->plotItemRef);
 }

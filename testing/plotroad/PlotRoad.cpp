@@ -139,7 +139,6 @@ void Road::Apply(const Job& job) {
     g->headMove = job.headMove;
     g->sheetFeed = job.sheetFeed;
     g->selectPlot = job.selectedOnly;
-    g->leftBottomOrigin = job.leftBottomOrigin;
     g->cutConditionType = job.cutConditionType;
     std::snprintf(g->plotTool, sizeof g->plotTool, "%s", job.tool.c_str());
     g->plotSpeedEnable = job.speed > 0;

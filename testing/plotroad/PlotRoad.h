@@ -8,7 +8,8 @@
 //     plotroad::Road road;                             // fresh settings record and services
 //     ASSERT_EQ(road.Open("square-10mm.svg"), 0);     // testing/documents/, or an absolute path
 //     road.SelectAll();
-//     plotroad::Job job;                               // TPL-IIc, lines, step 0.025 mm, one copy
+//     plotroad::Job job;                               // TPL-IIc, lines, step 0.025 mm, one copy,
+//                                                      // the plotter's origin at the left bottom
 //     job.copiesAcross = 2;
 //     std::string bytes;
 //     ASSERT_EQ(road.PlotToFile(job, &bytes), 0);      // collect, size, PlotProc into a plot file
@@ -35,7 +36,10 @@ namespace plotroad {
 // The plot dialog's working fields of one job (lengths in points, as the dialog keeps them).
 struct Job {
     std::string command = "<TPL-IIc>";                 // "<TPL-Ic>", "<HP-GL>"
-    std::string plotter = "<kRZSeries>";               // a roll cutter
+    // The model, from which the job derives the plotter's origin as the dialog does: "Other plotter
+    // (origin at the left)" has it at the left bottom; roll cutters (print-and-cut ones too), the milling
+    // table, the BW3 cutter and "<kOtherPlotterRight>" at the right bottom.
+    std::string plotter = "<kOtherPlotterLeft>";
     std::string approximation = "<kLineApproximation>";  // "<kArcApproximation>", "<kSplineApproximation>"
     std::string stepSize = "0.025mm";
     uint8_t list = 1;                                  // the list shown: 1 layers, 0 colours, 2 tiles
@@ -52,7 +56,6 @@ struct Job {
     bool headMove = false;
     bool sheetFeed = false;
     bool selectedOnly = true;                          // "Plot Selected Paths"
-    bool leftBottomOrigin = true;                      // false: the plotter's origin is at the right bottom
     // The job's cut condition: 0 the plotter's own, 2 custom (tool name, speed, pressure, offset).
     int32_t cutConditionType = 0;
     std::string tool = "CT1";

@@ -1,5 +1,6 @@
 // Golden jobs of both-sides cutting and of milling with micro joints, end to end: an SVG in the
-// in-process host, PlotProc into a plot file and to the simulated plotter, byte for byte.
+// in-process host, PlotProc into a plot file and to the simulated plotter, byte for byte, and the
+// simulated plotter's drawing against the document.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 
 #include "ConditionFields.h"
 #include "ConditionLists.h"
+#include "DrawingMatch.h"
 #include "Globals.h"
 #include "PlotRoad.h"
 #include "PlotTestSupport.h"
@@ -95,21 +97,24 @@ TEST_F(PrepRoad, BothSidesCutting) {
 }
 
 // The 10 mm square milled without offset (Milling -1), two micro joints of 2 mm raised to 1 mm (the
-// cutting depth equals the thickness, so the tool would cut through). The milling model keeps a 5 mm
-// margin: the square runs (204,204)-(604,204)-(604,604)-(204,604). Its 40 mm give joints ending at 20 and
-// 40 mm: from 18 mm (524 up the right side) to the top right corner, and from 38 mm (284 down the left
-// side) to the start, both ending on those anchors. At each joint start "JZ10;" lifts the tool to 1 mm;
-// at its end "JZ0;" lowers it again, for the second joint at the path's first anchor, before the move to
-// it. After the path the joints are milled on their own: the condition again in full (the lift cleared
-// it), then each joint path after a "PU;".
+// cutting depth equals the thickness, so the tool would cut through). The milling table's origin is at
+// the right bottom: its first coordinate runs up the sheet and its second across from the right edge, so
+// the square's point (x, y) is sent as (y, 10 mm - x). The model keeps a 5 mm margin (204 units with the
+// 0.1 mm off the origin): the square's anchors, from its bottom left corner counter-clockwise on the
+// sheet, are (204,604)-(204,204)-(604,204)-(604,604). Its 40 mm give joints ending at 20 and 40 mm: from
+// 18 mm (524 along the second side) to the third anchor, and from 38 mm (284 along the fourth side) to the
+// start, both ending on those anchors. At each joint start "JZ10;" lifts the tool to 1 mm; at its end
+// "JZ0;" lowers it again, for the second joint at the path's first anchor, before the move to it. After
+// the path the joints are milled on their own: the condition again in full (the lift cleared it), then
+// each joint path after a "PU;".
 TEST_F(PrepRoad, MillingWithMicroJoints) {
     const std::string condition = "DF1;SP16;JW30;JZ0;JM30;VS3.0,16;JV10;";
     const std::string expected =
         "IN;IP0,0,1,1;" + condition +
-        "JZ0;PU204.00,204.00;PD604.00,204.00;PD604.00,524.00;JZ10;PD604.00,604.00;JZ0;"
-        "PD204.00,604.00;PD204.00,284.00;JZ10;PD204.00,204.00;PU;"
-        "PU;" + condition + "PU604.00,524.00;PD604.00,604.00;"
-        "PU;PU204.00,284.00;PD204.00,204.00;;";
+        "JZ0;PU204.00,604.00;PD204.00,204.00;PD524.00,204.00;JZ10;PD604.00,204.00;JZ0;"
+        "PD604.00,604.00;PD284.00,604.00;JZ10;PD204.00,604.00;PU;"
+        "PU;" + condition + "PU524.00,204.00;PD604.00,204.00;"
+        "PU;PU284.00,604.00;PD204.00,604.00;;";
     Job job;
     job.plotter = "<kBW3Milling>";
     job.prepare = [] {
@@ -129,5 +134,13 @@ TEST_F(PrepRoad, MillingWithMicroJoints) {
     EXPECT_TRUE(SameBytes(file, expected));
     ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
     EXPECT_TRUE(SameBytes(pty, file)) << "the plot file holds what the plotter receives";
+    // What the simulated plotter milled, on its own axes: the square 5.1 mm off the origin both ways, the
+    // joints milled again over its sides.
+    simplot::InterpretOptions reading;
+    reading.stepMm = 0.025;
+    const simplot::ExpectedPath square =
+        simplot::PolygonPath("square", {{5.1, 5.1}, {15.1, 5.1}, {15.1, 15.1}, {5.1, 15.1}}, simplot::Affine{});
+    const simplot::DrawingMatch drawn = simplot::MatchRecording(pty, reading, {square}, {.toleranceMm = 0.1});
+    EXPECT_TRUE(drawn.ok) << drawn.report;
     EXPECT_TRUE(road.UndoneExactly());
 }

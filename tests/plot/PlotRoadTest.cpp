@@ -12,7 +12,9 @@
 #include "ErrorCodes.h"
 #include "Globals.h"
 #include "DrawingMatch.h"
+#include "PlotDialogModel.h"
 #include "PlotRoad.h"
+#include "Predicates.h"
 #include "PlotTestSupport.h"
 #include "SimulatedPlotter.h"
 #include "core/HostServices.h"
@@ -256,7 +258,11 @@ TEST_F(PlotRoad, ThreeTilesFromTheLastToTheFirst) {
     // unit output (tile 3) and the end after the last (tile 1); each tile lies higher than the one before
     // by that tile's height (10 mm, 400 units) and the tile margin (5 mm, 200 units); each tile's plot data
     // ends with the pen up of its (empty) tile marks; after the last tile the sheet is cut behind it:
-    // 3 × 600 - 200 = 1600 units.
+    // 3 × 600 - 200 = 1600 units. The roll cutter's origin is at the right bottom: its first coordinate
+    // runs along the roll (up the sheet) and its second across the roll from the right edge, so a tile's
+    // point (x, y) is sent as (y, w - x), w the tile's width. The square's first anchor, its bottom left
+    // corner, is (0, 400); then (0, 0), (400, 0) and (400, 400); each tile 4 units off the origin across
+    // the roll and 4, 604 and 1204 along it.
     Job job = SquareJob("<TPL-IIc>");
     job.plotter = "<kPXR3Series>";
     job.list = 2;
@@ -273,7 +279,7 @@ TEST_F(PlotRoad, ThreeTilesFromTheLastToTheFirst) {
         // The print-and-cut roll cutter's condition opens with its default-condition call, as the plot
         // dialog's cut-condition kind for the model gives it.
         return "IN;IP0,0,1,1;DF1;SP1;VS30,1;ZF100,1;ZO0.25;" +
-               Polyline({{0, 0}, {400, 0}, {400, 400}, {0, 400}, {0, 0}}, 4, b) + "PU;PU;;";
+               Polyline({{0, 400}, {0, 0}, {400, 0}, {400, 400}, {0, 400}}, b, 4) + "PU;PU;;";
     };
     const std::string expected = std::string("GT\x01\x80", 4) + tile(4) + tile(604) + tile(1204) +
                                  std::string("GT\x01\x00", 4) + "IN;IP0,0,1,1;JP1600.00;JE;";
@@ -282,7 +288,8 @@ TEST_F(PlotRoad, ThreeTilesFromTheLastToTheFirst) {
     EXPECT_TRUE(SameBytes(file, expected));
     ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
     EXPECT_TRUE(SameBytes(pty, file));
-    EXPECT_TRUE(DrawsWithin(pty, {Square("tile 3", 0.1, 0.1), Square("tile 2", 0.1, 15.1), Square("tile 1", 0.1, 30.1)}));
+    // On the plotter's own axes (along the roll first) the tiles follow one another along the roll.
+    EXPECT_TRUE(DrawsWithin(pty, {Square("tile 3", 0.1, 0.1), Square("tile 2", 15.1, 0.1), Square("tile 1", 30.1, 0.1)}));
     EXPECT_TRUE(road.UndoneExactly());
 
     // Tiles 1 and 3 only: tile 3 is still the first unit and tile 1 the last.
@@ -299,7 +306,8 @@ TEST_F(PlotRoad, ThreeTilesFromTheLastToTheFirst) {
 
 // Tiles of 10, 6 and 14 mm: each tile's cut is its own, so the bytes and the drawing show the order. Tile 3
 // (14 mm, 560 units) is cut first, then tile 2 (6 mm) above it by 14 mm and the 5 mm margin, then tile 1
-// (10 mm) above that by 6 mm and the margin.
+// (10 mm) above that by 6 mm and the margin. On the roll cutter's right-bottom origin a square of side s
+// runs (0, s), (0, 0), (s, 0), (s, s), along the roll first (see the test above).
 TEST_F(PlotRoad, TilesOfDifferentSizesGoFromTheLastToTheFirst) {
     Job job = SquareJob("<TPL-IIc>");
     job.plotter = "<kPXR3Series>";
@@ -315,7 +323,7 @@ TEST_F(PlotRoad, TilesOfDifferentSizesGoFromTheLastToTheFirst) {
     };
     auto tile = [](double size, double b) {
         return "IN;IP0,0,1,1;DF1;SP1;VS30,1;ZF100,1;ZO0.25;" +
-               Polyline({{0, 0}, {size, 0}, {size, size}, {0, size}, {0, 0}}, 4, b) + "PU;PU;;";
+               Polyline({{0, size}, {0, 0}, {size, 0}, {size, size}, {0, size}}, b, 4) + "PU;PU;;";
     };
     const std::string expected = std::string("GT\x01\x80", 4) + tile(560, 4) + tile(240, 764) + tile(400, 1204) +
                                  std::string("GT\x01\x00", 4) + "IN;IP0,0,1,1;JP1600.00;JE;";
@@ -324,8 +332,8 @@ TEST_F(PlotRoad, TilesOfDifferentSizesGoFromTheLastToTheFirst) {
     EXPECT_TRUE(SameBytes(file, expected));
     ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
     EXPECT_TRUE(SameBytes(pty, file));
-    EXPECT_TRUE(DrawsWithin(pty, {Square("tile 3", 0.1, 0.1, 14), Square("tile 2", 0.1, 19.1, 6),
-                                  Square("tile 1", 0.1, 30.1, 10)}));
+    EXPECT_TRUE(DrawsWithin(pty, {Square("tile 3", 0.1, 0.1, 14), Square("tile 2", 19.1, 0.1, 6),
+                                  Square("tile 1", 30.1, 0.1, 10)}));
     EXPECT_TRUE(road.UndoneExactly());
 }
 
@@ -389,4 +397,32 @@ TEST_F(PlotRoad, ASelectedClipGroupPlotsOnlyItsOwnPaths) {
     EXPECT_LE(maxX, extent) << file;
     EXPECT_LE(maxY, extent) << file;
     EXPECT_TRUE(road.UndoneExactly());
+}
+
+// The plot road and the plot dialog's set-up give every model the same origin: the roll cutters (print and
+// cut ones too), the milling table, the BW3 cutter and the other right-origin plotter at the right bottom,
+// the cutting tables and the other left-origin plotter at the left bottom.
+TEST_F(PlotRoad, EachModelPlotsFromTheOriginTheDialogGivesIt) {
+    const struct {
+        const char* plotter;
+        bool leftBottom;
+    } cases[] = {
+        {"<kRZSeries>", false},        {"<kRZGXIIISeries>", false}, {"<kPXR3Series>", false},
+        {"<kNWV>", false},             {"<kBW3Milling>", false},    {"<kBW3Cut>", false},
+        {"<kOtherPlotterRight>", false}, {"<kBWSeries>", true},     {"<kBW2Series>", true},
+        {"<kHQSeries>", true},         {"<kOtherPlotterLeft>", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plotter);
+        Road road;
+        std::snprintf(g->plotter, sizeof g->plotter, "%s", c.plotter);
+        g->leftBottomOrigin = !c.leftBottom;
+        InitializeGlobalForPlotDlg();
+        EXPECT_EQ(IsLeftBottomOrigin(), c.leftBottom) << "the plot dialog's set-up";
+        Job job;
+        job.plotter = c.plotter;
+        g->leftBottomOrigin = !c.leftBottom;
+        Road::Apply(job);
+        EXPECT_EQ(IsLeftBottomOrigin(), c.leftBottom) << "the plot road";
+    }
 }
