@@ -19,25 +19,11 @@ void ReadBuffClear();                             // discards pending input
 bool GetPortName(PortKind kind, char* name);      // one step of an enumeration; name holds 256 bytes
 bool PortSendsInBlocks();                         // the current kind takes the plot data in blocks
 
-// Serial port.
+// Serial port (its operations are its back end's, in SerialPort.cpp; these serve its tests).
 constexpr int kSerialNameSize = 128;
-bool GetSerialPortNameX(int16_t n, char* name, char* path);
-int32_t SerialPortOpenX();
-int32_t OpenSerialPort(const char* path);
 // The code of a failed open of a serial device by its errno: a device that is gone is a port not found, any
 // other failure (busy, no access) a port in use.
 int32_t SerialOpenErrorCode(int systemError);
-int32_t SerialPortWriteX(long length, const char* data);
-int32_t SerialReadBuffX(char* buffer, long length);
-void SerialReadBuffClearX();
-int32_t SerialPortCloseX();
-
-// The terminal setting of a settings text: kind 0 speed in bits per second, 1 character size,
-// 2 parity. A text not in the table raises kUnknownErr.
-constexpr int16_t kParamSpeed = 0;
-constexpr int16_t kParamDataLength = 1;
-constexpr int16_t kParamParity = 2;
-long GetParamData(int16_t kind, const char* text);
 
 // The line settings for the settings texts, from all-zero values: raw mode, the character size,
 // parity, flow control and speed. Returns 0 or kUnknownErr for a text not in the tables.
@@ -51,15 +37,10 @@ struct SerialLineTexts {
 };
 int32_t MakeSerialSettings(const SerialLineTexts& texts, struct termios* settings);
 
-// USB port.
+// USB port (its operations are its back end's, in UsbPort.cpp; these serve its tests).
 constexpr int kUsbNameSize = 64;   // the name request's bytes; name buffers hold one more for the zero
 bool GetUSBPortNameX(int16_t n, char* name);   // name holds at least kUsbNameSize + 1 bytes
-int32_t USBPortOpenX();
 int32_t OpenUSBPort(int16_t n);
-int32_t USBPortWriteX(long length, const char* data);
-int32_t USBReadBuffX(char* buffer, long length);
-void USBReadBuffClearX();
-int32_t USBPortCloseX();
 bool USBPortIsOpen();
 
 // LAN port and discovery.

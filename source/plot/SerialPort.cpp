@@ -34,7 +34,7 @@ static void CopyBounded(char* dst, size_t size, const std::string& src) {
     CopyIntoField(dst, size, src, FieldFit::CutBytes);
 }
 
-bool GetSerialPortNameX(int16_t n, char* name, char* path) {
+static bool GetSerialPortNameX(int16_t n, char* name, char* path) {
     std::vector<PlatformSerialDevice> devices;
     if (n < 1 || !PlatformListSerialDevices(devices) || (size_t)n > devices.size()) return false;
     const PlatformSerialDevice& d = devices[(size_t)n - 1];
@@ -44,7 +44,13 @@ bool GetSerialPortNameX(int16_t n, char* name, char* path) {
     return true;
 }
 
-long GetParamData(int16_t kind, const char* text) {
+// The terminal setting of a settings text: kind 0 speed in bits per second, 1 character size,
+// 2 parity. A text not in the table raises kUnknownErr.
+constexpr int16_t kParamSpeed = 0;
+constexpr int16_t kParamDataLength = 1;
+constexpr int16_t kParamParity = 2;
+
+static long GetParamData(int16_t kind, const char* text) {
     static const struct { int16_t kind; const char* text; long value; } kParams[] = {
         {kParamSpeed, "38400bps", 38400},     {kParamSpeed, "19200bps", 19200},
         {kParamSpeed, "9600bps", 9600},       {kParamSpeed, "4800bps", 4800},
@@ -97,7 +103,7 @@ int32_t SerialOpenErrorCode(int systemError) {
     }
 }
 
-int32_t OpenSerialPort(const char* path) {
+static int32_t OpenSerialPort(const char* path) {
     int32_t err = WithExceptionFrame([&] {
         sFileDescriptor = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (sFileDescriptor < 0) {
@@ -123,7 +129,7 @@ int32_t OpenSerialPort(const char* path) {
     return err;
 }
 
-int32_t SerialPortOpenX() {
+static int32_t SerialPortOpenX() {
     ForgetSystemReason();   // a reason noted by an earlier try is not this one's
     return WithExceptionFrame([&] {
         char name[kSerialNameSize];
@@ -146,7 +152,7 @@ static uint32_t StallTicks() {
 // The plotter may hold the line (its handshake, a full buffer) as long as it keeps taking bytes now and
 // then. While it holds it the write waits in short slices: Cancel ends the wait at once, and a plotter
 // that takes no byte for the stall time-out ("SerialStallTimeout", seconds) ends it with the time-out error.
-int32_t SerialPortWriteX(long length, const char* data) {
+static int32_t SerialPortWriteX(long length, const char* data) {
     return WithExceptionFrame([&] {
         if (sFileDescriptor < 0) Exception(kPlotOutErr);
         long sent = 0;
@@ -179,7 +185,7 @@ int32_t SerialPortWriteX(long length, const char* data) {
     });
 }
 
-int32_t SerialReadBuffX(char* buffer, long length) {
+static int32_t SerialReadBuffX(char* buffer, long length) {
     return WithExceptionFrame([&] {
         if (sFileDescriptor < 0 || length < 2) Exception(kUnknownErr);
         // Room for the terminating zero is kept, whatever the caller's buffer.
@@ -210,11 +216,11 @@ int32_t SerialReadBuffX(char* buffer, long length) {
     });
 }
 
-void SerialReadBuffClearX() {
+static void SerialReadBuffClearX() {
     if (sFileDescriptor >= 0) tcflush(sFileDescriptor, TCIFLUSH);
 }
 
-int32_t SerialPortCloseX() {
+static int32_t SerialPortCloseX() {
     if (sFileDescriptor < 0) return 0;
     // The USB serial adapter drops the last bytes still in its buffer when the line closes
     // too early: wait for them to drain, longer at lower speeds.

@@ -133,7 +133,7 @@ bool GetUSBPortNameX(int16_t n, char* name) {
     return ok;
 }
 
-int32_t USBPortCloseX() {
+static int32_t USBPortCloseX() {
     readPipe = 0;
     writePipe = 0;
     if (sUsbPort) {
@@ -178,7 +178,7 @@ int32_t OpenUSBPort(int16_t n) {
     return err;
 }
 
-int32_t USBPortOpenX() {
+static int32_t USBPortOpenX() {
     return WithExceptionFrame([&] {
         char name[kUsbNameSize + 1];
         int16_t n = 1;
@@ -190,7 +190,7 @@ int32_t USBPortOpenX() {
     });
 }
 
-int32_t USBPortWriteX(long length, const char* data) {
+static int32_t USBPortWriteX(long length, const char* data) {
     int32_t err = WithExceptionFrame([&] {
         if (!sUsbPort || !writePipe || length < 0) Exception(kUSBHardwareErr);
         // Room for the data and the plotter's margin, compared in 64 bits so that a small free space
@@ -217,7 +217,7 @@ int32_t USBPortWriteX(long length, const char* data) {
     return kUSBHardwareErr;
 }
 
-int32_t USBReadBuffX(char* buffer, long length) {
+static int32_t USBReadBuffX(char* buffer, long length) {
     return WithExceptionFrame([&] {
         if (!sUsbPort || !readPipe || length < 2) Exception(kUnknownErr);
         uint32_t deadline = TickCount() + kReplyWaitTicks;
@@ -238,7 +238,7 @@ int32_t USBReadBuffX(char* buffer, long length) {
     });
 }
 
-void USBReadBuffClearX() {
+static void USBReadBuffClearX() {
     if (!sUsbPort) return;
     for (;;) {
         uint32_t count = 0;
