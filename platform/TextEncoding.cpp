@@ -67,10 +67,7 @@ int PlatformConvertEncoding(const char* fromEncoding, const char* toEncoding, co
     return result;
 }
 
-namespace {
-
-// Converts the whole of in; 0 or an errno value.
-int ConvertWhole(const char* from, const char* to, const std::string& in, std::string& out) {
+int PlatformConvertWhole(const char* from, const char* to, const std::string& in, std::string& out) {
     // Four bytes per input byte holds any of our encodings in UTF-8 and back; the terminator goes through too.
     std::vector<char> buffer(in.size() * 4 + 8);
     size_t written = 0;
@@ -81,13 +78,11 @@ int ConvertWhole(const char* from, const char* to, const std::string& in, std::s
     return 0;
 }
 
-}  // namespace
-
 std::string PlatformConvertLossy(const char* from, const char* to, const std::string& in) {
     std::string out, piece;
     bool ascii = true;
     for (unsigned char c : in) ascii = ascii && c < 0x80;
-    if (ascii || ConvertWhole(from, to, in, out) == 0) return ascii ? in : out;
+    if (ascii || PlatformConvertWhole(from, to, in, out) == 0) return ascii ? in : out;
     out.clear();
     const bool fromUTF8 = std::strcmp(from, kPlatformEncodingUTF8) == 0;
     size_t i = 0;
@@ -98,7 +93,7 @@ std::string PlatformConvertLossy(const char* from, const char* to, const std::st
         else if (PlatformIsLeadByte(from, c)) length = 2;
         if (i + length > in.size()) length = in.size() - i;
         if (c < 0x80) out += (char)c;
-        else if (ConvertWhole(from, to, in.substr(i, length), piece) == 0 && !piece.empty()) out += piece;
+        else if (PlatformConvertWhole(from, to, in.substr(i, length), piece) == 0 && !piece.empty()) out += piece;
         else out += '?';
         i += length;
     }

@@ -35,4 +35,6 @@ int PlatformConvertEncoding(const char* fromEncoding, const char* toEncoding, co
 // Converts a whole text from one encoding to the other for showing it, never failing: a character that the
 // source does not hold or the target cannot show becomes '?'. The text is cut into characters by the source
 // encoding (UTF-8 sequences, or one or two bytes of an 8-bit encoding); plain ASCII passes unchanged.
+// Converts the whole of in (a zero byte ends it); 0, or an errno value and out unchanged.
+int PlatformConvertWhole(const char* fromEncoding, const char* toEncoding, const std::string& in, std::string& out);
 std::string PlatformConvertLossy(const char* fromEncoding, const char* toEncoding, const std::string& in);

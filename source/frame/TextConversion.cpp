@@ -17,17 +17,6 @@ bool IsPlainASCII(const std::string& text) {
     return true;
 }
 
-// Converts the whole of in; 0 or an errno value.
-int Convert(const char* from, const char* to, const std::string& in, std::string& out) {
-    // Four bytes per input byte holds any of our encodings in UTF-8 and back; the terminator goes through too.
-    std::vector<char> buffer(in.size() * 4 + 8);
-    size_t written = 0;
-    int result = PlatformConvertEncoding(from, to, in.c_str(), in.size() + 1, buffer.data(), buffer.size(), &written);
-    if (result != 0) return result;
-    if (written == 0 || buffer[written - 1] != '\0') return EINVAL;
-    out.assign(buffer.data(), written - 1);
-    return 0;
-}
 
 }  // namespace
 
@@ -57,7 +46,7 @@ int32_t EightBitToUTF8(const std::string& in, std::string& out) {
         out = in;
         return 0;
     }
-    int result = Convert(RunningEightBitEncoding(), kPlatformEncodingUTF8, in, out);
+    int result = PlatformConvertWhole(RunningEightBitEncoding(), kPlatformEncodingUTF8, in, out);
     return result == 0 ? 0 : -result;
 }
 
@@ -66,7 +55,7 @@ int32_t UTF8ToEightBit(const std::string& in, std::string& out) {
         out = in;
         return 0;
     }
-    int result = Convert(kPlatformEncodingUTF8, RunningEightBitEncoding(), in, out);
+    int result = PlatformConvertWhole(kPlatformEncodingUTF8, RunningEightBitEncoding(), in, out);
     return result == 0 ? 0 : -result;
 }
 
