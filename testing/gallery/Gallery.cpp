@@ -19,6 +19,7 @@
 
 #include "DialogLayout.h"
 #include "DialogRunner.h"
+#include "ScreenGrab.h"
 #include "HostServices.h"
 #include "HostSuites.h"
 #include "Language.h"
@@ -74,21 +75,6 @@ void HideItems(ADMDialogRef dialog, const std::vector<int>& items)
     }
 }
 
-// The colour most pixels of the screenshot have: the dialog's background.
-wxColour Background(const wxImage& image)
-{
-    std::map<unsigned long, int> counts;
-    const unsigned char* p = image.GetData();
-    for (int i = 0, n = image.GetWidth() * image.GetHeight(); i < n; ++i, p += 3)
-        ++counts[(unsigned long)p[0] << 16 | (unsigned long)p[1] << 8 | p[2]];
-    unsigned long most = 0;
-    int best = -1;
-    for (const auto& [colour, count] : counts)
-        if (count > best)
-            most = colour, best = count;
-    return wxColour((unsigned char)(most >> 16), (unsigned char)(most >> 8), (unsigned char)most);
-}
-
 // Whether an item shows something of its own when the dialog's code has set nothing: user items are drawn
 // by that code, and a text or picture item without a text or picture has nothing to show.
 bool DrawsByItself(const DialogLayoutItem& row)
@@ -109,7 +95,7 @@ bool DrawsByItself(const DialogLayoutItem& row)
 // bounds: a control given less room than the toolkit needs is drawn as nothing at all.
 int CheckEveryControlDrew(int id, ADMDialogRef dialog, const wxImage& shot)
 {
-    const wxColour background = Background(shot);
+    const wxColour background = MostCommonColour(shot);
     int blank = 0;
     for (int layoutID : LayoutsOf(id)) {
         const DialogLayout* layout = layoutID < 0 ? nullptr : FindDialogLayout(layoutID);

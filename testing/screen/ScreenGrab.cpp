@@ -1,5 +1,7 @@
 #include "ScreenGrab.h"
 
+#include <map>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -25,4 +27,16 @@ bool GrabScreenPixels(wxWindow* window, wxImage* pixels) {
     }
     XCloseDisplay(display);
     return shot != nullptr;
+}
+
+wxColour MostCommonColour(const wxImage& image) {
+    std::map<unsigned long, int> counts;
+    const unsigned char* p = image.GetData();
+    for (int i = 0, n = image.GetWidth() * image.GetHeight(); i < n; ++i, p += 3)
+        ++counts[(unsigned long)p[0] << 16 | (unsigned long)p[1] << 8 | p[2]];
+    unsigned long most = 0;
+    int best = -1;
+    for (const auto& [colour, count] : counts)
+        if (count > best) most = colour, best = count;
+    return wxColour((unsigned char)(most >> 16), (unsigned char)(most >> 8), (unsigned char)most);
 }

@@ -3,8 +3,12 @@
 // that read it run on a display of their own (VELOSTA_PRIVATE_DISPLAY, see cmake/TestEnvironment.cpp).
 #pragma once
 
+#include <wx/colour.h>
 #include <wx/image.h>
 #include <wx/window.h>
 
 // The client area of window as the screen shows it; false when the display cannot be read.
 bool GrabScreenPixels(wxWindow* window, wxImage* pixels);
+
+// The colour most pixels of a screenshot have: a dialog's background.
+wxColour MostCommonColour(const wxImage& image);

@@ -36,6 +36,7 @@ void gtk_entry_get_text_area(GtkEntry* entry, EntryTextArea* area);
 
 #include "HostSuites.h"
 #include "LayoutHarness.h"
+#include "ScreenGrab.h"
 #include "WxADMControls.h"
 #include "WxADMDialog.h"
 #include "WxADMItem.h"
@@ -62,20 +63,6 @@ GLogWriterOutput KeepWarning(GLogLevelFlags level, const GLogField* fields, gsiz
         sWarnings.push_back(domain + ": " + message);
     }
     return g_log_writer_default(level, fields, count, data);
-}
-
-wxColour Background(const wxImage& image)
-{
-    std::map<unsigned long, int> counts;
-    const unsigned char* p = image.GetData();
-    for (int i = 0, n = image.GetWidth() * image.GetHeight(); i < n; ++i, p += 3)
-        ++counts[(unsigned long)p[0] << 16 | (unsigned long)p[1] << 8 | p[2]];
-    unsigned long most = 0;
-    int best = -1;
-    for (const auto& [colour, count] : counts)
-        if (count > best)
-            most = colour, best = count;
-    return wxColour((unsigned char)(most >> 16), (unsigned char)(most >> 8), (unsigned char)most);
 }
 
 // Pixels within the rectangle (dialog client coordinates) of another colour than the background.
@@ -174,7 +161,7 @@ std::vector<std::string> CheckScreen(ADMDialogRef dialog, const std::string& nam
         return faults;
     }
     wxWindow* window = WxADMDialog::FromHandle(dialog);
-    const wxColour background = Background(shot);
+    const wxColour background = MostCommonColour(shot);
     auto fault = [&](WxADMItem* item, const std::string& what) {
         char line[1024];
         std::snprintf(line, sizeof line, "%s: item %d (%s) %s", name.c_str(), (int)sADMItem->GetID(item->Handle()),
