@@ -1,4 +1,7 @@
 // The document suites of the stand-in host and the hooks through which its other modules extend them.
+//
+// The stand-in host's colour conversion asks a gamut rule that tests set (hostdoc::SetGamutRule,
+// host/document/DocumentSuites.h); unset, every colour inside 0..1 is in gamut.
 #pragma once
 
 #include <functional>

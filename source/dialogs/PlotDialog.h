@@ -1,5 +1,11 @@
 // The plot command and its dialog "Velosta Plot Dialog": set-up, snapshot, and every procedure the set-up
 // binds to the dialog's items (drawing, notifiers, trackers).
+//
+// The preview keeps its last picture while the plot dialog is open: during an arrow-tool drag of the layout
+// (SetPreviewDragFrame, source/dialogs/PlotDialog.h) it shows that picture with the layout's frame drawn in XOR
+// where the layout is now, and draws everything again at the release; ForgetPreviewPicture ends it with the dialog.
+// The cut preview's animation draws through CutPreviewPicture (CutPreviewData.h), which keeps the background, the
+// outlines and the paths cut whole, and per tick adds only the rest.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,9 @@
 // The settings dialog (plotter, communication, plot dialog, cautions, others) with its communication test,
 // and the intro dialog of the first run.
+//
+// The settings dialog fills its LAN popup after its first paint (the search waits on the network): the tab strip's
+// drawing starts a one-shot item timer on the popup, and OK and the communication test finish a search that has not
+// run (FinishLANPortSearch, IsLANPortSearchPending in source/dialogs/SettingDialog.h).
 #pragma once
 
 #include <cstdint>

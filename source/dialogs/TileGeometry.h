@@ -1,5 +1,11 @@
 // Tile geometry: the division lines on the sheet, tile numbers in the eight build orders, each tile's
 // frame polygon with its overlap notches, the four tile marks, and the plotting bounds of a made tile.
+//
+// Tiling (source/dialogs/TileGeometry.h): the division lines and their limits (IsValidTileLine, GetNextTileLine,
+// MakeTileLineAll, LimitTileLine for a dragged free line), tile numbers, frames with their notches and the four
+// marks, and HaveTileMark/GetTileMarkRect/GetTileBounds, which InstallDialogServices hands to the plot engine. The
+// separation (SeparateTileImage, Tiling.h) cuts with the host's "Knife Tool2" command through OtherPluginCall; the
+// tile list's preview shares the preview's colours (PreviewColours.h) and port copy (CopyArtPort).
 #pragma once
 
 #include <cstdint>

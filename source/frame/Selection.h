@@ -1,5 +1,11 @@
 // The selection of the open document: art sets of selected art, paths and compound paths, deep
 // attributes, pre-order walks of a group, deselecting and restoring a selection.
+//
+// The path tools (source/tools: JoinPath, ExtractFrameMain, Trapping, each with its dialog) are called by the
+// entry's dispatcher; they stand on the frame's selection and preparation services. A walk over a selection set goes
+// through WalkSelection (source/frame/Selection.h), which takes the set before the walk and disposes it on every way
+// out; a tag copied into a fixed field goes through CopyWholeText (source/frame/Memory.h), which keeps the old tag
+// when the new one does not fit.
 #pragma once
 
 #include <cstdint>

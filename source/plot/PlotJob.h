@@ -1,4 +1,12 @@
 // The plot job: PlotProc runs one job from the plot lists to the port or the plot file.
+//
+// The plot job (source/plot/PlotJob.h): PlotProc is the one entry of a job. It reaches the dialogs' layout sizes and
+// tile bounds (calcObjectSize, getTileBounds, haveTileMark, getTileMarkRect) and the register-mark lookups through
+// gLayoutHooks and gToolHooks; the sort and the milling reach the job's work layer through SetWorkLayer/GetWorkLayer
+// (PlotSort.h). The plot data (PlotData.h) and the copy replay with the frame and tile marks (JobFraming.h) write
+// and read the spool; GetStepSize and ConvPlotUnit are the engine's one unit conversion. A plot file the user names
+// is written to a temporary file beside it and renamed into place by CloseFileOutFile (which can fail);
+// DiscardFileOutFile removes an unfinished one.
 #pragma once
 
 #include <cstdint>

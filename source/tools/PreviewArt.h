@@ -1,5 +1,11 @@
 // Document art drawn into the previews of the tool dialogs: the host's art drawing into an image port,
 // whose covered pixels are copied onto a dialog image.
+//
+// The shadow and weeding tools (source/tools/Shadow.*, Weed.*) draw document art into their previews through
+// DrawArtsIntoImage (source/tools/PreviewArt.h: the host's art drawing into an image port, the covered pixels copied
+// onto a dialog image); the colours and plain fills that the tools give their art come from
+// source/tools/ToolColors.h. CurrentShadowState, ShadowScreenMatrix, CurrentWeedState and MakeWeedPath2ScreenMatrix
+// show the running command's art and preview map to tests.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,12 @@
 // Register-mark artwork: the command that draws square or L marks (with their hairlines, fills,
 // pattern-ID bars, separation and mid-correction marks and direction triangle) around a selected
 // rectangle on a layer of their own, and the frame copy of the area.
+//
+// Register marks (source/tools/TomboArtwork.h, TomboDialogs.h, TomboRecognition.cpp behind ToolServices.h):
+// WriteTombo draws the marks around the selected rectangle after its dialog; MakeTombo draws them from the settings
+// in g alone (the print-and-cut output and tests call it); SeedPatternID fixes the random source of the pattern IDs.
+// The plot dialog's register-mark mode (source/dialogs/TomboMode.h) is bound through
+// gPlotDialogHooks.bindTomboItems, which InstallDialogServices fills.
 #pragma once
 
 #include <cstdint>

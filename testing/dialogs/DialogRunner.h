@@ -1,5 +1,11 @@
 // Test runner for real dialogs: opens them through the dialog-manager suites and scripts them from
 // inside their modal loop, with a watchdog that ends a dialog that hangs.
+//
+// Dialog scripts (testing/dialogs/DialogRunner.h) click and type as vhost --dialog-script does, through one file
+// (host/vhost/WxUserInput.h); they put the mouse on an item at a point worked out while the dialog is open (MouseAt:
+// press, move with the button held or up, release; with modifiers), and read the cursor an item shows (ReadCursor).
+// The dialog layer decodes each cursor file once. A step can wait for a condition (WaitUntil, checked at each tick
+// of the dialog's loop, ended by the watchdog), never for a fixed time.
 #pragma once
 
 #include <cstdint>

@@ -19,6 +19,10 @@
 // Each Plot call runs as one host command: it collects the paths (MakePathSet), sets the layout
 // (CalcObjectSize), runs PlotProc, frees the plot lists and undoes every change of the command, as the
 // plot dialog does when it closes.
+//
+// Tests of the whole road use testing/plotroad (PlotRoad.h): open an SVG in the in-process host, select, set the
+// plot dialog's working fields with one plotroad::Job, and run PlotProc into a plot file or to the simulated plotter
+// on a pseudo-terminal; the document is undone after each job.
 #pragma once
 
 #include <cstdint>

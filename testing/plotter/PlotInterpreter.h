@@ -5,6 +5,13 @@
 // reader that reused the plug-in's own forms would agree with their faults. It reads only the commands
 // it knows and refuses everything else with the byte offset of the command, rather than drawing
 // something wrong.
+//
+// Tests look at what a plotter received through velosta_plotreader (testing/plotter), which links nothing of the
+// plug-in: InterpretStream (PlotInterpreter.h) reads a recording into jobs of knife strokes in millimetres,
+// DrawingSvg/WriteDrawingPng (JobDrawing.h) draw them, and MatchDrawing (DrawingMatch.h; MatchRecording for all jobs
+// of a recording) checks a job against document paths mapped to the sheet (PointsToMm of the plot matrix,
+// BezierPath, CirclePath, Moved for copies, MergedJobs for tiles) and reports the worst mismatch with the command
+// that cut it.
 #pragma once
 
 #include <cstddef>
