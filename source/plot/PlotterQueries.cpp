@@ -170,8 +170,9 @@ int32_t PlotFileData(char* path, uint8_t isFilePlot) {
     int32_t err = WithExceptionFrame([&] {
         if (!IsJapanese()) Exception(CheckTolvarPlotter());
         // The file is only read.
+        errno = 0;
         file = MyOpen(path, "rb");
-        if (!file) return FileNotRead(errno);
+        if (!file) return FileNotRead(errno != 0 ? errno : ENOENT);   // no path at all is no file either
         struct stat info;
         if (fstat(fileno(file), &info) != 0) return FileNotRead(errno);
         if (S_ISDIR(info.st_mode)) return FileNotRead(EISDIR);
