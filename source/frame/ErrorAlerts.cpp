@@ -12,14 +12,16 @@
 #include "HostSuites.h"
 #include "Language.h"
 #include "FrameHooks.h"
+#include "AIPreference.h"
 #include "AIUser.h"
 
 namespace {
 constexpr const char* kUSBHardwareMsg = "<kUSBHardwareErrMsg>";
 constexpr int32_t kErrorTextSize = 128;
 
-// The code and errno of the last noted reason; no code is 0.
+// The code, cause and errno of the last noted reason; no code is 0, and no cause is null.
 int32_t sReasonCode = 0;
+const char* sReasonTag = nullptr;
 int sReasonError = 0;
 }  // namespace
 
@@ -76,6 +78,7 @@ const ErrTblEntry ErrTbl[] = {
     {kUnknownErr2, "<kUnknownErrorMsg>"},
     {kTimeoutErr, "<kTimeoutMsg>"},
     {kIPAddressErr, "<kIPAddressErrMsg>"},
+    {kAIPreferenceWriteErr, "<kPrefWriteErrMsg>"},
     // The toolkit could not start (no display); no dialog can show it, so the host's alert does.
     {kToolkitStartErr, "<kToolkitStartErrMsg>"},
     {kSysPortInUseErr, "<kPortInUseMsg>"},
@@ -178,32 +181,43 @@ static void FillNumber(const char* text, int32_t number, char* out, int32_t size
     FillIntegerPlaceholders(text, &value, 1, out, (size_t)size);
 }
 
-void NoteSystemReason(int32_t code, int systemError) {
+void NoteSystemReason(int32_t code, int systemError) { NoteErrorCause(code, nullptr, systemError); }
+
+void NoteErrorCause(int32_t code, const char* tag, int systemError) {
     sReasonCode = code;
+    sReasonTag = tag;
     sReasonError = systemError;
 }
 
 void ForgetSystemReason() {
     sReasonCode = 0;
+    sReasonTag = nullptr;
     sReasonError = 0;
 }
 
 bool HasSystemReason(int32_t code) { return code != 0 && sReasonCode == code && sReasonError != 0; }
 
+// The code's own text, or the noted cause's text in its place, then the system's reason when one was noted.
+static std::string AlertText(int32_t code) {
+    const bool noted = code != 0 && sReasonCode == code;
+    const char* tag = noted && sReasonTag != nullptr ? sReasonTag : ErrTblTag(code);
+    std::string text;
+    if (tag != nullptr) {
+        text = Tag2Msg(tag);
+    } else {
+        char generic[kErrorTextSize];
+        FillNumber(Tag2Msg("<kErrorMsg>"), code, generic, (int32_t)sizeof generic);
+        text = generic;
+    }
+    if (HasSystemReason(code)) text += std::string(" (") + strerror(sReasonError) + ")";
+    return text;
+}
+
 void ErrorAlertText(int32_t code, char* text, int32_t size) {
     if (size <= 0) {
         return;
     }
-    const char* tag = ErrTblTag(code);
-    if (tag != nullptr) {
-        snprintf(text, (size_t)size, "%s", Tag2Msg(tag));
-    } else {
-        FillNumber(Tag2Msg("<kErrorMsg>"), code, text, size);
-    }
-    if (HasSystemReason(code)) {
-        const size_t used = strlen(text);
-        snprintf(text + used, (size_t)size - used, " (%s)", strerror(sReasonError));
-    }
+    snprintf(text, (size_t)size, "%s", AlertText(code).c_str());
 }
 
 static void ShowErrorText(const char* text) {
@@ -221,17 +235,7 @@ void ErrorAlertTag(const char* tag) {
 }
 
 void ErrorAlert2(int32_t code) {
-    const char* tag = ErrTblTag(code);
-    std::string text;
-    if (tag != nullptr) {
-        text = Tag2Msg(tag);
-    } else {
-        char generic[kErrorTextSize];
-        FillNumber(Tag2Msg("<kErrorMsg>"), code, generic, (int32_t)sizeof generic);
-        text = generic;
-    }
-    if (HasSystemReason(code))
-        text += std::string(" (") + strerror(sReasonError) + ")";
+    const std::string text = AlertText(code);
     ForgetSystemReason();
     ShowErrorText(text.c_str());
 }

@@ -45,6 +45,9 @@ void ErrorAlertText(int32_t code, char* text, int32_t size);
 // The system's reason (an errno) for the error a code stands for, noted where the error happens: the next alert
 // of that code shows the system's text of the reason after its own text, and any alert forgets the note.
 void NoteSystemReason(int32_t code, int systemError);
+// A cause noted where the error happens, for a code whose own text would not say what happened: the next
+// alert of that code shows the cause's message tag in its place, then the system's reason when there is one.
+void NoteErrorCause(int32_t code, const char* tag, int systemError = 0);
 void ForgetSystemReason();
 bool HasSystemReason(int32_t code);
 

@@ -1,5 +1,6 @@
 // Rewrites the spool's arc records into the arc commands of the current language before the replay.
 #include <charconv>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "ExceptionFrames.h"
 #include "FileIO.h"
 #include "NumericLocale.h"
+#include "ErrorAlerts.h"
 #include "SpoolReader.h"
 
 // Formats one arc: TPL-Ic with direction, start, end and centre; TPL-IIc through the middle point
@@ -31,8 +33,14 @@ struct ArcRecord {
     AIRealPoint start, middle, end, centre;
 };
 
+// The rewritten spool could not take the data (a full disk, a size limit): the alert says which.
+static void SpoolNotWritten() {
+    NoteErrorCause(-1, "<kSpoolWriteErrMsg>", errno);
+    Exception(-1);
+}
+
 static void WriteAll(FILE* stream, const char* data, size_t length) {
-    if (length > 0 && std::fwrite(data, 1, length, stream) != length) Exception(-1);
+    if (length > 0 && std::fwrite(data, 1, length, stream) != length) SpoolNotWritten();
 }
 
 static void WriteArc(FILE* stream, int16_t column, const ArcRecord& arc) {
@@ -105,7 +113,7 @@ int32_t JoinArcCommand() {
             }
         }
         if (pending) WriteArc(stream, column, arc);
-        if (std::fflush(stream) != 0) Exception(-1);
+        if (std::fflush(stream) != 0) SpoolNotWritten();
         CloseSpoolFile();
         ChangeSpoolFile(stream, path);
         handedOver = true;

@@ -91,7 +91,9 @@ int32_t OpenSpoolFile() {
 int32_t WritePlotData(const char* data, long length) {
     if (!sSpoolStream || length < 0) return -1;
     if (length == 0) return 0;
-    return std::fwrite(data, 1, (size_t)length, sSpoolStream) == (size_t)length ? 0 : -1;
+    if (std::fwrite(data, 1, (size_t)length, sSpoolStream) == (size_t)length) return 0;
+    NoteErrorCause(-1, "<kSpoolWriteErrMsg>", errno);   // a full disk or a size limit: the alert says which
+    return -1;
 }
 
 int32_t GetSpoolSize(long* size) {

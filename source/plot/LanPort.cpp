@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
@@ -22,7 +23,6 @@ static std::vector<ConnectedInfo> sConnectedList;
 static int sSock = -1;
 
 constexpr uint32_t kWriteSettleTicks = 12;   // 0.2 s before each write
-constexpr uint32_t kWouldBlockTicks = 5;     // between tries of a write the socket could not take
 constexpr uint32_t kReadLoopTicks = 60;      // 1 s of reads once input is signalled
 constexpr uint32_t kReadRetryTicks = 12;     // between tries of a read that would block
 constexpr uint32_t kCloseDrainTicks = 120;   // up to 2 s for the plotter to close its side
@@ -204,17 +204,36 @@ int32_t LANPortOpenX(const char* setting) {
     return err;
 }
 
+// A connected plotter that takes nothing within the write time-out: the code stays the missing port's, and
+// the alert says that the plotter stopped taking the data.
+static void WriteTimedOut() {
+    if (sSock != -1) NoteErrorCause(kPortNotFoundErr, "<kLanWriteTimeoutMsg>");
+    Exception(kPortNotFoundErr);
+}
+
+// The system's code for a failed send; a plotter that closed or reset the connection is said as such.
+static void SendFailed() {
+    const int32_t code = LastError();
+    if (code == EPIPE || code == ECONNRESET) NoteErrorCause(code, "<kLanClosedErrMsg>", (int)code);
+    Exception(code);
+}
+
 int32_t LANPortWriteX(long length, const char* data) {
     int32_t err = WithExceptionFrame([&] {
-        if (!IsSendable(sSock, Milliseconds(g->lanWriteTimeout, 1000))) Exception(kPortNotFoundErr);
+        const int timeout = Milliseconds(g->lanWriteTimeout, 1000);
+        if (!IsSendable(sSock, timeout)) return WriteTimedOut();
         WaitTicks(kWriteSettleTicks);
         long sent = 0;
         while (sent < length) {
             // MSG_NOSIGNAL: a plotter that closed the connection is an error here, not a signal.
             ssize_t n = send(sSock, data + sent, (size_t)(length - sent), MSG_NOSIGNAL);
             if (n < 0) {
-                if (errno == EAGAIN || errno == EWOULDBLOCK) WaitTicks(kWouldBlockTicks);
-                else if (errno != EINTR) Exception(LastError());
+                // A full socket waits for room as the first write does, no longer.
+                if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                    if (!IsSendable(sSock, timeout)) return WriteTimedOut();
+                } else if (errno != EINTR) {
+                    return SendFailed();
+                }
                 continue;
             }
             sent += n;

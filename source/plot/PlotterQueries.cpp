@@ -2,9 +2,11 @@
 #include "PlotterQueries.h"
 #include "TextFill.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "CommandTable.h"
 #include "ErrorAlerts.h"
@@ -37,6 +39,7 @@ static void SendQuery(const char* command, long length) {
 
 int32_t CheckTolvarPlotter() {
     NumericLocaleC locale;
+    ForgetSystemReason();
     int32_t err = WithExceptionFrame([&] {
         char reply[kReplyBufferSize + 1];
         std::memset(reply, 0, sizeof reply);
@@ -50,7 +53,10 @@ int32_t CheckTolvarPlotter() {
         ReadBuffClear();
         std::memset(reply, 0, sizeof reply);
         SendQuery(commandTbl[kCmdSecondIdentity][0], 3);
-        if (ReadBuff(reply, sizeof reply) != 0 || reply[0] == 0) Exception(kNotTolvarPlotterErr);
+        const int32_t read = ReadBuff(reply, sizeof reply);
+        // A plotter too slow to answer keeps the code of one not supported, and its alert says it was late.
+        if (read == kReadTimeOverErr) NoteErrorCause(kNotTolvarPlotterErr, "<kReadTimeOverMsg>");
+        if (read != 0 || reply[0] == 0) Exception(kNotTolvarPlotterErr);
         PortClose();
     });
     if (err) PortClose();
@@ -152,17 +158,28 @@ static void FillProgressText(const char* text, long value, char* out, size_t siz
     FillIntegerPlaceholders(text, &value, 1, out, size);
 }
 
+// The file to send could not be read: the unexpected error, and its alert says so with the system's reason.
+static void FileNotRead(int systemError) {
+    NoteErrorCause(kUnknownErr, "<kPlotFileReadErrMsg>", systemError);
+    Exception(kUnknownErr);
+}
+
 int32_t PlotFileData(char* path, uint8_t isFilePlot) {
     FILE* file = nullptr;
+    ForgetSystemReason();
     int32_t err = WithExceptionFrame([&] {
         if (!IsJapanese()) Exception(CheckTolvarPlotter());
         // The file is only read.
+        errno = 0;
         file = MyOpen(path, "rb");
-        if (!file) Exception(kUnknownErr);
+        if (!file) return FileNotRead(errno != 0 ? errno : ENOENT);   // no path at all is no file either
+        struct stat info;
+        if (fstat(fileno(file), &info) != 0) return FileNotRead(errno);
+        if (S_ISDIR(info.st_mode)) return FileNotRead(EISDIR);
         std::fseek(file, 0, SEEK_END);
         long size = std::ftell(file);
         std::rewind(file);
-        if (size < 0) Exception(kUnknownErr);
+        if (size < 0) FileNotRead(errno);
         Exception(PortOpen());
         WriteBufferClear();
         OpenProgress();
@@ -178,7 +195,7 @@ int32_t PlotFileData(char* path, uint8_t isFilePlot) {
             // The first chunk is one byte, every later one up to 512 bytes.
             long want = sent == 0 ? 1 : (size - sent < 512 ? size - sent : 512);
             size_t got = std::fread(chunk, 1, (size_t)want, file);
-            if (got == 0) Exception(kUnknownErr);
+            if (got == 0) FileNotRead(std::ferror(file) ? errno : EIO);
             Exception(PlotDataOut((long)got, chunk, 1));
             sent += (long)got;
             if (ProgressCancel()) Exception(kUserCanceledErr);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AIPreference.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "FrameTestHost.h"
@@ -57,6 +58,7 @@ TEST(ErrorAlerts, CodesShowTheirTextsAndUnknownCodesTheirNumber) {
         {-6987, "A USB communication error occurred."},
         {kLanguageFileNotFoundErr, "The language file used by Velosta is not found."},
         {kHostNoDocumentErr, "No document is open."},
+        {kAIPreferenceWriteErr, "The settings could not be saved."},
     };
     acquireSuites(HostBasicSuite());   // as inside a message from the host
     for (const Case& c : cases) {
@@ -89,6 +91,15 @@ TEST(ErrorAlerts, CodesShowTheirTextsAndUnknownCodesTheirNumber) {
         const std::string reason = noted == kSysPortInUseErr ? std::string(" (") + std::strerror(EBUSY) + ")" : "";
         EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{text + reason, text})) << noted;
     }
+    // A noted cause takes the place of the code's own text in the next alert of that code only.
+    HostClearRecords();
+    NoteErrorCause(EPIPE, "<kLanClosedErrMsg>", EPIPE);
+    ErrorAlert2(EPIPE);
+    ErrorAlert2(EPIPE);
+    EXPECT_EQ(plugin.Alerts(),
+              (std::vector<std::string>{"The plotter closed the network connection. Check that the plotter is switched on "
+                                        "and ready, then send the job again. (" + std::string(std::strerror(EPIPE)) + ")",
+                                        "An error occurred (error 32)."}));
     releaseSuites(HostBasicSuite());
 }
 

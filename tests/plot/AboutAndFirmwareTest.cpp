@@ -3,6 +3,7 @@
 // and the simulated plotter on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -416,9 +417,9 @@ TEST_F(FirmwareWizard, ExecuteWithoutAPathShowsTheSendError) {
     script.Click(4).Click(4).Click(4).Click(4).Click(4).Click(12).Click(2);
     const RunResult result = RunModal(FWUpdateDlgInitProc, nullptr, script, kFWUpdateDialogHostID);
     EXPECT_TRUE(result.ok()) << Failures(result);
-    char expected[512];
-    ErrorAlertText(kUnknownErr, expected, sizeof expected);
-    EXPECT_EQ(AlertsSince(before), (std::vector<std::string>{std::string("alert (error): ") + expected}));
+    // No file at all: the alert says that the file could not be read, with the system's reason.
+    const std::string expected = std::string(Tag2Msg("<kPlotFileReadErrMsg>")) + " (" + std::strerror(ENOENT) + ")";
+    EXPECT_EQ(AlertsSince(before), (std::vector<std::string>{"alert (error): " + expected}));
 }
 
 TEST_F(FirmwareWizard, FilePlotSendsTheChosenFileByteForByteAndNothingWhenCancelled) {

@@ -1,5 +1,7 @@
 // Spool file, plot file, MyOpen and ConvertText on real files in a temporary folder.
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <chrono>
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <sys/resource.h>
 #include <string>
 
+#include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "FileIO.h"
 #include "HostSuites.h"
@@ -146,6 +149,29 @@ TEST_F(FileIO, PlotFileThatCannotBeWrittenFailsAndIsRemoved) {
     EXPECT_TRUE(written != 0 || closed != 0);
     EXPECT_EQ(closed, kUnknownErr);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A spool that meets a size limit keeps the job's code (-1), and its alert says that the plot data could not be
+// written and why, in place of "error -1".
+TEST_F(FileIO, ASpoolThatCannotGrowSaysWhy) {
+    ASSERT_EQ(OpenSpoolFile(), 0);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*savedSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string block(4096, 'P');
+    int32_t written = 0;
+    for (int k = 0; k < 100 && written == 0; ++k) written = WritePlotData(block.data(), (long)block.size());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    CloseSpoolFile();
+    EXPECT_EQ(written, -1);
+    char text[512] = "";
+    ErrorAlertText(-1, text, (int32_t)sizeof text);
+    EXPECT_EQ(std::string(text), std::string("<kSpoolWriteErrMsg> (") + std::strerror(EFBIG) + ")");
+    ForgetSystemReason();
 }
 
 TEST_F(FileIO, CancelledSaveDialogEndsThePlotFileWithUserCancel) {

@@ -8,8 +8,12 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "Preferences.h"
+#include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "LanReplies.h"
 #include "LoopbackGuard.h"
@@ -216,6 +220,79 @@ TEST_F(LanPort, PlotterClosingMidJobIsAnErrorNotTheHostsDeath) {
     EXPECT_NE(err, 0);
     EXPECT_NE(err, kPortNotFoundErr);   // the system's code for a broken connection
     EXPECT_FALSE(LANPortIsOpen());
+    // The alert says that the plotter closed the connection, not "error 32".
+    char text[512] = "";
+    ErrorAlertText(err, text, (int32_t)sizeof text);
+    EXPECT_EQ(std::string(text), std::string("<kLanClosedErrMsg> (") + std::strerror(err) + ")");
+    ForgetSystemReason();
+}
+
+// A plotter that stops taking data: the write ends after the write time-out with the missing port's code,
+// and the alert says that the plotter did not take the data; a port that is not open still says not found.
+TEST_F(LanPort, APlotterThatStopsReadingTimesOutAndSaysSo) {
+    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    int small = 1;   // the smallest receive window: the connection fills after a few blocks
+    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons((uint16_t)g->lanCommandPort);
+    inet_pton(AF_INET, "127.0.0.3", &address.sin_addr);
+    ASSERT_EQ(bind(listener, (sockaddr*)&address, sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);   // connections are taken by the system and never read
+    std::strcpy(g->lanPort, "127.0.0.3");
+    g->lanWriteTimeout = 200;
+    ASSERT_EQ(PortOpen(), 0);
+    // The plug-in's side of the connection gets the smallest send buffer, so that it fills after a few blocks
+    // and not after the megabytes the system grows it to.
+    int own = -1;
+    for (int fd = 3; fd < 1024 && own < 0; fd++) {
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        if (getpeername(fd, (sockaddr*)&peer, &size) == 0 && peer.sin_family == AF_INET &&
+            peer.sin_port == address.sin_port && peer.sin_addr.s_addr == address.sin_addr.s_addr)
+            own = fd;
+    }
+    ASSERT_GE(own, 0);
+    ASSERT_EQ(setsockopt(own, SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+    std::string block(256, 'b');
+    int32_t err = 0;
+    int writes = 0;
+    while (err == 0 && writes < 400) {
+        err = PortWrite((long)block.size(), block.data());
+        writes++;
+    }
+    EXPECT_EQ(err, kPortNotFoundErr) << writes << " blocks";
+    EXPECT_FALSE(LANPortIsOpen());
+    char text[512] = "";
+    ErrorAlertText(err, text, (int32_t)sizeof text);
+    EXPECT_STREQ(text, "<kLanWriteTimeoutMsg>");
+    ForgetSystemReason();
+    EXPECT_EQ(PortWrite(3, "abc"), kPortNotFoundErr);
+    ErrorAlertText(kPortNotFoundErr, text, (int32_t)sizeof text);
+    EXPECT_STREQ(text, "<kPortNotFoundMsg>");
+    close(listener);
+}
+
+// A second identity that does not come in time keeps the code of a plotter that is not supported, and the
+// alert says that the plotter did not answer in time.
+TEST_F(LanPort, ALateIdentityReplySaysThePlotterDidNotAnswerInTime) {
+    SimulatedLanPlotter& p = Add(2, "RZ-GX3");
+    std::strcpy(g->lanPort, "127.0.0.2");
+    g->lanReplyTimeout = 300;
+    SimPlotterReplies late;
+    late.secondIdentity = "";
+    p.Plotter().SetReplies(late);
+    EXPECT_EQ(CheckTolvarPlotter(), kNotTolvarPlotterErr);
+    char text[512] = "";
+    ErrorAlertText(kNotTolvarPlotterErr, text, (int32_t)sizeof text);
+    EXPECT_STREQ(text, "<kReadTimeOverMsg>");
+    // A plotter that answers with another identity is still not supported.
+    p.Plotter().SetReplies(SimPlotterReplies{});
+    p.Plotter().SetMisbehaviour(SimMisbehaviour::kWrongIdentity);
+    EXPECT_EQ(CheckTolvarPlotter(), kNotTolvarPlotterErr);
+    ErrorAlertText(kNotTolvarPlotterErr, text, (int32_t)sizeof text);
+    EXPECT_STREQ(text, "<kNotTolvarPlotterMsg>");
 }
 
 TEST_F(LanPort, DestinationsOutsideLoopbackAreRefused) {

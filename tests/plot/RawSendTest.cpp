@@ -1,10 +1,13 @@
 // The raw file send to the simulated plotter, with the host's progress bar recorded.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
+#include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "HostSuites.h"
 #include "Language.h"
@@ -44,8 +47,10 @@ protected:
         sAIUser = &fUser;
         std::snprintf(fEntries[0].tag, sizeof fEntries[0].tag, "<kFilePlotProgressMsg>");
         std::snprintf(fEntries[0].text, sizeof fEntries[0].text, "%s", "Sending %d%% done");
+        std::snprintf(fEntries[1].tag, sizeof fEntries[1].tag, "<kPlotFileReadErrMsg>");
+        std::snprintf(fEntries[1].text, sizeof fEntries[1].text, "%s", "The file could not be read.");
         g->languageTable = fEntries;
-        g->languageCount = 1;
+        g->languageCount = 2;
         ASSERT_TRUE(fPlotter.StartPty());
         ASSERT_TRUE(fPlotter.Run());
         PlatformSetSerialDevices({{"sim", fPlotter.PtyPath()}});
@@ -65,7 +70,7 @@ protected:
         return path;
     }
     AIUserSuite fUser;
-    LanguageEntry fEntries[1] = {};
+    LanguageEntry fEntries[2] = {};
     SimulatedPlotter fPlotter;
     std::string fBytes;
 };
@@ -116,4 +121,30 @@ TEST_F(RawSend, RefusedPlotterAndMissingFileSendNothing) {
     fPlotter.SetMisbehaviour(SimMisbehaviour::kNone);
     std::string missing = fFolder + "/missing.plt";
     EXPECT_EQ(PlotFileData(missing.data(), 1), kUnknownErr);
+}
+
+// A file that cannot be sent (missing, unreadable, a folder) keeps the unexpected error, and its alert says
+// that the file could not be read and why; nothing but the identity queries reaches the plotter.
+TEST_F(RawSend, AFileThatCannotBeReadSaysWhy) {
+    MakeFile(10);
+    const std::string locked = fFolder + "/locked.plt";
+    WriteWholeFile(locked, "IN;");
+    chmod(locked.c_str(), 0);
+    struct Case {
+        std::string path;
+        int reason;
+    };
+    std::vector<Case> cases{{fFolder + "/missing.plt", ENOENT}, {fFolder, EISDIR}};
+    if (geteuid() != 0) cases.push_back({locked, EACCES});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        fPlotter.ClearReceived();
+        std::string path = c.path;
+        EXPECT_EQ(PlotFileData(path.data(), 1), kUnknownErr);
+        EXPECT_EQ(fPlotter.ReceivedText(), "OI;ZI;");
+        char text[512] = "";
+        ErrorAlertText(kUnknownErr, text, (int32_t)sizeof text);
+        EXPECT_EQ(std::string(text), std::string("The file could not be read. (") + std::strerror(c.reason) + ")");
+    }
+    ForgetSystemReason();
 }
