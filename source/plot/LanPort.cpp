@@ -41,8 +41,8 @@ static bool WaitFor(int socket, short events, int timeoutMs) {
     }
 }
 
-bool IsReceivable(int32_t socket, int timeoutMs) { return WaitFor(socket, POLLIN, timeoutMs); }
-bool IsSendable(int32_t socket, int timeoutMs) { return WaitFor(socket, POLLOUT, timeoutMs); }
+static bool IsReceivable(int32_t socket, int timeoutMs) { return WaitFor(socket, POLLIN, timeoutMs); }
+static bool IsSendable(int32_t socket, int timeoutMs) { return WaitFor(socket, POLLOUT, timeoutMs); }
 
 static bool SetNonBlocking(int socket) {
     int flags = fcntl(socket, F_GETFL, 0);
@@ -128,7 +128,7 @@ int32_t GetConnectedInfoList(std::vector<ConnectedInfo>& list) {
 
 const std::vector<ConnectedInfo>& ConnectedInfoList() { return sConnectedList; }
 
-bool GetLANPortNameX(int16_t n, char* name) {
+static bool GetLANPortNameX(int16_t n, char* name) {
     name[0] = '\0';
     if (n == 1) {
         sConnectedList.clear();
@@ -139,7 +139,7 @@ bool GetLANPortNameX(int16_t n, char* name) {
     return true;
 }
 
-bool LANPortCheck(const char* setting, char* address) {
+static bool LANPortCheck(const char* setting, char* address) {
     short parts[4];
     if (std::sscanf(setting, "%hd.%hd.%hd.%hd", &parts[0], &parts[1], &parts[2], &parts[3]) == 4) {
         std::snprintf(address, kLanAddressSize, "%s", setting);
@@ -155,7 +155,7 @@ bool LANPortCheck(const char* setting, char* address) {
     return false;
 }
 
-int32_t LANPortCloseX() {
+static int32_t LANPortCloseX() {
     if (sSock == -1) return 0;
     shutdown(sSock, SHUT_WR);
     // The plotter closes its side once it has taken everything: give it up to 2 seconds.
@@ -174,7 +174,7 @@ int32_t LANPortCloseX() {
 
 bool LANPortIsOpen() { return sSock != -1; }
 
-int32_t LANPortOpenX(const char* setting) {
+static int32_t LANPortOpenX(const char* setting) {
     int32_t err = WithExceptionFrame([&] {
         LANPortCloseX();
         char address[kLanAddressSize];
@@ -218,7 +218,7 @@ static void SendFailed() {
     Exception(code);
 }
 
-int32_t LANPortWriteX(long length, const char* data) {
+static int32_t LANPortWriteX(long length, const char* data) {
     int32_t err = WithExceptionFrame([&] {
         const int timeout = Milliseconds(g->lanWriteTimeout, 1000);
         if (!IsSendable(sSock, timeout)) return WriteTimedOut();
@@ -243,7 +243,7 @@ int32_t LANPortWriteX(long length, const char* data) {
     return err;
 }
 
-int32_t LANReadBuffX(char* buffer, long length) {
+static int32_t LANReadBuffX(char* buffer, long length) {
     int32_t err = WithExceptionFrame([&] {
         if (length < 2) Exception(kUnknownErr);
         std::memset(buffer, 0, (size_t)length);
@@ -267,7 +267,7 @@ int32_t LANReadBuffX(char* buffer, long length) {
     return err;
 }
 
-void LANReadBuffClearX() {
+static void LANReadBuffClearX() {
     if (sSock == -1) return;
     char scratch[256];
     while (recv(sSock, scratch, sizeof scratch, 0) > 0) {

@@ -43,16 +43,7 @@ bool GetUSBPortNameX(int16_t n, char* name);   // name holds at least kUsbNameSi
 int32_t OpenUSBPort(int16_t n);
 bool USBPortIsOpen();
 
-// LAN port and discovery.
+// LAN port and discovery (its operations are its back end's, in LanPort.cpp; these serve its tests).
 int32_t GetConnectedInfoList(std::vector<ConnectedInfo>& list);   // the discovery; 0 or an error code
 const std::vector<ConnectedInfo>& ConnectedInfoList();             // what the last name enumeration found
-bool GetLANPortNameX(int16_t n, char* name);                      // n = 1 runs a fresh discovery; name holds 256 bytes
-bool LANPortCheck(const char* setting, char* address);            // address holds 64 bytes
-int32_t LANPortOpenX(const char* setting);
-int32_t LANPortWriteX(long length, const char* data);
-int32_t LANReadBuffX(char* buffer, long length);
-void LANReadBuffClearX();
-int32_t LANPortCloseX();
 bool LANPortIsOpen();
-bool IsReceivable(int32_t socket, int timeoutMs);
-bool IsSendable(int32_t socket, int timeoutMs);
