@@ -39,6 +39,10 @@ function(velosta_fixed_address_test target)
   target_link_options(${target} PRIVATE -no-pie)
 endfunction()
 
+# The tests' one way to choose the plotter model and command language (testing/settings/TestSettings.h).
+add_library(velosta_test_settings INTERFACE)
+target_include_directories(velosta_test_settings INTERFACE ${PROJECT_SOURCE_DIR}/testing/settings)
+
 function(velosta_add_test name)
   cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp)
@@ -46,6 +50,7 @@ function(velosta_add_test name)
     PROPERTIES COMPILE_DEFINITIONS
     "VELOSTA_TEST_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\";VELOSTA_TEST_BUILD_DIR=\"${PROJECT_BINARY_DIR}\"")
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${name} PRIVATE velosta_test_settings)
   velosta_fixed_address_test(${name})
   set(props WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   # No test sends network traffic outside 127.0.0.0/8: the port code refuses it under this variable.

@@ -40,6 +40,7 @@
 #include "PlotDialogModel.h"
 #include "PlotLists.h"
 #include "Preferences.h"
+#include "TestSettings.h"
 #include "core/HostServices.h"
 #include "core/HostSuiteRegistry.h"
 
@@ -77,8 +78,8 @@ protected:
     void SetUp() override {
         ArtworkTest::SetUp();
         g->openPath = g->lineWidth = g->otherCheck = false;
-        std::strcpy(g->plotter, "<kBW2Series>");
-        std::strcpy(g->command, "<TPL-IIc>");
+        UsePlotter("<kBW2Series>");
+        UseCommandLanguage("<TPL-IIc>");
         HostClearRecords();
     }
     void TearDown() override {

@@ -12,6 +12,7 @@
 
 #include "Language.h"
 #include "SettingDialogFixture.h"
+#include "TestSettings.h"
 #include "TextConversion.h"
 #include "WxADMDialog.h"
 
@@ -91,7 +92,7 @@ TEST_F(LanguageDialogTest, FrenchAndJapaneseTextsShowAsWrittenAndAChoiceIsStored
         SCOPED_TRACE(c.locale);
         StartIn(c.locale);
         EXPECT_STREQ(g->language, c.language);
-        std::snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
+        UsePlotter("<kRZSeries>");
         std::snprintf(g->parity, sizeof g->parity, "<kNonParity>");
 
         std::string caption, modelLabel, shownModel, parity;

@@ -4,6 +4,7 @@
 #include "DialogTestSupport.h"
 #include "OptionDialogs.h"
 #include "Preferences.h"
+#include "TestSettings.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ protected:
                                 "HeadMoveWidthAdder", "HeadMoveHeightAdder", "HeadMoveOriginRenewal",
                                 "ClampPressPrint", "ClampPressCutEnds", "ClampPressCutInner"})
             RemovePreference(key);
-        snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
-        snprintf(g->command, sizeof g->command, "<TPL-IIc>");
+        UsePlotter("<kRZSeries>");
+        UseCommandLanguage("<TPL-IIc>");
         snprintf(g->unit, sizeof g->unit, "<kUnitMm>");
         g->cutConditionKind = 0;
         g->autoCutPosition = 100.0f;
@@ -136,7 +137,7 @@ TEST_F(OptionDialogTest, HeadMoveEnablesRenewalAndAcrossByModel) {
         {"large print and cut: nothing across", "<kPXR3Series>", "<TPL-IIc>", false, false, false},
     };
     for (const Case& c : cases) {
-        snprintf(g->plotter, 64, "%s", c.plotter);
+        UsePlotter(c.plotter);
         snprintf(g->command, 64, "%s", c.command);
         g->headMoveOriginRenewal = c.renewal;
         bool e7 = false, e12 = false, e3 = false, e4 = false, e5 = false;

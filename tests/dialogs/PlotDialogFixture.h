@@ -9,6 +9,7 @@
 #include "Globals.h"
 #include "PlotDialogModel.h"
 #include "PlotLists.h"
+#include "TestSettings.h"
 #include "core/HostServices.h"
 
 class PlotDialogFixture : public ArtworkTest {
@@ -21,7 +22,7 @@ protected:
         g->initSheetHeight = height;
         std::strcpy(g->unit, "<kUnitMm>");
         std::strcpy(g->initDispType, "<kInitDispSheetSizeRadio>");
-        std::strcpy(g->plotter, "<kBW2Series>");   // a left-bottom origin
+        UsePlotter("<kBW2Series>");   // a left-bottom origin
         g->dialogBounds = ADMRect{40, 40, 40 + kPlotDialogBaseWidth, 40 + kPlotDialogBaseHeight};
         HostClearRecords();
     }

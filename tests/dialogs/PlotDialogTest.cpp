@@ -46,6 +46,7 @@
 #include "SerialDevices.h"
 #include "SettingDialog.h"
 #include "SimulatedPlotter.h"
+#include "TestSettings.h"
 #include "Ticks.h"
 #include "ToolDialogState.h"
 #include "core/HostServices.h"
@@ -509,7 +510,7 @@ protected:
         PlatformSetSerialDevices({{"sim", fPlotter.PtyPath()}});
         g->portType = 0;
         std::strcpy(g->port, "sim");
-        std::strcpy(g->command, "<TPL-IIc>");
+        UseCommandLanguage("<TPL-IIc>");
         std::strcpy(g->stepSize, "0.025mm");
         PlatformSetTickSource(FastTicks);
     }
@@ -730,7 +731,7 @@ protected:
     void SetUp() override {
         SheetButton::SetUp();
         g->cutConditionCheck = false;   // no caution when the media column is chosen
-        std::strcpy(g->plotter, "<kRZSeries>");
+        UsePlotter("<kRZSeries>");
     }
     void TearDown() override {
         if (fType >= 0) DeleteDOMTree(fType);   // the media made here go; the next use reads the file again

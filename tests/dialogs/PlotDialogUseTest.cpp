@@ -49,6 +49,7 @@
 #include "ScreenGrab.h"
 #include "SerialDevices.h"
 #include "SimulatedPlotter.h"
+#include "TestSettings.h"
 #include "Ticks.h"
 #include "WxADMList.h"
 #include "core/HostServices.h"
@@ -114,7 +115,7 @@ protected:
         PlatformSetSerialDevices({{"sim", fPlotter.PtyPath()}});
         g->portType = 0;
         std::strcpy(g->port, "sim");
-        std::strcpy(g->command, "<TPL-IIc>");
+        UseCommandLanguage("<TPL-IIc>");
         std::strcpy(g->stepSize, "0.025mm");
         PlatformSetTickSource(FastTicks);
     }
@@ -612,7 +613,7 @@ protected:
     void SetUp() override {
         PlotDialogUse::SetUp();
         g->cutConditionCheck = false;   // no caution when a condition column is chosen
-        std::strcpy(g->plotter, "<kRZSeries>");
+        UsePlotter("<kRZSeries>");
     }
     void TearDown() override {
         if (fType >= 0) DeleteDOMTree(fType);   // the media made here go; the next use reads the file again

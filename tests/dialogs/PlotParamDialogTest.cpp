@@ -10,6 +10,7 @@
 #include "Language.h"
 #include "PlotParamDialog.h"
 #include "Preferences.h"
+#include "TestSettings.h"
 #include "ToolDialogFixture.h"
 
 namespace {
@@ -61,7 +62,7 @@ protected:
     }
     void Use(const char* plotter, int16_t type, const char* command = "<TPL-IIc>") {
         UseType(type, plotter);
-        std::snprintf(g->command, sizeof g->command, "%s", command);
+        UseCommandLanguage(command);
     }
     dialogrunner::RunResult RunParams(const Script& script) {
         dialogrunner::RunResult result = dialogrunner::RunWithScript(

@@ -15,6 +15,7 @@
 #include "SimulatedLanPlotter.h"
 #include "SimulatedPlotter.h"
 #include "SimulatedUsbPlotter.h"
+#include "TestSettings.h"
 #include "Ticks.h"
 #include "ToolDialogFixture.h"
 
@@ -37,8 +38,8 @@ protected:
         g->lanDiscoveryPort = SimFreeLoopbackPort(true);
         g->lanDiscoveryWait = 20;
         UseType(0);
-        std::snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
-        std::snprintf(g->command, sizeof g->command, "<TPL-IIc>");
+        UsePlotter("<kRZSeries>");
+        UseCommandLanguage("<TPL-IIc>");
         std::snprintf(g->stepSize, sizeof g->stepSize, "0.025mm");
         std::snprintf(g->approximation, sizeof g->approximation, "<kLineApproximation>");
         std::snprintf(g->port, sizeof g->port, "sim");

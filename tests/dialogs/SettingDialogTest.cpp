@@ -24,6 +24,7 @@
 #include "SimulatedLanPlotter.h"
 #include "SimulatedPlotter.h"
 #include "SimulatedUsbPlotter.h"
+#include "TestSettings.h"
 #include "Ticks.h"
 #include "UsbPlotterIds.h"
 #include <wx/combobox.h>
@@ -299,7 +300,7 @@ TEST_F(SettingDialogTest, ToolButtonAndOKDeriveTheSameConditionType) {
                             "<kPXR2Series>", "<kPXR1Series>", "<kNWV>", "<kBW3Milling>", "<kBW3Cut>",
                             "<kBW2Series>", "<kHQSeries>", "<kBWSeries>", "<kOtherPlotterLeft>", "<kOtherPlotterRight>"};
     for (const char* model : models) {
-        std::snprintf(g->plotter, sizeof g->plotter, "%s", model);
+        UsePlotter(model);
         EXPECT_EQ(CutConditionTypeOfSettings(), CutConditionTypeOfModelTag(model)) << model;
     }
     EXPECT_EQ(CutConditionTypeOfModelTag("<kPXR2Series>"), kCutConditionRZPC);
@@ -400,7 +401,7 @@ TEST_F(SettingDialogTest, IPAddressIsLimitedAndCheckedBeforeItIsStored) {
     const Case cases[] = {{std::string(200, '7'), false}, {"300.1.1.1", false}, {"127.0.0.5", true}, {"", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.substr(0, 20));
-        std::snprintf(g->plotter, sizeof g->plotter, "<kRZGXIIISeries>");
+        UsePlotter("<kRZGXIIISeries>");
         g->portType = 2;
         g->setup = false;
         const size_t mark = RecordMark();
@@ -434,7 +435,7 @@ TEST_F(SettingDialogTest, CommunicationTestAsksTheSheetAndRestoresTheSettings) {
     };
     // The dialog shows other values than g holds: the test takes the shown ones and gives them back.
     std::snprintf(g->port, sizeof g->port, "elsewhere");
-    std::snprintf(g->plotter, sizeof g->plotter, "<kBWSeries>");
+    UsePlotter("<kBWSeries>");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fPlotter.SetMisbehaviour(c.behaviour);
@@ -611,7 +612,7 @@ TEST_F(SettingDialogTest, TheLANPopupShowsAPlotterFoundAndOKNeverStoresTheNotFou
             ASSERT_TRUE(second.Start((uint16_t)g->lanDiscoveryPort, (uint16_t)g->lanCommandPort));
             ASSERT_TRUE(third.Start((uint16_t)g->lanDiscoveryPort, (uint16_t)g->lanCommandPort));
         }
-        std::snprintf(g->plotter, sizeof g->plotter, "<kRZGXIIISeries>");
+        UsePlotter("<kRZGXIIISeries>");
         std::snprintf(g->lanPort, sizeof g->lanPort, "%s", c.stored.c_str());
         g->portType = 2;
         std::string shown, selected;
@@ -637,7 +638,7 @@ TEST_F(SettingDialogTest, TheLANPopupShowsAPlotterFoundAndOKNeverStoresTheNotFou
 // The serial line's popups, captions and their frame show for the serial port only: clicking USB or Network
 // leaves no empty frame behind, and clicking Serial again brings them back.
 TEST_F(SettingDialogTest, TheSerialLineAndItsFrameShowForTheSerialPortOnly) {
-    std::snprintf(g->plotter, sizeof g->plotter, "<kRZGXIIISeries>");   // serial, USB and network
+    UsePlotter("<kRZGXIIISeries>");   // serial, USB and network
     const int32_t kSerialFrame = 31;
     const int32_t serialItems[] = {kSetBaudrate, 23, kSetHandshake, kSerialFrame};
     const int32_t radios[] = {kSetUSBRadio, kSetLANRadio, kSetSerialRadio};

@@ -10,6 +10,7 @@
 #include <wx/window.h>
 
 #include "SettingDialogFixture.h"
+#include "TestSettings.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using namespace dialogtest;
 // Keys typed through the display stop at 63 bytes; the program's own text is not cut (the over-long address
 // above reached OK whole). Each key is waited for at the control, so that a refused key is told from a lost one.
 TEST_F(SettingDialogTest, TypedIPAddressStopsAt63Bytes) {
-    std::snprintf(g->plotter, sizeof g->plotter, "<kRZGXIIISeries>");
+    UsePlotter("<kRZGXIIISeries>");
     g->portType = 2;
     std::string full, afterRefused, afterEdit;
     int refusedArrived = 0;
@@ -69,7 +70,7 @@ TEST_F(SettingDialogTest, TypedIPAddressIsKeptWholeAfterTabOrOK) {
     } cases[] = {{"typed, then Tab, then OK", true}, {"typed, then OK", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::snprintf(g->plotter, sizeof g->plotter, "<kRZGXIIISeries>");
+        UsePlotter("<kRZGXIIISeries>");
         g->portType = 2;
         g->ipAddress[0] = '\0';
         std::string shown;

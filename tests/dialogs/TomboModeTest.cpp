@@ -33,6 +33,7 @@
 #include "Preferences.h"
 #include "SerialDevices.h"
 #include "SimulatedPlotter.h"
+#include "TestSettings.h"
 #include "Ticks.h"
 #include "TomboArtwork.h"
 #include "Units.h"
@@ -52,8 +53,8 @@ class TomboMode : public PlotDialogFixture {
 protected:
     void SetUp() override {
         SetUpSheet(2000, 2000);
-        std::strcpy(g->plotter, "<kRZLQSeries>");   // measures the mark distance itself
-        std::strcpy(g->command, "<TPL-IIc>");
+        UsePlotter("<kRZLQSeries>");   // measures the mark distance itself
+        UseCommandLanguage("<TPL-IIc>");
         std::strcpy(g->stepSize, "0.025mm");
         g->optionTab = 2;
         ASSERT_TRUE(fPlotter.StartPty());
@@ -328,7 +329,7 @@ TEST_F(TomboMode, AQuarterTurnSwapsTheSheet) {
 // The pattern-ID family reads no distance; marks without bars switch ID authentication off.
 TEST_F(TomboMode, SheetsWithoutBarsLoseIDAuthentication) {
     MarkedJob(520, 300);
-    std::strcpy(g->plotter, "<kRZNKSeries>");
+    UsePlotter("<kRZNKSeries>");
     g->tomboIDAuthenticateMode = true;
     int16_t mode = -1;
     bool idEnabled = true, idShown = true;
@@ -355,7 +356,7 @@ namespace {
 class TomboModeOfModel : public TomboMode {
 protected:
     void MarkedJobOf(const char* model, const std::function<void()>& settings) {
-        std::strcpy(g->plotter, model);
+        UsePlotter(model);
         NewDocument();
         const ArtId layer = doc->LayerAt(doc->NthLayer(0))->group;
         const double right = 100 + 300 * kMM, top = 100 + 200 * kMM;
@@ -742,7 +743,7 @@ TEST_F(TomboModeOfModel, RegisterMarkJobsOfEachKindAsGoldenBytes) {
         hostdoc::CloseAllDocuments();
         SeedPatternID(7);
         if (c.document) {
-            std::strcpy(g->plotter, c.model);
+            UsePlotter(c.model);
             c.document();
         } else {
             MarkedJobOf(c.model, c.marks);

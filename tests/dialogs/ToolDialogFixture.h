@@ -14,6 +14,7 @@
 #include "ConditionLists.h"
 #include "DialogTestSupport.h"
 #include "MediaFiles.h"
+#include "TestSettings.h"
 #include "ToolDialog.h"
 
 namespace dialogtest {
@@ -64,8 +65,8 @@ protected:
     void UseType(int16_t type, const char* plotter = nullptr) {
         static const char* const kPlotters[] = {"<kRZSeries>", "<kBWSeries>", "<kBW3Milling>", "<kBW3Cut>",
                                                 "<kPXR1Series>", "<kRZGXIIISeries>", "<kPXR3Series>"};
-        snprintf(g->plotter, sizeof g->plotter, "%s", plotter != nullptr ? plotter : kPlotters[type]);
-        snprintf(g->command, sizeof g->command, "<TPL-IIc>");
+        UsePlotter(plotter != nullptr ? plotter : kPlotters[type]);
+        UseCommandLanguage("<TPL-IIc>");
         SetCutConditionType(type);
         ASSERT_EQ(DOMTreeInitialize(type), 0);
     }

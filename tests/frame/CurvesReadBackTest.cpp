@@ -17,6 +17,7 @@
 #include "Globals.h"
 #include "Memory.h"
 #include "PlotInterpreter.h"
+#include "TestSettings.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST_F(ArtworkTest, CurvesReadBackAsTheCurvesTheyCameFrom)
     for (const Case& c : cases) {
         for (const Shape& shape : shapes) {
             SCOPED_TRACE(std::string(c.language) + " " + std::to_string((int)c.kind) + " " + shape.name);
-            std::snprintf(g->command, sizeof g->command, "%s", c.language);
+            UseCommandLanguage(c.language);
             ASSERT_EQ(OpenSpoolFile(), 0);
             std::string commands = PathCommands(shape.anchors, shape.closed, c.kind, c.step);
             ASSERT_EQ(WritePlotData(commands.data(), (long)commands.size()), 0);

@@ -12,6 +12,7 @@
 #include "Matrices.h"
 #include "PlotLists.h"
 #include "Selection.h"
+#include "TestSettings.h"
 #include "ToolServices.h"
 
 using namespace hostdoc;
@@ -25,8 +26,8 @@ protected:
         ArtworkTest::SetUp();
         NewDocument();
         layerGroup = doc->LayerAt(doc->NthLayer(0))->group;
-        std::snprintf(g->plotter, sizeof g->plotter, "%s", "<kRZSeries>");
-        std::snprintf(g->command, sizeof g->command, "%s", "<TPL-IIc>");
+        UsePlotter("<kRZSeries>");
+        UseCommandLanguage("<TPL-IIc>");
         g->separation = 1;
     }
     void TearDown() override {

@@ -25,6 +25,7 @@
 #include "Language.h"
 #include "Menus.h"
 #include "PluginEntry.h"
+#include "TestSettings.h"
 
 namespace {
 
@@ -389,7 +390,7 @@ TEST(Startup, UnloadAndReloadKeepTheRecord) {
     ASSERT_EQ(plugin.Startup(), 0);
     PluginGlobals* record = g;
     LanguageEntry* table = g->languageTable;
-    snprintf(g->plotter, sizeof g->plotter, "%s", "<kBW2Series>");
+    UsePlotter("<kBW2Series>");
     ASSERT_EQ(plugin.Unload(), 0);
     EXPECT_EQ(plugin.Plugin()->globals, record);
     g = nullptr;   // a fresh image of the library knows nothing

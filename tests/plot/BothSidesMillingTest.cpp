@@ -20,6 +20,7 @@
 #include "Milling.h"
 #include "PlotSort.h"
 #include "Segments.h"
+#include "TestSettings.h"
 
 namespace {
 
@@ -44,7 +45,6 @@ protected:
         for (int16_t t = 0; t < kCutConditionTypeCount; t++) DeleteDOMTree(t);
         ArtworkTest::TearDown();
     }
-    void UsePlotter(const char* plotter) { std::snprintf(g->plotter, sizeof g->plotter, "%s", plotter); }
     // One entry of a condition list with items set by id (condition 0 and further repeats).
     void MakeCondition(int16_t type, const char* name, std::initializer_list<std::pair<int16_t, const char*>> items,
                        int64_t condition = 0) {
@@ -304,7 +304,7 @@ TEST_F(PlotPrep, LeadInPointOnTheBisectorOrAtTheStart) {
 // recorded with its source and number; the Z commands lift the tool to the joint height and back.
 TEST_F(PlotPrep, MicroJointsEndAtEqualSpacingAndAreRecorded) {
     UsePlotter("<kBW3Milling>");
-    std::snprintf(g->command, sizeof g->command, "%s", "<TPL-IIc>");
+    UseCommandLanguage("<TPL-IIc>");
     g->microJoint = true;
     g->microJointNumber = 4;
     g->microJointLength = 2;
@@ -356,7 +356,7 @@ TEST_F(PlotPrep, MicroJointsEndAtEqualSpacingAndAreRecorded) {
 // first moves 100 mm beyond the artwork and the plotter waits.
 TEST_F(PlotPrep, JointCutOrdersBySourceJointAndPass) {
     UsePlotter("<kBW3Milling>");
-    std::snprintf(g->command, sizeof g->command, "%s", "<TPL-IIc>");
+    UseCommandLanguage("<TPL-IIc>");
     std::snprintf(g->approximation, sizeof g->approximation, "%s", "<kLineApproximation>");
     std::snprintf(g->stepSize, sizeof g->stepSize, "%s", "0.025mm");
     g->microJoint = true;

@@ -15,10 +15,11 @@
 #include "FileIO.h"
 #include "PlotTestSupport.h"
 #include "SpoolReader.h"
+#include "TestSettings.h"
 
 class CommandForms : public PlotTest {
 protected:
-    void SetLanguage(const char* tag) { std::snprintf(g->command, sizeof g->command, "%s", tag); }
+    void SetLanguage(const char* tag) { UseCommandLanguage(tag); }
     std::string Format(int row, ...) {
         char out[256];
         va_list args;

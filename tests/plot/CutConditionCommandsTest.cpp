@@ -8,6 +8,7 @@
 #include "ErrorCodes.h"
 #include "Language.h"
 #include "PlotTestSupport.h"
+#include "TestSettings.h"
 
 class ConditionCommands : public PlotTest {
 protected:
@@ -62,7 +63,7 @@ TEST_F(ConditionCommands, CustomValuesWithOnlyThePressureEnabled) {
 }
 
 TEST_F(ConditionCommands, MillingCondition) {
-    std::snprintf(g->plotter, sizeof g->plotter, "<kBW3Milling>");
+    UsePlotter("<kBW3Milling>");
     MakeEntry(2, "wood", {{4, "3"}, {7, "1"}, {6, "30"}, {1, "3"}, {8, "10"}});
     UseNamedCondition("wood");
     EXPECT_TRUE(SameBytes(Command("wood", 0), "DF1;SP16;JW30;JZ20;JM30;VS3.0,16;JV10;"));
@@ -83,7 +84,7 @@ TEST_F(ConditionCommands, CuttingTableThetaCorrections) {
 }
 
 TEST_F(ConditionCommands, ResetTypesBeginWithDF1) {
-    std::snprintf(g->plotter, sizeof g->plotter, "<kPXR1Series>");
+    UsePlotter("<kPXR1Series>");
     MakeEntry(4, "film", {{0, "HLF"}, {1, "20"}, {2, "90"}, {3, "0.25"}});
     UseNamedCondition("film");
     EXPECT_TRUE(SameBytes(Command("film", 0), "DF1;SP6;VS20,6;ZF90,6;ZO0.25;"));
@@ -106,7 +107,7 @@ TEST_F(ConditionCommands, OnlyTPL2cGetsConditions) {
     MakeEntry(0, "vinyl", {{0, "CT1"}});
     UseNamedCondition("vinyl");
     for (const char* language : {"<TPL-Ic>", "<HP-GL>"}) {
-        std::snprintf(g->command, sizeof g->command, "%s", language);
+        UseCommandLanguage(language);
         EXPECT_TRUE(SameBytes(Command("vinyl", 0), ""));
     }
 }
@@ -132,7 +133,7 @@ TEST_F(ConditionCommands, MediaListModeFallsBackToTheDefaultToolOnSomeTypes) {
     ASSERT_EQ(SetDefaultToolName(0, "PEN"), 0);
     EXPECT_TRUE(SameBytes(Command(nullptr, 0), "SP2;VS25,2;ZF110,2;ZO0.40;"));
     // Type 4 sends nothing for an item that is not set.
-    std::snprintf(g->plotter, sizeof g->plotter, "<kPXR1Series>");
+    UsePlotter("<kPXR1Series>");
     MakeEntry(4, "film", {{0, "CT1"}, {1, "-1"}, {2, "90"}, {3, "-1"}});
     EXPECT_TRUE(SameBytes(Command("film", 0), "DF1;SP1;ZF90,1;"));
 }
@@ -173,7 +174,7 @@ TEST_F(ConditionCommands, ToolNumbers) {
     g->colorListColumn = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.plotter) + " " + c.tool);
-        std::snprintf(g->plotter, sizeof g->plotter, "%s", c.plotter);
+        UsePlotter(c.plotter);
         SetCutConditionType(c.type);
         ClearCurrentCutCondition();
         std::string text = Command(c.tool, 0);

@@ -22,6 +22,7 @@
 #include "PlotLists.h"
 #include "PlotTestSupport.h"
 #include "PlotterQueries.h"
+#include "TestSettings.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ TEST_F(JobFraming, UnknownSpoolCommandEndsATpl2cReplayAndIsSkippedInTpl1c) {
     Spool("PU1.00,2.00;OH;PD3.00,4.00;");
     std::string sent;
     EXPECT_EQ(Replay(&sent), kUnknownErr);
-    std::snprintf(g->command, sizeof g->command, "<TPL-Ic>");
+    UseCommandLanguage("<TPL-Ic>");
     CloseSpoolFile();
     Spool("M1.00,2.00\x03" "XYZ\x03" "D3.00,4.00\x03");
     ASSERT_EQ(Replay(&sent), 0);
@@ -190,7 +191,7 @@ TEST_F(JobFraming, UnknownSpoolCommandEndsATpl2cReplayAndIsSkippedInTpl1c) {
 }
 
 TEST_F(JobFraming, SheetCutsBetweenRowsAndAfterTheJob) {
-    std::snprintf(g->plotter, sizeof g->plotter, "<kRZMVSeries>");   // an automatic cutter
+    UsePlotter("<kRZMVSeries>");   // an automatic cutter
     g->autoCut = true;
     g->autoCutLineCut = true;
     g->originalHeight = PointsOfUnits(200);
@@ -295,8 +296,8 @@ TEST_F(JobFraming, TileWithoutMarksWritesOnlyThePenUp) {
 TEST_F(JobFraming, TileAutoCutOnlyOnCuttersInTpl2c) {
     std::string sent;
     auto run = [&](const char* plotter, const char* command) {
-        std::snprintf(g->plotter, sizeof g->plotter, "%s", plotter);
-        std::snprintf(g->command, sizeof g->command, "%s", command);
+        UsePlotter(plotter);
+        UseCommandLanguage(command);
         EXPECT_EQ(OpenFileOutFile(), 0);
         EXPECT_EQ(TilingAutoCut(PointsOfUnits(1000)), 0);
         const std::string path = g->outputFileName;

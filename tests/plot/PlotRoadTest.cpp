@@ -17,6 +17,7 @@
 #include "Predicates.h"
 #include "PlotTestSupport.h"
 #include "SimulatedPlotter.h"
+#include "TestSettings.h"
 #include "core/HostServices.h"
 
 using plotroad::Job;
@@ -415,7 +416,7 @@ TEST_F(PlotRoad, EachModelPlotsFromTheOriginTheDialogGivesIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plotter);
         Road road;
-        std::snprintf(g->plotter, sizeof g->plotter, "%s", c.plotter);
+        UsePlotter(c.plotter);
         g->leftBottomOrigin = !c.leftBottom;
         InitializeGlobalForPlotDlg();
         EXPECT_EQ(IsLeftBottomOrigin(), c.leftBottom) << "the plot dialog's set-up";

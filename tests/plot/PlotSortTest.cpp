@@ -20,6 +20,7 @@
 #include "PlotterQueries.h"
 #include "Segments.h"
 #include "SortOrder.h"
+#include "TestSettings.h"
 #include "core/HostServices.h"
 
 namespace {
@@ -30,7 +31,7 @@ class PlotSort : public ArtworkTest {
 protected:
     void SetUp() override {
         ArtworkTest::SetUp();
-        std::snprintf(g->plotter, sizeof g->plotter, "%s", "<kRZSeries>");
+        UsePlotter("<kRZSeries>");
         g->sheetWidth = 1000;
         g->sheetHeight = 1000;
         const AIRealPoint origin{0, 0};
@@ -116,7 +117,7 @@ TEST_F(PlotSort, OrderEqualsThePlainScansOnRandomJobs) {
         MakeWorkLayer();
         DisposeSortMemory();
         const bool table = seed % 2 == 0;
-        std::snprintf(g->plotter, sizeof g->plotter, "%s", table ? "<kBWSeries>" : "<kRZSeries>");
+        UsePlotter(table ? "<kBWSeries>" : "<kRZSeries>");
         g->sortType = pick(0, 1);
         g->optimizeStart = pick(0, 1) == 1;
         *reinterpret_cast<uint8_t*>(&g->leftBottomOrigin) = (uint8_t)pick(0, 1);
@@ -295,7 +296,7 @@ TEST_F(PlotSort, BlockNumbersRunInASerpentine) {
         {"right-bottom origin swaps the axes", false, true, {150, 10}, 16},
     };
     for (const Case& c : cases) {
-        std::snprintf(g->plotter, sizeof g->plotter, "%s", c.table ? "<kBWSeries>" : "<kRZSeries>");
+        UsePlotter(c.table ? "<kBWSeries>" : "<kRZSeries>");
         *reinterpret_cast<uint8_t*>(&g->leftBottomOrigin) = c.rightBottom ? 0 : 1;
         AIArtHandle art = NewPath(Corners({c.anchor, {c.anchor.h + 5, c.anchor.v}}), false);
         EXPECT_EQ(GetSortBlockNumber(&kIdentity, art), c.block) << c.name;
@@ -336,7 +337,7 @@ TEST_F(PlotSort, StartSegmentIsTheCornerOfTheLongestStraightSide) {
         {"open path", Corners({{0, 0}, {10, 0}, {100, 0}}), false, "<kBWSeries>", 0},
     };
     for (const Case& c : cases) {
-        std::snprintf(g->plotter, sizeof g->plotter, "%s", c.plotter);
+        UsePlotter(c.plotter);
         AIArtHandle art = NewPath(c.path, c.closed);
         int16_t start = -1;
         ASSERT_EQ(OptimizeStartSegment(art, &kIdentity, &start), kNoErr) << c.name;
@@ -358,7 +359,7 @@ TEST_F(PlotSort, UnsortedListRunsFromTheLastEntryAndPathBackwards) {
         for (int32_t r = g->layerList[e].pathCount - 1; r >= 0; --r) expected.push_back(NameOf(g->layerList[e].pathInfo[r].art));
     MakeWorkLayer();
     g->sortFlg = false;
-    std::snprintf(g->plotter, sizeof g->plotter, "%s", "<kBWSeries>");
+    UsePlotter("<kBWSeries>");
     bool cancel = true;
     ASSERT_EQ(ArtSort(&kIdentity, &cancel), kNoErr);
     EXPECT_FALSE(cancel);

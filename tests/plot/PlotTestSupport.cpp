@@ -11,6 +11,7 @@
 
 #include "HostSuites.h"
 #include "PlotInterpreter.h"
+#include "TestSettings.h"
 
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
     if (actual == expected) return ::testing::AssertionSuccess();
@@ -63,8 +64,8 @@ void SetHostLanguageCode(const char* code) {
 }
 
 void SetSerialPlotter() {
-    std::snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
-    std::snprintf(g->command, sizeof g->command, "<TPL-IIc>");
+    UsePlotter("<kRZSeries>");
+    UseCommandLanguage("<TPL-IIc>");
     std::snprintf(g->stepSize, sizeof g->stepSize, "0.025mm");
     std::snprintf(g->baudrate, sizeof g->baudrate, "9600bps");
     std::snprintf(g->baudrate384, sizeof g->baudrate384, "38400bps");

@@ -8,6 +8,7 @@
 #include "FileIO.h"
 #include "PlotTestSupport.h"
 #include "Ports.h"
+#include "TestSettings.h"
 
 static std::vector<std::string> sWrites;
 static int32_t sFailWrites = 0;
@@ -84,7 +85,7 @@ TEST_F(SendBuffer, SerialLineAndThirdCuttingTableTakeEachCommandAtOnce) {
         SCOPED_TRACE(plotter);
         sWrites.clear();
         g->portType = plotter[0] ? 1 : 0;
-        std::snprintf(g->plotter, sizeof g->plotter, "%s", plotter);
+        UsePlotter(plotter);
         ASSERT_EQ(PlotDataOut(3, "PU;", 1), 0);
         ASSERT_GE(sWrites.size(), 1u);
         EXPECT_EQ(sWrites.back(), "PU;");
@@ -122,7 +123,7 @@ TEST_F(SendBuffer, PortErrorIsReturnedAndTheBufferKeepsWhatItHeld) {
 }
 
 TEST_F(SendBuffer, TPL1cSendsNothingForARowItLacks) {
-    std::snprintf(g->command, sizeof g->command, "<TPL-Ic>");
+    UseCommandLanguage("<TPL-Ic>");
     char text[64];
     long n = FormatCommand(text, sizeof text, CommandTbl(kCmdTool), 3);
     EXPECT_EQ(n, 0);

@@ -22,6 +22,7 @@
 #include "Ports.h"
 #include "SerialDevices.h"
 #include "SimulatedPlotter.h"
+#include "TestSettings.h"
 #include "Ticks.h"
 
 // A clock that moves on by a step at every look: a wait of 180 ticks takes a moment.
@@ -137,7 +138,7 @@ TEST_F(SerialQueries, StaleInputIsClearedBeforeTheQuery) {
 }
 
 TEST_F(SerialQueries, PrintCutModelsWrapEveryQuery) {
-    std::snprintf(g->plotter, sizeof g->plotter, "<kPXR1Series>");
+    UsePlotter("<kPXR1Series>");
     EXPECT_EQ(CheckTolvarPlotter(), 0);
     // The last end frame follows the last reply: nothing answers it, so wait until it has arrived.
     const std::string sent("GT\x01\x80OI;GT\x01\x00GT\x01\x80ZI;GT\x01\x00", 22);
@@ -172,8 +173,8 @@ TEST_F(SerialQueries, SheetSizesInBothLanguagesAndOrigins) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::snprintf(g->command, sizeof g->command, "%s", c.command);
-        std::snprintf(g->plotter, sizeof g->plotter, "%s", c.plotter);
+        UseCommandLanguage(c.command);
+        UsePlotter(c.plotter);
         g->leftBottomOrigin = c.leftBottom;
         Reply(&SimPlotterReplies::sheet, c.reply);
         fPlotter.ClearReceived();
@@ -186,8 +187,8 @@ TEST_F(SerialQueries, SheetSizesInBothLanguagesAndOrigins) {
         EXPECT_EQ(fPlotter.Commands(), std::vector<std::string>{"OH"});
     }
     // TPL-Ic asks with its own bytes and hears the limits only.
-    std::snprintf(g->command, sizeof g->command, "<TPL-Ic>");
-    std::snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
+    UseCommandLanguage("<TPL-Ic>");
+    UsePlotter("<kRZSeries>");
     g->leftBottomOrigin = true;
     Reply(&SimPlotterReplies::sheetTpl1, "30000,40000\r");
     fPlotter.ClearReceived();
@@ -237,20 +238,20 @@ TEST_F(SerialQueries, SheetQueryFailures) {
     UseFastClock();
     double oh, ov, mh, mv;
     // No media in a print-and-cut plotter.
-    std::snprintf(g->plotter, sizeof g->plotter, "<kPXR1Series>");
+    UsePlotter("<kPXR1Series>");
     Reply(&SimPlotterReplies::sheet, "0,0,0,0\r");
     EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kMediaUndetectingErr);
     // A print-and-cut plotter that does not answer is reported as a plot-out error.
     fPlotter.SetMisbehaviour(SimMisbehaviour::kSilence);
     EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kPlotOutErr);
     // Another plotter: garbage and silence are read time-outs.
-    std::snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
+    UsePlotter("<kRZSeries>");
     EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kReadTimeOverErr);
     fPlotter.SetMisbehaviour(SimMisbehaviour::kGarbage);
     EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kReadTimeOverErr);
     EXPECT_EQ(mh, 0);
     // The milling model falls back to 5 mm and 51000 mm with the error.
-    std::snprintf(g->plotter, sizeof g->plotter, "<kBW3Milling>");
+    UsePlotter("<kBW3Milling>");
     EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kReadTimeOverErr);
     EXPECT_EQ(oh, kMillingMargin);
     EXPECT_EQ(ov, kMillingMargin);

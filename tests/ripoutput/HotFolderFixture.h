@@ -14,6 +14,7 @@
 #include "ArtworkFixture.h"
 #include "Globals.h"
 #include "RipOutputState.h"
+#include "TestSettings.h"
 #include "WallClock.h"
 
 inline WallClockTime FixedClock() { return WallClockTime{2026, 3, 5, 14, 7, 9, 42}; }
@@ -24,7 +25,7 @@ struct HotFolderTest : ArtworkTest {
         char tmpl[] = "/tmp/velosta-hot-XXXXXX";
         hot = mkdtemp(tmpl);
         std::snprintf(g->cqOutputPath, sizeof g->cqOutputPath, "%s", hot.c_str());
-        std::snprintf(g->plotter, sizeof g->plotter, "<kPXR1Series>");
+        UsePlotter("<kPXR1Series>");
         gCQOutput = CQOutputState{};
         PlatformSetWallClockSource(FixedClock);
     }

@@ -26,6 +26,7 @@
 #include "JobFiles.h"
 #include "RipOutputState.h"
 #include "Separation.h"
+#include "TestSettings.h"
 #include "WallClock.h"
 #include "document/DocumentSuites.h"
 
@@ -153,7 +154,7 @@ TEST_F(OutputJob, CancelAndErrorsLeaveNothing) {
     std::snprintf(g->cqOutputPath, sizeof g->cqOutputPath, "%s/gone", hot.c_str());
     EXPECT_EQ(Output([&] {}, true), kHotFolderNotFoundErr);
     std::snprintf(g->cqOutputPath, sizeof g->cqOutputPath, "%s", hot.c_str());
-    std::snprintf(g->plotter, sizeof g->plotter, "<kRZLQSeries>");
+    UsePlotter("<kRZLQSeries>");
     EXPECT_EQ(Output([&] {}, true), kFunctionNotSupportErr);
     EXPECT_EQ(SavedSvg(), before);
     EXPECT_TRUE(HotFiles().empty());

@@ -38,6 +38,7 @@
 #include "SettingDialog.h"
 #include "Shadow.h"
 #include "SharedItemProcs.h"
+#include "TestSettings.h"
 #include "ToolDialog.h"
 #include "TomboArtwork.h"
 #include "TomboTestSupport.h"
@@ -231,7 +232,7 @@ TEST_P(Screens, CutPreview) {
 
 TEST_P(Screens, SettingsDialog) {
     UseConditionLibrary(0);
-    std::snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
+    UsePlotter("<kRZSeries>");
     std::snprintf(g->lanBroadcastAddress, sizeof g->lanBroadcastAddress, "127.255.255.255");
     g->lanDiscoveryWait = 20;
     std::snprintf(g->port, sizeof g->port, "sim");
@@ -240,7 +241,7 @@ TEST_P(Screens, SettingsDialog) {
     OpenModal(kSettingDialogName, kSettingDialogHostID, SettingDlgInitProc,
               reinterpret_cast<ADMUserData>(kSettingTabAll), Script().Do(Check("settings-plotter")).Click(2), 1);
     const char* const kinds[] = {"serial", "usb", "network"};
-    std::snprintf(g->plotter, sizeof g->plotter, "<kRZGXIIISeries>");   // a model of all three port kinds
+    UsePlotter("<kRZGXIIISeries>");   // a model of all three port kinds
     for (int16_t type = 0; type < 3; ++type) {
         g->portType = type;
         g->setupTab = 1;
@@ -262,7 +263,7 @@ TEST_P(Screens, ToolAndMediaDialogs) {
 }
 
 TEST_P(Screens, OptionDialogs) {
-    std::snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
+    UsePlotter("<kRZSeries>");
     std::snprintf(g->headMoveWidthType, 64, "<kHeadMoveWidthOriginType>");
     std::snprintf(g->headMoveHeightType, 64, "<kHeadMoveHeightOriginType>");
     g->autoCutPosition = 100.0f;

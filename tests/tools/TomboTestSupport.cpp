@@ -15,6 +15,7 @@
 #include "AITag.h"
 #include "Globals.h"
 #include "HostSuites.h"
+#include "TestSettings.h"
 #include "TomboArtwork.h"
 
 using namespace hostdoc;
@@ -33,8 +34,8 @@ void TomboTest::TearDown() {
 }
 
 void TomboTest::UseModel(const char* tag) {
-    std::snprintf(g->plotter, sizeof g->plotter, "%s", tag);
-    std::snprintf(g->command, sizeof g->command, "%s", "<TPL-IIc>");
+    UsePlotter(tag);
+    UseCommandLanguage("<TPL-IIc>");
 }
 
 AIArtHandle TomboTest::AddRectangle(const std::vector<AIRealPoint>& corners, bool select) {
