@@ -27,6 +27,7 @@
 #include "PlotJob.h"
 #include "Preferences.h"
 #include "Predicates.h"
+#include "SavedGlobals.h"
 #include "SharedItemProcs.h"
 #include "TextConversion.h"
 
@@ -66,18 +67,13 @@ void DisposePreviewData() {
 
 // ---- the hand-off to the import plug-in
 
-struct SavedRunSettings {
-    char stepSize[sizeof g->stepSize];
-    char approximation[sizeof g->approximation];
-    int32_t repeatCountH, repeatCountV;
-    char outputFileName[sizeof g->outputFileName];
-};
+// The run settings the preview's job borrows; the plot file's name is put back on its own.
+using SavedRunSettings = SavedGlobals<&PluginGlobals::stepSize, &PluginGlobals::approximation,
+                                      &PluginGlobals::repeatCountH, &PluginGlobals::repeatCountV>;
+using SavedOutputName = SavedGlobals<&PluginGlobals::outputFileName>;
 
 void RestoreRunSettings(const SavedRunSettings& saved) {
-    std::memcpy(g->stepSize, saved.stepSize, sizeof g->stepSize);
-    std::memcpy(g->approximation, saved.approximation, sizeof g->approximation);
-    g->repeatCountH = saved.repeatCountH;
-    g->repeatCountV = saved.repeatCountV;
+    saved.Restore();
     g->outputToFile = g->useOutputFileName = g->previewOutput = false;
     CalcObjectSize(0);
 }
@@ -359,12 +355,8 @@ void BindItems(ADMDialogRef dialog) {
 }  // namespace
 
 int32_t CreatePreviewArt(int16_t kind, AILayerHandle layer) {
-    SavedRunSettings saved{};
-    std::memcpy(saved.stepSize, g->stepSize, sizeof saved.stepSize);
-    std::memcpy(saved.approximation, g->approximation, sizeof saved.approximation);
-    saved.repeatCountH = g->repeatCountH;
-    saved.repeatCountV = g->repeatCountV;
-    std::memcpy(saved.outputFileName, g->outputFileName, sizeof saved.outputFileName);
+    const SavedRunSettings saved;
+    const SavedOutputName savedName;
     char temporary[sizeof g->outputFileName] = "";
     bool restored = false;
     const int32_t error = WithExceptionFrame([&] {
@@ -392,7 +384,7 @@ int32_t CreatePreviewArt(int16_t kind, AILayerHandle layer) {
     });
     RemoveTemporaryPlotFile(temporary);
     // the user's own plot file name stays what it was
-    std::memcpy(g->outputFileName, saved.outputFileName, sizeof g->outputFileName);
+    savedName.Restore();
     if (!restored) RestoreRunSettings(saved);
     return error;
 }

@@ -23,6 +23,7 @@
 #include "Ports.h"
 #include "Predicates.h"
 #include "Preferences.h"
+#include "SavedGlobals.h"
 #include "SharedItemProcs.h"
 #include "ToolDialog.h"
 
@@ -154,75 +155,35 @@ void TakeConnection(ADMDialogRef dialog) {
 }
 
 // The settings the communication test borrows, put back whatever happens.
-class SavedConnection {
+class SavedConnection
+    : SavedGlobals<&PluginGlobals::plotter, &PluginGlobals::command, &PluginGlobals::portType, &PluginGlobals::usbPort,
+                   &PluginGlobals::lanPort, &PluginGlobals::ipAddress, &PluginGlobals::port, &PluginGlobals::baudrate,
+                   &PluginGlobals::baudrate384, &PluginGlobals::datalength, &PluginGlobals::parity,
+                   &PluginGlobals::handshake, &PluginGlobals::ipAddressCheck> {
 public:
-    SavedConnection() {
-        std::memcpy(plotter, g->plotter, sizeof plotter);
-        std::memcpy(command, g->command, sizeof command);
-        portType = g->portType;
-        std::memcpy(usbPort, g->usbPort, sizeof usbPort);
-        std::memcpy(lanPort, g->lanPort, sizeof lanPort);
-        std::memcpy(ipAddress, g->ipAddress, sizeof ipAddress);
-        std::memcpy(port, g->port, sizeof port);
-        std::memcpy(baudrate, g->baudrate, sizeof baudrate);
-        std::memcpy(baudrate384, g->baudrate384, sizeof baudrate384);
-        std::memcpy(datalength, g->datalength, sizeof datalength);
-        std::memcpy(parity, g->parity, sizeof parity);
-        std::memcpy(handshake, g->handshake, sizeof handshake);
-        ipAddressCheck = g->ipAddressCheck;
-    }
-    ~SavedConnection() {
-        std::memcpy(g->plotter, plotter, sizeof plotter);
-        std::memcpy(g->command, command, sizeof command);
-        g->portType = portType;
-        std::memcpy(g->usbPort, usbPort, sizeof usbPort);
-        std::memcpy(g->lanPort, lanPort, sizeof lanPort);
-        std::memcpy(g->ipAddress, ipAddress, sizeof ipAddress);
-        std::memcpy(g->port, port, sizeof port);
-        std::memcpy(g->baudrate, baudrate, sizeof baudrate);
-        std::memcpy(g->baudrate384, baudrate384, sizeof baudrate384);
-        std::memcpy(g->datalength, datalength, sizeof datalength);
-        std::memcpy(g->parity, parity, sizeof parity);
-        std::memcpy(g->handshake, handshake, sizeof handshake);
-        g->ipAddressCheck = ipAddressCheck;
-    }
+    SavedConnection() = default;
+    ~SavedConnection() { Restore(); }
     SavedConnection(const SavedConnection&) = delete;
     SavedConnection& operator=(const SavedConnection&) = delete;
-
-private:
-    char plotter[sizeof PluginGlobals::plotter], command[sizeof PluginGlobals::command];
-    int32_t portType;
-    char usbPort[sizeof PluginGlobals::usbPort], lanPort[sizeof PluginGlobals::lanPort];
-    char ipAddress[sizeof PluginGlobals::ipAddress], port[sizeof PluginGlobals::port];
-    char baudrate[sizeof PluginGlobals::baudrate], baudrate384[sizeof PluginGlobals::baudrate384];
-    char datalength[sizeof PluginGlobals::datalength], parity[sizeof PluginGlobals::parity];
-    char handshake[sizeof PluginGlobals::handshake];
-    bool ipAddressCheck;
 };
 
 // The port names stored before the dialog's OK. The not-found entry of a popup is a message, not a port: a
 // popup that found nothing keeps the name stored before (a plotter switched off stays the chosen one).
-class StoredPortNames {
+class StoredPortNames : SavedGlobals<&PluginGlobals::port, &PluginGlobals::usbPort, &PluginGlobals::lanPort> {
 public:
-    StoredPortNames() {
-        std::memcpy(port, g->port, sizeof port);
-        std::memcpy(usbPort, g->usbPort, sizeof usbPort);
-        std::memcpy(lanPort, g->lanPort, sizeof lanPort);
-    }
     void KeepWhereNoneWasFound() const {
         const char* notFound = Tag2Msg("<kPortNotFoundMenu>");
-        Keep(g->port, port, sizeof port, notFound);
-        Keep(g->usbPort, usbPort, sizeof usbPort, notFound);
-        Keep(g->lanPort, lanPort, sizeof lanPort, notFound);
+        Keep(g->port, Saved(&PluginGlobals::port), notFound);
+        Keep(g->usbPort, Saved(&PluginGlobals::usbPort), notFound);
+        Keep(g->lanPort, Saved(&PluginGlobals::lanPort), notFound);
     }
 
 private:
-    static void Keep(char* taken, const char* stored, size_t size, const char* notFound) {
+    template <size_t N>
+    static void Keep(char (&taken)[N], const char (&stored)[N], const char* notFound) {
         if (std::strcmp(taken, notFound) != 0) return;
-        CopyField(taken, size, std::strcmp(stored, notFound) == 0 ? "" : stored);
+        CopyField(taken, N, std::strcmp(stored, notFound) == 0 ? "" : stored);
     }
-    char port[sizeof PluginGlobals::port], usbPort[sizeof PluginGlobals::usbPort];
-    char lanPort[sizeof PluginGlobals::lanPort];
 };
 
 }  // namespace

@@ -210,7 +210,7 @@ void SetTomboInfo(float w, float h, float W, float H) {
         units = kADMMillimeterUnits;
     else if (std::strcmp(g->unit, "<kUnitInch>") == 0)
         units = kADMInchUnits;
-    for (int32_t id : {107, 109, 112, 114})
+    for (int32_t id : {kTomboPlotterWidthText, kTomboPlotterHeightText, kTomboDataWidthText, kTomboDataHeightText})
         if (ADMItemRef item = Item(id)) sADMItem->SetUnits(item, units);
     if (w == 0)
         SetText(kTomboPlotterWidthText, "-----");
