@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "ADMDialog.h"
 #include "ADMItem.h"
@@ -25,19 +26,17 @@
 #include "PlotterQueries.h"
 #include "Predicates.h"
 #include "Preferences.h"
+#include "SavedGlobals.h"
 
 namespace {
 
 // The layout values in force when the mode went on.
-struct SavedLayout {
-    float sheetWidth = 0, sheetHeight = 0, horizontalOrigin = 0, verticalOrigin = 0;
-    float horizontalMagnification = 100, verticalMagnification = 100;
-    int32_t horizontalCount = 1, verticalCount = 1;
-    bool frame = false, originLock = false;
-    double zoom = 1, viewPointX = 0, viewPointY = 0;
-    int16_t toolType = 0;
-};
-SavedLayout sSaved;
+using SavedLayout = SavedGlobals<&PluginGlobals::sheetWidth, &PluginGlobals::sheetHeight, &PluginGlobals::layoutOriginX,
+                                 &PluginGlobals::layoutOriginY, &PluginGlobals::scaleX, &PluginGlobals::scaleY,
+                                 &PluginGlobals::repeatCountH, &PluginGlobals::repeatCountV, &PluginGlobals::frame,
+                                 &PluginGlobals::originLock, &PluginGlobals::zoom, &PluginGlobals::scrollX,
+                                 &PluginGlobals::scrollY, &PluginGlobals::previewTool>;
+std::unique_ptr<SavedLayout> sSaved;
 bool sSheetCaution = false;
 
 constexpr double kTomboRatioLimit = 0.05;   // data and measurement may differ by 5 %
@@ -159,27 +158,11 @@ void SwitchOn() {
 }  // namespace
 
 void SaveAndRestoreTomboParam() {
-    SavedLayout& s = sSaved;
     if (!IsTomboMode()) {
-        s = SavedLayout{g->sheetWidth, g->sheetHeight, g->layoutOriginX, g->layoutOriginY, g->scaleX, g->scaleY,
-                        g->repeatCountH, g->repeatCountV, g->frame, g->originLock, g->zoom, g->scrollX, g->scrollY,
-                        g->previewTool};
+        sSaved = std::make_unique<SavedLayout>();
         return;
     }
-    g->sheetWidth = s.sheetWidth;
-    g->sheetHeight = s.sheetHeight;
-    g->layoutOriginX = s.horizontalOrigin;
-    g->layoutOriginY = s.verticalOrigin;
-    g->scaleX = s.horizontalMagnification;
-    g->scaleY = s.verticalMagnification;
-    g->repeatCountH = s.horizontalCount;
-    g->repeatCountV = s.verticalCount;
-    g->frame = s.frame;
-    g->originLock = s.originLock;
-    g->zoom = s.zoom;
-    g->scrollX = s.viewPointX;
-    g->scrollY = s.viewPointY;
-    g->previewTool = s.toolType;
+    if (sSaved) sSaved->Restore();
 }
 
 void TomboNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
