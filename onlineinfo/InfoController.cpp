@@ -89,9 +89,9 @@ InfoEntry* InfoController::GetDisplayedInfoAtIndex(int n) {
     return nullptr;
 }
 
-bool InfoController::SaveInfo(std::string& error) const {
+bool InfoController::SaveInfo(std::string& error, std::string* notice) const {
     if (!args_.hasSaveKey) return true;
-    return onlineinfo::SaveInfo(storePath_, args_.saveKey, infoArray, error);
+    return onlineinfo::SaveInfo(storePath_, args_.saveKey, infoArray, error, notice);
 }
 
 bool IsOpenableLink(std::string_view url) {

@@ -52,7 +52,7 @@ public:
     InfoEntry* GetDisplayedInfoAtIndex(int n);
 
     // Stores every entry of infoArray under the save key.
-    bool SaveInfo(std::string& error) const;
+    bool SaveInfo(std::string& error, std::string* notice = nullptr) const;
 
     const LaunchArguments& Arguments() const { return args_; }
 

@@ -124,10 +124,25 @@ std::vector<InfoEntry> LoadInfo(const std::string& storePath, const std::string&
 }
 
 bool SaveInfo(const std::string& storePath, const std::string& saveKey, const std::vector<InfoEntry>& entries,
-              std::string& error) {
+              std::string& error, std::string* notice) {
     if (saveKey.empty()) return true;
     XmlNode root;
-    if (!ReadStoreFile(storePath, root)) root = XmlNode{};
+    if (!ReadStoreFile(storePath, root)) {
+        root = XmlNode{};
+        // The other keys' ticks in a damaged store are not thrown away unseen: the file goes aside.
+        struct stat st;
+        if (lstat(storePath.c_str(), &st) == 0) {
+            std::string aside = storePath + ".unreadable";
+            for (int n = 2; access(aside.c_str(), F_OK) == 0; ++n) aside = storePath + ".unreadable-" + std::to_string(n);
+            if (rename(storePath.c_str(), aside.c_str()) != 0) {
+                error = "cannot keep the unreadable " + storePath + " aside: " + std::strerror(errno);
+                return false;
+            }
+            if (notice)
+                *notice = "the stored ticks in " + storePath + " could not be read; the file is kept as " + aside +
+                          " and a new one is written";
+        }
+    }
 
     XmlNode dict;
     dict.name = "dictionary";

@@ -143,11 +143,12 @@ void ViewerWindow::OnClose(wxCloseEvent&) {
     // The list is the truth for the ticks the user set.
     for (long row = 0; row < list_->GetItemCount(); ++row)
         if (InfoEntry* e = controller_.GetDisplayedInfoAtIndex(static_cast<int>(row))) e->checked = list_->IsItemChecked(row);
-    std::string error;
-    if (!controller_.SaveInfo(error)) {
+    std::string error, notice;
+    if (!controller_.SaveInfo(error, &notice)) {
         std::fprintf(stderr, "VLOnlineInfo: %s\n", error.c_str());
         exitCode_ = kExitStoreFailed;
     }
+    if (!notice.empty()) std::fprintf(stderr, "VLOnlineInfo: %s\n", notice.c_str());
     Destroy();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using namespace onlineinfo;
 namespace fs = std::filesystem;
@@ -104,9 +105,21 @@ TEST(InfoStore, StoredCountIsCheckedAndDamageReadsAsNothing) {
     for (int i = 0; i < 1500; ++i) many += Entry(i, "t");
     Write(store, StoreWith(many));
     EXPECT_EQ(LoadInfo(store.string(), "K").size(), static_cast<size_t>(kMaxStoredEntries));
-    // A damaged file is replaced by the next save.
-    Write(store, "garbage");
-    std::string error;
-    ASSERT_TRUE(SaveInfo(store.string(), "K", {{true, "d", "t", "c", "u", false}}, error)) << error;
-    EXPECT_EQ(LoadInfo(store.string(), "K").size(), 1u);
+    // A damaged file is kept aside, with a notice that names both files, and the save writes a new one; a
+    // second damaged file goes beside the first without replacing it.
+    for (const char* aside : {"s.xml.unreadable", "s.xml.unreadable-2"}) {
+        SCOPED_TRACE(aside);
+        Write(store, std::string("garbage ") + aside);
+        std::string error, notice;
+        ASSERT_TRUE(SaveInfo(store.string(), "K", {{true, "d", "t", "c", "u", false}}, error, &notice)) << error;
+        EXPECT_EQ(LoadInfo(store.string(), "K").size(), 1u);
+        std::ifstream kept(dir.path / aside);
+        std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, std::string("garbage ") + aside);
+        EXPECT_NE(notice.find(aside), std::string::npos) << notice;
+    }
+    // A store that reads well gives no notice.
+    std::string error, notice;
+    ASSERT_TRUE(SaveInfo(store.string(), "K", {}, error, &notice)) << error;
+    EXPECT_EQ(notice, "");
 }
