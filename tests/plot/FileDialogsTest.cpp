@@ -203,3 +203,28 @@ TEST_F(FileDialogsTest, PlotFileIntoAFolderItCannotWriteSaysWhy) {
     fs::permissions(locked, fs::perms::owner_all);
 }
 
+// A plot file whose folder is removed or moved away while the job writes: the job fails with the unexpected
+// error, its alert names the system's reason, and no temporary is left, not even in the moved folder.
+TEST_F(FileDialogsTest, PlotFileWhoseFolderVanishesFailsWithTheReasonAndLeavesNothing) {
+    namespace fs = std::filesystem;
+    g->useOutputFileName = false;
+    for (bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved" : "removed");
+        const fs::path folder = fs::path(fFolder) / "plots";
+        const fs::path elsewhere = fs::path(fFolder) / "elsewhere";
+        fs::create_directories(folder);
+        HostQueueFileAnswer((folder / "job.dat").string());
+        ASSERT_EQ(OpenFileOutFile(), 0);
+        ASSERT_EQ(WriteFileOutFile(3, "IN;"), 0);
+        if (moved) fs::rename(folder, elsewhere);
+        else fs::remove_all(folder);
+        EXPECT_EQ(CloseFileOutFile(), kUnknownErr);
+        char text[512] = "";
+        ErrorAlertText(kUnknownErr, text, (int32_t)sizeof text);
+        EXPECT_EQ(std::string(text), std::string(Tag2Msg("<kUnknownErrorMsg>")) + " (" + std::strerror(ENOENT) + ")");
+        EXPECT_FALSE(fs::exists(folder));
+        if (moved) EXPECT_TRUE(fs::is_empty(elsewhere)) << "the temporary went with the moved folder";
+        ForgetSystemReason();
+        fs::remove_all(elsewhere);
+    }
+}
