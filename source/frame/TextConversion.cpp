@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ErrorCodes.h"
+#include "FrameHooks.h"
 #include "Language.h"
 #include "TextEncoding.h"
 
@@ -100,7 +101,9 @@ size_t EightBitPrefixLength(const std::string& text, size_t maxBytes) {
 std::string PlatformPathToFileSystem(const char* path) {
     if (path == nullptr || *path == '\0') return std::string();
     std::string in(path);
-    if (IsValidUTF8(in)) return in;
+    // Where the system's dialogs and folders give the paths, their bytes are the file's name, whatever they
+    // are. Only the 32-bit hosts' file records give full paths in the running language's 8-bit encoding.
+    if (gFrameHooks.fullPathOfFileRecord == nullptr || IsValidUTF8(in)) return in;
     std::string out;
     if (ConvertText(kConvertToUTF8, in, out) != 0) return std::string();
     return out;

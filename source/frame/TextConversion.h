@@ -44,8 +44,11 @@ bool IsValidUTF8(const std::string& text);
 // not end inside a double-byte character.
 size_t EightBitPrefixLength(const std::string& text, size_t maxBytes);
 
-// The file-system form of a platform path: a path that is valid UTF-8 stands as it is; one that is not
-// comes from the 8-bit encoding and is converted. Empty for an empty path or one that cannot be converted.
+// The file-system form of a platform path. Where the host's dialogs and folders give paths, the path is the
+// file's bytes and stands as it is, UTF-8 or not. Where the host gives file records (the 32-bit generations,
+// whose full paths are in the running language's 8-bit encoding), a path that is valid UTF-8 stands as it is
+// and one that is not is converted from the 8-bit encoding. Empty for an empty path or one that cannot be
+// converted.
 std::string PlatformPathToFileSystem(const char* path);
 
 // A file-system path (as the system or a folder dialog gives it, stored as those bytes) and the 8-bit text a

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +137,21 @@ void ChangeSpoolFile(FILE* stream, const char* path) {
 // the job has written it completely, so that a failed job never leaves half a plot file under that name.
 static char sFileOutTarget[kPathBufferSize] = "";   // UTF-8 path of the chosen file; empty for a host temporary
 static char sFileOutWork[kPathBufferSize] = "";     // UTF-8 path of the file being written
+// The chosen file's folder, held open while the job writes: a temporary that cannot be renamed into place is
+// removed through it even when the folder was moved away meanwhile. -1 for a host temporary.
+static int sFileOutFolder = -1;
+
+static void CloseFileOutFolder() {
+    if (sFileOutFolder >= 0) close(sFileOutFolder);
+    sFileOutFolder = -1;
+}
+
+// Removes the file being written, wherever its folder now stands.
+static void RemoveFileOutWork() {
+    if (unlink(sFileOutWork) == 0 || sFileOutFolder < 0) return;
+    const char* slash = std::strrchr(sFileOutWork, '/');
+    unlinkat(sFileOutFolder, slash ? slash + 1 : sFileOutWork, 0);
+}
 
 // A plot file takes a command at a time, a few bytes each: they gather in a buffer of 256 KiB that goes
 // to the stream whole, so that a command costs a copy and the file one write call per buffer.
@@ -194,6 +210,7 @@ int32_t OpenFileOutFile() {
             Exception(kUnknownErr);
         }
         LargeFileBuffer(sFileOutStream);
+        sFileOutFolder = open(PlatformFolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         std::snprintf(sFileOutTarget, sizeof sFileOutTarget, "%s", target.c_str());
         std::snprintf(sFileOutWork, sizeof sFileOutWork, "%s", work.c_str());
     });
@@ -228,10 +245,14 @@ int32_t CloseFileOutFile() {
     sFileOutStream = nullptr;
     if (written && sFileOutTarget[0] != '\0') {
         written = std::rename(sFileOutWork, sFileOutTarget) == 0;
-        if (!written) unlink(sFileOutWork);
+        if (!written) {
+            NoteSystemReason(kUnknownErr, errno);   // the folder vanished or was moved: the alert says so
+            RemoveFileOutWork();
+        }
     } else if (!written) {
-        unlink(sFileOutWork);
+        RemoveFileOutWork();
     }
+    CloseFileOutFolder();
     sFileOutTarget[0] = sFileOutWork[0] = '\0';
     return written ? 0 : kUnknownErr;
 }
@@ -241,7 +262,8 @@ void DiscardFileOutFile() {
     if (sFileOutStream) {
         std::fclose(sFileOutStream);
         sFileOutStream = nullptr;
-        if (sFileOutWork[0] != '\0') unlink(sFileOutWork);
+        if (sFileOutWork[0] != '\0') RemoveFileOutWork();
     }
+    CloseFileOutFolder();
     sFileOutTarget[0] = sFileOutWork[0] = '\0';
 }

@@ -3,6 +3,7 @@
 #include "FirmwareUpdate.h"
 
 #include <cstring>
+#include <string>
 
 #include "ADMDialog.h"
 #include "ADMDrawer.h"
@@ -14,11 +15,13 @@
 #include "ExceptionFrames.h"
 #include "FileIO.h"
 #include "FileLaunch.h"
+#include "FileRecords.h"
 #include "FrameHooks.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
 #include "PlotterQueries.h"
+#include "TextConversion.h"
 
 namespace {
 
@@ -41,6 +44,19 @@ constexpr size_t kItemTextSize = 1024;
 
 uint16_t sCurrentPage = 1;
 const char* sPageTitle = nullptr;
+// The firmware file as the open dialog gave it: the path item only shows it.
+std::string sChosenRomPath;
+
+// The text the path item shows of a path the open dialog gave. A file record's path is already the running
+// language's 8-bit text.
+std::string ShownRomPath(const std::string& path) { return HostGivesFileRecords() ? path : PathShownText(path); }
+
+// The path that the path item's text stands for: the chosen file while the item shows it, else what the user
+// typed, converted once.
+std::string RomPathOf(const std::string& shown) {
+    if (!sChosenRomPath.empty() && ShownRomPath(sChosenRomPath) == shown) return sChosenRomPath;
+    return HostGivesFileRecords() ? shown : PathFromTypedText(shown);
+}
 
 struct PageRow {
     const char* title;
@@ -113,6 +129,7 @@ ASErr FWUpdateDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetTrackProc(WizardItemOf(dialog, kPathItem), FileNameEditTrackProc);
         sCurrentPage = 1;
         sPageTitle = nullptr;
+        sChosenRomPath.clear();
         Exception(PageChange(dialog));
     });
     ShowError(err, true);
@@ -142,7 +159,10 @@ void FWUpdateSelectButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     int32_t err = WithExceptionFrame([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
         char path[kPathBufferSize + 1] = {};
-        if (GetFileDialog(Tag2Msg("<kSelectROMFile>"), path)) sADMItem->SetText(WizardItemOf(dialog, kPathItem), path);
+        if (GetFileDialog(Tag2Msg("<kSelectROMFile>"), path)) {
+            sChosenRomPath = path;
+            sADMItem->SetText(WizardItemOf(dialog, kPathItem), ShownRomPath(sChosenRomPath).c_str());
+        }
         EnableNextByPath(dialog);
     });
     ShowError(err, true);
@@ -169,7 +189,8 @@ void FWUpdateExecuteButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     int32_t err = WithExceptionFrame([&] {
         char path[kItemTextSize + 1] = {};
         sADMItem->GetText(WizardItemOf(sADMItem->GetDialog(item), kPathItem), path, (ADMInt32)kItemTextSize);
-        Exception(PlotFileData(path, 0));
+        std::string romPath = RomPathOf(path);
+        Exception(PlotFileData(romPath.data(), 0));
     });
     ShowError(err, false);
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "ErrorCodes.h"
+#include "FileRecords.h"
 #include "ExceptionFrames.h"
 #include "FrameHooks.h"
 #include "Globals.h"
@@ -263,8 +264,11 @@ static int32_t sInsert(const std::string& source, const std::string& destination
 int32_t InsertPSComment(const char* sourcePath, const char* destinationPath, bool isPrint, const char* dataName,
                         const char* title) {
     // The destination lies in the hot folder, a file-system path kept as the system gave it.
-    std::string source, destination = destinationPath ? destinationPath : "";
-    bool converted = ConvertText(kConvertToUTF8, sourcePath ? sourcePath : "", source) == 0 && !destination.empty();
+    // The source is the host's temporary file: its bytes, or a 32-bit host's file-record path in the plug-in's
+    // 8-bit encoding.
+    std::string source = sourcePath ? sourcePath : "", destination = destinationPath ? destinationPath : "";
+    bool converted = !source.empty() && !destination.empty();
+    if (converted && HostGivesFileRecords()) converted = ConvertText(kConvertToUTF8, sourcePath, source) == 0;
     int32_t err = converted ? sInsert(source, destination, isPrint, dataName, title ? title : "") : kUnknownErr;
     if (converted) unlink(source.c_str());
     return err;

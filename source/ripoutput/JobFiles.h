@@ -18,7 +18,8 @@ bool IsValidLayer(AILayerHandle layer);
 // The job comment lines of the print or the cut file, each ending in CR, numbers in the process locale.
 std::string MakePSComment(bool isPrint, const char* dataName);
 
-// Copies the EPS at sourcePath (OS-language encoding) into destinationPath with the title replaced and
+// Copies the EPS at sourcePath (the host's bytes; a 32-bit host's file-record path in the OS language's
+// encoding) into destinationPath with the title replaced and
 // the job comments inserted after the header. The file appears under its name only when complete; the
 // source is removed in every case.
 int32_t InsertPSComment(const char* sourcePath, const char* destinationPath, bool isPrint, const char* dataName,

@@ -153,15 +153,14 @@ int32_t OutputEPS(ADMDialogRef dialog) {
         std::string title = sDocumentTitle();
         char temp[kPathBufferSize] = "";
         Exception(sAIFolders->GetFileName(kAITemporaryFolderType, temp, sizeof temp));
-        tempBase = temp;   // UTF-8, as the host gives paths
-        std::string tempBaseText;   // the same in the plug-in's 8-bit encoding, as the job-file copy takes it
+        tempBase = temp;   // the file-system bytes the host gives, UTF-8 or not
+        // The same as the job-file copy takes it: the host's bytes, or on the 32-bit hosts the full path of the
+        // record of their temporary folder, in the plug-in's 8-bit encoding.
+        std::string tempBaseText = tempBase;
         if (HostGivesFileRecords()) {
-            // The 32-bit hosts name it by the record of their temporary folder.
             char full[kFullPathSize] = "";
             TemporaryFileRecordPath(tempBase.substr(tempBase.rfind('/') + 1).c_str(), full, sizeof full);
             tempBaseText = full;
-        } else if (ConvertText(kConvertFromUTF8, tempBase, tempBaseText) != 0) {
-            Exception(kUnknownErr);
         }
         bool anyPrint = false, anyCut = false;
         for (const CQOutputLayerParam& p : gCQOutput.layerParams) {

@@ -257,11 +257,11 @@ TEST_F(Services, TemporaryFilesAreNamedThroughTheTemporaryFolderRecord) {
     char path[kPathBufferSize] = "";
     std::FILE* stream = nullptr;
     ASSERT_EQ(OpenTemporaryFile(path, sizeof path, &stream), 0);
-    const std::string prefix = ToMacJapanese(temporary) + "/Velosta";
+    const std::string prefix = ToMacJapanese(temporary) + "/VelostaSpool-";
     const std::string handedOut = path;
     EXPECT_EQ(handedOut.substr(0, prefix.size()), prefix);
     EXPECT_EQ(handedOut.size(), prefix.size() + 6);
-    const std::string onDisk = temporary + handedOut.substr(prefix.size() - 8);
+    const std::string onDisk = temporary + handedOut.substr(prefix.size() - std::strlen("/VelostaSpool-"));
     EXPECT_TRUE(std::filesystem::exists(onDisk)) << onDisk;
     std::fclose(stream);
     std::filesystem::remove(onDisk);

@@ -28,6 +28,7 @@
 #include "HostSuites.h"
 #include "Language.h"
 #include "Launch.h"
+#include "FrameHooks.h"
 #include "LayoutHarness.h"
 #include "OSVersion.h"
 #include "PlotTestSupport.h"
@@ -409,6 +410,49 @@ TEST_F(FirmwareWizard, ExecuteSendsTheRomFileExactlyAndStaysOnItsPage) {
     ASSERT_TRUE(fPlotter.WaitForBytes(6 + 3000, 3000));
     EXPECT_TRUE(SameBytes(fPlotter.ReceivedText(), "OI;ZI;" + fBytes));
     EXPECT_TRUE(AlertsSince(before).empty());
+}
+
+int32_t JapaneseSystem(char* name, size_t size) {
+    std::snprintf(name, size, "JAPANESE");
+    return 0;
+}
+
+// A firmware file in a folder named in Japanese, on a Japanese system: the path item shows the path in the
+// system's text (Shift JIS), and Execute sends the very file the dialog chose; a path typed into the item in
+// that text is converted once and is sent too.
+TEST_F(FirmwareWizard, ExecuteSendsAFileUnderAJapaneseFolderChosenOrTyped) {
+    gFrameHooks.osLanguage = JapaneseSystem;
+    std::filesystem::create_directories(fFolder + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");   // 日本語
+    const std::string rom = MakeFile("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E/plotter.rom", 1500);
+    const std::string shown = fFolder + "/\x93\xFA\x96\x7B\x8C\xEA/plotter.rom";
+    for (bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "chosen");
+        if (typed) {   // a plotter that has taken a firmware file starts again
+            fPlotter.Stop();
+            fPlotter.ClearReceived();
+            ASSERT_TRUE(fPlotter.StartPty());
+            ASSERT_TRUE(fPlotter.Run());
+            PlatformSetSerialDevices({{"sim", fPlotter.PtyPath()}});
+        }
+        if (!typed) HostQueueFileAnswer(rom);
+        std::string text;
+        Script script;
+        script.Click(4).Click(4);
+        if (typed) script.SetText(10, shown).Type(10, 'm');
+        else script.Click(9);
+        script.ReadText(10, &text).Pause(100).Do([&](ADMDialogRef d) {
+            if (!typed) SaveDialogScreenshot(d, ::testing::TempDir() + "firmware-path-japanese.png");
+        });
+        script.Click(4).Click(4).Click(4).Click(12).Click(4).Click(1);
+        const size_t before = HostRecords().size();
+        const RunResult result = RunModal(FWUpdateDlgInitProc, nullptr, script, kFWUpdateDialogHostID, 10000);
+        EXPECT_TRUE(result.ok()) << Failures(result);
+        EXPECT_EQ(text, shown);
+        EXPECT_TRUE(AlertsSince(before).empty()) << AlertsSince(before).front();
+        ASSERT_TRUE(fPlotter.WaitForBytes(6 + 1500, 3000));
+        EXPECT_TRUE(SameBytes(fPlotter.ReceivedText(), "OI;ZI;" + fBytes));
+    }
+    gFrameHooks.osLanguage = nullptr;
 }
 
 TEST_F(FirmwareWizard, ExecuteWithoutAPathShowsTheSendError) {

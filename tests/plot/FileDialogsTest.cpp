@@ -122,6 +122,26 @@ TEST_F(FileDialogsTest, PlotFileFollowsTheSaveDialog) {
     EXPECT_EQ(OpenFileOutFile(), kUserCanceledErr);
 }
 
+// A plot file into a folder whose name is not UTF-8 lands there under the very bytes the save dialog gave, in
+// every language, and leaves nothing else.
+TEST_F(FileDialogsTest, PlotFileGoesIntoAFolderNamedByOtherBytesThanUTF8) {
+    namespace fs = std::filesystem;
+    g->useOutputFileName = false;
+    for (const char* code : {"en_US", "fr_FR", "ja_JP"}) {
+        SCOPED_TRACE(code);
+        SetHostLanguageCode(code);
+        const fs::path folder = fs::path(fFolder) / code / "caf\xE9";
+        fs::create_directories(folder);
+        HostQueueFileAnswer((folder / "job\xE9.dat").string());
+        ASSERT_EQ(OpenFileOutFile(), 0);
+        ASSERT_EQ(WriteFileOutFile(3, "IN;"), 0);
+        ASSERT_EQ(CloseFileOutFile(), 0);
+        EXPECT_EQ(ReadWholeFile((folder / "job\xE9.dat").string()), "IN;");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(fFolder) / code), fs::directory_iterator()), 1);
+    }
+}
+
 // The plot file is written to a hidden temporary beside it, named after it; what a killed job left there
 // (in this form or in the "NAME.XXXXXX" of earlier versions) is removed once it stood a minute, a younger
 // one (a job writing now) is kept, and a successful plot leaves only the plot file.
@@ -181,4 +201,30 @@ TEST_F(FileDialogsTest, PlotFileIntoAFolderItCannotWriteSaysWhy) {
     }
     ForgetSystemReason();
     fs::permissions(locked, fs::perms::owner_all);
+}
+
+// A plot file whose folder is removed or moved away while the job writes: the job fails with the unexpected
+// error, its alert names the system's reason, and no temporary is left, not even in the moved folder.
+TEST_F(FileDialogsTest, PlotFileWhoseFolderVanishesFailsWithTheReasonAndLeavesNothing) {
+    namespace fs = std::filesystem;
+    g->useOutputFileName = false;
+    for (bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved" : "removed");
+        const fs::path folder = fs::path(fFolder) / "plots";
+        const fs::path elsewhere = fs::path(fFolder) / "elsewhere";
+        fs::create_directories(folder);
+        HostQueueFileAnswer((folder / "job.dat").string());
+        ASSERT_EQ(OpenFileOutFile(), 0);
+        ASSERT_EQ(WriteFileOutFile(3, "IN;"), 0);
+        if (moved) fs::rename(folder, elsewhere);
+        else fs::remove_all(folder);
+        EXPECT_EQ(CloseFileOutFile(), kUnknownErr);
+        char text[512] = "";
+        ErrorAlertText(kUnknownErr, text, (int32_t)sizeof text);
+        EXPECT_EQ(std::string(text), std::string(Tag2Msg("<kUnknownErrorMsg>")) + " (" + std::strerror(ENOENT) + ")");
+        EXPECT_FALSE(fs::exists(folder));
+        if (moved) EXPECT_TRUE(fs::is_empty(elsewhere)) << "the temporary went with the moved folder";
+        ForgetSystemReason();
+        fs::remove_all(elsewhere);
+    }
 }

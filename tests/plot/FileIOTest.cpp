@@ -16,6 +16,7 @@
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "FileIO.h"
+#include "FrameHooks.h"
 #include "HostSuites.h"
 #include "PlotTestSupport.h"
 
@@ -217,16 +218,62 @@ TEST_F(FileIO, ConvertTextRefusesWhatDoesNotFitAndLeavesTheOutputAlone) {
     EXPECT_EQ(out, "unchanged");
 }
 
-TEST_F(FileIO, MyOpenTakesUTF8PathsAndPathsInTheEightBitEncoding) {
-    std::string utf8Path = fFolder + "/caf\xC3\xA9.dat";
-    WriteWholeFile(utf8Path, "data");
-    FILE* f = MyOpen(utf8Path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::fclose(f);
-    std::string macRomanPath = fFolder + "/caf\x8E.dat";
-    f = MyOpen(macRomanPath.c_str(), "rb");
-    ASSERT_NE(f, nullptr) << "the Mac Roman name reaches the same file";
-    std::fclose(f);
-    EXPECT_EQ(MyOpen("", "rb"), nullptr);
-    EXPECT_EQ(MyOpen((fFolder + "/missing").c_str(), "rb"), nullptr);
+// A path is the file's bytes, UTF-8 or not (Linux allows any byte but '/' and NUL in a name): a name in the
+// language's 8-bit encoding is another file. Only a 32-bit host's file records give full paths in that
+// encoding, and there such a path reaches the file of its UTF-8 name.
+static void RecordFullPath(const MacFileRecord*, char* path, size_t size) { std::snprintf(path, size, "%s", ""); }
+
+TEST_F(FileIO, MyOpenTakesAPathAsItsBytesAndEightBitPathsOnlyFromFileRecords) {
+    WriteWholeFile(fFolder + "/caf\xC3\xA9.dat", "utf-8 name");
+    WriteWholeFile(fFolder + "/caf\x8E.dat", "other bytes");
+    auto read = [](const std::string& path) {
+        FILE* f = MyOpen(path.c_str(), "rb");
+        if (f == nullptr) return std::string("(none)");
+        char buffer[64] = "";
+        buffer[std::fread(buffer, 1, sizeof buffer - 1, f)] = '\0';
+        std::fclose(f);
+        return std::string(buffer);
+    };
+    EXPECT_EQ(read(fFolder + "/caf\xC3\xA9.dat"), "utf-8 name");
+    EXPECT_EQ(read(fFolder + "/caf\x8E.dat"), "other bytes");
+    EXPECT_EQ(read(fFolder + "/caf\xE9.dat"), "(none)") << "not re-read as the language's text";
+    EXPECT_EQ(read(""), "(none)");
+    EXPECT_EQ(read(fFolder + "/missing"), "(none)");
+
+    gFrameHooks.fullPathOfFileRecord = RecordFullPath;
+    EXPECT_EQ(read(fFolder + "/caf\xC3\xA9.dat"), "utf-8 name");
+    EXPECT_EQ(read(fFolder + "/caf\x8E.dat"), "utf-8 name") << "a file record's Mac Roman path";
+    gFrameHooks.fullPathOfFileRecord = nullptr;
+}
+
+// The spool and a temporary plot file go into a temporary folder whose name is not UTF-8, as the system gives it,
+// in every language, and nothing stays there.
+TEST_F(FileIO, SpoolAndTemporaryPlotFileLiveInAFolderNamedByOtherBytesThanUTF8) {
+    namespace fs = std::filesystem;
+    for (const char* code : {"en_US", "fr_FR", "ja_JP"}) {
+        SCOPED_TRACE(code);
+        SetHostLanguageCode(code);
+        const fs::path folder = fs::path(fFolder) / code / "caf\xE9";
+        fs::create_directories(folder);
+        ServeTemporaryFolder(folder.string());
+        ASSERT_EQ(OpenSpoolFile(), 0);
+        ASSERT_EQ(WritePlotData("IN;", 3), 0);
+        RewindSpoolFile();
+        char buffer[8];
+        long count = 0;
+        ASSERT_EQ(ReadPlotData(buffer, sizeof buffer, &count), 0);
+        EXPECT_EQ(std::string(buffer, (size_t)count), "IN;");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        EXPECT_EQ(CloseSpoolFile(), 0);
+        EXPECT_TRUE(fs::is_empty(folder));
+
+        g->useOutputFileName = true;
+        ASSERT_EQ(OpenFileOutFile(), 0);
+        EXPECT_EQ(std::string(g->outputFileName).rfind(folder.string() + "/", 0), 0u) << g->outputFileName;
+        ASSERT_EQ(WriteFileOutFile(4, "IN;\x03"), 0);
+        ASSERT_EQ(CloseFileOutFile(), 0);
+        EXPECT_EQ(ReadWholeFile(g->outputFileName), "IN;\x03");
+        EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(fFolder) / code), fs::directory_iterator()), 1)
+            << "no folder under the name read as the language's text";
+    }
 }

@@ -42,6 +42,8 @@ static ASErr TestFindFolder(AIFolderType type, ASBoolean, char* path, size_t siz
     return 0;
 }
 
+void ServeTemporaryFolder(const std::string& folder) { sTemporaryFolder = folder; }
+
 static ASErr TestGetFileName(AIFolderType, char*, size_t) { return kSPUnimplementedError; }
 
 static AIFoldersSuite sTestFolders = {TestFindFolder, TestGetFileName};

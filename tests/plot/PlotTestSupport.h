@@ -31,5 +31,8 @@ protected:
     std::string fFolder;
 };
 
+// Makes the host's folder suite hand out that folder as the temporary folder (SetUp serves fFolder).
+void ServeTemporaryFolder(const std::string& folder);
+
 // Replaces the host's language code (ADM host suite) for ConvertText; empty restores none.
 void SetHostLanguageCode(const char* code);

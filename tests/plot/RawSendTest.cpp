@@ -60,10 +60,10 @@ protected:
         fPlotter.Stop();
         PlotTest::TearDown();
     }
-    std::string MakeFile(size_t size) {
+    std::string MakeFile(size_t size, const std::string& name = "job.plt") {
         std::string bytes;
         for (size_t i = 0; i < size; i++) bytes += (char)((i * 7 + 3) & 0xFF);
-        std::string path = fFolder + "/job.plt";
+        std::string path = fFolder + "/" + name;
         WriteWholeFile(path, bytes);
         chmod(path.c_str(), 0444);   // the send only reads the file
         fBytes = bytes;
@@ -84,6 +84,20 @@ TEST_F(RawSend, FileGoesOutInChunksOfOneThen512AfterTheIdentity) {
     EXPECT_EQ(sPositions, (std::vector<std::pair<int32_t, int32_t>>{{0, 1025}, {1, 1025}, {513, 1025}}));
     EXPECT_EQ(sTexts, (std::vector<std::string>{"Sending 0% done", "Sending 0% done", "Sending 50% done"}));
     EXPECT_EQ(sCloses, 1);
+}
+
+// A file in a folder whose name is not UTF-8 is sent from those very bytes, not from the file that the name
+// read as the language's text would be.
+TEST_F(RawSend, FileInAFolderNamedByOtherBytesThanUTF8IsSent) {
+    SetHostLanguageCode("fr_FR");
+    // "cafÈ", the Mac Roman reading of the same bytes, holds another file of that name.
+    mkdir((fFolder + "/caf\xC3\x88").c_str(), 0700);
+    WriteWholeFile(fFolder + "/caf\xC3\x88/job.plt", "not this one");
+    mkdir((fFolder + "/caf\xE9").c_str(), 0700);
+    std::string path = MakeFile(700, "caf\xE9/job.plt");
+    ASSERT_EQ(PlotFileData(path.data(), 1), 0);
+    ASSERT_TRUE(fPlotter.WaitForBytes(6 + 700, 2000));
+    EXPECT_TRUE(SameBytes(fPlotter.ReceivedText(), "OI;ZI;" + fBytes));
 }
 
 TEST_F(RawSend, EmptyFileSendsNothing) {

@@ -452,3 +452,44 @@ TEST_F(OutputDialog, HotFoldersOfAnyNameTakeTheJob) {
         EXPECT_EQ(std::string(stored), chosen);
     }
 }
+
+// A system temporary folder whose name is not UTF-8 (TMPDIR of "caf" and the byte E9): the job's EPS is
+// written there and copied into the hot folder from those very bytes.
+TEST_F(OutputDialog, AJobRunsThroughATemporaryFolderNamedByOtherBytesThanUTF8) {
+    Open("rip-job.svg");
+    char base[] = "/tmp/velosta-tmpdir-XXXXXX";
+    ASSERT_NE(mkdtemp(base), nullptr);
+    const std::string temporary = std::string(base) + "/caf\xE9";
+    ASSERT_EQ(mkdir(temporary.c_str(), 0700), 0);
+    const char* previous = std::getenv("TMPDIR");
+    const std::string kept = previous != nullptr ? previous : "";
+    HostResetFolders();
+    setenv("TMPDIR", temporary.c_str(), 1);
+    HostClearRecords();
+    Script script;
+    script.Click(kCQOutputButton);
+    const RunResult run = Run(script);
+    const std::set<std::string> left = [&] {
+        std::set<std::string> names;
+        DIR* d = opendir(HostTemporaryFolder().c_str());
+        while (dirent* e = d ? readdir(d) : nullptr)
+            if (e->d_name[0] != '.') names.insert(e->d_name);
+        if (d) closedir(d);
+        return names;
+    }();
+    const bool inside = HostTemporaryFolder().rfind(temporary + "/", 0) == 0;
+    HostResetFolders();
+    if (previous != nullptr) setenv("TMPDIR", kept.c_str(), 1);
+    else unsetenv("TMPDIR");
+    std::system(("rm -rf '" + std::string(base) + "'").c_str());
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_TRUE(inside);
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    std::set<std::string> files;
+    DIR* d = opendir(hot.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr)
+        if (e->d_name[0] != '.') files.insert(e->d_name);
+    if (d) closedir(d);
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_TRUE(left.empty()) << *left.begin();
+}

@@ -103,4 +103,27 @@ TEST_F(NonASCIIStore, PathsStandAsUTF8AndNamesRoundTripInTheLanguagesEncoding) {
     }
 }
 
+// A folder whose name is not UTF-8 (legal on Linux: "caf" and the byte E9) holds an exported library under
+// those very bytes, and the import reads it from there; the bytes are not read again as the language's text.
+TEST_F(NonASCIIStore, ALibraryIsExportedToAndImportedFromAFolderNamedByOtherBytesThanUTF8) {
+    PluginFolderNamed("plugin");
+    for (int16_t type = 0; type < kCutConditionTypeCount; ++type) ASSERT_EQ(ReadMediaFile(type), 0) << type;
+    for (const char* code : {"en_US", "fr_FR", "ja_JP"}) {
+        SCOPED_TRACE(code);
+        sLanguageCode = code;
+        const std::filesystem::path folder = tempRoot / code / "caf\xE9";
+        std::filesystem::create_directories(folder);
+        const std::string path = (folder / "library.xml").string();
+        ASSERT_EQ(WriteDOMTree2XMLFile(0, path.c_str()), 0);
+        EXPECT_NE(ReadBytes(path).find("<Name>"), std::string::npos);
+        size_t entries = 0;
+        for (auto& entry : std::filesystem::directory_iterator(tempRoot / code)) entries += entry.exists();
+        EXPECT_EQ(entries, 1u) << "no second folder under the name read as the language's text";
+        const int64_t before = GetCutConditionCount(0);
+        ASSERT_EQ(ImportDOMTree(0, path.c_str()), 0);
+        EXPECT_GT(GetCutConditionCount(0), before);
+    }
+    for (int16_t type = 0; type < kCutConditionTypeCount; ++type) DeleteDOMTree(type);
+}
+
 }  // namespace
