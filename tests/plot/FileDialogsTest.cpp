@@ -223,7 +223,9 @@ TEST_F(FileDialogsTest, PlotFileWhoseFolderVanishesFailsWithTheReasonAndLeavesNo
         ErrorAlertText(kUnknownErr, text, (int32_t)sizeof text);
         EXPECT_EQ(std::string(text), std::string(Tag2Msg("<kUnknownErrorMsg>")) + " (" + std::strerror(ENOENT) + ")");
         EXPECT_FALSE(fs::exists(folder));
-        if (moved) EXPECT_TRUE(fs::is_empty(elsewhere)) << "the temporary went with the moved folder";
+        if (moved) {
+            EXPECT_TRUE(fs::is_empty(elsewhere)) << "the temporary went with the moved folder";
+        }
         ForgetSystemReason();
         fs::remove_all(elsewhere);
     }
