@@ -1,4 +1,4 @@
-// Spool file, plot file, temporary files and the host's file dialogs.
+// Spool file (SpoolFile.cpp), plot file (PlotFile.cpp), temporary files and the host's file dialogs.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +6,9 @@
 #include <string>
 
 #include "TextConversion.h"   // paths, MyOpen and ConvertText
+
+// Seconds a temporary stands untouched before it counts as left behind by a killed job.
+constexpr int kStaleTemporaryAge = 60;
 
 // Creates a new empty file in the host's temporary folder (mkstemp) and opens it "w+b". path receives
 // its full path in the platform encoding (size bytes; MyGetFullPath's path where the host hands out file
