@@ -47,4 +47,9 @@ struct AIDocumentSuite {
     // its parameters; kept in the document's state, so undo restores it.
     ASErr (*SetDocumentFileFormat)(AIFileFormatHandle format);
     ASErr (*GetDocumentFileFormat)(AIFileFormatHandle* format);
+    // The document's crop area: left, top, right, bottom in artwork points (y up). A document without one
+    // gives a rectangle whose left exceeds its right; setting such a rectangle removes the crop area. Kept
+    // in the document's state, so undo restores it.
+    ASErr (*GetDocumentCropArea)(AIRealRect* bounds);
+    ASErr (*SetDocumentCropArea)(const AIRealRect* bounds);
 };

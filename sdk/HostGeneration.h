@@ -34,6 +34,8 @@
 constexpr bool kHostServesDialogManager = VELOSTA_HOST_DIALOG_MANAGER != 0;
 constexpr bool kPluginStartsToolkit = !kHostServesDialogManager;
 constexpr bool kPluginSwitchesLocale = !kHostServesDialogManager;
+// The 32-bit generations (CS5, CS4, CS3): the ones whose host serves the dialog manager.
+constexpr bool kThirtyTwoBitGeneration = kHostServesDialogManager;
 
 // The host major versions a generation starts under; any other is refused silently at start-up.
 #if defined(VELOSTA_GENERATION_CS3)

@@ -38,6 +38,9 @@ public:
         const AIRealRect& ab = st.artboard;
         Line(0, "document artboard " + R(ab.left) + " " + R(ab.top) + " " + R(ab.right) + " " + R(ab.bottom) +
                     " model " + std::to_string(st.colorModel));
+        const AIRealRect& crop = st.cropArea;
+        if (crop.left <= crop.right)
+            Line(0, "crop area " + R(crop.left) + " " + R(crop.top) + " " + R(crop.right) + " " + R(crop.bottom));
         for (const CustomColor& c : st.customColors) {
             if (!c.alive) continue;
             const AICustomColor& d = c.definition;

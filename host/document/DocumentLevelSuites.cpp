@@ -144,10 +144,32 @@ ASErr GetDocumentFileFormat(AIFileFormatHandle* format) {
     return kNoErr;
 }
 
+ASErr GetDocumentCropArea(AIRealRect* bounds) {
+    if (!bounds) return kSPBadParameterError;
+    Document* d = Current();
+    if (!d) return kNoDocumentErr;
+    *bounds = d->State().cropArea;
+    return kNoErr;
+}
+
+ASErr SetDocumentCropArea(const AIRealRect* bounds) {
+    if (!bounds) return kSPBadParameterError;
+    Document* d = Current();
+    if (!d) return kNoDocumentErr;
+    AIRealRect crop = *bounds;
+    if (!(crop.left <= crop.right)) crop = DocumentState{}.cropArea;   // none, a not-a-number edge too
+    return Guarded([&] {
+        const AIRealRect& now = d->State().cropArea;
+        if (now.left != crop.left || now.top != crop.top || now.right != crop.right || now.bottom != crop.bottom)
+            d->TouchState().cropArea = crop;
+        return kNoErr;
+    });
+}
+
 const AIDocumentSuite sDocumentSuite = {
     GetDocument, RedrawDocument, GetDocumentMaxArtboardBounds, GetDocumentColorModel, SetDocumentColorModel,
     GetDocumentRulerUnits, SetDocumentRulerUnits, GetDocumentFileName, WriteDocument, GetDocumentModified,
-    SetDocumentFileFormat, GetDocumentFileFormat,
+    SetDocumentFileFormat, GetDocumentFileFormat, GetDocumentCropArea, SetDocumentCropArea,
 };
 
 // ---------------------------------------------------------------------------------------- views

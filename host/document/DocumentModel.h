@@ -208,6 +208,7 @@ struct DocumentState {
     AIRealRect artboard{0, 792, 612, 0};
     int32_t layerSerial = 1;                 // for the default titles "Layer n"
     uintptr_t fileFormat = 0;                // file-format handle the document saves in; 0 native
+    AIRealRect cropArea{0, 0, -1, 0};        // left exceeds right: no crop area
 };
 
 struct Command {

@@ -1,4 +1,7 @@
-// vhost's document commands: new, save, select (all, by id, by layer), deselect, undo, dump and close.
+// vhost's document commands: new, save, select (all, by id, by layer), deselect, the crop area, undo, dump
+// and close.
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "DocumentDump.h"
@@ -91,6 +94,27 @@ ASErr CmdSelectLayer(Host&, const std::vector<std::string>& a) {
     return Done(d, kNoErr);
 }
 
+// Sets the document's crop area (SVG keeps none): left, top, right, bottom in points, y up; a left beyond
+// the right removes it.
+ASErr CmdCropArea(Host&, const std::vector<std::string>& a) {
+    ASErr err;
+    Document* d = Current(&err);
+    if (!d) return err;
+    AIReal edges[4];
+    for (int i = 0; i < 4; ++i) {
+        char* end = nullptr;
+        const double v = std::strtod(a[i].c_str(), &end);
+        if (a[i].empty() || *end != '\0' || !std::isfinite(v)) {
+            VhostPrint("not a number: " + a[i]);
+            return Done(d, kSPBadParameterError);
+        }
+        edges[i] = (AIReal)v;
+    }
+    const AIRealRect crop{edges[0], edges[1], edges[2], edges[3]};
+    d->TouchState().cropArea = crop.left <= crop.right ? crop : DocumentState{}.cropArea;
+    return Done(d, kNoErr);
+}
+
 ASErr CmdUndo(Host&, const std::vector<std::string>&) {
     ASErr err;
     Document* d = Current(&err);
@@ -125,6 +149,8 @@ void VhostAddDocumentCommands(std::vector<VhostCommand>& table) {
     table.push_back({"deselect-all", 0, "", "deselect all art", CmdDeselectAll});
     table.push_back({"select-id", 1, "ID", "select the art with that SVG id and its contents", CmdSelectId});
     table.push_back({"select-layer", 1, "\"TITLE\"", "select all art of the layer with that title", CmdSelectLayer});
+    table.push_back({"crop-area", 4, "LEFT TOP RIGHT BOTTOM",
+                     "set the document's crop area in points, y up (a left beyond the right removes it)", CmdCropArea});
     table.push_back({"undo", 0, "", "undo the last command", CmdUndo});
     table.push_back({"dump", 0, "", "print the document: layers, art, styles, tags and selection", CmdDump});
     table.push_back({"close", 0, "", "close the current document", CmdClose});

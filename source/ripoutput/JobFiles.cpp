@@ -17,6 +17,7 @@
 #include "ExceptionFrames.h"
 #include "FrameHooks.h"
 #include "Globals.h"
+#include "HostGeneration.h"
 #include "HostSuites.h"
 #include "Preferences.h"
 #include "RipOutputState.h"
@@ -173,6 +174,22 @@ static std::string sFolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Moves the finished job to its name in the hot folder, never over a file that is there: a job of the
+// same name written meanwhile stays, and this one fails instead of vanishing unreported. Folders whose file
+// system cannot refuse a taken name in the move itself (network and FAT shares) are checked just before it.
+static bool sMoveIntoPlace(const std::string& temp, const std::string& destination) {
+    if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (link(temp.c_str(), destination.c_str()) == 0) {
+        unlink(temp.c_str());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    struct stat info;
+    if (lstat(destination.c_str(), &info) == 0 || errno != ENOENT) return false;
+    return rename(temp.c_str(), destination.c_str()) == 0;
+}
+
 namespace {
 struct Fd {
     int fd = -1;
@@ -256,7 +273,7 @@ static int32_t sInsert(const std::string& source, const std::string& destination
     });
     if (close(out.fd) != 0 && !err) err = kUnknownErr;
     out.fd = -1;
-    if (!err && rename(temp.c_str(), destination.c_str()) != 0) err = kUnknownErr;
+    if (!err && !sMoveIntoPlace(temp, destination)) err = kUnknownErr;
     if (err) unlink(temp.c_str());
     return err;
 }
@@ -328,18 +345,39 @@ void GetCurrentDateTime(int16_t* year, int16_t* month, int16_t* day, int16_t* ho
     *millisecond = t.millisecond;
 }
 
+std::string JobTitleOfFileName(const std::string& name) {
+    if (!kThirtyTwoBitGeneration) return name;
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot + 5 < name.size()) return name;
+    return name.substr(0, dot);
+}
+
+static bool sExists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
 JobFileNames MakeJobFileNames(bool anyPrint, bool anyCut) {
     int16_t year, month, day, hour, minute, second, millisecond;
     GetCurrentDateTime(&year, &month, &day, &hour, &minute, &second, &millisecond);
-    char stamp[64];
-    snprintf(stamp, sizeof stamp, "%02d%02d%02d%02d%02d%03d", month, day, hour, minute, second, millisecond);
-    bool both = anyPrint && anyCut;
+    // The stamp as a number of 13 digits (month first): a job of the same moment as one still in the
+    // hot folder takes the next stamp that names no file of the kinds it writes, so that no job replaces
+    // another (the 32-bit clock tells jobs of the same second apart by nothing).
+    unsigned long long stamp = (((((unsigned long long)month * 100 + day) * 100 + hour) * 100 + minute) * 100 + second) *
+                                   1000 + (unsigned long long)millisecond;
+    const bool both = anyPrint && anyCut;
     JobFileNames names;
-    names.printDataName = std::string(both ? "KVD_PR_01_" : "KVD_PR_02_") + stamp;
-    names.cutDataName = std::string(both ? "KVD_CU_01_" : "KVD_CU_02_") + stamp;
-    names.printPath = sInFolder(g->cqOutputPath, (names.printDataName + ".tlvpps").c_str());
-    names.cutPath = sInFolder(g->cqOutputPath, (names.cutDataName + ".tlvcps").c_str());
-    return names;
+    for (int tries = 0;; ++tries, ++stamp) {
+        char digits[32];
+        snprintf(digits, sizeof digits, "%013llu", stamp);
+        names.printDataName = std::string(both ? "KVD_PR_01_" : "KVD_PR_02_") + digits;
+        names.cutDataName = std::string(both ? "KVD_CU_01_" : "KVD_CU_02_") + digits;
+        names.printPath = sInFolder(g->cqOutputPath, (names.printDataName + ".tlvpps").c_str());
+        names.cutPath = sInFolder(g->cqOutputPath, (names.cutDataName + ".tlvcps").c_str());
+        // a folder that answers every name as taken still gets a name: the move into place then refuses it
+        if (tries >= 100000 || ((!anyPrint || !sExists(names.printPath)) && (!anyCut || !sExists(names.cutPath))))
+            return names;
+    }
 }
 
 bool IsValidLayer(AILayerHandle layer) {

@@ -32,5 +32,9 @@ struct JobFileNames {
 };
 JobFileNames MakeJobFileNames(bool anyPrint, bool anyCut);
 
+// The title line's text for a document file name: the 32-bit generations drop an extension (a final "."
+// among the name's last five characters and what follows it); the others keep the name whole.
+std::string JobTitleOfFileName(const std::string& name);
+
 // Writes the job files (the output dialog's output button).
 int32_t OutputEPS(ADMDialogRef dialog);

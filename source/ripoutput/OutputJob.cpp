@@ -35,6 +35,7 @@ static std::string sDocumentTitle() {
     std::string name = path;
     size_t slash = name.find_last_of('/');
     if (slash != std::string::npos) name = name.substr(slash + 1);
+    name = JobTitleOfFileName(name);
     std::string platform;
     if (ConvertText(kConvertFromUTF8, name, platform) != 0) platform = UTF8ToEightBitLossy(name);
     if (platform.size() > 127) platform.resize(127);

@@ -350,7 +350,11 @@ bool MakeShadowMatrix(int32_t function, const AIRealRect& b, float widthOffset, 
         float angle;
         if (h == 0) angle = widthOffset < 0 ? 4.712389f : 1.5707964f;
         else angle = (float)std::atan(widthOffset / h) + (h < 0 ? 3.1415927f : 6.2831855f);
-        const double k = std::tan((double)angle);
+        // The slant moves a point by k times its height above the base line. An object without height
+        // lies on its base line, where a quarter turn's slant (k about 2.3e7) moves nothing: the matrix
+        // leaves it out, since its terms c and -k x bottom would cancel only in double and leave a
+        // single-precision shadow hundreds of points off.
+        const double k = h == 0 ? 0.0 : std::tan((double)angle);
         // An object without height has no factor to stretch by: its shadow keeps the height (none).
         const double f = h == 0 ? 1.0 : (double)(float)((heightOffset + h) / h);
         *m = AIRealMatrix{1, 0, (AIReal)k, (AIReal)f, (AIReal)(-k * b.bottom), (AIReal)(b.bottom - f * b.bottom)};

@@ -245,8 +245,13 @@ int32_t GetTrimMarkBounds(AIRealRect* rect) {
     });
 }
 
-int32_t GetIllustratorTomboBounds(AIRealRect* /*rect*/) {
-    return kTomboNotFoundErr;   // the newest hosts keep no crop area of their own
+int32_t GetIllustratorTomboBounds(AIRealRect* rect) {
+    if (!kThirtyTwoBitGeneration) return kTomboNotFoundErr;   // the newest hosts keep no crop area of their own
+    // The 32-bit hosts' crop area stands for the marks.
+    AIRealRect crop{};
+    if (sAIDocument->GetDocumentCropArea(&crop) != kNoErr || crop.left > crop.right) return kTomboNotFoundErr;
+    *rect = crop;
+    return kNoErr;
 }
 
 int32_t GetTomboBoundsAndSize(AIRealRect* rect, int32_t* size) {

@@ -8,14 +8,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "ArtworkFixture.h"
+#include "ChromadeckOutput.h"
 #include "Globals.h"
+#include "JobFiles.h"
 #include "RipOutputState.h"
+#include "Separation.h"
 #include "TestSettings.h"
 #include "WallClock.h"
+#include "document/DocumentSuites.h"
 
 inline WallClockTime FixedClock() { return WallClockTime{2026, 3, 5, 14, 7, 9, 42}; }
 
@@ -42,6 +47,21 @@ struct HotFolderTest : ArtworkTest {
             if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.insert(e->d_name);
         if (d) closedir(d);
         return out;
+    }
+    // The command as the menu runs it, with the dialog's choices made by adjust and its output button
+    // pressed when press is set.
+    static int32_t Output(const std::function<void()>& adjust, bool press) {
+        hostdoc::BeginHostCommand("Velosta Chromadeck Output");
+        CQOutputRun run;
+        int32_t err = BeginChromadeckOutput(&run);
+        if (!err) err = MakeLayerList(nullptr);
+        if (!err) {
+            adjust();
+            if (press) err = OutputEPS(nullptr);
+        }
+        EndChromadeckOutput(&run, err);
+        hostdoc::EndHostCommand();
+        return err;
     }
     std::string hot;
 };

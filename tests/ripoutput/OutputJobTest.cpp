@@ -48,21 +48,6 @@ std::string Dump(const std::string& s) {
 }
 
 struct OutputJob : HotFolderTest {
-    // The command as the menu runs it, with the dialog's choices made by adjust and its output button
-    // pressed when press is set.
-    int32_t Output(const std::function<void()>& adjust, bool press) {
-        hostdoc::BeginHostCommand("Velosta Chromadeck Output");
-        CQOutputRun run;
-        int32_t err = BeginChromadeckOutput(&run);
-        if (!err) err = MakeLayerList(nullptr);
-        if (!err) {
-            adjust();
-            if (press) err = OutputEPS(nullptr);
-        }
-        EndChromadeckOutput(&run, err);
-        hostdoc::EndHostCommand();
-        return err;
-    }
     CQOutputLayerParam* Record(const char* title) {
         for (CQOutputLayerParam& p : gCQOutput.layerParams)
             if (std::strcmp(CQTitleText(p), title) == 0) return &p;
