@@ -870,7 +870,7 @@ private:
         Art& a = fDoc.TouchArt(id);
         // The art's name; velosta:name keeps it where the id had to differ (made unique, or of other characters).
         if (const std::string* v = n.Attribute("velosta:name")) a.Extra().name = *v;
-        else if (const std::string* id = n.Attribute("id")) a.Extra().name = *id;
+        else if (const std::string* svgId = n.Attribute("id")) a.Extra().name = *svgId;
         if ((st.Get("display") && *st.Get("display") == "none") || (st.Get("visibility") && *st.Get("visibility") == "hidden"))
             a.ownAttrs |= kArtHidden;
         if (n.AttributeOr("sodipodi:insensitive", "") == "true") a.ownAttrs |= kArtLocked;
