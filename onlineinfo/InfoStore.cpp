@@ -133,7 +133,8 @@ bool SaveInfo(const std::string& storePath, const std::string& saveKey, const st
         struct stat st;
         if (lstat(storePath.c_str(), &st) == 0) {
             std::string aside = storePath + ".unreadable";
-            for (int n = 2; access(aside.c_str(), F_OK) == 0; ++n) aside = storePath + ".unreadable-" + std::to_string(n);
+            for (int n = 2; access(aside.c_str(), F_OK) == 0; ++n)
+                aside = storePath + ".unreadable-" + std::to_string(n);
             if (rename(storePath.c_str(), aside.c_str()) != 0) {
                 error = "cannot keep the unreadable " + storePath + " aside: " + std::strerror(errno);
                 return false;

@@ -8,7 +8,7 @@
 
 namespace onlineinfo {
 
-inline constexpr int kStoreVersion = 1;        // "prefVersion"
+inline constexpr int kStoreVersion = 1;         // "prefVersion"
 inline constexpr int kMaxStoredEntries = 1000;  // a larger stored count is cut to this
 
 // "<config>/Velosta/VLOnlineInfo.xml".

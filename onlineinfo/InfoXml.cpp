@@ -149,11 +149,16 @@ private:
             size_t semi = raw.find(';', amp);
             if (semi == std::string_view::npos || semi - amp > 12) return Err("bad reference");
             std::string_view ref = raw.substr(amp + 1, semi - amp - 1);
-            if (ref == "lt") out.push_back('<');
-            else if (ref == "gt") out.push_back('>');
-            else if (ref == "amp") out.push_back('&');
-            else if (ref == "quot") out.push_back('"');
-            else if (ref == "apos") out.push_back('\'');
+            if (ref == "lt")
+                out.push_back('<');
+            else if (ref == "gt")
+                out.push_back('>');
+            else if (ref == "amp")
+                out.push_back('&');
+            else if (ref == "quot")
+                out.push_back('"');
+            else if (ref == "apos")
+                out.push_back('\'');
             else if (ref.size() >= 2 && ref[0] == '#') {
                 bool hex = ref[1] == 'x';
                 std::string_view digits = ref.substr(hex ? 2 : 1);
@@ -161,10 +166,14 @@ private:
                 uint32_t cp = 0;
                 for (char c : digits) {
                     int d;
-                    if (c >= '0' && c <= '9') d = c - '0';
-                    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-                    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-                    else return Err("bad character reference");
+                    if (c >= '0' && c <= '9')
+                        d = c - '0';
+                    else if (hex && c >= 'a' && c <= 'f')
+                        d = c - 'a' + 10;
+                    else if (hex && c >= 'A' && c <= 'F')
+                        d = c - 'A' + 10;
+                    else
+                        return Err("bad character reference");
                     cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(d);
                     if (cp > 0x10FFFF) return Err("character reference out of range");
                 }
@@ -212,8 +221,10 @@ private:
         // Namespace scope of this element.
         scopes.emplace_back();
         for (const auto& [an, av] : node.attributes) {
-            if (an == "xmlns") scopes.back()[""] = av;
-            else if (an.rfind("xmlns:", 0) == 0) scopes.back()[an.substr(6)] = av;
+            if (an == "xmlns")
+                scopes.back()[""] = av;
+            else if (an.rfind("xmlns:", 0) == 0)
+                scopes.back()[an.substr(6)] = av;
         }
         size_t colon = node.name.find(':');
         std::string prefix = colon == std::string::npos ? std::string() : node.name.substr(0, colon);

@@ -13,7 +13,7 @@ struct XmlNode {
     std::string name;          // as written, with its prefix
     std::string namespaceUri;  // resolved from the xmlns declarations in scope ("" when none)
     std::vector<std::pair<std::string, std::string>> attributes;  // names as written, values decoded
-    std::string text;          // the element's own character data, references decoded
+    std::string text;  // the element's own character data, references decoded
     std::vector<XmlNode> children;
 
     std::string_view LocalName() const;

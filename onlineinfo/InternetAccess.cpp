@@ -49,11 +49,13 @@ std::string BuildGetSoftwareRequest(std::string_view methodNamespace, std::strin
                                     std::string_view version, std::string_view locale) {
     std::string out;
     out.reserve(640);
-    out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-           "<soap:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:soap=\"";
+    out +=
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<soap:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:soap=\"";
     out += kSoapEnvelope;
-    out += "\" soap:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">\n<soap:Body>\n<m:getSoftware xmlns:m=\"";
+    out +=
+        "\" soap:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">\n<soap:Body>\n<m:getSoftware xmlns:m=\"";
     AppendXmlEscaped(out, methodNamespace);
     out += "\">\n";
     const std::pair<const char*, std::string_view> params[] = {

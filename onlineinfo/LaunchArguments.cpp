@@ -34,7 +34,8 @@ bool AnalyzeArguments(const char* descriptor, LaunchArguments& out) {
     size_t start = 0;
     for (;;) {
         size_t tab = text.find('\t', start);
-        std::string_view token = std::string_view(text).substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+        std::string_view token =
+            std::string_view(text).substr(start, tab == std::string::npos ? std::string::npos : tab - start);
         if (token.substr(0, 2) == "-N") {
             out.showNewInfoOnly = true;
         } else if (token.substr(0, 3) == "-P:") {

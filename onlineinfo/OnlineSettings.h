@@ -9,11 +9,11 @@ namespace onlineinfo {
 // Read from a settings file of "name = value" lines ("#" starts a comment line). The key and IV texts are
 // secrets: they are never printed, logged or shown.
 struct OnlineSettings {
-    std::string keyText;          // "key": up to 32 characters, padded with zero bytes
-    std::string ivText;           // "iv": up to 16 characters, padded with zero bytes
-    std::string endpoint;         // "endpoint": http: or https: URL of the service
-    std::string methodNamespace;  // "namespace": namespace URI of the method, also the SOAPAction's stem
-    std::string caFile;           // "cafile": PEM file of trusted certificates for https (optional)
+    std::string keyText;              // "key": up to 32 characters, padded with zero bytes
+    std::string ivText;               // "iv": up to 16 characters, padded with zero bytes
+    std::string endpoint;             // "endpoint": http: or https: URL of the service
+    std::string methodNamespace;      // "namespace": namespace URI of the method, also the SOAPAction's stem
+    std::string caFile;               // "cafile": PEM file of trusted certificates for https (optional)
     std::string opener = "xdg-open";  // "opener": program that opens links in the user's browser
     long connectTimeoutMs = 5000;     // "connect_timeout_ms"
     long totalTimeoutMs = 15000;      // "total_timeout_ms"

@@ -142,7 +142,8 @@ void ViewerWindow::OnHyperlink(wxHyperlinkEvent&) {
 void ViewerWindow::OnClose(wxCloseEvent&) {
     // The list is the truth for the ticks the user set.
     for (long row = 0; row < list_->GetItemCount(); ++row)
-        if (InfoEntry* e = controller_.GetDisplayedInfoAtIndex(static_cast<int>(row))) e->checked = list_->IsItemChecked(row);
+        if (InfoEntry* e = controller_.GetDisplayedInfoAtIndex(static_cast<int>(row)))
+            e->checked = list_->IsItemChecked(row);
     std::string error, notice;
     if (!controller_.SaveInfo(error, &notice)) {
         std::fprintf(stderr, "VLOnlineInfo: %s\n", error.c_str());
@@ -200,13 +201,17 @@ void ViewerWindow::RunNextStep() {
 void ViewerWindow::Dump(const std::string& path) {
     std::ofstream out(path, std::ios::app | std::ios::binary);
     for (long row = 0; row < list_->GetItemCount(); ++row) {
-        out << "row " << (list_->IsItemChecked(row) ? "[x] " : "[ ] ") << list_->GetItemText(row, kDateColumn).utf8_string()
-            << " | " << list_->GetItemText(row, kTitleColumn).utf8_string() << '\n';
+        out << "row " << (list_->IsItemChecked(row) ? "[x] " : "[ ] ")
+            << list_->GetItemText(row, kDateColumn).utf8_string() << " | "
+            << list_->GetItemText(row, kTitleColumn).utf8_string() << '\n';
     }
     out << "contents " << contents_->GetValue().utf8_string() << '\n';
-    if (link_->IsShown()) out << "link " << link_->GetURL().utf8_string() << '\n';
-    else if (plainLink_->IsShown()) out << "plain-link " << plainLink_->GetValue().utf8_string() << '\n';
-    else out << "no-link\n";
+    if (link_->IsShown())
+        out << "link " << link_->GetURL().utf8_string() << '\n';
+    else if (plainLink_->IsShown())
+        out << "plain-link " << plainLink_->GetValue().utf8_string() << '\n';
+    else
+        out << "no-link\n";
 }
 
 }  // namespace onlineinfo

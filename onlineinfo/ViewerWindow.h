@@ -45,8 +45,8 @@ private:
     const OnlineSettings& settings_;
     wxListCtrl* list_ = nullptr;
     wxTextCtrl* contents_ = nullptr;
-    wxHyperlinkCtrl* link_ = nullptr;    // an http: or https: link
-    wxTextCtrl* plainLink_ = nullptr;    // any other link, shown but never opened
+    wxHyperlinkCtrl* link_ = nullptr;  // an http: or https: link
+    wxTextCtrl* plainLink_ = nullptr;  // any other link, shown but never opened
     std::string shownUrl_;
     std::vector<std::string> script_;
     size_t nextStep_ = 0;

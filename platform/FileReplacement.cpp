@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kMaxLinks = 40;   // as the kernel's own limit on links in one lookup
+constexpr int kMaxLinks = 40;  // as the kernel's own limit on links in one lookup
 
 // NAME followed by the six letters or digits that mkstemp puts in place of XXXXXX.
 bool IsTemporaryOf(const std::string& entry, const std::string& prefix) {
@@ -52,7 +52,7 @@ bool PlatformFollowLinks(const std::string& path, std::string* target, int* erro
             *error = errno;
             return false;
         }
-        if ((size_t)n >= buffer.size()) {   // the link changed while it was read
+        if ((size_t)n >= buffer.size()) {  // the link changed while it was read
             *error = ENAMETOOLONG;
             return false;
         }

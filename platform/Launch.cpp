@@ -1,12 +1,12 @@
 // Launches through posix_spawn; children are reaped at the next launch so that none stays a zombie.
 #include "Launch.h"
 
-#include <cerrno>
-#include <cstring>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 extern char** environ;
@@ -20,8 +20,10 @@ static void ReapChildren() {
     for (size_t i = 0; i < sChildren.size();) {
         int status = 0;
         pid_t done = waitpid(sChildren[i], &status, WNOHANG);
-        if (done == sChildren[i] || (done < 0 && errno == ECHILD)) sChildren.erase(sChildren.begin() + (long)i);
-        else ++i;
+        if (done == sChildren[i] || (done < 0 && errno == ECHILD))
+            sChildren.erase(sChildren.begin() + (long)i);
+        else
+            ++i;
     }
 }
 

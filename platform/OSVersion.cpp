@@ -1,8 +1,8 @@
 // OS version from uname's release text.
 #include "OSVersion.h"
 
-#include <cstdio>
 #include <sys/utsname.h>
+#include <cstdio>
 
 bool PlatformOSVersion(int* major, int* minor, int* patch) {
     *major = *minor = *patch = 0;

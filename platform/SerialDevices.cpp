@@ -1,11 +1,11 @@
 // Serial device list from /sys/class/tty, replaceable by tests and by an environment variable.
 #include "SerialDevices.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdlib>
-#include <dirent.h>
 #include <optional>
-#include <sys/stat.h>
 
 static std::optional<std::vector<PlatformSerialDevice>> sReplacement;
 

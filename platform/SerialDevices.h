@@ -5,8 +5,8 @@
 #include <vector>
 
 struct PlatformSerialDevice {
-    std::string name;      // the device's TTY name as the settings show it ("ttyUSB0")
-    std::string callout;   // the path that is opened ("/dev/ttyUSB0")
+    std::string name;     // the device's TTY name as the settings show it ("ttyUSB0")
+    std::string callout;  // the path that is opened ("/dev/ttyUSB0")
 };
 
 // Lists the serial devices in the system's order. Returns false when the system refused the listing.

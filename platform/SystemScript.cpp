@@ -8,17 +8,16 @@
 namespace {
 
 struct LanguageCode {
-    const char* prefix;   // the locale's language, with its territory where that decides
+    const char* prefix;  // the locale's language, with its territory where that decides
     int16_t code;
 };
 
 // Longer prefixes first, so that a territory decides before the bare language.
 const LanguageCode kLanguageCodes[] = {
-    {"zh_TW", 19}, {"zh_HK", 19}, {"zh_MO", 19}, {"zh", 33},
-    {"en", 0},  {"fr", 1},  {"de", 2},  {"it", 3},  {"nl", 4},  {"sv", 5},  {"es", 6},  {"da", 7},
-    {"pt", 8},  {"nb", 9},  {"no", 9},  {"he", 10}, {"ja", 11}, {"ar", 12}, {"fi", 13}, {"el", 14},
-    {"is", 15}, {"mt", 16}, {"tr", 17}, {"hr", 18}, {"ur", 20}, {"hi", 21}, {"th", 22}, {"ko", 23},
-    {"lt", 24}, {"pl", 25}, {"hu", 26}, {"et", 27}, {"lv", 28}, {"fo", 30}, {"fa", 31}, {"ru", 32},
+    {"zh_TW", 19}, {"zh_HK", 19}, {"zh_MO", 19}, {"zh", 33}, {"en", 0},  {"fr", 1},  {"de", 2},  {"it", 3},  {"nl", 4},
+    {"sv", 5},     {"es", 6},     {"da", 7},     {"pt", 8},  {"nb", 9},  {"no", 9},  {"he", 10}, {"ja", 11}, {"ar", 12},
+    {"fi", 13},    {"el", 14},    {"is", 15},    {"mt", 16}, {"tr", 17}, {"hr", 18}, {"ur", 20}, {"hi", 21}, {"th", 22},
+    {"ko", 23},    {"lt", 24},    {"pl", 25},    {"hu", 26}, {"et", 27}, {"lv", 28}, {"fo", 30}, {"fa", 31}, {"ru", 32},
 };
 
 PlatformTimeSource sTimeSource = nullptr;
@@ -60,6 +59,4 @@ void PlatformGetTime(PlatformDateTime* dateTime) {
     dateTime->dayOfWeek = (int16_t)(local.tm_wday + 1);
 }
 
-void PlatformSetTimeSource(PlatformTimeSource source) {
-    sTimeSource = source;
-}
+void PlatformSetTimeSource(PlatformTimeSource source) { sTimeSource = source; }

@@ -16,7 +16,7 @@ int16_t PlatformScriptLanguageOfLocale(const char* locale);
 
 // The local date and time as the system clock gives it (no milliseconds).
 struct PlatformDateTime {
-    int16_t year, month, day, hour, minute, second, dayOfWeek;   // month 1 to 12, dayOfWeek 1 Sunday
+    int16_t year, month, day, hour, minute, second, dayOfWeek;  // month 1 to 12, dayOfWeek 1 Sunday
 };
 void PlatformGetTime(PlatformDateTime* dateTime);
 

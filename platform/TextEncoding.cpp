@@ -1,9 +1,9 @@
 // iconv converters for the 8-bit encodings of the OS languages.
 #include "TextEncoding.h"
 
+#include <iconv.h>
 #include <cerrno>
 #include <cstring>
-#include <iconv.h>
 #include <vector>
 
 const char* PlatformEncodingForLanguage(const char* languageName) {
@@ -29,9 +29,17 @@ const char* PlatformLanguageForLocale(const char* localeCode) {
         const char* name;
     };
     static const LocaleLanguage kLocaleLanguages[] = {
-        {"en_US", "ENGLISH"}, {"fr_FR", "FRENCH"},   {"de_DE", "GERMAN"},   {"it_IT", "ITALIAN"},
-        {"es_ES", "SPANISH"}, {"ru_RU", "RUSSIAN"},  {"pt_PT", "PORTUGUESE"}, {"ja_JP", "JAPANESE"},
-        {"ko_KR", "KOREAN"},  {"zh_CN", "SIMPLIFIEDCHINESE"}, {"zh_TW", "TRADITIONALCHINESE"},
+        {"en_US", "ENGLISH"},
+        {"fr_FR", "FRENCH"},
+        {"de_DE", "GERMAN"},
+        {"it_IT", "ITALIAN"},
+        {"es_ES", "SPANISH"},
+        {"ru_RU", "RUSSIAN"},
+        {"pt_PT", "PORTUGUESE"},
+        {"ja_JP", "JAPANESE"},
+        {"ko_KR", "KOREAN"},
+        {"zh_CN", "SIMPLIFIEDCHINESE"},
+        {"zh_TW", "TRADITIONALCHINESE"},
     };
     for (const LocaleLanguage& entry : kLocaleLanguages)
         if (localeCode && std::strcmp(entry.locale, localeCode) == 0) return entry.name;
@@ -49,8 +57,8 @@ bool PlatformIsLeadByte(const char* encoding, unsigned char c) {
     return false;
 }
 
-int PlatformConvertEncoding(const char* fromEncoding, const char* toEncoding, const char* in,
-                            size_t inLength, char* out, size_t capacity, size_t* outLength) {
+int PlatformConvertEncoding(const char* fromEncoding, const char* toEncoding, const char* in, size_t inLength,
+                            char* out, size_t capacity, size_t* outLength) {
     *outLength = 0;
     iconv_t cd = iconv_open(toEncoding, fromEncoding);
     if (cd == (iconv_t)-1) return errno ? errno : EINVAL;
@@ -89,12 +97,17 @@ std::string PlatformConvertLossy(const char* from, const char* to, const std::st
     while (i < in.size()) {
         unsigned char c = (unsigned char)in[i];
         size_t length = 1;
-        if (fromUTF8) length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        else if (PlatformIsLeadByte(from, c)) length = 2;
+        if (fromUTF8)
+            length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        else if (PlatformIsLeadByte(from, c))
+            length = 2;
         if (i + length > in.size()) length = in.size() - i;
-        if (c < 0x80) out += (char)c;
-        else if (PlatformConvertWhole(from, to, in.substr(i, length), piece) == 0 && !piece.empty()) out += piece;
-        else out += '?';
+        if (c < 0x80)
+            out += (char)c;
+        else if (PlatformConvertWhole(from, to, in.substr(i, length), piece) == 0 && !piece.empty())
+            out += piece;
+        else
+            out += '?';
         i += length;
     }
     return out;

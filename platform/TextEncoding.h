@@ -29,8 +29,8 @@ bool PlatformIsLeadByte(const char* encoding, unsigned char byte);
 // converter's final flush included). Returns 0 and the number of bytes written in outLength, or
 // an errno value (EINVAL for an unknown encoding, E2BIG when out is too small, EILSEQ for a byte
 // that the source encoding does not hold or the target cannot show).
-int PlatformConvertEncoding(const char* fromEncoding, const char* toEncoding, const char* in,
-                            size_t inLength, char* out, size_t capacity, size_t* outLength);
+int PlatformConvertEncoding(const char* fromEncoding, const char* toEncoding, const char* in, size_t inLength,
+                            char* out, size_t capacity, size_t* outLength);
 
 // Converts a whole text from one encoding to the other for showing it, never failing: a character that the
 // source does not hold or the target cannot show becomes '?'. The text is cut into characters by the source

@@ -21,8 +21,8 @@ constexpr int32_t kUsbErrNotFound = (int32_t)0xE00002F0;         // no such conf
 
 // Endpoint attributes as the device's descriptors give them.
 struct UsbEndpoint {
-    uint8_t address;        // bit 7 set for an IN (device-to-host) endpoint
-    uint8_t transferType;   // 0 control, 1 isochronous, 2 bulk, 3 interrupt
+    uint8_t address;       // bit 7 set for an IN (device-to-host) endpoint
+    uint8_t transferType;  // 0 control, 1 isochronous, 2 bulk, 3 interrupt
 };
 
 // The first interface of the device's active configuration.
@@ -69,8 +69,7 @@ struct UsbBackend {
     // sends `length` bytes at most into `data`); `data` may be null when `length` is 0. The number of
     // bytes moved goes to `transferred`. Ends with kUsbErrTimeout after `timeoutMs` milliseconds.
     int32_t (*controlTransfer)(UsbDeviceHandle handle, uint8_t requestType, uint8_t request, uint16_t value,
-                               uint16_t index, uint8_t* data, uint16_t length, int* transferred,
-                               unsigned timeoutMs);
+                               uint16_t index, uint8_t* data, uint16_t length, int* transferred, unsigned timeoutMs);
 
     // One bulk transfer on `endpoint` (bit 7 set: read up to `length` bytes into `data`; clear: write
     // `length` bytes from it). The number of bytes moved goes to `transferred`, also when the transfer

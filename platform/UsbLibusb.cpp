@@ -18,13 +18,13 @@ static libusb_context* Context() {
 
 static int32_t FromLibusb(int result) {
     switch (result) {
-    case LIBUSB_SUCCESS: return 0;
-    case LIBUSB_ERROR_NO_DEVICE: return kUsbErrNoDevice;
-    case LIBUSB_ERROR_ACCESS: return kUsbErrNotPrivileged;
-    case LIBUSB_ERROR_BUSY: return kUsbErrExclusiveAccess;
-    case LIBUSB_ERROR_TIMEOUT: return kUsbErrTimeout;
-    case LIBUSB_ERROR_NOT_FOUND: return kUsbErrNotFound;
-    default: return kUsbErrGeneral;
+        case LIBUSB_SUCCESS: return 0;
+        case LIBUSB_ERROR_NO_DEVICE: return kUsbErrNoDevice;
+        case LIBUSB_ERROR_ACCESS: return kUsbErrNotPrivileged;
+        case LIBUSB_ERROR_BUSY: return kUsbErrExclusiveAccess;
+        case LIBUSB_ERROR_TIMEOUT: return kUsbErrTimeout;
+        case LIBUSB_ERROR_NOT_FOUND: return kUsbErrNotFound;
+        default: return kUsbErrGeneral;
     }
 }
 
@@ -88,8 +88,8 @@ static int32_t LibusbFirstInterface(UsbDeviceHandle handle, UsbInterface* out) {
         out->protocol = d.bInterfaceProtocol;
         out->endpoints.clear();
         for (int e = 0; e < d.bNumEndpoints; e++)
-            out->endpoints.push_back({d.endpoint[e].bEndpointAddress,
-                                      (uint8_t)(d.endpoint[e].bmAttributes & LIBUSB_TRANSFER_TYPE_MASK)});
+            out->endpoints.push_back(
+                {d.endpoint[e].bEndpointAddress, (uint8_t)(d.endpoint[e].bmAttributes & LIBUSB_TRANSFER_TYPE_MASK)});
         result = 0;
     }
     libusb_free_config_descriptor(config);
@@ -110,10 +110,10 @@ static int32_t LibusbControlTransfer(UsbDeviceHandle handle, uint8_t requestType
     return 0;
 }
 
-static int32_t LibusbBulkTransfer(UsbDeviceHandle handle, uint8_t endpoint, uint8_t* data, int length,
-                                  int* transferred, unsigned timeoutMs) {
+static int32_t LibusbBulkTransfer(UsbDeviceHandle handle, uint8_t endpoint, uint8_t* data, int length, int* transferred,
+                                  unsigned timeoutMs) {
     *transferred = 0;
-    if (timeoutMs == 0) timeoutMs = 1;   // libusb reads 0 as "no time-out"
+    if (timeoutMs == 0) timeoutMs = 1;  // libusb reads 0 as "no time-out"
     return FromLibusb(libusb_bulk_transfer(Handle(handle), endpoint, data, length, transferred, timeoutMs));
 }
 

@@ -1,14 +1,14 @@
 // The USB back end over a local socket: the simulated plotter program serves its device behind it.
-#include <cerrno>
-#include <chrono>
 #include <poll.h>
-#include <cstdlib>
-#include <algorithm>
-#include <cstring>
-#include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "UsbBackend.h"
 #include "UsbSocketProtocol.h"
@@ -57,7 +57,7 @@ static bool WaitReady(short events, Clock::time_point deadline) {
         int n = poll(&p, 1, (int)std::min<long long>(left, 1000));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
-        if (n > 0) return true;   // ready, or an error that the next send or receive reports
+        if (n > 0) return true;  // ready, or an error that the next send or receive reports
     }
 }
 
@@ -96,7 +96,8 @@ static int32_t Call(UsbWireRequest request, const void* out, UsbWireReply* reply
                     unsigned timeoutMs = 0) {
     if (!Connect()) return kUsbErrNoDevice;
     const Clock::time_point deadline =
-        Clock::now() + std::chrono::milliseconds(timeoutMs ? (unsigned long long)timeoutMs + kAnswerMarginMs : kCallTimeoutMs);
+        Clock::now() +
+        std::chrono::milliseconds(timeoutMs ? (unsigned long long)timeoutMs + kAnswerMarginMs : kCallTimeoutMs);
     auto fail = [](Moved m) {
         Disconnect();
         return m == Moved::kTimedOut ? kUsbErrTimeout : kUsbErrNoDevice;
@@ -208,8 +209,8 @@ static int32_t SocketControlTransfer(UsbDeviceHandle handle, uint8_t requestType
     return err;
 }
 
-static int32_t SocketBulkTransfer(UsbDeviceHandle handle, uint8_t endpoint, uint8_t* data, int length,
-                                  int* transferred, unsigned timeoutMs) {
+static int32_t SocketBulkTransfer(UsbDeviceHandle handle, uint8_t endpoint, uint8_t* data, int length, int* transferred,
+                                  unsigned timeoutMs) {
     *transferred = 0;
     if (length < 0) return kUsbErrGeneral;
     const bool in = endpoint & 0x80;

@@ -7,10 +7,10 @@
 // UsbWireReply followed by its `length` bytes (the device list, the interface, the data of an IN
 // transfer). Both sides run on one machine, so the fields are in its byte order.
 enum UsbWireOp : uint32_t {
-    kUsbWireList = 1,            // a vendor, b product -> list of uint64 devices
-    kUsbWireUnref = 2,           // ref
-    kUsbWireOpen = 3,            // ref -> value: handle
-    kUsbWireConfiguration = 4,   // ref: handle -> value: configuration value
+    kUsbWireList = 1,           // a vendor, b product -> list of uint64 devices
+    kUsbWireUnref = 2,          // ref
+    kUsbWireOpen = 3,           // ref -> value: handle
+    kUsbWireConfiguration = 4,  // ref: handle -> value: configuration value
     kUsbWireSetConfiguration = 5,
     kUsbWireFirstInterface = 6,  // -> number, protocol, count, then count pairs (address, type)
     kUsbWireClaim = 7,           // a interface number
@@ -23,15 +23,15 @@ enum UsbWireOp : uint32_t {
 struct UsbWireRequest {
     uint32_t op;
     uint32_t a, b, c, d, e;
-    uint64_t ref;      // device or handle
-    uint32_t length;   // bytes that follow
+    uint64_t ref;     // device or handle
+    uint32_t length;  // bytes that follow
     uint32_t reserved;
 };
 
 struct UsbWireReply {
     int32_t result;
-    uint32_t value;    // handle, configuration value, or bytes transferred
-    uint32_t length;   // bytes that follow
+    uint32_t value;   // handle, configuration value, or bytes transferred
+    uint32_t length;  // bytes that follow
     uint32_t reserved;
 };
 

@@ -19,7 +19,7 @@ WallClockTime WallClockNow() {
     t.day = (int16_t)local.tm_mday;
     t.hour = (int16_t)local.tm_hour;
     t.minute = (int16_t)local.tm_min;
-    t.second = (int16_t)(local.tm_sec > 59 ? 59 : local.tm_sec);   // a leap second stays in its minute
+    t.second = (int16_t)(local.tm_sec > 59 ? 59 : local.tm_sec);  // a leap second stays in its minute
     t.millisecond = (int16_t)(ts.tv_nsec / 1000000);
     return t;
 }

@@ -46,5 +46,5 @@ struct ADMBasicSuite5 {
     /*  32 */ ASErr (*DestroyMenu)(ADMListRef menu);
 };
 static_assert(sizeof(ADMBasicSuite5) == kADMBasicSuiteSlotCount * sizeof(void*), "one pointer per slot");
-typedef ADMBasicSuite5 ADMBasicSuite;   // the version this plug-in uses
+typedef ADMBasicSuite5 ADMBasicSuite;  // the version this plug-in uses
 static_assert(offsetof(ADMBasicSuite5, DestroyMenu) == 32 * sizeof(void*), "slot 32");

@@ -11,8 +11,10 @@ constexpr int kADMDialogSuiteSlotCount = 78;
 
 // One member per slot of the published suite, in slot order; reserved slots stay null.
 struct ADMDialogSuite3 {
-    /*   0 */ ADMDialogRef (*Create)(SPPluginRef plugin, const char* name, ADMInt32 dialogID, ADMDialogStyle style, ADMDialogInitProc initProc, ADMUserData userData);
-    /*   1 */ ADMInt32 (*Modal)(SPPluginRef plugin, const char* name, ADMInt32 dialogID, ADMDialogStyle style, ADMDialogInitProc initProc, ADMUserData userData);
+    /*   0 */ ADMDialogRef (*Create)(SPPluginRef plugin, const char* name, ADMInt32 dialogID, ADMDialogStyle style,
+                                     ADMDialogInitProc initProc, ADMUserData userData);
+    /*   1 */ ADMInt32 (*Modal)(SPPluginRef plugin, const char* name, ADMInt32 dialogID, ADMDialogStyle style,
+                                ADMDialogInitProc initProc, ADMUserData userData);
     /*   2 */ ADMReservedProc reserved2;
     /*   3 */ void (*Destroy)(ADMDialogRef dialog);
     /*   4 */ void (*SetDrawProc)(ADMDialogRef dialog, ADMDialogDrawProc drawProc);
@@ -31,7 +33,8 @@ struct ADMDialogSuite3 {
     /*  17 */ ADMReservedProc reserved17;
     /*  18 */ void (*SetDestroyProc)(ADMDialogRef dialog, ADMDialogDestroyProc destroyProc);
     /*  19 */ ADMDialogDestroyProc (*GetDestroyProc)(ADMDialogRef dialog);
-    /*  20 */ ADMTimerRef (*CreateTimer)(ADMDialogRef dialog, ADMInt32 milliseconds, ADMActionMask abortMask, ADMDialogTimerProc timerProc, ADMDialogTimerAbortProc abortProc);
+    /*  20 */ ADMTimerRef (*CreateTimer)(ADMDialogRef dialog, ADMInt32 milliseconds, ADMActionMask abortMask,
+                                         ADMDialogTimerProc timerProc, ADMDialogTimerAbortProc abortProc);
     /*  21 */ ADMReservedProc reserved21;
     /*  22 */ void (*SetUserData)(ADMDialogRef dialog, ADMUserData userData);
     /*  23 */ ADMUserData (*GetUserData)(ADMDialogRef dialog);
@@ -80,7 +83,8 @@ struct ADMDialogSuite3 {
     /*  66 */ ADMReservedProc reserved66;
     /*  67 */ ADMReservedProc reserved67;
     /*  68 */ ADMItemRef (*GetItem)(ADMDialogRef dialog, ADMInt32 itemID);
-    /*  69 */ ADMItemRef (*CreateItem)(ADMDialogRef dialog, ADMInt32 itemID, const char* itemType, const ADMRect* boundsRect, ADMItemInitProc initProc, ADMUserData userData);
+    /*  69 */ ADMItemRef (*CreateItem)(ADMDialogRef dialog, ADMInt32 itemID, const char* itemType,
+                                       const ADMRect* boundsRect, ADMItemInitProc initProc, ADMUserData userData);
     /*  70 */ ADMReservedProc reserved70;
     /*  71 */ ADMReservedProc reserved71;
     /*  72 */ ADMReservedProc reserved72;
@@ -91,5 +95,5 @@ struct ADMDialogSuite3 {
     /*  77 */ void (*EndModal)(ADMDialogRef dialog, ADMInt32 modalResultID, ASBoolean cancelling);
 };
 static_assert(sizeof(ADMDialogSuite3) == kADMDialogSuiteSlotCount * sizeof(void*), "one pointer per slot");
-typedef ADMDialogSuite3 ADMDialogSuite;   // the version this plug-in uses
+typedef ADMDialogSuite3 ADMDialogSuite;  // the version this plug-in uses
 static_assert(offsetof(ADMDialogSuite3, EndModal) == 77 * sizeof(void*), "slot 77");

@@ -21,4 +21,4 @@ struct ADMDialogGroupSuite1 {
     /*   7 */ ADMReservedProc reserved7;
 };
 static_assert(sizeof(ADMDialogGroupSuite1) == kADMDialogGroupSuiteSlotCount * sizeof(void*), "one pointer per slot");
-typedef ADMDialogGroupSuite1 ADMDialogGroupSuite;   // the version this plug-in uses
+typedef ADMDialogGroupSuite1 ADMDialogGroupSuite;  // the version this plug-in uses

@@ -48,8 +48,10 @@ struct ADMDrawerSuite7 {
     /*  34 */ void (*FillOval)(ADMDrawerRef drawer, const ADMRect* rect);
     /*  35 */ ADMReservedProc reserved35;
     /*  36 */ ADMReservedProc reserved36;
-    /*  37 */ void (*DrawResPicture)(ADMDrawerRef drawer, SPPluginRef plugin, ADMInt32 pictureID, const ADMPoint* topLeft);
-    /*  38 */ void (*DrawResPictureCentered)(ADMDrawerRef drawer, SPPluginRef plugin, ADMInt32 pictureID, const ADMRect* rect);
+    /*  37 */ void (*DrawResPicture)(ADMDrawerRef drawer, SPPluginRef plugin, ADMInt32 pictureID,
+                                     const ADMPoint* topLeft);
+    /*  38 */ void (*DrawResPictureCentered)(ADMDrawerRef drawer, SPPluginRef plugin, ADMInt32 pictureID,
+                                             const ADMRect* rect);
     /*  39 */ ADMReservedProc reserved39;
     /*  40 */ ADMReservedProc reserved40;
     /*  41 */ ADMReservedProc reserved41;
@@ -77,5 +79,5 @@ struct ADMDrawerSuite7 {
     /*  63 */ void (*DrawADMImage)(ADMDrawerRef drawer, ADMImageRef image, const ADMPoint* topLeft);
 };
 static_assert(sizeof(ADMDrawerSuite7) == kADMDrawerSuiteSlotCount * sizeof(void*), "one pointer per slot");
-typedef ADMDrawerSuite7 ADMDrawerSuite;   // the version this plug-in uses
+typedef ADMDrawerSuite7 ADMDrawerSuite;  // the version this plug-in uses
 static_assert(offsetof(ADMDrawerSuite7, DrawADMImage) == 63 * sizeof(void*), "slot 63");

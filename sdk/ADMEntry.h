@@ -54,5 +54,5 @@ struct ADMEntrySuite2 {
     /*  40 */ void (*GetText)(ADMEntryRef entry, char* text, ADMInt32 maxLength);
 };
 static_assert(sizeof(ADMEntrySuite2) == kADMEntrySuiteSlotCount * sizeof(void*), "one pointer per slot");
-typedef ADMEntrySuite2 ADMEntrySuite;   // the version this plug-in uses
+typedef ADMEntrySuite2 ADMEntrySuite;  // the version this plug-in uses
 static_assert(offsetof(ADMEntrySuite2, GetText) == 40 * sizeof(void*), "slot 40");

@@ -28,8 +28,8 @@ struct ADMHostSuite6 {
     /*  14 */ ADMReservedProc reserved14;
     /*  15 */ ADMReservedProc reserved15;
     /*  16 */ ADMReservedProc reserved16;
-    /*  17 */ void (*GetADMLanguageCode)(char* languageCode);   // fills at most kADMLanguageCodeSize bytes
+    /*  17 */ void (*GetADMLanguageCode)(char* languageCode);  // fills at most kADMLanguageCodeSize bytes
 };
 static_assert(sizeof(ADMHostSuite6) == kADMHostSuiteSlotCount * sizeof(void*), "one pointer per slot");
-typedef ADMHostSuite6 ADMHostSuite;   // the version this plug-in uses
+typedef ADMHostSuite6 ADMHostSuite;  // the version this plug-in uses
 static_assert(offsetof(ADMHostSuite6, GetADMLanguageCode) == 17 * sizeof(void*), "slot 17");

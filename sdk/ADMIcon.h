@@ -21,4 +21,4 @@ struct ADMIconSuite1 {
     /*   7 */ ADMReservedProc reserved7;
 };
 static_assert(sizeof(ADMIconSuite1) == kADMIconSuiteSlotCount * sizeof(void*), "one pointer per slot");
-typedef ADMIconSuite1 ADMIconSuite;   // the version this plug-in uses
+typedef ADMIconSuite1 ADMIconSuite;  // the version this plug-in uses

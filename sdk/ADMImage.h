@@ -23,5 +23,5 @@ struct ADMImageSuite1 {
     /*   9 */ void (*EndADMDrawer)(ADMImageRef image);
 };
 static_assert(sizeof(ADMImageSuite1) == kADMImageSuiteSlotCount * sizeof(void*), "one pointer per slot");
-typedef ADMImageSuite1 ADMImageSuite;   // the version this plug-in uses
+typedef ADMImageSuite1 ADMImageSuite;  // the version this plug-in uses
 static_assert(offsetof(ADMImageSuite1, EndADMDrawer) == 9 * sizeof(void*), "slot 9");

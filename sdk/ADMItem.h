@@ -11,7 +11,8 @@ constexpr int kADMItemSuiteSlotCount = 110;
 
 // One member per slot of the published suite, in slot order; reserved slots stay null.
 struct ADMItemSuite4 {
-    /*   0 */ ADMItemRef (*Create)(ADMDialogRef dialog, ADMInt32 itemID, const char* itemType, const ADMRect* boundsRect, ADMItemInitProc initProc, ADMUserData userData);
+    /*   0 */ ADMItemRef (*Create)(ADMDialogRef dialog, ADMInt32 itemID, const char* itemType,
+                                   const ADMRect* boundsRect, ADMItemInitProc initProc, ADMUserData userData);
     /*   1 */ void (*Destroy)(ADMItemRef item);
     /*   2 */ void (*SetDrawProc)(ADMItemRef item, ADMItemDrawProc drawProc);
     /*   3 */ ADMItemDrawProc (*GetDrawProc)(ADMItemRef item);
@@ -29,7 +30,8 @@ struct ADMItemSuite4 {
     /*  15 */ ADMReservedProc reserved15;
     /*  16 */ ADMReservedProc reserved16;
     /*  17 */ ADMReservedProc reserved17;
-    /*  18 */ ADMTimerRef (*CreateTimer)(ADMItemRef item, ADMInt32 milliseconds, ADMActionMask abortMask, ADMItemTimerProc timerProc, ADMItemTimerAbortProc abortProc);
+    /*  18 */ ADMTimerRef (*CreateTimer)(ADMItemRef item, ADMInt32 milliseconds, ADMActionMask abortMask,
+                                         ADMItemTimerProc timerProc, ADMItemTimerAbortProc abortProc);
     /*  19 */ void (*AbortTimer)(ADMItemRef item, ADMTimerRef timer);
     /*  20 */ void (*SetUserData)(ADMItemRef item, ADMUserData userData);
     /*  21 */ ADMUserData (*GetUserData)(ADMItemRef item);
@@ -123,5 +125,5 @@ struct ADMItemSuite4 {
     /* 109 */ ADMFloat (*GetLargeIncrement)(ADMItemRef item);
 };
 static_assert(sizeof(ADMItemSuite4) == kADMItemSuiteSlotCount * sizeof(void*), "one pointer per slot");
-typedef ADMItemSuite4 ADMItemSuite;   // the version this plug-in uses
+typedef ADMItemSuite4 ADMItemSuite;  // the version this plug-in uses
 static_assert(offsetof(ADMItemSuite4, GetLargeIncrement) == 109 * sizeof(void*), "slot 109");

@@ -45,5 +45,5 @@ struct ADMListSuite1 {
     /*  31 */ void (*SetMask)(ADMListRef list, ADMActionMask mask);
 };
 static_assert(sizeof(ADMListSuite1) == kADMListSuiteSlotCount * sizeof(void*), "one pointer per slot");
-typedef ADMListSuite1 ADMListSuite;   // the version this plug-in uses
+typedef ADMListSuite1 ADMListSuite;  // the version this plug-in uses
 static_assert(offsetof(ADMListSuite1, SetMask) == 31 * sizeof(void*), "slot 31");

@@ -17,5 +17,5 @@ struct ADMNotifierSuite1 {
     /*   3 */ void (*GetNotifierType)(ADMNotifierRef notifier, char* notifierType, ADMInt32 maxLength);
 };
 static_assert(sizeof(ADMNotifierSuite1) == kADMNotifierSuiteSlotCount * sizeof(void*), "one pointer per slot");
-typedef ADMNotifierSuite1 ADMNotifierSuite;   // the version this plug-in uses
+typedef ADMNotifierSuite1 ADMNotifierSuite;  // the version this plug-in uses
 static_assert(offsetof(ADMNotifierSuite1, GetNotifierType) == 3 * sizeof(void*), "slot 3");

@@ -21,5 +21,5 @@ struct ADMTrackerSuite2 {
     /*   7 */ ADMMouseState (*GetMouseState)(ADMTrackerRef tracker);
 };
 static_assert(sizeof(ADMTrackerSuite2) == kADMTrackerSuiteSlotCount * sizeof(void*), "one pointer per slot");
-typedef ADMTrackerSuite2 ADMTrackerSuite;   // the version this plug-in uses
+typedef ADMTrackerSuite2 ADMTrackerSuite;  // the version this plug-in uses
 static_assert(offsetof(ADMTrackerSuite2, GetMouseState) == 7 * sizeof(void*), "slot 7");

@@ -18,17 +18,23 @@ typedef struct _Opaque_ADMIcon* ADMIconRef;
 typedef struct _Opaque_ADMTimerRef* ADMTimerRef;
 
 typedef void* ADMUserData;
-typedef void* ADMWindowRef;       // the host application's platform window
-typedef uint8_t* ADMBytePtr;      // pixel memory of an image
-typedef float ADMFloat;           // item values cross the interface as 32-bit floats, in points
+typedef void* ADMWindowRef;   // the host application's platform window
+typedef uint8_t* ADMBytePtr;  // pixel memory of an image
+typedef float ADMFloat;       // item values cross the interface as 32-bit floats, in points
 typedef int32_t ADMInt32;
 
 // Rectangles and points in pixels. Exclusive right/bottom at creation and in the dialog and
 // drawer procedures, inclusive in item bounds, local rectangles and list-entry bounds.
-typedef struct _t_ADMRect { int32_t left, top, right, bottom; } ADMRect;
-typedef struct _t_ADMPoint { int32_t x, y; } ADMPoint;
+typedef struct _t_ADMRect {
+    int32_t left, top, right, bottom;
+} ADMRect;
+typedef struct _t_ADMPoint {
+    int32_t x, y;
+} ADMPoint;
 // 16-bit components; the dialog layer uses the high byte of each.
-typedef struct _t_ADMRGBColor { uint16_t red, green, blue; } ADMRGBColor;
+typedef struct _t_ADMRGBColor {
+    uint16_t red, green, blue;
+} ADMRGBColor;
 
 // Units of numeric items. Values always travel in points.
 typedef int32_t ADMUnits;
@@ -44,13 +50,13 @@ constexpr ADMUnits kADMPixelUnits = 10;
 
 // Tracker actions: a press is n, its release -n.
 typedef int32_t ADMAction;
-constexpr ADMAction kADMMouseMovedDownAction = 1;     // drag
-constexpr ADMAction kADMMouseMovedUpAction = -1;      // plain motion
+constexpr ADMAction kADMMouseMovedDownAction = 1;  // drag
+constexpr ADMAction kADMMouseMovedUpAction = -1;   // plain motion
 constexpr ADMAction kADMButtonDownAction = 2;
 constexpr ADMAction kADMButtonUpAction = -2;
 constexpr ADMAction kADMRightButtonDownAction = 4;
 constexpr ADMAction kADMRightButtonUpAction = -4;
-constexpr ADMAction kADMDummyAction = 0x7FFFFFFF;     // any other mouse event, and every key
+constexpr ADMAction kADMDummyAction = 0x7FFFFFFF;  // any other mouse event, and every key
 
 // Action masks: bit n enables action n, bit 16 + n enables action -n, bit 31 keys.
 typedef uint64_t ADMActionMask;
@@ -62,7 +68,7 @@ constexpr ADMActionMask kADMButtonUpMask = 0x00040000;
 constexpr ADMActionMask kADMRightButtonUpMask = 0x00100000;
 constexpr ADMActionMask kADMKeyUpMask = 0x80000000;
 constexpr ADMActionMask kADMAllActionsMask = 0xFFFFFFFF;
-constexpr ADMActionMask kADMListDefaultMask = 0xFFFDFFFF;   // all but the plain motion
+constexpr ADMActionMask kADMListDefaultMask = 0xFFFDFFFF;  // all but the plain motion
 
 // Modifier bits of a mouse tracker.
 typedef int32_t ADMModifiers;
@@ -75,7 +81,7 @@ constexpr ADMModifiers kADMOptionKeyModifier = 0x80;
 constexpr ADMModifiers kADMControlKeyModifier = 0x100;
 constexpr ADMModifiers kADMDoubleClickModifier = 0x800;
 
-typedef int32_t ADMMouseState;   // 1 while a button is held during a motion
+typedef int32_t ADMMouseState;  // 1 while a button is held during a motion
 
 // Fonts: 2 is the small dialog font, every other code the standard item font.
 typedef int32_t ADMFont;
@@ -87,15 +93,15 @@ constexpr ADMFont kADMSmallFont = 2;
 typedef int32_t ADMColor;
 constexpr ADMColor kADMBlackColor = 0;
 constexpr ADMColor kADMWhiteColor = 1;
-constexpr ADMColor kADMHiliteColor = 2;          // light blue (0, 192, 255)
-constexpr ADMColor kADMHiliteTextColor = 3;      // text on the highlight: black, readable on the light blue
-constexpr ADMColor kADMButtonFaceColor = 5;      // the context's background
-constexpr ADMColor kADMShadowColor = 6;          // grey (128, 128, 128)
-constexpr ADMColor kADMDisabledTextColor = 7;    // grey as well
-constexpr ADMColor kADMBackgroundColor = 10;     // the context's background
+constexpr ADMColor kADMHiliteColor = 2;        // light blue (0, 192, 255)
+constexpr ADMColor kADMHiliteTextColor = 3;    // text on the highlight: black, readable on the light blue
+constexpr ADMColor kADMButtonFaceColor = 5;    // the context's background
+constexpr ADMColor kADMShadowColor = 6;        // grey (128, 128, 128)
+constexpr ADMColor kADMDisabledTextColor = 7;  // grey as well
+constexpr ADMColor kADMBackgroundColor = 10;   // the context's background
 constexpr ADMColor kADMRedColor = 16;
-constexpr ADMColor kADMBlueColor = 254;          // (0, 0, 254)
-constexpr ADMColor kADMDummyColor = -1;          // white
+constexpr ADMColor kADMBlueColor = 254;  // (0, 0, 254)
+constexpr ADMColor kADMDummyColor = -1;  // white
 
 typedef int32_t ADMDrawMode;
 constexpr ADMDrawMode kADMNormalMode = 0;
@@ -106,11 +112,11 @@ constexpr ADMJustify kADMLeftJustify = 0;
 constexpr ADMJustify kADMCenterJustify = 1;
 constexpr ADMJustify kADMRightJustify = 2;
 
-typedef int32_t ADMDialogStyle;   // recorded only; every dialog has a caption and a system menu
+typedef int32_t ADMDialogStyle;  // recorded only; every dialog has a caption and a system menu
 constexpr ADMDialogStyle kADMModalDialogStyle = 0;
-constexpr ADMDialogStyle kADMTabbedFloatingDialogStyle = 3;   // a floating palette
-typedef int64_t ADMItemStyle;     // recorded only
-typedef int32_t ADMUnitKind;      // kind argument of the units procedures; not examined
+constexpr ADMDialogStyle kADMTabbedFloatingDialogStyle = 3;  // a floating palette
+typedef int64_t ADMItemStyle;                                // recorded only
+typedef int32_t ADMUnitKind;                                 // kind argument of the units procedures; not examined
 
 // Item type names: the item factory keys on these exact texts.
 constexpr const char* kADMTextStaticType = "ADM Text Static Type";
@@ -135,9 +141,9 @@ constexpr const char* kADMPictureCheckBoxButtonType = "ADM Picture Check Box But
 constexpr const char* kADMUserChangedNotifier = "ADM User Changed Notifier";
 
 // Item ids with a meaning of their own.
-constexpr int32_t kADMUniqueItemID = 0x7FFFFFFF;   // the toolkit assigns an id
-constexpr int32_t kADMNoItemID = -1;               // no default or cancel item
-constexpr int32_t kADMSpinTextChildID = 3;         // child items that callers ask for
+constexpr int32_t kADMUniqueItemID = 0x7FFFFFFF;  // the toolkit assigns an id
+constexpr int32_t kADMNoItemID = -1;              // no default or cancel item
+constexpr int32_t kADMSpinTextChildID = 3;        // child items that callers ask for
 constexpr int32_t kADMListScrollBarChildID = 1;
 
 // Size of the buffer that GetADMLanguageCode fills, terminating zero included.

@@ -11,10 +11,10 @@ typedef uint32_t AIActionParamKeyID;  // four characters, as VelostaFourCC("ofst
 
 // How an action asks for its parameters when played.
 enum AIActionDialogStatus : int32_t {
-    kActionDialogNone = 0,    // as recorded
-    kActionDialogOn = 1,      // show the action's dialog
+    kActionDialogNone = 0,  // as recorded
+    kActionDialogOn = 1,    // show the action's dialog
     kActionDialogPartial = 2,
-    kActionDialogOff = 3      // never show a dialog: play with the given values
+    kActionDialogOff = 3  // never show a dialog: play with the given values
 };
 
 // The offset action: distance 'ofst' (real, points), miter limit 'mitr' (real), join 'jntp' (enumerated:
@@ -25,7 +25,7 @@ constexpr AIActionParamKeyID kAIOffsetPathMiterLimitKey = (AIActionParamKeyID)Ve
 constexpr AIActionParamKeyID kAIOffsetPathJoinKey = (AIActionParamKeyID)VelostaFourCC("jntp");
 enum AIOffsetPathJoin : int32_t { kOffsetJoinRound = 0, kOffsetJoinBevel = 1, kOffsetJoinMiter = 2 };
 
-constexpr ASErr kAIActionNotFoundError = VelostaFourCC("ANF?");   // no action of that name
+constexpr ASErr kAIActionNotFoundError = VelostaFourCC("ANF?");      // no action of that name
 constexpr ASErr kAIActionParamMissingError = VelostaFourCC("APM?");  // a required key is missing
 
 struct AIActionManagerSuite {
@@ -33,8 +33,7 @@ struct AIActionManagerSuite {
     ASErr (*DeleteParamValue)(AIActionParamValueRef value);  // null is ignored
     ASErr (*SetReal)(AIActionParamValueRef value, AIActionParamKeyID key, AIReal real);
     ASErr (*GetReal)(AIActionParamValueRef value, AIActionParamKeyID key, AIReal* out);
-    ASErr (*SetEnumerated)(AIActionParamValueRef value, AIActionParamKeyID key, const char* name,
-                           ASInt32 enumValue);
+    ASErr (*SetEnumerated)(AIActionParamValueRef value, AIActionParamKeyID key, const char* name, ASInt32 enumValue);
     ASErr (*GetEnumerated)(AIActionParamValueRef value, AIActionParamKeyID key, ASInt32* out);
     // Plays the named action on the current document and selection.
     ASErr (*PlayActionEvent)(const char* eventName, ASInt32 dialogStatus, AIActionParamValueRef params);

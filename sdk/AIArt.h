@@ -7,29 +7,29 @@
 constexpr int32_t kAIArtSuiteVersion = 1017;
 
 // Error codes of the document suites (a null argument gives kSPBadParameterError).
-constexpr ASErr kInvalidArtErr = VelostaFourCC("ART?");     // the art handle names no living art
-constexpr ASErr kInvalidLayerErr = VelostaFourCC("LYR?");   // the layer handle names no living layer
-constexpr ASErr kNoDocumentErr = VelostaFourCC("DOC?");     // no document is open
-constexpr ASErr kWrongArtTypeErr = VelostaFourCC("TYP?");   // the call does not apply to this kind of art
-constexpr ASErr kArtLockedErr = VelostaFourCC("LCKD");      // the art or its layer is locked
-constexpr ASErr kOutOfRangeErr = VelostaFourCC("RNG?");     // an index or count outside the data
+constexpr ASErr kInvalidArtErr = VelostaFourCC("ART?");    // the art handle names no living art
+constexpr ASErr kInvalidLayerErr = VelostaFourCC("LYR?");  // the layer handle names no living layer
+constexpr ASErr kNoDocumentErr = VelostaFourCC("DOC?");    // no document is open
+constexpr ASErr kWrongArtTypeErr = VelostaFourCC("TYP?");  // the call does not apply to this kind of art
+constexpr ASErr kArtLockedErr = VelostaFourCC("LCKD");     // the art or its layer is locked
+constexpr ASErr kOutOfRangeErr = VelostaFourCC("RNG?");    // an index or count outside the data
 
 // Kinds of art. Groups, compound paths and plug-in groups hold other art.
 enum AIArtType : int16_t {
-    kAnyArt = -1,          // matches every kind (art specifications only)
-    kUnknownArt = 0,       // art the host keeps but does not understand
+    kAnyArt = -1,     // matches every kind (art specifications only)
+    kUnknownArt = 0,  // art the host keeps but does not understand
     kGroupArt = 1,
     kPathArt = 2,
     kCompoundPathArt = 3,
-    kTextPathArt = 5,      // reserved
-    kTextRunArt = 6,       // reserved
-    kPlacedArt = 7,        // a linked image or document
+    kTextPathArt = 5,  // reserved
+    kTextRunArt = 6,   // reserved
+    kPlacedArt = 7,    // a linked image or document
     kMysteryPathArt = 8,
-    kRasterArt = 9,        // an embedded image
-    kPluginArt = 10,       // a plug-in group: an edit group and its result group
+    kRasterArt = 9,   // an embedded image
+    kPluginArt = 10,  // a plug-in group: an edit group and its result group
     kMeshArt = 11,
     kTextFrameArt = 12,
-    kSymbolArt = 13,       // an instance of a symbol definition
+    kSymbolArt = 13,  // an instance of a symbol definition
     kLegacyTextArt = 15
 };
 
@@ -57,7 +57,7 @@ enum AIPaintOrder : int16_t {
 // Paint order of two art objects (GetArtOrder).
 enum AIArtOrder : int16_t {
     kUnknownOrder = 0,
-    kFirstBeforeSecond = 1,    // first paints above second (comes first in a pre-order walk)
+    kFirstBeforeSecond = 1,  // first paints above second (comes first in a pre-order walk)
     kSecondBeforeFirst = 2,
     kFirstInsideSecond = 3,
     kSecondInsideFirst = 4
@@ -65,8 +65,8 @@ enum AIArtOrder : int16_t {
 
 // Flags of GetArtTransformBounds.
 enum AIBoundsFlags : int32_t {
-    kBoundsNoStroke = 0x0000,    // geometric bounds of the anchors and curves
-    kBoundsWithStroke = 0x0001,  // grown by half the stroke width of painted strokes
+    kBoundsNoStroke = 0x0000,      // geometric bounds of the anchors and curves
+    kBoundsWithStroke = 0x0001,    // grown by half the stroke width of painted strokes
     kBoundsControlPoints = 0x0002  // the control points count, not only the curves
 };
 
@@ -91,13 +91,12 @@ struct AIArtSuite {
     ASErr (*GetArtParent)(AIArtHandle art, AIArtHandle* parent);
     ASErr (*GetArtFirstChild)(AIArtHandle art, AIArtHandle* child);
     ASErr (*GetArtLastChild)(AIArtHandle art, AIArtHandle* child);
-    ASErr (*GetArtSibling)(AIArtHandle art, AIArtHandle* sibling);        // the next art below it
-    ASErr (*GetArtPriorSibling)(AIArtHandle art, AIArtHandle* sibling);   // the art above it
+    ASErr (*GetArtSibling)(AIArtHandle art, AIArtHandle* sibling);       // the next art below it
+    ASErr (*GetArtPriorSibling)(AIArtHandle art, AIArtHandle* sibling);  // the art above it
     // Geometric bounds of the art and its contents; empty art gives (0, 0, 0, 0).
     ASErr (*GetArtBounds)(AIArtHandle art, AIRealRect* bounds);
     // Exact bounds of the art transformed by matrix (null: identity), see AIBoundsFlags.
-    ASErr (*GetArtTransformBounds)(AIArtHandle art, const AIRealMatrix* matrix, int32_t flags,
-                                   AIRealRect* bounds);
+    ASErr (*GetArtTransformBounds)(AIArtHandle art, const AIRealMatrix* matrix, int32_t flags, AIRealRect* bounds);
     // True when the handle names living art; searchAllLayerLists looks beyond the current document too.
     ASBoolean (*ValidArt)(AIArtHandle art, ASBoolean searchAllLayerLists);
     ASErr (*GetArtOrder)(AIArtHandle first, AIArtHandle second, int16_t* order);

@@ -7,17 +7,27 @@
 constexpr int32_t kAIBlendStyleSuiteVersion = 1005;
 
 enum AIBlendingMode : int32_t {
-    kAINormalBlendingMode = 0, kAIMultiplyBlendingMode = 1, kAIScreenBlendingMode = 2,
-    kAIOverlayBlendingMode = 3, kAISoftLightBlendingMode = 4, kAIHardLightBlendingMode = 5,
-    kAIColorDodgeBlendingMode = 6, kAIColorBurnBlendingMode = 7, kAIDarkenBlendingMode = 8,
-    kAILightenBlendingMode = 9, kAIDifferenceBlendingMode = 10, kAIExclusionBlendingMode = 11,
-    kAIHueBlendingMode = 12, kAISaturationBlendingMode = 13, kAIColorBlendingMode = 14,
+    kAINormalBlendingMode = 0,
+    kAIMultiplyBlendingMode = 1,
+    kAIScreenBlendingMode = 2,
+    kAIOverlayBlendingMode = 3,
+    kAISoftLightBlendingMode = 4,
+    kAIHardLightBlendingMode = 5,
+    kAIColorDodgeBlendingMode = 6,
+    kAIColorBurnBlendingMode = 7,
+    kAIDarkenBlendingMode = 8,
+    kAILightenBlendingMode = 9,
+    kAIDifferenceBlendingMode = 10,
+    kAIExclusionBlendingMode = 11,
+    kAIHueBlendingMode = 12,
+    kAISaturationBlendingMode = 13,
+    kAIColorBlendingMode = 14,
     kAILuminosityBlendingMode = 15,
     kAINumBlendingModes = 16
 };
 
 struct AIBlendStyleSuite {
-    AIReal (*GetOpacity)(AIArtHandle art);   // 0..1; invalid art answers 1
+    AIReal (*GetOpacity)(AIArtHandle art);  // 0..1; invalid art answers 1
     ASErr (*SetOpacity)(AIArtHandle art, AIReal opacity);
     int32_t (*GetBlendingMode)(AIArtHandle art);
     ASErr (*SetBlendingMode)(AIArtHandle art, int32_t mode);

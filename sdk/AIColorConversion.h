@@ -6,13 +6,13 @@
 #define kAIColorConversionSuite "AI Color Conversion Suite"
 constexpr int32_t kAIColorConversionSuiteVersion = 1010;
 
-typedef float AISampleComponent;   // 0..1
+typedef float AISampleComponent;  // 0..1
 
 // Sample spaces. A grey sample is a lightness (1 white), unlike the ink value of a grey colour.
 enum AIColorConversionSpace : int32_t {
-    kAIMonoColorSpace = 0,   // one component
-    kAIRGBColorSpace = 1,    // red, green, blue
-    kAICMYKColorSpace = 2    // cyan, magenta, yellow, black
+    kAIMonoColorSpace = 0,  // one component
+    kAIRGBColorSpace = 1,   // red, green, blue
+    kAICMYKColorSpace = 2   // cyan, magenta, yellow, black
 };
 
 struct AIColorConversionSuite {

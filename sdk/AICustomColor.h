@@ -9,8 +9,8 @@ constexpr int32_t kAICustomColorSuiteVersion = 1008;
 enum AICustomColorKind : int32_t { kCustomFourColor = 0, kCustomThreeColor = 1 };
 
 enum AICustomColorFlags : int32_t {
-    kCustomSpotColor = 0x0001,          // printed on its own plate (else a global process colour)
-    kCustomRegistrationColor = 0x0002   // the document's registration colour (prints on every plate)
+    kCustomSpotColor = 0x0001,         // printed on its own plate (else a global process colour)
+    kCustomRegistrationColor = 0x0002  // the document's registration colour (prints on every plate)
 };
 
 union AICustomColorUnion {
@@ -19,9 +19,9 @@ union AICustomColorUnion {
 };
 
 struct AICustomColor {
-    int32_t kind;     // AICustomColorKind
+    int32_t kind;  // AICustomColorKind
     AICustomColorUnion c;
-    int32_t flag;     // AICustomColorFlags
+    int32_t flag;  // AICustomColorFlags
 };
 
 constexpr int32_t kMaxCustomColorNameBytes = 256;

@@ -8,11 +8,7 @@ typedef struct _t_AIFileFormatOpaque* AIFileFormatHandle;
 #define kAIDocumentSuite "AI Document Suite"
 constexpr int32_t kAIDocumentSuiteVersion = 1014;
 
-enum AIDocumentColorModel : int16_t {
-    kDocGrayColorModel = 0,
-    kDocRGBColorModel = 1,
-    kDocCMYKColorModel = 2
-};
+enum AIDocumentColorModel : int16_t { kDocGrayColorModel = 0, kDocRGBColorModel = 1, kDocCMYKColorModel = 2 };
 
 enum AIDocumentRulerUnits : int16_t {
     kUnitsInches = 0,
@@ -27,7 +23,7 @@ enum AIDocumentRulerUnits : int16_t {
 #define kSVGDocumentFormatName "SVG"
 
 struct AIDocumentSuite {
-    ASErr (*GetDocument)(AIDocumentHandle* document);   // the current document; none gives kNoDocumentErr
+    ASErr (*GetDocument)(AIDocumentHandle* document);  // the current document; none gives kNoDocumentErr
     // Brings the display of the document up to date (counted by the stand-in host).
     ASErr (*RedrawDocument)();
     // The union of the artboards: left, top, right, bottom in artwork points (y up).

@@ -16,7 +16,7 @@ struct AIDocumentViewSuite {
     ASErr (*GetDocumentViewCenter)(AIDocumentViewHandle view, AIRealPoint* center);
     ASErr (*SetDocumentViewCenter)(AIDocumentViewHandle view, const AIRealPoint* center);
     ASErr (*GetDocumentViewZoom)(AIDocumentViewHandle view, AIReal* zoom);
-    ASErr (*SetDocumentViewZoom)(AIDocumentViewHandle view, AIReal zoom);   // zoom > 0
+    ASErr (*SetDocumentViewZoom)(AIDocumentViewHandle view, AIReal zoom);  // zoom > 0
     // The size of the view window in pixels.
     ASErr (*GetDocumentViewSize)(AIDocumentViewHandle view, AIPoint* size);
     ASErr (*ArtworkPointToViewPoint)(AIDocumentViewHandle view, const AIRealPoint* artPoint, AIPoint* viewPoint);

@@ -5,7 +5,7 @@
 
 #define kAIDrawArtSuite "AI Draw Art Suite"
 constexpr int32_t kAIDrawArtSuiteVersion = 1011;
-constexpr int16_t kAIDrawArtVersion = 1011;   // the record's layout version
+constexpr int16_t kAIDrawArtVersion = 1011;  // the record's layout version
 
 constexpr ASErr kAIDrawArtStopError = VelostaFourCC("STOP");  // the drawing was stopped before its end
 
@@ -18,13 +18,17 @@ struct AIDrawArtAGMPort {
     AIRect portBounds;  // 0, 0, width, height
 };
 
-struct AIDrawColorRGB { uint16_t red; uint16_t green; uint16_t blue; };  // 0..0xFFFF each
+struct AIDrawColorRGB {
+    uint16_t red;
+    uint16_t green;
+    uint16_t blue;
+};  // 0..0xFFFF each
 
 enum AIDrawArtFlags : int32_t {
-    kDrawArtPreview = 0x0001,          // paint as in the preview (fills and strokes)
-    kDrawArtOutline = 0x0002,          // paths as thin outlines
-    kDrawArtSelected = 0x0004,         // add the selection highlight
-    kDrawArtConvertColors = 0x0008     // reserved: colours are always converted for display
+    kDrawArtPreview = 0x0001,       // paint as in the preview (fills and strokes)
+    kDrawArtOutline = 0x0002,       // paths as thin outlines
+    kDrawArtSelected = 0x0004,      // add the selection highlight
+    kDrawArtConvertColors = 0x0008  // reserved: colours are always converted for display
 };
 
 enum AIDrawArtOutputType : int16_t { kDrawArtOutputPort = 2 };
@@ -41,7 +45,7 @@ struct AIDrawArtData {
     AIArtHandle interruptedArt;   // set when the drawing was stopped
     AIReal greekThreshold;        // text smaller than this many pixels is drawn as grey bars
     AIDrawColorRGB selectionColor;
-    AIDrawArtAGMPort output;      // the port to draw into
+    AIDrawArtAGMPort output;  // the port to draw into
 };
 
 struct AIDrawArtSuite {
@@ -53,6 +57,5 @@ struct AIDrawArtSuite {
     ASErr (*CreateImagePort)(ASInt32 width, ASInt32 height, AIDrawArtAGMPort* out);
     ASErr (*DestroyImagePort)(AIDrawArtAGMPort* port);  // a null port is ignored
     // The port's pixels (see AIDrawArtAGMPort); valid until the port is drawn into or destroyed.
-    ASErr (*GetImagePortPixels)(const AIDrawArtAGMPort* port, uint8_t** pixels, ASInt32* width,
-                                ASInt32* height);
+    ASErr (*GetImagePortPixels)(const AIDrawArtAGMPort* port, uint8_t** pixels, ASInt32* width, ASInt32* height);
 };

@@ -8,12 +8,12 @@ constexpr int32_t kAIExpandSuiteVersion = 1004;
 
 // What to expand; several flags may be combined.
 enum AIExpandFlags : int32_t {
-    kExpandPluginArt = 0x0001,      // plug-in art becomes a copy of its result group
-    kExpandText = 0x0002,           // text becomes outlines
-    kExpandStroke = 0x0004,         // painted strokes become filled outlines
-    kExpandPattern = 0x0008,        // reserved: patterns stay as they are
+    kExpandPluginArt = 0x0001,        // plug-in art becomes a copy of its result group
+    kExpandText = 0x0002,             // text becomes outlines
+    kExpandStroke = 0x0004,           // painted strokes become filled outlines
+    kExpandPattern = 0x0008,          // reserved: patterns stay as they are
     kExpandSymbolInstances = 0x0040,  // symbol instances become a copy of their definition
-    kExpandShowProgress = 0x8000     // report progress while expanding
+    kExpandShowProgress = 0x8000      // report progress while expanding
 };
 
 struct AIExpandSuite {

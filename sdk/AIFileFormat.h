@@ -13,11 +13,7 @@ typedef struct _t_AIFileFormatOpaque* AIFileFormatHandle;
 
 constexpr ASErr kAIFileFormatWriteError = VelostaFourCC("FWR?");  // the file could not be written
 
-enum AIFileFormatOptions : int32_t {
-    kFileFormatRead = 0x0001,
-    kFileFormatWrite = 0x0002,
-    kFileFormatExport = 0x0004
-};
+enum AIFileFormatOptions : int32_t { kFileFormatRead = 0x0001, kFileFormatWrite = 0x0002, kFileFormatExport = 0x0004 };
 
 struct AIFileFormatSuite {
     // Walks the formats from the first; the end of the list gives a null handle and no error.

@@ -6,9 +6,13 @@
 #define kAILayerSuite "AI Layer Suite"
 constexpr int32_t kAILayerSuiteVersion = 1013;
 
-struct AIRGBColor { uint16_t red; uint16_t green; uint16_t blue; };   // 0..0xFFFF each
+struct AIRGBColor {
+    uint16_t red;
+    uint16_t green;
+    uint16_t blue;
+};  // 0..0xFFFF each
 
-constexpr int32_t kMaxLayerTitleBytes = 256;   // UTF-8, terminator included
+constexpr int32_t kMaxLayerTitleBytes = 256;  // UTF-8, terminator included
 
 struct AILayerSuite {
     ASErr (*CountLayers)(int32_t* count);
@@ -17,7 +21,7 @@ struct AILayerSuite {
     ASErr (*GetCurrentLayer)(AILayerHandle* layer);
     ASErr (*SetCurrentLayer)(AILayerHandle layer);
     ASErr (*GetFirstLayer)(AILayerHandle* first);
-    ASErr (*GetNextLayer)(AILayerHandle layer, AILayerHandle* next);   // the layer below; null at the end
+    ASErr (*GetNextLayer)(AILayerHandle layer, AILayerHandle* next);  // the layer below; null at the end
     // The first layer with this exact title, or null (no error).
     ASErr (*GetLayerByTitle)(AILayerHandle* layer, const char* title);
     // A new layer placed relative to another (kPlaceAbove, kPlaceBelow, kPlaceAboveAll, kPlaceBelowAll).

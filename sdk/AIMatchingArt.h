@@ -11,8 +11,7 @@ constexpr int32_t kAIMatchingArtSuiteVersion = 1007;
 // No match gives a count of 0 and a null handle.
 struct AIMatchingArtSuite {
     ASErr (*GetSelectedArt)(AIArtHandle*** matches, int32_t* count);
-    ASErr (*GetMatchingArt)(const AIArtMatch* wanted, int16_t numMatches, AIArtHandle*** matches,
-                            int32_t* count);
+    ASErr (*GetMatchingArt)(const AIArtMatch* wanted, int16_t numMatches, AIArtHandle*** matches, int32_t* count);
     ASBoolean (*IsSomeArtSelected)();
     ASErr (*DisposeMatchingArt)(AIArtHandle** matches);  // null is ignored
 };

@@ -33,13 +33,12 @@ struct AIPlatformAddMenuItemData {
 struct AIMenuSuite {
     // Adds an item named name (unique among all items) owned by plugin. An unknown group gives
     // kAIMenuGroupNotFoundErr, a name already taken kAIMenuItemNameTakenErr.
-    ASErr (*AddMenuItem)(SPPluginRef plugin, const char* name, const AIPlatformAddMenuItemData* data,
-                         ASInt32 options, AIMenuItemHandle* item);
+    ASErr (*AddMenuItem)(SPPluginRef plugin, const char* name, const AIPlatformAddMenuItemData* data, ASInt32 options,
+                         AIMenuItemHandle* item);
     // A new group next to the group named nearGroup (in the same menu).
     ASErr (*AddMenuGroup)(const char* name, ASInt32 options, const char* nearGroup, AIMenuGroup* group);
     // A new group that becomes the submenu of the item.
-    ASErr (*AddMenuGroupAsSubMenu)(const char* name, ASInt32 options, AIMenuItemHandle parentItem,
-                                   AIMenuGroup* group);
+    ASErr (*AddMenuGroupAsSubMenu)(const char* name, ASInt32 options, AIMenuItemHandle parentItem, AIMenuGroup* group);
     ASErr (*RemoveMenuItem)(AIMenuItemHandle item);
     ASErr (*CountMenuItems)(ASInt32* count);
     ASErr (*GetNthMenuItem)(ASInt32 n, AIMenuItemHandle* item);  // 0 is the first item added

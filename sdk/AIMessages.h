@@ -38,8 +38,8 @@ struct AIMenuMessage {
 struct AINotifierMessage {
     SPMessageData d;
     AINotifierHandle notifier;
-    const char* type;   // the host notification, e.g. kAIDocumentOpenedNotifier
-    void* notifyData;   // what the notification carries (a document handle for a document event)
+    const char* type;  // the host notification, e.g. kAIDocumentOpenedNotifier
+    void* notifyData;  // what the notification carries (a document handle for a document event)
 };
 
 // Modifier keys held during a tool event.

@@ -16,7 +16,7 @@ struct AIPathSegment {
     uint8_t corner;
 };
 
-constexpr int16_t kMaxPathSegments = 32000;   // the most segments a path can hold
+constexpr int16_t kMaxPathSegments = 32000;  // the most segments a path can hold
 
 struct AIPathSuite {
     ASErr (*GetPathSegmentCount)(AIArtHandle path, int16_t* count);
@@ -26,8 +26,7 @@ struct AIPathSuite {
     ASErr (*GetPathSegments)(AIArtHandle path, int16_t first, int16_t count, AIPathSegment* segments);
     ASErr (*SetPathSegments)(AIArtHandle path, int16_t first, int16_t count, const AIPathSegment* segments);
     // Inserts count segments after index afterIndex (-1: before the first).
-    ASErr (*InsertPathSegments)(AIArtHandle path, int16_t afterIndex, int16_t count,
-                                const AIPathSegment* segments);
+    ASErr (*InsertPathSegments)(AIArtHandle path, int16_t afterIndex, int16_t count, const AIPathSegment* segments);
     ASErr (*DeletePathSegments)(AIArtHandle path, int16_t first, int16_t count);
     ASErr (*GetPathClosed)(AIArtHandle path, ASBoolean* closed);
     ASErr (*SetPathClosed)(AIArtHandle path, ASBoolean closed);

@@ -10,7 +10,7 @@ constexpr int32_t kAIPathConstructionSuiteVersion = 1004;
 
 struct AIPathConstructionPoint {
     AIRealPoint point;
-    ASBoolean corner;   // true at the anchors of the segments, false at points inside a curve
+    ASBoolean corner;  // true at the anchors of the segments, false at points inside a curve
 };
 
 // The caller's memory: the point array is allocated with allocate and belongs to the caller, who

@@ -11,21 +11,43 @@ typedef struct _t_AIPatternOpaque* AIPatternHandle;
 typedef struct _t_AIGradientOpaque* AIGradientHandle;
 
 enum AIColorTag : int32_t {
-    kGrayColor = 0,     // one ink value: 0 white, 1 black
-    kFourColor = 1,     // process: cyan, magenta, yellow, black (0..1)
+    kGrayColor = 0,  // one ink value: 0 white, 1 black
+    kFourColor = 1,  // process: cyan, magenta, yellow, black (0..1)
     kPattern = 2,
-    kCustomColor = 3,   // a spot or global custom colour at a tint (0 full colour, 1 white)
+    kCustomColor = 3,  // a spot or global custom colour at a tint (0 full colour, 1 white)
     kGradient = 4,
-    kThreeColor = 5,    // RGB (0..1)
+    kThreeColor = 5,  // RGB (0..1)
     kNoneColor = 6
 };
 
-struct AIGrayColorStyle { AIReal gray; };
-struct AIFourColorStyle { AIReal cyan; AIReal magenta; AIReal yellow; AIReal black; };
-struct AIThreeColorStyle { AIReal red; AIReal green; AIReal blue; };
-struct AICustomColorStyle { AICustomColorHandle color; AIReal tint; };
-struct AIPatternStyle { AIPatternHandle pattern; AIRealMatrix transform; };
-struct AIGradientStyle { AIGradientHandle gradient; AIRealPoint origin; AIReal angle; AIReal length; };
+struct AIGrayColorStyle {
+    AIReal gray;
+};
+struct AIFourColorStyle {
+    AIReal cyan;
+    AIReal magenta;
+    AIReal yellow;
+    AIReal black;
+};
+struct AIThreeColorStyle {
+    AIReal red;
+    AIReal green;
+    AIReal blue;
+};
+struct AICustomColorStyle {
+    AICustomColorHandle color;
+    AIReal tint;
+};
+struct AIPatternStyle {
+    AIPatternHandle pattern;
+    AIRealMatrix transform;
+};
+struct AIGradientStyle {
+    AIGradientHandle gradient;
+    AIRealPoint origin;
+    AIReal angle;
+    AIReal length;
+};
 
 union AIColorUnion {
     AIGrayColorStyle g;
@@ -37,7 +59,7 @@ union AIColorUnion {
 };
 
 struct AIColor {
-    int32_t kind;   // AIColorTag
+    int32_t kind;  // AIColorTag
     AIColorUnion c;
 };
 
@@ -48,7 +70,7 @@ struct AIFillStyle {
 
 constexpr int kMaxDashComponents = 6;
 struct AIDashStyle {
-    int16_t length;                    // number of entries of array in use; 0: solid
+    int16_t length;  // number of entries of array in use; 0: solid
     AIReal offset;
     AIReal array[kMaxDashComponents];
 };
@@ -61,8 +83,8 @@ struct AIStrokeStyle {
     ASBoolean overprint;
     AIReal width;
     AIDashStyle dash;
-    int32_t cap;      // AILineCap
-    int32_t join;     // AILineJoin
+    int32_t cap;   // AILineCap
+    int32_t join;  // AILineJoin
     AIReal miterLimit;
 };
 
@@ -71,9 +93,9 @@ struct AIPathStyle {
     ASBoolean strokePaint;
     AIFillStyle fill;
     AIStrokeStyle stroke;
-    ASBoolean clip;       // the path clips the rest of its clipping group
+    ASBoolean clip;  // the path clips the rest of its clipping group
     ASBoolean lockClip;
-    ASBoolean evenodd;    // even-odd fill rule (else non-zero)
+    ASBoolean evenodd;  // even-odd fill rule (else non-zero)
     AIReal resolution;
 };
 

@@ -17,7 +17,9 @@ constexpr ASErr kAIPreferenceKeyNotFoundErr = VelostaFourCC("PKey");
 constexpr ASErr kAIPreferenceWriteErr = VelostaFourCC("PWrt");
 
 // The point of the 32-bit hosts' preferences: two signed 16-bit numbers, vertical first.
-typedef struct _t_AIPreferencePoint { int16_t v, h; } AIPreferencePoint;
+typedef struct _t_AIPreferencePoint {
+    int16_t v, h;
+} AIPreferencePoint;
 
 // Every call names the key by a prefix ("Velosta51") and a key ("Plotter"). Writes reach the
 // preference file before the call returns.

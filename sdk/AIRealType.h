@@ -4,7 +4,7 @@
 #include "HostGeneration.h"
 
 #if defined(VELOSTA_REAL_IS_FLOAT)
-typedef float AIReal;   // every generation before the newest
+typedef float AIReal;  // every generation before the newest
 #else
 typedef double AIReal;  // newest host generation
 #endif

@@ -13,7 +13,7 @@ struct AISwatchListSuite {
     // The swatch list of a document (null: the current document).
     ASErr (*GetSwatchList)(AIDocumentHandle document, AISwatchListRef* list);
     ASErr (*CountSwatches)(AISwatchListRef list, int32_t* count);
-    ASErr (*GetNthSwatch)(AISwatchListRef list, int32_t index, AISwatchRef* swatch);   // null past the end
+    ASErr (*GetNthSwatch)(AISwatchListRef list, int32_t index, AISwatchRef* swatch);        // null past the end
     ASErr (*GetSwatchByName)(AISwatchListRef list, const char* name, AISwatchRef* swatch);  // null if none
     // A new swatch at index (-1: at the end), black process colour, no name.
     ASErr (*InsertNthSwatch)(AISwatchListRef list, int32_t index, AISwatchRef* swatch);

@@ -6,7 +6,7 @@
 #define kAISymbolSuite "AI Symbol Suite"
 constexpr int32_t kAISymbolSuiteVersion = 1007;
 
-typedef struct _t_AISymbolOpaque* AISymbolHandle;   // a symbol definition
+typedef struct _t_AISymbolOpaque* AISymbolHandle;  // a symbol definition
 
 struct AISymbolSuite {
     ASErr (*CountSymbols)(int32_t* count);
@@ -17,8 +17,8 @@ struct AISymbolSuite {
     // A new symbol whose definition is a copy of art.
     ASErr (*NewSymbol)(AIArtHandle art, const char* name, AISymbolHandle* symbol);
     // A new instance of a symbol, centred at centre, placed relative to prep.
-    ASErr (*NewInstance)(AISymbolHandle symbol, const AIRealPoint* centre, int16_t paintOrder,
-                         AIArtHandle prep, AIArtHandle* instance);
+    ASErr (*NewInstance)(AISymbolHandle symbol, const AIRealPoint* centre, int16_t paintOrder, AIArtHandle prep,
+                         AIArtHandle* instance);
     ASErr (*GetSymbolOfInstance)(AIArtHandle instance, AISymbolHandle* symbol);
     ASErr (*GetInstanceMatrix)(AIArtHandle instance, AIRealMatrix* matrix);
     // Breaks the link: a group holding a transformed copy of the definition is placed relative to the

@@ -13,12 +13,12 @@ constexpr AIToolType kNoTool = -2;                    // "in no group / no tool 
 constexpr ASInt32 kToolWantsToTrackCursorOption = 1;  // the tool gets "AI Track Cursor"
 
 struct AIAddToolData {
-    const char* title;        // platform encoding
+    const char* title;  // platform encoding
     const char* tooltip;
     ASInt32 normalIconResID;
     ASInt32 rolloverIconResID;
-    AIToolType sameGroupAs;   // a tool number, or kNoTool for a group of its own
-    AIToolType sameToolsetAs; // a tool number, or kNoTool
+    AIToolType sameGroupAs;    // a tool number, or kNoTool for a group of its own
+    AIToolType sameToolsetAs;  // a tool number, or kNoTool
 };
 
 struct AIToolSuite {

@@ -20,8 +20,8 @@ struct AIUnicodeStringSuite {
     // longer text is cut before the character that would not fit). *length (may be null) gets
     // the bytes written without the zero. Text that is not valid in the source encoding gives
     // kSPBadParameterError.
-    ASErr (*Convert)(const char* text, AICharacterEncoding from, AICharacterEncoding to, char* dst,
-                     size_t size, size_t* length);
+    ASErr (*Convert)(const char* text, AICharacterEncoding from, AICharacterEncoding to, char* dst, size_t size,
+                     size_t* length);
 };
 
 namespace ai {
@@ -31,8 +31,12 @@ class UnicodeString {
 public:
     UnicodeString() = default;
     explicit UnicodeString(const char* text, AICharacterEncoding encoding = kAIPlatformCharacterEncoding)
-        : fUTF8(text ? text : "") { (void)encoding; }  // both encodings are UTF-8 here
-    static UnicodeString FromUTF8(const std::string& text) { return UnicodeString(text.c_str(), kAIUTF8CharacterEncoding); }
+        : fUTF8(text ? text : "") {
+        (void)encoding;
+    }  // both encodings are UTF-8 here
+    static UnicodeString FromUTF8(const std::string& text) {
+        return UnicodeString(text.c_str(), kAIUTF8CharacterEncoding);
+    }
     static UnicodeString FromPlatform(const std::string& text) { return UnicodeString(text.c_str()); }
     const std::string& as_UTF8() const { return fUTF8; }
     const std::string& as_Platform() const { return fUTF8; }

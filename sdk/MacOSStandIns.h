@@ -11,7 +11,7 @@
 typedef struct _t_MacEventRecord {
     uint16_t what;
     uint32_t message;
-    uint32_t when;      // ticks
+    uint32_t when;  // ticks
     int16_t v, h;
     uint16_t modifiers;
 } MacEventRecord;
@@ -44,9 +44,9 @@ typedef struct _t_MacFolderRef {
     int32_t dirID;
 } MacFolderRef;
 
-constexpr ASErr kMacFileNotFoundErr = -43;     // fnfErr
-constexpr ASErr kMacDirNotFoundErr = -120;     // dirNFErr
-constexpr ASErr kMacBufferTooSmallErr = -2110; // the path does not fit the buffer
+constexpr ASErr kMacFileNotFoundErr = -43;      // fnfErr
+constexpr ASErr kMacDirNotFoundErr = -120;      // dirNFErr
+constexpr ASErr kMacBufferTooSmallErr = -2110;  // the path does not fit the buffer
 
 constexpr const char* kMacFileSuite = "Mac OS File Manager Suite";
 constexpr ASInt32 kMacFileSuiteVersion = 1;

@@ -20,8 +20,7 @@ struct SPInterfaceSuite {
     ASErr (*SetupMessage)(SPPluginRef plugin, SPMessageData* data);
     // Delivers caller and selector with the message; *result gets what the plug-in returned.
     // The plug-in's globals slot is updated from the message afterwards.
-    ASErr (*SendMessage)(SPPluginRef plugin, const char* caller, const char* selector, void* message,
-                         ASErr* result);
+    ASErr (*SendMessage)(SPPluginRef plugin, const char* caller, const char* selector, void* message, ASErr* result);
     // Ends the use of a message set up with SetupMessage.
     ASErr (*EmptyMessage)(SPPluginRef plugin, SPMessageData* data);
 };

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "DialogServices.h"
 #include "ADMImage.h"
 #include "AILayer.h"
 #include "CutPreviewData.h"
+#include "DialogServices.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
 #include "HostSuites.h"
@@ -84,7 +84,7 @@ void BM_AnimationTickRedraw(benchmark::State& state) {
     CutPreviewPicture picture;
     float limit = length / 2;
     ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
-    picture.Draw(drawer, 584, 514, sData, sData, PreviewDrawState{limit, length});   // the dialog's first paint
+    picture.Draw(drawer, 584, 514, sData, sData, PreviewDrawState{limit, length});  // the dialog's first paint
     sADMImage->EndADMDrawer(image);
     for (auto _ : state) {
         limit = std::min(limit + 100, length);

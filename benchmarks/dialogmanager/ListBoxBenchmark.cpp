@@ -12,8 +12,7 @@ using dialogrunner::S;
 
 PluginGlobals sGlobals{};
 
-bool Ready()
-{
+bool Ready() {
     static const bool started = [] {
         g = &sGlobals;
         return dialogrunner::StartToolkit();
@@ -21,15 +20,13 @@ bool Ready()
     return started;
 }
 
-ADMItemRef MakeListBox(ADMDialogRef dialog)
-{
+ADMItemRef MakeListBox(ADMDialogRef dialog) {
     S().dialog->Size(dialog, 300, 400);
     const ADMRect bounds = {10, 10, 290, 390};
     return S().dialog->CreateItem(dialog, 3, kADMListBoxType, &bounds, nullptr, nullptr);
 }
 
-void Fill(ADMListRef list, int count)
-{
+void Fill(ADMListRef list, int count) {
     char text[32];
     for (int i = 0; i < count; ++i) {
         ADMEntryRef entry = S().entry->Create(list);
@@ -39,8 +36,7 @@ void Fill(ADMListRef list, int count)
     }
 }
 
-void BM_InsertEntries(benchmark::State& state)
-{
+void BM_InsertEntries(benchmark::State& state) {
     if (!Ready()) {
         state.SkipWithError("no display");
         return;
@@ -61,8 +57,7 @@ void BM_InsertEntries(benchmark::State& state)
 BENCHMARK(BM_InsertEntries)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The same list shown once with an entry draw proc, as the owner-drawn lists of the plug-in are.
-void BM_InsertAndDrawEntries(benchmark::State& state)
-{
+void BM_InsertAndDrawEntries(benchmark::State& state) {
     if (!Ready()) {
         state.SkipWithError("no display");
         return;

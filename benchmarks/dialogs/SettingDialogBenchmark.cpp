@@ -118,7 +118,7 @@ void CommunicationTestOnPty(benchmark::State& state) {
             .Click(kSetCommTest)
             .Do([&](ADMDialogRef d) {
                 asked = Clock::now();
-                sADMDialog->EndModal(d, 1, false);   // the start caution: go on
+                sADMDialog->EndModal(d, 1, false);  // the start caution: go on
             })
             .Do([&](ADMDialogRef d) {
                 answered = Clock::now();

@@ -2,11 +2,11 @@
 // duplicate every path into a new layer, undo; reports each step and the peak memory.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "AIArt.h"
 #include "AIArtSet.h"
@@ -29,11 +29,12 @@ std::string GenerateSvg() {
     char buf[256];
     for (int i = 0; i < kPaths; ++i) {
         double x = (i % 300) * 10.0, y = (i / 300) * 9.0;
-        std::snprintf(buf, sizeof buf,
-                      "<path d=\"M%.2f,%.2f C%.2f,%.2f %.2f,%.2f %.2f,%.2f C%.2f,%.2f %.2f,%.2f %.2f,%.2f "
-                      "C%.2f,%.2f %.2f,%.2f %.2f,%.2f C%.2f,%.2f %.2f,%.2f %.2f,%.2f Z\" fill=\"none\" stroke=\"#000\"/>\n",
-                      x, y + 4, x + 2.2, y + 4, x + 4, y + 2.2, x + 4, y, x + 4, y - 2.2, x + 2.2, y - 4, x, y - 4,
-                      x - 2.2, y - 4, x - 4, y - 2.2, x - 4, y, x - 4, y + 2.2, x - 2.2, y + 4, x, y + 4);
+        std::snprintf(
+            buf, sizeof buf,
+            "<path d=\"M%.2f,%.2f C%.2f,%.2f %.2f,%.2f %.2f,%.2f C%.2f,%.2f %.2f,%.2f %.2f,%.2f "
+            "C%.2f,%.2f %.2f,%.2f %.2f,%.2f C%.2f,%.2f %.2f,%.2f %.2f,%.2f Z\" fill=\"none\" stroke=\"#000\"/>\n",
+            x, y + 4, x + 2.2, y + 4, x + 4, y + 2.2, x + 4, y, x + 4, y - 2.2, x + 2.2, y - 4, x, y - 4, x - 2.2,
+            y - 4, x - 4, y - 2.2, x - 4, y, x - 4, y + 2.2, x - 2.2, y + 4, x, y + 4);
         out << buf;
     }
     out << "</g>\n</svg>\n";
@@ -63,7 +64,9 @@ void BM_OpenSelectDuplicateUndo(benchmark::State& state) {
     auto* layers = Suite<AILayerSuite>(kAILayerSuite, kAILayerSuiteVersion);
     auto* undo = Suite<AIUndoSuite>(kAIUndoSuite, kAIUndoSuiteVersion);
     using Clock = std::chrono::steady_clock;
-    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
     for (auto _ : state) {
         auto t0 = Clock::now();
         hostdoc::Document* d = nullptr;

@@ -19,22 +19,27 @@ std::string AttributeBomb(int count) {
 }
 
 std::string TagBomb(int count) {
-    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:velosta=\"urn:velosta:svg:1\">\n<path d=\"M0,0 L1,1\"";
+    std::string s =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:velosta=\"urn:velosta:svg:1\">\n<path d=\"M0,0 L1,1\"";
     for (int i = 0; i < count; ++i)
         s += " velosta:tag-T" + std::to_string(i) + "=\"v\" velosta:tagtype-T" + std::to_string(i) + "=\"string\"";
     return s + "/>\n</svg>\n";
 }
 
 std::string SwatchesOfOneLabel(int count) {
-    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\">\n<defs>\n";
+    std::string s =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+        "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\">\n<defs>\n";
     for (int i = 0; i < count; ++i)
-        s += "<linearGradient id=\"s" + std::to_string(i) + "\" inkscape:label=\"CutContour\"><stop stop-color=\"red\"/></linearGradient>\n";
+        s += "<linearGradient id=\"s" + std::to_string(i) +
+             "\" inkscape:label=\"CutContour\"><stop stop-color=\"red\"/></linearGradient>\n";
     return s + "</defs>\n</svg>\n";
 }
 
 std::string PathsOfOneName(int count) {
     std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:velosta=\"urn:velosta:svg:1\">\n";
-    for (int i = 0; i < count; ++i) s += "<path id=\"p" + std::to_string(i) + "\" velosta:name=\"p\" d=\"M0,0 L1,1\"/>\n";
+    for (int i = 0; i < count; ++i)
+        s += "<path id=\"p" + std::to_string(i) + "\" velosta:name=\"p\" d=\"M0,0 L1,1\"/>\n";
     return s + "</svg>\n";
 }
 

@@ -34,12 +34,13 @@ std::string GenerateSvg(size_t bytes) {
     size_t written = 0;
     for (int i = 0; written < bytes; ++i) {
         double x = (i % 997) * 1.003125, y = (i / 997 % 997) * 1.0046875;
-        int n = std::snprintf(buf, sizeof buf,
-                              "<path style=\"fill:#1a1a1a;stroke:none;stroke-width:0.264583\" id=\"path%d\" "
-                              "d=\"m %.4f,%.4f c 0.3175,0 0.47625,0.15875 0.47625,0.47625 0,0.3175 -0.15875,0.47625 "
-                              "-0.47625,0.47625 -0.3175,0 -0.47625,-0.15875 -0.47625,-0.47625 0,-0.3175 0.15875,-0.47625 "
-                              "0.47625,-0.47625 z\"/>\n",
-                              i, x, y);
+        int n =
+            std::snprintf(buf, sizeof buf,
+                          "<path style=\"fill:#1a1a1a;stroke:none;stroke-width:0.264583\" id=\"path%d\" "
+                          "d=\"m %.4f,%.4f c 0.3175,0 0.47625,0.15875 0.47625,0.47625 0,0.3175 -0.15875,0.47625 "
+                          "-0.47625,0.47625 -0.3175,0 -0.47625,-0.15875 -0.47625,-0.47625 0,-0.3175 0.15875,-0.47625 "
+                          "0.47625,-0.47625 z\"/>\n",
+                          i, x, y);
         out.write(buf, n);
         written += (size_t)n;
     }
@@ -90,7 +91,9 @@ void BM_OpenAndSaveForeignDrawing(benchmark::State& state) {
     std::string saved = file + ".saved.svg";
     double fileMB = FileMegabytes(file);
     using Clock = std::chrono::steady_clock;
-    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
     for (auto _ : state) {
         double before = StatusMegabytes("VmRSS:");
         auto t0 = Clock::now();

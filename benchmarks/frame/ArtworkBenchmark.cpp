@@ -37,7 +37,7 @@ void BM_MakePathSet(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["paths"] = n;
-    hostdoc::CloseAllDocuments();   // no document may outlive the host's own tables at exit
+    hostdoc::CloseAllDocuments();  // no document may outlive the host's own tables at exit
 }
 BENCHMARK(BM_MakePathSet)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

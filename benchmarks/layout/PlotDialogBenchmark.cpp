@@ -9,8 +9,7 @@
 
 namespace {
 
-void BuildShowClosePlotDialog(benchmark::State& state)
-{
+void BuildShowClosePlotDialog(benchmark::State& state) {
     static const int layouts[] = {kPlotDlgLeftID, kPlotDlgID, -1};
     for (auto _ : state) {
         ADMDialogRef dialog = CreateLayoutDialog(layouts, false);
@@ -22,8 +21,7 @@ void BuildShowClosePlotDialog(benchmark::State& state)
 }
 BENCHMARK(BuildShowClosePlotDialog)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-void BuildPlotDialogLayoutsOnly(benchmark::State& state)
-{
+void BuildPlotDialogLayoutsOnly(benchmark::State& state) {
     static const int layouts[] = {kPlotDlgLeftID, kPlotDlgID, -1};
     for (auto _ : state) {
         ADMDialogRef dialog = CreateLayoutDialog(layouts, false);
@@ -35,10 +33,9 @@ void BuildPlotDialogLayoutsOnly(benchmark::State& state)
 }
 BENCHMARK(BuildPlotDialogLayoutsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (!StartLayoutHarness()) {
         std::fprintf(stderr, "the toolkit cannot start: run under Xvfb\n");
         return 2;

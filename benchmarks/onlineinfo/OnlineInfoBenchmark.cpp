@@ -51,14 +51,14 @@ void BM_FetchAndMergeHundredEntries(benchmark::State& state) {
     }
     std::vector<infoservice::ServedEntry> entries;
     for (int i = 0; i < 100; ++i)
-        entries.push_back({"202601" + std::to_string(10 + i % 18), "News " + std::to_string(i),
-                           "The text of news item " + std::to_string(i) + ", a few sentences long. " +
-                               std::string(200, 'x'),
-                           "https://127.0.0.1/news/" + std::to_string(i)});
+        entries.push_back(
+            {"202601" + std::to_string(10 + i % 18), "News " + std::to_string(i),
+             "The text of news item " + std::to_string(i) + ", a few sentences long. " + std::string(200, 'x'),
+             "https://127.0.0.1/news/" + std::to_string(i)});
     service.SetEntries(entries);
     OnlineSettings settings;
-    ParseOnlineSettings(infoservice::SettingsFor(service, infoservice::kTestKeyText, infoservice::kTestIVText), settings,
-                        error);
+    ParseOnlineSettings(infoservice::SettingsFor(service, infoservice::kTestKeyText, infoservice::kTestIVText),
+                        settings, error);
     char t[] = "/tmp/vlbench-XXXXXX";
     std::filesystem::path dir = mkdtemp(t);
     std::string store = (dir / "VLOnlineInfo.xml").string();

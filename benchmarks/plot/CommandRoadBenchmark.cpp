@@ -49,8 +49,8 @@ static void RunJob(benchmark::State& state, bool replay) {
         char command[kSpoolCommandMax];
         const char* penDown = CommandTbl(kCmdPenDownMove);
         for (long i = 0; i < kLines; i++) {
-            long n = FormatCommand(command, sizeof command, penDown, (double)(i % 40000) * 0.25,
-                                   (double)(i % 977) * 1.5);
+            long n =
+                FormatCommand(command, sizeof command, penDown, (double)(i % 40000) * 0.25, (double)(i % 977) * 1.5);
             WritePlotData(command, n);
         }
         long size = 0;

@@ -56,12 +56,15 @@ static void BM_HundredCopiesOfOneMegabyteSpool(benchmark::State& state) {
         long written = 0;
         for (long i = 0; written < kSpoolBytes; ++i) {
             long n = 0;
-            if (i % 50 == 0) n = FormatCommand(command, sizeof command, "SP1;VS30,1;ZF100,1;PU%.2f,%.2f;",
-                                               (double)(i % 40000), (double)(i % 977));
-            else if (i % 7 == 0) n = FormatCommand(command, sizeof command, commandTbl[kCmdArc][0], (double)(i % 4000) * 0.5,
-                                                   1.25, (double)(i % 977) * 2.0, 7.75);
-            else n = FormatCommand(command, sizeof command, commandTbl[kCmdPenDownMove][0], (double)(i % 40000) * 0.25,
-                                   (double)(i % 977) * 1.5);
+            if (i % 50 == 0)
+                n = FormatCommand(command, sizeof command, "SP1;VS30,1;ZF100,1;PU%.2f,%.2f;", (double)(i % 40000),
+                                  (double)(i % 977));
+            else if (i % 7 == 0)
+                n = FormatCommand(command, sizeof command, commandTbl[kCmdArc][0], (double)(i % 4000) * 0.5, 1.25,
+                                  (double)(i % 977) * 2.0, 7.75);
+            else
+                n = FormatCommand(command, sizeof command, commandTbl[kCmdPenDownMove][0], (double)(i % 40000) * 0.25,
+                                  (double)(i % 977) * 1.5);
             WritePlotData(command, n);
             written += n;
         }

@@ -20,7 +20,7 @@ hostdoc::Document* CirclesDocument(int count) {
     const hostdoc::ArtId layerGroup = doc->LayerAt(doc->NthLayer(0))->group;
     const double r = 3 * 72 / 25.4, pitch = 8 * 72 / 25.4;
     const double pi = std::acos(-1.0);
-    const double k = 4.0 / 3.0 * std::tan(pi / 16) * r;   // handle length of an eighth of a circle
+    const double k = 4.0 / 3.0 * std::tan(pi / 16) * r;  // handle length of an eighth of a circle
     const int across = 200;
     for (int i = 0; i < count; ++i) {
         const double cx = (i % across) * pitch + r, cy = (i / across) * pitch + r;
@@ -29,8 +29,10 @@ hostdoc::Document* CirclesDocument(int count) {
             const double a = s * pi / 4;
             const double px = cx + r * std::cos(a), py = cy + r * std::sin(a);
             const double tx = -std::sin(a) * k, ty = std::cos(a) * k;
-            segments.push_back(AIPathSegment{{(AIReal)px, (AIReal)py}, {(AIReal)(px - tx), (AIReal)(py - ty)},
-                                             {(AIReal)(px + tx), (AIReal)(py + ty)}, 0});
+            segments.push_back(AIPathSegment{{(AIReal)px, (AIReal)py},
+                                             {(AIReal)(px - tx), (AIReal)(py - ty)},
+                                             {(AIReal)(px + tx), (AIReal)(py + ty)},
+                                             0});
         }
         hostdoc::ArtId id = 0;
         doc->NewArt(kPathArt, kPlaceInsideOnBottom, layerGroup, &id);

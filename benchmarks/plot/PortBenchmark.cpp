@@ -3,13 +3,13 @@
 // discovery of three network plotters.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "CommandTable.h"
 #include "Globals.h"
@@ -19,7 +19,7 @@
 #include "UsbSocketServer.h"
 
 constexpr long kMegabyte = 1 << 20;
-constexpr long kCommand = 20;   // a typical line command's length
+constexpr long kCommand = 20;  // a typical line command's length
 
 static void SetUpRecord(PluginGlobals& record, int32_t portType) {
     g = &record;

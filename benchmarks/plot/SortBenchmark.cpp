@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "AIArt.h"
-#include "BenchmarkPlugin.h"
 #include "AILayer.h"
+#include "BenchmarkPlugin.h"
 #include "Globals.h"
 #include "HostServices.h"
 #include "HostSuites.h"
@@ -40,7 +40,8 @@ std::vector<PathInfo> MakeJob(int n, double size, double side, bool tied) {
         }
         const AIReal s = (AIReal)side;
         std::vector<AIPathSegment> corners;
-        for (AIRealPoint p : {AIRealPoint{x, y}, AIRealPoint{x + s, y}, AIRealPoint{x + s, y + s}, AIRealPoint{x, y + s}})
+        for (AIRealPoint p :
+             {AIRealPoint{x, y}, AIRealPoint{x + s, y}, AIRealPoint{x + s, y + s}, AIRealPoint{x, y + s}})
             corners.push_back(AIPathSegment{p, p, p, 1});
         hostdoc::ArtId id = 0;
         doc->NewArt(kPathArt, kPlaceInsideOnBottom, top, &id);

@@ -80,11 +80,16 @@ void BM_PlotDialogToFirstPaint(benchmark::State& state) {
         double seconds = 0;
         dialogrunner::Script script;
         script.Do([&](ADMDialogRef) {
-            dialogrunner::Flush();   // the dialog and its preview have painted
+            dialogrunner::Flush();  // the dialog and its preview have painted
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         });
         script.Click(kPlotEndButton);
-        const auto run = dialogrunner::RunWithScript([] { PlotDlg(false); return 0; }, script, 60000);
+        const auto run = dialogrunner::RunWithScript(
+            [] {
+                PlotDlg(false);
+                return 0;
+            },
+            script, 60000);
         state.SetIterationTime(seconds);
         if (!run.ok() || seconds == 0) state.SkipWithError("the dialog did not open and close");
     }

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "ChromadeckOutput.h"
 #include "BenchmarkPlugin.h"
+#include "ChromadeckOutput.h"
 #include "Globals.h"
 #include "HarnessStart.h"
 #include "JobFiles.h"

@@ -35,7 +35,8 @@ struct Library {
             AddConditionItemValue(kCutConditionBW, media, 0, name);
             for (int pass = 1; pass < kConditions; ++pass) CopyNodeInfo(kCutConditionBW, media, 0, 2);
         }
-        if (GetCutConditionCount(kCutConditionBW) != kMedia || GetRepeatCount(kCutConditionBW, kMedia - 1) != kConditions)
+        if (GetCutConditionCount(kCutConditionBW) != kMedia ||
+            GetRepeatCount(kCutConditionBW, kMedia - 1) != kConditions)
             abort();
         if (WriteDOMTree2XMLFile(kCutConditionBW, path.c_str()) != 0) abort();
     }
@@ -98,9 +99,10 @@ struct RollCutterLibrary {
         for (int i = 0; i < kRollCutterConditions; ++i) {
             // Every tenth name repeats the one before, as lists merged from two plotters do.
             int number = i % 10 == 9 ? i - 1 : i;
-            fprintf(f, "\t<CutCondition>\r\t\t<Name>Media %06d</Name>\r\t\t<Condition>\r\t\t\t<Tool>%s</Tool>\r"
-                       "\t\t\t<Speed>20</Speed>\r\t\t\t<Press>60</Press>\r\t\t\t<Offset>0.25</Offset>\r"
-                       "\t\t</Condition>\r\t</CutCondition>\r",
+            fprintf(f,
+                    "\t<CutCondition>\r\t\t<Name>Media %06d</Name>\r\t\t<Condition>\r\t\t\t<Tool>%s</Tool>\r"
+                    "\t\t\t<Speed>20</Speed>\r\t\t\t<Press>60</Press>\r\t\t\t<Offset>0.25</Offset>\r"
+                    "\t\t</Condition>\r\t</CutCondition>\r",
                     number, i % 2 ? "CT4" : "PIN");
         }
         fputs("</RZCutConditionList>\r", f);
@@ -113,7 +115,8 @@ struct RollCutterLibrary {
 void BM_StartUpConvertsRollCutterLibrary(benchmark::State& state) {
     RollCutterLibrary library;
     for (auto _ : state) {
-        if (ReadDOMTreeFromXMLFile(kCutConditionRZ2, library.path.c_str()) != 0) state.SkipWithError("conversion failed");
+        if (ReadDOMTreeFromXMLFile(kCutConditionRZ2, library.path.c_str()) != 0)
+            state.SkipWithError("conversion failed");
     }
     if (GetCutConditionCount(kCutConditionRZ2) != kRollCutterConditions) state.SkipWithError("wrong condition count");
     state.counters["conditions"] = kRollCutterConditions;

@@ -1,6 +1,6 @@
 // The plug-in of the benchmarks in the stand-in host, and their large documents.
-#include "DialogServices.h"
 #include "BenchmarkPlugin.h"
+#include "DialogServices.h"
 
 #include <cstdlib>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "DialogServices.h"
 #include "LayoutHarness.h"
-#include "LayoutSize.h"      // InstallDialogServices
+#include "LayoutSize.h"  // InstallDialogServices
 #include "ToolServices.h"
 
 // The plug-in's dialog side up once per process, with the services that start-up installs; false without a

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "DialogServices.h"
 #include "AIUndo.h"
+#include "DialogServices.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
 #include "HostSuites.h"
@@ -68,7 +68,7 @@ void BM_SeparateTileImage3x3(benchmark::State& state) {
     g->leftBottomOrigin = true;
     g->repeatCountH = g->repeatCountV = 1;
     g->frame = false;
-    g->tilOverlap = 14.173228f;   // 5 mm
+    g->tilOverlap = 14.173228f;  // 5 mm
     g->tilBuildOrder = 0;
     int64_t tiles = 0;
     for (auto _ : state) {

@@ -90,7 +90,7 @@ void BM_ShadowDragStep(benchmark::State& state) {
     g->shadowHeightOffset = -10;
     g->shadowScale = 80;
     float width = 0;
-    int moved = 0;   // steps that moved the shadow
+    int moved = 0;  // steps that moved the shadow
     dialogrunner::Script script;
     script.Do([&](ADMDialogRef dialog) {
         wxWindow* preview = dialogrunner::ControlOf(dialogrunner::S().dialog->GetItem(dialog, 14));
@@ -110,7 +110,12 @@ void BM_ShadowDragStep(benchmark::State& state) {
         width = dialogrunner::S().item->GetFloatValue(dialogrunner::S().dialog->GetItem(dialog, 17));
     });
     script.Click(4);
-    dialogrunner::RunResult run = dialogrunner::RunWithScript([] { Shadow(); return 0; }, script, 600000);
+    dialogrunner::RunResult run = dialogrunner::RunWithScript(
+        [] {
+            Shadow();
+            return 0;
+        },
+        script, 600000);
     if (!run.ok()) state.SkipWithError("the dialog did not run");
     state.counters["width"] = width;
     state.counters["moved"] = moved;
@@ -146,7 +151,12 @@ void BM_WeedPreviewRedraw(benchmark::State& state) {
         dialogrunner::S().image->Destroy(image);
     });
     script.Click(4);
-    dialogrunner::RunResult run = dialogrunner::RunWithScript([] { WeedTool(); return 0; }, script, 600000);
+    dialogrunner::RunResult run = dialogrunner::RunWithScript(
+        [] {
+            WeedTool();
+            return 0;
+        },
+        script, 600000);
     if (!run.ok()) state.SkipWithError("the dialog did not run");
     state.counters["lines"] = (double)lines;
     state.counters["objects"] = (double)objects;

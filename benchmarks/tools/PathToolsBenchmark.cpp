@@ -34,10 +34,12 @@ void MakeChains() {
         for (int k = 0; k < 10; ++k) {
             const double a0 = k * 0.6, a1 = (k + 1) * 0.6;
             const double r = 20;
-            auto at = [&](double a, double shift) { return Corner(cx + r * std::cos(a) + shift, cy + r * std::sin(a)); };
+            auto at = [&](double a, double shift) {
+                return Corner(cx + r * std::cos(a) + shift, cy + r * std::sin(a));
+            };
             const bool last = k == 9;
-            pieces.push_back({at(a0, k == 0 ? 0 : 0.05), at((a0 + a1) / 2, 0),
-                              last && closing ? at(0, 0.03) : at(a1, 0)});
+            pieces.push_back(
+                {at(a0, k == 0 ? 0 : 0.05), at((a0 + a1) / 2, 0), last && closing ? at(0, 0.03) : at(a1, 0)});
         }
     }
     std::mt19937 random(20);
@@ -85,8 +87,9 @@ void MakeColourCells() {
         const double x = (cell % 25) * 40.0, y = (cell / 25) * 40.0;
         for (int c = 0; c < 4; ++c) {
             const double o = c * 4.0;
-            AddPath(doc, group, {Corner(x + o, y + o), Corner(x + o + 16, y + o), Corner(x + o + 16, y + o + 16),
-                                 Corner(x + o, y + o + 16)},
+            AddPath(doc, group,
+                    {Corner(x + o, y + o), Corner(x + o + 16, y + o), Corner(x + o + 16, y + o + 16),
+                     Corner(x + o, y + o + 16)},
                     true, colours[c]);
         }
     }
@@ -104,8 +107,12 @@ void BM_Trapping(benchmark::State& state) {
         state.PauseTiming();
         MakeColourCells();
         state.ResumeTiming();
-        dialogrunner::RunResult run =
-            dialogrunner::RunWithScript([] { Trapping(); return 0; }, dialogrunner::Script().Click(1), 600000);
+        dialogrunner::RunResult run = dialogrunner::RunWithScript(
+            [] {
+                Trapping();
+                return 0;
+            },
+            dialogrunner::Script().Click(1), 600000);
         if (!run.ok()) state.SkipWithError("the dialog did not run");
     }
     size_t shapes = 0;

@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
-#include "DialogServices.h"
 #include "AIRealMath.h"
 #include "BenchmarkPlugin.h"
+#include "DialogServices.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "LayoutHarness.h"
@@ -30,8 +30,8 @@ struct Lists {
     LayerTableFormat entry{};
 };
 
-void Add(hostdoc::Document* doc, ArtId group, Lists* lists, const std::vector<AIPathSegment>& segments,
-         const char* tag, const char* value) {
+void Add(hostdoc::Document* doc, ArtId group, Lists* lists, const std::vector<AIPathSegment>& segments, const char* tag,
+         const char* value) {
     ArtId id = 0;
     doc->NewArt(kPathArt, kPlaceInsideOnBottom, group, &id);
     doc->SetSegments(id, segments);
@@ -54,8 +54,7 @@ void MakeJob(Lists* lists) {
         });
     for (double y : {0.0, 600.0})
         marks.push_back([=] {
-            Add(doc, group, lists,
-                {Corner(495, y + 5), Corner(505, y + 5), Corner(505, y - 5), Corner(495, y - 5)},
+            Add(doc, group, lists, {Corner(495, y + 5), Corner(505, y + 5), Corner(505, y - 5), Corner(495, y - 5)},
                 "TolvarVelostaSquareSepTomboTag", "");
         });
     const int angles[4] = {0, 90, 180, 270};

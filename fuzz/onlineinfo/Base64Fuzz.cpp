@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes = onlineinfo::DataWithBase64CString(text.data(), text.size());
     if (bytes.size() > size) __builtin_trap();
     // Re-encoding what was decoded must decode to the same bytes.
-    std::string again = onlineinfo::StringEncodedWithBase64(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    std::string again =
+        onlineinfo::StringEncodedWithBase64(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (onlineinfo::DataWithBase64String(again) != bytes) __builtin_trap();
     std::optional<std::string> plain = onlineinfo::DecryptWithData(key, text);
     if (plain && !onlineinfo::IsValidUtf8(*plain)) __builtin_trap();

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hostdoc::Document* document = nullptr;
     std::string error;
     if (hostdoc::ReadSvgText(text, &document, &error) != kNoErr) {
-        if (document != nullptr || error.empty()) abort();   // a failure creates nothing and says why
+        if (document != nullptr || error.empty()) abort();  // a failure creates nothing and says why
         return 0;
     }
     // What reads can be written (every value within what a file holds), and what is written reads back.
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (hostdoc::WriteSvgText(*document, &again, &error) != kNoErr) abort();
     delete document;
     hostdoc::Document* reread = nullptr;
-    if (hostdoc::ReadSvgText(again, &reread, &error) != kNoErr) abort();   // what we write must read back
+    if (hostdoc::ReadSvgText(again, &reread, &error) != kNoErr) abort();  // what we write must read back
     delete reread;
     return 0;
 }

@@ -124,7 +124,8 @@ ASErr Host::Startup() {
             HostRecord("started " + plugin->name);
         } else {
             HostForgetRegistrations(plugin);
-            HostRecord("start-up of " + plugin->name + " failed: " + HostCodeText(result) + "; it gets no more messages");
+            HostRecord("start-up of " + plugin->name + " failed: " + HostCodeText(result) +
+                       "; it gets no more messages");
             if (!first) first = result;
         }
     }

@@ -64,7 +64,7 @@ bool ReplaceFile(const std::string& path, const std::string& data, std::string* 
     }
     std::string temp = PlatformTemporaryPattern(target);
     int fd = mkstemp(temp.data());
-    if (fd < 0) return fail(FileError("cannot write", path, errno));   // the folder's reason
+    if (fd < 0) return fail(FileError("cannot write", path, errno));  // the folder's reason
     bool ok = fchmod(fd, mode) == 0 || (err = errno, false);
     ok = ok && WriteAll(fd, data, &err);
     ok = ok && (fsync(fd) == 0 || (err = errno, false));
@@ -76,6 +76,5 @@ bool ReplaceFile(const std::string& path, const std::string& data, std::string* 
     }
     return true;
 }
-
 
 }  // namespace hostfiles

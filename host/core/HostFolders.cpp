@@ -20,9 +20,9 @@ static std::string sTemporaryFolder;
 void HostSetPluginsFolder(const std::string& folder) { sPluginsFolder = folder; }
 const std::string& HostPluginsFolder() { return sPluginsFolder; }
 
-static int sTemporaryFolderLock = -1;   // held (flock) while the run's temporary folder is in use
+static int sTemporaryFolderLock = -1;  // held (flock) while the run's temporary folder is in use
 constexpr const char* kTemporaryFolderPrefix = "vhost-";
-constexpr int kStaleFolderAge = 60;      // seconds untouched before a folder of another run counts as left
+constexpr int kStaleFolderAge = 60;  // seconds untouched before a folder of another run counts as left
 
 // Removes a folder and what it holds; symbolic links are removed, never followed.
 static void RemoveTree(const std::string& path) {

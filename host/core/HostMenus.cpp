@@ -24,7 +24,7 @@ struct Item {
     bool alive = true;
     bool enabled = true;
     bool checked = false;
-    bool checkable = false;   // the owner has set its check mark, on or off
+    bool checkable = false;  // the owner has set its check mark, on or off
     char cmdChar = 0;
     ASInt16 modifiers = 0;
 };
@@ -106,8 +106,7 @@ static ASErr MenuAddMenuGroup(const char* name, ASInt32 options, const char* nea
     return kNoErr;
 }
 
-static ASErr MenuAddMenuGroupAsSubMenu(const char* name, ASInt32 options, AIMenuItemHandle parent,
-                                       AIMenuGroup* group) {
+static ASErr MenuAddMenuGroupAsSubMenu(const char* name, ASInt32 options, AIMenuItemHandle parent, AIMenuGroup* group) {
     Item* item = ItemOf(parent);
     if (!name || !*name || !item || !group) return kSPBadParameterError;
     if (FindGroup(name)) return kAIMenuItemNameTakenErr;
@@ -263,7 +262,8 @@ static void DescribeContainer(const std::string& container, int depth, std::vect
         for (auto& item : sItems) {
             if (!item->alive || item->group != group->name) continue;
             std::string entry = indent + "  \"" + item->name + "\": \"" + item->text + "\"";
-            if (item->cmdChar) entry += " key " + std::string(1, item->cmdChar) + " modifiers " + std::to_string(item->modifiers);
+            if (item->cmdChar)
+                entry += " key " + std::string(1, item->cmdChar) + " modifiers " + std::to_string(item->modifiers);
             if (!item->enabled) entry += " disabled";
             if (item->checked) entry += " checked";
             if (item->owner) entry += " (" + item->owner->name + ")";

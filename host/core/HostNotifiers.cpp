@@ -80,6 +80,4 @@ void HostResetNotifiers(SPPluginRef owner) {
         if (notifier->owner == owner) notifier->owner = nullptr;  // the handle turns invalid
 }
 
-void HostInstallNotifiers(HostSuiteRegistry& r) {
-    r.AddSuite(kAINotifierSuite, kAINotifierSuiteVersion, &sAINotifier);
-}
+void HostInstallNotifiers(HostSuiteRegistry& r) { r.AddSuite(kAINotifierSuite, kAINotifierSuiteVersion, &sAINotifier); }

@@ -20,11 +20,11 @@
 namespace {
 // One stored value. The kind letter is also what the file says.
 struct Value {
-    char kind = 0;       // 'b' boolean, 'i' integer, 'r' real, 's' string, 'k' block, 'R' rect, 'P' point
-    uint8_t byte = 0;    // a boolean keeps the exact byte it was given
+    char kind = 0;     // 'b' boolean, 'i' integer, 'r' real, 's' string, 'k' block, 'R' rect, 'P' point
+    uint8_t byte = 0;  // a boolean keeps the exact byte it was given
     int32_t integer = 0;
     double real = 0;
-    std::string bytes;   // string or block
+    std::string bytes;  // string or block
     AIRect rect{0, 0, 0, 0};
     AIPreferencePoint point{0, 0};
 };
@@ -50,12 +50,14 @@ std::string HostPreferenceFile() { return sFolder.empty() ? std::string() : sFol
 static std::string Escape(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
-        if (c == '\\') out += "\\\\";
+        if (c == '\\')
+            out += "\\\\";
         else if (c < 0x20 || c == 0x7F) {
             char hex[5];
             std::snprintf(hex, sizeof hex, "\\x%02X", c);
             out += hex;
-        } else out += (char)c;
+        } else
+            out += (char)c;
     }
     return out;
 }
@@ -77,7 +79,8 @@ static bool Unescape(const std::string& text, std::string* out) {
         if (i + 1 < text.size() && text[i + 1] == '\\') {
             *out += '\\';
             ++i;
-        } else if (i + 3 < text.size() && text[i + 1] == 'x' && HexDigit(text[i + 2]) >= 0 && HexDigit(text[i + 3]) >= 0) {
+        } else if (i + 3 < text.size() && text[i + 1] == 'x' && HexDigit(text[i + 2]) >= 0 &&
+                   HexDigit(text[i + 3]) >= 0) {
             *out += (char)(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
             i += 3;
         } else {
@@ -108,9 +111,7 @@ static std::string FormatValue(const Value& v) {
         case 'R':
             std::snprintf(text, sizeof text, "%d %d %d %d", v.rect.left, v.rect.top, v.rect.right, v.rect.bottom);
             return text;
-        case 'P':
-            std::snprintf(text, sizeof text, "%d %d", v.point.v, v.point.h);
-            return text;
+        case 'P': std::snprintf(text, sizeof text, "%d %d", v.point.v, v.point.h); return text;
     }
     return {};
 }
@@ -424,10 +425,14 @@ ASErr HostSetPreferenceText(const std::string& prefix, const std::string& key, c
         return !t.empty() && end && *end == 0;
     };
     if (kind == 0) {
-        if (value == "true" || value == "false") kind = 'b';
-        else if (isInteger(value)) kind = 'i';
-        else if (isReal(value) && value.find_first_of("0123456789") != std::string::npos) kind = 'r';
-        else kind = 's';
+        if (value == "true" || value == "false")
+            kind = 'b';
+        else if (isInteger(value))
+            kind = 'i';
+        else if (isReal(value) && value.find_first_of("0123456789") != std::string::npos)
+            kind = 'r';
+        else
+            kind = 's';
     }
     v.kind = kind;
     switch (kind) {

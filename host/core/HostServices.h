@@ -23,11 +23,11 @@ struct SPPlugin {
     void* library = nullptr;  // dlopen handle while loaded
     SPPluginEntry entry = nullptr;
     HostSuiteRegistry::CommandProc command;  // set for a host command instead of entry
-    void* globals = nullptr;  // the globals slot, kept across unload and reload
+    void* globals = nullptr;                 // the globals slot, kept across unload and reload
     ASInt32 options = 0;
-    int accesses = 0;         // held accesses (SP Access Suite)
-    bool loaded = false;      // library mapped and answering
-    bool started = false;     // start-up succeeded, shut-down not yet sent
+    int accesses = 0;      // held accesses (SP Access Suite)
+    bool loaded = false;   // library mapped and answering
+    bool started = false;  // start-up succeeded, shut-down not yet sent
 };
 
 // The record of what happened, in order; vhost prints it.
@@ -96,9 +96,9 @@ struct HostUserInterfaceHooks {
     void (*alert)(bool error, const char* text) = nullptr;
     void (*progressText)(const char* text) = nullptr;
     void (*progressUpdate)(ASInt32 current, ASInt32 maximum) = nullptr;
-    bool (*progressCancelled)() = nullptr;   // the user pressed the progress window's Cancel
+    bool (*progressCancelled)() = nullptr;  // the user pressed the progress window's Cancel
     void (*progressClose)() = nullptr;
-    bool (*openURL)(const char* url) = nullptr;   // true when the address was handed to a browser
+    bool (*openURL)(const char* url) = nullptr;  // true when the address was handed to a browser
 };
 void HostSetUserInterfaceHooks(const HostUserInterfaceHooks& hooks);
 // The run's temporary folder (made on first use, removed by HostResetFolders).
@@ -119,12 +119,12 @@ AIMenuItemHandle HostFindMenuItem(const std::string& name);
 // The host's menus as a window's menu bar shows them: each host menu that holds groups, with the items
 // of its groups in order (a separator before a group that asks for one) and submenus.
 struct HostMenuEntry {
-    std::string name;              // the item's name (what HostRunMenuItem takes)
+    std::string name;  // the item's name (what HostRunMenuItem takes)
     std::string text;
     bool separatorBefore = false;
     bool enabled = true;
     bool checked = false;
-    bool checkable = false;        // its owner has checked or unchecked it: the item shows a check box
+    bool checkable = false;  // its owner has checked or unchecked it: the item shows a check box
     std::vector<HostMenuEntry> submenu;
 };
 struct HostMenu {

@@ -68,9 +68,7 @@ static ASErr BasicAcquireSuite(const char* name, ASInt32 version, const void** s
     return HostSuites().Acquire(name, version, suite);
 }
 
-static ASErr BasicReleaseSuite(const char* name, ASInt32 version) {
-    return HostSuites().Release(name, version);
-}
+static ASErr BasicReleaseSuite(const char* name, ASInt32 version) { return HostSuites().Release(name, version); }
 
 static ASBoolean BasicIsEqual(const char* a, const char* b) {
     if (!a || !b) return a == b;

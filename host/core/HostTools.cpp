@@ -33,7 +33,7 @@ struct Annotator {
 struct _t_AIAnnotatorDrawer {
     AIAnnotatorColor color{0, 0, 0};
     std::vector<std::string>* drawing = nullptr;
-    cairo_t* cairo = nullptr;   // the view's pixels, when a window draws
+    cairo_t* cairo = nullptr;  // the view's pixels, when a window draws
 };
 
 static void (*sInvalidator)(const AIRect& rect) = nullptr;
@@ -198,7 +198,8 @@ static bool PaintRectPixels(cairo_t* cr, const AIRect& rect, bool fill, const AI
     // Fills the pixels [x0, x1) x [y0, y1) that lie inside one clip rectangle and the surface.
     auto span = [&](int x0, int y0, int x1, int y1, const cairo_rectangle_t& clip) {
         const int cx0 = (int)std::ceil(clip.x + dx - 0.5), cy0 = (int)std::ceil(clip.y + dy - 0.5);
-        const int cx1 = (int)std::ceil(clip.x + clip.width + dx - 0.5), cy1 = (int)std::ceil(clip.y + clip.height + dy - 0.5);
+        const int cx1 = (int)std::ceil(clip.x + clip.width + dx - 0.5),
+                  cy1 = (int)std::ceil(clip.y + clip.height + dy - 0.5);
         x0 = std::max({x0, cx0, 0});
         y0 = std::max({y0, cy0, 0});
         x1 = std::min({x1, cx1, width});
@@ -299,7 +300,8 @@ static ASErr DrawShape(AIAnnotatorDrawer* drawer, const char* shape, const AIRec
         double left = rect->left, top = rect->top, width = rect->right - rect->left, height = rect->bottom - rect->top;
         if (width < 0 || height < 0) return kNoErr;
         cairo_save(cr);
-        cairo_set_source_rgb(cr, drawer->color.red / 65535.0, drawer->color.green / 65535.0, drawer->color.blue / 65535.0);
+        cairo_set_source_rgb(cr, drawer->color.red / 65535.0, drawer->color.green / 65535.0,
+                             drawer->color.blue / 65535.0);
         if (!fill) {
             left += 0.5;
             top += 0.5;
@@ -388,8 +390,8 @@ std::vector<HostToolInfo> HostToolList() {
     std::vector<HostToolInfo> tools;
     for (auto& tool : sTools) {
         if (!tool->owner) continue;
-        tools.push_back({tool->name, tool->title, tool->normalIcon, (tool->options & kToolWantsToTrackCursorOption) != 0,
-                         tool.get() == sSelectedTool});
+        tools.push_back({tool->name, tool->title, tool->normalIcon,
+                         (tool->options & kToolWantsToTrackCursorOption) != 0, tool.get() == sSelectedTool});
     }
     return tools;
 }

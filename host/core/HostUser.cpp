@@ -107,8 +107,8 @@ static void UserCloseProgress() {
 }
 
 // Shows one file dialog: records it, then gives the next queued answer (none queued: a cancel).
-static ASErr ShowFileDialog(const char* kind, const char* title, const char* detailName, const char* detail,
-                            char* path, size_t size) {
+static ASErr ShowFileDialog(const char* kind, const char* title, const char* detailName, const char* detail, char* path,
+                            size_t size) {
     if (!path || size == 0) return kSPBadParameterError;
     path[0] = 0;
     std::string line = std::string("file dialog (") + kind + "): \"" + (title ? title : "") + "\"";
@@ -215,8 +215,10 @@ static ASErr UnicodeConvert(const char* text, AICharacterEncoding from, AICharac
             if (length) *length = 0;
             return kSPBadParameterError;
         }
-        if (!full && i + charLength <= size - 1) out = i + charLength;
-        else full = true;
+        if (!full && i + charLength <= size - 1)
+            out = i + charLength;
+        else
+            full = true;
         i += charLength;
     }
     std::memcpy(dst, text, out);

@@ -68,7 +68,7 @@ ASErr ReorderArt(AIArtHandle art, int16_t order, AIArtHandle prep) {
         ASErr err;
         Document* pd = PlacementDocument(prep, &prepId, &err);
         if (!pd) return err;
-        if (pd != d) return kSPBadParameterError;   // art moves between documents only as a copy
+        if (pd != d) return kSPBadParameterError;  // art moves between documents only as a copy
         return d->ReorderArt(id, order, prepId);
     });
 }
@@ -139,7 +139,7 @@ ASErr SetArtUserAttr(AIArtHandle art, int32_t which, int32_t attr) {
     Document* d;
     ArtId id;
     if (!ResolveArt(art, &d, &id)) return kInvalidArtErr;
-    if (which & kArtFullySelected) return kSPBadParameterError;   // read only
+    if (which & kArtFullySelected) return kSPBadParameterError;  // read only
     return Guarded([&] { return d->SetUserAttrs(id, which, attr); });
 }
 
@@ -215,9 +215,9 @@ ASErr GetArtOrder(AIArtHandle first, AIArtHandle second, int16_t* order) {
 }
 
 const AIArtSuite sArtSuite = {
-    NewArt, DisposeArt, ReorderArt, DuplicateArt, GetFirstArtOfLayer, GetLayerOfArt, GetArtType,
-    GetArtUserAttr, SetArtUserAttr, GetArtParent, GetArtFirstChild, GetArtLastChild, GetArtSibling,
-    GetArtPriorSibling, GetArtBounds, GetArtTransformBounds, ValidArt, GetArtOrder,
+    NewArt,        DisposeArt,         ReorderArt,     DuplicateArt,          GetFirstArtOfLayer, GetLayerOfArt,
+    GetArtType,    GetArtUserAttr,     SetArtUserAttr, GetArtParent,          GetArtFirstChild,   GetArtLastChild,
+    GetArtSibling, GetArtPriorSibling, GetArtBounds,   GetArtTransformBounds, ValidArt,           GetArtOrder,
 };
 
 // -------------------------------------------------------------------------------------- art sets
@@ -338,8 +338,8 @@ ASErr ClearArtSet(AIArtSet set) {
 }
 
 const AIArtSetSuite sArtSetSuite = {
-    NewArtSet, DisposeArtSet, CountArtSet, IndexArtSet, SelectedArtSet, MatchingArtSet, LayerArtSet,
-    AddArtToArtSet, RemoveArtFromArtSet, ReplaceArtInArtSet, ClearArtSet,
+    NewArtSet,   DisposeArtSet,  CountArtSet,         IndexArtSet,        SelectedArtSet, MatchingArtSet,
+    LayerArtSet, AddArtToArtSet, RemoveArtFromArtSet, ReplaceArtInArtSet, ClearArtSet,
 };
 
 // --------------------------------------------------------------------------------- matching art
@@ -349,7 +349,7 @@ const AIArtSetSuite sArtSetSuite = {
 const AIMdMemorySuite* MemorySuite() {
     const void* suite = nullptr;
     if (HostSuites().Acquire(kAIMdMemorySuite, kAIMdMemorySuiteVersion, &suite)) return nullptr;
-    HostSuites().Release(kAIMdMemorySuite, kAIMdMemorySuiteVersion);   // the registry keeps it served
+    HostSuites().Release(kAIMdMemorySuite, kAIMdMemorySuiteVersion);  // the registry keeps it served
     return static_cast<const AIMdMemorySuite*>(suite);
 }
 
@@ -412,8 +412,7 @@ ASErr DisposeMatchingArt(AIArtHandle** matches) {
     return kNoErr;
 }
 
-const AIMatchingArtSuite sMatchingArtSuite = {GetSelectedArt, GetMatchingArt, IsSomeArtSelected,
-                                              DisposeMatchingArt};
+const AIMatchingArtSuite sMatchingArtSuite = {GetSelectedArt, GetMatchingArt, IsSomeArtSelected, DisposeMatchingArt};
 
 // -------------------------------------------------------------------------------------- groups
 
@@ -529,9 +528,7 @@ ASErr GetArtStyle(AIArtHandle art, AIArtStyleHandle* style) {
 
 ASBoolean IsArtStyleSimple(AIArtStyleHandle style) { return style != nullptr; }
 
-ASErr ExpandArtStyle(AIArtHandle art) {
-    return ResolveArt(art, nullptr, nullptr) ? kNoErr : kInvalidArtErr;
-}
+ASErr ExpandArtStyle(AIArtHandle art) { return ResolveArt(art, nullptr, nullptr) ? kNoErr : kInvalidArtErr; }
 
 const AIArtStyleSuite sArtStyleSuite = {GetArtStyle, IsArtStyleSimple, ExpandArtStyle};
 

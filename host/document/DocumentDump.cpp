@@ -44,9 +44,10 @@ public:
         for (const CustomColor& c : st.customColors) {
             if (!c.alive) continue;
             const AICustomColor& d = c.definition;
-            std::string def = d.kind == kCustomThreeColor
-                                  ? "rgb " + R(d.c.rgb.red) + " " + R(d.c.rgb.green) + " " + R(d.c.rgb.blue)
-                                  : "cmyk " + R(d.c.f.cyan) + " " + R(d.c.f.magenta) + " " + R(d.c.f.yellow) + " " + R(d.c.f.black);
+            std::string def =
+                d.kind == kCustomThreeColor
+                    ? "rgb " + R(d.c.rgb.red) + " " + R(d.c.rgb.green) + " " + R(d.c.rgb.blue)
+                    : "cmyk " + R(d.c.f.cyan) + " " + R(d.c.f.magenta) + " " + R(d.c.f.yellow) + " " + R(d.c.f.black);
             Line(0, "custom-color \"" + c.name + "\" " + def + " flags " + std::to_string(d.flag));
         }
         for (const Swatch& s : st.swatches) Line(0, "swatch \"" + s.name + "\" " + DumpColor(fDoc, s.color));
@@ -79,8 +80,10 @@ private:
         const hostdoc::Art& a = *fDoc.ArtAt(id);
         int32_t attrs = fDoc.GetUserAttrs(id);
         std::string s;
-        if (attrs & kArtFullySelected) s += " fully-selected";
-        else if (attrs & kArtSelected) s += " selected";
+        if (attrs & kArtFullySelected)
+            s += " fully-selected";
+        else if (attrs & kArtSelected)
+            s += " selected";
         if (a.ownAttrs & kArtLocked) s += " locked";
         if (a.ownAttrs & kArtHidden) s += " hidden";
         if (a.opacity != 1) s += " opacity " + R(a.opacity);
@@ -122,37 +125,38 @@ private:
         std::string line = TypeName(a.type);
         switch (a.type) {
             case kPathArt: {
-                line += std::string(a.closed ? " closed" : " open") + (a.guide ? " guide" : "") + Style(a.style) + Attrs(id);
+                line += std::string(a.closed ? " closed" : " open") + (a.guide ? " guide" : "") + Style(a.style) +
+                        Attrs(id);
                 Line(depth, line);
                 for (const AIPathSegment& s : a.segments) {
                     char corner[8];
                     std::snprintf(corner, sizeof corner, "%02x", s.corner);
-                    Line(depth + 1, "p " + Point(s.p) + " in " + Point(s.in) + " out " + Point(s.out) + " corner " + corner);
+                    Line(depth + 1,
+                         "p " + Point(s.p) + " in " + Point(s.in) + " out " + Point(s.out) + " corner " + corner);
                 }
                 return;
             }
-            case kGroupArt:
-                line += std::string(a.clipped ? " clipped" : "") + Attrs(id);
-                break;
+            case kGroupArt: line += std::string(a.clipped ? " clipped" : "") + Attrs(id); break;
             case kTextFrameArt:
             case kLegacyTextArt:
                 line += " \"" + (a.extra ? a.extra->text : std::string()) + "\"";
                 if (a.extra)
-                    line += " at " + Point(a.extra->anchor) + Matrix(a.extra->matrix) + " font \"" + a.extra->fontFamily +
-                            "\" " + R(a.extra->fontSize);
+                    line += " at " + Point(a.extra->anchor) + Matrix(a.extra->matrix) + " font \"" +
+                            a.extra->fontFamily + "\" " + R(a.extra->fontSize);
                 line += Style(a.style) + Attrs(id);
                 break;
             case kPlacedArt:
             case kRasterArt:
                 if (a.extra)
                     line += " bounds " + R(a.extra->imageBounds.left) + " " + R(a.extra->imageBounds.top) + " " +
-                            R(a.extra->imageBounds.right) + " " + R(a.extra->imageBounds.bottom) + Matrix(a.extra->matrix) +
-                            " href \"" + a.extra->href.substr(0, 40) + "\"";
+                            R(a.extra->imageBounds.right) + " " + R(a.extra->imageBounds.bottom) +
+                            Matrix(a.extra->matrix) + " href \"" + a.extra->href.substr(0, 40) + "\"";
                 line += Attrs(id);
                 break;
             case kSymbolArt: {
                 const Symbol* s = a.extra ? fDoc.SymbolAt(a.extra->symbol) : nullptr;
-                line += " \"" + (s ? s->name : std::string("?")) + "\"" + (a.extra ? Matrix(a.extra->matrix) : "") + Attrs(id);
+                line += " \"" + (s ? s->name : std::string("?")) + "\"" + (a.extra ? Matrix(a.extra->matrix) : "") +
+                        Attrs(id);
                 break;
             }
             case kPluginArt:
@@ -160,16 +164,19 @@ private:
                 Line(depth, line);
                 if (a.extra && a.extra->resultGroup) {
                     Line(depth + 1, "result" + Attrs(a.extra->resultGroup));
-                    for (ArtId c = fDoc.ArtAt(a.extra->resultGroup)->firstChild; c; c = fDoc.ArtAt(c)->next) Art(c, depth + 2);
+                    for (ArtId c = fDoc.ArtAt(a.extra->resultGroup)->firstChild; c; c = fDoc.ArtAt(c)->next)
+                        Art(c, depth + 2);
                 }
                 if (a.extra && a.extra->editGroup) {
                     Line(depth + 1, "edit" + Attrs(a.extra->editGroup));
-                    for (ArtId c = fDoc.ArtAt(a.extra->editGroup)->firstChild; c; c = fDoc.ArtAt(c)->next) Art(c, depth + 2);
+                    for (ArtId c = fDoc.ArtAt(a.extra->editGroup)->firstChild; c; c = fDoc.ArtAt(c)->next)
+                        Art(c, depth + 2);
                 }
                 return;
             default:
                 line += Attrs(id);
-                if (a.extra && !a.extra->rawXml.empty()) line += " raw " + std::to_string(a.extra->rawXml.size()) + " bytes";
+                if (a.extra && !a.extra->rawXml.empty())
+                    line += " raw " + std::to_string(a.extra->rawXml.size()) + " bytes";
         }
         Line(depth, line);
         for (ArtId c = a.firstChild; c; c = fDoc.ArtAt(c)->next) Art(c, depth + 1);
@@ -184,7 +191,8 @@ private:
 std::string DumpColor(const Document& d, const AIColor& c) {
     switch (c.kind) {
         case kGrayColor: return "gray " + R(c.c.g.gray);
-        case kFourColor: return "cmyk " + R(c.c.f.cyan) + " " + R(c.c.f.magenta) + " " + R(c.c.f.yellow) + " " + R(c.c.f.black);
+        case kFourColor:
+            return "cmyk " + R(c.c.f.cyan) + " " + R(c.c.f.magenta) + " " + R(c.c.f.yellow) + " " + R(c.c.f.black);
         case kThreeColor: return "rgb " + R(c.c.rgb.red) + " " + R(c.c.rgb.green) + " " + R(c.c.rgb.blue);
         case kCustomColor: {
             Document* owner;
@@ -197,9 +205,11 @@ std::string DumpColor(const Document& d, const AIColor& c) {
         case kGradient: {
             Document* owner;
             uint32_t id = 0;
-            UnpackHandle((uint64_t)(uintptr_t)(c.kind == kPattern ? (void*)c.c.p.pattern : (void*)c.c.b.gradient), &owner, &id);
+            UnpackHandle((uint64_t)(uintptr_t)(c.kind == kPattern ? (void*)c.c.p.pattern : (void*)c.c.b.gradient),
+                         &owner, &id);
             const PaintDefinition* p = owner == &d ? d.PaintAt(id) : nullptr;
-            return std::string(c.kind == kPattern ? "pattern" : "gradient") + " \"" + (p ? p->name : std::string("?")) + "\"";
+            return std::string(c.kind == kPattern ? "pattern" : "gradient") + " \"" + (p ? p->name : std::string("?")) +
+                   "\"";
         }
         default: return "none";
     }

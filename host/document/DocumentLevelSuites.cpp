@@ -1,8 +1,8 @@
 // The document, view, layer, custom-colour, swatch, colour-conversion, undo, symbol, plug-in group and
 // text suites over the model.
-#include <cstdio>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "AIColorConversion.h"
@@ -157,7 +157,7 @@ ASErr SetDocumentCropArea(const AIRealRect* bounds) {
     Document* d = Current();
     if (!d) return kNoDocumentErr;
     AIRealRect crop = *bounds;
-    if (!(crop.left <= crop.right)) crop = DocumentState{}.cropArea;   // none, a not-a-number edge too
+    if (!(crop.left <= crop.right)) crop = DocumentState{}.cropArea;  // none, a not-a-number edge too
     return Guarded([&] {
         const AIRealRect& now = d->State().cropArea;
         if (now.left != crop.left || now.top != crop.top || now.right != crop.right || now.bottom != crop.bottom)
@@ -167,9 +167,10 @@ ASErr SetDocumentCropArea(const AIRealRect* bounds) {
 }
 
 const AIDocumentSuite sDocumentSuite = {
-    GetDocument, RedrawDocument, GetDocumentMaxArtboardBounds, GetDocumentColorModel, SetDocumentColorModel,
-    GetDocumentRulerUnits, SetDocumentRulerUnits, GetDocumentFileName, WriteDocument, GetDocumentModified,
-    SetDocumentFileFormat, GetDocumentFileFormat, GetDocumentCropArea, SetDocumentCropArea,
+    GetDocument,           RedrawDocument,        GetDocumentMaxArtboardBounds, GetDocumentColorModel,
+    SetDocumentColorModel, GetDocumentRulerUnits, SetDocumentRulerUnits,        GetDocumentFileName,
+    WriteDocument,         GetDocumentModified,   SetDocumentFileFormat,        GetDocumentFileFormat,
+    GetDocumentCropArea,   SetDocumentCropArea,
 };
 
 // ---------------------------------------------------------------------------------------- views
@@ -269,9 +270,8 @@ ASErr ViewPointToArtworkPoint(AIDocumentViewHandle h, const AIPoint* p, AIRealPo
 }
 
 const AIDocumentViewSuite sDocumentViewSuite = {
-    CountDocumentViews,    GetNthDocumentView,    GetDocumentViewBounds, GetDocumentViewCenter,
-    SetDocumentViewCenter, GetDocumentViewZoom,   SetDocumentViewZoom,   GetDocumentViewSize,
-    ArtworkPointToViewPoint, ViewPointToArtworkPoint,
+    CountDocumentViews,  GetNthDocumentView,  GetDocumentViewBounds, GetDocumentViewCenter,   SetDocumentViewCenter,
+    GetDocumentViewZoom, SetDocumentViewZoom, GetDocumentViewSize,   ArtworkPointToViewPoint, ViewPointToArtworkPoint,
 };
 
 // --------------------------------------------------------------------------------------- layers
@@ -412,13 +412,29 @@ ASErr SetLayerFlag(AILayerHandle layer, ASBoolean value) {
 }
 
 const AILayerSuite sLayerSuite = {
-    CountLayers, GetNthLayer, GetCurrentLayer, SetCurrentLayer, GetFirstLayer, GetNextLayer, GetLayerByTitle,
-    InsertLayer, DeleteLayer, GetLayerTitle, SetLayerTitle, GetLayerColor, SetLayerColor,
-    GetLayerFlag<&Layer::visible>, SetLayerFlag<&Layer::visible>,
-    GetLayerFlag<&Layer::editable>, SetLayerFlag<&Layer::editable>,
-    GetLayerFlag<&Layer::printed>, SetLayerFlag<&Layer::printed>,
-    GetLayerFlag<&Layer::preview>, SetLayerFlag<&Layer::preview>,
-    GetLayerFlag<&Layer::isTemplate>, SetLayerFlag<&Layer::isTemplate>,
+    CountLayers,
+    GetNthLayer,
+    GetCurrentLayer,
+    SetCurrentLayer,
+    GetFirstLayer,
+    GetNextLayer,
+    GetLayerByTitle,
+    InsertLayer,
+    DeleteLayer,
+    GetLayerTitle,
+    SetLayerTitle,
+    GetLayerColor,
+    SetLayerColor,
+    GetLayerFlag<&Layer::visible>,
+    SetLayerFlag<&Layer::visible>,
+    GetLayerFlag<&Layer::editable>,
+    SetLayerFlag<&Layer::editable>,
+    GetLayerFlag<&Layer::printed>,
+    SetLayerFlag<&Layer::printed>,
+    GetLayerFlag<&Layer::preview>,
+    SetLayerFlag<&Layer::preview>,
+    GetLayerFlag<&Layer::isTemplate>,
+    SetLayerFlag<&Layer::isTemplate>,
 };
 
 // -------------------------------------------------------------------------------- custom colours
@@ -431,9 +447,7 @@ CustomColor* ResolveColor(AICustomColorHandle h, Document** out = nullptr) {
     return d->CustomColorAt(id);
 }
 
-bool ValidDefinition(const AICustomColor& c) {
-    return c.kind == kCustomFourColor || c.kind == kCustomThreeColor;
-}
+bool ValidDefinition(const AICustomColor& c) { return c.kind == kCustomFourColor || c.kind == kCustomThreeColor; }
 
 ASErr NewCustomColor(const AICustomColor* color, const char* name, AICustomColorHandle* handle) {
     if (!color || !name || !handle || !ValidDefinition(*color)) return kSPBadParameterError;
@@ -543,8 +557,8 @@ ASErr GetCurrentRegistrationColor(AICustomColorHandle* handle) {
 ASBoolean ValidCustomColor(AICustomColorHandle h) { return ResolveColor(h) != nullptr; }
 
 const AICustomColorSuite sCustomColorSuite = {
-    NewCustomColor,    DeleteCustomColor,    GetCustomColor,       SetCustomColor,
-    GetCustomColorName, SetCustomColorName,  CountCustomColors,    GetNthCustomColor,
+    NewCustomColor,       DeleteCustomColor,           GetCustomColor,    SetCustomColor,
+    GetCustomColorName,   SetCustomColorName,          CountCustomColors, GetNthCustomColor,
     GetCustomColorByName, GetCurrentRegistrationColor, ValidCustomColor,
 };
 
@@ -657,8 +671,8 @@ ASErr SetSwatchName(AISwatchRef swatch, const char* name) {
 }
 
 const AISwatchListSuite sSwatchListSuite = {
-    GetSwatchList, CountSwatches, GetNthSwatch, GetSwatchByName, InsertNthSwatch,
-    RemoveNthSwatch, GetSwatchColor, SetSwatchColor, GetSwatchName, SetSwatchName,
+    GetSwatchList,   CountSwatches,  GetNthSwatch,   GetSwatchByName, InsertNthSwatch,
+    RemoveNthSwatch, GetSwatchColor, SetSwatchColor, GetSwatchName,   SetSwatchName,
 };
 
 // ----------------------------------------------------------------------------- colour conversion
@@ -885,8 +899,8 @@ ASErr BreakLinkToSymbol(AIArtHandle instance, int16_t order, AIArtHandle prep, A
 }
 
 const AISymbolSuite sSymbolSuite = {
-    CountSymbols, GetNthSymbol, GetSymbolName, GetSymbolDefinition, NewSymbol,
-    NewInstance, GetSymbolOfInstance, GetInstanceMatrix, BreakLinkToSymbol,
+    CountSymbols, GetNthSymbol,        GetSymbolName,     GetSymbolDefinition, NewSymbol,
+    NewInstance,  GetSymbolOfInstance, GetInstanceMatrix, BreakLinkToSymbol,
 };
 
 // --------------------------------------------------------------------------------- plug-in groups
@@ -1028,8 +1042,8 @@ ASErr CreateOutline(AIArtHandle art, AIArtHandle* outlineGroup) {
     return Guarded([&] { return OutlineProc()(art, outlineGroup); });
 }
 
-const AITextFrameSuite sTextFrameSuite = {NewPointText, GetText, SetText,
-                                          GetTextAnchor, GetTextFont, SetTextFont, CreateOutline};
+const AITextFrameSuite sTextFrameSuite = {NewPointText, GetText,     SetText,      GetTextAnchor,
+                                          GetTextFont,  SetTextFont, CreateOutline};
 
 ASErr ConvertToNativeText(AIArtHandle legacy, int16_t order, AIArtHandle prep, AIArtHandle* newGroup) {
     if (!newGroup) return kSPBadParameterError;

@@ -1,13 +1,13 @@
 // The stand-in host's document model: art tree, layers, colours, selection rules and the undo journal.
 #include "DocumentModel.h"
 
+#include <sys/mman.h>
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <stdexcept>
-#include <sys/mman.h>
 
 #include "AIArtSet.h"
 #include "AITag.h"
@@ -70,7 +70,7 @@ uint32_t ArtTable::TakeSlot() {
     if (chunk >= fChunks.size()) {
         void* block = std::aligned_alloc(kChunkBytes, kChunkBytes);
         if (block == nullptr) throw std::bad_alloc();
-        madvise(block, kChunkBytes, MADV_HUGEPAGE);   // a hint only: without it the block works the same
+        madvise(block, kChunkBytes, MADV_HUGEPAGE);  // a hint only: without it the block works the same
         fChunks.push_back(static_cast<Art*>(block));
     }
     new (&fChunks[chunk][fSlotCount % kChunkSize]) Art();
@@ -246,7 +246,7 @@ ArtId Document::AllocateArt(int16_t type) {
     a.id = (ArtId)fArts.size();
     a.type = type;
     a.alive = true;
-    a.journalMark = fCommand.serial;   // nothing to save: it did not exist before this command
+    a.journalMark = fCommand.serial;  // nothing to save: it did not exist before this command
     if (type == kPathArt || type == kCompoundPathArt || type == kTextFrameArt || type == kLegacyTextArt)
         a.style = fState.currentStyle;
     if (!fJournalSuspended) fCommand.createdArts.push_back(a.id);
@@ -268,10 +268,9 @@ void Document::BeginCommand(const std::string& name) {
 }
 
 void Document::EndCommand() {
-    if (fCommand.changes > 0 && (!fCommand.savedArts.empty() || !fCommand.createdArts.empty() ||
-                                 !fCommand.savedAttrs.empty() ||
-                                 !fCommand.savedLayers.empty() || !fCommand.createdLayers.empty() ||
-                                 fCommand.savedState)) {
+    if (fCommand.changes > 0 &&
+        (!fCommand.savedArts.empty() || !fCommand.createdArts.empty() || !fCommand.savedAttrs.empty() ||
+         !fCommand.savedLayers.empty() || !fCommand.createdLayers.empty() || fCommand.savedState)) {
         fHistory.push_back(std::move(fCommand));
         if (fHistory.size() > 50) fHistory.erase(fHistory.begin());
     }
@@ -377,7 +376,7 @@ ASErr Document::ResolvePlacement(int16_t order, ArtId prep, ArtId* parent, ArtId
         case kPlaceBelow: {
             const Art* p = ArtAt(prep);
             if (!p) return prep ? kInvalidArtErr : kSPBadParameterError;
-            if (!p->parent) return kSPBadParameterError;   // nothing is above or below a layer group
+            if (!p->parent) return kSPBadParameterError;  // nothing is above or below a layer group
             *parent = p->parent;
             *before = order == kPlaceAbove ? prep : p->next;
             return kNoErr;
@@ -391,8 +390,7 @@ ASErr Document::ResolvePlacement(int16_t order, ArtId prep, ArtId* parent, ArtId
             *before = order == kPlaceInsideOnTop ? p->firstChild : 0;
             return kNoErr;
         }
-        default:
-            return kSPBadParameterError;
+        default: return kSPBadParameterError;
     }
 }
 
@@ -400,9 +398,9 @@ ASErr Document::ResolvePlacement(int16_t order, ArtId prep, ArtId* parent, ArtId
 // Art operations
 
 ASErr Document::NewArt(int16_t type, int16_t order, ArtId prep, ArtId* out) {
-    static const int16_t allowed[] = {kGroupArt, kPathArt, kCompoundPathArt, kPluginArt, kTextFrameArt,
-                                      kPlacedArt, kRasterArt, kSymbolArt, kMeshArt, kUnknownArt,
-                                      kLegacyTextArt, kMysteryPathArt};
+    static const int16_t allowed[] = {kGroupArt,     kPathArt,    kCompoundPathArt, kPluginArt,
+                                      kTextFrameArt, kPlacedArt,  kRasterArt,       kSymbolArt,
+                                      kMeshArt,      kUnknownArt, kLegacyTextArt,   kMysteryPathArt};
     if (!out || std::find(std::begin(allowed), std::end(allowed), type) == std::end(allowed))
         return kSPBadParameterError;
     ArtId parent = 0, before = 0;
@@ -441,7 +439,7 @@ void Document::KillSubtree(ArtId id) {
 ASErr Document::DisposeArt(ArtId id) {
     Art* a = ArtAt(id);
     if (!a) return kInvalidArtErr;
-    if (a->layer) return kSPBadParameterError;   // a layer's group goes with its layer
+    if (a->layer) return kSPBadParameterError;  // a layer's group goes with its layer
     UnlinkArt(id);
     KillSubtree(id);
     return kNoErr;
@@ -454,8 +452,8 @@ ASErr Document::ReorderArt(ArtId id, int16_t order, ArtId prep) {
     ArtId parent = 0, before = 0;
     ASErr err = ResolvePlacement(order, prep, &parent, &before);
     if (err) return err;
-    if (IsInside(parent, id)) return kSPBadParameterError;   // into itself
-    if (before == id) return kNoErr;                          // already there
+    if (IsInside(parent, id)) return kSPBadParameterError;  // into itself
+    if (before == id) return kNoErr;                        // already there
     UnlinkArt(id);
     LinkArt(id, parent, before);
     return kNoErr;
@@ -468,7 +466,7 @@ ASErr Document::ReorderLayerGroup(LayerId layer, int16_t order, ArtId prep) {
     const Art* p = ArtAt(prep);
     if (!p) return prep ? kInvalidArtErr : kSPBadParameterError;
     LayerId other = p->layer;
-    if (!other || !LayerAt(other)) return kSPBadParameterError;   // layers move only among layers
+    if (!other || !LayerAt(other)) return kSPBadParameterError;  // layers move only among layers
     if (other == layer) return kNoErr;
     std::vector<LayerId> next = fState.layerOrder;
     auto it = std::find(next.begin(), next.end(), layer);
@@ -523,7 +521,7 @@ ASErr Document::CopyArtFrom(const Document& source, ArtId id, int16_t order, Art
     if (err) return err;
     // The copy is made before it is linked, so art may be copied into itself.
     ArtId copy = CopySubtree(source, id, 0, 0);
-    if (a->layer) fArts[copy - 1].type = kGroupArt;   // a layer's group copies as a plain group
+    if (a->layer) fArts[copy - 1].type = kGroupArt;  // a layer's group copies as a plain group
     LinkArt(copy, parent, before);
     if (out) *out = copy;
     return kNoErr;
@@ -569,8 +567,7 @@ void Document::SetAttrsDeep(ArtId id, uint8_t mask, uint8_t value) {
     for (ArtId c = fArts[id - 1].firstChild; c; c = fArts[c - 1].next) SetAttrsDeep(c, mask, value);
     // Deselecting plug-in art also deselects what was picked inside its edit group.
     const Art& a = fArts[id - 1];
-    if ((mask & kArtSelected) && !(value & kArtSelected) && a.extra && a.extra->editGroup &&
-        ArtAt(a.extra->editGroup))
+    if ((mask & kArtSelected) && !(value & kArtSelected) && a.extra && a.extra->editGroup && ArtAt(a.extra->editGroup))
         SetAttrsDeep(a.extra->editGroup, kArtSelected, 0);
 }
 
@@ -611,8 +608,7 @@ void Document::DeselectAll() {
         if (const Layer* layer = LayerAt(l)) SetSelectedDeep(layer->group, false);
 }
 
-void Document::WalkNode(ArtId id, const std::function<void(ArtId, int32_t)>& visit,
-                        std::vector<int32_t>& attrs) const {
+void Document::WalkNode(ArtId id, const std::function<void(ArtId, int32_t)>& visit, std::vector<int32_t>& attrs) const {
     visit(id, attrs[id - 1]);
     for (ArtId c = fArts[id - 1].firstChild; c; c = fArts[c - 1].next) WalkNode(c, visit, attrs);
 }
@@ -648,7 +644,7 @@ void Document::CollectSelection(ArtId id, std::vector<ArtId>& out, bool& any) co
         CollectSelection(c, out, childAny);
         any = any || childAny;
     }
-    if (!any) out.resize(pos);   // nothing below was added either
+    if (!any) out.resize(pos);  // nothing below was added either
 }
 
 std::vector<ArtId> Document::SelectedArt() const {
@@ -758,7 +754,8 @@ static AIRealRect TextBox(const ArtExtra& x) {
 }
 
 static void AddRect(AIRealRect& r, bool& empty, const AIRealRect& box, const AIRealMatrix* m) {
-    AIRealPoint corners[4] = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+    AIRealPoint corners[4] = {
+        {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
     for (AIRealPoint c : corners) hostgeo::RectAddPoint(r, m ? hostgeo::Xform(*m, c) : c, empty);
 }
 
@@ -830,8 +827,7 @@ bool Document::Bounds(ArtId id, const AIRealMatrix* m, int32_t flags, AIRealRect
                 AddRect(r, empty, a->extra->imageBounds, &mm);
             }
             break;
-        default:
-            break;
+        default: break;
     }
     *rect = empty ? AIRealRect{0, 0, 0, 0} : r;
     return !empty;
@@ -904,8 +900,7 @@ ASErr Document::RemoveTag(ArtId id, const std::string& name) {
     if (!FindTag(id, name)) return ArtAt(id) ? kNoSuchTagErr : kInvalidArtErr;
     Art& a = TouchArt(id);
     auto& tags = a.extra->tags;
-    tags.erase(std::remove_if(tags.begin(), tags.end(), [&](const ArtTag& t) { return t.name == name; }),
-               tags.end());
+    tags.erase(std::remove_if(tags.begin(), tags.end(), [&](const ArtTag& t) { return t.name == name; }), tags.end());
     return kNoErr;
 }
 
@@ -935,9 +930,8 @@ ASErr Document::InsertLayer(LayerId relative, int16_t order, const std::string& 
         }
         default: return kSPBadParameterError;
     }
-    static const AIRGBColor palette[] = {{0x4F00, 0x8000, 0xFF00}, {0xFF00, 0x4F00, 0x4F00},
-                                         {0x4F00, 0xFF00, 0x4F00}, {0x4F00, 0x4F00, 0xFF00},
-                                         {0xFF00, 0xFF00, 0x4F00}, {0xFF00, 0x4F00, 0xFF00}};
+    static const AIRGBColor palette[] = {{0x4F00, 0x8000, 0xFF00}, {0xFF00, 0x4F00, 0x4F00}, {0x4F00, 0xFF00, 0x4F00},
+                                         {0x4F00, 0x4F00, 0xFF00}, {0xFF00, 0xFF00, 0x4F00}, {0xFF00, 0x4F00, 0xFF00}};
     DocumentState& st = TouchState();
     Layer l;
     l.id = (LayerId)fLayers.size() + 1;
@@ -1156,9 +1150,7 @@ Document* DocumentBySerial(uint32_t serial) {
     return it == LivingDocuments().end() ? nullptr : it->second;
 }
 
-uint64_t PackHandle(const Document& d, uint32_t id) {
-    return id ? ((uint64_t)d.Serial() << 32) | id : 0;
-}
+uint64_t PackHandle(const Document& d, uint32_t id) { return id ? ((uint64_t)d.Serial() << 32) | id : 0; }
 
 bool UnpackHandle(uint64_t h, Document** d, uint32_t* id) {
     Document* doc = DocumentBySerial((uint32_t)(h >> 32));

@@ -47,19 +47,19 @@ struct ArtTag {
 
 // Fields that only some kinds of art use, kept apart to keep plain paths small.
 struct ArtExtra {
-    std::string name;                  // the art's name (its id in SVG files)
-    std::vector<ArtTag> tags;          // in the order they were first set
+    std::string name;          // the art's name (its id in SVG files)
+    std::vector<ArtTag> tags;  // in the order they were first set
     // Text frames and legacy text.
     std::string text;
     std::string fontFamily = "DejaVu Sans";
     AIReal fontSize = 12;
-    AIRealPoint anchor{0, 0};          // left end of the baseline
+    AIRealPoint anchor{0, 0};  // left end of the baseline
     // Placed and raster art: the image reference and the rectangle it fills.
     std::string href;
     AIRealRect imageBounds{0, 0, 0, 0};
     // Symbol instances, placed, raster and text art: their own transformation.
     AIRealMatrix matrix{1, 0, 0, 1, 0, 0};
-    uint32_t symbol = 0;               // symbol instances: the symbol id
+    uint32_t symbol = 0;  // symbol instances: the symbol id
     // Plug-in groups: their kind and their two groups (parented to the plug-in art, not its children).
     std::string pluginName;
     ArtId editGroup = 0;
@@ -72,17 +72,17 @@ struct Art {
     ArtId id = 0;
     int16_t type = kUnknownArt;
     bool alive = false;
-    bool closed = false;      // paths
-    bool guide = false;       // paths
-    bool clipped = false;     // groups: the group is clipped by its clip paths
+    bool closed = false;   // paths
+    bool guide = false;    // paths
+    bool clipped = false;  // groups: the group is clipped by its clip paths
     bool isolated = false;
     bool knockout = false;
-    uint8_t ownAttrs = 0;     // kArtSelected, kArtLocked, kArtHidden
+    uint8_t ownAttrs = 0;  // kArtSelected, kArtLocked, kArtHidden
     int32_t blendMode = 0;
     AIReal opacity = 1;
     ArtId parent = 0, firstChild = 0, lastChild = 0, next = 0, prev = 0;
-    LayerId layer = 0;        // set on a layer's top-level group only
-    uint32_t journalMark = 0; // the command that saved this art already
+    LayerId layer = 0;         // set on a layer's top-level group only
+    uint32_t journalMark = 0;  // the command that saved this art already
     AIPathStyle style{};
     std::vector<AIPathSegment> segments;
     std::unique_ptr<ArtExtra> extra;
@@ -93,7 +93,7 @@ struct Art {
     Art(Art&&) = default;
     Art& operator=(Art&&) = default;
 
-    ArtExtra& Extra();                 // created on first use
+    ArtExtra& Extra();  // created on first use
     const ArtExtra* ExtraOrNull() const { return extra.get(); }
     bool IsContainer() const { return type == kGroupArt || type == kCompoundPathArt; }
 };
@@ -110,7 +110,7 @@ public:
     ArtTable(const ArtTable&) = delete;
     ArtTable& operator=(const ArtTable&) = delete;
 
-    size_t size() const { return fSlotOf.size(); }   // ids made so far
+    size_t size() const { return fSlotOf.size(); }  // ids made so far
     bool Has(size_t index) const { return index < fSlotOf.size() && fSlotOf[index] != kNoSlot; }
     // The art of an id; an id without a slot gets one, holding dead art (const: a shared dead art).
     Art& operator[](size_t index) { return Has(index) ? Slot(fSlotOf[index]) : Ensure(index); }
@@ -138,10 +138,10 @@ private:
     Art& Ensure(size_t index);
     static const Art& Dead();
 
-    std::vector<Art*> fChunks;       // raw storage for kChunkSize art each; the first fSlotCount are made
+    std::vector<Art*> fChunks;  // raw storage for kChunkSize art each; the first fSlotCount are made
     uint32_t fSlotCount = 0;
-    std::vector<uint32_t> fSlotOf;   // by id - 1
-    std::vector<uint32_t> fFree;     // slots given back
+    std::vector<uint32_t> fSlotOf;  // by id - 1
+    std::vector<uint32_t> fFree;    // slots given back
 };
 
 struct Layer {
@@ -174,7 +174,7 @@ struct Swatch {
 // A gradient or pattern paint, kept by name with its definition as read from a file.
 struct PaintDefinition {
     uint32_t id = 0;
-    int32_t kind = kGradient;   // kGradient or kPattern
+    int32_t kind = kGradient;  // kGradient or kPattern
     std::string name;
     std::string rawXml;
 };
@@ -183,7 +183,7 @@ struct Symbol {
     uint32_t id = 0;
     bool alive = false;
     std::string name;
-    ArtId definition = 0;       // a group outside the layers
+    ArtId definition = 0;  // a group outside the layers
 };
 
 struct DocumentView {
@@ -195,28 +195,28 @@ struct DocumentView {
 
 // The document-wide state that a command may change, journalled as a whole.
 struct DocumentState {
-    std::vector<LayerId> layerOrder;    // top first
+    std::vector<LayerId> layerOrder;  // top first
     LayerId currentLayer = 0;
-    std::vector<CustomColor> customColors;   // indexed by id - 1
-    std::vector<Swatch> swatches;            // in list order
+    std::vector<CustomColor> customColors;  // indexed by id - 1
+    std::vector<Swatch> swatches;           // in list order
     uint32_t nextSwatchId = 1;
-    std::vector<PaintDefinition> paints;     // indexed by id - 1
-    std::vector<Symbol> symbols;             // indexed by id - 1
-    int16_t colorModel = 2;                  // kDocCMYKColorModel
-    int16_t rulerUnits = 2;                  // kUnitsPoints
+    std::vector<PaintDefinition> paints;  // indexed by id - 1
+    std::vector<Symbol> symbols;          // indexed by id - 1
+    int16_t colorModel = 2;               // kDocCMYKColorModel
+    int16_t rulerUnits = 2;               // kUnitsPoints
     AIPathStyle currentStyle{};
     AIRealRect artboard{0, 792, 612, 0};
-    int32_t layerSerial = 1;                 // for the default titles "Layer n"
-    uintptr_t fileFormat = 0;                // file-format handle the document saves in; 0 native
-    AIRealRect cropArea{0, 0, -1, 0};        // left exceeds right: no crop area
+    int32_t layerSerial = 1;           // for the default titles "Layer n"
+    uintptr_t fileFormat = 0;          // file-format handle the document saves in; 0 native
+    AIRealRect cropArea{0, 0, -1, 0};  // left exceeds right: no crop area
 };
 
 struct Command {
     uint32_t serial = 0;
     std::string name;
-    std::vector<Art> savedArts;         // prior state of art changed by the command
-    std::vector<ArtId> createdArts;     // art the command created
-    std::vector<std::pair<ArtId, uint8_t>> savedAttrs;   // prior attributes of art otherwise unchanged
+    std::vector<Art> savedArts;                         // prior state of art changed by the command
+    std::vector<ArtId> createdArts;                     // art the command created
+    std::vector<std::pair<ArtId, uint8_t>> savedAttrs;  // prior attributes of art otherwise unchanged
     std::vector<Layer> savedLayers;
     std::vector<LayerId> createdLayers;
     std::optional<DocumentState> savedState;
@@ -238,13 +238,13 @@ public:
     Document& operator=(const Document&) = delete;
 
     uint32_t Serial() const { return fSerial; }
-    std::string fileName;     // UTF-8 path of the file it was opened from or saved to; "" when new
+    std::string fileName;  // UTF-8 path of the file it was opened from or saved to; "" when new
     bool modified = false;
     int32_t redrawCount = 0;
     std::vector<DocumentView> views{DocumentView{}};
 
     // --- lookup ---
-    Art* ArtAt(ArtId id);                    // null for 0, out of range and dead art
+    Art* ArtAt(ArtId id);  // null for 0, out of range and dead art
     const Art* ArtAt(ArtId id) const;
     Layer* LayerAt(LayerId id);
     const Layer* LayerAt(LayerId id) const;
@@ -254,7 +254,7 @@ public:
     // The layer whose tree holds the art (0 for symbol definitions and art outside the layers).
     LayerId LayerOfArt(ArtId id) const;
     ArtId RootOf(ArtId id) const;
-    bool IsInside(ArtId art, ArtId container) const;   // art is container or lies inside it
+    bool IsInside(ArtId art, ArtId container) const;  // art is container or lies inside it
 
     // --- art ---
     // New art of a type placed relative to prep (AIPaintOrder). Plug-in art gets its edit and result
@@ -277,12 +277,12 @@ public:
     DocumentState& TouchState();
 
     // --- attributes and selection ---
-    int32_t GetUserAttrs(ArtId id) const;              // own bits plus derived selection bits
+    int32_t GetUserAttrs(ArtId id) const;  // own bits plus derived selection bits
     ASErr SetUserAttrs(ArtId id, int32_t which, int32_t value);
     bool IsSelected(ArtId id) const;
     bool IsFullySelected(ArtId id) const;
     void SetSelectedDeep(ArtId id, bool selected);
-    void SelectAll();     // the art of visible, unlocked layers that is not hidden or locked itself
+    void SelectAll();  // the art of visible, unlocked layers that is not hidden or locked itself
     void DeselectAll();
 
     // --- walking and sets ---
@@ -293,15 +293,15 @@ public:
     std::vector<ArtId> SelectedArt() const;
     // Art that meets any of the patterns: (type == pattern type or kAnyArt) and (attrs & whichAttr) == attr.
     std::vector<ArtId> MatchingArt(const AIArtMatch* wanted, int count) const;
-    std::vector<ArtId> LayerArt(LayerId layer) const;   // contents of the layer, pre-order
+    std::vector<ArtId> LayerArt(LayerId layer) const;  // contents of the layer, pre-order
     // The art after current in a pre-order walk of root's subtree (0 at the end).
     ArtId NextInSubtree(ArtId root, ArtId current) const;
 
     // --- paths ---
     ASErr SetSegments(ArtId id, std::vector<AIPathSegment> segments);
     ASErr SetClosed(ArtId id, bool closed);
-    ASErr SetStyle(ArtId id, const AIPathStyle& style);   // compound paths pass it to their members
-    AIPathStyle GetStyle(ArtId id) const;                 // compound paths answer with the first member's
+    ASErr SetStyle(ArtId id, const AIPathStyle& style);  // compound paths pass it to their members
+    AIPathStyle GetStyle(ArtId id) const;                // compound paths answer with the first member's
 
     // --- bounds and transforms ---
     // Tight bounds of art transformed by matrix (null: identity); flags: AIBoundsFlags.
@@ -318,7 +318,7 @@ public:
     // --- layers ---
     size_t LayerCount() const { return fState.layerOrder.size(); }
     LayerId NthLayer(size_t index) const;
-    int32_t LayerIndex(LayerId id) const;    // -1 when not in the document
+    int32_t LayerIndex(LayerId id) const;  // -1 when not in the document
     // A new layer placed relative to another (kPlaceAbove/Below, kPlaceAboveAll/BelowAll); an empty
     // title gives "Layer n".
     ASErr InsertLayer(LayerId relative, int16_t paintOrder, const std::string& title, LayerId* out);
@@ -334,7 +334,7 @@ public:
     CustomColor* CustomColorAt(uint32_t id);
     const CustomColor* CustomColorAt(uint32_t id) const;
     uint32_t FindCustomColor(const std::string& name) const;
-    uint32_t RegistrationColor();             // created on first use
+    uint32_t RegistrationColor();  // created on first use
     Swatch* SwatchById(uint32_t id);
     uint32_t FindSwatch(const std::string& name) const;
     uint32_t InsertSwatch(int32_t index, const std::string& name, const AIColor& color);
@@ -345,10 +345,10 @@ public:
     const Symbol* SymbolAt(uint32_t id) const;
 
     // --- undo ---
-    void BeginCommand(const std::string& name);   // closes the open command first
+    void BeginCommand(const std::string& name);  // closes the open command first
     void EndCommand();
-    ASErr UndoChanges();          // the open command's changes
-    ASErr UndoLastCommand();      // the open command's changes, or else the last closed command
+    ASErr UndoChanges();      // the open command's changes
+    ASErr UndoLastCommand();  // the open command's changes, or else the last closed command
     size_t PendingChanges() const { return fCommand.changes; }
     size_t UndoDepth() const { return fHistory.size(); }
     // While suspended (e.g. when a file is read into a new document) nothing is journalled. Resuming
@@ -357,7 +357,7 @@ public:
 
     // Raw access for readers that build a document from scratch (journal suspended).
     ArtId AllocateArt(int16_t type);
-    void LinkArt(ArtId id, ArtId parent, ArtId before);   // before 0: at the bottom
+    void LinkArt(ArtId id, ArtId parent, ArtId before);  // before 0: at the bottom
     void UnlinkArt(ArtId id);
 
 private:
@@ -376,8 +376,8 @@ private:
     int32_t ComputeSelection(ArtId id, std::vector<int32_t>& attrs) const;
 
     uint32_t fSerial;
-    ArtTable fArts;                 // index id - 1
-    std::deque<Layer> fLayers;      // index id - 1
+    ArtTable fArts;             // index id - 1
+    std::deque<Layer> fLayers;  // index id - 1
     DocumentState fState;
     Command fCommand;
     std::vector<Command> fHistory;
@@ -394,9 +394,9 @@ void CloseAllDocuments();
 Document* CurrentDocument();
 void SetCurrentDocument(Document* document);
 std::vector<Document*> OpenDocuments();
-Document* DocumentBySerial(uint32_t serial);   // any living document, open or not
+Document* DocumentBySerial(uint32_t serial);  // any living document, open or not
 
-AIArtHandle ArtHandle(const Document& document, ArtId id);      // 0 gives null
+AIArtHandle ArtHandle(const Document& document, ArtId id);  // 0 gives null
 AILayerHandle LayerHandle(const Document& document, LayerId id);
 AIDocumentHandle DocumentHandle(const Document& document);
 // The document and art a handle names; false (and nothing set) when it names no living art.

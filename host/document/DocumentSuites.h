@@ -13,9 +13,10 @@
 
 namespace hostdoc {
 
-void InstallArtSuites(HostSuiteRegistry& registry);        // art, art set, matching, group, blend, style, tag, transform
-void InstallPathSuites(HostSuiteRegistry& registry);       // path, path style, construction, real math, bezier, hit test
-void InstallDocumentLevelSuites(HostSuiteRegistry& registry);  // document, view, layer, colours, swatches, undo, symbol, plug-in group, text
+void InstallArtSuites(HostSuiteRegistry& registry);   // art, art set, matching, group, blend, style, tag, transform
+void InstallPathSuites(HostSuiteRegistry& registry);  // path, path style, construction, real math, bezier, hit test
+void InstallDocumentLevelSuites(
+    HostSuiteRegistry& registry);  // document, view, layer, colours, swatches, undo, symbol, plug-in group, text
 
 // Outlines of a text frame, provided by the host's text-outline module: a group of compound paths
 // placed above the text frame. Unset: CreateOutline answers kSPUnimplementedError.

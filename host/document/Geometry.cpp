@@ -29,8 +29,8 @@ AIRealMatrix Concat(const AIRealMatrix& m, const AIRealMatrix& n) {
 
 bool Invert(AIRealMatrix& m) {
     double det = (double)m.a * m.d - (double)m.b * m.c;
-    double scale = std::max({std::fabs((double)m.a), std::fabs((double)m.b), std::fabs((double)m.c),
-                             std::fabs((double)m.d)});
+    double scale =
+        std::max({std::fabs((double)m.a), std::fabs((double)m.b), std::fabs((double)m.c), std::fabs((double)m.d)});
     if (det == 0 || !std::isfinite(det) || std::fabs(det) <= 1e-12 * scale * scale) return false;
     AIRealMatrix r;
     r.a = (AIReal)(m.d / det);
@@ -268,8 +268,8 @@ AIReal PathLength(const std::vector<AIPathSegment>& segments, bool closed, AIRea
     return (AIReal)length;
 }
 
-bool PathBounds(const std::vector<AIPathSegment>& segments, bool closed, const AIRealMatrix* m,
-                bool controlPoints, AIRealRect* rect) {
+bool PathBounds(const std::vector<AIPathSegment>& segments, bool closed, const AIRealMatrix* m, bool controlPoints,
+                AIRealRect* rect) {
     if (segments.empty()) return false;
     bool empty = true;
     AIRealRect r{};

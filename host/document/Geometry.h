@@ -13,19 +13,19 @@ namespace hostgeo {
 AIRealMatrix Identity();
 AIRealMatrix Translation(AIReal tx, AIReal ty);
 AIRealMatrix Scaling(AIReal sx, AIReal sy);
-AIRealMatrix Rotation(AIReal angle);                     // radians, counter-clockwise (y up)
-AIRealMatrix Concat(const AIRealMatrix& first, const AIRealMatrix& then);   // first, then `then`
-bool Invert(AIRealMatrix& m);                            // false (m unchanged) when singular
+AIRealMatrix Rotation(AIReal angle);                                       // radians, counter-clockwise (y up)
+AIRealMatrix Concat(const AIRealMatrix& first, const AIRealMatrix& then);  // first, then `then`
+bool Invert(AIRealMatrix& m);                                              // false (m unchanged) when singular
 bool IsIdentity(const AIRealMatrix& m);
 AIRealPoint Xform(const AIRealMatrix& m, AIRealPoint p);
-AIRealPoint XformVector(const AIRealMatrix& m, AIRealPoint v);   // without the translation
+AIRealPoint XformVector(const AIRealMatrix& m, AIRealPoint v);  // without the translation
 
 // --- rectangles (left, top, right, bottom; top >= bottom) ---
 bool RectOverlap(const AIRealRect& a, const AIRealRect& b);
 bool RectInside(const AIRealRect& inner, const AIRealRect& outer);
 AIRealRect RectUnion(const AIRealRect& a, const AIRealRect& b);
 bool PointInRect(AIRealPoint p, const AIRealRect& r);
-void RectAddPoint(AIRealRect& r, AIRealPoint p, bool& empty);   // grows r (or starts it when empty)
+void RectAddPoint(AIRealRect& r, AIRealPoint p, bool& empty);  // grows r (or starts it when empty)
 
 // --- beziers ---
 AIRealBezier MakeBezier(const AIPathSegment& from, const AIPathSegment& to);
@@ -33,7 +33,7 @@ AIRealPoint BezierPoint(const AIRealBezier& b, AIReal t);
 void BezierDivide(const AIRealBezier& b, AIReal t, AIRealBezier* first, AIRealBezier* second);
 AIReal BezierLength(const AIRealBezier& b, AIReal flatness);
 AIRealRect BezierBounds(const AIRealBezier& b);
-bool BezierIsStraight(const AIRealBezier& b, AIReal tolerance);   // control points within tolerance of the chord
+bool BezierIsStraight(const AIRealBezier& b, AIReal tolerance);  // control points within tolerance of the chord
 // Appends the points after b.p0 up to and including b.p3, so that the polyline stays within flatness
 // of the curve and no piece is longer than maxLength (0: no limit). A straight bezier adds only p3.
 void FlattenBezier(const AIRealBezier& b, AIReal flatness, AIReal maxLength, std::vector<AIRealPoint>& out);
@@ -46,8 +46,8 @@ std::vector<AIRealBezier> PathBeziers(const std::vector<AIPathSegment>& segments
 AIReal PathArea(const std::vector<AIPathSegment>& segments);
 AIReal PathLength(const std::vector<AIPathSegment>& segments, bool closed, AIReal flatness);
 // Tight bounds of the curves (controlPoints: of the anchors and handles); false for no segments.
-bool PathBounds(const std::vector<AIPathSegment>& segments, bool closed, const AIRealMatrix* m,
-                bool controlPoints, AIRealRect* rect);
+bool PathBounds(const std::vector<AIPathSegment>& segments, bool closed, const AIRealMatrix* m, bool controlPoints,
+                AIRealRect* rect);
 // Even-odd / non-zero inside test on the flattened shape.
 bool PointInPath(const std::vector<AIPathSegment>& segments, AIRealPoint p, bool evenOdd, int* winding);
 

@@ -184,8 +184,7 @@ ASErr PathsAreEqual(AIArtHandle first, AIArtHandle second, AIReal tolerance, ASB
     if (x->closed != y->closed || x->segments.size() != y->segments.size()) return kNoErr;
     for (size_t i = 0; i < x->segments.size(); ++i) {
         const AIPathSegment &s = x->segments[i], &t = y->segments[i];
-        if (!Near(s.p, t.p, tolerance) || !Near(s.in, t.in, tolerance) || !Near(s.out, t.out, tolerance))
-            return kNoErr;
+        if (!Near(s.p, t.p, tolerance) || !Near(s.in, t.in, tolerance) || !Near(s.out, t.out, tolerance)) return kNoErr;
     }
     *equal = true;
     return kNoErr;
@@ -205,8 +204,7 @@ ASErr GetPathStyle(AIArtHandle art, AIPathStyle* style) {
     ArtId id;
     if (!ResolveArt(art, &d, &id)) return kInvalidArtErr;
     int16_t t = d->ArtAt(id)->type;
-    if (t != kPathArt && t != kCompoundPathArt && t != kTextFrameArt && t != kLegacyTextArt)
-        return kWrongArtTypeErr;
+    if (t != kPathArt && t != kCompoundPathArt && t != kTextFrameArt && t != kLegacyTextArt) return kWrongArtTypeErr;
     *style = d->GetStyle(id);
     return kNoErr;
 }
@@ -244,8 +242,7 @@ const AIPathStyleSuite sPathStyleSuite = {GetPathStyle, SetPathStyle, GetCurrent
 ASErr CurvesToPoints(int32_t segmentCount, const AIPathSegment* segments, int32_t* pointCount,
                      AIPathConstructionPoint** points, AIReal maxSegmentLength, AIReal flatness,
                      const AIPathConstructionMemoryObject* memory) {
-    if (!pointCount || !points || !memory || !memory->allocate || segmentCount < 0 ||
-        (segmentCount > 0 && !segments))
+    if (!pointCount || !points || !memory || !memory->allocate || segmentCount < 0 || (segmentCount > 0 && !segments))
         return kSPBadParameterError;
     *pointCount = 0;
     *points = nullptr;
@@ -257,8 +254,7 @@ ASErr CurvesToPoints(int32_t segmentCount, const AIPathSegment* segments, int32_
         for (int32_t i = 0; i + 1 < segmentCount; ++i) {
             pts.clear();
             hostgeo::FlattenBezier(hostgeo::MakeBezier(segments[i], segments[i + 1]), flatness, maxSegmentLength, pts);
-            for (size_t k = 0; k < pts.size(); ++k)
-                out.push_back(AIPathConstructionPoint{pts[k], k + 1 == pts.size()});
+            for (size_t k = 0; k < pts.size(); ++k) out.push_back(AIPathConstructionPoint{pts[k], k + 1 == pts.size()});
         }
         auto* block = (AIPathConstructionPoint*)memory->allocate(out.size() * sizeof(AIPathConstructionPoint));
         if (!block) return kSPOutOfMemoryError;
@@ -311,14 +307,14 @@ ASErr NewRegularPolygon(int32_t numSides, const AIRealPoint* c, AIReal radius, A
     if (!c || numSides < 3 || numSides > kMaxPathSegments || !(radius >= 0)) return kSPBadParameterError;
     std::vector<AIPathSegment> s;
     for (int32_t i = 0; i < numSides; ++i) {
-        double angle = kAIRealPi / 2 + 2 * kAIRealPi * i / numSides;   // first corner straight above
+        double angle = kAIRealPi / 2 + 2 * kAIRealPi * i / numSides;  // first corner straight above
         s.push_back(Corner((AIReal)(c->h + radius * std::cos(angle)), (AIReal)(c->v + radius * std::sin(angle))));
     }
     return NewClosedPath(std::move(s), art);
 }
 
 ASErr NewOval(AIReal top, AIReal left, AIReal bottom, AIReal right, AIArtHandle* art) {
-    const AIReal k = (AIReal)0.5522847498307936;   // handle length of a quarter circle
+    const AIReal k = (AIReal)0.5522847498307936;  // handle length of a quarter circle
     AIReal cx = (left + right) / 2, cy = (top + bottom) / 2, rx = (right - left) / 2, ry = (top - bottom) / 2;
     auto seg = [&](AIReal x, AIReal y, AIReal dx, AIReal dy) {
         AIPathSegment s{};
@@ -339,7 +335,9 @@ const AIShapeConstructionSuite sShapeConstructionSuite = {NewRect, NewCenteredSq
 // ------------------------------------------------------------------------------------ real math
 
 ASBoolean RealPointEqual(const AIRealPoint* a, const AIRealPoint* b) { return a->h == b->h && a->v == b->v; }
-AIReal RealPointLength(const AIRealPoint* a, const AIRealPoint* b) { return (AIReal)std::hypot(a->h - b->h, a->v - b->v); }
+AIReal RealPointLength(const AIRealPoint* a, const AIRealPoint* b) {
+    return (AIReal)std::hypot(a->h - b->h, a->v - b->v);
+}
 ASBoolean RealPointInRect(const AIRealPoint* p, const AIRealRect* r) { return hostgeo::PointInRect(*p, *r); }
 ASBoolean RealRectOverlap(const AIRealRect* a, const AIRealRect* b) { return hostgeo::RectOverlap(*a, *b); }
 ASBoolean RealRectInRect(const AIRealRect* a, const AIRealRect* b) { return hostgeo::RectInside(*a, *b); }
@@ -348,19 +346,25 @@ void RealMatrixSetIdentity(AIRealMatrix* m) { *m = hostgeo::Identity(); }
 void RealMatrixSetTranslate(AIRealMatrix* m, AIReal tx, AIReal ty) { *m = hostgeo::Translation(tx, ty); }
 void RealMatrixSetScale(AIRealMatrix* m, AIReal sx, AIReal sy) { *m = hostgeo::Scaling(sx, sy); }
 void RealMatrixSetRotate(AIRealMatrix* m, AIReal angle) { *m = hostgeo::Rotation(angle); }
-void RealMatrixConcatTranslate(AIRealMatrix* m, AIReal tx, AIReal ty) { *m = hostgeo::Concat(*m, hostgeo::Translation(tx, ty)); }
-void RealMatrixConcatScale(AIRealMatrix* m, AIReal sx, AIReal sy) { *m = hostgeo::Concat(*m, hostgeo::Scaling(sx, sy)); }
+void RealMatrixConcatTranslate(AIRealMatrix* m, AIReal tx, AIReal ty) {
+    *m = hostgeo::Concat(*m, hostgeo::Translation(tx, ty));
+}
+void RealMatrixConcatScale(AIRealMatrix* m, AIReal sx, AIReal sy) {
+    *m = hostgeo::Concat(*m, hostgeo::Scaling(sx, sy));
+}
 void RealMatrixConcatRotate(AIRealMatrix* m, AIReal angle) { *m = hostgeo::Concat(*m, hostgeo::Rotation(angle)); }
 void RealMatrixConcat(const AIRealMatrix* a, const AIRealMatrix* b, AIRealMatrix* r) { *r = hostgeo::Concat(*a, *b); }
 ASErr RealMatrixInvert(AIRealMatrix* m) { return hostgeo::Invert(*m) ? kNoErr : kMatrixNotInvertibleErr; }
-void RealMatrixXformPoint(const AIRealMatrix* m, const AIRealPoint* in, AIRealPoint* out) { *out = hostgeo::Xform(*m, *in); }
+void RealMatrixXformPoint(const AIRealMatrix* m, const AIRealPoint* in, AIRealPoint* out) {
+    *out = hostgeo::Xform(*m, *in);
+}
 ASBoolean RealMatrixIsIdentity(const AIRealMatrix* m) { return hostgeo::IsIdentity(*m); }
 
 const AIRealMathSuite sRealMathSuite = {
-    RealPointEqual,         RealPointLength,           RealPointInRect,        RealRectOverlap,
-    RealRectInRect,         RealRectUnion,             RealMatrixSetIdentity,  RealMatrixSetTranslate,
-    RealMatrixSetScale,     RealMatrixSetRotate,       RealMatrixConcatTranslate, RealMatrixConcatScale,
-    RealMatrixConcatRotate, RealMatrixConcat,          RealMatrixInvert,       RealMatrixXformPoint,
+    RealPointEqual,         RealPointLength,     RealPointInRect,           RealRectOverlap,
+    RealRectInRect,         RealRectUnion,       RealMatrixSetIdentity,     RealMatrixSetTranslate,
+    RealMatrixSetScale,     RealMatrixSetRotate, RealMatrixConcatTranslate, RealMatrixConcatScale,
+    RealMatrixConcatRotate, RealMatrixConcat,    RealMatrixInvert,          RealMatrixXformPoint,
     RealMatrixIsIdentity,
 };
 
@@ -371,7 +375,9 @@ void BezierSet(AIRealBezier* b, const AIRealPoint* p0, const AIRealPoint* p1, co
     *b = AIRealBezier{*p0, *p1, *p2, *p3};
 }
 void BezierEvaluate(const AIRealBezier* b, AIReal t, AIRealPoint* p) { *p = hostgeo::BezierPoint(*b, t); }
-void BezierDivide(const AIRealBezier* b, AIReal t, AIRealBezier* b1, AIRealBezier* b2) { hostgeo::BezierDivide(*b, t, b1, b2); }
+void BezierDivide(const AIRealBezier* b, AIReal t, AIRealBezier* b1, AIRealBezier* b2) {
+    hostgeo::BezierDivide(*b, t, b1, b2);
+}
 AIReal BezierLength(const AIRealBezier* b, AIReal flatness) { return hostgeo::BezierLength(*b, flatness); }
 void BezierBounds(const AIRealBezier* b, AIRealRect* r) { *r = hostgeo::BezierBounds(*b); }
 
@@ -469,9 +475,7 @@ ASErr GetHitData(AIHitRef hit, AIToolHitData* data) {
     return kNoErr;
 }
 
-ASErr ReleaseHitRef(AIHitRef hit) {
-    return Hits().erase((uintptr_t)hit) ? kNoErr : kSPBadParameterError;
-}
+ASErr ReleaseHitRef(AIHitRef hit) { return Hits().erase((uintptr_t)hit) ? kNoErr : kSPBadParameterError; }
 
 const AIHitTestSuite sHitTestSuite = {HitTest, IsHit, GetHitData, ReleaseHitRef};
 

@@ -27,7 +27,7 @@ inline ASErr CopyText(const std::string& text, char* buffer, int32_t size) {
     size_t n = text.size();
     if (n > (size_t)size - 1) {
         n = (size_t)size - 1;
-        while (n > 0 && ((unsigned char)text[n] & 0xC0) == 0x80) --n;   // do not split a character
+        while (n > 0 && ((unsigned char)text[n] & 0xC0) == 0x80) --n;  // do not split a character
     }
     std::memcpy(buffer, text.data(), n);
     buffer[n] = 0;

@@ -175,8 +175,9 @@ bool SvgColorKeyword(std::string_view name, uint8_t rgb[3]) {
     std::string lower(name);
     for (char& c : lower) c = (char)std::tolower((unsigned char)c);
     const ColorKeyword* end = std::end(kColorKeywords);
-    const ColorKeyword* it = std::lower_bound(std::begin(kColorKeywords), end, lower,
-                                              [](const ColorKeyword& k, const std::string& n) { return std::strcmp(k.name, n.c_str()) < 0; });
+    const ColorKeyword* it = std::lower_bound(
+        std::begin(kColorKeywords), end, lower,
+        [](const ColorKeyword& k, const std::string& n) { return std::strcmp(k.name, n.c_str()) < 0; });
     if (it == end || lower != it->name) return false;
     rgb[0] = it->r;
     rgb[1] = it->g;

@@ -20,8 +20,8 @@ namespace hostdoc {
 // a document beyond it and the writer refuses to write one.
 constexpr double kMaxSvgNumber = 1e8;
 
-constexpr ASErr kSvgFormatErr = VelostaFourCC("SVG!");   // the file is not a readable SVG document
-constexpr ASErr kSvgFileErr = VelostaFourCC("FIL!");     // the file cannot be opened, read or written
+constexpr ASErr kSvgFormatErr = VelostaFourCC("SVG!");  // the file is not a readable SVG document
+constexpr ASErr kSvgFileErr = VelostaFourCC("FIL!");    // the file cannot be opened, read or written
 
 // Reads an SVG document into a new document that is not yet open (the caller adopts it). On error
 // nothing is created and *error says what is wrong, naming the line.

@@ -14,9 +14,8 @@ namespace hostdoc {
 
 inline const char* const* BlendModeNames() {
     static const char* const names[kAINumBlendingModes] = {
-        "normal",  "multiply",   "screen",     "overlay", "soft-light", "hard-light",
-        "color-dodge", "color-burn", "darken", "lighten", "difference", "exclusion",
-        "hue",     "saturation", "color",      "luminosity"};
+        "normal", "multiply", "screen",     "overlay",   "soft-light", "hard-light", "color-dodge", "color-burn",
+        "darken", "lighten",  "difference", "exclusion", "hue",        "saturation", "color",       "luminosity"};
     return names;
 }
 

@@ -1,25 +1,25 @@
 // Reads SVG files into documents: layers, shapes and paths, groups, clipping, text, images, symbols,
 // styles, spot colours and art tags. Anything malformed ends in an error that names the line.
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <string_view>
+#include <cerrno>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <malloc.h>
-#include <sys/mman.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
 #include <functional>
+#include <map>
 #include <set>
+#include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-#include <map>
-#include <sstream>
 
 #include "Geometry.h"
 #include "SvgColors.h"
@@ -31,7 +31,7 @@
 namespace hostdoc {
 namespace {
 
-constexpr double kMaxCoordinate = kMaxSvgNumber;   // points; larger values are refused as corrupt
+constexpr double kMaxCoordinate = kMaxSvgNumber;  // points; larger values are refused as corrupt
 constexpr double kPtPerPx = 0.75;
 constexpr double kPi = 3.14159265358979323846;
 // Deepest recursion of the reader, references included: art nested as deep as a file may have it, with
@@ -50,8 +50,8 @@ struct Transform {
 
 // first, then `then`.
 Transform Concat(const Transform& m, const Transform& n) {
-    return Transform{m.a * n.a + m.b * n.c,         m.a * n.b + m.b * n.d,         m.c * n.a + m.d * n.c,
-                     m.c * n.b + m.d * n.d,         m.tx * n.a + m.ty * n.c + n.tx, m.tx * n.b + m.ty * n.d + n.ty};
+    return Transform{m.a * n.a + m.b * n.c, m.a * n.b + m.b * n.d,          m.c * n.a + m.d * n.c,
+                     m.c * n.b + m.d * n.d, m.tx * n.a + m.ty * n.c + n.tx, m.tx * n.b + m.ty * n.d + n.ty};
 }
 
 Transform Translation(double tx, double ty) { return Transform{1, 0, 0, 1, tx, ty}; }
@@ -85,8 +85,7 @@ bool Underflows(const char* begin, const char* end) {
 inline bool InRange(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
 
 void CheckValue(const XmlNode& node, double v, const char* what) {
-    if (!InRange(v))
-        Fail(node, std::string(what) + " out of range after units and transforms (beyond 1e8 points)");
+    if (!InRange(v)) Fail(node, std::string(what) + " out of range after units and transforms (beyond 1e8 points)");
 }
 
 void CheckPoint(const XmlNode& node, const AIRealPoint& p, const char* what) {
@@ -115,7 +114,7 @@ bool NextNumber(const XmlNode& node, const std::string& s, size_t& pos, double& 
     if (*first == '+') ++first;
     auto r = std::from_chars(first, s.data() + s.size(), value);
     if (r.ec == std::errc::result_out_of_range && Underflows(first, r.ptr)) {
-        value = 0;   // too small for a real: as near to zero as the file can mean
+        value = 0;  // too small for a real: as near to zero as the file can mean
         r.ec = std::errc();
     }
     // A sub-normal number is as near to zero as one that underflows: the writer writes both as 0.
@@ -144,7 +143,7 @@ double Number(const XmlNode& node, const std::string& s, const char* what) {
     return v;
 }
 
-constexpr double kFontSizePx = 16;   // the font size lengths in em and ex refer to, as browsers' default
+constexpr double kFontSizePx = 16;  // the font size lengths in em and ex refer to, as browsers' default
 
 // A length with an optional unit, in user units (px for absolute units): the absolute units of CSS, em
 // and ex of the default font size (an ex is half an em), and percentages of percentBase.
@@ -198,8 +197,7 @@ Transform ParseTransform(const XmlNode& node, const std::string& s) {
             if (a.size() == 2) Fail(node, "wrong number of values in transform rotate");
             // SVG turns clockwise on screen (y down), which is the same formula in y-down numbers.
             t = Rotation(a[0] * kPi / 180);
-            if (a.size() == 3)
-                t = Concat(Concat(Translation(-a[1], -a[2]), t), Translation(a[1], a[2]));
+            if (a.size() == 3) t = Concat(Concat(Translation(-a[1], -a[2]), t), Translation(a[1], a[2]));
         } else if (name == "skewX") {
             need(1, 1);
             t = Transform{1, 0, std::tan(a[0] * kPi / 180), 1, 0, 0};
@@ -222,10 +220,10 @@ Transform ParseTransform(const XmlNode& node, const std::string& s) {
 // passing it down costs no allocation for the usual short values.
 const char* const kProperties[] = {
     // inherited
-    "fill", "stroke", "stroke-width", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit",
-    "stroke-dasharray", "stroke-dashoffset", "fill-rule", "font-family", "font-size", "velosta:fill",
-    "velosta:stroke", "velosta:fill-overprint", "velosta:stroke-overprint", "velosta:resolution",
-    "velosta:lock-clip", "clip-rule", "color",
+    "fill", "stroke", "stroke-width", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray",
+    "stroke-dashoffset", "fill-rule", "font-family", "font-size", "velosta:fill", "velosta:stroke",
+    "velosta:fill-overprint", "velosta:stroke-overprint", "velosta:resolution", "velosta:lock-clip", "clip-rule",
+    "color",
     // the element's own
     "opacity", "display", "mix-blend-mode", "isolation", "visibility", "stop-color"};
 constexpr int kPropertyCount = sizeof kProperties / sizeof kProperties[0];
@@ -307,7 +305,7 @@ bool UsableColorDeclaration(const XmlNode& node, std::string_view key, std::stri
     if (key != "fill" && key != "stroke" && key != "color" && key != "stop-color") return true;
     size_t b = value.find_first_not_of(" \t\n\r"), e = value.find_last_not_of(" \t\n\r");
     std::string_view v = b == std::string_view::npos ? std::string_view() : value.substr(b, e - b + 1);
-    if (v == "inherit") return false;   // the parent's value stays
+    if (v == "inherit") return false;  // the parent's value stays
     if (v == "currentColor" || v == "none" || v == "transparent") return true;
     if ((key == "fill" || key == "stroke") && v.substr(0, 4) == "url(") return true;
     double rgb[3];
@@ -372,18 +370,22 @@ public:
                 ReadArt(*c, LooseLayerGroup(), fRootMatrix, rootStyle, false);
         }
         if (fDoc.LayerCount() == 0) fDoc.InsertLayer(0, kPlaceAboveAll, "", nullptr);
-        if (fCurrentLayer) fDoc.SetCurrentLayer(fCurrentLayer);
-        else fDoc.SetCurrentLayer(fDoc.NthLayer(0));
+        if (fCurrentLayer)
+            fDoc.SetCurrentLayer(fCurrentLayer);
+        else
+            fDoc.SetCurrentLayer(fDoc.NthLayer(0));
         ReadSwatches();
     }
 
 private:
     // Attribute prefixes as declared in the file become the ones this reader knows.
     void Normalize(XmlNode& node, std::map<std::string, std::string> prefixes) {
-        static const std::map<std::string, std::string> known = {
-            {kInkscapeNamespace, "inkscape"}, {kSodipodiNamespace, "sodipodi"}, {kOsbNamespace, "osb"},
-            {kVelostaSvgNamespace, "velosta"}, {"http://www.w3.org/1999/xlink", "xlink"},
-            {"http://www.w3.org/2000/svg", "svg"}};
+        static const std::map<std::string, std::string> known = {{kInkscapeNamespace, "inkscape"},
+                                                                 {kSodipodiNamespace, "sodipodi"},
+                                                                 {kOsbNamespace, "osb"},
+                                                                 {kVelostaSvgNamespace, "velosta"},
+                                                                 {"http://www.w3.org/1999/xlink", "xlink"},
+                                                                 {"http://www.w3.org/2000/svg", "svg"}};
         for (const auto& a : node.attributes)
             if (a.first.rfind("xmlns:", 0) == 0) {
                 auto it = known.find(a.second);
@@ -420,8 +422,10 @@ private:
         // view box gives it, else the default page.
         auto points = [&](const char* key) {
             const std::string* v = fRoot.Attribute(key);
-            if (!v || v->find('%') != std::string::npos || v->find_first_of("0123456789") == std::string::npos) return 0.0;
-            if (v->size() > 2 && v->compare(v->size() - 2, 2, "pt") == 0) return Number(fRoot, v->substr(0, v->size() - 2), key);
+            if (!v || v->find('%') != std::string::npos || v->find_first_of("0123456789") == std::string::npos)
+                return 0.0;
+            if (v->size() > 2 && v->compare(v->size() - 2, 2, "pt") == 0)
+                return Number(fRoot, v->substr(0, v->size() - 2), key);
             return Length(fRoot, *v, key) * kPtPerPx;
         };
         w = points("width");
@@ -451,8 +455,8 @@ private:
                 sy = (double)(ab.top - ab.bottom) / vb[3];
             }
         }
-        for (double v : {(double)ab.left, (double)ab.top, (double)ab.right, (double)ab.bottom, (double)(ab.right - ab.left),
-                         (double)(ab.top - ab.bottom)})
+        for (double v : {(double)ab.left, (double)ab.top, (double)ab.right, (double)ab.bottom,
+                         (double)(ab.right - ab.left), (double)(ab.top - ab.bottom)})
             CheckValue(fRoot, v, "artboard");
         DocumentState& st = fDoc.TouchState();
         st.artboard = ab;
@@ -490,7 +494,8 @@ private:
     }
 
     static bool IsSolidSwatch(const XmlNode& n) {
-        if (n.AttributeOr("osb:paint", "") == "solid" || n.Attribute("velosta:cmyk") || n.Attribute("velosta:rgb")) return true;
+        if (n.AttributeOr("osb:paint", "") == "solid" || n.Attribute("velosta:cmyk") || n.Attribute("velosta:rgb"))
+            return true;
         int stops = 0;
         for (const auto& c : n.children) stops += (!c->IsText() && c->name == "stop") ? 1 : 0;
         return stops == 1 && !n.Attribute("xlink:href") && !n.Attribute("href");
@@ -503,7 +508,7 @@ private:
 
     void ReadCustomColor(const XmlNode& n) {
         const std::string* id = n.Attribute("id");
-        if (!id || id->empty()) return;   // nothing can refer to it
+        if (!id || id->empty()) return;  // nothing can refer to it
         std::string name = n.AttributeOr("velosta:name", n.AttributeOr("inkscape:label", *id));
         if (name.empty()) name = *id;
         AICustomColor def{};
@@ -559,14 +564,15 @@ private:
         for (const auto& a : n.attributes)
             if (a.first != "id" && a.first != "velosta:name") shallow.attributes.push_back(a);
         std::string stripped;
-        WriteXml(shallow, stripped);   // "<name attributes/>"
+        WriteXml(shallow, stripped);  // "<name attributes/>"
         std::string inner;
         for (const auto& c : n.children) WriteXml(*c, inner);
         if (!inner.empty()) {
             stripped.erase(stripped.size() - 2);
             stripped += ">" + inner + "</" + n.name + ">";
         }
-        uint32_t pid = fDoc.AddPaint(n.name == "pattern" ? kPattern : kGradient, n.AttributeOr("velosta:name", *id), stripped);
+        uint32_t pid =
+            fDoc.AddPaint(n.name == "pattern" ? kPattern : kGradient, n.AttributeOr("velosta:name", *id), stripped);
         fPaintById[*id] = pid;
     }
 
@@ -618,7 +624,8 @@ private:
         }
         double rgb[3];
         if (!PlainColorValue(value, rgb)) {
-            std::fprintf(stderr, "line %d: unknown colour \"%s\" paints nothing\n", n.line, value.substr(0, 64).c_str());
+            std::fprintf(stderr, "line %d: unknown colour \"%s\" paints nothing\n", n.line,
+                         value.substr(0, 64).c_str());
             return NoneColor();
         }
         AIColor c{};
@@ -687,8 +694,11 @@ private:
             if (v.size() != want) Fail(n, "bad colour \"" + text + "\"");
             if (kind == "gray") c.kind = kGrayColor, c.c.g.gray = Component(n, v[0]);
             if (kind == "cmyk")
-                c.kind = kFourColor, c.c.f = AIFourColorStyle{Component(n, v[0]), Component(n, v[1]), Component(n, v[2]), Component(n, v[3])};
-            if (kind == "rgb") c.kind = kThreeColor, c.c.rgb = AIThreeColorStyle{Component(n, v[0]), Component(n, v[1]), Component(n, v[2])};
+                c.kind = kFourColor, c.c.f = AIFourColorStyle{Component(n, v[0]), Component(n, v[1]),
+                                                              Component(n, v[2]), Component(n, v[3])};
+            if (kind == "rgb")
+                c.kind = kThreeColor,
+                c.c.rgb = AIThreeColorStyle{Component(n, v[0]), Component(n, v[1]), Component(n, v[2])};
             return c;
         }
         if (kind == "spot") {
@@ -742,8 +752,10 @@ private:
         s.stroke.width = (AIReal)length("stroke-width", scale);
         if (s.stroke.width < 0) Fail(n, "negative stroke-width");
         CheckValue(n, s.stroke.width, "stroke-width");
-        if (const std::string* v = st.Get("stroke-miterlimit")) s.stroke.miterLimit = (AIReal)Number(n, *v, "stroke-miterlimit");
-        else s.stroke.miterLimit = 4;
+        if (const std::string* v = st.Get("stroke-miterlimit"))
+            s.stroke.miterLimit = (AIReal)Number(n, *v, "stroke-miterlimit");
+        else
+            s.stroke.miterLimit = 4;
         std::string cap = st.Get("stroke-linecap") ? *st.Get("stroke-linecap") : "butt";
         s.stroke.cap = cap == "round" ? kRoundCap : cap == "square" ? kProjectingCap : kButtCap;
         std::string join = st.Get("stroke-linejoin") ? *st.Get("stroke-linejoin") : "miter";
@@ -764,16 +776,18 @@ private:
         s.fill.overprint = st.Get("velosta:fill-overprint") && *st.Get("velosta:fill-overprint") == "1";
         s.stroke.overprint = st.Get("velosta:stroke-overprint") && *st.Get("velosta:stroke-overprint") == "1";
         s.lockClip = st.Get("velosta:lock-clip") && *st.Get("velosta:lock-clip") == "1";
-        s.resolution = st.Get("velosta:resolution") ? (AIReal)Number(n, *st.Get("velosta:resolution"), "velosta:resolution") : 800;
+        s.resolution =
+            st.Get("velosta:resolution") ? (AIReal)Number(n, *st.Get("velosta:resolution"), "velosta:resolution") : 800;
         return s;
     }
 
     // ------------------------------------------------------------------------------- structure
 
     static bool Drawable(const XmlNode& n) {
-        static const char* const skipped[] = {"defs", "title", "desc", "metadata", "style", "script",
-                                              "sodipodi:namedview", "symbol", "linearGradient", "radialGradient",
-                                              "pattern", "mask", "filter", "marker", "velosta:swatch"};
+        static const char* const skipped[] = {
+            "defs",          "title",          "desc",           "metadata", "style", "script", "sodipodi:namedview",
+            "symbol",        "linearGradient", "radialGradient", "pattern",  "mask",  "filter", "marker",
+            "velosta:swatch"};
         if (n.IsText()) return false;
         for (const char* s : skipped)
             if (n.name == s) return false;
@@ -846,13 +860,14 @@ private:
         std::unordered_map<std::string_view, const std::string*> types;
         bool any = false;
         for (const auto& a : n.attributes) {
-            if (a.first.rfind("velosta:tagtype-", 0) == 0) types.emplace(std::string_view(a.first).substr(16), &a.second);
+            if (a.first.rfind("velosta:tagtype-", 0) == 0)
+                types.emplace(std::string_view(a.first).substr(16), &a.second);
             any = any || a.first.rfind("velosta:tag-", 0) == 0;
         }
         if (!any) return;
         static const std::string kString = "string";
         std::vector<ArtTag>& tags = fDoc.TouchArt(id).Extra().tags;
-        bool fresh = tags.empty();   // names of one element are unique: nothing to look up
+        bool fresh = tags.empty();  // names of one element are unique: nothing to look up
         for (const auto& a : n.attributes) {
             if (a.first.rfind("velosta:tag-", 0) != 0) continue;
             std::string name = a.first.substr(12);
@@ -860,8 +875,10 @@ private:
             auto t = types.find(name);
             const std::string& type = t == types.end() ? kString : *t->second;
             if (!ValidTagName(name) || !ValidTagName(type)) Fail(n, "bad name or type of tag " + name);
-            if (fresh) fDoc.TouchArt(id).extra->tags.push_back(ArtTag{name, type, a.second});
-            else if (fDoc.SetTag(id, name, type, a.second)) Fail(n, "bad name or type of tag " + name);
+            if (fresh)
+                fDoc.TouchArt(id).extra->tags.push_back(ArtTag{name, type, a.second});
+            else if (fDoc.SetTag(id, name, type, a.second))
+                Fail(n, "bad name or type of tag " + name);
         }
     }
 
@@ -869,9 +886,12 @@ private:
     void ReadCommon(const XmlNode& n, ArtId id, const StyleText& st) {
         Art& a = fDoc.TouchArt(id);
         // The art's name; velosta:name keeps it where the id had to differ (made unique, or of other characters).
-        if (const std::string* v = n.Attribute("velosta:name")) a.Extra().name = *v;
-        else if (const std::string* svgId = n.Attribute("id")) a.Extra().name = *svgId;
-        if ((st.Get("display") && *st.Get("display") == "none") || (st.Get("visibility") && *st.Get("visibility") == "hidden"))
+        if (const std::string* v = n.Attribute("velosta:name"))
+            a.Extra().name = *v;
+        else if (const std::string* svgId = n.Attribute("id"))
+            a.Extra().name = *svgId;
+        if ((st.Get("display") && *st.Get("display") == "none") ||
+            (st.Get("visibility") && *st.Get("visibility") == "hidden"))
             a.ownAttrs |= kArtHidden;
         if (n.AttributeOr("sodipodi:insensitive", "") == "true") a.ownAttrs |= kArtLocked;
         if (const std::string* v = st.Get("opacity")) {
@@ -891,13 +911,14 @@ private:
 
     // Art is read recursively, and a <use> reads the element it names in place: a chain of references
     // nests as deep as the elements along it together. Both are bounded, so the stack is.
-    ArtId ReadArt(const XmlNode& n, ArtId parent, const Transform& parentCtm, const StyleText& parentStyle, bool inClip) {
+    ArtId ReadArt(const XmlNode& n, ArtId parent, const Transform& parentCtm, const StyleText& parentStyle,
+                  bool inClip) {
         if (fArtDepth >= kMaxArtDepth)
-            Fail(n, fUsing.empty() ? "art nested deeper than " + std::to_string(kMaxArtDepth) + " levels"
-                                   : "<use> references nest art deeper than " + std::to_string(kMaxArtDepth) +
-                                         " levels");
+            Fail(n, fUsing.empty()
+                        ? "art nested deeper than " + std::to_string(kMaxArtDepth) + " levels"
+                        : "<use> references nest art deeper than " + std::to_string(kMaxArtDepth) + " levels");
         // Levels of the document: whatever is read saves again (the writer adds at most a few levels).
-        int levels = 1;   // the art itself, its groups and the layer, as a file of loose art nests them
+        int levels = 1;  // the art itself, its groups and the layer, as a file of loose art nests them
         for (ArtId p = parent; p; p = fDoc.ArtAt(p)->parent) ++levels;
         if (levels > kMaxArtLevels) Fail(n, "art nested deeper than " + std::to_string(kMaxArtLevels) + " levels");
         ++fArtDepth;
@@ -908,7 +929,8 @@ private:
         return ReadArtAt(n, parent, parentCtm, parentStyle, inClip);
     }
 
-    ArtId ReadArtAt(const XmlNode& n, ArtId parent, const Transform& parentCtm, const StyleText& parentStyle, bool inClip) {
+    ArtId ReadArtAt(const XmlNode& n, ArtId parent, const Transform& parentCtm, const StyleText& parentStyle,
+                    bool inClip) {
         Transform ctm = parentCtm;
         if (const std::string* t = n.Attribute("transform"); t && n.name != "text" && n.name != "image")
             ctm = Concat(ParseTransform(n, *t), parentCtm);
@@ -916,7 +938,8 @@ private:
         // A clip path or mask that the file does not hold leaves nothing of the element to draw.
         const std::string* clipRef = ClipReference(n);
         if (clipRef && !inClip && !Refers(n, *clipRef, "clipPath", "clip-path")) return 0;
-        if (const std::string* mask = n.Attribute("mask"); mask && mask->rfind("url(", 0) == 0 && !Refers(n, *mask, "mask", "mask"))
+        if (const std::string* mask = n.Attribute("mask");
+            mask && mask->rfind("url(", 0) == 0 && !Refers(n, *mask, "mask", "mask"))
             return 0;
         // An element clipped by a clipPath of the definitions: a clipping group around it.
         if (clipRef && !inClip && n.name != "g") {
@@ -975,7 +998,10 @@ private:
             }
             if (kind == "plugin") return ReadPlugin(n, parent, ctm, st);
             if (kind == "unknown" || kind == "mesh" || kind == "mystery") {
-                ArtId id = NewArtIn(kind == "mesh" ? kMeshArt : kind == "mystery" ? kMysteryPathArt : kUnknownArt, parent);
+                ArtId id = NewArtIn(kind == "mesh"      ? kMeshArt
+                                    : kind == "mystery" ? kMysteryPathArt
+                                                        : kUnknownArt,
+                                    parent);
                 ReadCommon(n, id, st);
                 std::string raw;
                 for (const auto& c : n.children) WriteXml(*c, raw);
@@ -1037,7 +1063,7 @@ private:
             ReadCommon(n, id, st);
             for (Subpath& sp : subpaths) {
                 ArtId m = fDoc.AllocateArt(kPathArt);
-                fDoc.LinkArt(m, id, 0);   // members keep their order
+                fDoc.LinkArt(m, id, 0);  // members keep their order
                 Art& a = fDoc.TouchArt(m);
                 a.style = style;
                 a.segments = std::move(sp.segments);
@@ -1082,7 +1108,8 @@ private:
     }
 
     ArtId ReadText(const XmlNode& n, ArtId parent, const Transform& parentCtm, const StyleText& st) {
-        ArtId id = NewArtIn(n.AttributeOr("velosta:kind", "") == "legacy-text" ? kLegacyTextArt : kTextFrameArt, parent);
+        ArtId id =
+            NewArtIn(n.AttributeOr("velosta:kind", "") == "legacy-text" ? kLegacyTextArt : kTextFrameArt, parent);
         Art& a = fDoc.TouchArt(id);
         a.style = ResolveStyle(n, st, parentCtm);
         ArtExtra& x = a.Extra();
@@ -1135,7 +1162,7 @@ private:
             double ix = Attr(n, "x"), iy = Attr(n, "y");
             double w = Attr(n, "width"), h = Attr(n, "height");
             if (w < 0 || h < 0) Fail(n, "negative image size");
-            x.imageBounds = AIRealRect{(AIReal)ix, (AIReal)-iy, (AIReal)(ix + w), (AIReal)-(iy + h)};
+            x.imageBounds = AIRealRect{(AIReal)ix, (AIReal)-iy, (AIReal)(ix + w), (AIReal) - (iy + h)};
             x.matrix = ToReal(Concat(Transform{1, 0, 0, -1, 0, 0}, ctm));
         }
         const AIRealRect& b = x.imageBounds;
@@ -1243,8 +1270,8 @@ private:
             if (rx <= 0 || ry <= 0) {
                 sp.segments = {Corner(x, y), Corner(x + w, y), Corner(x + w, y + h), Corner(x, y + h)};
             } else {
-                std::string d = "M" + FormatReal(x + rx) + "," + FormatReal(y) + " H" + FormatReal(x + w - rx) +
-                                " A" + FormatReal(rx) + "," + FormatReal(ry) + " 0 0 1 " + FormatReal(x + w) + "," +
+                std::string d = "M" + FormatReal(x + rx) + "," + FormatReal(y) + " H" + FormatReal(x + w - rx) + " A" +
+                                FormatReal(rx) + "," + FormatReal(ry) + " 0 0 1 " + FormatReal(x + w) + "," +
                                 FormatReal(y + ry) + " V" + FormatReal(y + h - ry) + " A" + FormatReal(rx) + "," +
                                 FormatReal(ry) + " 0 0 1 " + FormatReal(x + w - rx) + "," + FormatReal(y + h) + " H" +
                                 FormatReal(x + rx) + " A" + FormatReal(rx) + "," + FormatReal(ry) + " 0 0 1 " +
@@ -1288,15 +1315,18 @@ private:
         Subpath* cur = nullptr;
         size_t pos = 0;
         char cmd = 0;
-        double cx = 0, cy = 0, sx = 0, sy = 0;     // current point, subpath start
-        double qx = 0, qy = 0;                     // last quadratic control point
+        double cx = 0, cy = 0, sx = 0, sy = 0;  // current point, subpath start
+        double qx = 0, qy = 0;                  // last quadratic control point
         char prev = 0;
         bool keepEnd = n.AttributeOr("velosta:keep-end", "0") == "1";
         auto num = [&](double& v) {
-            if (!NextNumber(n, d, pos, v, "path data")) Fail(n, std::string("missing number after '") + cmd + "' in path data");
+            if (!NextNumber(n, d, pos, v, "path data"))
+                Fail(n, std::string("missing number after '") + cmd + "' in path data");
         };
         auto flag = [&]() {
-            while (pos < d.size() && (d[pos] == ' ' || d[pos] == ',' || d[pos] == '\t' || d[pos] == '\n' || d[pos] == '\r')) ++pos;
+            while (pos < d.size() &&
+                   (d[pos] == ' ' || d[pos] == ',' || d[pos] == '\t' || d[pos] == '\n' || d[pos] == '\r'))
+                ++pos;
             if (pos >= d.size() || (d[pos] != '0' && d[pos] != '1')) Fail(n, "bad arc flag in path data");
             return d[pos++] == '1';
         };
@@ -1332,11 +1362,14 @@ private:
             cur = nullptr;
         };
         for (;;) {
-            while (pos < d.size() && (d[pos] == ' ' || d[pos] == ',' || d[pos] == '\t' || d[pos] == '\n' || d[pos] == '\r')) ++pos;
+            while (pos < d.size() &&
+                   (d[pos] == ' ' || d[pos] == ',' || d[pos] == '\t' || d[pos] == '\n' || d[pos] == '\r'))
+                ++pos;
             if (pos >= d.size()) break;
             char c = d[pos];
             if (std::isalpha((unsigned char)c)) {
-                if (!std::strchr("MmLlHhVvCcSsQqTtAaZz", c)) Fail(n, std::string("unknown command '") + c + "' in path data");
+                if (!std::strchr("MmLlHhVvCcSsQqTtAaZz", c))
+                    Fail(n, std::string("unknown command '") + c + "' in path data");
                 cmd = c;
                 ++pos;
                 if (c == 'Z' || c == 'z') {
@@ -1355,11 +1388,20 @@ private:
                     num(x), num(y);
                     if (cur && cur->segments.size() == 1 && out.size() > 0 && !cur->closed) out.pop_back();
                     start(ox + x, oy + y);
-                    cmd = rel ? 'l' : 'L';   // further pairs are line-tos
+                    cmd = rel ? 'l' : 'L';  // further pairs are line-tos
                     break;
-                case 'L': num(x), num(y); lineTo(ox + x, oy + y); break;
-                case 'H': num(x); lineTo(ox + x, cy); break;
-                case 'V': num(y); lineTo(cx, oy + y); break;
+                case 'L':
+                    num(x), num(y);
+                    lineTo(ox + x, oy + y);
+                    break;
+                case 'H':
+                    num(x);
+                    lineTo(ox + x, cy);
+                    break;
+                case 'V':
+                    num(y);
+                    lineTo(cx, oy + y);
+                    break;
                 case 'C':
                     num(x1), num(y1), num(x2), num(y2), num(x), num(y);
                     curveTo(ox + x1, oy + y1, ox + x2, oy + y2, ox + x, oy + y);
@@ -1412,7 +1454,7 @@ private:
     static void Arc(const XmlNode& n, double x0, double y0, double rx, double ry, double angleDeg, bool large,
                     bool sweep, double x, double y, Curve curveTo, Line lineTo) {
         if (x0 == x && y0 == y) return;
-        double ratio = ry / rx;   // the shape of the ellipse, which scaling the radii up keeps
+        double ratio = ry / rx;  // the shape of the ellipse, which scaling the radii up keeps
         if (rx == 0 || ry == 0 || !std::isfinite(ratio) || ratio == 0) {
             lineTo(x, y);
             return;
@@ -1496,12 +1538,12 @@ private:
     Transform fRootMatrix;
     std::map<std::string, const XmlNode*> fById;
     std::map<std::string, uint32_t> fColorById, fPaintById, fSymbolById;
-    std::set<std::string> fUsing;     // ids whose <use> is being read
+    std::set<std::string> fUsing;  // ids whose <use> is being read
     int fArtDepth = 0;
-    std::unordered_set<std::string> fColorNames;           // names of the colours read
+    std::unordered_set<std::string> fColorNames;            // names of the colours read
     std::unordered_map<std::string, int> fNextColorNumber;  // next number to try for a name given again
-    std::set<std::string> fMissing;   // ids reported missing
-    double fViewWidth = 816, fViewHeight = 1056;   // user units that percentages refer to
+    std::set<std::string> fMissing;                         // ids reported missing
+    double fViewWidth = 816, fViewHeight = 1056;            // user units that percentages refer to
     LayerId fLooseLayer = 0;
     size_t fSegmentEstimate = 4;
     LayerId fCurrentLayer = 0;
@@ -1605,7 +1647,7 @@ ASErr ReadSvgFile(const std::string& path, Document** out, std::string* error) {
             ::close(fd);
             return fail(hostfiles::FileError("cannot read", path, err), kSvgFileErr);
         }
-        if (n == 0) break;   // the file shrank while it was read
+        if (n == 0) break;  // the file shrank while it was read
         done += (size_t)n;
     }
     ::close(fd);

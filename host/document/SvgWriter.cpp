@@ -1,19 +1,19 @@
 // Writes documents as SVG: layers, art of every kind, styles, spot colours, clip groups and art tags.
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <map>
-#include <vector>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
-#include <unistd.h>
+#include <vector>
 
 #include "AIBlendStyle.h"
 #include "Geometry.h"
@@ -25,7 +25,7 @@
 namespace hostdoc {
 
 std::string FormatReal(double v) {
-    if (v == 0) return "0";   // also turns -0 into 0
+    if (v == 0) return "0";  // also turns -0 into 0
     char buf[32];
     // The shortest text that reads back as this double, whatever the host's real type: the reader computes
     // in double, so a float value written in its own shortest form would come back one unit off.
@@ -35,8 +35,10 @@ std::string FormatReal(double v) {
     if (e == r.ptr) return std::string(buf, r.ptr);
     std::string out(buf, e + 1);
     const char* p = e + 1;
-    if (*p == '+') ++p;
-    else if (*p == '-') out += *p++;
+    if (*p == '+')
+        ++p;
+    else if (*p == '-')
+        out += *p++;
     while (p + 1 < r.ptr && *p == '0') ++p;
     out.append(p, (const char*)r.ptr);
     return out;
@@ -56,12 +58,16 @@ public:
         const AIRealRect& ab = st.artboard;
         fOut.reserve(fDoc.ArtCapacity() * 160 + 4096);
         fContext = "the artboard";
-        if (st.colorModel < 0 || st.colorModel > 2) Refuse("the colour model " + std::to_string(st.colorModel) + " is unknown");
-        if (st.rulerUnits < 0 || st.rulerUnits > 6) Refuse("the ruler units " + std::to_string(st.rulerUnits) + " are unknown");
+        if (st.colorModel < 0 || st.colorModel > 2)
+            Refuse("the colour model " + std::to_string(st.colorModel) + " is unknown");
+        if (st.rulerUnits < 0 || st.rulerUnits > 6)
+            Refuse("the ruler units " + std::to_string(st.rulerUnits) + " are unknown");
         fOut += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-        fOut += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
-                " xmlns:inkscape=\"" kInkscapeNamespace "\" xmlns:sodipodi=\"" kSodipodiNamespace "\""
-                " xmlns:osb=\"" kOsbNamespace "\" xmlns:velosta=\"" kVelostaSvgNamespace "\"";
+        fOut +=
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+            " xmlns:inkscape=\"" kInkscapeNamespace "\" xmlns:sodipodi=\"" kSodipodiNamespace
+            "\""
+            " xmlns:osb=\"" kOsbNamespace "\" xmlns:velosta=\"" kVelostaSvgNamespace "\"";
         std::string w = Real(ab.right - ab.left), h = Real(ab.top - ab.bottom);
         fOut += " width=\"" + w + "pt\" height=\"" + h + "pt\" viewBox=\"0 0 " + w + " " + h + "\"";
         fOut += " velosta:artboard=\"" + Reals({ab.left, ab.top, ab.right, ab.bottom}) + "\"";
@@ -115,9 +121,7 @@ private:
         return s;
     }
 
-    std::string Matrix(const AIRealMatrix& m) {
-        return "matrix(" + Reals({m.a, m.b, m.c, m.d, m.tx, m.ty}) + ")";
-    }
+    std::string Matrix(const AIRealMatrix& m) { return "matrix(" + Reals({m.a, m.b, m.c, m.d, m.tx, m.ty}) + ")"; }
 
     void Attr(const std::string& key, const std::string& value) {
         fOut += ' ';
@@ -130,8 +134,7 @@ private:
     // A unique XML id made of the allowed characters of a name.
     std::string UniqueId(const std::string& name, const char* fallback) {
         std::string id;
-        for (unsigned char c : name)
-            id += (std::isalnum(c) || c == '_' || c == '-' || c == '.') ? (char)c : '_';
+        for (unsigned char c : name) id += (std::isalnum(c) || c == '_' || c == '-' || c == '.') ? (char)c : '_';
         if (id.empty() || !(std::isalpha((unsigned char)id[0]) || id[0] == '_')) id = std::string(fallback) + id;
         std::string candidate = id;
         if (fIds.count(candidate)) {
@@ -180,7 +183,8 @@ private:
                 break;
             case kFourColor: {
                 const AIFourColorStyle& f = color.c.f;
-                *svg = HexColor((1 - f.cyan) * (1 - f.black), (1 - f.magenta) * (1 - f.black), (1 - f.yellow) * (1 - f.black));
+                *svg = HexColor((1 - f.cyan) * (1 - f.black), (1 - f.magenta) * (1 - f.black),
+                                (1 - f.yellow) * (1 - f.black));
                 *exact = "cmyk " + Components({f.cyan, f.magenta, f.yellow, f.black});
                 break;
             }
@@ -192,8 +196,9 @@ private:
                 Document* d;
                 uint32_t id;
                 const CustomColor* c = nullptr;
-                if (UnpackHandle((uint64_t)(uintptr_t)color.c.c.color, &d, &id) && d == &fDoc) c = fDoc.CustomColorAt(id);
-                if (!c) {   // a colour the document no longer holds: no reference to it is written
+                if (UnpackHandle((uint64_t)(uintptr_t)color.c.c.color, &d, &id) && d == &fDoc)
+                    c = fDoc.CustomColorAt(id);
+                if (!c) {  // a colour the document no longer holds: no reference to it is written
                     *svg = "none";
                     *exact = "none";
                     break;
@@ -207,10 +212,10 @@ private:
                 Document* owner = nullptr;
                 uint32_t id = 0;
                 bool known = UnpackHandle((uint64_t)(uintptr_t)(color.kind == kPattern ? (void*)color.c.p.pattern
-                                                                                        : (void*)color.c.b.gradient),
+                                                                                       : (void*)color.c.b.gradient),
                                           &owner, &id);
                 auto it = fPaintIds.find(id);
-                if (!known || owner != &fDoc || it == fPaintIds.end()) {   // a paint the document does not hold
+                if (!known || owner != &fDoc || it == fPaintIds.end()) {  // a paint the document does not hold
                     *svg = "none";
                     *exact = "none";
                     break;
@@ -219,9 +224,7 @@ private:
                 *exact = std::string(color.kind == kPattern ? "pattern " : "gradient ") + it->second;
                 break;
             }
-            default:
-                *svg = "none";
-                *exact = "none";
+            default: *svg = "none"; *exact = "none";
         }
         if (!painted) *svg = "none";
     }
@@ -242,13 +245,13 @@ private:
                 Attr("velosta:cmyk", Components({d.c.f.cyan, d.c.f.magenta, d.c.f.yellow, d.c.f.black}));
             if (d.flag < 0 || d.flag > 3) Refuse("the colour flags " + std::to_string(d.flag) + " lie outside 0..3");
             Attr("velosta:flags", std::to_string(d.flag));
-            fOut += "><stop offset=\"0\" style=\"stop-color:" + CustomColorHex(c, 0) + ";stop-opacity:1\"/></linearGradient>\n";
+            fOut += "><stop offset=\"0\" style=\"stop-color:" + CustomColorHex(c, 0) +
+                    ";stop-opacity:1\"/></linearGradient>\n";
         }
         for (const PaintDefinition& p : st.paints) {
             // The definition as read, under the id that references to it use.
             std::string raw = p.rawXml;
-            if (raw.empty())
-                raw = std::string("<") + (p.kind == kPattern ? "pattern" : "linearGradient") + "/>";
+            if (raw.empty()) raw = std::string("<") + (p.kind == kPattern ? "pattern" : "linearGradient") + "/>";
             size_t nameEnd = raw.find_first_of(" />", 1);
             fOut += raw.substr(0, nameEnd);
             Attr("id", fPaintIds[p.id]);
@@ -292,8 +295,8 @@ private:
         Attr("transform", Matrix(AIRealMatrix{1, 0, 0, -1, -ab.left, ab.top}));
         if (!l->visible) Attr("style", "display:none");
         if (!l->editable) Attr("sodipodi:insensitive", "true");
-        Attr("velosta:color", std::to_string(l->color.red) + " " + std::to_string(l->color.green) + " " +
-                                  std::to_string(l->color.blue));
+        Attr("velosta:color",
+             std::to_string(l->color.red) + " " + std::to_string(l->color.green) + " " + std::to_string(l->color.blue));
         if (!l->printed) Attr("velosta:printed", "0");
         if (!l->preview) Attr("velosta:preview", "0");
         if (l->isTemplate) Attr("velosta:template", "1");
@@ -320,7 +323,8 @@ private:
         if (withName && (a.ownAttrs & kArtLocked)) Attr("sodipodi:insensitive", "true");
         if (a.opacity != 1) Attr("opacity", Real(a.opacity));
         std::string style;
-        if (a.blendMode != kAINormalBlendingMode) style += std::string("mix-blend-mode:") + BlendModeName(a.blendMode) + ";";
+        if (a.blendMode != kAINormalBlendingMode)
+            style += std::string("mix-blend-mode:") + BlendModeName(a.blendMode) + ";";
         if (a.isolated) style += "isolation:isolate;";
         if (!style.empty()) Attr("style", style);
         if (a.knockout) Attr("velosta:knockout", "1");
@@ -355,8 +359,7 @@ private:
         std::string svg, exact;
         Paint(s.fill.color, s.fillPaint, &svg, &exact);
         Attr("fill", svg);
-        if (!PlainIsExact(s.fill.color, s.fillPaint, svg))
-            Attr("velosta:fill", (s.fillPaint ? "" : "off ") + exact);
+        if (!PlainIsExact(s.fill.color, s.fillPaint, svg)) Attr("velosta:fill", (s.fillPaint ? "" : "off ") + exact);
         Paint(s.stroke.color, s.strokePaint, &svg, &exact);
         if (svg != "none") Attr("stroke", svg);
         if (!PlainIsExact(s.stroke.color, s.strokePaint, svg))
@@ -371,7 +374,8 @@ private:
         if (s.stroke.dash.length > 0) {
             std::string dash;
             for (int i = 0; i < s.stroke.dash.length && i < kMaxDashComponents; ++i) {
-                if (!(s.stroke.dash.array[i] >= 0)) Refuse("a dash of " + FormatReal(s.stroke.dash.array[i]) + " is negative");
+                if (!(s.stroke.dash.array[i] >= 0))
+                    Refuse("a dash of " + FormatReal(s.stroke.dash.array[i]) + " is negative");
                 dash += (i ? " " : "") + Real(s.stroke.dash.array[i]);
             }
             Attr("stroke-dasharray", dash);
@@ -427,8 +431,8 @@ private:
         for (size_t i = 0; i + 1 < s.size(); ++i) curve(s[i], s[i + 1]);
         if (a.closed) {
             const AIPathSegment &last = s.back(), &first = s.front();
-            bool straight = last.out.h == last.p.h && last.out.v == last.p.v && first.in.h == first.p.h &&
-                            first.in.v == first.p.v;
+            bool straight =
+                last.out.h == last.p.h && last.out.v == last.p.v && first.in.h == first.p.h && first.in.v == first.p.v;
             if (!straight || s.size() == 1) curve(last, first);
             d += " Z";
         }
@@ -468,13 +472,14 @@ private:
         for (ArtId c = a.firstChild; c; c = fDoc.ArtAt(c)->next) {
             const Art* m = fDoc.ArtAt(c);
             if (m->type != kPathArt || m->extra || m->ownAttrs || m->opacity != 1 || m->blendMode || m->guide ||
-                m->isolated || m->knockout || std::memcmp(&m->style, &first, sizeof first) != 0 || m->segments.empty() ||
-                !OpenEndsPlain(*m))
+                m->isolated || m->knockout || std::memcmp(&m->style, &first, sizeof first) != 0 ||
+                m->segments.empty() || !OpenEndsPlain(*m))
                 return false;
             for (const AIPathSegment& s : m->segments)
                 if (s.corner != DefaultCorner(s)) return false;
             const auto& seg = m->segments;
-            if (m->closed && (seg.size() == 1 || (seg.back().p.h == seg.front().p.h && seg.back().p.v == seg.front().p.v)))
+            if (m->closed &&
+                (seg.size() == 1 || (seg.back().p.h == seg.front().p.h && seg.back().p.v == seg.front().p.v)))
                 return false;
         }
         return true;
@@ -567,7 +572,8 @@ private:
                 AIRealMatrix place = hostgeo::Concat(AIRealMatrix{1, 0, 0, -1, x->anchor.h, x->anchor.v}, x->matrix);
                 Attr("transform", Matrix(place));
                 Attr("velosta:anchor", Reals({x->anchor.h, x->anchor.v}));
-                Attr("velosta:matrix", Reals({x->matrix.a, x->matrix.b, x->matrix.c, x->matrix.d, x->matrix.tx, x->matrix.ty}));
+                Attr("velosta:matrix",
+                     Reals({x->matrix.a, x->matrix.b, x->matrix.c, x->matrix.d, x->matrix.tx, x->matrix.ty}));
                 if (!(x->fontSize > 0)) Refuse("the font size " + FormatReal(x->fontSize) + " is not above 0");
                 Attr("font-family", x->fontFamily);
                 Attr("font-size", Real(x->fontSize));
@@ -589,7 +595,8 @@ private:
                 Attr("height", Real(b.top - b.bottom));
                 Attr("transform", Matrix(hostgeo::Concat(AIRealMatrix{1, 0, 0, -1, b.left, b.top}, x->matrix)));
                 Attr("velosta:bounds", Reals({b.left, b.top, b.right, b.bottom}));
-                Attr("velosta:matrix", Reals({x->matrix.a, x->matrix.b, x->matrix.c, x->matrix.d, x->matrix.tx, x->matrix.ty}));
+                Attr("velosta:matrix",
+                     Reals({x->matrix.a, x->matrix.b, x->matrix.c, x->matrix.d, x->matrix.tx, x->matrix.ty}));
                 Attr("xlink:href", x->href);
                 fOut += "/>\n";
                 break;
@@ -625,7 +632,7 @@ private:
                 fOut += "</g>\n";
                 break;
             }
-            default: {   // unknown, mesh and the rest: kept as read
+            default: {  // unknown, mesh and the rest: kept as read
                 fOut += "<g";
                 Attr("velosta:kind", a.type == kMeshArt ? "mesh" : a.type == kMysteryPathArt ? "mystery" : "unknown");
                 WriteCommonAttributes(a);
@@ -649,10 +656,10 @@ private:
 
     const Document& fDoc;
     std::string fOut;
-    std::string fContext;   // what is being written, for a refusal
+    std::string fContext;  // what is being written, for a refusal
     std::string fRefusal;
     std::unordered_set<std::string> fIds;
-    std::unordered_map<std::string, int> fNextNumber;   // next number to try for an id given again
+    std::unordered_map<std::string, int> fNextNumber;  // next number to try for an id given again
     std::map<uint32_t, std::string> fColorIds, fPaintIds, fSymbolIds;
     std::string fPendingClip;
     bool fPendingClipUsed = false;
@@ -670,8 +677,8 @@ ASErr WriteSvgText(const Document& document, std::string* text, std::string* err
     }
     if (out.size() > kMaxXmlBytes) {
         if (error)
-            *error = "its file would be " + std::to_string(out.size() >> 20) +
-                     " MiB, more than the " + std::to_string(kMaxXmlBytes >> 20) + " MiB a file may hold";
+            *error = "its file would be " + std::to_string(out.size() >> 20) + " MiB, more than the " +
+                     std::to_string(kMaxXmlBytes >> 20) + " MiB a file may hold";
         return kSvgFormatErr;
     }
     *text = std::move(out);

@@ -48,7 +48,7 @@ void AppendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
-constexpr size_t kMaxEntityName = 256;   // longest entity name read
+constexpr size_t kMaxEntityName = 256;  // longest entity name read
 
 class Parser {
 public:
@@ -141,8 +141,10 @@ private:
         int start = fLine;
         Advance(2);
         while (!AtEnd() && Peek() != '>') {
-            if (Peek() == '"' || Peek() == '\'') SkipQuoted(start);
-            else Advance();
+            if (Peek() == '"' || Peek() == '\'')
+                SkipQuoted(start);
+            else
+                Advance();
         }
         if (AtEnd()) throw XmlError(start, "unclosed declaration in the DOCTYPE");
         Advance();
@@ -163,7 +165,7 @@ private:
             } else if (StartsWith("<!ENTITY")) {
                 EntityDeclaration();
             } else if (StartsWith("<!ATTLIST") || StartsWith("<!ELEMENT") || StartsWith("<!NOTATION")) {
-                SkipDeclaration();   // defaults and types of attributes are not applied
+                SkipDeclaration();  // defaults and types of attributes are not applied
             } else if (Peek() == '%') {
                 // A parameter-entity reference: its declarations would come from outside or from a
                 // parameter entity, neither of which is read.
@@ -202,8 +204,10 @@ private:
             entity.external = true;
         }
         while (!AtEnd() && Peek() != '>') {
-            if (Peek() == '"' || Peek() == '\'') SkipQuoted(start);
-            else Advance();
+            if (Peek() == '"' || Peek() == '\'')
+                SkipQuoted(start);
+            else
+                Advance();
         }
         if (AtEnd()) throw XmlError(start, "unclosed declaration of entity " + name);
         Advance();
@@ -234,7 +238,8 @@ private:
             i = semi + 1;
             if (AppendReference(ref, out, line)) continue;
             auto it = fEntities.find(ref);
-            if (it == fEntities.end()) throw XmlError(line, "entity " + name + " refers to the unknown entity &" + ref + ";");
+            if (it == fEntities.end())
+                throw XmlError(line, "entity " + name + " refers to the unknown entity &" + ref + ";");
             if (it->second.external) throw XmlError(line, "external entity &" + ref + "; is never read");
             *markup = *markup || it->second.markup;
             Expand(it->second.value.size(), line);
@@ -260,11 +265,16 @@ private:
 
     // The five predefined entities and character references; false for any other name.
     bool AppendReference(const std::string& entity, std::string& out, int line) {
-        if (entity == "amp") out += '&';
-        else if (entity == "lt") out += '<';
-        else if (entity == "gt") out += '>';
-        else if (entity == "quot") out += '"';
-        else if (entity == "apos") out += '\'';
+        if (entity == "amp")
+            out += '&';
+        else if (entity == "lt")
+            out += '<';
+        else if (entity == "gt")
+            out += '>';
+        else if (entity == "quot")
+            out += '"';
+        else if (entity == "apos")
+            out += '\'';
         else if (entity.size() > 1 && entity[0] == '#') {
             bool hex = entity[1] == 'x' || entity[1] == 'X';
             const char* digits = entity.c_str() + (hex ? 2 : 1);
@@ -293,7 +303,8 @@ private:
     }
 
     void AppendCodePoint(std::string& out, unsigned long cp) {
-        if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) throw XmlError(fLine, "bad character reference");
+        if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            throw XmlError(fLine, "bad character reference");
         AppendUtf8(out, (uint32_t)cp);
     }
 
@@ -342,7 +353,8 @@ private:
     }
 
     std::unique_ptr<XmlNode> Element(int depth) {
-        if (depth > kMaxXmlDepth) throw XmlError(fLine, "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels");
+        if (depth > kMaxXmlDepth)
+            throw XmlError(fLine, "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels");
         if (Peek() != '<') throw XmlError(fLine, "an element was expected");
         auto node = std::make_unique<XmlNode>();
         node->line = fLine;
@@ -419,9 +431,9 @@ private:
     }
 
     struct Entity {
-        std::string value;       // replacement text, references expanded
-        bool external = false;   // SYSTEM or PUBLIC: never read
-        bool markup = false;     // holds elements, which are not read from entities
+        std::string value;      // replacement text, references expanded
+        bool external = false;  // SYSTEM or PUBLIC: never read
+        bool markup = false;    // holds elements, which are not read from entities
     };
 
     const std::string& fText;
@@ -437,7 +449,6 @@ private:
 
 namespace {
 
-
 // A file in UTF-16 or UTF-32, known by its byte-order mark or by the first "<" of its declaration in
 // that encoding: its width (2 or 4) and byte order, or 0 for a file of bytes (UTF-8).
 int WideUnits(const std::string& t, bool* bigEndian) {
@@ -447,10 +458,10 @@ int WideUnits(const std::string& t, bool* bigEndian) {
         int width;
         bool big;
     } forms[] = {
-        {{0x00, 0x00, 0xFE, 0xFF}, 4, true}, {{0xFF, 0xFE, 0x00, 0x00}, 4, false},
-        {{0x00, 0x00, 0x00, 0x3C}, 4, true}, {{0x3C, 0x00, 0x00, 0x00}, 4, false},
+        {{0x00, 0x00, 0xFE, 0xFF}, 4, true},   {{0xFF, 0xFE, 0x00, 0x00}, 4, false},
+        {{0x00, 0x00, 0x00, 0x3C}, 4, true},   {{0x3C, 0x00, 0x00, 0x00}, 4, false},
         {{0xFE, 0xFF, 0x100, 0x100}, 2, true}, {{0xFF, 0xFE, 0x100, 0x100}, 2, false},
-        {{0x00, 0x3C, 0x00, 0x3F}, 2, true}, {{0x3C, 0x00, 0x3F, 0x00}, 2, false},
+        {{0x00, 0x3C, 0x00, 0x3F}, 2, true},   {{0x3C, 0x00, 0x3F, 0x00}, 2, false},
     };
     for (const Form& f : forms) {
         bool match = true;
@@ -493,7 +504,7 @@ std::string FromWide(const std::string& t, int width, bool big) {
         } else if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
             throw broken(i);
         }
-        if (i == 0 && cp == 0xFEFF) continue;   // the byte-order mark
+        if (i == 0 && cp == 0xFEFF) continue;  // the byte-order mark
         if (cp == '\n') ++line;
         AppendUtf8(out, cp);
     }

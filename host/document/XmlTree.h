@@ -18,16 +18,16 @@ struct XmlError : std::runtime_error {
 };
 
 struct XmlNode {
-    std::string name;     // element name as written, prefix included ("inkscape:label"); "" for text
+    std::string name;  // element name as written, prefix included ("inkscape:label"); "" for text
     std::vector<std::pair<std::string, std::string>> attributes;
     std::vector<std::unique_ptr<XmlNode>> children;
-    std::string text;     // text nodes only
+    std::string text;  // text nodes only
     int line = 0;
 
     bool IsText() const { return name.empty(); }
     const std::string* Attribute(const std::string& key) const;
     std::string AttributeOr(const std::string& key, const std::string& fallback) const;
-    std::string TextContent() const;   // all text inside, concatenated
+    std::string TextContent() const;  // all text inside, concatenated
 };
 
 // Files nest their art at most kMaxArtLevels deep (the root element counting as the first level). A

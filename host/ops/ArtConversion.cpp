@@ -136,7 +136,9 @@ static void sCmykToRgb(double c, double m, double y, double k, double rgb[3]) {
 bool DisplayRGB(const Document& doc, const AIColor& color, double rgb[3]) {
     switch (color.kind) {
         case kGrayColor: rgb[0] = rgb[1] = rgb[2] = 1 - color.c.g.gray; return true;
-        case kFourColor: sCmykToRgb(color.c.f.cyan, color.c.f.magenta, color.c.f.yellow, color.c.f.black, rgb); return true;
+        case kFourColor:
+            sCmykToRgb(color.c.f.cyan, color.c.f.magenta, color.c.f.yellow, color.c.f.black, rgb);
+            return true;
         case kThreeColor:
             rgb[0] = color.c.rgb.red;
             rgb[1] = color.c.rgb.green;
@@ -256,9 +258,7 @@ int PaintKeys::Key(const AIColor& color) {
             snprintf(buf, sizeof buf, "r%.6f/%.6f/%.6f", (double)color.c.rgb.red, (double)color.c.rgb.green,
                      (double)color.c.rgb.blue);
             break;
-        case kCustomColor:
-            snprintf(buf, sizeof buf, "c%p/%.6f", (void*)color.c.c.color, (double)color.c.c.tint);
-            break;
+        case kCustomColor: snprintf(buf, sizeof buf, "c%p/%.6f", (void*)color.c.c.color, (double)color.c.c.tint); break;
         case kPattern: snprintf(buf, sizeof buf, "p%p", (void*)color.c.p.pattern); break;
         case kGradient: snprintf(buf, sizeof buf, "b%p", (void*)color.c.b.gradient); break;
         default: snprintf(buf, sizeof buf, "none"); break;
@@ -279,12 +279,18 @@ static std::string sBase64(const std::string& text) {
     int count = 0;
     for (char ch : text) {
         int v;
-        if (ch >= 'A' && ch <= 'Z') v = ch - 'A';
-        else if (ch >= 'a' && ch <= 'z') v = ch - 'a' + 26;
-        else if (ch >= '0' && ch <= '9') v = ch - '0' + 52;
-        else if (ch == '+') v = 62;
-        else if (ch == '/') v = 63;
-        else continue;  // padding and line breaks
+        if (ch >= 'A' && ch <= 'Z')
+            v = ch - 'A';
+        else if (ch >= 'a' && ch <= 'z')
+            v = ch - 'a' + 26;
+        else if (ch >= '0' && ch <= '9')
+            v = ch - '0' + 52;
+        else if (ch == '+')
+            v = 62;
+        else if (ch == '/')
+            v = 63;
+        else
+            continue;  // padding and line breaks
         bits = (bits << 6) | (uint32_t)v;
         count += 6;
         if (count >= 8) {

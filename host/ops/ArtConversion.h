@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "document/DocumentModel.h"
 #include "EpsWriter.h"
 #include "OpGeometry.h"
+#include "document/DocumentModel.h"
 
 namespace ops {
 
@@ -25,8 +25,8 @@ std::vector<AIPathSegment> SegmentsOf(const Contour& contour);
 
 // A new closed path (one ring) or compound path (several) of the rings, placed relative to prep, with
 // the style. Rings of more anchors than a path can hold are thinned. Returns 0 when nothing was made.
-ASErr NewArtFromRings(Document& doc, const Polygons& rings, int16_t paintOrder, ArtId prep,
-                      const AIPathStyle& style, ArtId* out);
+ASErr NewArtFromRings(Document& doc, const Polygons& rings, int16_t paintOrder, ArtId prep, const AIPathStyle& style,
+                      ArtId* out);
 // A new open path along a polyline.
 ASErr NewOpenPath(Document& doc, const Polygon& line, int16_t paintOrder, ArtId prep, const AIPathStyle& style,
                   ArtId* out);

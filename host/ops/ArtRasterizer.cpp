@@ -108,8 +108,12 @@ void ImagePort::DrawPath(const std::vector<Contour>& contours, const RasterPaint
         // A hairline is drawn one device pixel wide, never thinner: a 0.1 mm contour stays visible at any zoom.
         const double pixel = 1 / std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
         cairo_set_line_width(cr, std::max(paint.width, pixel));
-        cairo_set_line_cap(cr, paint.cap == 1 ? CAIRO_LINE_CAP_ROUND : paint.cap == 2 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_join(cr, paint.join == 1 ? CAIRO_LINE_JOIN_ROUND : paint.join == 2 ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER);
+        cairo_set_line_cap(cr, paint.cap == 1   ? CAIRO_LINE_CAP_ROUND
+                               : paint.cap == 2 ? CAIRO_LINE_CAP_SQUARE
+                                                : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr, paint.join == 1   ? CAIRO_LINE_JOIN_ROUND
+                                : paint.join == 2 ? CAIRO_LINE_JOIN_BEVEL
+                                                  : CAIRO_LINE_JOIN_MITER);
         cairo_set_miter_limit(cr, std::max(1.0, paint.miterLimit));
         if (!paint.dash.empty()) cairo_set_dash(cr, paint.dash.data(), (int)paint.dash.size(), paint.dashOffset);
         cairo_stroke(cr);
@@ -141,7 +145,8 @@ void ImagePort::PopClip() {
     cairo_restore(fCairo);
 }
 
-void ImagePort::DrawImage(const std::vector<uint8_t>& rgb, int width, int height, const RasterMatrix& m, double opacity) {
+void ImagePort::DrawImage(const std::vector<uint8_t>& rgb, int width, int height, const RasterMatrix& m,
+                          double opacity) {
     if (width <= 0 || height <= 0 || rgb.size() < (size_t)width * height * 3) return;
     if (m.a * m.d - m.b * m.c == 0) return;
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -180,7 +185,8 @@ void ImagePort::DrawImage(const std::vector<uint8_t>& rgb, int width, int height
     cairo_surface_destroy(image);
 }
 
-void ImagePort::FillPixelRect(double left, double top, double right, double bottom, const double rgb[3], double opacity) {
+void ImagePort::FillPixelRect(double left, double top, double right, double bottom, const double rgb[3],
+                              double opacity) {
     cairo_save(fCairo);
     cairo_identity_matrix(fCairo);
     if (fClipped) {

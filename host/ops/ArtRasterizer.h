@@ -15,12 +15,12 @@ namespace ops {
 struct RasterPaint {
     bool filled = false;
     bool stroked = false;
-    double fill[3] = {0, 0, 0};    // display RGB, 0..1
+    double fill[3] = {0, 0, 0};  // display RGB, 0..1
     double stroke[3] = {0, 0, 0};
     bool evenOdd = false;
-    double width = 1;              // artwork units: the matrix scales it
-    int cap = 0;                   // 0 butt, 1 round, 2 projecting
-    int join = 0;                  // 0 miter, 1 round, 2 bevel
+    double width = 1;  // artwork units: the matrix scales it
+    int cap = 0;       // 0 butt, 1 round, 2 projecting
+    int join = 0;      // 0 miter, 1 round, 2 bevel
     double miterLimit = 4;
     std::vector<double> dash;
     double dashOffset = 0;
@@ -28,7 +28,9 @@ struct RasterPaint {
 };
 
 // Artwork (y up) to port pixels (y down): x' = a x + c y + tx, y' = b x + d y + ty.
-struct RasterMatrix { double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0; };
+struct RasterMatrix {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+};
 
 class ImagePort {
 public:

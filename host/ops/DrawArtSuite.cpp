@@ -87,7 +87,8 @@ static RasterPaint sPaint(const Document& doc, const AIPathStyle& style, double 
     p.cap = style.stroke.cap;
     p.join = style.stroke.join == kRoundJoin ? 1 : style.stroke.join == kBevelJoin ? 2 : 0;
     p.miterLimit = style.stroke.miterLimit;
-    for (int i = 0; i < style.stroke.dash.length && i < kMaxDashComponents; ++i) p.dash.push_back(style.stroke.dash.array[i]);
+    for (int i = 0; i < style.stroke.dash.length && i < kMaxDashComponents; ++i)
+        p.dash.push_back(style.stroke.dash.array[i]);
     bool anyDash = false;
     for (double d : p.dash) anyDash = anyDash || d > 0;
     if (!anyDash) p.dash.clear();
@@ -96,9 +97,7 @@ static RasterPaint sPaint(const Document& doc, const AIPathStyle& style, double 
     return p;
 }
 
-static double sScale(const AIRealMatrix& m) {
-    return std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
-}
+static double sScale(const AIRealMatrix& m) { return std::sqrt(std::fabs(m.a * m.d - m.b * m.c)); }
 
 static void sDraw(DrawState& s, ArtId id, const AIRealMatrix& m, double opacity);
 
@@ -153,8 +152,8 @@ static void sDrawText(DrawState& s, const hostdoc::Art* art, const AIRealMatrix&
         AIRealRect box;
         if (!s.doc->Bounds(art->id, &m, 0, &box)) return;
         const double grey[3] = {0.6, 0.6, 0.6};
-        s.port->FillPixelRect(std::min(box.left, box.right), std::min(box.top, box.bottom), std::max(box.left, box.right),
-                              std::max(box.top, box.bottom), grey, opacity);
+        s.port->FillPixelRect(std::min(box.left, box.right), std::min(box.top, box.bottom),
+                              std::max(box.left, box.right), std::max(box.top, box.bottom), grey, opacity);
         return;
     }
     TextOutline outline;
@@ -200,8 +199,8 @@ static void sDraw(DrawState& s, ArtId id, const AIRealMatrix& m, double opacity)
             AIRealRect box;
             if (!s.doc->Bounds(id, &m, 0, &box)) break;
             const double grey[3] = {0.85, 0.85, 0.85};
-            s.port->FillPixelRect(std::min(box.left, box.right), std::min(box.top, box.bottom), std::max(box.left, box.right),
-                                  std::max(box.top, box.bottom), grey, opacity);
+            s.port->FillPixelRect(std::min(box.left, box.right), std::min(box.top, box.bottom),
+                                  std::max(box.left, box.right), std::max(box.top, box.bottom), grey, opacity);
             break;
         }
         default: break;

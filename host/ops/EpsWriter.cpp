@@ -59,8 +59,8 @@ Bounds PrintedBounds(const std::vector<EpsPath>& paths) {
             JoinType join = p.join == 1 ? JoinType::Round : p.join == 2 ? JoinType::Bevel : JoinType::Miter;
             for (const Contour& c : p.contours) {
                 Polygon line = FlattenContour(c, 0.01);
-                b.Add(PolygonBounds(StrokeOutline(line, c.closed, p.width, cap, join, p.miterLimit, p.dash,
-                                                  p.dashOffset, 0.01)));
+                b.Add(PolygonBounds(
+                    StrokeOutline(line, c.closed, p.width, cap, join, p.miterLimit, p.dash, p.dashOffset, 0.01)));
             }
         }
         all.Add(clips.empty() ? b : sIntersect(b, clips.back()));
@@ -105,7 +105,10 @@ static std::string sNum(double v) {
 
 class Lines {
 public:
-    explicit Lines(EpsOptions::LineEnd end) : fEnd(end == EpsOptions::LineEnd::Lf ? "\n" : end == EpsOptions::LineEnd::Cr ? "\r" : "\r\n") {}
+    explicit Lines(EpsOptions::LineEnd end)
+        : fEnd(end == EpsOptions::LineEnd::Lf   ? "\n"
+               : end == EpsOptions::LineEnd::Cr ? "\r"
+                                                : "\r\n") {}
     void Add(const std::string& line) { fText += line + fEnd; }
     std::string& Text() { return fText; }
 
@@ -117,13 +120,14 @@ private:
 static std::string sColorOperator(const EpsColor& c) {
     switch (c.kind) {
         case EpsColor::Gray: return sNum(1 - c.gray) + " setgray";
-        case EpsColor::Process: return sNum(c.c) + " " + sNum(c.m) + " " + sNum(c.y) + " " + sNum(c.k) + " setcmykcolor";
+        case EpsColor::Process:
+            return sNum(c.c) + " " + sNum(c.m) + " " + sNum(c.y) + " " + sNum(c.k) + " setcmykcolor";
         case EpsColor::Rgb: return sNum(c.r) + " " + sNum(c.g) + " " + sNum(c.b) + " setrgbcolor";
         case EpsColor::Spot:
             // the separation's colour space, with its process equivalent as the alternate
             return "[/Separation " + sPsString(c.spotName) + " /DeviceCMYK {dup " + sNum(c.c) + " mul exch dup " +
-                   sNum(c.m) + " mul exch dup " + sNum(c.y) + " mul exch " + sNum(c.k) +
-                   " mul}] setcolorspace " + sNum(c.tint) + " setcolor";
+                   sNum(c.m) + " mul exch dup " + sNum(c.y) + " mul exch " + sNum(c.k) + " mul}] setcolorspace " +
+                   sNum(c.tint) + " setcolor";
         default: return "";
     }
 }
@@ -151,31 +155,43 @@ static void sPathConstruction(Lines& out, const std::vector<Contour>& contours) 
 
 std::string WriteTiff(const EpsPreview& preview) {
     std::string t;
-    auto u16 = [&](uint16_t v) { t += (char)(v & 0xFF); t += (char)(v >> 8); };
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) t += (char)((v >> (8 * i)) & 0xFF); };
+    auto u16 = [&](uint16_t v) {
+        t += (char)(v & 0xFF);
+        t += (char)(v >> 8);
+    };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) t += (char)((v >> (8 * i)) & 0xFF);
+    };
     uint32_t w = (uint32_t)std::max(preview.width, 0), h = (uint32_t)std::max(preview.height, 0);
     uint32_t dataSize = w * h * 3;
     const uint16_t entries = 10;
     uint32_t ifdOffset = 8;
-    uint32_t bpsOffset = ifdOffset + 2 + entries * 12 + 4;   // three bits-per-sample values
+    uint32_t bpsOffset = ifdOffset + 2 + entries * 12 + 4;  // three bits-per-sample values
     uint32_t dataOffset = bpsOffset + 6;
     t += "II";
     u16(42);
     u32(ifdOffset);
     u16(entries);
-    auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) { u16(tag); u16(type); u32(count); u32(value); };
-    entry(256, 4, 1, w);               // width
-    entry(257, 4, 1, h);               // height
-    entry(258, 3, 3, bpsOffset);       // 8 bits per sample
-    entry(259, 3, 1, 1);               // no compression
-    entry(262, 3, 1, 2);               // RGB
-    entry(273, 4, 1, dataOffset);      // strip offset
-    entry(277, 3, 1, 3);               // samples per pixel
-    entry(278, 4, 1, h);               // rows per strip
-    entry(279, 4, 1, dataSize);        // strip byte count
-    entry(284, 3, 1, 1);               // chunky
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        u16(tag);
+        u16(type);
+        u32(count);
+        u32(value);
+    };
+    entry(256, 4, 1, w);           // width
+    entry(257, 4, 1, h);           // height
+    entry(258, 3, 3, bpsOffset);   // 8 bits per sample
+    entry(259, 3, 1, 1);           // no compression
+    entry(262, 3, 1, 2);           // RGB
+    entry(273, 4, 1, dataOffset);  // strip offset
+    entry(277, 3, 1, 3);           // samples per pixel
+    entry(278, 4, 1, h);           // rows per strip
+    entry(279, 4, 1, dataSize);    // strip byte count
+    entry(284, 3, 1, 1);           // chunky
     u32(0);
-    u16(8); u16(8); u16(8);
+    u16(8);
+    u16(8);
+    u16(8);
     std::string data(preview.rgb.begin(), preview.rgb.end());
     data.resize(dataSize, (char)0xFF);
     t += data;
@@ -235,8 +251,7 @@ std::string WriteEps(const std::vector<EpsPath>& paths, const EpsOptions& option
             continue;
         }
         if (p.kind == EpsPath::Kind::Image) {
-            if (p.imageWidth <= 0 || p.imageHeight <= 0 ||
-                p.imageRgb.size() < (size_t)p.imageWidth * p.imageHeight * 3)
+            if (p.imageWidth <= 0 || p.imageHeight <= 0 || p.imageRgb.size() < (size_t)p.imageWidth * p.imageHeight * 3)
                 continue;
             const double* m = p.placement;
             std::string w = std::to_string(p.imageWidth), h = std::to_string(p.imageHeight);
@@ -245,7 +260,8 @@ std::string WriteEps(const std::vector<EpsPath>& paths, const EpsOptions& option
                     sNum(m[5]) + "] concat");
             out.Add("/DeviceRGB setcolorspace");
             out.Add("<< /ImageType 1 /Width " + w + " /Height " + h + " /BitsPerComponent 8 /Decode [0 1 0 1 0 1]");
-            out.Add("/ImageMatrix [" + w + " 0 0 -" + h + " 0 " + h + "] /DataSource currentfile /ASCIIHexDecode filter >>");
+            out.Add("/ImageMatrix [" + w + " 0 0 -" + h + " 0 " + h +
+                    "] /DataSource currentfile /ASCIIHexDecode filter >>");
             out.Add("image");
             static const char kHex[] = "0123456789ABCDEF";
             std::string line;
@@ -309,7 +325,9 @@ std::string WriteEps(const std::vector<EpsPath>& paths, const EpsOptions& option
     // offset and length, checksum 0xFFFF (none); two pad bytes put the PostScript at offset 32.
     std::string tiff = options.header == EpsOptions::Header::BinaryWithPreview ? WriteTiff(options.preview) : "";
     std::string h;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) h += (char)((v >> (8 * i)) & 0xFF); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) h += (char)((v >> (8 * i)) & 0xFF);
+    };
     h += "\xC5\xD0\xD3\xC6";
     const uint32_t start = 32;
     u32(start);

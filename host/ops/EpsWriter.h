@@ -12,11 +12,11 @@ namespace ops {
 
 struct EpsColor {
     enum Kind { None, Gray, Process, Rgb, Spot } kind = None;
-    double gray = 0;                       // Gray: 0 white .. 1 black (ink)
-    double c = 0, m = 0, y = 0, k = 0;     // Process, and the process equivalent of a Spot at full tint
-    double r = 0, g = 0, b = 0;            // Rgb
-    std::string spotName;                  // Spot: the separation's name ("CutContour")
-    double tint = 1;                       // Spot: 0 .. 1 of the ink
+    double gray = 0;                    // Gray: 0 white .. 1 black (ink)
+    double c = 0, m = 0, y = 0, k = 0;  // Process, and the process equivalent of a Spot at full tint
+    double r = 0, g = 0, b = 0;         // Rgb
+    std::string spotName;               // Spot: the separation's name ("CutContour")
+    double tint = 1;                    // Spot: 0 .. 1 of the ink
 };
 
 struct EpsPath {
@@ -43,7 +43,7 @@ struct EpsPath {
     double dashOffset = 0;
 };
 
-struct EpsPreview {     // an RGB raster shown by applications that cannot render PostScript
+struct EpsPreview {  // an RGB raster shown by applications that cannot render PostScript
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgb;  // width x height x 3, rows top to bottom

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <new>
 
-#include "ArtConversion.h"
 #include "AITransformArt.h"
+#include "ArtConversion.h"
 #include "OperationSuites.h"
 #include "TextOutlines.h"
 #include "core/HostServices.h"

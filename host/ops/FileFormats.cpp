@@ -54,7 +54,8 @@ static EpsPath sEpsPath(const Document& doc, std::vector<Contour> contours, cons
     p.cap = style.stroke.cap;
     p.join = style.stroke.join;
     p.miterLimit = style.stroke.miterLimit;
-    for (int i = 0; i < style.stroke.dash.length && i < kMaxDashComponents; ++i) p.dash.push_back(style.stroke.dash.array[i]);
+    for (int i = 0; i < style.stroke.dash.length && i < kMaxDashComponents; ++i)
+        p.dash.push_back(style.stroke.dash.array[i]);
     bool anyDash = false;
     for (double d : p.dash) anyDash = anyDash || d > 0;
     if (!anyDash) p.dash.clear();
@@ -112,7 +113,8 @@ static void sCollect(const Document& doc, ArtId id, const AIRealMatrix* m, std::
             if (!x) break;
             TextOutline outline;
             std::string error;
-            if (!OutlineText(x->text, x->fontFamily, x->fontSize, Point{x->anchor.h, x->anchor.v}, outline, error)) break;
+            if (!OutlineText(x->text, x->fontFamily, x->fontSize, Point{x->anchor.h, x->anchor.v}, outline, error))
+                break;
             AIRealMatrix tm = m ? hostgeo::Concat(x->matrix, *m) : x->matrix;
             AIPathStyle style = art->style;
             if (!style.fillPaint && !style.strokePaint) {
@@ -180,8 +182,9 @@ static EpsPreview sPreview(const std::vector<EpsPath>& paths) {
         }
         if (p.kind == EpsPath::Kind::Image) {
             const double* q = p.placement;
-            RasterMatrix placed{q[0] * m.a + q[1] * m.c, q[0] * m.b + q[1] * m.d, q[2] * m.a + q[3] * m.c,
-                                q[2] * m.b + q[3] * m.d, q[4] * m.a + q[5] * m.c + m.tx, q[4] * m.b + q[5] * m.d + m.ty};
+            RasterMatrix placed{q[0] * m.a + q[1] * m.c,        q[0] * m.b + q[1] * m.d,
+                                q[2] * m.a + q[3] * m.c,        q[2] * m.b + q[3] * m.d,
+                                q[4] * m.a + q[5] * m.c + m.tx, q[4] * m.b + q[5] * m.d + m.ty};
             port->DrawImage(p.imageRgb, p.imageWidth, p.imageHeight, placed, 1);
             continue;
         }
@@ -189,7 +192,11 @@ static EpsPreview sPreview(const std::vector<EpsPath>& paths) {
         auto rgb = [&](const EpsColor& c, double out[3]) {
             switch (c.kind) {
                 case EpsColor::Gray: out[0] = out[1] = out[2] = 1 - c.gray; break;
-                case EpsColor::Rgb: out[0] = c.r; out[1] = c.g; out[2] = c.b; break;
+                case EpsColor::Rgb:
+                    out[0] = c.r;
+                    out[1] = c.g;
+                    out[2] = c.b;
+                    break;
                 default: {
                     double t = c.kind == EpsColor::Spot ? c.tint : 1;
                     out[0] = (1 - c.c * t) * (1 - c.k * t);
@@ -209,7 +216,8 @@ static EpsPreview sPreview(const std::vector<EpsPath>& paths) {
     const std::vector<uint8_t>& px = port->Pixels();
     for (size_t i = 0; i < (size_t)preview.width * preview.height; ++i) {
         double a = px[i * 4] / 255.0;
-        for (int k = 0; k < 3; ++k) preview.rgb[i * 3 + k] = (uint8_t)std::lround(px[i * 4 + 1 + k] * a + 255 * (1 - a));
+        for (int k = 0; k < 3; ++k)
+            preview.rgb[i * 3 + k] = (uint8_t)std::lround(px[i * 4 + 1 + k] * a + 255 * (1 - a));
     }
     return preview;
 }
@@ -229,10 +237,10 @@ static ASErr sWriteEps(const char* path) {
     try {
         std::vector<EpsPath> paths = sPrintedPaths(*doc);
         EpsOptions options;
-        options.lineEnd = sLineEnd == HostEpsLineEnd::Cr ? EpsOptions::LineEnd::Cr
+        options.lineEnd = sLineEnd == HostEpsLineEnd::Cr     ? EpsOptions::LineEnd::Cr
                           : sLineEnd == HostEpsLineEnd::CrLf ? EpsOptions::LineEnd::CrLf
                                                              : EpsOptions::LineEnd::Lf;
-        options.header = sHeader == HostEpsHeader::Binary ? EpsOptions::Header::Binary
+        options.header = sHeader == HostEpsHeader::Binary              ? EpsOptions::Header::Binary
                          : sHeader == HostEpsHeader::BinaryWithPreview ? EpsOptions::Header::BinaryWithPreview
                                                                        : EpsOptions::Header::None;
         std::string title = doc->fileName;
@@ -318,8 +326,8 @@ static ASErr sPutFile(AIFileFormatHandle format, const char* path) {
 }
 
 static const AIFileFormatSuite sFileFormatSuite = {
-    sGetFirstFileFormat, sGetNextFileFormat, sCountFileFormats, sGetNthFileFormat,
-    sGetFileFormatName, sGetFileFormatExtension, sGetFileFormatOptions, sPutFile,
+    sGetFirstFileFormat, sGetNextFileFormat,      sCountFileFormats,     sGetNthFileFormat,
+    sGetFileFormatName,  sGetFileFormatExtension, sGetFileFormatOptions, sPutFile,
 };
 
 const AIFileFormatSuite* FileFormatSuite() { return &sFileFormatSuite; }

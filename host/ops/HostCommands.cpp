@@ -8,19 +8,25 @@
 
 namespace ops {
 
-static CapType sCap(int32_t cap) { return cap == kRoundCap ? CapType::Round : cap == kProjectingCap ? CapType::Square : CapType::Butt; }
-static JoinType sJoin(int32_t join) { return join == kRoundJoin ? JoinType::Round : join == kBevelJoin ? JoinType::Bevel : JoinType::Miter; }
+static CapType sCap(int32_t cap) {
+    return cap == kRoundCap ? CapType::Round : cap == kProjectingCap ? CapType::Square : CapType::Butt;
+}
+static JoinType sJoin(int32_t join) {
+    return join == kRoundJoin ? JoinType::Round : join == kBevelJoin ? JoinType::Bevel : JoinType::Miter;
+}
 
 // The filled outline of an art's stroke, or nothing when its stroke is not painted.
 static Polygons sStrokeArea(const Document& doc, ArtId id, const AIPathStyle& style) {
     Polygons all;
     if (!style.strokePaint || style.stroke.color.kind == kNoneColor || style.stroke.width <= 0) return all;
     std::vector<double> dash;
-    for (int i = 0; i < style.stroke.dash.length && i < kMaxDashComponents; ++i) dash.push_back(style.stroke.dash.array[i]);
+    for (int i = 0; i < style.stroke.dash.length && i < kMaxDashComponents; ++i)
+        dash.push_back(style.stroke.dash.array[i]);
     for (const Contour& c : ArtContours(doc, id)) {
         Polygon line = FlattenContour(c, OperationFlatness());
-        Polygons outline = StrokeOutline(line, c.closed, style.stroke.width, sCap(style.stroke.cap), sJoin(style.stroke.join),
-                                         style.stroke.miterLimit, dash, style.stroke.dash.offset, OperationFlatness());
+        Polygons outline =
+            StrokeOutline(line, c.closed, style.stroke.width, sCap(style.stroke.cap), sJoin(style.stroke.join),
+                          style.stroke.miterLimit, dash, style.stroke.dash.offset, OperationFlatness());
         all.insert(all.end(), outline.begin(), outline.end());
     }
     return Unite(all, FillRule::NonZero);
@@ -134,8 +140,10 @@ ASErr DivideBelowSelectedPath(Document& doc) {
             // an open knife's hairline only separates: the sliver under it is not a piece
             std::vector<Polygons> within, outside;
             if (knifeArt->closed)
-                for (Polygons& p : SplitParts(Intersect(rings, rule, blade, FillRule::NonZero))) within.push_back(std::move(p));
-            for (Polygons& p : SplitParts(Subtract(rings, rule, blade, FillRule::NonZero))) outside.push_back(std::move(p));
+                for (Polygons& p : SplitParts(Intersect(rings, rule, blade, FillRule::NonZero)))
+                    within.push_back(std::move(p));
+            for (Polygons& p : SplitParts(Subtract(rings, rule, blade, FillRule::NonZero)))
+                outside.push_back(std::move(p));
             // art wholly under a closed knife stays as it is, one of the pieces the knife leaves selected
             if (knifeArt->closed && outside.empty() && !within.empty()) {
                 covered.push_back(id);

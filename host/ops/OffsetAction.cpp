@@ -30,7 +30,9 @@ double OperationFlatness() { return sFlatness; }
 
 ASErr OffsetSelection(Document& doc, double distance, int join, double miterLimit) {
     std::vector<ArtId> operands = SelectedPathOperands(doc);
-    JoinType jt = join == kOffsetJoinRound ? JoinType::Round : join == kOffsetJoinBevel ? JoinType::Bevel : JoinType::Miter;
+    JoinType jt = join == kOffsetJoinRound   ? JoinType::Round
+                  : join == kOffsetJoinBevel ? JoinType::Bevel
+                                             : JoinType::Miter;
     std::vector<ArtId> results;
     for (ArtId id : operands) {
         const hostdoc::Art* art = doc.ArtAt(id);
@@ -49,7 +51,8 @@ ASErr OffsetSelection(Document& doc, double distance, int join, double miterLimi
         }
         if (largest == 0) continue;  // a degenerate path has no inside to grow
         double delta = signedLargest < 0 ? distance : -distance;
-        Polygons out = OffsetArea(rings, style.evenodd ? FillRule::EvenOdd : FillRule::NonZero, delta, jt, miterLimit, sFlatness);
+        Polygons out =
+            OffsetArea(rings, style.evenodd ? FillRule::EvenOdd : FillRule::NonZero, delta, jt, miterLimit, sFlatness);
         // the result keeps the direction of its source
         if (signedLargest < 0)
             for (Polygon& r : out) std::reverse(r.begin(), r.end());

@@ -31,8 +31,8 @@ static bool sIsLine(const Point& p0, const Point& p1, const Point& p2, const Poi
 
 // Uniform subdivision: the distance of a cubic from its n-piece polyline is at most 3/4 d / n^2, where d
 // is the larger second difference of the control points.
-static void sFlattenCubic(const Point& p0, const Point& p1, const Point& p2, const Point& p3,
-                          double flatness, Polygon& out) {
+static void sFlattenCubic(const Point& p0, const Point& p1, const Point& p2, const Point& p3, double flatness,
+                          Polygon& out) {
     if (sIsLine(p0, p1, p2, p3)) {
         out.push_back(p3);
         return;
@@ -151,7 +151,8 @@ Bounds ContourBounds(const std::vector<Contour>& contours) {
             for (double t : ts) {
                 if (t <= 0 || t >= 1) continue;
                 double u = 1 - t, k0 = u * u * u, k1 = 3 * u * u * t, k2 = 3 * u * t * t, k3 = t * t * t;
-                b.Add(Point{k0 * p0.x + k1 * p1.x + k2 * p2.x + k3 * p3.x, k0 * p0.y + k1 * p1.y + k2 * p2.y + k3 * p3.y});
+                b.Add(Point{k0 * p0.x + k1 * p1.x + k2 * p2.x + k3 * p3.x,
+                            k0 * p0.y + k1 * p1.y + k2 * p2.y + k3 * p3.y});
             }
         }
     }
@@ -162,8 +163,8 @@ static bool sOnSegment(const Point& a, const Point& b, const Point& p) {
     double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
     double len = std::hypot(b.x - a.x, b.y - a.y);
     if (std::fabs(cross) > 1e-9 * std::max(1.0, len)) return false;
-    return p.x >= std::min(a.x, b.x) - 1e-9 && p.x <= std::max(a.x, b.x) + 1e-9 &&
-           p.y >= std::min(a.y, b.y) - 1e-9 && p.y <= std::max(a.y, b.y) + 1e-9;
+    return p.x >= std::min(a.x, b.x) - 1e-9 && p.x <= std::max(a.x, b.x) + 1e-9 && p.y >= std::min(a.y, b.y) - 1e-9 &&
+           p.y <= std::max(a.y, b.y) + 1e-9;
 }
 
 bool PointInside(const Polygons& rings, Point p, FillRule rule) {

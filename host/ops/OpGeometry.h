@@ -6,17 +6,25 @@
 
 namespace ops {
 
-struct Point { double x = 0; double y = 0; };  // artwork points, y up
+struct Point {
+    double x = 0;
+    double y = 0;
+};  // artwork points, y up
 
 // One anchor of a bezier contour: the curve arrives through `in` and leaves through `out`.
-struct Segment { Point p; Point in; Point out; bool corner = true; };
+struct Segment {
+    Point p;
+    Point in;
+    Point out;
+    bool corner = true;
+};
 
 struct Contour {
     std::vector<Segment> segments;
     bool closed = true;
 };
 
-typedef std::vector<Point> Polygon;      // a closed ring or an open polyline
+typedef std::vector<Point> Polygon;  // a closed ring or an open polyline
 typedef std::vector<Polygon> Polygons;
 
 struct Bounds {

@@ -18,7 +18,8 @@ static const char* const kHostCommandGroup = "Host Object Path";
 using DocumentCommand = ASErr (*)(hostdoc::Document&);
 
 static ASErr sRunOnDocument(const char* caller, const char* selector, DocumentCommand command) {
-    if (!caller || !selector || std::strcmp(caller, kCallerAIMenu) != 0 || std::strcmp(selector, kSelectorAIGoMenuItem) != 0)
+    if (!caller || !selector || std::strcmp(caller, kCallerAIMenu) != 0 ||
+        std::strcmp(selector, kSelectorAIGoMenuItem) != 0)
         return kNoErr;  // only the command itself does something
     hostdoc::Document* doc = hostdoc::CurrentDocument();
     if (!doc) return kNoDocumentErr;
@@ -48,9 +49,8 @@ void HostInstallOperationSuites(HostSuiteRegistry& registry) {
         if (outlineGroup) *outlineGroup = err ? nullptr : hostdoc::ArtHandle(*doc, group);
         return err;
     });
-    hostdoc::SetDocumentWriter(kAIEPSFileFormatName, [](const char* path) {
-        return HostWriteDocumentFormat(path, kAIEPSFileFormatName);
-    });
+    hostdoc::SetDocumentWriter(kAIEPSFileFormatName,
+                               [](const char* path) { return HostWriteDocumentFormat(path, kAIEPSFileFormatName); });
     registry.AddHostCommand("OffsetPath v22", kHostCommandGroup, [](const char* caller, const char* selector, void*) {
         return sRunOnDocument(caller, selector, OutlineSelectedStrokes);
     });

@@ -124,7 +124,10 @@ static Polygons sBevelPieces(const Polygon& line, bool closed, double d, bool bo
         const Point& b = line[(i + 1) % n];
         Point nn = sNormal(a, b, d);
         if (bothSides)
-            sAddPiece(pieces, {{a.x + nn.x, a.y + nn.y}, {b.x + nn.x, b.y + nn.y}, {b.x - nn.x, b.y - nn.y}, {a.x - nn.x, a.y - nn.y}});
+            sAddPiece(pieces, {{a.x + nn.x, a.y + nn.y},
+                               {b.x + nn.x, b.y + nn.y},
+                               {b.x - nn.x, b.y - nn.y},
+                               {a.x - nn.x, a.y - nn.y}});
         else
             sAddPiece(pieces, {a, b, {b.x + nn.x, b.y + nn.y}, {a.x + nn.x, a.y + nn.y}});
     }
@@ -142,7 +145,8 @@ static Polygons sBevelPieces(const Polygon& line, bool closed, double d, bool bo
 static Polygon sCircle(const Point& c, double r, double flatness) {
     int n = std::clamp((int)std::ceil(M_PI / std::acos(std::max(-1.0, 1 - flatness / r))), 8, 1024);
     Polygon out;
-    for (int i = 0; i < n; ++i) out.push_back(Point{c.x + r * std::cos(2 * M_PI * i / n), c.y + r * std::sin(2 * M_PI * i / n)});
+    for (int i = 0; i < n; ++i)
+        out.push_back(Point{c.x + r * std::cos(2 * M_PI * i / n), c.y + r * std::sin(2 * M_PI * i / n)});
     return out;
 }
 
@@ -155,8 +159,10 @@ static void sAddCap(Polygons& pieces, const Point& from, const Point& end, doubl
         double tx = len ? dx / len * h : h, ty = len ? dy / len * h : 0;
         Point nn{-ty, tx};
         double back = len ? 0 : 1;  // a dot: the square reaches both ways
-        sAddPiece(pieces, {{end.x + nn.x - back * tx, end.y + nn.y - back * ty}, {end.x + nn.x + tx, end.y + nn.y + ty},
-                           {end.x - nn.x + tx, end.y - nn.y + ty}, {end.x - nn.x - back * tx, end.y - nn.y - back * ty}});
+        sAddPiece(pieces, {{end.x + nn.x - back * tx, end.y + nn.y - back * ty},
+                           {end.x + nn.x + tx, end.y + nn.y + ty},
+                           {end.x - nn.x + tx, end.y - nn.y + ty},
+                           {end.x - nn.x - back * tx, end.y - nn.y - back * ty}});
     }
 }
 
@@ -269,8 +275,8 @@ static Polygons sDashPieces(const Polygon& line, bool closed, const std::vector<
     return pieces;
 }
 
-Polygons StrokeOutline(const Polygon& line, bool closed, double width, CapType cap, JoinType join,
-                       double miterLimit, const std::vector<double>& dashes, double dashOffset, double flatness) {
+Polygons StrokeOutline(const Polygon& line, bool closed, double width, CapType cap, JoinType join, double miterLimit,
+                       const std::vector<double>& dashes, double dashOffset, double flatness) {
     if (line.empty() || width <= 0) return {};
     ClipperOffset off(std::max(miterLimit, 1.0), sArcTolerance(flatness));
     EndType end = cap == CapType::Round ? etOpenRound : cap == CapType::Square ? etOpenSquare : etOpenButt;
@@ -401,14 +407,14 @@ std::vector<Piece> TrapShapes(const std::vector<Shape>& shapes, double thickness
     };
     for (size_t i = 0; i < shapes.size(); ++i) {
         if (areas[i].empty()) continue;
-        Polygons grown = scaleY(OffsetArea(scaleY(areas[i], 1 / aspect), FillRule::NonZero, thickness,
-                                           JoinType::Round, 4, flatness),
-                                aspect);
+        Polygons grown =
+            scaleY(OffsetArea(scaleY(areas[i], 1 / aspect), FillRule::NonZero, thickness, JoinType::Round, 4, flatness),
+                   aspect);
         Polygons ring = Subtract(grown, FillRule::NonZero, areas[i], FillRule::NonZero);
         for (size_t j = 0; j < shapes.size(); ++j) {
             if (j == i || areas[j].empty() || shapes[j].paint == shapes[i].paint) continue;
-            bool iSpreads = shapes[i].lightness > shapes[j].lightness ||
-                            (shapes[i].lightness == shapes[j].lightness && i < j);
+            bool iSpreads =
+                shapes[i].lightness > shapes[j].lightness || (shapes[i].lightness == shapes[j].lightness && i < j);
             if (reverse) iSpreads = !iSpreads;
             if (!iSpreads) continue;
             Polygons band = Intersect(ring, FillRule::NonZero, areas[j], FillRule::NonZero);

@@ -30,18 +30,17 @@ Polygons OffsetArea(const Polygons& rings, FillRule rule, double delta, JoinType
 
 // The filled outline of a stroke of the given width along a polyline, with caps on open ends, joins at
 // corners and an optional dash pattern (lengths of dash, gap, dash, ... starting `dashOffset` into it).
-Polygons StrokeOutline(const Polygon& line, bool closed, double width, CapType cap, JoinType join,
-                       double miterLimit, const std::vector<double>& dashes, double dashOffset,
-                       double flatness);
+Polygons StrokeOutline(const Polygon& line, bool closed, double width, CapType cap, JoinType join, double miterLimit,
+                       const std::vector<double>& dashes, double dashOffset, double flatness);
 
 // One operand of a pathfinder operation, in paint order (index 0 is the bottom).
 struct Shape {
-    Polygons rings;            // flattened contours
+    Polygons rings;  // flattened contours
     FillRule rule = FillRule::NonZero;
-    bool open = false;         // an open path: a line, not an area
-    bool filled = true;        // it hides what lies below it
-    int paint = 0;             // equal keys: equal fill
-    double lightness = 0;      // 0 black .. 1 white, for traps
+    bool open = false;     // an open path: a line, not an area
+    bool filled = true;    // it hides what lies below it
+    int paint = 0;         // equal keys: equal fill
+    double lightness = 0;  // 0 black .. 1 white, for traps
 };
 
 // One result: an area (outer ring and holes) or an open line, with the operand it takes its paint from.

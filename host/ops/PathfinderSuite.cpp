@@ -140,10 +140,18 @@ static ASErr sOperation(AIPathfinderData* data, AIPathfinderMessage*) {
 }
 
 static const AIPathfinderSuite sPathfinderSuite = {{
-    sOperation<kPathfinderUnite>, sOperation<kPathfinderIntersect>, sOperation<kPathfinderExclude>,
-    sOperation<kPathfinderBackMinusFront>, sOperation<kPathfinderFrontMinusBack>, sOperation<kPathfinderDivide>,
-    sOperation<kPathfinderOutline>, sOperation<kPathfinderTrim>, sOperation<kPathfinderMerge>,
-    sOperation<kPathfinderCrop>, sOperation<kPathfinderHardMix>, sOperation<kPathfinderSoftMix>,
+    sOperation<kPathfinderUnite>,
+    sOperation<kPathfinderIntersect>,
+    sOperation<kPathfinderExclude>,
+    sOperation<kPathfinderBackMinusFront>,
+    sOperation<kPathfinderFrontMinusBack>,
+    sOperation<kPathfinderDivide>,
+    sOperation<kPathfinderOutline>,
+    sOperation<kPathfinderTrim>,
+    sOperation<kPathfinderMerge>,
+    sOperation<kPathfinderCrop>,
+    sOperation<kPathfinderHardMix>,
+    sOperation<kPathfinderSoftMix>,
     sOperation<kPathfinderTrap>,
 }};
 

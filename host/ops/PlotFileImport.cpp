@@ -122,11 +122,13 @@ std::vector<PlotRun> ParsePlotCommands(const std::string& bytes) {
             params = command + 1;
             down = command[0] == 'D';
         } else {
-            continue;   // any other command draws nothing
+            continue;  // any other command draws nothing
         }
         if (!ParseNumbers(params, command + length, &numbers)) continue;
-        if (down) builder.PenDown(numbers);
-        else builder.PenUp(numbers);
+        if (down)
+            builder.PenDown(numbers);
+        else
+            builder.PenUp(numbers);
     }
     return builder.Take();
 }
@@ -171,7 +173,8 @@ ASErr DrawPlotRuns(hostdoc::Document& doc, const std::vector<PlotRun>& runs, dou
     try {
         for (const PlotRun& run : runs) {
             if (run.points.size() <= most) {
-                if (ASErr err = NewImportedPath(doc, group, run.points.data(), run.points.size(), run.closed, scale, style))
+                if (ASErr err =
+                        NewImportedPath(doc, group, run.points.data(), run.points.size(), run.closed, scale, style))
                     return err;
                 continue;
             }

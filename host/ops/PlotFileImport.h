@@ -11,20 +11,20 @@ namespace ops {
 
 // The hand-off that the cut preview and the launcher write before they call the import.
 constexpr const char* kImportPlotFilePrefix = "TolvarImportPlotFile";
-constexpr const char* kImportStepSizeKey = "DeliveryStepSize";   // real: millimetres per plotter step
-constexpr const char* kImportFilePathKey = "DeliveryFilePath";   // string: the file to import
-constexpr const char* kImportHideDialogKey = "HideDialog";       // boolean
+constexpr const char* kImportStepSizeKey = "DeliveryStepSize";  // real: millimetres per plotter step
+constexpr const char* kImportFilePathKey = "DeliveryFilePath";  // string: the file to import
+constexpr const char* kImportHideDialogKey = "HideDialog";      // boolean
 // The answer for a file that is missing or cannot be read: the code the maker's plug-ins share for it.
 constexpr ASErr kImportFileNotFoundErr = 0x7010;
 
 struct PlotStep {
-    double x = 0, y = 0;   // plotter steps
+    double x = 0, y = 0;  // plotter steps
 };
 
 // One pen-down run: the point where the pen went down and every point it drew to.
 struct PlotRun {
     std::vector<PlotStep> points;
-    bool closed = false;   // ended where it began; the repeated first point is not kept
+    bool closed = false;  // ended where it began; the repeated first point is not kept
 };
 
 // Parses the bytes of a plot file. "PU"/"PD" with their ";" (any number of coordinate pairs), TPL-Ic "M"/"D"

@@ -10,8 +10,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <map>
+#include <memory>
 
 namespace ops {
 

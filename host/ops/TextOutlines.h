@@ -19,7 +19,7 @@ struct TextOutline {
 // Sets text at size points with its baseline starting at origin (y up). Quadratic curves become cubics.
 // A line feed or carriage return starts a new line 1.2 x size lower. False (with a message in error) only
 // when no font at all can be loaded.
-bool OutlineText(const std::string& utf8, const std::string& fontName, double size, Point origin,
-                 TextOutline& out, std::string& error);
+bool OutlineText(const std::string& utf8, const std::string& fontName, double size, Point origin, TextOutline& out,
+                 std::string& error);
 
 }  // namespace ops

@@ -20,7 +20,7 @@ template <class Suite>
 const Suite* HostSuite(const char* name, ASInt32 version) {
     const void* suite = nullptr;
     if (HostSuites().Acquire(name, version, &suite) != kNoErr) return nullptr;
-    HostSuites().Release(name, version);   // the host's own tables live as long as the host
+    HostSuites().Release(name, version);  // the host's own tables live as long as the host
     return static_cast<const Suite*>(suite);
 }
 
@@ -38,19 +38,19 @@ void HostMessageAlert(const char* text) {
 ASErr HostGetRulerUnits(int16_t* units) {
     const AIDocumentSuite* document = Document();
     return document != nullptr && document->GetDocumentRulerUnits != nullptr ? document->GetDocumentRulerUnits(units)
-                                                                              : kSPSuiteNotFoundError;
+                                                                             : kSPSuiteNotFoundError;
 }
 
 ASErr HostSetRulerUnits(int16_t units) {
     const AIDocumentSuite* document = Document();
     return document != nullptr && document->SetDocumentRulerUnits != nullptr ? document->SetDocumentRulerUnits(units)
-                                                                              : kSPSuiteNotFoundError;
+                                                                             : kSPSuiteNotFoundError;
 }
 
 ASErr HostLanguageCode(char* code, size_t size) {
     const AIUserSuite* user = User();
     return user != nullptr && user->GetInterfaceLanguageCode != nullptr ? user->GetInterfaceLanguageCode(code, size)
-                                                                         : kSPSuiteNotFoundError;
+                                                                        : kSPSuiteNotFoundError;
 }
 
 void* HostApplicationWindow() {

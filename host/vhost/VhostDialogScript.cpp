@@ -24,7 +24,7 @@
 namespace {
 
 struct Step {
-    std::string word;              // set, click, return, escape, end, caution
+    std::string word;  // set, click, return, escape, end, caution
     int item = 0;
     std::string text;
     int line = 0;
@@ -122,7 +122,8 @@ private:
     }
 
     void Run(const Step& step, wxDialog* dialog) {
-        VhostPrint("dialog \"" + TitleOf(dialog) + "\": " + step.word + (step.item ? " " + std::to_string(step.item) : "") +
+        VhostPrint("dialog \"" + TitleOf(dialog) + "\": " + step.word +
+                   (step.item ? " " + std::to_string(step.item) : "") +
                    (step.text.empty() ? "" : " \"" + step.text + "\""));
         wxWindow* control = step.item ? dialog->FindWindow(step.item) : nullptr;
         if (step.item && !control) {
@@ -133,7 +134,7 @@ private:
         if (step.word == "set") {
             if (auto* text = dynamic_cast<wxTextCtrl*>(control)) {
                 text->SetValue(wxString::FromUTF8(step.text.c_str()));
-                SendKey(text, WXK_END);   // what typing would tell the item's tracker
+                SendKey(text, WXK_END);  // what typing would tell the item's tracker
             } else if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
                 bool on = step.text == "on" || step.text == "1" || step.text == "true";
                 if (box->GetValue() != on) ClickControl(box);

@@ -13,7 +13,7 @@ using namespace hostdoc;
 
 namespace {
 
-constexpr ASErr kVhostNoMatchErr = VelostaFourCC("NONE");   // a select that found nothing
+constexpr ASErr kVhostNoMatchErr = VelostaFourCC("NONE");  // a select that found nothing
 
 Document* Current(ASErr* err) {
     Document* d = CurrentDocument();

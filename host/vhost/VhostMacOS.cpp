@@ -48,8 +48,8 @@ const MacEventSuite sEventSuite = {
 // ---- the file manager's folder ids
 
 constexpr int16_t kStartupVolume = -1;
-constexpr int32_t kRootFolderID = 2;   // the root folder of a volume
-std::map<int32_t, std::string> sFolders;   // id -> folder path (UTF-8, no trailing "/" but for the root)
+constexpr int32_t kRootFolderID = 2;      // the root folder of a volume
+std::map<int32_t, std::string> sFolders;  // id -> folder path (UTF-8, no trailing "/" but for the root)
 int32_t sNextFolderID = 100;
 
 std::string WithoutTrailingSlash(std::string path) {
@@ -58,7 +58,7 @@ std::string WithoutTrailingSlash(std::string path) {
 }
 
 bool IsFolder(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 

@@ -1,11 +1,11 @@
 // vhost: the stand-in host program. Loads the plug-ins of a folder, starts them, runs documents,
 // menu commands and scripts given on the command line, and shuts them down, printing what happened.
 // On a display it opens its window for a person: when asked (--window) or when it is only given documents.
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "HostSuiteRegistry.h"
 #include "VhostCommands.h"
@@ -44,7 +44,7 @@ static std::string DefaultPluginsFolder() {
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n <= 0) return "plugins";
     std::string path(exe, (size_t)n);
-    path = path.substr(0, path.rfind('/'));        // <build>/host
+    path = path.substr(0, path.rfind('/'));  // <build>/host
     return path.substr(0, path.rfind('/')) + "/plugins";
 }
 
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     options.pluginsFolder = DefaultPluginsFolder();
     options.unloadAtExit = false;  // the process ends with the host
     std::vector<std::vector<std::string>> commands;
-    std::vector<std::pair<std::string, std::string>> preferences;   // (prefix/key, value)
+    std::vector<std::pair<std::string, std::string>> preferences;  // (prefix/key, value)
     std::string dialogScript;
     bool batch = false;
     bool askedForWindow = false;
@@ -97,9 +97,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             std::string text = argv[++i];
-            if (option == "--plugins") options.pluginsFolder = text;
-            else if (option == "--prefs") options.preferencesFolder = text;
-            else if (option == "--language") options.languageCode = text;
+            if (option == "--plugins")
+                options.pluginsFolder = text;
+            else if (option == "--prefs")
+                options.preferencesFolder = text;
+            else if (option == "--language")
+                options.languageCode = text;
             else {
                 char* end = nullptr;
                 long version = std::strtol(text.c_str(), &end, 10);

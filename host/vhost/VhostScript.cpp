@@ -88,9 +88,12 @@ static ASErr CmdBrowser(Host&, const std::vector<std::string>& a) {
 }
 
 static ASErr CmdFileAnswer(Host&, const std::vector<std::string>& a) {
-    if (a[0] == "cancel") HostQueueFileCancel();
-    else if (a[0].empty()) return kSPBadParameterError;
-    else HostQueueFileAnswer(a[0]);
+    if (a[0] == "cancel")
+        HostQueueFileCancel();
+    else if (a[0].empty())
+        return kSPBadParameterError;
+    else
+        HostQueueFileAnswer(a[0]);
     return kNoErr;
 }
 
@@ -110,8 +113,7 @@ std::vector<VhostCommand> VhostCommandTable() {
         {"notify", 1, "TYPE", "send a host notification, e.g. \"AI Document Opened Notifier\"", CmdNotify},
         {"tool", 4, "NAME EVENT H V", "send a tool event (select, deselect, track, down, drag, up) at a point",
          CmdTool},
-        {"draw-annotations", 0, "", "ask the active annotators to draw and print what they drew",
-         CmdDrawAnnotations},
+        {"draw-annotations", 0, "", "ask the active annotators to draw and print what they drew", CmdDrawAnnotations},
         {"unload", 1, "PLUGIN", "unload a plug-in (its globals are kept)", CmdUnload},
         {"reload", 1, "PLUGIN", "reload an unloaded plug-in", CmdReload},
         {"cancel-progress-after", 1, "N", "the progress bar reports a cancel after N updates (-1: never)",

@@ -48,7 +48,8 @@ void EnsureProgress() {
     if (sProgress) return;
     sProgressCancelled = false;
     sProgress = std::make_unique<wxProgressDialog>("vhost", sProgressText.empty() ? wxString(" ") : sProgressText,
-                                                   kProgressRange, Parent(), wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+                                                   kProgressRange, Parent(),
+                                                   wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
 }
 
 void ProgressText(const char* text) {

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cmath>
+#include <functional>
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -22,9 +22,9 @@
 #include "AIHitTest.h"
 #include "AIMessages.h"
 #include "HostServices.h"
-#include "ops/OperationSuites.h"
 #include "document/DocumentModel.h"
 #include "document/SvgFiles.h"
+#include "ops/OperationSuites.h"
 
 namespace vhostwin {
 
@@ -45,7 +45,9 @@ const Suite* HostSuite(const char* name, ASInt32 version) {
     return static_cast<const Suite*>(suite);
 }
 
-const AIDocumentViewSuite* ViewSuite() { return HostSuite<AIDocumentViewSuite>(kAIDocumentViewSuite, kAIDocumentViewSuiteVersion); }
+const AIDocumentViewSuite* ViewSuite() {
+    return HostSuite<AIDocumentViewSuite>(kAIDocumentViewSuite, kAIDocumentViewSuiteVersion);
+}
 const AIHitTestSuite* HitSuite() { return HostSuite<AIHitTestSuite>(kAIHitTestSuite, kAIHitTestSuiteVersion); }
 
 // What the selection and the rubber band are drawn in.
@@ -215,7 +217,11 @@ double DocumentView::Render() {
     bool drawn = false;
     if (d && !d->views.empty() && draw->CreateImagePort(width, height, &data.output) == kNoErr) {
         const hostdoc::DocumentView& v = d->views[0];
-        data.matrix = AIRealMatrix{v.zoom, 0, 0, -v.zoom, (AIReal)(width / 2.0 - v.zoom * v.center.h),
+        data.matrix = AIRealMatrix{v.zoom,
+                                   0,
+                                   0,
+                                   -v.zoom,
+                                   (AIReal)(width / 2.0 - v.zoom * v.center.h),
                                    (AIReal)(height / 2.0 + v.zoom * v.center.v)};
         data.eraseDestClipRect = true;
         draw->BeginDrawArt(&data);
@@ -311,7 +317,8 @@ void DocumentView::DrawOverlay(cairo_t* cr) {
 bool DocumentView::PixelAt(int x, int y, unsigned char rgb[3]) const {
     if (!fCanvas || x < 0 || y < 0 || x >= fWidth || y >= fHeight) return false;
     const unsigned char* data = cairo_image_surface_get_data(fCanvas);
-    const uint32_t px = reinterpret_cast<const uint32_t*>(data + (size_t)y * cairo_image_surface_get_stride(fCanvas))[x];
+    const uint32_t px =
+        reinterpret_cast<const uint32_t*>(data + (size_t)y * cairo_image_surface_get_stride(fCanvas))[x];
     rgb[0] = (unsigned char)(px >> 16);
     rgb[1] = (unsigned char)(px >> 8);
     rgb[2] = (unsigned char)px;
@@ -358,7 +365,7 @@ void DocumentView::SendTool(const char* selector, const wxPoint& at, const wxMou
     HostSendToolEvent(ActiveTool(), selector, p.h, p.v, modifiers);
     Document* d = hostdoc::CurrentDocument();
     if (d && std::string(selector) != kSelectorAITrackToolCursor) {
-        d->EndCommand();   // a tool's change is one undo step
+        d->EndCommand();  // a tool's change is one undo step
         Refresh(false);
     }
 }
@@ -381,8 +388,10 @@ void DocumentView::OnMouse(wxMouseEvent& event) {
     }
     if (event.Dragging() && fDragging) {
         fCurrent = at;
-        if (fToolDown) SendTool(kSelectorAIToolMouseDrag, at, event);
-        else Refresh(false);
+        if (fToolDown)
+            SendTool(kSelectorAIToolMouseDrag, at, event);
+        else
+            Refresh(false);
         return;
     }
     if (event.LeftUp() && fDragging) {
@@ -394,8 +403,10 @@ void DocumentView::OnMouse(wxMouseEvent& event) {
             SendTool(kSelectorAIToolMouseUp, at, event);
             return;
         }
-        if (std::abs(at.x - fDown.x) < kClickSlop && std::abs(at.y - fDown.y) < kClickSlop) ClickSelect(fDown, event.ShiftDown());
-        else RectangleSelect(wxRect(fDown, at), event.ShiftDown());
+        if (std::abs(at.x - fDown.x) < kClickSlop && std::abs(at.y - fDown.y) < kClickSlop)
+            ClickSelect(fDown, event.ShiftDown());
+        else
+            RectangleSelect(wxRect(fDown, at), event.ShiftDown());
         Refresh(false);
         return;
     }
@@ -475,7 +486,8 @@ enum : int {
 };
 }  // namespace
 
-MainWindow::MainWindow(Host& host) : wxFrame(nullptr, wxID_ANY, "vhost", wxDefaultPosition, wxSize(1000, 760)), fHost(host) {
+MainWindow::MainWindow(Host& host)
+    : wxFrame(nullptr, wxID_ANY, "vhost", wxDefaultPosition, wxSize(1000, 760)), fHost(host) {
     sMainWindow = this;
     fView = new DocumentView(this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -504,8 +516,10 @@ void MainWindow::AddHostEntries(wxMenu* menu, const std::vector<HostMenuEntry>& 
             continue;
         }
         const int id = kIdFirstDynamic + (int)fItemOfId.size() + (int)fToolOfId.size();
-        if (entry.checkable) menu->AppendCheckItem(id, label);
-        else menu->Append(id, label);
+        if (entry.checkable)
+            menu->AppendCheckItem(id, label);
+        else
+            menu->Append(id, label);
         fItemOfId[id] = entry.name;
         fIdOfName[entry.name] = id;
     }
@@ -516,7 +530,7 @@ void MainWindow::BuildMenuBar() {
     fToolOfId.clear();
     fIdOfName.clear();
     auto* bar = new wxMenuBar;
-    HostUpdateMenus();   // an item that its owner checks in its update gets a check box
+    HostUpdateMenus();  // an item that its owner checks in its update gets a check box
     std::vector<HostMenu> hostMenus = HostMenuBar();
     auto hostMenu = [&](const std::string& title) -> const HostMenu* {
         for (const HostMenu& menu : hostMenus)
@@ -608,9 +622,10 @@ int MainWindow::MenuIdOf(const std::string& name) const {
     auto it = fIdOfName.find(name);
     if (it != fIdOfName.end()) return it->second;
     static const std::map<std::string, int> kOwn = {
-        {"Open", kIdOpen},         {"Save", kIdSave},       {"Save As", kIdSaveAs},   {"Quit", kIdQuit},
-        {"Undo", kIdUndo},         {"Select All", kIdSelectAll}, {"Deselect", kIdDeselect},
-        {"Zoom to Fit", kIdZoomFit}, {"Zoom In", kIdZoomIn}, {"Zoom Out", kIdZoomOut},
+        {"Open", kIdOpen},         {"Save", kIdSave},           {"Save As", kIdSaveAs},
+        {"Quit", kIdQuit},         {"Undo", kIdUndo},           {"Select All", kIdSelectAll},
+        {"Deselect", kIdDeselect}, {"Zoom to Fit", kIdZoomFit}, {"Zoom In", kIdZoomIn},
+        {"Zoom Out", kIdZoomOut},
     };
     auto own = kOwn.find(name);
     return own == kOwn.end() ? -1 : own->second;
@@ -629,7 +644,8 @@ void MainWindow::SelectTool(const std::string& name) {
     if (!name.empty()) HostSendToolEvent(name, kSelectorAISelectTool, 0, 0, 0);
     if (Document* d = hostdoc::CurrentDocument()) d->EndCommand();
     auto it = fIdOfName.find(name.empty() ? "Selection" : name);
-    if (it != fIdOfName.end() && GetMenuBar() && GetMenuBar()->FindItem(it->second)) GetMenuBar()->Check(it->second, true);
+    if (it != fIdOfName.end() && GetMenuBar() && GetMenuBar()->FindItem(it->second))
+        GetMenuBar()->Check(it->second, true);
     fView->Refresh(false);
 }
 
@@ -648,7 +664,8 @@ bool MainWindow::OpenFile(const std::string& path) {
 void MainWindow::ShowDocumentTitle() {
     Document* d = hostdoc::CurrentDocument();
     std::string title = "vhost";
-    if (d) title = (d->fileName.empty() ? std::string("Untitled") : d->fileName) + (d->modified ? " *" : "") + " - vhost";
+    if (d)
+        title = (d->fileName.empty() ? std::string("Untitled") : d->fileName) + (d->modified ? " *" : "") + " - vhost";
     SetTitle(wxString::FromUTF8(title.c_str()));
 }
 
@@ -703,7 +720,9 @@ void MainWindow::OnMenu(wxCommandEvent& event) {
             break;
         case kIdZoomFit: fView->ZoomToFit(); return;
         case kIdZoomIn: fView->ZoomBy(1.5, wxPoint(fView->GetClientSize().x / 2, fView->GetClientSize().y / 2)); return;
-        case kIdZoomOut: fView->ZoomBy(1 / 1.5, wxPoint(fView->GetClientSize().x / 2, fView->GetClientSize().y / 2)); return;
+        case kIdZoomOut:
+            fView->ZoomBy(1 / 1.5, wxPoint(fView->GetClientSize().x / 2, fView->GetClientSize().y / 2));
+            return;
         default: {
             auto tool = fToolOfId.find(id);
             if (tool != fToolOfId.end()) {
@@ -724,9 +743,10 @@ void MainWindow::OnMenu(wxCommandEvent& event) {
 bool MainWindow::OfferToSave() {
     Document* d = hostdoc::CurrentDocument();
     if (!d || !d->modified) return true;
-    const std::string name = d->fileName.empty() ? std::string("Untitled") : d->fileName.substr(d->fileName.rfind('/') + 1);
-    wxMessageDialog ask(this, wxString::FromUTF8(("Save the changes to \"" + name + "\" before quitting?").c_str()), "vhost",
-                        wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
+    const std::string name =
+        d->fileName.empty() ? std::string("Untitled") : d->fileName.substr(d->fileName.rfind('/') + 1);
+    wxMessageDialog ask(this, wxString::FromUTF8(("Save the changes to \"" + name + "\" before quitting?").c_str()),
+                        "vhost", wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
     ask.SetYesNoCancelLabels("&Save", "&Don't Save", "&Cancel");
     switch (ask.ShowModal()) {
         case wxID_YES: return SaveAs(false);

@@ -101,8 +101,8 @@ private:
 
     Host& fHost;
     DocumentView* fView = nullptr;
-    std::map<int, std::string> fItemOfId;    // plug-in and host command items by wx id
-    std::map<int, std::string> fToolOfId;    // tools by wx id ("" the selection tool)
+    std::map<int, std::string> fItemOfId;  // plug-in and host command items by wx id
+    std::map<int, std::string> fToolOfId;  // tools by wx id ("" the selection tool)
     std::map<std::string, int> fIdOfName;
 };
 

@@ -8,8 +8,8 @@
 #include <wx/gdicmn.h>
 
 #include "AIDocument.h"
-#include "WxADMEnvironment.h"
 #include "WxADMBasic.h"
+#include "WxADMEnvironment.h"
 #include "WxADMItem.h"
 #include "WxADMList.h"
 #include "WxSuiteRegistry.h"
@@ -61,7 +61,7 @@ ASBoolean WxChooseColor(const ADMPoint* where, const ADMRGBColor* inColor, ADMRG
     wxColour colour(inColor->red >> 8, inColor->green >> 8, inColor->blue >> 8);
     bool chosen = false;
     if (sColourChooser) {
-        const std::function<bool(wxColour&)> chooser = sColourChooser;   // it may replace itself
+        const std::function<bool(wxColour&)> chooser = sColourChooser;  // it may replace itself
         chosen = chooser(colour);
     } else {
         wxColourData data;

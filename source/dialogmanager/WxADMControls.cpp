@@ -108,8 +108,8 @@ void wxBitmapRadioButton::PaintOn(wxDC& dc)
     if (chosenIcon.IsOk())
         dc.DrawIcon(chosenIcon, (size.x - chosenIcon.GetWidth()) / 2, (size.y - chosenIcon.GetHeight()) / 2);
     else if (chosenBitmap.IsOk())
-        dc.DrawBitmap(chosenBitmap, (size.x - chosenBitmap.GetWidth()) / 2,
-                      (size.y - chosenBitmap.GetHeight()) / 2, false);
+        dc.DrawBitmap(chosenBitmap, (size.x - chosenBitmap.GetWidth()) / 2, (size.y - chosenBitmap.GetHeight()) / 2,
+                      false);
 }
 
 // ---- wxCustomStaticBox ----
@@ -191,8 +191,10 @@ void WxSpinArrows::OnPaint(wxPaintEvent&)
     const int middle = size.x / 2;
     const int half = size.y / 2;
     const int wing = std::max(std::min(size.x / 4, half / 2), 2);
-    const wxPoint up[] = {{middle, half / 2 - wing / 2}, {middle - wing, half / 2 + wing / 2}, {middle + wing, half / 2 + wing / 2}};
-    const wxPoint down[] = {{middle, half + half / 2 + wing / 2}, {middle - wing, half + half / 2 - wing / 2},
+    const wxPoint up[] = {
+        {middle, half / 2 - wing / 2}, {middle - wing, half / 2 + wing / 2}, {middle + wing, half / 2 + wing / 2}};
+    const wxPoint down[] = {{middle, half + half / 2 + wing / 2},
+                            {middle - wing, half + half / 2 - wing / 2},
                             {middle + wing, half + half / 2 - wing / 2}};
     dc.DrawPolygon(3, up);
     dc.DrawPolygon(3, down);
@@ -213,8 +215,7 @@ constexpr int kArrowWidth = 16;
 WxSpinEdit::WxSpinEdit(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size)
     : wxControl(parent, id, position, size, wxBORDER_NONE)
 {
-    text = new wxTextCtrl(this, wxID_ANY, "0", wxDefaultPosition, wxDefaultSize,
-                          wxTE_PROCESS_ENTER | wxTE_RIGHT);
+    text = new wxTextCtrl(this, wxID_ANY, "0", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER | wxTE_RIGHT);
     arrows = new WxSpinArrows(this, [this](int direction) { Step(direction); });
     text->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { SendUpdated(); });
     text->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
@@ -349,7 +350,7 @@ std::vector<wxString> WxWrapText(wxDC& dc, const wxString& text, int width)
         }
         while (start < paragraph.length()) {
             const wxString rest = paragraph.Mid(start);
-            wxArrayInt extents;   // extents[i]: the width of the first i + 1 characters
+            wxArrayInt extents;  // extents[i]: the width of the first i + 1 characters
             if (!dc.GetPartialTextExtents(rest, extents) || extents.size() != rest.length()) {
                 lines.push_back(rest);
                 break;

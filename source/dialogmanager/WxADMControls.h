@@ -117,7 +117,7 @@ class WxSpinEdit : public wxControl {
 public:
     WxSpinEdit(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
     double GetValue() const { return value; }
-    void SetValue(double newValue);             // clamps to the range and shows the number
+    void SetValue(double newValue);  // clamps to the range and shows the number
     void SetRange(double minimum, double maximum);
     double GetMin() const { return minimum; }
     double GetMax() const { return maximum; }

@@ -8,10 +8,10 @@
 #include <wx/button.h>
 #include <wx/dcclient.h>
 
-#include "WxADMEnvironment.h"
 #include "WxADMControls.h"
 #include "WxADMDrawer.h"
 #include "WxADMEdge.h"
+#include "WxADMEnvironment.h"
 #include "WxADMItem.h"
 #include "WxADMStyle.h"
 #include "WxSuiteRegistry.h"
@@ -29,7 +29,8 @@ wxWindow* ParentWindow()
 
 WxADMDialog::WxADMDialog(wxWindow* parent, ADMInt32 dialogID, ADMDialogStyle style, ADMUserData data)
     : wxDialog(parent, dialogID, wxEmptyString, wxDefaultPosition, wxDefaultSize, kDialogStyle),
-      userData(data), dialogStyle(style)
+      userData(data),
+      dialogStyle(style)
 {
     // Frames have no look of their own: the dialog paints them beneath its controls.
     Bind(wxEVT_PAINT, &WxADMDialog::DrawCallBack, this);
@@ -181,8 +182,7 @@ void WxADMDialog::OnCharHook(wxKeyEvent& event)
     wxWindow* focus = wxDynamicCast(event.GetEventObject(), wxWindow);
     if (focus == nullptr)
         focus = FindFocus();
-    if (focus != nullptr && focus != this &&
-        (focus->HasFlag(wxTE_PROCESS_ENTER) || focus->HasFlag(wxTE_MULTILINE))) {
+    if (focus != nullptr && focus != this && (focus->HasFlag(wxTE_PROCESS_ENTER) || focus->HasFlag(wxTE_MULTILINE))) {
         event.Skip();
         return;
     }
@@ -279,9 +279,7 @@ ADMDialogDrawProc WxGetDrawProc(ADMDialogRef dialog)
     return dialog != nullptr ? D(dialog)->ADM_GetDrawProc() : nullptr;
 }
 
-void WxDefaultDraw(ADMDialogRef, ADMDrawerRef)
-{
-}
+void WxDefaultDraw(ADMDialogRef, ADMDrawerRef) {}
 
 void WxSetDestroyProc(ADMDialogRef dialog, ADMDialogDestroyProc proc)
 {
@@ -452,8 +450,8 @@ void WxEndModal(ADMDialogRef dialog, ADMInt32 modalResultID, ASBoolean)
 
 }  // namespace
 
-ADMInt32 WxModal(SPPluginRef plugin, const char*, ADMInt32 dialogID, ADMDialogStyle style,
-                 ADMDialogInitProc initProc, ADMUserData userData)
+ADMInt32 WxModal(SPPluginRef plugin, const char*, ADMInt32 dialogID, ADMDialogStyle style, ADMDialogInitProc initProc,
+                 ADMUserData userData)
 {
     // The dialog shows and reads numbers in the user's conventions; the plug-in's own locale is
     // restored afterwards, whatever its name's length.
@@ -515,6 +513,4 @@ void WxADMDialog3AcquireProc()
 
 ADMDialogGroupSuite1 wxADMDialogGroupSuite1 = {};
 
-void WxADMDialogGroup1AcquireProc()
-{
-}
+void WxADMDialogGroup1AcquireProc() {}

@@ -180,8 +180,7 @@ void WxDrawRaisedRect(ADMDrawerRef drawer, const ADMRect* rect)
 void WxFillOval(ADMDrawerRef drawer, const ADMRect* rect)
 {
     FillBrush(D(drawer));
-    D(drawer)->ADM_GetContext()->DrawEllipse(rect->left, rect->top, rect->right - rect->left,
-                                             rect->bottom - rect->top);
+    D(drawer)->ADM_GetContext()->DrawEllipse(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
 }
 
 void WxDrawResPicture(ADMDrawerRef drawer, SPPluginRef plugin, ADMInt32 pictureID, const ADMPoint* point)
@@ -273,6 +272,4 @@ void WxADMDrawer7AcquireProc()
 
 ADMIconSuite1 wxADMIconSuite1 = {};
 
-void WxADMIcon1AcquireProc()
-{
-}
+void WxADMIcon1AcquireProc() {}

@@ -50,5 +50,5 @@ private:
     WxADMDrawer* drawer = nullptr;
     wxMemoryDC* memoryContext = nullptr;
     wxImage image;
-    bool direct = false;   // the pixels were read from the toolkit's surface in place
+    bool direct = false;  // the pixels were read from the toolkit's surface in place
 };

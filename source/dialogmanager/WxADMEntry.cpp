@@ -44,9 +44,7 @@ ASBoolean WxDefaultTrack(ADMEntryRef, ADMTrackerRef)
     return true;
 }
 
-void WxDefaultNotify(ADMEntryRef, ADMNotifierRef)
-{
-}
+void WxDefaultNotify(ADMEntryRef, ADMNotifierRef) {}
 
 ADMInt32 WxGetIndex(ADMEntryRef entry)
 {
@@ -98,9 +96,7 @@ ASBoolean WxIsSelected(ADMEntryRef entry)
     return index >= 0 && index == E(entry)->list->ADM_GetSelection();
 }
 
-void WxEnable(ADMEntryRef, ASBoolean)
-{
-}
+void WxEnable(ADMEntryRef, ASBoolean) {}
 
 ASBoolean WxIsEnabled(ADMEntryRef)
 {

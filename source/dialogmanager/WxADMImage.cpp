@@ -13,9 +13,7 @@
 #include "WxADMDrawer.h"
 #include "WxSuiteRegistry.h"
 
-WxADMImage::WxADMImage(ADMInt32 w, ADMInt32 h) : wxBitmap(w, h, wxBITMAP_SCREEN_DEPTH), width(w), height(h)
-{
-}
+WxADMImage::WxADMImage(ADMInt32 w, ADMInt32 h) : wxBitmap(w, h, wxBITMAP_SCREEN_DEPTH), width(w), height(h) {}
 
 WxADMImage::~WxADMImage()
 {

@@ -7,8 +7,8 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
-#include <wx/odcombo.h>
 #include <wx/generic/statbmpg.h>
+#include <wx/odcombo.h>
 #include <wx/scrolbar.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
@@ -22,10 +22,22 @@ namespace {
 
 // The factory's type names, in table order: kind n is row n - 1.
 const char* const sItemTypeNames[] = {
-    kADMTextStaticType,     kADMTextEditType,         kADMTextPushButtonType,     kADMPicturePushButtonType,
-    kADMSpinEditType,       kADMPopupListType,        kADMTextEditPopupType,      kADMListBoxType,
-    kADMTextCheckBoxType,   kADMTextRadioButtonType,  kADMPictureRadioButtonType, kADMPictureStaticType,
-    kADMFrameType,          kADMUserType,             kADMScrollbarType,          kADMSliderType,
+    kADMTextStaticType,
+    kADMTextEditType,
+    kADMTextPushButtonType,
+    kADMPicturePushButtonType,
+    kADMSpinEditType,
+    kADMPopupListType,
+    kADMTextEditPopupType,
+    kADMListBoxType,
+    kADMTextCheckBoxType,
+    kADMTextRadioButtonType,
+    kADMPictureRadioButtonType,
+    kADMPictureStaticType,
+    kADMFrameType,
+    kADMUserType,
+    kADMScrollbarType,
+    kADMSliderType,
     kADMPictureCheckBoxButtonType,
 };
 static_assert(sizeof sItemTypeNames / sizeof sItemTypeNames[0] == kWxPictureCheckBoxButton,
@@ -49,8 +61,7 @@ WxADMItem* WxADMItem::FromWindow(wxWindow* control)
     return control != nullptr ? static_cast<WxADMItem*>(control->GetClientData()) : nullptr;
 }
 
-WxADMItem::WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* type, const ADMRect& boundsRect,
-                     ADMUserData data)
+WxADMItem::WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* type, const ADMRect& boundsRect, ADMUserData data)
     : userData(data), itemType(type != nullptr ? type : ""), kind(WxItemKindOf(type))
 {
     // Creation rectangles are exclusive at the right and bottom.
@@ -63,15 +74,9 @@ WxADMItem::WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* type, const 
         // A window of its own: it wraps its text, and gets mouse and paint events.
         window = new WxStaticTextArea(parent, id, position, size);
         break;
-    case kWxTextEdit:
-        window = new wxTextCtrl(parent, id, wxEmptyString, position, size, 0);
-        break;
-    case kWxTextPushButton:
-        window = new wxButton(parent, id, wxEmptyString, position, size, 0);
-        break;
-    case kWxPicturePushButton:
-        window = new WxPictureButton(parent, id, position, size);
-        break;
+    case kWxTextEdit: window = new wxTextCtrl(parent, id, wxEmptyString, position, size, 0); break;
+    case kWxTextPushButton: window = new wxButton(parent, id, wxEmptyString, position, size, 0); break;
+    case kWxPicturePushButton: window = new WxPictureButton(parent, id, position, size); break;
     case kWxSpinEdit: {
         WxSpinEdit* spin = new WxSpinEdit(parent, id, position, size);
         spin->SetRange(0, 100);
@@ -91,7 +96,7 @@ WxADMItem::WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* type, const 
         // toolkit's popup makes a menu item per entry and walks all of them at every entry inserted or
         // renamed, so a library of 50,000 cut conditions never opened.
         auto* combo = new wxOwnerDrawnComboBox(parent, id, wxEmptyString, position, size, 0, nullptr,
-                                              wxCB_READONLY | wxCC_STD_BUTTON);
+                                               wxCB_READONLY | wxCC_STD_BUTTON);
         window = combo;
         list = new WxADMList(combo);
         break;
@@ -114,26 +119,16 @@ WxADMItem::WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* type, const 
         listCtrl->SetWxADMList(list);
         break;
     }
-    case kWxTextCheckBox:
-        window = new wxCheckBox(parent, id, wxEmptyString, position, size, 0);
-        break;
+    case kWxTextCheckBox: window = new wxCheckBox(parent, id, wxEmptyString, position, size, 0); break;
     case kWxTextRadioButton:
         window = new WxCheckWindow(parent, id, position, size, true);
         window->Bind(wxEVT_CHECKBOX, &WxADMItem::RadioCommandNotifyCallBack, this);
         window->Bind(wxEVT_PAINT, &WxADMItem::RadioDrawCallBack, this);
         break;
-    case kWxPictureRadioButton:
-        window = new wxBitmapRadioButton(parent, id, wxEmptyString, position, size);
-        break;
-    case kWxPictureStatic:
-        window = new wxGenericStaticBitmap(parent, id, wxBitmapBundle(), position, size, 0);
-        break;
-    case kWxFrame:
-        window = new WxFrameBox(parent, id, position, size);
-        break;
-    case kWxUser:
-        window = new WxUserArea(parent, id, position, size);
-        break;
+    case kWxPictureRadioButton: window = new wxBitmapRadioButton(parent, id, wxEmptyString, position, size); break;
+    case kWxPictureStatic: window = new wxGenericStaticBitmap(parent, id, wxBitmapBundle(), position, size, 0); break;
+    case kWxFrame: window = new WxFrameBox(parent, id, position, size); break;
+    case kWxUser: window = new WxUserArea(parent, id, position, size); break;
     case kWxScrollbar:
         window = new wxScrollBar(parent, id, position, size, size.x > size.y ? wxSB_HORIZONTAL : wxSB_VERTICAL);
         break;
@@ -148,8 +143,7 @@ WxADMItem::WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* type, const 
         window = new wxBitmapToggleButton(parent, id, blank, position, size, 0);
         break;
     }
-    case kWxUnknownKind:
-        break;
+    case kWxUnknownKind: break;
     }
     if (window == nullptr)
         return;

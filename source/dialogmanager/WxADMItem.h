@@ -43,9 +43,22 @@ void BindTrackEvents(wxWindow* window, ADMActionMask mask, Handler* handler)
 // The item kinds, in the order of the factory table (the index of the type name plus one).
 enum WxADMItemKind {
     kWxUnknownKind = 0,
-    kWxTextStatic, kWxTextEdit, kWxTextPushButton, kWxPicturePushButton, kWxSpinEdit,
-    kWxPopupList, kWxTextEditPopup, kWxListBox, kWxTextCheckBox, kWxTextRadioButton,
-    kWxPictureRadioButton, kWxPictureStatic, kWxFrame, kWxUser, kWxScrollbar, kWxSlider,
+    kWxTextStatic,
+    kWxTextEdit,
+    kWxTextPushButton,
+    kWxPicturePushButton,
+    kWxSpinEdit,
+    kWxPopupList,
+    kWxTextEditPopup,
+    kWxListBox,
+    kWxTextCheckBox,
+    kWxTextRadioButton,
+    kWxPictureRadioButton,
+    kWxPictureStatic,
+    kWxFrame,
+    kWxUser,
+    kWxScrollbar,
+    kWxSlider,
     kWxPictureCheckBoxButton,
 };
 
@@ -54,8 +67,7 @@ WxADMItemKind WxItemKindOf(const char* itemType);
 
 class WxADMItem : public wxEvtHandler {
 public:
-    WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* itemType, const ADMRect& boundsRect,
-              ADMUserData userData);
+    WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* itemType, const ADMRect& boundsRect, ADMUserData userData);
     ~WxADMItem() override;
 
     static WxADMItem* FromHandle(ADMItemRef item) { return reinterpret_cast<WxADMItem*>(item); }
@@ -167,8 +179,8 @@ public:
     void MaxTextPasteCallBack(wxClipboardTextEvent& event);
 
 private:
-    explicit WxADMItem(WxADMItem* listBoxOwner);   // the scroll bar of a list box
-    bool CallNotifyProc();   // false when a notify proc ran without the default notification
+    explicit WxADMItem(WxADMItem* listBoxOwner);  // the scroll bar of a list box
+    bool CallNotifyProc();                        // false when a notify proc ran without the default notification
     void UpdateRange();
     void BindNotifyEvents(bool bind);
     bool CallTrackProc(const wxMouseEvent& event);
@@ -201,14 +213,14 @@ private:
     ADMItemTimerAbortProc timerAbortProc = nullptr;
     wxString typedText;
     bool textTyped = false;
-    bool popupTyped = false;   // edit popups: text typed since the last notification
+    bool popupTyped = false;  // edit popups: text typed since the last notification
     bool defaultNotified = false;
-    size_t maxTextBytes = 0;   // 0: typing is not limited
+    size_t maxTextBytes = 0;  // 0: typing is not limited
 
-    WxADMItem* scrollBarChild = nullptr;   // list boxes: the child item 1, owned
-    WxADMItem* scrollOwner = nullptr;      // the scroll bar child: the list box item it belongs to
-    int timerBusy = 0;                     // > 0 while the timer proc runs
-    wxTimer* retiredTimer = nullptr;       // aborted from inside its own tick; deleted later
+    WxADMItem* scrollBarChild = nullptr;  // list boxes: the child item 1, owned
+    WxADMItem* scrollOwner = nullptr;     // the scroll bar child: the list box item it belongs to
+    int timerBusy = 0;                    // > 0 while the timer proc runs
+    wxTimer* retiredTimer = nullptr;      // aborted from inside its own tick; deleted later
 };
 
 // Where the bundle's pictures and cursors are looked up: "<folder>/Contents/Resources/<id>.png".

@@ -19,8 +19,8 @@
 namespace {
 
 const wxEventType sScrollNotifyEvents[] = {
-    wxEVT_SCROLL_TOP,      wxEVT_SCROLL_BOTTOM,     wxEVT_SCROLL_LINEUP,
-    wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,     wxEVT_SCROLL_PAGEDOWN,
+    wxEVT_SCROLL_TOP,        wxEVT_SCROLL_BOTTOM,       wxEVT_SCROLL_LINEUP,
+    wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP,       wxEVT_SCROLL_PAGEDOWN,
     wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED,
 };
 
@@ -65,8 +65,7 @@ void WxADMItem::MaxTextCharCallBack(wxKeyEvent& event)
     wxTextEntry* entry = TypedEntryOf(window, kind);
     const wxChar typed = event.GetUnicodeKey();
     // Editing keys, shortcuts and deletions pass; a character that would go over the limit is dropped.
-    const bool character = typed != WXK_NONE && typed >= 0x20 && typed != WXK_DELETE &&
-                           !event.HasAnyModifiers();
+    const bool character = typed != WXK_NONE && typed >= 0x20 && typed != WXK_DELETE && !event.HasAnyModifiers();
     if (entry != nullptr && maxTextBytes > 0 && character && BytesWith(entry, wxString(typed)) > maxTextBytes)
         return;
     event.Skip();
@@ -123,16 +122,10 @@ void WxADMItem::BindNotifyEvents(bool bind)
     switch (kind) {
     case kWxTextStatic:
     case kWxPictureStatic:
-    case kWxFrame:
-        connect(wxEVT_LEFT_DOWN, &WxADMItem::MouseNotifyCallBack);
-        break;
-    case kWxTextEdit:
-        connect(wxEVT_CHAR, &WxADMItem::KeyNotifyCallBack);
-        break;
+    case kWxFrame: connect(wxEVT_LEFT_DOWN, &WxADMItem::MouseNotifyCallBack); break;
+    case kWxTextEdit: connect(wxEVT_CHAR, &WxADMItem::KeyNotifyCallBack); break;
     case kWxTextPushButton:
-    case kWxPicturePushButton:
-        connect(wxEVT_BUTTON, &WxADMItem::CommandNotifyCallBack);
-        break;
+    case kWxPicturePushButton: connect(wxEVT_BUTTON, &WxADMItem::CommandNotifyCallBack); break;
     case kWxSpinEdit:
         connect(wxEVT_SPINCTRLDOUBLE, &WxADMItem::SpinNotifyCallBack);
         // The last handler bound runs first: the value update must come before the notify proc,
@@ -140,18 +133,14 @@ void WxADMItem::BindNotifyEvents(bool bind)
         window->Unbind(wxEVT_SPINCTRLDOUBLE, &WxADMItem::SpinUpdatedNotifyCallBack, this);
         window->Bind(wxEVT_SPINCTRLDOUBLE, &WxADMItem::SpinUpdatedNotifyCallBack, this);
         break;
-    case kWxPopupList:
-        connect(wxEVT_COMBOBOX, &WxADMItem::CommandNotifyCallBack);
-        break;
+    case kWxPopupList: connect(wxEVT_COMBOBOX, &WxADMItem::CommandNotifyCallBack); break;
     case kWxTextEditPopup:
         connect(wxEVT_COMBOBOX, &WxADMItem::CommandNotifyCallBack);
         connect(wxEVT_TEXT_ENTER, &WxADMItem::CommandNotifyCallBack);
         break;
     case kWxTextCheckBox:
     case kWxTextRadioButton:
-    case kWxPictureRadioButton:
-        connect(wxEVT_CHECKBOX, &WxADMItem::CommandNotifyCallBack);
-        break;
+    case kWxPictureRadioButton: connect(wxEVT_CHECKBOX, &WxADMItem::CommandNotifyCallBack); break;
     case kWxUser:
         connect(wxEVT_LEFT_DOWN, &WxADMItem::MouseNotifyCallBack);
         connect(wxEVT_MIDDLE_DOWN, &WxADMItem::MouseNotifyCallBack);
@@ -164,12 +153,9 @@ void WxADMItem::BindNotifyEvents(bool bind)
         connect(wxEVT_SCROLL_CHANGED, &WxADMItem::ScrollNotifyCallBack);
         connect(wxEVT_SCROLL_THUMBRELEASE, &WxADMItem::ScrollNotifyCallBack);
         break;
-    case kWxPictureCheckBoxButton:
-        connect(wxEVT_TOGGLEBUTTON, &WxADMItem::CommandNotifyCallBack);
-        break;
-    case kWxListBox:          // the list object notifies its entries
-    case kWxUnknownKind:
-        break;
+    case kWxPictureCheckBoxButton: connect(wxEVT_TOGGLEBUTTON, &WxADMItem::CommandNotifyCallBack); break;
+    case kWxListBox:  // the list object notifies its entries
+    case kWxUnknownKind: break;
     }
 }
 
@@ -305,8 +291,7 @@ void WxADMItem::ADM_SendNotify()
         handler->ProcessEvent(toggle);
         break;
     }
-    case kWxUnknownKind:
-        break;
+    case kWxUnknownKind: break;
     }
 }
 

@@ -23,9 +23,8 @@ struct CursorHotSpot {
 };
 
 const CursorHotSpot cursorHotSpot[] = {
-    {128, 1, 1}, {129, 1, 1}, {130, 7, 0}, {131, 8, 9}, {132, 8, 9}, {133, 8, 7},
-    {134, 8, 8}, {135, 7, 7}, {136, 8, 7}, {137, 5, 5}, {138, 5, 5}, {139, 5, 5},
-    {140, 7, 7}, {141, 7, 7}, {142, 7, 7}, {143, 7, 7}, {144, 8, 7}, {145, 1, 1},
+    {128, 1, 1}, {129, 1, 1}, {130, 7, 0}, {131, 8, 9}, {132, 8, 9}, {133, 8, 7}, {134, 8, 8}, {135, 7, 7}, {136, 8, 7},
+    {137, 5, 5}, {138, 5, 5}, {139, 5, 5}, {140, 7, 7}, {141, 7, 7}, {142, 7, 7}, {143, 7, 7}, {144, 8, 7}, {145, 1, 1},
 };
 static_assert(sizeof cursorHotSpot / sizeof cursorHotSpot[0] == 18, "eighteen cursors");
 
@@ -94,11 +93,8 @@ void WxADMItem::ADM_SetPicture(ADMInt32 id, int pictureType)
         radio->Refresh();
         break;
     }
-    case kWxPictureStatic:
-        static_cast<wxGenericStaticBitmap*>(window)->SetBitmap(picture);
-        break;
-    default:
-        break;
+    case kWxPictureStatic: static_cast<wxGenericStaticBitmap*>(window)->SetBitmap(picture); break;
+    default: break;
     }
 }
 

@@ -39,7 +39,7 @@ ADMItemRef WxCreate(ADMDialogRef dialog, ADMInt32 itemID, const char* itemType, 
 void WxDestroy(ADMItemRef item)
 {
     if (item == nullptr || I(item)->IsListScrollBar())
-        return;   // the scroll bar of a list box goes with its list box
+        return;  // the scroll bar of a list box goes with its list box
     delete I(item);
 }
 
@@ -54,9 +54,7 @@ ADMItemDrawProc WxGetDrawProc(ADMItemRef item)
     return item != nullptr ? I(item)->ADM_GetDrawProc() : nullptr;
 }
 
-void WxDefaultDraw(ADMItemRef, ADMDrawerRef)
-{
-}
+void WxDefaultDraw(ADMItemRef, ADMDrawerRef) {}
 
 void WxSetTrackProc(ADMItemRef item, ADMItemTrackProc proc)
 {
@@ -406,8 +404,7 @@ ADMFont WxGetFont(ADMItemRef item)
     wxWindow* window = W(item);
     if (window == nullptr)
         return kADMDefaultFont;
-    return window->GetFont().GetPointSize() == WxSmallDialogFont().GetPointSize() ? kADMSmallFont
-                                                                                    : kADMDefaultFont;
+    return window->GetFont().GetPointSize() == WxSmallDialogFont().GetPointSize() ? kADMSmallFont : kADMDefaultFont;
 }
 
 void WxSetText(ADMItemRef item, const char* text)

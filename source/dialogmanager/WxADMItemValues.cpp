@@ -17,12 +17,12 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include "NumericLocale.h"
+#include "Units.h"
 #include "WxADMControls.h"
 #include "WxADMDialog.h"
 #include "WxADMItem.h"
 #include "WxADMList.h"
-#include "NumericLocale.h"
-#include "Units.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ void WxADMItem::ADM_SetFloatValue(float points)
     }
     switch (kind) {
     case kWxSpinEdit:
-        textTyped = false;   // the program's value replaces what was typed
+        textTyped = false;  // the program's value replaces what was typed
         static_cast<WxSpinEdit*>(window)->SetValue(PointToUnitsValue(points));
         break;
     case kWxScrollbar:
@@ -158,8 +158,7 @@ void WxADMItem::ADM_SetFloatValue(float points)
             static_cast<wxSlider*>(window)->SetValue((int)position);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     char text[kValueTextSize];
     FloatToUnitsText(points, text, sizeof text);
@@ -242,8 +241,7 @@ void WxADMItem::UpdateRange()
         static_cast<wxSlider*>(window)->SetRange((int)PointToUnitsValue(minValue),
                                                  (int)(PointToUnitsValue(maxValue) + 0.9999f));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -314,21 +312,14 @@ void WxADMItem::ADM_SetText(const char* text)
         window->SetLabel(shown);
         window->Refresh();
         break;
-    case kWxTextEdit:
-        static_cast<wxTextCtrl*>(window)->ChangeValue(shown);
-        break;
+    case kWxTextEdit: static_cast<wxTextCtrl*>(window)->ChangeValue(shown); break;
     case kWxSpinEdit:
         textTyped = false;
         static_cast<WxSpinEdit*>(window)->SetTextValue(shown);
         break;
-    case kWxPopupList:
-        list->ADM_SelectString(shown);
-        break;
-    case kWxTextEditPopup:
-        static_cast<wxComboBox*>(window)->ChangeValue(shown);
-        break;
-    default:
-        break;
+    case kWxPopupList: list->ADM_SelectString(shown); break;
+    case kWxTextEditPopup: static_cast<wxComboBox*>(window)->ChangeValue(shown); break;
+    default: break;
     }
     if (window->GetRect() != place)
         window->SetSize(place);
@@ -341,23 +332,17 @@ wxString WxADMItem::ItemText()
     switch (kind) {
     case kWxTextStatic:
     case kWxTextPushButton:
-    case kWxTextCheckBox:
-        return static_cast<wxControl*>(window)->GetLabelText();
+    case kWxTextCheckBox: return static_cast<wxControl*>(window)->GetLabelText();
     case kWxTextRadioButton:
-    case kWxFrame:
-        return window->GetLabel();
-    case kWxTextEdit:
-        return FirstLine(static_cast<wxTextCtrl*>(window)->GetValue());
-    case kWxSpinEdit:
-        return FirstLine(static_cast<WxSpinEdit*>(window)->GetText()->GetValue());
+    case kWxFrame: return window->GetLabel();
+    case kWxTextEdit: return FirstLine(static_cast<wxTextCtrl*>(window)->GetValue());
+    case kWxSpinEdit: return FirstLine(static_cast<WxSpinEdit*>(window)->GetText()->GetValue());
     case kWxPopupList: {
         const int index = list->ADM_GetSelection();
         return index >= 0 ? list->ADM_GetString(index) : wxString();
     }
-    case kWxTextEditPopup:
-        return static_cast<wxComboBox*>(window)->GetValue();
-    default:
-        return wxString();
+    case kWxTextEditPopup: return static_cast<wxComboBox*>(window)->GetValue();
+    default: return wxString();
     }
 }
 
@@ -371,7 +356,7 @@ void WxADMItem::ADM_SetJustify(ADMJustify code)
     justify = code;
     if (window == nullptr)
         return;
-    const long style = code == kADMCenterJustify ? wxALIGN_CENTRE_HORIZONTAL
+    const long style = code == kADMCenterJustify  ? wxALIGN_CENTRE_HORIZONTAL
                        : code == kADMRightJustify ? wxALIGN_RIGHT
                                                   : 0;
     window->SetWindowStyleFlag(style);
@@ -382,12 +367,20 @@ void WxADMItem::SpinTextKeyNotifyCallBack(wxKeyEvent& event)
 {
     // Keys that apply, leave or move in the field change nothing of its text.
     switch (event.GetKeyCode()) {
-    case WXK_RETURN: case WXK_NUMPAD_ENTER: case WXK_TAB: case WXK_ESCAPE: case WXK_UP: case WXK_DOWN:
-    case WXK_LEFT: case WXK_RIGHT: case WXK_HOME: case WXK_END: case WXK_SHIFT: case WXK_CONTROL: case WXK_ALT:
-        event.Skip();
-        return;
-    default:
-        break;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+    case WXK_TAB:
+    case WXK_ESCAPE:
+    case WXK_UP:
+    case WXK_DOWN:
+    case WXK_LEFT:
+    case WXK_RIGHT:
+    case WXK_HOME:
+    case WXK_END:
+    case WXK_SHIFT:
+    case WXK_CONTROL:
+    case WXK_ALT: event.Skip(); return;
+    default: break;
     }
     typedText = static_cast<WxSpinEdit*>(window)->GetText()->GetValue();
     textTyped = true;

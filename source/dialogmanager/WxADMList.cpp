@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kRowPictureHeight = 17;   // rows keep the control's own height around their pictures
+constexpr int kRowPictureHeight = 17;  // rows keep the control's own height around their pictures
 
 // The entry under the mouse at the last press, held for the drag and release that follow.
 WxADMEntry* s_entry = nullptr;
@@ -43,8 +43,8 @@ MyListCtrl::MyListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position,
     wxWindow* inner = InnerWindow();
     if (inner != nullptr && inner != this) {
         inner->Bind(wxEVT_PAINT, &MyListCtrl::DrawCallBack, this);
-        for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN,
-                                 wxEVT_RIGHT_UP, wxEVT_MOTION})
+        for (wxEventType type :
+             {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOTION})
             inner->Bind(wxEventTypeTag<wxMouseEvent>(type), &MyListCtrl::MouseTrackCallBack, this);
     }
 }
@@ -103,7 +103,7 @@ void MyListCtrl::MouseTrackCallBack(wxMouseEvent& event)
     else if (type == wxEVT_MOTION)
         passes = event.Dragging() ? (mask & kADMMouseMovedDownMask) : (mask & kADMMouseMovedUpMask);
     if (!passes)
-        return;   // consumed: no default handling, no selection change
+        return;  // consumed: no default handling, no selection change
     admList->MouseTrackCallBack(event);
 }
 
@@ -130,9 +130,7 @@ WxADMList::WxADMList(wxWindow* control) : window(control)
     }
 }
 
-WxADMList::WxADMList(wxMenu* popup) : menu(popup), entryTextRect(0, 0, 0, 0)
-{
-}
+WxADMList::WxADMList(wxMenu* popup) : menu(popup), entryTextRect(0, 0, 0, 0) {}
 
 WxADMList::~WxADMList()
 {
@@ -442,8 +440,7 @@ void WxADMList::DrawCallBack(wxPaintEvent& event)
             dc.SetFont(*wxSMALL_FONT);
             WxADMDrawer drawer(&dc);
             WxADMEntry* entry = ADM_GetEntry(i);
-            CallAtEdge("list entry's draw procedure",
-                       [&] { drawProc(entry->Handle(), drawer.Handle()); });
+            CallAtEdge("list entry's draw procedure", [&] { drawProc(entry->Handle(), drawer.Handle()); });
         }
         const int picture = imageList->Add(row);
         wxListItem cell;
@@ -524,13 +521,12 @@ void WxADMList::MouseTrackCallBack(wxMouseEvent& event)
             }
         }
         if (entry == nullptr)
-            return;   // consumed: no row under the mouse
+            return;  // consumed: no row under the mouse
         s_entry = entry;
     }
     WxADMTracker tracker(this, event, yOffset);
     bool result = true;
-    CallAtEdge("list entry's track procedure",
-               [&] { result = trackProc(entry->Handle(), tracker.Handle()) != 0; });
+    CallAtEdge("list entry's track procedure", [&] { result = trackProc(entry->Handle(), tracker.Handle()) != 0; });
     if (result)
         event.Skip();
 }
@@ -546,8 +542,7 @@ void WxADMList::KeyTrackCallBack(wxKeyEvent& event)
         if (RowRect(i, &row) && row.Contains(event.GetPosition())) {
             WxADMTracker tracker(this, event, 0);
             WxADMEntry* entry = ADM_GetEntry(i);
-            CallAtEdge("list entry's track procedure",
-                       [&] { trackProc(entry->Handle(), tracker.Handle()); });
+            CallAtEdge("list entry's track procedure", [&] { trackProc(entry->Handle(), tracker.Handle()); });
             return;
         }
     }
@@ -558,7 +553,7 @@ void WxADMList::KeyTrackCallBack(wxKeyEvent& event)
 namespace {
 // Tests answer popup menus through this; null shows the real menu.
 std::function<int(wxMenu*)> sMenuChooser;
-}
+}  // namespace
 
 void WxSetMenuChooser(std::function<int(wxMenu*)> chooser)
 {
@@ -647,9 +642,7 @@ void WxSetNotifyProc(ADMListRef list, ADMEntryNotifyProc proc)
         L(list)->ADM_SetNotifyProc(proc);
 }
 
-void WxSetEntryHeight(ADMListRef, ADMInt32)
-{
-}
+void WxSetEntryHeight(ADMListRef, ADMInt32) {}
 
 void WxSetEntryTextRect(ADMListRef list, const ADMRect* rect)
 {

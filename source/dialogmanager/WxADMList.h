@@ -109,11 +109,11 @@ private:
 
     wxWindow* window = nullptr;
     MyListCtrl* listCtrl = nullptr;
-    wxItemContainer* combo = nullptr;   // the items of a popup (a combo box of either kind)
+    wxItemContainer* combo = nullptr;  // the items of a popup (a combo box of either kind)
     wxMenu* menu = nullptr;
     ADMActionMask mask = kADMListDefaultMask;
     wxRect entryTextRect;
-    std::vector<WxADMEntry*> entries;   // popup menus only
+    std::vector<WxADMEntry*> entries;  // popup menus only
     int menuChoice = wxID_NONE;
     wxImageList* imageList = nullptr;
     ADMEntryNotifyProc notifyProc = nullptr;
@@ -121,7 +121,7 @@ private:
     ADMEntryTrackProc trackProc = nullptr;
     bool comboTrackBound = false;
     bool notifyBound = false;
-    bool quiet = false;   // the dialog code is changing the selection
+    bool quiet = false;  // the dialog code is changing the selection
     bool fontCheckPending = false;
     bool drawing = false;
 };

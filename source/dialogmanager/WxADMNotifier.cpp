@@ -6,9 +6,7 @@
 #include "WxADMItem.h"
 #include "WxSuiteRegistry.h"
 
-WxADMNotifier::WxADMNotifier(void* notified, const wxString& type) : object(notified), notifierType(type)
-{
-}
+WxADMNotifier::WxADMNotifier(void* notified, const wxString& type) : object(notified), notifierType(type) {}
 
 namespace {
 

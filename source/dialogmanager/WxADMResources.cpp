@@ -13,7 +13,7 @@
 #include "WxADMItem.h"
 
 namespace {
-wxString sBundleFolder;   // set by tests; empty: the host's plug-in path
+wxString sBundleFolder;  // set by tests; empty: the host's plug-in path
 }
 
 wxString WxTextFromC(const char* text)
@@ -73,8 +73,7 @@ wxString WxResourcePath(SPPluginRef plugin, ADMInt32 id, bool cursor)
             return wxString();
         folder = wxString::FromUTF8(bundle);
     }
-    return wxString::Format(cursor ? "%s/Contents/Resources/c%d.png" : "%s/Contents/Resources/%d.png", folder,
-                            (int)id);
+    return wxString::Format(cursor ? "%s/Contents/Resources/c%d.png" : "%s/Contents/Resources/%d.png", folder, (int)id);
 }
 
 bool WxLoadPicture(SPPluginRef plugin, ADMInt32 id, wxBitmap* bitmap)
@@ -82,7 +81,7 @@ bool WxLoadPicture(SPPluginRef plugin, ADMInt32 id, wxBitmap* bitmap)
     const wxString path = WxResourcePath(plugin, id, false);
     if (path.empty() || !wxFileName::FileExists(path))
         return false;
-    wxLogNull quiet;   // a damaged file is not drawn; it is not an error to report
+    wxLogNull quiet;  // a damaged file is not drawn; it is not an error to report
     wxBitmap loaded;
     if (!loaded.LoadFile(path, wxBITMAP_TYPE_PNG) || !loaded.IsOk())
         return false;

@@ -7,9 +7,9 @@
 #include <wx/generic/statbmpg.h>
 #include <wx/toplevel.h>
 
+#include "FrameHooks.h"
 #include "Globals.h"
 #include "Language.h"
-#include "FrameHooks.h"
 #include "WxADMControls.h"
 #include "WxADMEdge.h"
 #include "WxADMItem.h"
@@ -103,39 +103,135 @@ LauncherController::LauncherController(wxWindow* panelWindow)
     }
 }
 
-void LauncherController::about() { Dispatch(2); }
-void LauncherController::plot() { Dispatch(3); }
-void LauncherController::selectPlot() { Dispatch(4); }
-void LauncherController::setup() { Dispatch(5); }
-void LauncherController::pileRecognite() { Dispatch(6); }
-void LauncherController::trapping() { Dispatch(7); }
-void LauncherController::extractFrame() { Dispatch(8); }
-void LauncherController::joinPath() { Dispatch(9); }
-void LauncherController::createTombo() { Dispatch(10); }
-void LauncherController::makeWeed() { Dispatch(11); }
-void LauncherController::makeShadow() { Dispatch(12); }
-void LauncherController::importPlotFile() { Dispatch(13); }
-void LauncherController::outputPlotFile() { Dispatch(14); }
-void LauncherController::autoTrace() { Dispatch(15); }
-void LauncherController::chromadeckOutput() { Dispatch(16); }
-void LauncherController::moveToCutLayer() { Dispatch(17); }
+void LauncherController::about()
+{
+    Dispatch(2);
+}
+void LauncherController::plot()
+{
+    Dispatch(3);
+}
+void LauncherController::selectPlot()
+{
+    Dispatch(4);
+}
+void LauncherController::setup()
+{
+    Dispatch(5);
+}
+void LauncherController::pileRecognite()
+{
+    Dispatch(6);
+}
+void LauncherController::trapping()
+{
+    Dispatch(7);
+}
+void LauncherController::extractFrame()
+{
+    Dispatch(8);
+}
+void LauncherController::joinPath()
+{
+    Dispatch(9);
+}
+void LauncherController::createTombo()
+{
+    Dispatch(10);
+}
+void LauncherController::makeWeed()
+{
+    Dispatch(11);
+}
+void LauncherController::makeShadow()
+{
+    Dispatch(12);
+}
+void LauncherController::importPlotFile()
+{
+    Dispatch(13);
+}
+void LauncherController::outputPlotFile()
+{
+    Dispatch(14);
+}
+void LauncherController::autoTrace()
+{
+    Dispatch(15);
+}
+void LauncherController::chromadeckOutput()
+{
+    Dispatch(16);
+}
+void LauncherController::moveToCutLayer()
+{
+    Dispatch(17);
+}
 
-wxString LauncherController::setAboutToolTip() const { return TipOf("<kLauncherAboutTip>"); }
-wxString LauncherController::setPlptToolTip() const { return TipOf("<kLauncherPlotTip>"); }
-wxString LauncherController::setSelectPlotToolTip() const { return TipOf("<kLauncherSelectPlotTip>"); }
-wxString LauncherController::setSetupToolTip() const { return TipOf("<kLauncherSetupTip>"); }
-wxString LauncherController::setPileRecogniteToolTip() const { return TipOf("<kLauncherRecogniteTip>"); }
-wxString LauncherController::setTrappingToolTip() const { return TipOf("<kLauncherTrappingTip>"); }
-wxString LauncherController::setExtractFrameToolTip() const { return TipOf("<kLauncherFrameTip>"); }
-wxString LauncherController::setJoinPathToolTip() const { return TipOf("<kLauncherJoinPathTip>"); }
-wxString LauncherController::setCreateTomboToolTip() const { return TipOf("<kLauncherTomboTip>"); }
-wxString LauncherController::setMakeWeedToolTip() const { return TipOf("<kLauncherMakeWeedTip>"); }
-wxString LauncherController::setMakeShadowToolTip() const { return TipOf("<kLauncherMakeShadowTip>"); }
-wxString LauncherController::setImportPlotFileToolTip() const { return TipOf("<kLauncherImportPlotFileTip>"); }
-wxString LauncherController::setOutputPlotFileToolTip() const { return TipOf("<kLauncherOutputPlotFileTip>"); }
-wxString LauncherController::setAutoTraceToolTip() const { return TipOf("<kLauncherAutoTraceTip>"); }
-wxString LauncherController::setChromadeckOutputToolTip() const { return TipOf("<kLauncherCQOutputTip>"); }
-wxString LauncherController::setMoveToCutLayerToolTip() const { return TipOf("<kLauncherMoveToCutLayerTip>"); }
+wxString LauncherController::setAboutToolTip() const
+{
+    return TipOf("<kLauncherAboutTip>");
+}
+wxString LauncherController::setPlptToolTip() const
+{
+    return TipOf("<kLauncherPlotTip>");
+}
+wxString LauncherController::setSelectPlotToolTip() const
+{
+    return TipOf("<kLauncherSelectPlotTip>");
+}
+wxString LauncherController::setSetupToolTip() const
+{
+    return TipOf("<kLauncherSetupTip>");
+}
+wxString LauncherController::setPileRecogniteToolTip() const
+{
+    return TipOf("<kLauncherRecogniteTip>");
+}
+wxString LauncherController::setTrappingToolTip() const
+{
+    return TipOf("<kLauncherTrappingTip>");
+}
+wxString LauncherController::setExtractFrameToolTip() const
+{
+    return TipOf("<kLauncherFrameTip>");
+}
+wxString LauncherController::setJoinPathToolTip() const
+{
+    return TipOf("<kLauncherJoinPathTip>");
+}
+wxString LauncherController::setCreateTomboToolTip() const
+{
+    return TipOf("<kLauncherTomboTip>");
+}
+wxString LauncherController::setMakeWeedToolTip() const
+{
+    return TipOf("<kLauncherMakeWeedTip>");
+}
+wxString LauncherController::setMakeShadowToolTip() const
+{
+    return TipOf("<kLauncherMakeShadowTip>");
+}
+wxString LauncherController::setImportPlotFileToolTip() const
+{
+    return TipOf("<kLauncherImportPlotFileTip>");
+}
+wxString LauncherController::setOutputPlotFileToolTip() const
+{
+    return TipOf("<kLauncherOutputPlotFileTip>");
+}
+wxString LauncherController::setAutoTraceToolTip() const
+{
+    return TipOf("<kLauncherAutoTraceTip>");
+}
+wxString LauncherController::setChromadeckOutputToolTip() const
+{
+    return TipOf("<kLauncherCQOutputTip>");
+}
+wxString LauncherController::setMoveToCutLayerToolTip() const
+{
+    return TipOf("<kLauncherMoveToCutLayerTip>");
+}
 
 int32_t LoadLauncherView(void* panelWindow)
 {

@@ -6,7 +6,6 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-
 namespace {
 
 struct WxSuiteRow {
@@ -28,8 +27,7 @@ const WxSuiteRow wxWrapper[12] = {
     {kADMEntrySuite, kADMEntrySuiteVersion2, &wxADMEntrySuite2, WxADMEntry2AcquireProc},
     {kADMTrackerSuite, kADMTrackerSuiteVersion2, &wxADMTrackerSuite2, WxADMTracker2AcquireProc},
     {kADMImageSuite, kADMImageSuiteVersion1, &wxADMImageSuite1, WxADMImage1AcquireProc},
-    {kADMDialogGroupSuite, kADMDialogGroupSuiteVersion1, &wxADMDialogGroupSuite1,
-     WxADMDialogGroup1AcquireProc},
+    {kADMDialogGroupSuite, kADMDialogGroupSuiteVersion1, &wxADMDialogGroupSuite1, WxADMDialogGroup1AcquireProc},
     {kADMHostSuite, kADMHostSuiteVersion6, &wxADMHostSuite6, WxADMHost6AcquireProc},
 };
 

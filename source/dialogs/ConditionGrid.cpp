@@ -44,25 +44,25 @@ ADMItemRef Item(ADMDialogRef dialog, int32_t id) { return DialogItem(dialog, id)
 
 float ParseReal(const char* text) {
     float value = 0.0f;
-    if (text != nullptr) sscanf_loc(text, "%f", &value);   // a trailing "F" is not read
+    if (text != nullptr) sscanf_loc(text, "%f", &value);  // a trailing "F" is not read
     return value;
 }
 
 const char* const* ChoicesOf(int16_t type, int16_t id) {
     const ModelChoices& model = eachModel[type];
     switch (id) {
-    case kFieldTool: return model.tools;
-    case kFieldCutDirection: return model.cutDirections;
-    case kFieldDirection: return model.divideDirections;
-    case kFieldPosition: return model.dividePositions;
-    default: return nullptr;
+        case kFieldTool: return model.tools;
+        case kFieldCutDirection: return model.cutDirections;
+        case kFieldDirection: return model.divideDirections;
+        case kFieldPosition: return model.dividePositions;
+        default: return nullptr;
     }
 }
 
 int ChoiceCount(int16_t id) {
     switch (id) {
-    case kFieldTool: return 20;
-    default: return 5;
+        case kFieldTool: return 20;
+        default: return 5;
     }
 }
 
@@ -71,7 +71,7 @@ void SetItemInfo(ADMItemRef item, int row, int column) {
     sADMItem->SetUserData(item, reinterpret_cast<ADMUserData>((intptr_t)(((uint32_t)row << 16) | (uint32_t)column)));
 }
 void GetItemInfo(ADMItemRef item, int* row, int* column) {
-    const uint32_t info = (uint32_t)reinterpret_cast<intptr_t>(sADMItem->GetUserData(item));
+    const uint32_t info = (uint32_t) reinterpret_cast<intptr_t>(sADMItem->GetUserData(item));
     *row = (int)(info >> 16);
     *column = (int)(info & 0xFFFF);
 }
@@ -121,14 +121,16 @@ void MakeListItem(ADMDialogRef dialog) {
     for (int k = 0; k < count; ++k) {
         const ConditionItem& row = rows[k];
         ADMRect bounds = GetItemBounds(k, 0);
-        ADMItemRef caption = sADMDialog->CreateItem(dialog, GridCaption(k), kADMTextStaticType, &bounds, nullptr, nullptr);
+        ADMItemRef caption =
+            sADMDialog->CreateItem(dialog, GridCaption(k), kADMTextStaticType, &bounds, nullptr, nullptr);
         if (caption == nullptr) Exception(kUnknownErr);
         sADMItem->SetText(caption, Tag2Msg(row.label));
         sADMItem->SetDrawProc(caption, SetTextToCharFrameDrawProc);
         SetItemInfo(caption, k, 0);
         for (int c = 1; c <= kGridColumns; ++c) {
             bounds = GetItemBounds(k, 2 * c - 1);
-            ADMItemRef check = sADMDialog->CreateItem(dialog, GridCheck(k, c), kADMTextCheckBoxType, &bounds, nullptr, nullptr);
+            ADMItemRef check =
+                sADMDialog->CreateItem(dialog, GridCheck(k, c), kADMTextCheckBoxType, &bounds, nullptr, nullptr);
             bounds = GetItemBounds(k, 2 * c);
             ADMItemRef value = sADMDialog->CreateItem(dialog, GridValue(k, c), row.itemType, &bounds, nullptr, nullptr);
             if (check == nullptr || value == nullptr) Exception(kUnknownErr);
@@ -139,7 +141,9 @@ void MakeListItem(ADMDialogRef dialog) {
             if (strcmp(row.itemType, kPopupItemType) == 0) {
                 ADMListRef list = sADMItem->GetList(value);
                 const char* const* choices = ChoicesOf(type, row.id);
-                for (int i = 0; choices != nullptr && i < ChoiceCount(row.id) && choices[i] != nullptr && choices[i][0] != '\0'; ++i) {
+                for (int i = 0;
+                     choices != nullptr && i < ChoiceCount(row.id) && choices[i] != nullptr && choices[i][0] != '\0';
+                     ++i) {
                     ADMEntryRef entry = sADMEntry->Create(list);
                     sADMEntry->SetID(entry, i + 1);
                     sADMEntry->SetText(entry, Tag2Msg(choices[i]));
@@ -198,7 +202,7 @@ void ShowToolCondition(ADMDialogRef dialog, ADMEntryRef entry) {
     if (n <= 3) {
         shown = 0;
     } else if (shown + 2 >= n) {
-        shown = (int16_t)std::max(0, n - 3);   // three conditions stay in view after one was removed
+        shown = (int16_t)std::max(0, n - 3);  // three conditions stay in view after one was removed
     }
     for (int c = 1; c <= kGridColumns; ++c) {
         if (c <= n) {
@@ -228,66 +232,66 @@ void SetToolToCondition(ADMDialogRef dialog, int64_t flatIndex, int column) {
         ADMItemRef check = Item(dialog, GridCheck(k, column));
         ADMItemRef value = Item(dialog, GridValue(k, column));
         switch (row.kind) {
-        case kKindPopup: {
-            if (IsDividePopupRow(row)) break;
-            char text[kValueTextSize] = "";
-            Exception(GetCharConditionItemValue(type, media, condition, row.id, text, sizeof text));
-            TableNumber2TableChar(k, text, sizeof text);
-            sADMItem->SetText(value, Tag2Msg(text));
-            sADMItem->Enable(value, true);
-            break;
-        }
-        case kKindInteger: {
-            int16_t number = 0;
-            Exception(GetShortConditionItemValue(type, media, condition, row.id, &number));
-            const bool available = number != -1;
-            sADMItem->SetIntValue(value, available ? number : (int16_t)ParseReal(row.defaultValue));
-            sADMItem->SetBooleanValue(check, available);
-            sADMItem->Enable(value, available);
-            break;
-        }
-        case kKindReal: {
-            if (IsPartRow(row)) break;
-            float number = 0.0f;
-            Exception(GetFloatConditionItemValue(type, media, condition, row.id, &number));
-            const bool available = number != -1.0f;
-            sADMItem->SetFloatValue(value, available ? number : ParseReal(row.defaultValue));
-            sADMItem->SetBooleanValue(check, available);
-            sADMItem->Enable(value, available);
-            break;
-        }
-        case kKindTheta: {
-            bool available = false;
-            float values[6] = {};
-            Exception(GetThetaConditionItemValue(type, media, condition, row.id, &available, values));
-            for (int j = 1; j <= 6 && k + j < count; ++j) {
-                ADMItemRef part = Item(dialog, GridValue(k + j, column));
-                sADMItem->SetFloatValue(part, values[j - 1]);
-                sADMItem->Enable(part, available);
+            case kKindPopup: {
+                if (IsDividePopupRow(row)) break;
+                char text[kValueTextSize] = "";
+                Exception(GetCharConditionItemValue(type, media, condition, row.id, text, sizeof text));
+                TableNumber2TableChar(k, text, sizeof text);
+                sADMItem->SetText(value, Tag2Msg(text));
+                sADMItem->Enable(value, true);
+                break;
             }
-            sADMItem->SetBooleanValue(check, available);
-            break;
-        }
-        case kKindDivideCut: {
-            bool available = false;
-            char direction[kValueTextSize] = "", position[kValueTextSize] = "";
-            float limit = 30.0f, angle = 30.0f, length = 10.0f;
-            Exception(GetDivideConditionItemValue(type, media, condition, row.id, &available, direction, &limit,
-                                                  &angle, position, &length));
-            if (k + 5 < count) {
-                TableNumber2TableChar(k + 1, direction, sizeof direction);
-                TableNumber2TableChar(k + 4, position, sizeof position);
-                sADMItem->SetText(Item(dialog, GridValue(k + 1, column)), Tag2Msg(direction));
-                sADMItem->SetFloatValue(Item(dialog, GridValue(k + 2, column)), limit);
-                sADMItem->SetFloatValue(Item(dialog, GridValue(k + 3, column)), angle);
-                sADMItem->SetText(Item(dialog, GridValue(k + 4, column)), Tag2Msg(position));
-                sADMItem->SetFloatValue(Item(dialog, GridValue(k + 5, column)), length);
-                for (int j = 1; j <= 5; ++j) sADMItem->Enable(Item(dialog, GridValue(k + j, column)), available);
+            case kKindInteger: {
+                int16_t number = 0;
+                Exception(GetShortConditionItemValue(type, media, condition, row.id, &number));
+                const bool available = number != -1;
+                sADMItem->SetIntValue(value, available ? number : (int16_t)ParseReal(row.defaultValue));
+                sADMItem->SetBooleanValue(check, available);
+                sADMItem->Enable(value, available);
+                break;
             }
-            sADMItem->SetBooleanValue(check, available);
-            break;
-        }
-        default: break;
+            case kKindReal: {
+                if (IsPartRow(row)) break;
+                float number = 0.0f;
+                Exception(GetFloatConditionItemValue(type, media, condition, row.id, &number));
+                const bool available = number != -1.0f;
+                sADMItem->SetFloatValue(value, available ? number : ParseReal(row.defaultValue));
+                sADMItem->SetBooleanValue(check, available);
+                sADMItem->Enable(value, available);
+                break;
+            }
+            case kKindTheta: {
+                bool available = false;
+                float values[6] = {};
+                Exception(GetThetaConditionItemValue(type, media, condition, row.id, &available, values));
+                for (int j = 1; j <= 6 && k + j < count; ++j) {
+                    ADMItemRef part = Item(dialog, GridValue(k + j, column));
+                    sADMItem->SetFloatValue(part, values[j - 1]);
+                    sADMItem->Enable(part, available);
+                }
+                sADMItem->SetBooleanValue(check, available);
+                break;
+            }
+            case kKindDivideCut: {
+                bool available = false;
+                char direction[kValueTextSize] = "", position[kValueTextSize] = "";
+                float limit = 30.0f, angle = 30.0f, length = 10.0f;
+                Exception(GetDivideConditionItemValue(type, media, condition, row.id, &available, direction, &limit,
+                                                      &angle, position, &length));
+                if (k + 5 < count) {
+                    TableNumber2TableChar(k + 1, direction, sizeof direction);
+                    TableNumber2TableChar(k + 4, position, sizeof position);
+                    sADMItem->SetText(Item(dialog, GridValue(k + 1, column)), Tag2Msg(direction));
+                    sADMItem->SetFloatValue(Item(dialog, GridValue(k + 2, column)), limit);
+                    sADMItem->SetFloatValue(Item(dialog, GridValue(k + 3, column)), angle);
+                    sADMItem->SetText(Item(dialog, GridValue(k + 4, column)), Tag2Msg(position));
+                    sADMItem->SetFloatValue(Item(dialog, GridValue(k + 5, column)), length);
+                    for (int j = 1; j <= 5; ++j) sADMItem->Enable(Item(dialog, GridValue(k + j, column)), available);
+                }
+                sADMItem->SetBooleanValue(check, available);
+                break;
+            }
+            default: break;
         }
         if (row.ownCheck == 0 && column == 1 && gToolDialog.showNextPreBottom == 0) {
             gToolDialog.enableSpinEdit = sADMItem->IsEnabled(value);
@@ -299,8 +303,8 @@ void SwitchShowHide(ADMDialogRef dialog, int column, bool show) {
     const int16_t type = CurrentType();
     const int32_t base = column == 1 ? 75 : column == 2 ? 103 : 131;
     const int32_t frames = column == 1 ? 99 : column == 2 ? 127 : 155;
-    Show(dialog, base, show);       // header
-    Show(dialog, base + 1, show);   // header frame
+    Show(dialog, base, show);      // header
+    Show(dialog, base + 1, show);  // header frame
     for (int32_t id = frames; id < frames + 4; ++id) Show(dialog, id, show);
     if (column == 1) {
         Show(dialog, kGridPlusButton, show && (type == 1 || type == 2 || type == 3));
@@ -349,47 +353,50 @@ void UpdateChangedValue(ADMDialogRef dialog, int64_t flatIndex) {
             const bool checked = sADMItem->GetBooleanValue(check) != 0;
             char text[kValueTextSize] = "";
             switch (row.kind) {
-            case kKindPopup:
-                if (IsDividePopupRow(row)) continue;
-                sADMItem->GetText(value, text, sizeof text);
-                if (type == 2 || type == 3) TableChar2TableNumber(k, text, sizeof text);
-                break;
-            case kKindInteger:
-                if (checked) sprintf_loc(text, sizeof text, "%hd", (short)sADMItem->GetIntValue(value));
-                else snprintf(text, sizeof text, "-1");
-                break;
-            case kKindReal:
-                if (IsPartRow(row)) continue;
-                if (checked) {
-                    sprintf_loc(text, sizeof text, "%f", (double)sADMItem->GetFloatValue(value));
-                } else if (row.ownValue == 0) {
-                    sprintf_loc(text, sizeof text, "%f", (double)sADMItem->GetFloatValue(Item(dialog, GridValue(k, 1))));
-                } else {
-                    sprintf_loc(text, sizeof text, "%f", -1.0);
+                case kKindPopup:
+                    if (IsDividePopupRow(row)) continue;
+                    sADMItem->GetText(value, text, sizeof text);
+                    if (type == 2 || type == 3) TableChar2TableNumber(k, text, sizeof text);
+                    break;
+                case kKindInteger:
+                    if (checked)
+                        sprintf_loc(text, sizeof text, "%hd", (short)sADMItem->GetIntValue(value));
+                    else
+                        snprintf(text, sizeof text, "-1");
+                    break;
+                case kKindReal:
+                    if (IsPartRow(row)) continue;
+                    if (checked) {
+                        sprintf_loc(text, sizeof text, "%f", (double)sADMItem->GetFloatValue(value));
+                    } else if (row.ownValue == 0) {
+                        sprintf_loc(text, sizeof text, "%f",
+                                    (double)sADMItem->GetFloatValue(Item(dialog, GridValue(k, 1))));
+                    } else {
+                        sprintf_loc(text, sizeof text, "%f", -1.0);
+                    }
+                    break;
+                case kKindTheta: {
+                    double parts[6] = {};
+                    for (int j = 1; j <= 6 && k + j < count; ++j)
+                        parts[j - 1] = sADMItem->GetFloatValue(Item(dialog, GridValue(k + j, c)));
+                    sprintf_loc(text, sizeof text, "Available=%hd,[%.1f][%.1f][%.1f][%.1f][%.1f][%.1f]",
+                                (short)(checked ? 1 : 0), parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
+                    break;
                 }
-                break;
-            case kKindTheta: {
-                double parts[6] = {};
-                for (int j = 1; j <= 6 && k + j < count; ++j)
-                    parts[j - 1] = sADMItem->GetFloatValue(Item(dialog, GridValue(k + j, c)));
-                sprintf_loc(text, sizeof text, "Available=%hd,[%.1f][%.1f][%.1f][%.1f][%.1f][%.1f]", (short)(checked ? 1 : 0),
-                            parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
-                break;
-            }
-            case kKindDivideCut: {
-                if (k + 5 >= count) continue;
-                char direction[kValueTextSize] = "", position[kValueTextSize] = "";
-                sADMItem->GetText(Item(dialog, GridValue(k + 1, c)), direction, sizeof direction);
-                sADMItem->GetText(Item(dialog, GridValue(k + 4, c)), position, sizeof position);
-                TableChar2TableNumber(k + 1, direction, sizeof direction);
-                TableChar2TableNumber(k + 4, position, sizeof position);
-                sprintf_loc(text, sizeof text, "Available=%hd,[%s][%.1f][%.1f][%s][%.1f]", (short)(checked ? 1 : 0), direction,
-                            (double)sADMItem->GetFloatValue(Item(dialog, GridValue(k + 2, c))),
-                            (double)sADMItem->GetFloatValue(Item(dialog, GridValue(k + 3, c))), position,
-                            (double)sADMItem->GetFloatValue(Item(dialog, GridValue(k + 5, c))));
-                break;
-            }
-            default: continue;
+                case kKindDivideCut: {
+                    if (k + 5 >= count) continue;
+                    char direction[kValueTextSize] = "", position[kValueTextSize] = "";
+                    sADMItem->GetText(Item(dialog, GridValue(k + 1, c)), direction, sizeof direction);
+                    sADMItem->GetText(Item(dialog, GridValue(k + 4, c)), position, sizeof position);
+                    TableChar2TableNumber(k + 1, direction, sizeof direction);
+                    TableChar2TableNumber(k + 4, position, sizeof position);
+                    sprintf_loc(text, sizeof text, "Available=%hd,[%s][%.1f][%.1f][%s][%.1f]", (short)(checked ? 1 : 0),
+                                direction, (double)sADMItem->GetFloatValue(Item(dialog, GridValue(k + 2, c))),
+                                (double)sADMItem->GetFloatValue(Item(dialog, GridValue(k + 3, c))), position,
+                                (double)sADMItem->GetFloatValue(Item(dialog, GridValue(k + 5, c))));
+                    break;
+                }
+                default: continue;
             }
             Exception(SetConditionItemValue(type, media, target, row.id, text));
         }
@@ -418,10 +425,14 @@ void ChangeBothSideCutIcon(ADMDialogRef dialog) {
         const bool fromEnd = strcmp(positionTag, "<kMediaFromEndText>") == 0;
         const bool fromStart = strcmp(positionTag, "<kMediaFromStartText>") == 0;
         int32_t shown = 0;
-        if (outToIn && fromEnd) shown = 162;
-        else if (outToIn && fromStart) shown = 163;
-        else if (inToOut && fromEnd) shown = 164;
-        else if (inToOut && fromStart) shown = 165;
+        if (outToIn && fromEnd)
+            shown = 162;
+        else if (outToIn && fromStart)
+            shown = 163;
+        else if (inToOut && fromEnd)
+            shown = 164;
+        else if (inToOut && fromStart)
+            shown = 165;
         if (shown == 0) return;
         for (int32_t id = kToolFirstDividePicture; id <= kToolLastDividePicture; ++id) Show(dialog, id, id == shown);
         return;

@@ -22,8 +22,10 @@ namespace {
 
 // The condition-name field of entry i of the shown list, or null.
 char* NameField(int64_t i) {
-    if (IsColorList() && g->colorList != nullptr && i >= 0 && i < g->colorCount) return g->colorList[i].cutConditionName;
-    if (IsLayerList() && g->layerList != nullptr && i >= 0 && i < g->layerCount) return g->layerList[i].cutConditionName;
+    if (IsColorList() && g->colorList != nullptr && i >= 0 && i < g->colorCount)
+        return g->colorList[i].cutConditionName;
+    if (IsLayerList() && g->layerList != nullptr && i >= 0 && i < g->layerCount)
+        return g->layerList[i].cutConditionName;
     return nullptr;
 }
 
@@ -50,8 +52,9 @@ std::vector<std::string> ToolNames() {
     if (IsBWModel()) {
         for (const char* t : {"1", "2", "3", "4", "5", "6"}) tools.emplace_back(t);
         if (GetCutConditionType() == 3) {
-            for (const char* tag : {"<kMediaBWToolPenText>", "<kMediaBWToolSwivelText>", "<kMediaBWToolThetaCutterText>",
-                                    "<kMediaBWToolRCutterText>", "<kMediaBWToolRecCutterText>", "<kMediaBWToolRollerText>"})
+            for (const char* tag :
+                 {"<kMediaBWToolPenText>", "<kMediaBWToolSwivelText>", "<kMediaBWToolThetaCutterText>",
+                  "<kMediaBWToolRCutterText>", "<kMediaBWToolRecCutterText>", "<kMediaBWToolRollerText>"})
                 tools.emplace_back(tag);
         }
         return tools;
@@ -118,8 +121,10 @@ void ResetCutConditionAll() {
 
 void AddCutConditionMenu(ADMListRef menu, int32_t* nextID, bool check, const char* currentName) {
     std::vector<std::string> choices;
-    if (IsMediaSelectedList()) choices = MediaNames();
-    else if (IsToolSelectedList()) choices = ToolNames();
+    if (IsMediaSelectedList())
+        choices = MediaNames();
+    else if (IsToolSelectedList())
+        choices = ToolNames();
     for (const std::string& choice : choices) {
         ADMEntryRef entry = sADMEntry->Create(menu);
         if (entry == nullptr) continue;

@@ -25,8 +25,8 @@
 #include "LayoutSize.h"
 #include "OtherPluginCall.h"
 #include "PlotJob.h"
-#include "Preferences.h"
 #include "Predicates.h"
+#include "Preferences.h"
 #include "SavedGlobals.h"
 #include "SharedItemProcs.h"
 #include "TextConversion.h"
@@ -39,11 +39,34 @@ constexpr double kImportMargin = 56.69291305541992;
 constexpr double kPreviewStepMillimetres = 0.025;
 
 enum CutPreviewItem : int32_t {
-    kCPDefault = 1, kCPCancel = 2, kCPClose = 3, kCPPreview = 5, kCPCutDirection = 6, kCPCCWText = 7,
-    kCPCCWSwatch = 8, kCPCWText = 9, kCPCWSwatch = 10, kCPArrow = 11, kCPArrowSwatch = 12, kCPStart = 13,
-    kCPStartSwatch = 14, kCPEnd = 15, kCPEndSwatch = 16, kCPToolUp = 17, kCPToolUpSwatch = 18, kCPCutOrder = 19,
-    kCPCutOrderSwatch = 20, kCPToolPosition = 21, kCPToolPositionSwatch = 22, kCPOriginal = 23,
-    kCPOriginalSwatch = 24, kCPRewind = 26, kCPStartStop = 27, kCPToEnd = 28, kCPSlider = 29, kCPRate = 31,
+    kCPDefault = 1,
+    kCPCancel = 2,
+    kCPClose = 3,
+    kCPPreview = 5,
+    kCPCutDirection = 6,
+    kCPCCWText = 7,
+    kCPCCWSwatch = 8,
+    kCPCWText = 9,
+    kCPCWSwatch = 10,
+    kCPArrow = 11,
+    kCPArrowSwatch = 12,
+    kCPStart = 13,
+    kCPStartSwatch = 14,
+    kCPEnd = 15,
+    kCPEndSwatch = 16,
+    kCPToolUp = 17,
+    kCPToolUpSwatch = 18,
+    kCPCutOrder = 19,
+    kCPCutOrderSwatch = 20,
+    kCPToolPosition = 21,
+    kCPToolPositionSwatch = 22,
+    kCPOriginal = 23,
+    kCPOriginalSwatch = 24,
+    kCPRewind = 26,
+    kCPStartStop = 27,
+    kCPToEnd = 28,
+    kCPSlider = 29,
+    kCPRate = 31,
 };
 
 AILayerHandle sPreviewLayer = nullptr;
@@ -224,7 +247,9 @@ void CPDrawingParamsNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
             EnableItem(kCPArrowSwatch, g->pvCutDirection && g->pvArrow);
             for (int32_t k : {kCPCCWSwatch, kCPCWSwatch, kCPArrowSwatch}) InvalidateItem(k);
         } else {
-            const int32_t swatch = id == kCPToolPosition ? kCPToolPositionSwatch : id == kCPOriginal ? kCPOriginalSwatch : id + 1;
+            const int32_t swatch = id == kCPToolPosition ? kCPToolPositionSwatch
+                                   : id == kCPOriginal   ? kCPOriginalSwatch
+                                                         : id + 1;
             EnableItem(swatch, id == kCPArrow ? g->pvCutDirection && g->pvArrow : *field);
             InvalidateItem(swatch);
         }
@@ -342,7 +367,8 @@ void BindItems(ADMDialogRef dialog) {
     bind(kCPCancel, CPDummyNotifyProc);
     bind(kCPClose, CPCloseNotifyProc);
     bind(kCPPreview, CPPreviewNotifyProc, CPPreviewDrawProc);
-    for (int32_t id : {kCPCutDirection, kCPArrow, kCPStart, kCPEnd, kCPToolUp, kCPCutOrder, kCPToolPosition, kCPOriginal})
+    for (int32_t id :
+         {kCPCutDirection, kCPArrow, kCPStart, kCPEnd, kCPToolUp, kCPCutOrder, kCPToolPosition, kCPOriginal})
         bind(id, CPDrawingParamsNotifyProc);
     for (int32_t id : {kCPCCWSwatch, kCPCWSwatch, kCPArrowSwatch, kCPStartSwatch, kCPEndSwatch, kCPToolUpSwatch,
                        kCPCutOrderSwatch, kCPToolPositionSwatch, kCPOriginalSwatch})
@@ -411,9 +437,14 @@ ASErr CutPreviewDlgInitProc(ADMDialogRef dialog) {
         const struct {
             int32_t id;
             bool value;
-        } checks[] = {{kCPCutDirection, g->pvCutDirection}, {kCPArrow, g->pvArrow}, {kCPStart, g->pvStartPosition},
-                      {kCPEnd, g->pvEndPosition}, {kCPToolUp, g->pvToolUp}, {kCPCutOrder, g->pvCutOrder},
-                      {kCPOriginal, g->pvOriginal}, {kCPToolPosition, g->pvToolPosition}};
+        } checks[] = {{kCPCutDirection, g->pvCutDirection},
+                      {kCPArrow, g->pvArrow},
+                      {kCPStart, g->pvStartPosition},
+                      {kCPEnd, g->pvEndPosition},
+                      {kCPToolUp, g->pvToolUp},
+                      {kCPCutOrder, g->pvCutOrder},
+                      {kCPOriginal, g->pvOriginal},
+                      {kCPToolPosition, g->pvToolPosition}};
         for (const auto& c : checks) sADMItem->SetBooleanValue(DialogItem(dialog, c.id), c.value);
         ADMItemRef rate = DialogItem(dialog, kCPRate);
         sADMItem->SetUnits(rate, kADMNoUnits);
@@ -426,7 +457,8 @@ ASErr CutPreviewDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetMaxFloatValue(slider, sPreviewLength);
         sADMItem->SetFloatValue(slider, sPreviewLimit);
         BindItems(dialog);
-        for (int32_t id : {kCPArrow, kCPCutDirection, kCPStart, kCPEnd, kCPToolUp, kCPCutOrder, kCPOriginal, kCPToolPosition})
+        for (int32_t id :
+             {kCPArrow, kCPCutDirection, kCPStart, kCPEnd, kCPToolUp, kCPCutOrder, kCPOriginal, kCPToolPosition})
             NotifyItem(id);
     });
 }

@@ -30,7 +30,7 @@ bool LayerArtBounds(AILayerHandle layer, AIRealRect* bounds) {
     if (sAIArt->GetFirstArtOfLayer(layer, &art) != kNoErr || art == nullptr) return false;
     AIArtHandle child = nullptr;
     Exception(sAIArt->GetArtFirstChild(art, &child));
-    if (child == nullptr) return false;   // an empty layer has no extent
+    if (child == nullptr) return false;  // an empty layer has no extent
     Exception(sAIArt->GetArtBounds(art, bounds));
     return true;
 }
@@ -98,7 +98,8 @@ int32_t MakeCPPath2ScreenMatrix(AILayerHandle previewLayer, AILayerHandle origin
         for (AILayerHandle layer : {previewLayer, originalLayer}) {
             AIRealRect b{};
             if (!LayerArtBounds(layer, &b)) continue;
-            if (!any) U = b;
+            if (!any)
+                U = b;
             else {
                 U.left = std::min(U.left, b.left);
                 U.right = std::max(U.right, b.right);
@@ -287,11 +288,11 @@ int32_t DrawPreviewArt(int16_t kind, ADMDrawerRef drawer, const PreviewData& dat
 namespace {
 
 CutPreviewPicture::Look CurrentLook() {
-    return CutPreviewPicture::Look{{g->pvCutDirection, g->pvArrow, g->pvStartPosition, g->pvEndPosition, g->pvToolUp,
-                                    g->pvCutOrder, g->pvToolPosition, g->pvOriginal},
-                                   {g->pvCCWColor, g->pvCWColor, g->pvArrowColor, g->pvStartPositionColor,
-                                    g->pvEndPositionColor, g->pvToolUpColor, g->pvCutOrderColor, g->pvToolPositionColor,
-                                    g->pvOriginalColor}};
+    return CutPreviewPicture::Look{
+        {g->pvCutDirection, g->pvArrow, g->pvStartPosition, g->pvEndPosition, g->pvToolUp, g->pvCutOrder,
+         g->pvToolPosition, g->pvOriginal},
+        {g->pvCCWColor, g->pvCWColor, g->pvArrowColor, g->pvStartPositionColor, g->pvEndPositionColor, g->pvToolUpColor,
+         g->pvCutOrderColor, g->pvToolPositionColor, g->pvOriginalColor}};
 }
 
 bool SameLook(const CutPreviewPicture::Look& a, const CutPreviewPicture::Look& b) {

@@ -13,7 +13,7 @@
 // One imported path as a polyline in preview pixels.
 struct PathElement {
     std::vector<ADMPoint> points;
-    bool clockwise = false;   // a closed path's orientation; false for open paths
+    bool clockwise = false;  // a closed path's orientation; false for open paths
 };
 using PreviewData = std::vector<PathElement>;
 
@@ -28,19 +28,19 @@ float PreviewDataLength(const PreviewData& data);
 
 // What DrawPreviewArt draws: the display settings of g and how far the cut has come.
 struct PreviewDrawState {
-    float limit = 0;    // length drawn so far (pixels)
-    float length = 0;   // the whole length
+    float limit = 0;   // length drawn so far (pixels)
+    float length = 0;  // the whole length
 };
 // kind 0: the cut paths up to state.limit with their marks; kind 1: the original outlines, whole.
 int32_t DrawPreviewArt(int16_t kind, ADMDrawerRef drawer, const PreviewData& data, const PreviewDrawState& state);
 
 // Where a drawing of the cut stands after some paths: what the drawing of the next one depends on.
 struct PreviewCutCursor {
-    std::size_t next = 0;                     // index of the next element
-    float acc = 0;                        // length cut before it
-    int32_t number = 1;                   // its cut-order number
-    const PathElement* prev = nullptr;    // the last path drawn
-    ADMPoint toolPosition{};              // where the tool stood after it
+    std::size_t next = 0;               // index of the next element
+    float acc = 0;                      // length cut before it
+    int32_t number = 1;                 // its cut-order number
+    const PathElement* prev = nullptr;  // the last path drawn
+    ADMPoint toolPosition{};            // where the tool stood after it
 };
 // The cut from the cursor on up to state.limit, then the end mark and the tool's position: with a cursor at
 // the start, the whole cut as DrawPreviewArt draws it.

@@ -22,9 +22,19 @@ namespace {
 
 // Item ids of the plot dialog whose change the size model answers.
 enum : int16_t {
-    kTileKeepItem = 9, kWidthItem = 26, kHeightItem = 28, kScaleXItem = 31, kScaleYItem = 33,
-    kCopiesAcrossItem = 39, kCopiesDownItem = 41, kGapAcrossItem = 44, kGapDownItem = 46,
-    kFrameItem = 48, kFrameWidthItem = 50, kFrameHeightItem = 52, kTurnItem = 59,
+    kTileKeepItem = 9,
+    kWidthItem = 26,
+    kHeightItem = 28,
+    kScaleXItem = 31,
+    kScaleYItem = 33,
+    kCopiesAcrossItem = 39,
+    kCopiesDownItem = 41,
+    kGapAcrossItem = 44,
+    kGapDownItem = 46,
+    kFrameItem = 48,
+    kFrameWidthItem = 50,
+    kFrameHeightItem = 52,
+    kTurnItem = 59,
 };
 
 void WholeWidth() { g->objectWidth = ConvertSize(2, g->originalWidth * g->scaleX / 100.0f); }
@@ -59,7 +69,10 @@ void TomboOrigin() {
     float L = (float)(b.left - a.left), R = (float)(a.right - b.right);
     float T = (float)(a.top - b.top), B = (float)(b.bottom - a.bottom);
     if (IsMirror()) {
-        if (IsTurn0() || IsTurn180()) std::swap(L, R); else std::swap(T, B);
+        if (IsTurn0() || IsTurn180())
+            std::swap(L, R);
+        else
+            std::swap(T, B);
     }
     const bool left = IsLeftBottomOrigin();
     float x = 0, y = 0;
@@ -153,15 +166,24 @@ double CalcObjectSize(int16_t kind) {
             ChainFromY();
             break;
         }
-        case kScaleXItem: WholeWidth(); ChainFromX(); break;
-        case kScaleYItem: WholeHeight(); ChainFromY(); break;
+        case kScaleXItem:
+            WholeWidth();
+            ChainFromX();
+            break;
+        case kScaleYItem:
+            WholeHeight();
+            ChainFromY();
+            break;
         case kCopiesAcrossItem:
         case kGapAcrossItem: WholeWidth(); break;
         case kCopiesDownItem:
         case kGapDownItem: WholeHeight(); break;
         case kFrameItem:
         case kFrameWidthItem:
-        case kFrameHeightItem: WholeWidth(); WholeHeight(); break;
+        case kFrameHeightItem:
+            WholeWidth();
+            WholeHeight();
+            break;
         case kTurnItem:
             std::swap(g->scaleX, g->scaleY);
             std::swap(g->originalWidth, g->originalHeight);

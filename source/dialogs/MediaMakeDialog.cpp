@@ -62,8 +62,8 @@ void MediaMakeOKNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 bool RunMediaMakeDialog(intptr_t conditionIndex) {
-    const ADMInt32 result = sADMDialog->Modal(g->pluginRef, kMediaMakeDialogName, kMediaMakeDialogHostID,
-                                              kADMModalDialogStyle, MediaMakeDlgInitProc,
-                                              reinterpret_cast<ADMUserData>(conditionIndex));
+    const ADMInt32 result =
+        sADMDialog->Modal(g->pluginRef, kMediaMakeDialogName, kMediaMakeDialogHostID, kADMModalDialogStyle,
+                          MediaMakeDlgInitProc, reinterpret_cast<ADMUserData>(conditionIndex));
     return result == 1;
 }

@@ -23,7 +23,7 @@ constexpr float kPointsPerInchF = (float)kPointsPerInch;
 struct DistanceUnit {
     const char* tag;
     ADMUnits units;
-    float smallStep;   // points
+    float smallStep;  // points
     float largeStep;
 };
 
@@ -68,10 +68,21 @@ void SetDistanceField(ADMItemRef item, const char* unitTag) {
 // The items the option dialogs address.
 enum AutoCutItem : int32_t { kAutoCutOK = 1, kAutoCutPosition = 4, kAutoCutLineCut = 5 };
 enum HeadMoveItem : int32_t {
-    kHeadMoveOK = 1, kHeadMoveWidthType = 3, kHeadMoveWidthAdder = 4, kHeadMoveHeightType = 5,
-    kHeadMoveHeightAdder = 6, kHeadMoveRenewal = 7, kHeadMoveFirstPicture = 8, kHeadMoveRenewalPicture = 12,
+    kHeadMoveOK = 1,
+    kHeadMoveWidthType = 3,
+    kHeadMoveWidthAdder = 4,
+    kHeadMoveHeightType = 5,
+    kHeadMoveHeightAdder = 6,
+    kHeadMoveRenewal = 7,
+    kHeadMoveFirstPicture = 8,
+    kHeadMoveRenewalPicture = 12,
 };
-enum ClampPressItem : int32_t { kClampPressOK = 1, kClampPressPrint = 5, kClampPressCutEnds = 8, kClampPressCutInner = 10 };
+enum ClampPressItem : int32_t {
+    kClampPressOK = 1,
+    kClampPressPrint = 5,
+    kClampPressCutEnds = 8,
+    kClampPressCutInner = 10
+};
 
 // ---- Sheet cut-off
 
@@ -154,8 +165,10 @@ void HeadMoveOKButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     if (!IsUserChanged(notifier)) return;
     RunHandler([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
-        ReadPopupTag(dialog, kHeadMoveWidthType, "[HEAD_MOVE_DIALOG]", g->headMoveWidthType, sizeof g->headMoveWidthType);
-        ReadPopupTag(dialog, kHeadMoveHeightType, "[HEAD_MOVE_DIALOG]", g->headMoveHeightType, sizeof g->headMoveHeightType);
+        ReadPopupTag(dialog, kHeadMoveWidthType, "[HEAD_MOVE_DIALOG]", g->headMoveWidthType,
+                     sizeof g->headMoveWidthType);
+        ReadPopupTag(dialog, kHeadMoveHeightType, "[HEAD_MOVE_DIALOG]", g->headMoveHeightType,
+                     sizeof g->headMoveHeightType);
         g->headMoveWidthAdder = sADMItem->GetFloatValue(DialogItem(dialog, kHeadMoveWidthAdder));
         g->headMoveHeightAdder = sADMItem->GetFloatValue(DialogItem(dialog, kHeadMoveHeightAdder));
         g->headMoveOriginRenewal = sADMItem->GetBooleanValue(DialogItem(dialog, kHeadMoveRenewal));
@@ -185,8 +198,10 @@ void ClampPressOKButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     RunHandler([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
         ReadPopupTag(dialog, kClampPressPrint, "[CLAMP_PRESS_DIALOG]", g->clampPressPrint, sizeof g->clampPressPrint);
-        ReadPopupTag(dialog, kClampPressCutEnds, "[CLAMP_PRESS_DIALOG]", g->clampPressCutEnds, sizeof g->clampPressCutEnds);
-        ReadPopupTag(dialog, kClampPressCutInner, "[CLAMP_PRESS_DIALOG]", g->clampPressCutInner, sizeof g->clampPressCutInner);
+        ReadPopupTag(dialog, kClampPressCutEnds, "[CLAMP_PRESS_DIALOG]", g->clampPressCutEnds,
+                     sizeof g->clampPressCutEnds);
+        ReadPopupTag(dialog, kClampPressCutInner, "[CLAMP_PRESS_DIALOG]", g->clampPressCutInner,
+                     sizeof g->clampPressCutInner);
         // Every store is tried; the first failure is shown.
         int32_t first = PutStringPreference("ClampPressPrint", g->clampPressPrint);
         int32_t next = PutStringPreference("ClampPressCutEnds", g->clampPressCutEnds);

@@ -74,7 +74,8 @@ void SetPlotItemRef(ADMDialogRef dialog) {
 }
 
 void ChangeFontSize() {
-    for (int32_t id : {15, 17, 21, 23, 26, 28, 31, 33, 50, 52, 81, 39, 41, 44, 46, 88, 90, 93, 99, 101, 127, 129, 130, 178}) {
+    for (int32_t id :
+         {15, 17, 21, 23, 26, 28, 31, 33, 50, 52, 81, 39, 41, 44, 46, 88, 90, 93, 99, 101, 127, 129, 130, 178}) {
         ADMItemRef item = Item(id);
         if (item == nullptr) continue;
         if (ADMItemRef text = sADMItem->GetChildItem(item, 3)) sADMItem->SetFont(text, kADMSmallFont);
@@ -118,10 +119,10 @@ int32_t ModelPicture(const char* tag) {
         int32_t picture;
     };
     static const Row rows[] = {
-        {"<kRZSeries>", 454}, {"<kRZLQSeries>", 454}, {"<kRZMVSeries>", 454}, {"<kRZNKSeries>", 454},
-        {"<kPXR1Series>", 454}, {"<kNWV>", 454}, {"<kPXR3Series>", 454}, {"<kPXR2Series>", 454},
-        {"<kOtherPlotterRight>", 454}, {"<kRZW6R>", 455}, {"<kRZGXII>", 456}, {"<kBWSeries>", 457},
-        {"<kBW2Series>", 458}, {"<kHQSeries>", 458}, {"<kBW3Cut>", 459}, {"<kBW3Milling>", 459},
+        {"<kRZSeries>", 454},          {"<kRZLQSeries>", 454}, {"<kRZMVSeries>", 454}, {"<kRZNKSeries>", 454},
+        {"<kPXR1Series>", 454},        {"<kNWV>", 454},        {"<kPXR3Series>", 454}, {"<kPXR2Series>", 454},
+        {"<kOtherPlotterRight>", 454}, {"<kRZW6R>", 455},      {"<kRZGXII>", 456},     {"<kBWSeries>", 457},
+        {"<kBW2Series>", 458},         {"<kHQSeries>", 458},   {"<kBW3Cut>", 459},     {"<kBW3Milling>", 459},
         {"<kOtherPlotterLeft>", 460},
     };
     for (const Row& row : rows)
@@ -200,7 +201,8 @@ void SetCallBackProc(ADMDialogRef dialog) {
     Bind(kPlotTileMarkCheck, TilMarkCheckBoxNotifyProc);
     BindTilingItems();
     if (gPlotDialogHooks.bindTomboItems != nullptr) gPlotDialogHooks.bindTomboItems(dialog);
-    Bind(kPlotSeparationTab, SeparationTabNotifyProc, SeparationTabDrawProc, SeparationTabTrackProc, kADMButtonDownMask);
+    Bind(kPlotSeparationTab, SeparationTabNotifyProc, SeparationTabDrawProc, SeparationTabTrackProc,
+         kADMButtonDownMask);
     Bind(kPlotSeparationOption, SeparationOptionNotifyProc, IconDrawProc);
     if (ADMItemRef listItem = Item(kPlotSeparationList)) {
         if (ADMListRef list = sADMItem->GetList(listItem)) {
@@ -290,11 +292,11 @@ struct IconRow {
     int32_t id, normal, pressed, disabled;
 };
 constexpr IconRow kIcons[] = {
-    {5, 342, 343, 344},   {7, 339, 340, 341},   {9, 336, 337, 338},   {11, 345, 346, 347},  {59, 328, 332, 0},
-    {61, 368, 377, 0},    {62, 369, 378, 0},    {63, 370, 379, 0},    {64, 371, 380, 0},    {65, 372, 381, 0},
-    {66, 373, 382, 0},    {67, 374, 383, 0},    {68, 375, 384, 0},    {69, 376, 385, 0},    {71, 314, 315, 0},
-    {73, 316, 317, 0},    {162, 152, 153, 0},   {166, 161, 160, 226}, {167, 209, 208, 225}, {168, 163, 162, 0},
-    {169, 165, 164, 0},   {185, 453, 452, 0},
+    {5, 342, 343, 344}, {7, 339, 340, 341}, {9, 336, 337, 338},   {11, 345, 346, 347},  {59, 328, 332, 0},
+    {61, 368, 377, 0},  {62, 369, 378, 0},  {63, 370, 379, 0},    {64, 371, 380, 0},    {65, 372, 381, 0},
+    {66, 373, 382, 0},  {67, 374, 383, 0},  {68, 375, 384, 0},    {69, 376, 385, 0},    {71, 314, 315, 0},
+    {73, 316, 317, 0},  {162, 152, 153, 0}, {166, 161, 160, 226}, {167, 209, 208, 225}, {168, 163, 162, 0},
+    {169, 165, 164, 0}, {185, 453, 452, 0},
 };
 
 void SetIcon() {
@@ -437,17 +439,23 @@ void FillItems() {
     const PlotFieldItem* bound = PlotFieldItems(&bindings);
     for (size_t i = 0; i < bindings; ++i) {
         const PlotFieldItem& b = bound[i];
-        if (b.count != nullptr) SetInt(b.item, g->*(b.count));
-        else if (!b.showsWhenEmpty) SetValue(Item(b.item), g->*(b.real));
-        else if (ADMItemRef item = Item(b.item)) sADMItem->SetFloatValue(item, g->*(b.real));
+        if (b.count != nullptr)
+            SetInt(b.item, g->*(b.count));
+        else if (!b.showsWhenEmpty)
+            SetValue(Item(b.item), g->*(b.real));
+        else if (ADMItemRef item = Item(b.item))
+            sADMItem->SetFloatValue(item, g->*(b.real));
     }
     // The numbers worked out from the fields.
     const struct {
         int32_t id;
         float value;
     } values[] = {
-        {kPlotCopyWidth, g->scaleX / 100 * g->originalWidth}, {kPlotCopyHeight, g->scaleY / 100 * g->originalHeight},
-        {kPlotWholeWidth, g->objectWidth}, {kPlotWholeHeight, g->objectHeight}, {kPlotTileWidth, g->tileWidth},
+        {kPlotCopyWidth, g->scaleX / 100 * g->originalWidth},
+        {kPlotCopyHeight, g->scaleY / 100 * g->originalHeight},
+        {kPlotWholeWidth, g->objectWidth},
+        {kPlotWholeHeight, g->objectHeight},
+        {kPlotTileWidth, g->tileWidth},
         {kPlotTileHeight, g->tileHeight},
     };
     for (const auto& v : values) SetValue(Item(v.id), v.value);
@@ -462,7 +470,7 @@ void FillItems() {
     SetBool(kPlotCornerMarkCheck, g->cornerMark);
     SetBool(kPlotMirrorCheck, g->mirror);
     SetBool(kPlotOriginLockCheck, g->originLock);
-    SetBool(kPlotChainCheck, g->chainLock == 0);   // ticked: proportions kept (the stored 0 means linked)
+    SetBool(kPlotChainCheck, g->chainLock == 0);  // ticked: proportions kept (the stored 0 means linked)
     SetBool(kPlotTileShowSizeCheck, g->tilShowSize);
     SetBool(kPlotTileMarkCheck, g->tilMark);
     if (ADMItemRef item = Item(kPlotTileMarkCheck)) sADMItem->Enable(item, !IsMilingModel());
@@ -486,7 +494,8 @@ void FillItems() {
     if (ADMItemRef item = Item(kPlotTileMarkSize)) sADMItem->Enable(item, g->tilMark);
     if (ADMItemRef item = Item(kPlotDragFrame)) sADMItem->Enable(item, false);
     Exception(PopupInit(g->plotDialog, kPlotUnitPopup, g->unit, kUnitPopup, 0));
-    for (int32_t id : {kPlotSeparationTab, kPlotUnitPopup, kPlotFrameCheck, kPlotBuildOrder, kPlotOptionTab, kPlotDisplayTab})
+    for (int32_t id :
+         {kPlotSeparationTab, kPlotUnitPopup, kPlotFrameCheck, kPlotBuildOrder, kPlotOptionTab, kPlotDisplayTab})
         NotifyPlotItem(id);
 }
 
@@ -559,7 +568,7 @@ ASErr PlotDlgInitProc(ADMDialogRef dialog) {
     ShowPlotterNameAndIcon();
     sADMDialog->SetCancelItemID(dialog, 0);
     sADMDialog->SetDefaultItemID(dialog, 0);
-    ShowItem(kPlotDefaultOK, false);   // the dialog closes through Plot and Close only
+    ShowItem(kPlotDefaultOK, false);  // the dialog closes through Plot and Close only
     SetDialogTitle(dialog);
     ObjectEmptyCheck();
     SetCallBackProc(dialog);
@@ -591,7 +600,8 @@ void PlotDlg(bool selectedOnly) {
         Exception(GetSelectedArt(&saved, &count));
         Exception(MakePathSet());
         if (g->layerCount == 0) Exception(kNoDataErr);
-        sADMDialog->Modal(g->pluginRef, kPlotDialogName, kPlotDialogHostID, kADMModalDialogStyle, PlotDlgInitProc, nullptr);
+        sADMDialog->Modal(g->pluginRef, kPlotDialogName, kPlotDialogHostID, kADMModalDialogStyle, PlotDlgInitProc,
+                          nullptr);
         g->plotDialog = nullptr;
         std::memset(g->plotItemRef, 0, sizeof g->plotItemRef);
         if (!g->tileImageSeparated) {

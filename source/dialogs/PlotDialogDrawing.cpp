@@ -131,13 +131,19 @@ void RulerDrawProc(ADMItemRef, ADMDrawerRef drawer) {
     };
     auto tick = [&](int32_t d, int32_t size) {
         const int32_t p = along(d);
-        if (horizontal) Line(drawer, p, b.top, p, b.top + size);
-        else if (left) Line(drawer, b.right - 1, p, b.right - 1 - size, p);
-        else Line(drawer, b.left, p, b.left + size, p);
+        if (horizontal)
+            Line(drawer, p, b.top, p, b.top + size);
+        else if (left)
+            Line(drawer, b.right - 1, p, b.right - 1 - size, p);
+        else
+            Line(drawer, b.left, p, b.left + size, p);
     };
-    if (horizontal) Line(drawer, b.left, b.top, b.right, b.top);
-    else if (left) Line(drawer, b.right - 1, b.top, b.right - 1, b.bottom);
-    else Line(drawer, b.left, b.top, b.left, b.bottom);
+    if (horizontal)
+        Line(drawer, b.left, b.top, b.right, b.top);
+    else if (left)
+        Line(drawer, b.right - 1, b.top, b.right - 1, b.bottom);
+    else
+        Line(drawer, b.left, b.top, b.left, b.bottom);
 
     for (double k = 1 - std::fmod(o, m) / m; k < std::trunc(V / m) + 1; k += 1)
         tick((int32_t)std::trunc(k * m * s + 0.5), horizontal ? 2 : (left ? 3 : 2));

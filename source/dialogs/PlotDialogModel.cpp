@@ -157,7 +157,8 @@ void ColorSeparation(ADMListRef list, bool rebuild) {
         return;
     }
     for (int16_t i = 0; i < g->colorCount; ++i) {
-        if (ADMEntryRef entry = sADMList->GetEntry(list, i + 1)) sADMEntry->SetText(entry, ColorEntryTitle(g->colorList[i]));
+        if (ADMEntryRef entry = sADMList->GetEntry(list, i + 1))
+            sADMEntry->SetText(entry, ColorEntryTitle(g->colorList[i]));
     }
 }
 
@@ -209,9 +210,7 @@ void InitializeGlobalForPlotDlg() {
     std::memset(g->plotItemRef, 0, sizeof g->plotItemRef);
 }
 
-void FormatZoomText(double zoom, char* text, size_t size) {
-    sprintf_loc(text, size, "%.2f%%", zoom * 100.0);
-}
+void FormatZoomText(double zoom, char* text, size_t size) { sprintf_loc(text, size, "%.2f%%", zoom * 100.0); }
 
 bool ParseZoomPercent(const char* text, double* percent) {
     float value = 0;

@@ -85,7 +85,6 @@ UnitRow UnitOf(const char* tag) {
     return {tag, kADMPointUnits, 100, 10};
 }
 
-
 }  // namespace
 
 void SetPreviewScrollRange(int32_t id, double visible) {
@@ -112,24 +111,27 @@ void SizeInputNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
             *field = newValue;
         };
         if (bound != nullptr) {
-            if (count) store(&(g->*(bound->count)), (int32_t)value);
-            else store(&(g->*(bound->real)), value);
+            if (count)
+                store(&(g->*(bound->count)), (int32_t)value);
+            else
+                store(&(g->*(bound->real)), value);
             if (bound->recalcKind >= 0) CalcObjectSize(bound->recalcKind);
             if (bound->markCaution) MarkCautionCheck();
-        } else switch (id) {
-            case 26:
-                // A layout without width keeps its scale.
-                if (g->originalWidth == 0) Exception(kUserCanceledErr);
-                store(&g->scaleX, value / g->originalWidth * 100);
-                CalcObjectSize(kPlotScaleX);
-                break;
-            case 28:
-                if (g->originalHeight == 0) Exception(kUserCanceledErr);
-                store(&g->scaleY, value / g->originalHeight * 100);
-                CalcObjectSize(kPlotScaleY);
-                break;
-            default: return;
-        }
+        } else
+            switch (id) {
+                case 26:
+                    // A layout without width keeps its scale.
+                    if (g->originalWidth == 0) Exception(kUserCanceledErr);
+                    store(&g->scaleX, value / g->originalWidth * 100);
+                    CalcObjectSize(kPlotScaleX);
+                    break;
+                case 28:
+                    if (g->originalHeight == 0) Exception(kUserCanceledErr);
+                    store(&g->scaleY, value / g->originalHeight * 100);
+                    CalcObjectSize(kPlotScaleY);
+                    break;
+                default: return;
+            }
         auto among = [id](std::initializer_list<int32_t> ids) {
             for (int32_t i : ids)
                 if (i == id) return true;
@@ -204,8 +206,10 @@ void FrameCheckBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 void MarkCheckBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, true, false, [&] {
         const bool value = sADMItem->GetBooleanValue(item);
-        if (sADMItem->GetID(item) == kPlotCenterMarkCheck) g->centerMark = value;
-        else g->cornerMark = value;
+        if (sADMItem->GetID(item) == kPlotCenterMarkCheck)
+            g->centerMark = value;
+        else
+            g->cornerMark = value;
         EnableItem(kPlotMarkSize, g->centerMark || g->cornerMark);
         MarkCautionCheck();
         RedrawPreview();
@@ -296,8 +300,10 @@ void MoveButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         const int32_t column = (id - 61) % 3, row = (id - 61) / 3;
         const float W = g->sheetWidth - g->objectWidth, H = g->sheetHeight - g->objectHeight;
         float x = 0;
-        if (column == 1) x = W * 0.5f;
-        else if ((column == 0) != IsLeftBottomOrigin()) x = W;
+        if (column == 1)
+            x = W * 0.5f;
+        else if ((column == 0) != IsLeftBottomOrigin())
+            x = W;
         float y = row == 0 ? H : row == 1 ? H * 0.5f : 0;
         if (x != 0) x -= kSheetInset;
         if (y != 0) y -= kSheetInset;
@@ -513,7 +519,8 @@ void ToolRadioNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, true, false, [&] {
         g->previewTool = (int16_t)(sADMItem->GetID(item) - kPlotArrowTool);
         for (int16_t tool = 0; tool < 4; ++tool)
-            if (ADMItemRef radio = Item(kPlotArrowTool + tool)) sADMItem->SetBooleanValue(radio, g->previewTool == tool);
+            if (ADMItemRef radio = Item(kPlotArrowTool + tool))
+                sADMItem->SetBooleanValue(radio, g->previewTool == tool);
         RedrawPreview();
     });
 }
@@ -551,8 +558,10 @@ void OptionTabBehavior(ADMItemRef item) {
     const bool layout = IsLayoutTab(), tiling = IsTilingTab(), tombo = IsTomboTab();
     for (int32_t id = 59; id <= 83; ++id)
         if (id != kPlotMarkCaution) ShowItem(id, layout);
-    if (layout) MarkCautionCheck();
-    else ShowItem(kPlotMarkCaution, false);
+    if (layout)
+        MarkCautionCheck();
+    else
+        ShowItem(kPlotMarkCaution, false);
     for (int32_t id : {85, 86, 87, 88, 89, 90, 91, 95, 96}) ShowItem(id, tiling && IsTileSetupMode());
     for (int32_t id : {84, 92, 93, 94, 97}) ShowItem(id, tiling);
     for (int32_t id = 98; id <= 101; ++id) ShowItem(id, false);
@@ -594,9 +603,9 @@ void CommunicationSetupNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, false, true, [&] {
         g->setupTab = 1;
         // Only an OK can have changed the port or the plotter: then the sheet is asked for again.
-        const int32_t answer = sADMDialog->Modal(g->pluginRef, kSettingDialogName, kSettingDialogHostID,
-                                                 kADMModalDialogStyle, SettingDlgInitProc,
-                                                 (ADMUserData)kSettingTabCommunication);
+        const int32_t answer =
+            sADMDialog->Modal(g->pluginRef, kSettingDialogName, kSettingDialogHostID, kADMModalDialogStyle,
+                              SettingDlgInitProc, (ADMUserData)kSettingTabCommunication);
         if (answer == kSetOK) InitializeSheetSize();
     });
 }

@@ -21,7 +21,7 @@ int32_t RunPlotParamDialog() {
 }
 
 int32_t RunMediaEditorDialog() {
-    int16_t noMedia = -1;   // nothing chosen first
+    int16_t noMedia = -1;  // nothing chosen first
     sADMDialog->Modal(g->pluginRef, kToolDialogName, kToolDialogHostID, kADMModalDialogStyle, ToolDlgInitProc,
                       &noMedia);
     return 0;
@@ -46,7 +46,8 @@ void PlotButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         g->useOutputFileName = false;
         // The plot parameters: their dialog decides Plot (1), Cancel (2) or File (4); without it the stored
         // parameters stand and the job goes to the port.
-        const int32_t answer = gPlotDialogHooks.openPlotParameters != nullptr ? gPlotDialogHooks.openPlotParameters() : 1;
+        const int32_t answer =
+            gPlotDialogHooks.openPlotParameters != nullptr ? gPlotDialogHooks.openPlotParameters() : 1;
         if (answer != 2) Exception(PlotProc());
         g->outputToFile = false;
     });

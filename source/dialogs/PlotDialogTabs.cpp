@@ -28,6 +28,8 @@ void SeparationTabDrawProc(ADMItemRef, ADMDrawerRef drawer) {
     sADMDrawer->SetADMColor(drawer, kADMButtonFaceColor);
     sADMDrawer->FillRect(drawer, &header);
     sADMDrawer->SetADMColor(drawer, kADMBlackColor);
-    if (IsMediaSelectedList()) sADMDrawer->DrawTextLeft(drawer, Tag2Msg("<kCutConditionTitleText>"), &header);
-    else if (IsToolSelectedList()) sADMDrawer->DrawTextLeft(drawer, Tag2Msg("<kToolText>"), &header);
+    if (IsMediaSelectedList())
+        sADMDrawer->DrawTextLeft(drawer, Tag2Msg("<kCutConditionTitleText>"), &header);
+    else if (IsToolSelectedList())
+        sADMDrawer->DrawTextLeft(drawer, Tag2Msg("<kToolText>"), &header);
 }

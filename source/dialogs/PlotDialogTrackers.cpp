@@ -50,9 +50,12 @@ void SetListCursor(ADMEntryRef entry, const ADMPoint& p) {
     ADMItemRef item = Item(kPlotSeparationList);
     if (item == nullptr) return;
     int32_t cursor = g->sepDragIndex == 0 ? 131 : 132;
-    if (p.x <= 19) cursor = 130;
-    else if (IsColorList() && p.x >= 20 && p.x < 57) cursor = 130;
-    else if (p.x >= 192 && p.x <= 346 && IsMediaOrToolSelectedList()) cursor = 130;
+    if (p.x <= 19)
+        cursor = 130;
+    else if (IsColorList() && p.x >= 20 && p.x < 57)
+        cursor = 130;
+    else if (p.x >= 192 && p.x <= 346 && IsMediaOrToolSelectedList())
+        cursor = 130;
     (void)entry;
     sADMItem->SetCursorID(item, g->pluginRef, cursor);
 }
@@ -215,8 +218,10 @@ ASBoolean SeparationListTrackProc(ADMEntryRef entry, ADMTrackerRef tracker) {
             g->sepDragTarget = target - i;
             ADMRect local{};
             sADMEntry->GetLocalRect(entry, &local);
-            if (g->sepDragIndex == 0 && sDragPermit && !InRect(local, g->sepDragStart)) g->sepDragIndex = 1;
-            else if (g->sepDragIndex == 1 || g->sepDragIndex == 2) g->sepDragIndex = 2;
+            if (g->sepDragIndex == 0 && sDragPermit && !InRect(local, g->sepDragStart))
+                g->sepDragIndex = 1;
+            else if (g->sepDragIndex == 1 || g->sepDragIndex == 2)
+                g->sepDragIndex = 2;
             if (g->sepDragIndex != 0)
                 if (ADMItemRef frame = Item(kPlotDragFrame)) sADMItem->Invalidate(frame);
             return false;
@@ -229,8 +234,6 @@ ASBoolean SeparationListTrackProc(ADMEntryRef entry, ADMTrackerRef tracker) {
             NotifyPlotItem(kPlotPreview);
             // The dragged entry may be gone now: nothing may notify it any more.
             return false;
-        default:
-            sADMEntry->DefaultTrack(entry, tracker);
-            return false;
+        default: sADMEntry->DefaultTrack(entry, tracker); return false;
     }
 }

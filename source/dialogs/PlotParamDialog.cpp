@@ -273,7 +273,8 @@ ASErr PlotParamDlgInitProc(ADMDialogRef dialog) {
             for (ADMItemRef edit : {speed, press, offset}) sADMItem->SetNotifyProc(edit, CutConditionEditNotifyProc);
 
             if (g->cutConditionType >= 0 && g->cutConditionType <= 2)
-                sADMItem->SendNotify(DialogItem(dialog, kPPPlotterRadio + g->cutConditionType), kADMUserChangedNotifier);
+                sADMItem->SendNotify(DialogItem(dialog, kPPPlotterRadio + g->cutConditionType),
+                                     kADMUserChangedNotifier);
         }
 
         if (!IsRZModel())
@@ -373,7 +374,9 @@ void CutConditionCheckBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
         const bool on = sADMItem->GetBooleanValue(item);
         const int32_t id = sADMItem->GetID(item);
-        bool* flag = id == kPPSpeedCheck ? &g->plotSpeedEnable : id == kPPPressCheck ? &g->plotPressEnable : &g->plotOffsetEnable;
+        bool* flag = id == kPPSpeedCheck   ? &g->plotSpeedEnable
+                     : id == kPPPressCheck ? &g->plotPressEnable
+                                           : &g->plotOffsetEnable;
         *flag = on;
         Enable(dialog, id + 1, on);
         SwitchToCustom(dialog);
@@ -417,7 +420,8 @@ void CutConditionSetupButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier)
         sADMDialog->Modal(sADMItem->GetPluginRef(item), kToolDialogName, kToolDialogHostID, kADMModalDialogStyle,
                           ToolDlgInitProc, &index);
         char name[kNameBufferSize] = "";
-        if (index < 0 || GetCutConditionName(GetCutConditionType(), index, name, sizeof name) == nullptr) name[0] = '\0';
+        if (index < 0 || GetCutConditionName(GetCutConditionType(), index, name, sizeof name) == nullptr)
+            name[0] = '\0';
         CutConditionPopupInit(popup, name);
         SetCutConditionParam(dialog);
     });

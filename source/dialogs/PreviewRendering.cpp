@@ -1,7 +1,7 @@
 // The preview of the plot dialog: the sheet with every copy of the job, frames and marks, the layout's
 // bounds, the register-mark cut area and the rubber band, rendered offscreen and drawn in one step.
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -15,11 +15,11 @@
 #include "ExceptionFrames.h"
 #include "Globals.h"
 #include "HostSuites.h"
-#include "PortPixels.h"
 #include "Matrices.h"
 #include "PlotDialog.h"
 #include "PlotDialogModel.h"
 #include "PlotLists.h"
+#include "PortPixels.h"
 #include "Predicates.h"
 #include "PreviewColours.h"
 #include "Tiling.h"
@@ -161,12 +161,16 @@ void GetObjectScreenBounds(const AIRealRect* artBounds, ADMRect* out) {
         const double mw = Sheet2ScreenSize(g->frameMarginWidth), mh = Sheet2ScreenSize(g->frameMarginHeight);
         W += 2 * nH * mw;
         H += 2 * nV * mh;
-        if (IsLeftBottomOrigin()) r.left -= mw;
-        else r.right += mw;
+        if (IsLeftBottomOrigin())
+            r.left -= mw;
+        else
+            r.right += mw;
         r.bottom += mh;
     }
-    if (IsLeftBottomOrigin()) r.right = r.left + W;
-    else r.left = r.right - W;
+    if (IsLeftBottomOrigin())
+        r.right = r.left + W;
+    else
+        r.left = r.right - W;
     r.top = r.bottom - H;
     auto round = [](double v) { return (int32_t)std::trunc(v + 0.5); };
     *out = ADMRect{round(r.left), round(r.top), round(r.right), round(r.bottom)};
@@ -174,8 +178,10 @@ void GetObjectScreenBounds(const AIRealRect* artBounds, ADMRect* out) {
 
 void Triangle(ADMDrawerRef drawer, ADMPoint a, ADMPoint b, ADMPoint c) {
     const ADMPoint points[3] = {a, b, c};
-    if (IsPreviewTab()) sADMDrawer->FillPolygon(drawer, points, 3);
-    else sADMDrawer->DrawPolygon(drawer, points, 3);
+    if (IsPreviewTab())
+        sADMDrawer->FillPolygon(drawer, points, 3);
+    else
+        sADMDrawer->DrawPolygon(drawer, points, 3);
 }
 
 void MarkDraw(ADMDrawerRef drawer, const ADMRect& f) {
@@ -199,8 +205,10 @@ void MarkDraw(ADMDrawerRef drawer, const ADMRect& f) {
                                     {f.left, f.bottom - e, f.left + e, f.bottom},
                                     {f.right - e, f.bottom - e, f.right, f.bottom}};
         for (const ADMRect& c : corners) {
-            if (IsPreviewTab()) sADMDrawer->FillRect(drawer, &c);
-            else sADMDrawer->DrawRect(drawer, &c);
+            if (IsPreviewTab())
+                sADMDrawer->FillRect(drawer, &c);
+            else
+                sADMDrawer->DrawRect(drawer, &c);
         }
     }
 }
@@ -277,8 +285,7 @@ void MakeOffscreenForNormal(ADMDrawerRef drawer) {
         const double stampW = std::ceil(art.right - art.left) + 2 * kStampMargin;
         const double stampH = std::ceil(art.bottom - art.top) + 2 * kStampMargin;
         const int32_t copies = g->repeatCountH * g->repeatCountV;
-        if (copies > 1 && stampW > 0 && stampH > 0 &&
-            stampW * stampH <= 4.0 * g->artViewWidth * g->artViewHeight) {
+        if (copies > 1 && stampW > 0 && stampH > 0 && stampW * stampH <= 4.0 * g->artViewWidth * g->artViewHeight) {
             const int32_t left = (int32_t)std::floor(art.left) - kStampMargin;
             const int32_t top = (int32_t)std::floor(art.top) - kStampMargin;
             Exception(sAIDrawArt->CreateImagePort((ASInt32)stampW + 1, (ASInt32)stampH + 1, &port));
@@ -289,8 +296,8 @@ void MakeOffscreenForNormal(ADMDrawerRef drawer) {
             std::vector<ADMPoint> offsets;
             for (int32_t i = 0; i < g->repeatCountH; ++i)
                 for (int32_t j = 0; j < g->repeatCountV; ++j)
-                    offsets.push_back(ADMPoint{left + (int32_t)std::lround(i * step.h),
-                                               top - (int32_t)std::lround(j * step.v)});
+                    offsets.push_back(
+                        ADMPoint{left + (int32_t)std::lround(i * step.h), top - (int32_t)std::lround(j * step.v)});
             CopyPort(image, port, offsets);
         } else {
             Exception(sAIDrawArt->CreateImagePort(g->artViewWidth, g->artViewHeight, &port));
@@ -422,11 +429,13 @@ int32_t DrawArtCopies(const AIRealMatrix* drawMatrix, const AIRealPoint* copySte
 void CopyArtPort(ADMImageRef image, const AIDrawArtAGMPort* port) { CopyPort(image, *port, {ADMPoint{0, 0}}); }
 
 void MakeOffscreen(ADMDrawerRef drawer) {
-    if (IsTileList()) MakeOffscreenForTile(drawer);
+    if (IsTileList())
+        MakeOffscreenForTile(drawer);
     else if (sDragFrame && sLastPicture != nullptr && sLastPictureWidth == g->artViewWidth &&
              sLastPictureHeight == g->artViewHeight)
         DrawDragFrame(drawer);
-    else MakeOffscreenForNormal(drawer);
+    else
+        MakeOffscreenForNormal(drawer);
 }
 
 void SetPreviewDragFrame(bool on) { sDragFrame = on; }

@@ -50,8 +50,18 @@ TrackerEvent ReadEvent(ADMTrackerRef tracker) {
 // ---- the arrow tool
 
 enum MouseKind : int16_t {
-    kMoveKind = 0, kTopLeftKind, kTopRightKind, kBottomLeftKind, kBottomRightKind, kLeftEdgeKind, kRightEdgeKind,
-    kTopEdgeKind, kBottomEdgeKind, kVerticalTileLineKind, kHorizontalTileLineKind, kNothingKind,
+    kMoveKind = 0,
+    kTopLeftKind,
+    kTopRightKind,
+    kBottomLeftKind,
+    kBottomRightKind,
+    kLeftEdgeKind,
+    kRightEdgeKind,
+    kTopEdgeKind,
+    kBottomEdgeKind,
+    kVerticalTileLineKind,
+    kHorizontalTileLineKind,
+    kNothingKind,
 };
 
 int16_t sMouseKind = kNothingKind;
@@ -87,9 +97,15 @@ int16_t HandleKindAt(const ADMPoint& p) {
         const ADMRect* rect;
         int16_t kind;
     } order[] = {
-        {&a.inside, kMoveKind}, {&a.topLeft, kTopLeftKind}, {&a.topRight, kTopRightKind},
-        {&a.bottomLeft, kBottomLeftKind}, {&a.bottomRight, kBottomRightKind}, {&a.left, kLeftEdgeKind},
-        {&a.right, kRightEdgeKind}, {&a.top, kTopEdgeKind}, {&a.bottom, kBottomEdgeKind},
+        {&a.inside, kMoveKind},
+        {&a.topLeft, kTopLeftKind},
+        {&a.topRight, kTopRightKind},
+        {&a.bottomLeft, kBottomLeftKind},
+        {&a.bottomRight, kBottomRightKind},
+        {&a.left, kLeftEdgeKind},
+        {&a.right, kRightEdgeKind},
+        {&a.top, kTopEdgeKind},
+        {&a.bottom, kBottomEdgeKind},
     };
     for (const auto& area : order)
         if (IsInRect(*area.rect, p)) return area.kind;
@@ -214,7 +230,7 @@ void ApplyDrag(int16_t kind, float dx, float dy) {
         case kLeftEdgeKind:
             W() = W0 - dx;
             CalcObjectSize(kPlotCopyWidth);
-            X() = X0 - (W() - W0);   // the right side stays
+            X() = X0 - (W() - W0);  // the right side stays
             if (Y() + H() > kPlotAreaLimit) {
                 const float before = W();
                 H() = kPlotAreaLimit - Y();
@@ -244,7 +260,9 @@ void ApplyDrag(int16_t kind, float dx, float dy) {
             }
             break;
         case kVerticalTileLineKind:
-        case kHorizontalTileLineKind: DragTileLine(kind == kVerticalTileLineKind, sTilLineIndex, sStartTilSize, dx, dy); break;
+        case kHorizontalTileLineKind:
+            DragTileLine(kind == kVerticalTileLineKind, sTilLineIndex, sStartTilSize, dx, dy);
+            break;
         default: break;
     }
 }
@@ -269,9 +287,12 @@ void ArrowTracker(ADMTrackerRef tracker) {
     if (!e.held) {
         int32_t cursor = 128;
         if (!tileList) {
-            if (IsInTilLine(true, e.point, &sTilLineIndex)) cursor = 140;
-            else if (IsInTilLine(false, e.point, &sTilLineIndex)) cursor = 141;
-            else cursor = HandleCursor(HandleKindAt(e.point));
+            if (IsInTilLine(true, e.point, &sTilLineIndex))
+                cursor = 140;
+            else if (IsInTilLine(false, e.point, &sTilLineIndex))
+                cursor = 141;
+            else
+                cursor = HandleCursor(HandleKindAt(e.point));
         }
         SetCursor(cursor);
     }
@@ -507,7 +528,8 @@ void DirectArrowTracker(ADMTrackerRef tracker) {
         } else if (e.held) {
             if (sDragging) {
                 const AIRealPoint now = Screen2PathPoint(e.point);
-                const AIRealPoint step{now.h - sDirectStartPoint.h - sSaveOffset.h, now.v - sDirectStartPoint.v - sSaveOffset.v};
+                const AIRealPoint step{now.h - sDirectStartPoint.h - sSaveOffset.h,
+                                       now.v - sDirectStartPoint.v - sSaveOffset.v};
                 sSaveOffset.h += step.h;
                 sSaveOffset.v += step.v;
                 MoveArt(step);
@@ -539,8 +561,10 @@ AIRealPoint Screen2SheetPoint(const ADMPoint& p) {
 void ZoomTracker(ADMTrackerRef tracker) {
     const TrackerEvent e = ReadEvent(tracker);
     const bool zoomOut = (e.modifiers & kADMOptionKeyModifier) != 0;
-    if (zoomOut) SetCursor(g->zoom > kSmallestZoom ? 138 : 139);
-    else SetCursor(g->zoom < kLargestZoom ? 137 : 139);
+    if (zoomOut)
+        SetCursor(g->zoom > kSmallestZoom ? 138 : 139);
+    else
+        SetCursor(g->zoom < kLargestZoom ? 137 : 139);
     WithExceptionFrame([&] {
         if (e.action == kADMButtonDownAction) {
             if (ADMItemRef field = Item(kPlotZoomText)) sADMItem->Activate(field, false);
@@ -630,8 +654,10 @@ void LimitCheck2(int32_t id, float startX, float startY) {
     // A move stops at the sheet's origin, or where it began when it began beyond it.
     auto floorAt = [](float& value, float start) {
         if (value >= 0) return;
-        if (start >= 0) value = 0;
-        else if (value < start) value = start;
+        if (start >= 0)
+            value = 0;
+        else if (value < start)
+            value = start;
     };
     if (id == kPlotOriginX) floorAt(X(), startX);
     if (id == kPlotOriginY) floorAt(Y(), startY);
@@ -642,8 +668,10 @@ bool IsInTilLine(bool vertical, const ADMPoint& point, int32_t* index) {
     for (int32_t i = 0; i < kTileLineCount; ++i) {
         if (!IsValidTileLine(vertical, i)) continue;
         AIRealRect line{};
-        if (vertical) SetRealRectValue(&line, g->tileLineX[i], kPlotAreaLimit, g->tileLineX[i], 0);
-        else SetRealRectValue(&line, kPlotAreaLimit, g->tileLineY[i], 0, g->tileLineY[i]);
+        if (vertical)
+            SetRealRectValue(&line, g->tileLineX[i], kPlotAreaLimit, g->tileLineX[i], 0);
+        else
+            SetRealRectValue(&line, kPlotAreaLimit, g->tileLineY[i], 0, g->tileLineY[i]);
         AIRealRect pixels{};
         MatrixXformRect(&g->screenMatrix, &line, &pixels);
         SwapRealRect(&pixels);
@@ -736,9 +764,13 @@ void CenterPreviewOn(const AIRealPoint& center) {
 
 ASBoolean ArtViewTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
     (void)item;
-    if (IsArrowTool()) ArrowTracker(tracker);
-    else if (IsDirectArrowTool()) DirectArrowTracker(tracker);
-    else if (IsZoomTool()) ZoomTracker(tracker);
-    else if (IsHandTool()) HandTracker(tracker);
+    if (IsArrowTool())
+        ArrowTracker(tracker);
+    else if (IsDirectArrowTool())
+        DirectArrowTracker(tracker);
+    else if (IsZoomTool())
+        ZoomTracker(tracker);
+    else if (IsHandTool())
+        HandTracker(tracker);
     return true;
 }

@@ -18,10 +18,10 @@
 #include "LayoutSize.h"
 #include "PlotDialog.h"
 #include "PlotDialogModel.h"
-#include "PlotLists.h"
-#include "Preferences.h"
-#include "Predicates.h"
 #include "PlotDialogRoads.h"
+#include "PlotLists.h"
+#include "Predicates.h"
+#include "Preferences.h"
 #include "Tiling.h"
 
 namespace {
@@ -82,8 +82,10 @@ void ChangeColumn(int16_t column, CautionID plotterCaution, CautionID defaultCau
     InvalidateEntries();
     if (*shown != column || !g->cutConditionCheck || IsMilingModel()) return;
     bool showAgain = true;
-    if ((IsBW3Model() && !IsMilingModel()) || IsPrintCutModel()) Caution2(plotterCaution, &showAgain, false);
-    else Caution2(defaultCaution, &showAgain, false);
+    if ((IsBW3Model() && !IsMilingModel()) || IsPrintCutModel())
+        Caution2(plotterCaution, &showAgain, false);
+    else
+        Caution2(defaultCaution, &showAgain, false);
     g->cutConditionCheck = showAgain;
     Exception(PutBooleanPreference("CutConditionCheck", g->cutConditionCheck));
 }
@@ -144,13 +146,19 @@ void SeparationOptionNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         auto add = [&](const char* tag) {
             ADMEntryRef entry = sADMEntry->Create(menu);
             sADMEntry->SetID(entry, nextID++);
-            if (tag == nullptr) sADMEntry->MakeSeparator(entry, true);
-            else sADMEntry->SetText(entry, Tag2Msg(tag));
+            if (tag == nullptr)
+                sADMEntry->MakeSeparator(entry, true);
+            else
+                sADMEntry->SetText(entry, Tag2Msg(tag));
             return entry;
         };
         const bool colours = IsColorList(), layers = IsLayerList();
-        ADMEntryRef selectAll = add(colours ? "<kAllColorSelectText>" : layers ? "<kAllLayerSelectText>" : "<kAllTileSelectText>");
-        ADMEntryRef resetAll = add(colours ? "<kAllColorResetText>" : layers ? "<kAllLayerResetText>" : "<kAllTileResetText>");
+        ADMEntryRef selectAll = add(colours  ? "<kAllColorSelectText>"
+                                    : layers ? "<kAllLayerSelectText>"
+                                             : "<kAllTileSelectText>");
+        ADMEntryRef resetAll = add(colours  ? "<kAllColorResetText>"
+                                   : layers ? "<kAllLayerResetText>"
+                                            : "<kAllTileResetText>");
         ADMEntryRef media = nullptr, tool = nullptr, edit = nullptr;
         const bool columns = CurrentCommandLanguage().cutConditions && !IsTileList();
         if (columns) {
@@ -208,7 +216,8 @@ void SeparationOptionNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 void DisplayTileMode() {
     const bool setup = IsTileSetupMode(), tiles = IsTileListMode();
-    if (ADMItemRef make = Item(kPlotTileMakeButton)) sADMItem->SetText(make, Tag2Msg(setup ? "<kTileMakeButton>" : "<kCancelButton>"));
+    if (ADMItemRef make = Item(kPlotTileMakeButton))
+        sADMItem->SetText(make, Tag2Msg(setup ? "<kTileMakeButton>" : "<kCancelButton>"));
     for (int32_t id = 85; id <= 96; ++id) ShowItem(id, setup);
     for (int32_t id = 98; id <= 101; ++id) ShowItem(id, tiles);
     for (int32_t id = 59; id <= 70; ++id) ShowItem(id, tiles);

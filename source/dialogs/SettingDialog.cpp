@@ -31,8 +31,8 @@ namespace {
 
 constexpr const char* kSection = "[SETUP_DIALOG]";
 constexpr int kTabCount = 5;
-constexpr const char* kTabCaptions[kTabCount] = {"<kPlotterTabText>", "<kCommunicationTabText>",
-                                                 "<kPlotDialogTabText>", "<kAlertTabText>", "<kOthersTabText>"};
+constexpr const char* kTabCaptions[kTabCount] = {"<kPlotterTabText>", "<kCommunicationTabText>", "<kPlotDialogTabText>",
+                                                 "<kAlertTabText>", "<kOthersTabText>"};
 // Settings are 64-byte fields; entry texts are read with up to 256 bytes and cut to the field.
 constexpr size_t kEntryTextSize = 256;
 // Metres to points and back (1 m = 72 / 0.0254 pt).
@@ -48,7 +48,7 @@ int16_t sDispTabNum[kTabCount] = {};
 // The items of each tab, shown exactly while that tab is current: a range of ids and up to two more.
 struct TabItems {
     int32_t first, last;
-    int32_t more[2];   // 0: none
+    int32_t more[2];  // 0: none
 };
 constexpr TabItems kTabItems[kTabCount] = {
     {7, 15, {0, 0}},
@@ -68,8 +68,8 @@ bool Is(const char* tag, std::initializer_list<const char*> tags) {
 }
 
 bool IsRollCutterTag(const char* tag) {
-    return Is(tag, {"<kRZSeries>", "<kRZLQSeries>", "<kRZMVSeries>", "<kRZMVIISeries>", "<kRZNKSeries>",
-                    "<kRZW6R>", "<kRZW6L>", "<kRZGXII>", "<kRZGXIIISeries>"});
+    return Is(tag, {"<kRZSeries>", "<kRZLQSeries>", "<kRZMVSeries>", "<kRZMVIISeries>", "<kRZNKSeries>", "<kRZW6R>",
+                    "<kRZW6L>", "<kRZGXII>", "<kRZGXIIISeries>"});
 }
 
 bool IsTableFamilyTag(const char* tag) {
@@ -235,7 +235,9 @@ enum LANSearchState : intptr_t { kLANSearchDone = 0, kLANSearchWaiting = 1, kLAN
 ADMTimerRef sLANSearchTimer = nullptr;
 ADMItemRef sLANSearchTimerItem = nullptr;
 
-ADMItemRef LANPopup(ADMDialogRef dialog) { return dialog != nullptr ? sADMDialog->GetItem(dialog, kSetLANPort) : nullptr; }
+ADMItemRef LANPopup(ADMDialogRef dialog) {
+    return dialog != nullptr ? sADMDialog->GetItem(dialog, kSetLANPort) : nullptr;
+}
 
 intptr_t LANSearchState(ADMItemRef popup) {
     return popup != nullptr ? reinterpret_cast<intptr_t>(sADMItem->GetUserData(popup)) : kLANSearchDone;
@@ -318,12 +320,14 @@ ASErr SettingDlgInitProc(ADMDialogRef dialog) {
     return RunHandler([&] {
         MakeDialog(dialog, kSetupDlgID);
 
-        for (int32_t id : {kSetSerialPort, kSetUSBPort, kSetLANPort}) Exception(PopupInit(dialog, (short)id, "", kPortPopup, 1));
+        for (int32_t id : {kSetSerialPort, kSetUSBPort, kSetLANPort})
+            Exception(PopupInit(dialog, (short)id, "", kPortPopup, 1));
         Exception(PopupInit(dialog, kSetModel, g->plotter, kMachinePopup, 1));
         Exception(PopupInit(dialog, kSetCommand, g->command, kCommandPopup, 1));
         Exception(PopupInit(dialog, kSetStepSize, g->stepSize, kStepSizePopup, 1));
         Exception(PopupInit(dialog, kSetApproximation, g->approximation, kApproximationPopup, 1));
-        Exception(PopupInit(dialog, kSetBaudrate, Baudrate384Model() ? g->baudrate384 : g->baudrate, kBaudratePopup, 1));
+        Exception(
+            PopupInit(dialog, kSetBaudrate, Baudrate384Model() ? g->baudrate384 : g->baudrate, kBaudratePopup, 1));
         Exception(PopupInit(dialog, kSetDataLength, g->datalength, kDataLengthPopup, 1));
         Exception(PopupInit(dialog, kSetParity, g->parity, kParityPopup, 1));
         Exception(PopupInit(dialog, kSetHandshake, g->handshake, kHandShakePopup, 1));
@@ -487,7 +491,8 @@ void CommandPopupBehavior(ADMItemRef commandItem, bool caution) {
     if (std::strcmp(command.text, "<TPL-Ic>") == 0) {
         if (caution) Caution3(kTPL1cCaution);
         RefillSelecting(dialog, kSetStepSize, kStepSizeTPL1cPopup, stepSize, "0.05mm");
-        RefillSelecting(dialog, kSetApproximation, kApproximationTPL1cPopup, approximation.text, "<kLineApproximation>");
+        RefillSelecting(dialog, kSetApproximation, kApproximationTPL1cPopup, approximation.text,
+                        "<kLineApproximation>");
     } else if (std::strcmp(command.text, "<TPL-IIc>") == 0) {
         RefillSelecting(dialog, kSetStepSize, kStepSizeTPL2cPopup, stepSize, "0.025mm");
         if (std::strcmp(model.text, "<kBW3Milling>") == 0) {
@@ -503,7 +508,8 @@ void CommandPopupBehavior(ADMItemRef commandItem, bool caution) {
     } else {
         // Every step size is in the full list; a stored text that is none of them shows the first.
         RefillSelecting(dialog, kSetStepSize, kStepSizePopup, stepSize, "0.1mm");
-        RefillSelecting(dialog, kSetApproximation, kApproximationLinePopup, "<kLineApproximation>", "<kLineApproximation>");
+        RefillSelecting(dialog, kSetApproximation, kApproximationLinePopup, "<kLineApproximation>",
+                        "<kLineApproximation>");
     }
     Enable(dialog, kSetToolButton, toolButton);
 }
@@ -548,7 +554,7 @@ void PortKindBehavior(ADMItemRef item, bool showSerialItems) {
     Enable(dialog, kSetLANPort, kind == PortKind::Lan && !byAddress);
     Enable(dialog, kSetIPAddress, kind == PortKind::Lan && byAddress);
     if (showSerialItems)
-        for (int32_t serialItem = 23; serialItem <= 31; ++serialItem)   // the serial line and its frame
+        for (int32_t serialItem = 23; serialItem <= 31; ++serialItem)  // the serial line and its frame
             sADMItem->Show(DialogItem(dialog, serialItem), kind == PortKind::Serial);
     sADMItem->Invalidate(DialogItem(dialog, kSetTabStrip));
 }
@@ -730,7 +736,7 @@ void CommTestNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     } else if (lan) {
         ErrorAlert2(error);
     } else if (error == kPortNotFoundErr && HasSystemReason(error)) {
-        ErrorAlert2(error);   // the chosen device is gone: said with the system's reason, in this dialog
+        ErrorAlert2(error);  // the chosen device is gone: said with the system's reason, in this dialog
     } else {
         ErrorAlert(error == kPortNotFoundErr ? kPortNotSelectedErr : error);
     }

@@ -5,9 +5,7 @@
 #include "ADMItem.h"
 #include "HostSuites.h"
 
-void DummyNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    sADMItem->DefaultNotify(item, notifier);
-}
+void DummyNotifyProc(ADMItemRef item, ADMNotifierRef notifier) { sADMItem->DefaultNotify(item, notifier); }
 
 void IconDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
     ADMRect bounds;
@@ -23,7 +21,7 @@ void IconDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
     ADMInt32 picture = 0;
     if (!sADMItem->IsEnabled(item)) {
         picture = sADMItem->GetDisabledPictureID(item);
-        if (picture == 0) picture = sADMItem->GetPictureID(item);   // no picture of its own for disabled
+        if (picture == 0) picture = sADMItem->GetPictureID(item);  // no picture of its own for disabled
     } else if (sADMItem->GetBooleanValue(item)) {
         picture = sADMItem->GetSelectedPictureID(item);
     } else {

@@ -150,10 +150,14 @@ void GetTileFrame(long c, long r, TileFrameInfo* frame, TileMarkInfo* marks) {
     const double xE = xPositive ? t.x1 : t.x0, xN = xPositive ? t.x0 : t.x1;
     const double yE = yPositive ? t.y1 : t.y0, yN = yPositive ? t.y0 : t.y1;
     double L = t.x0, R = t.x1, B = t.y0, T = t.y1;
-    if (xPositive) R += ox;
-    else L += ox;
-    if (yPositive) T += oy;
-    else B += oy;
+    if (xPositive)
+        R += ox;
+    else
+        L += ox;
+    if (yPositive)
+        T += oy;
+    else
+        B += oy;
 
     // A notch is cut where the overlap strips of both axes meet the neighbouring tiles' strips; an edge of
     // the whole tiling has no neighbour there.

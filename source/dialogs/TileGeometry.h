@@ -12,8 +12,8 @@
 
 #include "AIGeometry.h"
 
-constexpr int kTileLineCount = 20;              // division lines per axis
-constexpr double kTileMarkDirection = 56.69291305541992;   // 20 mm: how far a mark's direction point lies
+constexpr int kTileLineCount = 20;                        // division lines per axis
+constexpr double kTileMarkDirection = 56.69291305541992;  // 20 mm: how far a mark's direction point lies
 constexpr float kTileLineMinimumGap = 28.346457f;         // 10 mm between free division lines
 
 struct TilePoint {
@@ -59,6 +59,6 @@ const AIRealRect* TileFrameCorners();
 
 // Tile marks as the plot engine reads them.
 bool HaveTileMark(const AIRealRect* rect);
-void GetTileMarkRect(const AIRealRect* in, AIRealRect* out);   // in may be out
+void GetTileMarkRect(const AIRealRect* in, AIRealRect* out);  // in may be out
 // Plotting bounds of tile index of g.tileList (raises the host's error).
 void GetTileBounds(int64_t index, AIRealRect* rect);

@@ -189,7 +189,7 @@ void SeparateOneTile(long c, long r, AIArtHandle tileTop, AIArtHandle** selectio
     AIArtHandle tileGroup = nullptr;
     for (long k = 0; k < *selectionCount; ++k) {
         AIArtHandle art = (*selection)[k];
-        if (art == divide) continue;   // an untouched tile, or a knife that found nothing to cut
+        if (art == divide) continue;  // an untouched tile, or a knife that found nothing to cut
         int16_t type = 0;
         Exception(sAIArt->GetArtType(art, &type));
         if (type != kPathArt && type != kCompoundPathArt) continue;
@@ -254,8 +254,8 @@ void DrawDivisionLines(ADMDrawerRef drawer, uint8_t vertical, float overlap) {
         sADMDrawer->SetADMColor(drawer, kADMButtonFaceColor);
         sADMDrawer->FillRect(drawer, &strip);
         sADMDrawer->SetADMColor(drawer, kADMBlackColor);
-        const ADMRect edge = vertical ? SheetToScreenRect(at, kPlotAreaLimit, at, 0)
-                                      : SheetToScreenRect(0, at, kPlotAreaLimit, at);
+        const ADMRect edge =
+            vertical ? SheetToScreenRect(at, kPlotAreaLimit, at, 0) : SheetToScreenRect(0, at, kPlotAreaLimit, at);
         const ADMPoint a{edge.left, edge.top}, b{edge.right, edge.bottom};
         sADMDrawer->DrawLine(drawer, &a, &b);
     }
@@ -275,8 +275,10 @@ void DrawTileMark(ADMDrawerRef drawer) {
         SwapRealRect(&square);
         ADMRect pixels{};
         RealRect2Rect(&square, &pixels);
-        if (IsPreviewTab()) sADMDrawer->FillRect(drawer, &pixels);
-        else sADMDrawer->DrawRect(drawer, &pixels);
+        if (IsPreviewTab())
+            sADMDrawer->FillRect(drawer, &pixels);
+        else
+            sADMDrawer->DrawRect(drawer, &pixels);
     }
 }
 
@@ -434,8 +436,10 @@ void TileSizeInputNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         sADMItem->DefaultNotify(item, notifier);
         if (!IsUserChanged(notifier)) return;
         const float value = sADMItem->GetFloatValue(item);
-        if (sADMItem->GetID(item) == kPlotTileWidth) g->tileWidth = value;
-        else g->tileHeight = value;
+        if (sADMItem->GetID(item) == kPlotTileWidth)
+            g->tileWidth = value;
+        else
+            g->tileHeight = value;
         MakeTileLineAll();
         NotifyPlotItem(kPlotPreview);
     });
@@ -454,8 +458,8 @@ void BindTilingItems() {
         int32_t id;
         ADMItemNotifyProc proc;
     } bindings[] = {
-        {kEqualTilesRadio, TileSizeRadioNotifyProc}, {kFreeTilesRadio, TileSizeRadioNotifyProc},
-        {kPlotTileWidth, TileSizeInputNotifyProc},   {kPlotTileHeight, TileSizeInputNotifyProc},
+        {kEqualTilesRadio, TileSizeRadioNotifyProc},  {kFreeTilesRadio, TileSizeRadioNotifyProc},
+        {kPlotTileWidth, TileSizeInputNotifyProc},    {kPlotTileHeight, TileSizeInputNotifyProc},
         {kTileShowSizeCheck, TileShowSizeNotifyProc},
     };
     for (const auto& b : bindings)

@@ -11,7 +11,6 @@
 #include "ADMDialog.h"
 #include "ADMItem.h"
 #include "ADMNotifier.h"
-#include "ToolHooks.h"
 #include "CautionDialogs.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
@@ -27,6 +26,7 @@
 #include "Predicates.h"
 #include "Preferences.h"
 #include "SavedGlobals.h"
+#include "ToolHooks.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ using SavedLayout = SavedGlobals<&PluginGlobals::sheetWidth, &PluginGlobals::she
 std::unique_ptr<SavedLayout> sSaved;
 bool sSheetCaution = false;
 
-constexpr double kTomboRatioLimit = 0.05;   // data and measurement may differ by 5 %
+constexpr double kTomboRatioLimit = 0.05;  // data and measurement may differ by 5 %
 
 ADMItemRef Item(int32_t id) { return PlotItemRef(id); }
 
@@ -266,8 +266,9 @@ void DisplayTombo() {
 
 void VerticalReverse(ADMItemRef item) {
     const int32_t id = item != nullptr ? sADMItem->GetID(item) : 0;
-    const bool act = (id == kTomboOnOffButton && g->tomboReverseMode && g->tomboReverseType) || (id == kTomboReverseModeCheck && g->tomboReverseType) ||
-                     id == kTomboMarkCutRadio || id == kTomboReverseCutRadio;
+    const bool act = (id == kTomboOnOffButton && g->tomboReverseMode && g->tomboReverseType) ||
+                     (id == kTomboReverseModeCheck && g->tomboReverseType) || id == kTomboMarkCutRadio ||
+                     id == kTomboReverseCutRadio;
     if (act) {
         if (ADMItemRef mirror = Item(kPlotMirrorCheck)) {
             sADMItem->SetBooleanValue(mirror, !sADMItem->GetBooleanValue(mirror));
@@ -380,7 +381,8 @@ void BindTomboItems(ADMDialogRef dialog) {
     bind(kTomboIDModeCheck, TomboIDModeNotifyProc);
     for (int32_t id : {kTomboRollRadio, kTomboHazaiRadio, kTomboWidthRepeat, kTomboHeightRepeat, kTomboHazaiRepeat})
         bind(id, TomboRepeatNotifyProc);
-    for (int32_t id : {133, 134, 135, 136, 137, 139, 140, 141, 142, 143, 151, 152, 153}) bind(id, TomboSearchNotifyProc);
+    for (int32_t id : {133, 134, 135, 136, 137, 139, 140, 141, 142, 143, 151, 152, 153})
+        bind(id, TomboSearchNotifyProc);
     bind(kTomboSizeAdjustCheck, TomboSizeAdjustNotifyProc);
     bind(kTomboCutArea, TomboCutAreaNotifyProc);
     bind(kTomboReverseModeCheck, TomboReverseModeNotifyProc);

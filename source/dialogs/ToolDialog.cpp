@@ -59,7 +59,8 @@ bool NameExists(const char* name) {
     const int64_t count = GetCutConditionCount(type);
     char existing[kNameSize];
     for (int64_t i = 0; i < count; ++i) {
-        if (GetCutConditionName(type, i, existing, sizeof existing) != nullptr && strcmp(existing, name) == 0) return true;
+        if (GetCutConditionName(type, i, existing, sizeof existing) != nullptr && strcmp(existing, name) == 0)
+            return true;
     }
     return false;
 }
@@ -100,7 +101,8 @@ std::string FillCounter(const char* text, int n) {
 int64_t countsIndexPlace(int64_t entryIndex) {
     if (entryIndex < 0) return entryIndex;
     int64_t flat = 0;
-    for (int64_t i = 0; i < entryIndex && i < (int64_t)gToolDialog.repeatNumber.size(); ++i) flat += gToolDialog.repeatNumber[i];
+    for (int64_t i = 0; i < entryIndex && i < (int64_t)gToolDialog.repeatNumber.size(); ++i)
+        flat += gToolDialog.repeatNumber[i];
     return flat;
 }
 
@@ -139,7 +141,8 @@ void UpdateRepeatInfo(ADMDialogRef dialog) {
     const ADMInt32 count = sADMList->NumberOfEntries(list);
     for (ADMInt32 i = 0; i < count; ++i) {
         char text[32];
-        snprintf(text, sizeof text, "%d,%d", 0, i < (ADMInt32)gToolDialog.repeatNumber.size() ? gToolDialog.repeatNumber[i] : 0);
+        snprintf(text, sizeof text, "%d,%d", 0,
+                 i < (ADMInt32)gToolDialog.repeatNumber.size() ? gToolDialog.repeatNumber[i] : 0);
         sADMEntry->SetText(sADMList->IndexEntry(list, i), text);
     }
 }
@@ -221,8 +224,11 @@ ASErr ToolDlgInitProc(ADMDialogRef dialog) {
         ADMItemRef press = DialogItem(dialog, kToolDefaultPress);
         ADMItemRef offset = DialogItem(dialog, kToolDefaultOffset);
         for (ADMItemRef field : {speed, press, offset}) sADMItem->SetUnits(field, kADMNoUnits);
-        if (type >= 0 && type < kCutConditionTypeCount) sADMItem->SetText(DialogItem(dialog, kToolDefaultTool), g->defaultToolName[type]);
-        struct Limits { int speedMax, pressMin, pressMax; };
+        if (type >= 0 && type < kCutConditionTypeCount)
+            sADMItem->SetText(DialogItem(dialog, kToolDefaultTool), g->defaultToolName[type]);
+        struct Limits {
+            int speedMax, pressMin, pressMax;
+        };
         const Limits limits = (type == 0 || type == 5) ? Limits{120, 1, 500}
                               : (type == 6)            ? Limits{30, 10, 450}
                               : (type == 4)            ? Limits{30, 10, 350}
@@ -268,7 +274,8 @@ ASErr ToolDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetNotifyProc(listItem, ListBoxNotifyProc);
         sADMList->SetNotifyProc(list, MediaListNotifyProc);
         sADMList->SetTrackProc(list, MediaListTrackProc);
-        for (int32_t id : {77, 78, 105, 106, 133, 134}) sADMItem->SetNotifyProc(DialogItem(dialog, id), ClickPlusMinusNotifyProc);
+        for (int32_t id : {77, 78, 105, 106, 133, 134})
+            sADMItem->SetNotifyProc(DialogItem(dialog, id), ClickPlusMinusNotifyProc);
         sADMItem->SetNotifyProc(DialogItem(dialog, kToolScrollbar), MediaScrollbarNotifyProc);
         sADMItem->SetNotifyProc(DialogItem(dialog, kToolLimitHelp), MinimumLineLengthHelpNotifyProc);
         sADMItem->SetNotifyProc(DialogItem(dialog, kToolAngleHelp), MinimumLineAngleHelpNotifyProc);
@@ -296,7 +303,8 @@ ASErr ToolDlgInitProc(ADMDialogRef dialog) {
         const bool defaultTool = type == 0 || type == 1 || type == 5;
         for (int32_t id = 11; id <= 22; ++id) sADMItem->Show(DialogItem(dialog, id), defaultTool);
         sADMItem->Show(DialogItem(dialog, kToolMillingPicture), type == 2);
-        for (int32_t id = kToolFirstDividePicture; id <= kToolLastDividePicture; ++id) sADMItem->Show(DialogItem(dialog, id), false);
+        for (int32_t id = kToolFirstDividePicture; id <= kToolLastDividePicture; ++id)
+            sADMItem->Show(DialogItem(dialog, id), false);
         sADMItem->Show(DialogItem(dialog, kToolLimitHelp), type == 1 || type == 3);
         sADMItem->Show(DialogItem(dialog, kToolAngleHelp), type == 1 || type == 3);
 
@@ -332,7 +340,7 @@ ASBoolean MediaListTrackProc(ADMEntryRef entry, ADMTrackerRef tracker) {
         ADMDialogRef dialog = sADMItem->GetDialog(sADMList->GetItem(sADMEntry->GetList(entry)));
         if (sADMTracker->GetAction(tracker) != kADMButtonDownAction &&
             (sADMTracker->GetModifiers(tracker) & kADMDoubleClickModifier) == 0)
-            return;   // moves and releases go on to the list as they are
+            return;  // moves and releases go on to the list as they are
         if ((sADMTracker->GetModifiers(tracker) & kADMDoubleClickModifier) != 0) {
             gToolDialog.itemClickAction = 2;
             // A double click renames the entry at once.

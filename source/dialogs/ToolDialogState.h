@@ -16,12 +16,26 @@ constexpr ADMInt32 kMediaMakeDialogHostID = 16058;
 // Items of the tool dialog.
 enum : int32_t {
     kToolMediaList = 3,
-    kToolDefaultTool = 12, kToolDefaultSpeed = 14, kToolDefaultPress = 17, kToolDefaultOffset = 20,
+    kToolDefaultTool = 12,
+    kToolDefaultSpeed = 14,
+    kToolDefaultPress = 17,
+    kToolDefaultOffset = 20,
     kToolRepeatText = 54,
     kToolScrollbar = 159,
-    kToolMillingPicture = 161, kToolFirstDividePicture = 162, kToolLastDividePicture = 165,
-    kToolOK = 166, kToolCancel = 167, kToolEdit = 168, kToolAdd = 169, kToolDelete = 170, kToolCopy = 171,
-    kToolSort = 172, kToolImport = 173, kToolExport = 174, kToolLimitHelp = 175, kToolAngleHelp = 176,
+    kToolMillingPicture = 161,
+    kToolFirstDividePicture = 162,
+    kToolLastDividePicture = 165,
+    kToolOK = 166,
+    kToolCancel = 167,
+    kToolEdit = 168,
+    kToolAdd = 169,
+    kToolDelete = 170,
+    kToolCopy = 171,
+    kToolSort = 172,
+    kToolImport = 173,
+    kToolExport = 174,
+    kToolLimitHelp = 175,
+    kToolAngleHelp = 176,
 };
 
 // Items of the condition grid: row k's caption 1000+7k, check box 999+2c+7k and value item 1000+2c+7k of
@@ -39,10 +53,10 @@ constexpr int16_t kMaxConditionsPerMedia = 100;
 struct ToolDialogState {
     // Repeat count of each media entry, one per media of the library (as many as it holds).
     std::vector<int16_t> repeatNumber;
-    int16_t itemClickAction = 0;        // 0 none, 1 a click is being tracked, 2 a double click
-    int16_t* indexAddr = nullptr;       // the caller's index (the dialog's user datum)
-    int16_t showNextPreBottom = 0;      // condition index shown in the first column
-    bool enableSpinEdit = true;         // enabled state of shared-check values outside condition 1
+    int16_t itemClickAction = 0;    // 0 none, 1 a click is being tracked, 2 a double click
+    int16_t* indexAddr = nullptr;   // the caller's index (the dialog's user datum)
+    int16_t showNextPreBottom = 0;  // condition index shown in the first column
+    bool enableSpinEdit = true;     // enabled state of shared-check values outside condition 1
 };
 extern ToolDialogState gToolDialog;
 

@@ -9,13 +9,9 @@
 #include "ProgressDialog.h"
 #include "SystemServices.h"
 
-bool StartDialogLayer() {
-    return true;
-}
+bool StartDialogLayer() { return true; }
 
-void StopDialogLayer() {
-    DestroyLauncher();
-}
+void StopDialogLayer() { DestroyLauncher(); }
 
 void InstallDialogLayerHooks() {
     // The progress dialog of the plug-in's own, the language of the system's script, the full paths of the
@@ -26,13 +22,9 @@ void InstallDialogLayerHooks() {
     gFrameHooks.currentDateTime = GetCurrentDateTimeOfSystem;
 }
 
-bool DialogLayerRunning() {
-    return sADMBasic != nullptr && sADMDialog != nullptr;
-}
+bool DialogLayerRunning() { return sADMBasic != nullptr && sADMDialog != nullptr; }
 
-int32_t (*OwnDialogSuiteAcquirer())(const char*, int32_t, void*) {
-    return nullptr;
-}
+int32_t (*OwnDialogSuiteAcquirer())(const char*, int32_t, void*) { return nullptr; }
 
 bool IsLauncherShown() {
     return g != nullptr && g->launcherPanel != nullptr && sADMDialog != nullptr &&

@@ -10,8 +10,8 @@
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
-#include "Menus.h"
 #include "Memory.h"
+#include "Menus.h"
 #include "SPAccess.h"
 #include "WxLauncherView.h"
 #include "WxSuiteRegistry.h"
@@ -35,7 +35,7 @@ bool StartDialogLayer() {
     const char* locale = setlocale(LC_ALL, nullptr);
     CopyTextField(g->savedLocale, sizeof g->savedLocale, locale != nullptr ? locale : "C");
     if (locale != nullptr && strlen(locale) >= sizeof g->savedLocale) {
-        CopyTextField(g->savedLocale, sizeof g->savedLocale, "C");   // never restore a cut name
+        CopyTextField(g->savedLocale, sizeof g->savedLocale, "C");  // never restore a cut name
     }
     setlocale(LC_ALL, "C");
     return true;
@@ -44,7 +44,7 @@ bool StartDialogLayer() {
 void StopDialogLayer() {
     DestroyLauncher();
     if (sToolkitStarted) {
-        WxExitApplication();   // the toolkit itself stays up with the host
+        WxExitApplication();  // the toolkit itself stays up with the host
         sToolkitStarted = false;
     }
 }
@@ -53,13 +53,9 @@ void InstallDialogLayerHooks() {
     // The host's progress bar and its interface language: the frame's defaults.
 }
 
-bool DialogLayerRunning() {
-    return sToolkitStarted;
-}
+bool DialogLayerRunning() { return sToolkitStarted; }
 
-int32_t (*OwnDialogSuiteAcquirer())(const char*, int32_t, void*) {
-    return AcquireWxSuite;
-}
+int32_t (*OwnDialogSuiteAcquirer())(const char*, int32_t, void*) { return AcquireWxSuite; }
 
 bool IsLauncherShown() {
     ASBoolean shown = 0;
@@ -83,9 +79,7 @@ void DestroyLauncher() {
     }
 }
 
-int32_t CreateLauncherDialog(AINotifierMessage* /*message*/) {
-    return CreateLauncherPanel();
-}
+int32_t CreateLauncherDialog(AINotifierMessage* /*message*/) { return CreateLauncherPanel(); }
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "AboutBox.h"
 #include "ArtPreparation.h"
 #include "ChromadeckOutput.h"
-#include "PlotDialog.h"
 #include "CutLayer.h"
 #include "DialogLayer.h"
 #include "ErrorCodes.h"
@@ -24,6 +23,7 @@
 #include "Language.h"
 #include "Menus.h"
 #include "OtherPluginCall.h"
+#include "PlotDialog.h"
 #include "PlotterQueries.h"
 #include "SPAccess.h"
 #include "SPInterface.h"
@@ -64,7 +64,7 @@ struct MenuCommand {
     const char* textTag;
     AIMenuItemHandle PluginGlobals::*field;
     ASInt32 options;
-    int32_t launcherCode;   // 0: no launcher button
+    int32_t launcherCode;  // 0: no launcher button
     void (*run)(AIMenuMessage* message);
     const char* siblingMenuItem;
 };
@@ -96,14 +96,14 @@ const MenuCommand kMenuCommands[] = {
      kMenuItemAlwaysEnabled, 8, [](AIMenuMessage*) { ExtractFrameMain(); }, nullptr},
     {"Velosta Join Path", "Velosta Filter Group", "<kJoinPathMenuText>", &PluginGlobals::joinPathMenu,
      kMenuItemAlwaysEnabled, 9, [](AIMenuMessage*) { JoinPath(); }, nullptr},
-    {"Velosta Make Tombo", "Velosta Tombo Group", "<kTomboMenuText>", &PluginGlobals::tomboMenu,
-     kMenuItemAlwaysEnabled, 10, [](AIMenuMessage* m) { WriteTombo(m); }, nullptr},
+    {"Velosta Make Tombo", "Velosta Tombo Group", "<kTomboMenuText>", &PluginGlobals::tomboMenu, kMenuItemAlwaysEnabled,
+     10, [](AIMenuMessage* m) { WriteTombo(m); }, nullptr},
     {"Velosta Weed Tool", "Velosta Weed Group", "<kWeedToolMenuText>", &PluginGlobals::weedToolMenu,
      kMenuItemAlwaysEnabled, 11, [](AIMenuMessage*) { WeedTool(); }, nullptr},
     {"Velosta Weed Remove", "Velosta Weed Group", "<kWeedRemoveMenuText>", &PluginGlobals::weedRemoveMenu,
      kMenuItemAlwaysEnabled, 0, [](AIMenuMessage*) { WeedRemove(); }, nullptr},
-    {"Velosta Shadow", "Velosta Shadow Group", "<kShadowMenuText>", &PluginGlobals::shadowMenu,
-     kMenuItemAlwaysEnabled, 12, [](AIMenuMessage*) { Shadow(); }, nullptr},
+    {"Velosta Shadow", "Velosta Shadow Group", "<kShadowMenuText>", &PluginGlobals::shadowMenu, kMenuItemAlwaysEnabled,
+     12, [](AIMenuMessage*) { Shadow(); }, nullptr},
     {"Velosta Shadow Remove", "Velosta Shadow Group", "<kShadowRemoveMenuText>", &PluginGlobals::shadowRemoveMenu,
      kMenuItemAlwaysEnabled, 0, [](AIMenuMessage*) { ShadowRemove(); }, nullptr},
     {"Velosta FilePlot", "Velosta FilePlot Group", "<kFilePlotMenuText>", &PluginGlobals::filePlotMenu,
@@ -111,8 +111,7 @@ const MenuCommand kMenuCommands[] = {
     {"Velosta Chromadeck Output", "Velosta Chromadeck Group", "<kChromadeckOutputMenuText>",
      &PluginGlobals::cqOutputMenu, kMenuItemAlwaysEnabled, 16, [](AIMenuMessage*) { ChromadeckOutput(); }, nullptr},
     {"Velosta Move to Cut Layer", "Velosta Chromadeck Group", "<kMoveToCutLayerMenuText>",
-     &PluginGlobals::moveToCutLayerMenu, kMenuItemAlwaysEnabled, 17, [](AIMenuMessage*) { MoveToCutLayer(); },
-     nullptr},
+     &PluginGlobals::moveToCutLayerMenu, kMenuItemAlwaysEnabled, 17, [](AIMenuMessage*) { MoveToCutLayer(); }, nullptr},
     {"Velosta Launcher", kToolPalettesMenuGroup, "<kLauncherDlgCaption>", &PluginGlobals::launcherMenu,
      kMenuItemWantsUpdateOption, 0, [](AIMenuMessage*) { ShowLauncher(!IsLauncherShown()); }, nullptr},
     {nullptr, nullptr, nullptr, nullptr, 0, 13, nullptr, "Velosta Import Plot File"},
@@ -240,12 +239,12 @@ void PanelWindowProc(int32_t code) {
     // plug-in's context, and let nothing thrown escape into the toolkit.
     ExceptionFrame* outer = gExceptionContext.innermost;
     gExceptionContext.innermost = nullptr;
-    acquireSuites(g->basicSuite);   // held already once the launcher exists; this only counts
+    acquireSuites(g->basicSuite);  // held already once the launcher exists; this only counts
     AIAppContextHandle context = nullptr;
     bool contextPushed = sAIAppContext != nullptr && sAIAppContext->PushAppContext(g->pluginRef, &context) == 0;
     try {
         if (found->siblingMenuItem != nullptr) {
-            OtherPluginCall(found->siblingMenuItem, kCallerAIMenu, kSelectorAIGoMenuItem);   // result dropped
+            OtherPluginCall(found->siblingMenuItem, kCallerAIMenu, kSelectorAIGoMenuItem);  // result dropped
         } else {
             AIMenuMessage message = {};
             message.d.checkWord = kSPValidMessageData;
@@ -255,8 +254,7 @@ void PanelWindowProc(int32_t code) {
             message.menuItem = g->*(found->field);
             goMenu(&message);
         }
-    } catch (...) {
-    }
+    } catch (...) {}
     if (contextPushed) {
         sAIAppContext->PopAppContext(context);
     }

@@ -10,31 +10,30 @@
 #include "AIUser.h"
 #include "AboutBox.h"
 #include "DialogLayer.h"
+#include "DialogServices.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "FrameHooks.h"
-#include "DialogServices.h"
 #include "Globals.h"
 #include "HostSuites.h"
-#include "LayoutSize.h"
 #include "Language.h"
+#include "LayoutSize.h"
 #include "MediaFiles.h"
+#include "Memory.h"
+#include "Menus.h"
+#include "OSVersion.h"
 #include "OptionDialogs.h"
 #include "OutputDialog.h"
-#include "SharedItemProcs.h"
-#include "ToolDialog.h"
-#include "Menus.h"
-#include "Memory.h"
-#include "OSVersion.h"
 #include "PluginEntry.h"
+#include "PreferenceMigration.h"
 #include "Preferences.h"
 #include "SPBlocks.h"
 #include "SettingDialog.h"
+#include "SharedItemProcs.h"
 #include "StartPointTool.h"
+#include "ToolDialog.h"
 #include "ToolServices.h"
-#include "PreferenceMigration.h"
-#include "FrameHooks.h"
 
 namespace {
 
@@ -105,7 +104,7 @@ int32_t pluginStartup(SPInterfaceMessage* message) {
         Exception(sAIRuntime != nullptr ? sAIRuntime->GetAppMajorVersion(&major) : kSPSuiteNotFoundError);
         g->aiVersion = (float)major;
         if (!HostVersionStartsPlugin(g->aiVersion)) {
-            Exception(kUserCanceledErr);   // a host of another generation: refuse silently
+            Exception(kUserCanceledErr);  // a host of another generation: refuse silently
         }
 
         Exception(ConvertPrefs());
@@ -172,15 +171,13 @@ int32_t StartupPlugin(SPInterfaceMessage* message) {
     return pluginStartup(message);
 }
 
-void pluginShutdown(SPInterfaceMessage* /*message*/) {
-    StopDialogLayer();
-}
+void pluginShutdown(SPInterfaceMessage* /*message*/) { StopDialogLayer(); }
 
 int32_t ShutdownPlugin(SPInterfaceMessage* message) {
     pluginShutdown(message);
     const SPBlocksSuite* blocks = nullptr;
-    ASErr err = message->d.basic->AcquireSuite(kSPBlocksSuite, kSPBlocksSuiteVersion,
-                                               reinterpret_cast<const void**>(&blocks));
+    ASErr err =
+        message->d.basic->AcquireSuite(kSPBlocksSuite, kSPBlocksSuiteVersion, reinterpret_cast<const void**>(&blocks));
     if (err == 0) {
         if (g != nullptr) {
             FreeLanguageTable();
@@ -198,9 +195,7 @@ int32_t AboutPlugin(SPInterfaceMessage* message) {
     return 0;
 }
 
-int32_t reloadPluginSuiteFunctions(SPAccessMessage* /*message*/) {
-    return 0;
-}
+int32_t reloadPluginSuiteFunctions(SPAccessMessage* /*message*/) { return 0; }
 
 void unloadPluginSuiteFunctions(SPAccessMessage* /*message*/) {}
 
@@ -208,7 +203,7 @@ int32_t UnloadPlugin(SPAccessMessage* message) {
     if (message->d.globals != nullptr) {
         unloadPluginSuiteFunctions(message);
     }
-    message->d.globals = g;   // the host keeps the record until the reload
+    message->d.globals = g;  // the host keeps the record until the reload
     return 0;
 }
 
@@ -227,7 +222,7 @@ void report_error(void* /*message*/, int32_t /*code*/) {
 static void FirstDocumentOpened() {
     sAINotifier->SetNotifierActive(g->documentOpenedNotifier, false);
     if (g->onlineInfoCheck) {
-        CallOnlineInfo(1);   // a failed launch is dropped silently
+        CallOnlineInfo(1);  // a failed launch is dropped silently
     }
     if (!g->setup && sADMDialog != nullptr) {
         ADMInt32 answer = sADMDialog->Modal(g->pluginRef, "Velosta Intro Dialog", kIntroDialogHostID,
@@ -242,7 +237,7 @@ static void FirstDocumentOpened() {
 int32_t handlePluginCaller(const char* caller, const char* selector, void* message) {
     const SPBasicSuite* basic = static_cast<SPMessageData*>(message)->basic;
     if (g == nullptr) {
-        return 0;   // not started (or start-up was abandoned): nothing of ours exists to answer
+        return 0;  // not started (or start-up was abandoned): nothing of ours exists to answer
     }
     if (IsEqual(basic, caller, kCallerAIMenu)) {
         AIMenuMessage* menu = static_cast<AIMenuMessage*>(message);
@@ -309,7 +304,7 @@ static int32_t DispatchWithSuites(const char* caller, const char* selector, void
 }
 
 extern "C" __attribute__((visibility("default"))) ASErr PluginMain(const char* caller, const char* selector,
-                                                                  void* message) {
+                                                                   void* message) {
     if (caller == nullptr || selector == nullptr || message == nullptr) {
         return kSPBadParameterError;
     }

@@ -24,7 +24,6 @@
 #include "AITextFrame.h"
 #include "AIUndo.h"
 #include "CautionHooks.h"
-#include "ToolHooks.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
@@ -34,13 +33,14 @@
 #include "Memory.h"
 #include "Progress.h"
 #include "Selection.h"
+#include "ToolHooks.h"
 
 namespace {
 
 int16_t sProgressNumerator = 0;
 int16_t sProgressDenominator = 0;
 
-constexpr int32_t kExpandFlags = kExpandShowProgress | kExpandSymbolInstances | kExpandPluginArt;   // 0x8041
+constexpr int32_t kExpandFlags = kExpandShowProgress | kExpandSymbolInstances | kExpandPluginArt;  // 0x8041
 constexpr int32_t kExpandSteps = 255;
 constexpr const char* kExtractFrameTag = "TolvarVelostaExtractFrameTag";
 
@@ -321,10 +321,10 @@ int32_t CheckImpossibleArt(bool strict) {
             if (strict && type == kPathArt) {
                 const AIPathStyle style = StyleOf(art);
                 const bool patterned =
-                    (style.fillPaint && (IsPaintedWith(style.fill.color, kPattern) ||
-                                         IsPaintedWith(style.fill.color, kGradient))) ||
-                    (style.strokePaint && (IsPaintedWith(style.stroke.color, kPattern) ||
-                                           IsPaintedWith(style.stroke.color, kGradient)));
+                    (style.fillPaint &&
+                     (IsPaintedWith(style.fill.color, kPattern) || IsPaintedWith(style.fill.color, kGradient))) ||
+                    (style.strokePaint &&
+                     (IsPaintedWith(style.stroke.color, kPattern) || IsPaintedWith(style.stroke.color, kGradient)));
                 if (patterned || sAIBlendStyle->GetOpacity(art) < 1.0) Exception(kImpossibleArt2Err);
             }
         }
@@ -346,8 +346,8 @@ int32_t ConvertPathFromRaster() {
                 Exception(sAIArt->GetArtBounds(art, &b));
                 AIArtHandle path = nullptr;
                 Exception(sAIArt->NewArt(kPathArt, kPlaceAbove, art, &path));
-                const AIRealPoint corners[4] = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom},
-                                                {b.left, b.bottom}};
+                const AIRealPoint corners[4] = {
+                    {b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
                 AIPathSegment segments[4];
                 for (int i = 0; i < 4; ++i) segments[i] = AIPathSegment{corners[i], corners[i], corners[i], 1};
                 Exception(sAIPath->SetPathSegmentCount(path, 4));
@@ -435,7 +435,7 @@ int32_t SetExtractFrameStyle() {
         style.resolution = 72;
         for (AIArtHandle path : ArtSetContents(set)) {
             AIPathStyle own = StyleOf(path);
-            style.fill = own.fill;   // unpainted: the fill colour is kept as it was
+            style.fill = own.fill;  // unpainted: the fill colour is kept as it was
             Exception(sAIPathStyle->SetPathStyle(path, &style));
             Exception(sAITag->SetTag(path, kExtractFrameTag, kTagTypeString, ""));
         }
@@ -456,9 +456,9 @@ int32_t CopySelectedArtToLayer(AILayerHandle layer) {
         const std::unordered_set<AIArtHandle> members(arts.begin(), arts.end());
         for (AIArtHandle art : arts) {
             AIArtHandle parent = Parent(art);
-            if (parent == nullptr) continue;   // a layer's own top-level group
+            if (parent == nullptr) continue;  // a layer's own top-level group
             const bool topLevel = Parent(parent) == nullptr;
-            if (!topLevel && members.count(parent) != 0) continue;   // copied with its parent
+            if (!topLevel && members.count(parent) != 0) continue;  // copied with its parent
             AIArtHandle copy = nullptr;
             Exception(sAIArt->DuplicateArt(art, kPlaceInsideOnTop, group, &copy));
             Exception(SetDeepAttr(copy, kArtSelected, kArtSelected));

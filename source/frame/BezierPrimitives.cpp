@@ -41,9 +41,7 @@ double ToSteps(double points, float stepSize) {
     return (double)(millimetres / stepSize);
 }
 
-double Distance(const AIRealPoint& a, const AIRealPoint& b) {
-    return std::hypot((double)a.h - b.h, (double)a.v - b.v);
-}
+double Distance(const AIRealPoint& a, const AIRealPoint& b) { return std::hypot((double)a.h - b.h, (double)a.v - b.v); }
 
 bool SamePoint(const AIRealPoint& a, const AIRealPoint& b) { return a.h == b.h && a.v == b.v; }
 
@@ -208,8 +206,7 @@ int32_t BezierToSpline(AIPathSegment* segments, const AIRealMatrix* matrix, floa
     return err;
 }
 
-int32_t BezierToArc(AIPathSegment* segments, const AIRealMatrix* matrix, float stepSize, DrawData** list,
-                    long* count) {
+int32_t BezierToArc(AIPathSegment* segments, const AIRealMatrix* matrix, float stepSize, DrawData** list, long* count) {
     *count = 0;
     return WithExceptionFrame([&] {
         PrepareSegments(segments, matrix);
@@ -308,7 +305,7 @@ void DivideBezierByLength(const AIRealBezier* bezier, float length, AIRealBezier
         const float total = (float)sAIRealBezier->BezierLength(bezier, kLengthFlatness);
         if (length > total) length = total;
     }
-    double lowT = 0, highT = 1;   // the bracket: first part too short at lowT, too long at highT
+    double lowT = 0, highT = 1;  // the bracket: first part too short at lowT, too long at highT
     float t = 0.5f;
     for (int i = 0; i < kLengthSearchSteps; ++i) {
         const double l = measure(t);

@@ -8,12 +8,12 @@
 #include "AIRealBezier.h"
 
 struct DrawData {
-    int32_t kind;      // 0 line (to one point), 1 arc, 2 spline
-    double x1, y1;     // line: the point; arc: start; spline: tangent point
-    double x2, y2;     // arc: the point at t = 0.5; spline: the point it passes through
-    double x3, y3;     // arc and spline: the end point
+    int32_t kind;   // 0 line (to one point), 1 arc, 2 spline
+    double x1, y1;  // line: the point; arc: start; spline: tangent point
+    double x2, y2;  // arc: the point at t = 0.5; spline: the point it passes through
+    double x3, y3;  // arc and spline: the end point
     double centerX, centerY;
-    int16_t direction; // arc: -1 centre on the counter-clockwise side of the start tangent, 1 clockwise
+    int16_t direction;  // arc: -1 centre on the counter-clockwise side of the start tangent, 1 clockwise
 };
 
 enum : int32_t { kDrawLine = 0, kDrawArc = 1, kDrawSpline = 2 };
@@ -23,10 +23,8 @@ int32_t SetDrawData(const DrawData* record, DrawData** list, long index);
 // segments: two path segments (the bezier p0 = first anchor, p1 = its out-handle, p2 = the second's
 // in-handle, p3 = the second anchor), changed in place. Records are stored from index 0; *count is
 // how many. stepSize: plotter step in millimetres.
-int32_t BezierToLine(AIPathSegment* segments, const AIRealMatrix* matrix, float stepSize, DrawData** list,
-                     long* count);
-int32_t BezierToArc(AIPathSegment* segments, const AIRealMatrix* matrix, float stepSize, DrawData** list,
-                    long* count);
+int32_t BezierToLine(AIPathSegment* segments, const AIRealMatrix* matrix, float stepSize, DrawData** list, long* count);
+int32_t BezierToArc(AIPathSegment* segments, const AIRealMatrix* matrix, float stepSize, DrawData** list, long* count);
 int32_t BezierToSpline(AIPathSegment* segments, const AIRealMatrix* matrix, float stepSize, DrawData** list,
                        long* count);
 

@@ -5,15 +5,15 @@
 
 #include "ADMBasic.h"
 #include "ADMDialog.h"
+#include "AIPreference.h"
+#include "AIUser.h"
 #include "ErrorAlerts.h"
-#include "TextFill.h"
 #include "ErrorCodes.h"
+#include "FrameHooks.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
-#include "FrameHooks.h"
-#include "AIPreference.h"
-#include "AIUser.h"
+#include "TextFill.h"
 
 namespace {
 constexpr const char* kUSBHardwareMsg = "<kUSBHardwareErrMsg>";
@@ -85,22 +85,60 @@ const ErrTblEntry ErrTbl[] = {
     {kSysMemFullErr, "<kMemFullErrMsg>"},
     {kSysMemFullErr2, "<kMemFullErrMsg>"},
     {kSysReadErr, "<kReadTimeOverMsg>"},
-    {-6901, kUSBHardwareMsg}, {-6902, kUSBHardwareMsg}, {-6903, kUSBHardwareMsg}, {-6904, kUSBHardwareMsg},
-    {-6905, kUSBHardwareMsg}, {-6906, kUSBHardwareMsg}, {-6907, kUSBHardwareMsg}, {-6908, kUSBHardwareMsg},
-    {-6909, kUSBHardwareMsg}, {-6910, kUSBHardwareMsg}, {-6911, kUSBHardwareMsg}, {-6912, kUSBHardwareMsg},
-    {-6913, kUSBHardwareMsg}, {-6914, kUSBHardwareMsg}, {-6915, kUSBHardwareMsg}, {-6916, kUSBHardwareMsg},
-    {-6948, kUSBHardwareMsg}, {-6987, kUSBHardwareMsg}, {-6949, kUSBHardwareMsg}, {-6950, kUSBHardwareMsg},
-    {-6969, kUSBHardwareMsg}, {-6970, kUSBHardwareMsg}, {-6971, kUSBHardwareMsg}, {-6972, kUSBHardwareMsg},
-    {-6973, kUSBHardwareMsg}, {-6974, kUSBHardwareMsg}, {-6975, kUSBHardwareMsg}, {-6976, kUSBHardwareMsg},
-    {-6977, kUSBHardwareMsg}, {-6978, kUSBHardwareMsg}, {-6979, kUSBHardwareMsg}, {-6980, kUSBHardwareMsg},
-    {-6981, kUSBHardwareMsg}, {-6982, kUSBHardwareMsg}, {-6983, kUSBHardwareMsg}, {-6984, kUSBHardwareMsg},
-    {-6985, kUSBHardwareMsg}, {-6986, kUSBHardwareMsg}, {-6987, kUSBHardwareMsg}, {-6988, kUSBHardwareMsg},
-    {-6989, kUSBHardwareMsg}, {-6990, kUSBHardwareMsg}, {-6991, kUSBHardwareMsg}, {-6992, kUSBHardwareMsg},
-    {-6993, kUSBHardwareMsg}, {-6994, kUSBHardwareMsg}, {-6995, kUSBHardwareMsg}, {-6996, kUSBHardwareMsg},
-    {-6997, kUSBHardwareMsg}, {-6998, kUSBHardwareMsg}, {-6999, kUSBHardwareMsg},
+    {-6901, kUSBHardwareMsg},
+    {-6902, kUSBHardwareMsg},
+    {-6903, kUSBHardwareMsg},
+    {-6904, kUSBHardwareMsg},
+    {-6905, kUSBHardwareMsg},
+    {-6906, kUSBHardwareMsg},
+    {-6907, kUSBHardwareMsg},
+    {-6908, kUSBHardwareMsg},
+    {-6909, kUSBHardwareMsg},
+    {-6910, kUSBHardwareMsg},
+    {-6911, kUSBHardwareMsg},
+    {-6912, kUSBHardwareMsg},
+    {-6913, kUSBHardwareMsg},
+    {-6914, kUSBHardwareMsg},
+    {-6915, kUSBHardwareMsg},
+    {-6916, kUSBHardwareMsg},
+    {-6948, kUSBHardwareMsg},
+    {-6987, kUSBHardwareMsg},
+    {-6949, kUSBHardwareMsg},
+    {-6950, kUSBHardwareMsg},
+    {-6969, kUSBHardwareMsg},
+    {-6970, kUSBHardwareMsg},
+    {-6971, kUSBHardwareMsg},
+    {-6972, kUSBHardwareMsg},
+    {-6973, kUSBHardwareMsg},
+    {-6974, kUSBHardwareMsg},
+    {-6975, kUSBHardwareMsg},
+    {-6976, kUSBHardwareMsg},
+    {-6977, kUSBHardwareMsg},
+    {-6978, kUSBHardwareMsg},
+    {-6979, kUSBHardwareMsg},
+    {-6980, kUSBHardwareMsg},
+    {-6981, kUSBHardwareMsg},
+    {-6982, kUSBHardwareMsg},
+    {-6983, kUSBHardwareMsg},
+    {-6984, kUSBHardwareMsg},
+    {-6985, kUSBHardwareMsg},
+    {-6986, kUSBHardwareMsg},
+    {-6987, kUSBHardwareMsg},
+    {-6988, kUSBHardwareMsg},
+    {-6989, kUSBHardwareMsg},
+    {-6990, kUSBHardwareMsg},
+    {-6991, kUSBHardwareMsg},
+    {-6992, kUSBHardwareMsg},
+    {-6993, kUSBHardwareMsg},
+    {-6994, kUSBHardwareMsg},
+    {-6995, kUSBHardwareMsg},
+    {-6996, kUSBHardwareMsg},
+    {-6997, kUSBHardwareMsg},
+    {-6998, kUSBHardwareMsg},
+    {-6999, kUSBHardwareMsg},
     {-22, kUSBHardwareMsg},
     {kUSBHardwareErr, kUSBHardwareMsg},
-    {0, ""},   // end row, never matched
+    {0, ""},  // end row, never matched
 };
 
 // Searched front to back; there is no id 33.
@@ -148,7 +186,7 @@ const CautionMsgTblEntry CautionMsgTbl[] = {
     {kTomboSizeCaution, "<kTomboSizeCautionMsg>"},
     {kMoveToCutLayerCaution, "<kMoveToCutLayerCautionMsg>"},
     {kOptimizeStartCaution, "<kOptimizeStartCautionMsg>"},
-    {kCautionEnd, ""},   // end row, never matched
+    {kCautionEnd, ""},  // end row, never matched
 };
 
 static_assert(sizeof(CautionMsgTbl) / sizeof(CautionMsgTbl[0]) == 44, "43 cautions and the end row");
@@ -226,13 +264,11 @@ static void ShowErrorText(const char* text) {
             sADMBasic->ErrorAlert(text);
         }
     } else if (sAIUser != nullptr && sAIUser->ErrorAlert != nullptr) {
-        sAIUser->ErrorAlert(text);   // no dialog of ours can show before the toolkit is up
+        sAIUser->ErrorAlert(text);  // no dialog of ours can show before the toolkit is up
     }
 }
 
-void ErrorAlertTag(const char* tag) {
-    ShowErrorText(Tag2Msg(tag));
-}
+void ErrorAlertTag(const char* tag) { ShowErrorText(Tag2Msg(tag)); }
 
 void ErrorAlert2(int32_t code) {
     const std::string text = AlertText(code);

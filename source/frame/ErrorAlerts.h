@@ -5,24 +5,55 @@
 
 struct ErrTblEntry {
     int32_t code;
-    const char* tag;   // message tag, or a fixed text where no language table may be loaded
+    const char* tag;  // message tag, or a fixed text where no language table may be loaded
 };
 
 typedef int32_t CautionID;
 enum : CautionID {
-    kOffscaleCaution = 0, kReedSheetCaution = 1, kOffscale2Caution = 2, kLimitOutCaution = 3,
-    kLimitOut2Caution = 4, kTextOutlineCaution = 5, kOpenPathCaution = 6, kLineWidthCaution = 7,
-    kOtherCheckCaution = 8, kTomboWidthDetectCaution = 9, kOffsetCaution = 10, kPileChangeArtCaution = 11,
-    kBlend8Caution = 12, kBlend9Caution = 13, kMeshCaution = 14, kTextUseCaution = 15,
-    kTextPathUseCaution = 16, kOtherUseCaution = 17, kMarkCaution = 18, kTrapStrokeCaution = 19,
-    kTrapNoDataCaution = 20, kPathNotSelectCaution = 21, kCanNotTomboCreateCaution = 22,
-    kCutConditionDefaultCaution = 23, kCutConditionPlotterCaution = 24, kCutToolDefaultCaution = 25,
-    kCutToolPlotterCaution = 26, kShadowColorCaution = 27, kShadowRemoveCaution = 28,
-    kWeedRemoveCaution = 29, kFWUpdateCaution = 30, kTomboAreaCaution = 31, kTomboCrossCutCaution = 32,
-    kOffscale3Caution = 34, kPathNotSelect2Caution = 35, kUSBDriverInstallCaution = 36,
-    kCommTestSuccessCaution = 37, kTPL1cCaution = 38, kCommTestStartCaution = 39,
-    kChangedTomboScaleCaution = 40, kTomboSizeCaution = 41, kMoveToCutLayerCaution = 42,
-    kOptimizeStartCaution = 43, kCautionEnd = 44,
+    kOffscaleCaution = 0,
+    kReedSheetCaution = 1,
+    kOffscale2Caution = 2,
+    kLimitOutCaution = 3,
+    kLimitOut2Caution = 4,
+    kTextOutlineCaution = 5,
+    kOpenPathCaution = 6,
+    kLineWidthCaution = 7,
+    kOtherCheckCaution = 8,
+    kTomboWidthDetectCaution = 9,
+    kOffsetCaution = 10,
+    kPileChangeArtCaution = 11,
+    kBlend8Caution = 12,
+    kBlend9Caution = 13,
+    kMeshCaution = 14,
+    kTextUseCaution = 15,
+    kTextPathUseCaution = 16,
+    kOtherUseCaution = 17,
+    kMarkCaution = 18,
+    kTrapStrokeCaution = 19,
+    kTrapNoDataCaution = 20,
+    kPathNotSelectCaution = 21,
+    kCanNotTomboCreateCaution = 22,
+    kCutConditionDefaultCaution = 23,
+    kCutConditionPlotterCaution = 24,
+    kCutToolDefaultCaution = 25,
+    kCutToolPlotterCaution = 26,
+    kShadowColorCaution = 27,
+    kShadowRemoveCaution = 28,
+    kWeedRemoveCaution = 29,
+    kFWUpdateCaution = 30,
+    kTomboAreaCaution = 31,
+    kTomboCrossCutCaution = 32,
+    kOffscale3Caution = 34,
+    kPathNotSelect2Caution = 35,
+    kUSBDriverInstallCaution = 36,
+    kCommTestSuccessCaution = 37,
+    kTPL1cCaution = 38,
+    kCommTestStartCaution = 39,
+    kChangedTomboScaleCaution = 40,
+    kTomboSizeCaution = 41,
+    kMoveToCutLayerCaution = 42,
+    kOptimizeStartCaution = 43,
+    kCautionEnd = 44,
 };
 
 struct CautionMsgTblEntry {
@@ -51,7 +82,7 @@ void NoteErrorCause(int32_t code, const char* tag, int systemError = 0);
 void ForgetSystemReason();
 bool HasSystemReason(int32_t code);
 
-void ErrorAlert(int32_t code);    // shows the code; a missing port then opens the settings on communication
-void ErrorAlert2(int32_t code);   // shows the code only
+void ErrorAlert(int32_t code);   // shows the code; a missing port then opens the settings on communication
+void ErrorAlert2(int32_t code);  // shows the code only
 // Shows the language text of a message tag where the code's shared text would not say what to do.
 void ErrorAlertTag(const char* tag);

@@ -10,7 +10,7 @@ constexpr int32_t kReadTimeOverErr = 0x7001;
 constexpr int32_t kFixedOverflowErr = 0x7002;
 constexpr int32_t kFixedUnderflowErr = 0x7003;
 constexpr int32_t kPlotOutErr = 0x7004;
-constexpr int32_t kUserCanceledErr = 0x7007;   // the user cancelled: never shown
+constexpr int32_t kUserCanceledErr = 0x7007;  // the user cancelled: never shown
 constexpr int32_t kUnknownErr = 0x700a;
 constexpr int32_t kTooManyTomboErr = 0x700b;
 constexpr int32_t kTomboNotFoundErr = 0x700c;
@@ -34,8 +34,8 @@ constexpr int32_t kLanguageFileNotFoundErr = 0x701d;
 constexpr int32_t kTilingDataNotFoundErr = 0x701e;
 constexpr int32_t kNotTolvarPlotterErr = 0x701f;
 // Codes of the cut-condition documents; the error table has no row for them, so alerts show the number.
-constexpr int32_t kDOMTreeNotInitializedErr = 0x7020;   // the document has no container
-constexpr int32_t kDOMInvalidNodeErr = 0x7021;          // a null element position
+constexpr int32_t kDOMTreeNotInitializedErr = 0x7020;  // the document has no container
+constexpr int32_t kDOMInvalidNodeErr = 0x7021;         // a null element position
 constexpr int32_t kXMLFileReadingErr = 0x7022;
 constexpr int32_t kXMLFileWritingErr = 0x7023;
 constexpr int32_t kCutConditionFileFormatErr = 0x7024;
@@ -65,7 +65,7 @@ constexpr int32_t kHostTagNotFoundErr = VelostaFourCC("TGNF");
 constexpr int32_t kHostSegmentOverflowErr = VelostaFourCC("SGEM");
 constexpr int32_t kHostOutOfMemoryErr = VelostaFourCC("!MEM");
 constexpr int32_t kHostOutOfMemoryErr2 = VelostaFourCC("DHUH");
-constexpr int32_t kHostSuiteNotFoundErr = kSPSuiteNotFoundError;   // 'S!Fd'
+constexpr int32_t kHostSuiteNotFoundErr = kSPSuiteNotFoundError;  // 'S!Fd'
 
 // OS codes
 constexpr int32_t kSysPortInUseErr = -97;

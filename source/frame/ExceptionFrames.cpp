@@ -27,6 +27,4 @@ void Exception(int32_t code) {
     throw FrameRaise{code, frame};
 }
 
-int32_t ExceptionFrameOutOfMemoryCode() {
-    return kSysMemFullErr;
-}
+int32_t ExceptionFrameOutOfMemoryCode() { return kSysMemFullErr; }

@@ -7,12 +7,12 @@
 
 // One handler frame, living in the activation of the function that pushed it.
 struct ExceptionFrame {
-    ExceptionFrame* link;   // next outer frame, null for the outermost
+    ExceptionFrame* link;  // next outer frame, null for the outermost
 };
 
 struct ExceptionContext {
-    ExceptionFrame* innermost;   // null when no frame is pushed
-    int32_t code;                // code of the last raise
+    ExceptionFrame* innermost;  // null when no frame is pushed
+    int32_t code;               // code of the last raise
 };
 
 extern ExceptionContext gExceptionContext;

@@ -3,6 +3,4 @@
 
 FrameHooks gFrameHooks = {};
 
-bool IsToolkitRunning() {
-    return gFrameHooks.isToolkitRunning != nullptr && gFrameHooks.isToolkitRunning();
-}
+bool IsToolkitRunning() { return gFrameHooks.isToolkitRunning != nullptr && gFrameHooks.isToolkitRunning(); }

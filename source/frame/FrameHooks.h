@@ -7,7 +7,7 @@
 #include "MacOSStandIns.h"
 
 // The settings dialog's tab sets (its user datum): every tab, and the communication tab alone.
-constexpr intptr_t kSettingTabAll = 31;            // plotter, communication, plot dialog, cautions, others
+constexpr intptr_t kSettingTabAll = 31;  // plotter, communication, plot dialog, cautions, others
 constexpr intptr_t kSettingTabCommunication = 2;
 
 // A progress display of the plug-in's own (the 32-bit generations' progress dialog): the five calls of

@@ -6,9 +6,9 @@
 #include "ADMTypes.h"
 #include "AIGeometry.h"
 #include "AIPanel.h"
+#include "FrameTypes.h"
 #include "HostGeneration.h"
 #include "SPTypes.h"
-#include "FrameTypes.h"
 
 struct LanguageEntry;
 struct LayerTableFormat;
@@ -95,17 +95,17 @@ struct PluginGlobals {
     int16_t setupTab;
     bool sheetRead;
     char initDispType[64];
-    int32_t portType;                // a PortKind, as stored
+    int32_t portType;  // a PortKind, as stored
     // Waits and addresses of the USB and network ports (defaults: the ports' own waits).
-    int32_t usbTimeout;              // seconds a USB write or reply may take (30)
-    int32_t serialStallTimeout;      // seconds a serial plotter may take no byte of a write (120)
-    char lanBroadcastAddress[64];    // where discovery asks "who?" ("255.255.255.255")
-    int32_t lanCommandPort;          // TCP port of the command stream (11110)
-    int32_t lanDiscoveryPort;        // UDP port of discovery (8002)
-    int32_t lanConnectTimeout;       // milliseconds for a connection (5000)
-    int32_t lanWriteTimeout;         // milliseconds until the socket takes a write (1000)
-    int32_t lanReplyTimeout;         // milliseconds for the first byte of a reply (5000)
-    int32_t lanDiscoveryWait;        // milliseconds of each discovery wait (100)
+    int32_t usbTimeout;            // seconds a USB write or reply may take (30)
+    int32_t serialStallTimeout;    // seconds a serial plotter may take no byte of a write (120)
+    char lanBroadcastAddress[64];  // where discovery asks "who?" ("255.255.255.255")
+    int32_t lanCommandPort;        // TCP port of the command stream (11110)
+    int32_t lanDiscoveryPort;      // UDP port of discovery (8002)
+    int32_t lanConnectTimeout;     // milliseconds for a connection (5000)
+    int32_t lanWriteTimeout;       // milliseconds until the socket takes a write (1000)
+    int32_t lanReplyTimeout;       // milliseconds for the first byte of a reply (5000)
+    int32_t lanDiscoveryWait;      // milliseconds of each discovery wait (100)
     int32_t setupTabEdges[10];
     bool setup;
     bool moveToCutLayerCaution;
@@ -272,7 +272,7 @@ struct PluginGlobals {
 
     // Design tools and register-mark creation
     float trapSize;
-    uint8_t tomboShape;   // 0 L marks with inward arms, 1 L marks with outward arms, 2 square marks
+    uint8_t tomboShape;  // 0 L marks with inward arms, 1 L marks with outward arms, 2 square marks
     float tomboSize;
     float tomboSquareSize;
     float tomboLineWidth;
@@ -357,7 +357,7 @@ struct PluginGlobals {
     int16_t osEnvironment;
     bool mediaFileLoaded;
     DOMTree* domTree[kCutConditionKindCount];
-    char savedLocale[4096];   // a composite LC_ALL text can far exceed 256 bytes
+    char savedLocale[4096];  // a composite LC_ALL text can far exceed 256 bytes
     wxWindow* wxParentWindow;
 };
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr float kThinnestStroke = 0.01f;   // strokes thinner than this give the filter nothing to outline
+constexpr float kThinnestStroke = 0.01f;  // strokes thinner than this give the filter nothing to outline
 constexpr float kSmallestOffset = 0.001f;
 
 bool HostCancelled() { return sAIUser != nullptr && sAIUser->Cancel != nullptr && sAIUser->Cancel(); }
@@ -119,7 +119,7 @@ int32_t PathOffsetAction(float offset, const char* joinTag, float miterLimit) {
             const bool shrinks = (!clockwise && used > 0) || (clockwise && used < 0);
             const double reach = std::fabs((double)used);
             if (shrinks && bounds.right - bounds.left <= reach && bounds.top - bounds.bottom <= reach) {
-                Exception(sAIArt->DisposeArt(path));   // the offset would make it vanish
+                Exception(sAIArt->DisposeArt(path));  // the offset would make it vanish
             }
         }
         Exception(DisposeArtSet(&set));

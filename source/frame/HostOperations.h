@@ -6,7 +6,7 @@
 
 #include "AIPathfinder.h"
 
-typedef int32_t PathfinderType;   // the host suite's operation number, 0..12
+typedef int32_t PathfinderType;  // the host suite's operation number, 0..12
 
 int32_t PlayPathfinderWithParams(PathfinderType type, AIPathfinderData* data);
 int32_t PlayPathfinder(PathfinderType type);

@@ -1,8 +1,8 @@
 // The suite table: every suite the plug-in uses, acquired before a host call is handled and released after.
 #include "HostSuites.h"
 
-#include "SPBasic.h"
 #include "FrameHooks.h"
+#include "SPBasic.h"
 
 ADMBasicSuite* sADMBasic = nullptr;
 ADMDialogGroupSuite* sADMDialogGroup = nullptr;
@@ -168,7 +168,8 @@ ASErr acquireSuites(const SPBasicSuite* basic) {
         for (int i = 0; i < kImportSuiteCount; ++i) {
             const ImportSuite& entry = imports[i];
             // A suite the host lacks leaves its pointer as it was.
-            sAcquiredFromHost[i] = entry.pointer != nullptr &&
+            sAcquiredFromHost[i] =
+                entry.pointer != nullptr &&
                 basic->AcquireSuite(entry.name, entry.version, static_cast<const void**>(entry.pointer)) == 0;
         }
 #if !VELOSTA_HOST_DIALOG_MANAGER
@@ -192,7 +193,7 @@ ASErr releaseSuites(const SPBasicSuite* basic) {
             }
             if (sAcquiredFromHost[i]) {
                 if (basic->ReleaseSuite(entry.name, entry.version) != 0) {
-                    break;   // a refusal ends the walk: this pointer and the later ones stay set
+                    break;  // a refusal ends the walk: this pointer and the later ones stay set
                 }
                 sAcquiredFromHost[i] = false;
             }

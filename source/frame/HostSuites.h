@@ -400,7 +400,7 @@ extern AIFoldersSuite* sAIFolders;
 struct ImportSuite {
     const char* name;
     int32_t version;
-    void* pointer;   // address of the suite pointer (a suite pointer's address, written as const void**)
+    void* pointer;  // address of the suite pointer (a suite pointer's address, written as const void**)
 };
 
 constexpr int kImportSuiteCount = 65;

@@ -7,12 +7,12 @@
 #include <functional>
 
 struct LanguageEntry {
-    char section[64];   // "[SETUP_DIALOG]", empty before the first section line
-    char tag[64];       // "<kPlotMenuText>"
+    char section[64];  // "[SETUP_DIALOG]", empty before the first section line
+    char tag[64];      // "<kPlotMenuText>"
     char text[512];
 };
 
-constexpr int kLanguageLineSize = 577;   // one line of a language file: 576 characters and the NUL
+constexpr int kLanguageLineSize = 577;  // one line of a language file: 576 characters and the NUL
 
 extern const uint8_t win2MacRoman[256];
 
@@ -24,8 +24,8 @@ char* Get1Line(char* buffer, FILE* file);
 // result of add (which ends the reading), else 0. convert maps each byte through win2MacRoman first.
 int32_t ReadLanguageEntries(FILE* file, bool convert, const std::function<int32_t(const LanguageEntry&)>& add);
 int32_t GetLanguagePath(const char* name, char* path, size_t size);
-const char* LanguageFileName(const char* name);          // null for a name that is not known
-const char* LanguageNameForLocale(const char* locale);   // "ENGLISH" for any code not listed
+const char* LanguageFileName(const char* name);         // null for a name that is not known
+const char* LanguageNameForLocale(const char* locale);  // "ENGLISH" for any code not listed
 int32_t GetAILanguage(char* name, size_t size);
 int32_t GetOSLanguage(char* name, size_t size);
 void FreeLanguageTable();

@@ -6,14 +6,14 @@
 #include "ADMHost.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
-#include "TextConversion.h"
+#include "FrameHooks.h"
 #include "Globals.h"
 #include "HostSuites.h"
-#include "FrameHooks.h"
 #include "Language.h"
 #include "Memory.h"
 #include "NumericLocale.h"
 #include "SPPlugins.h"
+#include "TextConversion.h"
 #include "TextEncoding.h"
 
 namespace {
@@ -39,8 +39,7 @@ const LanguageFile kLanguageFiles[] = {
 
 // The files of these languages are in their own encodings and are read byte for byte.
 bool IsByteForByteLanguage(const char* name) {
-    static const char* const kNames[] = {"JAPANESE", "KOREAN", "RUSSIAN", "SIMPLIFIEDCHINESE",
-                                         "TRADITIONALCHINESE"};
+    static const char* const kNames[] = {"JAPANESE", "KOREAN", "RUSSIAN", "SIMPLIFIEDCHINESE", "TRADITIONALCHINESE"};
     for (const char* known : kNames) {
         if (strcmp(name, known) == 0) {
             return true;
@@ -60,9 +59,7 @@ const char* LanguageFileName(const char* name) {
     return nullptr;
 }
 
-const char* LanguageNameForLocale(const char* locale) {
-    return PlatformLanguageForLocale(locale);
-}
+const char* LanguageNameForLocale(const char* locale) { return PlatformLanguageForLocale(locale); }
 
 int32_t GetAILanguage(char* name, size_t size) {
     char code[kADMLanguageCodeSize + 1] = "";
@@ -79,7 +76,7 @@ int32_t GetOSLanguage(char* name, size_t size) {
         name[0] = '\0';
     }
     if (gFrameHooks.osLanguage != nullptr) {
-        return gFrameHooks.osLanguage(name, size);   // the system's language, where the build asks for it
+        return gFrameHooks.osLanguage(name, size);  // the system's language, where the build asks for it
     }
     return GetAILanguage(name, size);
 }
@@ -99,7 +96,7 @@ int32_t GetLanguagePath(const char* name, char* path, size_t size) {
     size_t folderLength = slash != nullptr ? (size_t)(slash - bundle.path) + 1 : 0;
     int written = snprintf(path, size, "%.*sLanguage/%s", (int)folderLength, bundle.path, file);
     if (written < 0 || (size_t)written >= size) {
-        return kLanguageFileNotFoundErr;   // the path does not fit: no file by a cut name
+        return kLanguageFileNotFoundErr;  // the path does not fit: no file by a cut name
     }
     return 0;
 }
@@ -180,13 +177,9 @@ const char* Msg2Tag(const char* section, const char* text) {
     return text;
 }
 
-int CnvStrCmp(const char* tagA, const char* tagB) {
-    return strcmp(Tag2Msg(tagA), Tag2Msg(tagB));
-}
+int CnvStrCmp(const char* tagA, const char* tagB) { return strcmp(Tag2Msg(tagA), Tag2Msg(tagB)); }
 
-void CnvStrCpy(char* dst, size_t size, const char* tag) {
-    CopyTextField(dst, size, Tag2Msg(tag));
-}
+void CnvStrCpy(char* dst, size_t size, const char* tag) { CopyTextField(dst, size, Tag2Msg(tag)); }
 
 int sprintf_loc(char* buffer, size_t size, const char* format, ...) {
     NumericLocaleC numeric;

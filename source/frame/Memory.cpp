@@ -11,7 +11,7 @@
 #include "TextConversion.h"
 
 namespace {
-constexpr int32_t kGrowRecords = 5;   // arrays grow five records at a time
+constexpr int32_t kGrowRecords = 5;  // arrays grow five records at a time
 }
 
 int32_t SetMemory(const void* record, void** array, int32_t recordSize, int32_t index) {
@@ -33,15 +33,15 @@ int32_t SetMemory(const void* record, void** array, int32_t recordSize, int32_t 
             if (*array == nullptr) {
                 Exception(sAIBlock->AllocateBlock((size_t)kGrowRecords * (size_t)recordSize, &grown));
             } else {
-                Exception(sAIBlock->ReallocateBlock(*array, blockSize + (size_t)kGrowRecords * (size_t)recordSize,
-                                                    &grown));
+                Exception(
+                    sAIBlock->ReallocateBlock(*array, blockSize + (size_t)kGrowRecords * (size_t)recordSize, &grown));
             }
             *array = grown;
             // An index far beyond the end still has to fit.
             Exception(sAIBlock->GetBlockSize(*array, &blockSize));
             if (needed > blockSize) {
-                Exception(sAIBlock->ReallocateBlock(*array, needed + (size_t)kGrowRecords * (size_t)recordSize,
-                                                    &grown));
+                Exception(
+                    sAIBlock->ReallocateBlock(*array, needed + (size_t)kGrowRecords * (size_t)recordSize, &grown));
                 *array = grown;
             }
         }
@@ -51,7 +51,7 @@ int32_t SetMemory(const void* record, void** array, int32_t recordSize, int32_t 
 
 int32_t GrowRecordsAhead(void** array, int32_t recordSize, int32_t index) {
     if (recordSize <= 0 || index < 0 || array == nullptr) return kUnknownErr;
-    if (*array == nullptr || sAIBlock == nullptr) return 0;   // SetMemory makes the first block
+    if (*array == nullptr || sAIBlock == nullptr) return 0;  // SetMemory makes the first block
     return WithExceptionFrame([&] {
         size_t blockSize = 0;
         Exception(sAIBlock->GetBlockSize(*array, &blockSize));
@@ -110,21 +110,13 @@ int32_t MyDisposeHandle(void* handle) {
     return sAIMdMemory->MdMemoryDisposeHandle((AIMdMemoryHandle)handle);
 }
 
-void* AllocateForPathConst(size_t size) {
-    return MyNewPtr(size);
-}
+void* AllocateForPathConst(size_t size) { return MyNewPtr(size); }
 
-void DisposeForPathConst(void* block) {
-    MyDisposePtr(block);
-}
+void DisposeForPathConst(void* block) { MyDisposePtr(block); }
 
-size_t SUstrlen(const char* text) {
-    return strlen(text);
-}
+size_t SUstrlen(const char* text) { return strlen(text); }
 
-void SUmemmove(void* dst, const void* src, size_t n) {
-    memmove(dst, src, n);
-}
+void SUmemmove(void* dst, const void* src, size_t n) { memmove(dst, src, n); }
 
 unsigned char* SUpstrcpy(unsigned char* dst, const unsigned char* src) {
     memmove(dst, src, (size_t)src[0] + 1);
@@ -159,7 +151,7 @@ bool CopyIntoField(char* field, size_t size, std::string_view text, FieldFit fit
     } else if (!whole && fit == FieldFit::CutLanguageCharacter) {
         length = EightBitPrefixLength(std::string(text), size - 1);
     }
-    memmove(field, text.data(), length);   // the text may lie in the field itself
+    memmove(field, text.data(), length);  // the text may lie in the field itself
     field[length] = '\0';
     return whole;
 }

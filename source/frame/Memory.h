@@ -29,8 +29,8 @@ int32_t ReserveRecords(T** array, int32_t count) {
     return ReserveRecords(reinterpret_cast<void**>(array), (int32_t)sizeof(T), count);
 }
 
-void* MyNewPtr(size_t size);          // a new host block, null when the host cannot allocate
-int32_t MyDisposePtr(void* block);    // null is ignored
+void* MyNewPtr(size_t size);        // a new host block, null when the host cannot allocate
+int32_t MyDisposePtr(void* block);  // null is ignored
 int32_t MyDisposeHandle(void* handle);
 void* AllocateForPathConst(size_t size);
 void DisposeForPathConst(void* block);
@@ -39,14 +39,14 @@ size_t SUstrlen(const char* text);
 void SUmemmove(void* dst, const void* src, size_t n);
 unsigned char* SUpstrcpy(unsigned char* dst, const unsigned char* src);
 char* SUptocstr(unsigned char* text);
-unsigned char* SUctopstr(char* text);   // null (and the text unchanged) for more than 255 characters
+unsigned char* SUctopstr(char* text);  // null (and the text unchanged) for more than 255 characters
 
 // What becomes of a text that does not fit a fixed field.
 enum class FieldFit {
-    CutBytes,               // cut after the last byte that fits
-    CutUtf8Character,       // cut so that no UTF-8 character is split
-    CutLanguageCharacter,   // cut so that no character of the running language's 8-bit encoding is split
-    WholeOrNothing,         // not copied: the field keeps what it held (a tag cut short would name nothing)
+    CutBytes,              // cut after the last byte that fits
+    CutUtf8Character,      // cut so that no UTF-8 character is split
+    CutLanguageCharacter,  // cut so that no character of the running language's 8-bit encoding is split
+    WholeOrNothing,        // not copied: the field keeps what it held (a tag cut short would name nothing)
 };
 // The one copy of a text into a fixed field of `size` bytes, its terminating zero included. True when the
 // whole text fits; otherwise the field holds what `fit` says and the result is false.

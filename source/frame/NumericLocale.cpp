@@ -9,6 +9,4 @@ NumericLocaleC::NumericLocaleC() {
     std::setlocale(LC_NUMERIC, "C");
 }
 
-NumericLocaleC::~NumericLocaleC() {
-    std::setlocale(LC_NUMERIC, fSaved.c_str());
-}
+NumericLocaleC::~NumericLocaleC() { std::setlocale(LC_NUMERIC, fSaved.c_str()); }

@@ -19,20 +19,20 @@
 #include "AIPathStyle.h"
 #include "ArtPreparation.h"
 #include "CautionHooks.h"
-#include "LayoutHooks.h"
-#include "ToolHooks.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
+#include "LayoutHooks.h"
 #include "Memory.h"
 #include "PlotLists.h"
 #include "Predicates.h"
 #include "Preferences.h"
 #include "Progress.h"
 #include "Selection.h"
+#include "ToolHooks.h"
 
 namespace {
 
@@ -103,9 +103,7 @@ void ShowCheckCaution(CautionID id, bool* flag, const char* key) {
     if (!confirmed) Exception(kUserCanceledErr);
 }
 
-bool IsTomboArt(AIArtHandle art) {
-    return gToolHooks.isTomboArt(art, false);
-}
+bool IsTomboArt(AIArtHandle art) { return gToolHooks.isTomboArt(art, false); }
 
 void CheckArt(AIArtHandle a, bool* take) {
     *take = true;
@@ -359,7 +357,7 @@ uint64_t GeometryKey(AIArtHandle path, std::vector<AIPathSegment>* buffer) {
     if (n > 0) Exception(sAIPath->GetPathSegments(path, 0, n, buffer->data()));
     uint64_t hash = 1469598103934665603ull ^ (uint64_t)n ^ ((uint64_t)closed << 20);
     auto mix = [&hash](AIReal value) {
-        if (value == 0) value = 0;   // -0 and 0 are one coordinate
+        if (value == 0) value = 0;  // -0 and 0 are one coordinate
         uint64_t bits = 0;
         std::memcpy(&bits, &value, sizeof value < sizeof bits ? sizeof value : sizeof bits);
         hash = (hash ^ bits) * 1099511628211ull;
@@ -454,7 +452,7 @@ int32_t SetPathInfo(int16_t kind) {
         Exception(sAIArtSet->LayerArtSet(layer, set));
         const AIArtHandle top = TopGroup(layer);
         std::unordered_map<AIArtHandle, int16_t> entries;
-        for (int16_t i = view.count - 1; i >= 0; --i) entries[view.group(i)] = i;   // the first one wins
+        for (int16_t i = view.count - 1; i >= 0; --i) entries[view.group(i)] = i;  // the first one wins
         // The paths and their entries first, so that each entry's records get their room at once.
         std::vector<std::pair<AIArtHandle, int16_t>> paths;
         std::vector<int32_t> added((size_t)std::max<int16_t>(view.count, 0), 0);
@@ -648,8 +646,8 @@ bool AIColorToRGB(AIColor color, ADMRGBColor* rgb) {
             break;
         }
         case kFourColor: {
-            const AISampleComponent cmyk[4] = {(float)color.c.f.cyan, (float)color.c.f.magenta,
-                                               (float)color.c.f.yellow, (float)color.c.f.black};
+            const AISampleComponent cmyk[4] = {(float)color.c.f.cyan, (float)color.c.f.magenta, (float)color.c.f.yellow,
+                                               (float)color.c.f.black};
             ConvertSample(kAICMYKColorSpace, cmyk, out);
             break;
         }
@@ -715,13 +713,9 @@ bool IsEqualColor(const AIColor& a, const AIColor& b) {
 
 int32_t DisposeLayer() { return DisposeList(&g->layerList, &g->layerListBackup, &g->layerCount, &g->workLayer); }
 
-int32_t DisposeColor() {
-    return DisposeList(&g->colorList, &g->colorListBackup, &g->colorCount, &g->subWorkLayer);
-}
+int32_t DisposeColor() { return DisposeList(&g->colorList, &g->colorListBackup, &g->colorCount, &g->subWorkLayer); }
 
-int32_t DisposeTile() {
-    return DisposeList<TileTableFormat>(&g->tileList, nullptr, &g->tileCount, &g->tileWorkLayer);
-}
+int32_t DisposeTile() { return DisposeList<TileTableFormat>(&g->tileList, nullptr, &g->tileCount, &g->tileWorkLayer); }
 
 int32_t DisposePathHandle() {
     return WithExceptionFrame([&] {

@@ -9,16 +9,16 @@
 #include "AIPathStyle.h"
 
 struct PathInfo {
-    AIArtHandle art;          // the work copy of the path
-    AIArtHandle relatePath;   // the copy of the same path in the other list; null in tile records
-    AIPathStyle style;        // as collected, stroke width 0.001 pt
-    bool hit;                 // picked in the preview
-    float left;               // bounds when collected
+    AIArtHandle art;         // the work copy of the path
+    AIArtHandle relatePath;  // the copy of the same path in the other list; null in tile records
+    AIPathStyle style;       // as collected, stroke width 0.001 pt
+    bool hit;                // picked in the preview
+    float left;              // bounds when collected
     float top;
     float opacity;
 };
 
-constexpr int kListTitleSize = 101;          // 100 bytes of text and the terminator
+constexpr int kListTitleSize = 101;  // 100 bytes of text and the terminator
 constexpr int kCutConditionNameSize = 64;
 
 struct LayerTableFormat {

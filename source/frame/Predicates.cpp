@@ -38,9 +38,7 @@ bool IsOneOf(const char* tag, std::initializer_list<const char*> families) {
     return false;
 }
 
-bool PlotterIs(std::initializer_list<const char*> families) {
-    return IsOneOf(g->plotter, families);
-}
+bool PlotterIs(std::initializer_list<const char*> families) { return IsOneOf(g->plotter, families); }
 
 // A rule with families that always answer yes and families that answer yes only with TPL-IIc.
 bool ModelRule(std::initializer_list<const char*> always, std::initializer_list<const char*> withIIc) {
@@ -53,8 +51,7 @@ bool ModelRule(std::initializer_list<const char*> always, std::initializer_list<
 }  // namespace
 
 bool IsRZModel() {
-    return PlotterIs({kRZ, kRZLQ, kRZMV, kRZMVII, kRZNK, kPXR1, kNWV, kRZGXII, kRZW6L, kRZW6R, kRZGXIII, kPXR3,
-                      kPXR2});
+    return PlotterIs({kRZ, kRZLQ, kRZMV, kRZMVII, kRZNK, kPXR1, kNWV, kRZGXII, kRZW6L, kRZW6R, kRZGXIII, kPXR3, kPXR2});
 }
 bool IsBWModel() { return PlotterIs({kBW, kBW2, kBW3Cut, kBW3Milling, kHQ}); }
 bool IsBW3Model() { return PlotterIs({kBW3Cut, kBW3Milling}); }
@@ -70,8 +67,8 @@ bool IsTomboModel() {
                                       kBW3Milling, kHQ, kRZGXIII});
 }
 bool IsRepeatTomboModel() {
-    return ModelRule({kPXR3, kPXR2}, {kRZMV, kRZMVII, kRZNK, kPXR1, kNWV, kRZW6R, kRZGXII, kBW2, kBW3Cut,
-                                      kBW3Milling, kHQ, kRZGXIII});
+    return ModelRule({kPXR3, kPXR2},
+                     {kRZMV, kRZMVII, kRZNK, kPXR1, kNWV, kRZW6R, kRZGXII, kBW2, kBW3Cut, kBW3Milling, kHQ, kRZGXIII});
 }
 bool IsAutoCutModel() { return ModelRule({}, {kRZMV, kRZMVII, kPXR1, kNWV, kPXR3, kPXR2, kRZNK}); }
 bool IsFatLineTomboModel() { return ModelRule({kPXR3, kPXR2}, {kRZGXIII}); }
@@ -79,12 +76,12 @@ bool IsMidReviseTomboModel() { return ModelRule({kPXR3, kPXR2}, {kRZGXIII}); }
 bool IsIDAuthenticateTomboModel() { return ModelRule({}, {kRZNK}); }
 
 bool HaveSerialPort(const char* plotter) {
-    return plotter != nullptr && IsOneOf(plotter, {kRZ, kBW, kRZLQ, kRZMV, kRZGXII, kBW2, kBW3Cut, kBW3Milling,
-                                                   kHQ, kOtherLeft, kOtherRight, kRZMVII, kRZGXIII});
+    return plotter != nullptr && IsOneOf(plotter, {kRZ, kBW, kRZLQ, kRZMV, kRZGXII, kBW2, kBW3Cut, kBW3Milling, kHQ,
+                                                   kOtherLeft, kOtherRight, kRZMVII, kRZGXIII});
 }
 bool HaveUSBPort(const char* plotter) {
-    return plotter != nullptr && IsOneOf(plotter, {kRZMV, kRZNK, kRZW6R, kRZGXII, kPXR1, kNWV, kBW3Cut,
-                                                   kBW3Milling, kRZMVII, kRZW6L, kRZGXIII, kPXR3, kPXR2});
+    return plotter != nullptr && IsOneOf(plotter, {kRZMV, kRZNK, kRZW6R, kRZGXII, kPXR1, kNWV, kBW3Cut, kBW3Milling,
+                                                   kRZMVII, kRZW6L, kRZGXIII, kPXR3, kPXR2});
 }
 bool HaveLANPort(const char* plotter) { return plotter != nullptr && IsOneOf(plotter, {kRZGXIII}); }
 

@@ -30,13 +30,13 @@ bool HaveLANPort(const char* plotter);
 // language is the row whose tag `g->command` holds; a tag that names no language reads as HP-GL, the
 // language with the fewest commands.
 struct CommandLanguage {
-    const char* tag;              // what `g->command` holds: "<TPL-IIc>"
-    const char* storedName;       // the plain name that older settings stored: "TPL-IIc"
-    int16_t commandColumn;        // its column of the command table
-    bool sheetFeed;               // feeds the sheet and renews the origin on roll plotters
-    bool cutConditions;           // sends cut conditions with the job (media and tool columns of the lists)
-    bool splines;                 // curves as splines when the approximation asks for them
-    bool autoCut;                 // cuts each tile off on auto-cut models
+    const char* tag;         // what `g->command` holds: "<TPL-IIc>"
+    const char* storedName;  // the plain name that older settings stored: "TPL-IIc"
+    int16_t commandColumn;   // its column of the command table
+    bool sheetFeed;          // feeds the sheet and renews the origin on roll plotters
+    bool cutConditions;      // sends cut conditions with the job (media and tool columns of the lists)
+    bool splines;            // curves as splines when the approximation asks for them
+    bool autoCut;            // cuts each tile off on auto-cut models
 };
 
 const CommandLanguage& CurrentCommandLanguage();

@@ -18,7 +18,7 @@ constexpr size_t kOldStringSize = 256;
 constexpr const char* kOldSettingsPendingKey = "OldSettingsPending";
 constexpr int32_t kMaxOldMediaCount = 50;
 constexpr int32_t kOldMediaRecordSize = 880;
-constexpr size_t kOldToolNameOffset = 256;   // the tool name inside a roll-cutter record
+constexpr size_t kOldToolNameOffset = 256;  // the tool name inside a roll-cutter record
 
 struct ToolNameRow {
     const char* oldText;
@@ -27,32 +27,59 @@ struct ToolNameRow {
 
 // Old tool texts (English and the Shift-JIS texts of the Japanese version) and their tokens.
 const ToolNameRow kToolNames[] = {
-    {"Pen", "PEN"},       {"\x83\x79\x83\x93", "PEN"},
-    {"Cutter", "CT1"},    {"\x83\x4a\x83\x62\x83\x5e\x81\x5b", "CT1"},
-    {"Cut1", "CT1"},      {"\x83\x4a\x83\x62\x83\x5e\x81\x5b\x31", "CT1"},
-    {"Cut2", "CT2"},      {"\x83\x4a\x83\x62\x83\x5e\x81\x5b\x32", "CT2"},
-    {"Cut3", "CT3"},      {"\x83\x4a\x83\x62\x83\x5e\x81\x5b\x33", "CT3"},
-    {"Cut4", "CT4"},      {"\x83\x4a\x83\x62\x83\x5e\x81\x5b\x34", "CT4"},
-    {"Cut5", "CT5"},      {"\x83\x4a\x83\x62\x83\x5e\x81\x5b\x35", "CT5"},
-    {"Pin", "PIN"},       {"\x83\x73\x83\x93", "PIN"},
-    {"Half", "HLF"},      {"\x83\x6e\x81\x5b\x83\x74", "HLF"},
+    {"Pen", "PEN"},    {"\x83\x79\x83\x93", "PEN"},
+    {"Cutter", "CT1"}, {"\x83\x4a\x83\x62\x83\x5e\x81\x5b", "CT1"},
+    {"Cut1", "CT1"},   {"\x83\x4a\x83\x62\x83\x5e\x81\x5b\x31", "CT1"},
+    {"Cut2", "CT2"},   {"\x83\x4a\x83\x62\x83\x5e\x81\x5b\x32", "CT2"},
+    {"Cut3", "CT3"},   {"\x83\x4a\x83\x62\x83\x5e\x81\x5b\x33", "CT3"},
+    {"Cut4", "CT4"},   {"\x83\x4a\x83\x62\x83\x5e\x81\x5b\x34", "CT4"},
+    {"Cut5", "CT5"},   {"\x83\x4a\x83\x62\x83\x5e\x81\x5b\x35", "CT5"},
+    {"Pin", "PIN"},    {"\x83\x73\x83\x93", "PIN"},
+    {"Half", "HLF"},   {"\x83\x6e\x81\x5b\x83\x74", "HLF"},
 };
 
 // Keys an earlier conversion stored wrongly; removed so that their defaults apply again.
 const char* const kRevisionKeys[] = {
-    "RZDefaultTool", "PortType", "TomboWidthRepeat", "TomboHeightRepeat", "TomboHazaiRepeat",
-    "TomboFirstSearchType", "TomboSecondSearchType", "CutConditionType", "PlotSpeed", "PlotPress", "WeedType",
-    "WeedHorizontalDivide", "WeedVerticalDivide", "WeedDirection", "WeedWidthOffset", "WeedHeightOffset",
-    "WeedWidthDistance", "WeedHeightDistance", "ShadowFunction", "ShadowEdgeMiterLimit", "ShadowEdgeOffset",
-    "ShadowScale", "ShadowHeightOffset", "ShadowWidthOffset", "ShadowEdgeJoin", "RZDefaultSpeed",
-    "BWDefaultSpeed", "RZDefaultPress", "BWDefaultPress", "ShadowColor", "PlotTool", "AutoCut",
-    "AutoCutLineCut", "AutoCutPosition",
+    "RZDefaultTool",
+    "PortType",
+    "TomboWidthRepeat",
+    "TomboHeightRepeat",
+    "TomboHazaiRepeat",
+    "TomboFirstSearchType",
+    "TomboSecondSearchType",
+    "CutConditionType",
+    "PlotSpeed",
+    "PlotPress",
+    "WeedType",
+    "WeedHorizontalDivide",
+    "WeedVerticalDivide",
+    "WeedDirection",
+    "WeedWidthOffset",
+    "WeedHeightOffset",
+    "WeedWidthDistance",
+    "WeedHeightDistance",
+    "ShadowFunction",
+    "ShadowEdgeMiterLimit",
+    "ShadowEdgeOffset",
+    "ShadowScale",
+    "ShadowHeightOffset",
+    "ShadowWidthOffset",
+    "ShadowEdgeJoin",
+    "RZDefaultSpeed",
+    "BWDefaultSpeed",
+    "RZDefaultPress",
+    "BWDefaultPress",
+    "ShadowColor",
+    "PlotTool",
+    "AutoCut",
+    "AutoCutLineCut",
+    "AutoCutPosition",
 };
 static_assert(sizeof(kRevisionKeys) / sizeof(kRevisionKeys[0]) == 34, "34 keys are repaired");
 
 struct StringKey {
     const char* key;
-    const char* section;   // null: stored as it is
+    const char* section;  // null: stored as it is
 };
 
 const StringKey kStringKeys[] = {
@@ -82,13 +109,16 @@ struct BooleanKey {
 };
 
 const BooleanKey kBooleanKeys[] = {
-    {"IPAddressCheck", false}, {"DispLayerOnly", true}, {"OpenPath", true}, {"LineWidth", true},
-    {"OtherCheck", true}, {"TomboRecog", true}, {"CutConditionCheck", true}, {"SheetRead", true},
-    {"HeadMove", true}, {"SheetFeed", true}, {"SortFlg", true}, {"Frame", false}, {"CenterMark", false},
-    {"CornerMark", false}, {"Mirror", false}, {"OriginLock", false}, {"Separation", false},
-    {"TomboRepeatType", false}, {"AutoCut", false}, {"AutoCutLineCut", true}, {"HeadMoveOriginRenewal", false},
-    {"TomboShape", true}, {"TomboMakeFrame", false}, {"TilMark", true}, {"PlotSpeedEnable", true},
-    {"PlotPressEnable", true}, {"PlotOffsetEnable", true}, {"WeedDirection", false},
+    {"IPAddressCheck", false},   {"DispLayerOnly", true},   {"OpenPath", true},
+    {"LineWidth", true},         {"OtherCheck", true},      {"TomboRecog", true},
+    {"CutConditionCheck", true}, {"SheetRead", true},       {"HeadMove", true},
+    {"SheetFeed", true},         {"SortFlg", true},         {"Frame", false},
+    {"CenterMark", false},       {"CornerMark", false},     {"Mirror", false},
+    {"OriginLock", false},       {"Separation", false},     {"TomboRepeatType", false},
+    {"AutoCut", false},          {"AutoCutLineCut", true},  {"HeadMoveOriginRenewal", false},
+    {"TomboShape", true},        {"TomboMakeFrame", false}, {"TilMark", true},
+    {"PlotSpeedEnable", true},   {"PlotPressEnable", true}, {"PlotOffsetEnable", true},
+    {"WeedDirection", false},
 };
 
 struct IntegerKey {
@@ -98,11 +128,12 @@ struct IntegerKey {
 
 // "TomboFirstSearchType" is not migrated.
 const IntegerKey kIntegerKeys[] = {
-    {"PortType", 0}, {"TilBuildOrder", 0}, {"TomboWidthRepeat", 1}, {"TomboHeightRepeat", 1},
-    {"TomboHazaiRepeat", 1}, {"TomboSecondSearchType", 3}, {"CutConditionType", 0}, {"PlotSpeed", 30},
-    {"PlotPress", 100}, {"WeedType", 0}, {"WeedHorizontalDivide", 2}, {"WeedVerticalDivide", 2},
-    {"ShadowFunction", 0}, {"RZDefaultSpeed", 30}, {"BWDefaultSpeed", 30}, {"RZDefaultPress", 100},
-    {"BWDefaultPress", 100},
+    {"PortType", 0},          {"TilBuildOrder", 0},        {"TomboWidthRepeat", 1},
+    {"TomboHeightRepeat", 1}, {"TomboHazaiRepeat", 1},     {"TomboSecondSearchType", 3},
+    {"CutConditionType", 0},  {"PlotSpeed", 30},           {"PlotPress", 100},
+    {"WeedType", 0},          {"WeedHorizontalDivide", 2}, {"WeedVerticalDivide", 2},
+    {"ShadowFunction", 0},    {"RZDefaultSpeed", 30},      {"BWDefaultSpeed", 30},
+    {"RZDefaultPress", 100},  {"BWDefaultPress", 100},
 };
 
 struct RealKey {
@@ -111,15 +142,33 @@ struct RealKey {
 };
 
 const RealKey kRealKeys[] = {
-    {"InitSheetWidth", 3685.0393f}, {"InitSheetHeight", 5669.2915f}, {"FrameMarginWidth", 28.346f},
-    {"FrameMarginHeight", 28.346f}, {"MarkSize", 28.346f}, {"HorizontalSpace", 28.346f},
-    {"VerticalSpace", 28.346f}, {"HeadMoveWidthAdder", 0.0f}, {"HeadMoveHeightAdder", 28.346f},
-    {"TrapSize", 14.173228f}, {"TomboSize", 28.346457f}, {"TomboLineWidth", 1.1338583f},
-    {"TilOverlap", 28.346457f}, {"TilMarkSize", 56.692913f}, {"TilCutMargin", 28.346457f},
-    {"PlotOffset", 0.3f}, {"WeedWidthOffset", 14.173228f}, {"WeedHeightOffset", 14.173228f},
-    {"WeedWidthDistance", 141.73228f}, {"WeedHeightDistance", 141.73228f}, {"ShadowWidthOffset", 14.173228f},
-    {"ShadowHeightOffset", 14.173228f}, {"ShadowScale", 80.0f}, {"ShadowEdgeOffset", 14.173228f},
-    {"ShadowEdgeMiterLimit", 4.0f}, {"AutoCutPosition", 28.346457f}, {"RZDefaultOffset", 0.3f},
+    {"InitSheetWidth", 3685.0393f},
+    {"InitSheetHeight", 5669.2915f},
+    {"FrameMarginWidth", 28.346f},
+    {"FrameMarginHeight", 28.346f},
+    {"MarkSize", 28.346f},
+    {"HorizontalSpace", 28.346f},
+    {"VerticalSpace", 28.346f},
+    {"HeadMoveWidthAdder", 0.0f},
+    {"HeadMoveHeightAdder", 28.346f},
+    {"TrapSize", 14.173228f},
+    {"TomboSize", 28.346457f},
+    {"TomboLineWidth", 1.1338583f},
+    {"TilOverlap", 28.346457f},
+    {"TilMarkSize", 56.692913f},
+    {"TilCutMargin", 28.346457f},
+    {"PlotOffset", 0.3f},
+    {"WeedWidthOffset", 14.173228f},
+    {"WeedHeightOffset", 14.173228f},
+    {"WeedWidthDistance", 141.73228f},
+    {"WeedHeightDistance", 141.73228f},
+    {"ShadowWidthOffset", 14.173228f},
+    {"ShadowHeightOffset", 14.173228f},
+    {"ShadowScale", 80.0f},
+    {"ShadowEdgeOffset", 14.173228f},
+    {"ShadowEdgeMiterLimit", 4.0f},
+    {"AutoCutPosition", 28.346457f},
+    {"RZDefaultOffset", 0.3f},
     {"BWDefaultOffset", 0.3f},
 };
 
@@ -154,7 +203,7 @@ void ConvertMediaList(const char* listKey, const char* countKey, const char* dat
     if (convertTools) {
         for (int32_t i = 0; i < count; ++i) {
             char* tool = records.data() + (size_t)i * kOldMediaRecordSize + kOldToolNameOffset;
-            tool[kOldMediaRecordSize - kOldToolNameOffset - 1] = '\0';   // the name ends inside its record
+            tool[kOldMediaRecordSize - kOldToolNameOffset - 1] = '\0';  // the name ends inside its record
             ConvertToolName(tool);
         }
     }
@@ -166,7 +215,7 @@ void ConvertMediaList(const char* listKey, const char* countKey, const char* dat
 void ConvertToolName(char* text) {
     for (const ToolNameRow& row : kToolNames) {
         if (strcmp(text, row.oldText) == 0) {
-            memcpy(text, row.token, 4);   // three letters and the terminator
+            memcpy(text, row.token, 4);  // three letters and the terminator
             return;
         }
     }
@@ -224,11 +273,11 @@ int32_t ConvertPrefs() {
     bool pending = false;
     GetBooleanPreference(kOldSettingsPendingKey, &pending);
     if (!pending && GetStringPreference("VersionNumber", version, sizeof version) == 0 && version[0] != '\0') {
-        return 0;   // current settings exist: nothing to migrate
+        return 0;  // current settings exist: nothing to migrate
     }
     version[0] = '\0';
     if (GetOldStringPreference("VersionNumber", version, sizeof version) != 0 || version[0] == '\0') {
-        return 0;   // no older settings
+        return 0;  // no older settings
     }
     // The older texts are in the user's language then: a five-character data length is English.
     char datalength[kOldStringSize] = "";

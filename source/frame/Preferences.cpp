@@ -23,19 +23,26 @@ struct PrefKey {
     PrefKind kind;
     size_t offset;
     size_t size;
-    double number;        // Boolean, Integer, Real
-    const char* text;     // String
-    const void* block;    // Block (size bytes), Rect (an ADMRect)
+    double number;      // Boolean, Integer, Real
+    const char* text;   // String
+    const void* block;  // Block (size bytes), Rect (an ADMRect)
 };
 
 #define FIELD(f) offsetof(PluginGlobals, f), sizeof(PluginGlobals::f)
-#define BOOL(k, f, d) {k, PrefKind::Boolean, FIELD(f), (d) ? 1.0 : 0.0, nullptr, nullptr}
-#define BYTE(k, f, d) {k, PrefKind::Byte, FIELD(f), (double)(d), nullptr, nullptr}
-#define INT(k, f, d) {k, PrefKind::Integer, FIELD(f), (double)(d), nullptr, nullptr}
-#define REAL(k, f, d) {k, PrefKind::Real, FIELD(f), (double)(d), nullptr, nullptr}
-#define TEXT(k, f, d) {k, PrefKind::String, FIELD(f), 0.0, d, nullptr}
-#define BLOCK(k, f, d) {k, PrefKind::Block, FIELD(f), 0.0, nullptr, d}
-#define RECT(k, f) {k, PrefKind::Rect, FIELD(f), 0.0, nullptr, &kZeroRect}
+#define BOOL(k, f, d) \
+    { k, PrefKind::Boolean, FIELD(f), (d) ? 1.0 : 0.0, nullptr, nullptr }
+#define BYTE(k, f, d) \
+    { k, PrefKind::Byte, FIELD(f), (double)(d), nullptr, nullptr }
+#define INT(k, f, d) \
+    { k, PrefKind::Integer, FIELD(f), (double)(d), nullptr, nullptr }
+#define REAL(k, f, d) \
+    { k, PrefKind::Real, FIELD(f), (double)(d), nullptr, nullptr }
+#define TEXT(k, f, d) \
+    { k, PrefKind::String, FIELD(f), 0.0, d, nullptr }
+#define BLOCK(k, f, d) \
+    { k, PrefKind::Block, FIELD(f), 0.0, nullptr, d }
+#define RECT(k, f) \
+    { k, PrefKind::Rect, FIELD(f), 0.0, nullptr, &kZeroRect }
 
 const ADMRect kZeroRect = {0, 0, 0, 0};
 const int32_t kZeroPatternIDs[kPastPatternIDCount] = {};
@@ -97,7 +104,7 @@ const PrefKey kPrefKeys[] = {
     BOOL("CornerMark", cornerMark, false),
     BOOL("Mirror", mirror, false),
     BOOL("OriginLock", originLock, false),
-    BYTE("Separation", separation, 0),   // 0 colour, 1 layer, 2 tile list
+    BYTE("Separation", separation, 0),  // 0 colour, 1 layer, 2 tile list
     BOOL("TomboIDAuthenticateMode", tomboIDAuthenticateMode, true),
     BOOL("TomboRepeatType", tomboRepeatType, false),
     BOOL("TomboReverseMode", tomboReverseMode, false),
@@ -128,7 +135,7 @@ const PrefKey kPrefKeys[] = {
     TEXT("PlotTool", plotTool, "CT1"),
     INT("PlotSpeed", plotSpeed, 30),
     INT("PlotPress", plotPress, 100),
-    REAL("PlotOffset", plotOffset, 0.3),   // mm
+    REAL("PlotOffset", plotOffset, 0.3),  // mm
     BOOL("PlotSpeedEnable", plotSpeedEnable, true),
     BOOL("PlotPressEnable", plotPressEnable, true),
     BOOL("PlotOffsetEnable", plotOffsetEnable, true),
@@ -138,8 +145,8 @@ const PrefKey kPrefKeys[] = {
     BOOL("ReverseOffset", reverseOffset, false),
     BOOL("MicroJoint", microJoint, true),
     INT("MicroJointNumber", microJointNumber, 1),
-    REAL("MicroJointLength", microJointLength, 3),   // mm
-    REAL("MicroJointHeight", microJointHeight, 1),   // mm
+    REAL("MicroJointLength", microJointLength, 3),  // mm
+    REAL("MicroJointHeight", microJointHeight, 1),  // mm
     BOOL("MicroJointSuspend", microJointSuspend, false),
     BOOL("AutoCutLineCut", autoCutLineCut, true),
     REAL("AutoCutPosition", autoCutPosition, MillimetresToPoints(10)),
@@ -149,7 +156,7 @@ const PrefKey kPrefKeys[] = {
     REAL("HeadMoveWidthAdder", headMoveWidthAdder, 0),
     REAL("HeadMoveHeightAdder", headMoveHeightAdder, 28.346),
     REAL("TrapSize", trapSize, MillimetresToPoints(5)),
-    BYTE("TomboShape", tomboShape, 1),   // 0 inward L marks, 1 outward L marks, 2 square marks
+    BYTE("TomboShape", tomboShape, 1),  // 0 inward L marks, 1 outward L marks, 2 square marks
     BOOL("TomboMakeFrame", tomboMakeFrame, false),
     BOOL("TomboRoundFill", tomboRoundFill, false),
     BOOL("TomboAddMarkInOut", tomboAddMarkInOut, false),
@@ -231,12 +238,10 @@ const PrefKey kPrefKeys[] = {
 
 // Default tools per cut-condition kind; kinds 0 and 5 share the roll-cutter keys, kind 1 has the
 // cutting-table keys, the other kinds are not stored.
-const char* const kDefaultToolNames[kCutConditionKindCount] = {"CT1", "1", "<kMediaBWToolMillngText>", "1",
-                                                               "CT1", "CT1", "CT1"};
+const char* const kDefaultToolNames[kCutConditionKindCount] = {"CT1", "1",  "<kMediaBWToolMillngText>", "1", "CT1",
+                                                               "CT1", "CT1"};
 
-void* FieldOf(const PrefKey& entry) {
-    return reinterpret_cast<char*>(g) + entry.offset;
-}
+void* FieldOf(const PrefKey& entry) { return reinterpret_cast<char*>(g) + entry.offset; }
 
 ASErr GetByte(const char* prefix, const char* key, uint8_t* value) {
     if (sAIPreference == nullptr) return kSPSuiteNotFoundError;
@@ -293,57 +298,34 @@ ASErr GetRect(const char* prefix, const char* key, ADMRect* rect) {
 void SetDefault(const PrefKey& entry) {
     void* field = FieldOf(entry);
     switch (entry.kind) {
-        case PrefKind::Boolean:
-            *static_cast<bool*>(field) = entry.number != 0.0;
-            break;
-        case PrefKind::Byte:
-            *static_cast<uint8_t*>(field) = (uint8_t)entry.number;
-            break;
-        case PrefKind::Integer:
-            *static_cast<int32_t*>(field) = (int32_t)entry.number;
-            break;
-        case PrefKind::Real:
-            *static_cast<float*>(field) = (float)entry.number;
-            break;
-        case PrefKind::String:
-            CopyTextField(static_cast<char*>(field), entry.size, entry.text);
-            break;
+        case PrefKind::Boolean: *static_cast<bool*>(field) = entry.number != 0.0; break;
+        case PrefKind::Byte: *static_cast<uint8_t*>(field) = (uint8_t)entry.number; break;
+        case PrefKind::Integer: *static_cast<int32_t*>(field) = (int32_t)entry.number; break;
+        case PrefKind::Real: *static_cast<float*>(field) = (float)entry.number; break;
+        case PrefKind::String: CopyTextField(static_cast<char*>(field), entry.size, entry.text); break;
         case PrefKind::Block:
-        case PrefKind::Rect:
-            memcpy(field, entry.block, entry.size);
-            break;
+        case PrefKind::Rect: memcpy(field, entry.block, entry.size); break;
     }
 }
 
 void ReadStored(const PrefKey& entry) {
     void* field = FieldOf(entry);
     switch (entry.kind) {
-        case PrefKind::Boolean:
-            GetBool(kPreferencePrefix, entry.key, static_cast<bool*>(field));
-            break;
-        case PrefKind::Byte:
-            GetByte(kPreferencePrefix, entry.key, static_cast<uint8_t*>(field));
-            break;
-        case PrefKind::Integer:
-            GetInteger(kPreferencePrefix, entry.key, static_cast<int32_t*>(field));
-            break;
-        case PrefKind::Real:
-            GetFloat(kPreferencePrefix, entry.key, static_cast<float*>(field));
-            break;
+        case PrefKind::Boolean: GetBool(kPreferencePrefix, entry.key, static_cast<bool*>(field)); break;
+        case PrefKind::Byte: GetByte(kPreferencePrefix, entry.key, static_cast<uint8_t*>(field)); break;
+        case PrefKind::Integer: GetInteger(kPreferencePrefix, entry.key, static_cast<int32_t*>(field)); break;
+        case PrefKind::Real: GetFloat(kPreferencePrefix, entry.key, static_cast<float*>(field)); break;
         case PrefKind::String: {
             // Read into a scratch buffer so that a failed read leaves the default whole.
             char text[1024];
-            if (GetString(kPreferencePrefix, entry.key, text, entry.size < sizeof text ? entry.size : sizeof text) == 0) {
+            if (GetString(kPreferencePrefix, entry.key, text, entry.size < sizeof text ? entry.size : sizeof text) ==
+                0) {
                 CopyTextField(static_cast<char*>(field), entry.size, text);
             }
             break;
         }
-        case PrefKind::Block:
-            GetBlock(kPreferencePrefix, entry.key, field, (int32_t)entry.size);
-            break;
-        case PrefKind::Rect:
-            GetRect(kPreferencePrefix, entry.key, static_cast<ADMRect*>(field));
-            break;
+        case PrefKind::Block: GetBlock(kPreferencePrefix, entry.key, field, (int32_t)entry.size); break;
+        case PrefKind::Rect: GetRect(kPreferencePrefix, entry.key, static_cast<ADMRect*>(field)); break;
     }
 }
 
@@ -433,8 +415,8 @@ void InitGlobal() {
     }
     g->layoutOriginX = 0;
     g->layoutOriginY = 0;
-    g->tileWidth = 3685.0393f;    // 1300 mm
-    g->tileHeight = 5669.2915f;   // 2000 mm
+    g->tileWidth = 3685.0393f;   // 1300 mm
+    g->tileHeight = 5669.2915f;  // 2000 mm
 }
 
 void GetPreference() {

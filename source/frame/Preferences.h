@@ -24,7 +24,7 @@ int32_t GetIntegerPreference(const char* key, int32_t* value);
 int32_t GetOldIntegerPreference(const char* key, int32_t* value);
 int32_t PutIntegerPreference(const char* key, int32_t value);
 
-void GetFloatPreference(const char* key, float* value);   // a missing key keeps the value
+void GetFloatPreference(const char* key, float* value);  // a missing key keeps the value
 int32_t GetOldFloatPreference(const char* key, float* value);
 int32_t PutFloatPreference(const char* key, float value);
 
@@ -35,7 +35,7 @@ int32_t PutStringPreference(const char* key, const char* text);
 
 int32_t GetBlockPreference(const char* key, void* buffer, int32_t size);
 void GetOldBlockPreference(const char* key, void* buffer, int32_t size);
-int32_t PutBlockPreference(const char* key, const void* buffer, int32_t size);   // replaces the old block
+int32_t PutBlockPreference(const char* key, const void* buffer, int32_t size);  // replaces the old block
 
 int32_t GetRectPreference(const char* key, ADMRect* rect);
 int32_t GetOldRectPreference(const char* key, ADMRect* rect);
@@ -44,5 +44,5 @@ int32_t PutRectPreference(const char* key, const ADMRect* rect);
 void RemovePreference(const char* key);
 void RemoveOldPreference(const char* key);
 
-void InitGlobal();      // every default of the settings record
-void GetPreference();   // every stored setting over the defaults
+void InitGlobal();     // every default of the settings record
+void GetPreference();  // every stored setting over the defaults

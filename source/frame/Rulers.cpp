@@ -18,9 +18,11 @@ long RulerStep(double pointsPerUnit, double scale) {
     long k = 1;
     size_t next = 1;
     while (pointsPerUnit * k * scale / 10 + 0.5 <= 6) {
-        if (next < sizeof kSteps / sizeof kSteps[0]) k = kSteps[next++];
-        else k *= 2;
-        if (k > (1L << 40)) break;   // a scale near nothing: no step would do
+        if (next < sizeof kSteps / sizeof kSteps[0])
+            k = kSteps[next++];
+        else
+            k *= 2;
+        if (k > (1L << 40)) break;  // a scale near nothing: no step would do
     }
     return k;
 }

@@ -15,7 +15,9 @@ public:
     void Restore() const { (Copy(*g, *fCopy, Fields), ...); }
     // The saved value of one of the fields.
     template <class T>
-    const T& Saved(T PluginGlobals::*field) const { return (*fCopy).*field; }
+    const T& Saved(T PluginGlobals::*field) const {
+        return (*fCopy).*field;
+    }
 
 private:
     template <class T>

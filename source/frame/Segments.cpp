@@ -65,13 +65,9 @@ std::vector<AIPathSegment> PathSegments(AIArtHandle path) {
     return segments;
 }
 
-int16_t NextSegmentNumber(int16_t index, int16_t count) {
-    return (int16_t)(index + 1 == count ? 0 : index + 1);
-}
+int16_t NextSegmentNumber(int16_t index, int16_t count) { return (int16_t)(index + 1 == count ? 0 : index + 1); }
 
-int16_t PreSegmentNumber(int16_t index, int16_t count) {
-    return (int16_t)(index - 1 < 0 ? count - 1 : index - 1);
-}
+int16_t PreSegmentNumber(int16_t index, int16_t count) { return (int16_t)(index - 1 < 0 ? count - 1 : index - 1); }
 
 int32_t GetNearestSegmentNumber(AIArtHandle path, const AIRealPoint* point, int16_t* index, float* distance) {
     *index = 0;

@@ -17,7 +17,7 @@
 int32_t GetSelectedArt(AIArtSet* set, uint64_t* count);
 int32_t GetSelectedPath(AIArtSet* set, uint64_t* count);
 int32_t GetSelectedCompound(AIArtSet* set, uint64_t* count);
-int64_t GetSelectedPathCount();   // errors are raised
+int64_t GetSelectedPathCount();  // errors are raised
 int32_t GetSelectedArtVector(std::vector<AIArtHandle>* vector);
 int32_t GetSelectedPathVector(std::vector<AIArtHandle>* vector);
 int32_t DeselectAll();

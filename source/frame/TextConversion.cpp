@@ -18,7 +18,6 @@ bool IsPlainASCII(const std::string& text) {
     return true;
 }
 
-
 }  // namespace
 
 const char* RunningEightBitEncoding() {
@@ -73,11 +72,16 @@ bool IsValidUTF8(const std::string& s) {
     while (i < s.size()) {
         unsigned char c = (unsigned char)s[i];
         size_t extra;
-        if (c < 0x80) extra = 0;
-        else if (c >= 0xC2 && c <= 0xDF) extra = 1;
-        else if (c >= 0xE0 && c <= 0xEF) extra = 2;
-        else if (c >= 0xF0 && c <= 0xF4) extra = 3;
-        else return false;
+        if (c < 0x80)
+            extra = 0;
+        else if (c >= 0xC2 && c <= 0xDF)
+            extra = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            extra = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+            extra = 3;
+        else
+            return false;
         if (extra > 0 && i + extra >= s.size()) return false;
         for (size_t k = 1; k <= extra; k++)
             if (((unsigned char)s[i + k] & 0xC0) != 0x80) return false;

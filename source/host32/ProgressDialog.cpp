@@ -23,7 +23,7 @@ constexpr const char* kProgressDialogName = "Tolvar Velosta Progress";
 constexpr ADMInt32 kCancelItem = 1;
 constexpr ADMInt32 kTextItem = 2;
 constexpr ADMInt32 kBarItem = 3;
-constexpr ADMRGBColor kBarBackground = {32000, 56320, 65280};   // light blue, 16-bit components
+constexpr ADMRGBColor kBarBackground = {32000, 56320, 65280};  // light blue, 16-bit components
 
 // The 32-bit host's rectangle: 16-bit top, left, bottom, right.
 struct ShortRect {
@@ -36,9 +36,7 @@ float sRate = -1.0f;
 bool sCanceled = false;
 ShortRect sButtonBounds = {0, 0, 0, 0};
 
-ADMItemRef Item(ADMInt32 id) {
-    return sDialog != nullptr ? sADMDialog->GetItem(sDialog, id) : nullptr;
-}
+ADMItemRef Item(ADMInt32 id) { return sDialog != nullptr ? sADMDialog->GetItem(sDialog, id) : nullptr; }
 
 // One call of the host's event queue: clicks reach the dialog's items, and the first mouse-down taken
 // from the queue comes back in *event.
@@ -92,7 +90,7 @@ void ProgressDialogOpen() {
 
 ASErr ProgressDlgInitProc(ADMDialogRef dialog) {
     MakeDialog(dialog, kProgressDlgID);
-    sADMDialog->SetDefaultItemID(dialog, 0);   // no default button
+    sADMDialog->SetDefaultItemID(dialog, 0);  // no default button
     sADMItem->SetDrawProc(sADMDialog->GetItem(dialog, kBarItem), ProgressBarDrawProc);
     sADMItem->SetNotifyProc(sADMDialog->GetItem(dialog, kCancelItem), CancelProgressNotifyProc);
     return 0;

@@ -8,7 +8,7 @@
 #include "FrameHooks.h"
 
 constexpr int32_t kProgressDialogID = 16059;
-constexpr size_t kProgressTextSize = 128;   // at most 127 bytes and the zero
+constexpr size_t kProgressTextSize = 128;  // at most 127 bytes and the zero
 
 void ProgressDialogOpen();
 void ProgressDialogSetText(const char* text);

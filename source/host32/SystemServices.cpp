@@ -21,9 +21,18 @@ struct LanguageName {
 };
 
 const LanguageName kLanguageNames[] = {
-    {0, "ENGLISH"},     {1, "FRENCH"},    {2, "GERMAN"},   {3, "ITALIAN"},
-    {6, "SPANISH"},     {8, "PORTUGUESE"}, {11, "JAPANESE"}, {19, "TRADITIONALCHINESE"},
-    {23, "KOREAN"},     {32, "RUSSIAN"},  {33, "SIMPLIFIEDCHINESE"}, {138, "JAPANESE"},
+    {0, "ENGLISH"},
+    {1, "FRENCH"},
+    {2, "GERMAN"},
+    {3, "ITALIAN"},
+    {6, "SPANISH"},
+    {8, "PORTUGUESE"},
+    {11, "JAPANESE"},
+    {19, "TRADITIONALCHINESE"},
+    {23, "KOREAN"},
+    {32, "RUSSIAN"},
+    {33, "SIMPLIFIEDCHINESE"},
+    {138, "JAPANESE"},
 };
 
 }  // namespace
@@ -71,7 +80,7 @@ int16_t DerivedMillisecond(int32_t year, int32_t month, int32_t day, int32_t hou
 }
 
 void GetCurrentDateTimeOfSystem(int16_t* year, int16_t* month, int16_t* day, int16_t* hour, int16_t* minute,
-                        int16_t* second, int16_t* millisecond) {
+                                int16_t* second, int16_t* millisecond) {
     PlatformDateTime now{};
     PlatformGetTime(&now);
     *year = now.year;

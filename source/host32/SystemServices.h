@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FrameHooks.h"   // kFullPathSize
+#include "FrameHooks.h"  // kFullPathSize
 #include "MacOSStandIns.h"
 
 // The file's full path in the running language's 8-bit encoding: the folder's path converted from UTF-8,
@@ -24,5 +24,5 @@ const char* ScriptLanguageName(int16_t code);
 // The local date and time (the hook behind GetCurrentDateTime); the clock gives no milliseconds, so they are
 // derived from the other fields.
 void GetCurrentDateTimeOfSystem(int16_t* year, int16_t* month, int16_t* day, int16_t* hour, int16_t* minute,
-                        int16_t* second, int16_t* millisecond);
+                                int16_t* second, int16_t* millisecond);
 int16_t DerivedMillisecond(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ADMBasic.h"
 #include "ADMDialog.h"
 #include "ADMItem.h"
-#include "ADMBasic.h"
 #include "ADMNotifier.h"
 #include "AIFilePath.h"
 #include "CautionDialogs.h"
@@ -63,9 +63,7 @@ std::string MakeOnlineInfoText(bool firstDocument) {
     return text;
 }
 
-const char* ManualFileName() {
-    return IsJapanese() ? "取扱説明書.pdf" : "Operation Manual(E).pdf";
-}
+const char* ManualFileName() { return IsJapanese() ? "取扱説明書.pdf" : "Operation Manual(E).pdf"; }
 
 int32_t CallOnlineInfo(int32_t mode) {
     if (OnlineInfoSystemMissing()) return 0;
@@ -86,7 +84,8 @@ ASErr AboutPluginInitProc(ADMDialogRef dialog) {
             sADMItem->Show(AboutItemOf(dialog, kFWUpdateButton), false);
         }
         int code = 0;
-        if (PlatformOSVersionCode(&code) && code <= 0x103F) sADMItem->Enable(AboutItemOf(dialog, kOnlineInfoButton), false);
+        if (PlatformOSVersionCode(&code) && code <= 0x103F)
+            sADMItem->Enable(AboutItemOf(dialog, kOnlineInfoButton), false);
         ADMItemRef link = AboutItemOf(dialog, kLinkItem);
         ADMRect local;
         sADMItem->GetLocalRect(link, &local);
@@ -103,26 +102,21 @@ void ButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     if (!sADMNotifier->IsNotifierType(notifier, kADMUserChangedNotifier)) return;
     int32_t err = WithExceptionFrame([&] {
         switch (sADMItem->GetID(item)) {
-        case kManualButton: {
-            char path[kConditionPathSize];
-            Exception(GetFullPathFromPluginFolderAndName(ManualFileName(), path, sizeof path));
-            Exception(LaunchTheFile(path, nullptr));
-            break;
-        }
-        case kOnlineInfoButton:
-            Exception(CallOnlineInfo(0));
-            break;
-        case kFAQButton:
-            Exception(LaunchTheFile(kVelostaFAQAddress, nullptr));
-            break;
-        case kFWUpdateButton:
-            if (Caution(kFWUpdateCaution)) {
-                sADMDialog->Modal(sADMItem->GetPluginRef(item), "Velosta FWUpdate Dialog", kFWUpdateDialogHostID,
-                                  kADMModalDialogStyle, FWUpdateDlgInitProc, nullptr);
+            case kManualButton: {
+                char path[kConditionPathSize];
+                Exception(GetFullPathFromPluginFolderAndName(ManualFileName(), path, sizeof path));
+                Exception(LaunchTheFile(path, nullptr));
+                break;
             }
-            break;
-        default:
-            break;
+            case kOnlineInfoButton: Exception(CallOnlineInfo(0)); break;
+            case kFAQButton: Exception(LaunchTheFile(kVelostaFAQAddress, nullptr)); break;
+            case kFWUpdateButton:
+                if (Caution(kFWUpdateCaution)) {
+                    sADMDialog->Modal(sADMItem->GetPluginRef(item), "Velosta FWUpdate Dialog", kFWUpdateDialogHostID,
+                                      kADMModalDialogStyle, FWUpdateDlgInitProc, nullptr);
+                }
+                break;
+            default: break;
         }
     });
     // A missing guide says which file is missing, not the host's bare code.

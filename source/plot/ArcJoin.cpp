@@ -1,16 +1,16 @@
 // Rewrites the spool's arc records into the arc commands of the current language before the replay.
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
 #include "AIGeometry.h"
 #include "CommandTable.h"
+#include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "FileIO.h"
 #include "NumericLocale.h"
-#include "ErrorAlerts.h"
 #include "SpoolReader.h"
 
 // Formats one arc: TPL-Ic with direction, start, end and centre; TPL-IIc through the middle point
@@ -53,7 +53,7 @@ static void WriteArc(FILE* stream, int16_t column, const ArcRecord& arc) {
 // own records are read without scanf (one per arc of every path); anything unusual in one is left to
 // sscanf, so that what is read is the same.
 static bool ReadArcRecord(const char* text, const char* end, const char* form, int* direction, double v[8]) {
-    const char* t = text + 4;   // after "ZCAA"
+    const char* t = text + 4;  // after "ZCAA"
     int d = 0;
     std::from_chars_result r = std::from_chars(t, end, d);
     bool plain = r.ec == std::errc();

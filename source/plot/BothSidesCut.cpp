@@ -27,7 +27,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr AIReal kLengthFlatness = (AIReal)0.01;
-constexpr double kStraightBend = 1;   // degrees: a smaller bend continues the stretch
+constexpr double kStraightBend = 1;  // degrees: a smaller bend continues the stretch
 constexpr const char* kInsideTag = "TolvarVeloInsidePathTag";
 constexpr const char* kInToOutTag = "TolvarVelostaInToOutTag";
 constexpr const char* kBothSidesTag = "TolvarVelostaBothSidesCutTag";
@@ -138,7 +138,7 @@ int32_t JudgeInsideOutsidePath(SortData* entries, int64_t count) {
             Exception(sAIArt->GetArtBounds(j.store.art, &j.bounds));
             const std::vector<AIPathSegment> s = PathSegments(j.store.art);
             j.first = s.empty() ? AIRealPoint{0, 0} : s[0].p;
-            if (s.empty()) j.bounds = AIRealRect{1, -1, -1, 1};   // holds nothing
+            if (s.empty()) j.bounds = AIRealRect{1, -1, -1, 1};  // holds nothing
             list.push_back(j);
         }
         // Larger paths first; equal ones keep their order.

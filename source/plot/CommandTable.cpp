@@ -107,7 +107,7 @@ namespace {
 long FormatTableForm(char* out, size_t size, const char* format, va_list args) {
     if (size == 0) return -1;
     char* o = out;
-    char* const last = out + size - 1;   // room for the zero
+    char* const last = out + size - 1;  // room for the zero
     for (const char* f = format; *f != '\0';) {
         if (*f != '%') {
             if (o >= last) return -1;

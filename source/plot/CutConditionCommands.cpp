@@ -17,7 +17,6 @@
 // Key of the condition built last; empty means none.
 static char sSaveCondition[128] = "";
 
-
 // The types 2, 3, 4 and 6 begin every condition with "DF1;".
 static bool IsResetType(int16_t type) { return type == 2 || type == 3 || type == 4 || type == 6; }
 
@@ -52,25 +51,23 @@ static int16_t GetPenNumber(const char* toolName) {
     if (IsCut6Cut7Model()) return PenNumberFromTable(kSixSevenTools, 8, toolName);
     int16_t number = 0;
     switch (GetCutConditionType()) {
-    case 0: return PenNumberFromTable(kRollTools, 8, toolName);
-    case 1:
-        std::sscanf(toolName, "%hd", &number);
-        return number;
-    case 2: return 16;
-    case 3: {
-        if (std::sscanf(toolName, "%hd", &number) == 1) return number;
-        const char* tag = Msg2Tag("[TOOL_SETUP_DIALOG]", toolName);
-        if (!tag) return 0;
-        for (const TagPair* t = ToolTagTable; t->number[0]; t++) {
-            if (std::strcmp(t->tag, tag) == 0) {
-                std::sscanf(t->number, "%hd", &number);
-                return number;
+        case 0: return PenNumberFromTable(kRollTools, 8, toolName);
+        case 1: std::sscanf(toolName, "%hd", &number); return number;
+        case 2: return 16;
+        case 3: {
+            if (std::sscanf(toolName, "%hd", &number) == 1) return number;
+            const char* tag = Msg2Tag("[TOOL_SETUP_DIALOG]", toolName);
+            if (!tag) return 0;
+            for (const TagPair* t = ToolTagTable; t->number[0]; t++) {
+                if (std::strcmp(t->tag, tag) == 0) {
+                    std::sscanf(t->number, "%hd", &number);
+                    return number;
+                }
             }
+            return 0;
         }
-        return 0;
-    }
-    case 4: return toolName[0] ? PenNumberFromTable(kPrintCutTools, 6, toolName) : 0;
-    default: return 0;
+        case 4: return toolName[0] ? PenNumberFromTable(kPrintCutTools, 6, toolName) : 0;
+        default: return 0;
     }
 }
 
@@ -122,14 +119,20 @@ static void MakeMediaCondition(const char* name, long number, char* out, bool li
         int16_t speed = -1, press = -1;
         float offset = -1;
         Exception(GetShortConditionItemValue(type, e, number, kFieldSpeed, &speed));
-        if (speed != -1) Append(out, kCmdSpeed, (int)speed, p);
-        else if (useDefaults) Append(out, kCmdSpeed, (int)GetDefaultToolSpeed(), p);
+        if (speed != -1)
+            Append(out, kCmdSpeed, (int)speed, p);
+        else if (useDefaults)
+            Append(out, kCmdSpeed, (int)GetDefaultToolSpeed(), p);
         Exception(GetShortConditionItemValue(type, e, number, kFieldPress, &press));
-        if (press != -1) Append(out, kCmdPressure, (int)press, p);
-        else if (useDefaults) Append(out, kCmdPressure, (int)GetDefaultToolPress(), p);
+        if (press != -1)
+            Append(out, kCmdPressure, (int)press, p);
+        else if (useDefaults)
+            Append(out, kCmdPressure, (int)GetDefaultToolPress(), p);
         Exception(GetFloatConditionItemValue(type, e, number, kFieldOffset, &offset));
-        if (offset != -1) Append(out, kCmdOffset, (double)offset);
-        else if (useDefaults) Append(out, kCmdOffset, (double)GetDefaultToolOffset());
+        if (offset != -1)
+            Append(out, kCmdOffset, (double)offset);
+        else if (useDefaults)
+            Append(out, kCmdOffset, (double)GetDefaultToolOffset());
         if (type == 1 || type == 3) {
             bool available = false;
             float theta[6] = {0, 0, 0, 0, 0, 0};
@@ -159,13 +162,17 @@ int32_t MakeCutConditionCommand(const char* name, long number, char* out) {
     if (!CurrentCommandLanguage().cutConditions) return 0;
     // A request without a name gets a key that no entry name can give.
     char key[sizeof sSaveCondition];
-    if (name) std::snprintf(key, sizeof key, "=%s,%ld", name, number);
-    else std::snprintf(key, sizeof key, "#,%ld", number);
+    if (name)
+        std::snprintf(key, sizeof key, "=%s,%ld", name, number);
+    else
+        std::snprintf(key, sizeof key, "#,%ld", number);
     if (std::strcmp(key, sSaveCondition) == 0) return 0;
     int32_t err = WithExceptionFrame([&] {
         if (IsMediaSelectedList() && !IsTomboCrossCut()) {
-            if (name) MakeMediaCondition(name, number, out, true);
-            else MakeDefaultConditionCommand(out);
+            if (name)
+                MakeMediaCondition(name, number, out, true);
+            else
+                MakeDefaultConditionCommand(out);
         } else if (IsToolSelectedList() && !IsTomboCrossCut()) {
             MakeToolSelectedListConditionCommand(name, out);
         } else if (g->cutConditionType == 1) {

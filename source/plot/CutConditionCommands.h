@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-constexpr long kConditionCommandSize = 128;   // out buffers of MakeCutConditionCommand
+constexpr long kConditionCommandSize = 128;  // out buffers of MakeCutConditionCommand
 
 // Writes the command for list entry name (may be null: the default or current condition) and
 // condition number into out (128 bytes), or the empty text when nothing needs to be sent. A command

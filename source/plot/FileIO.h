@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "TextConversion.h"   // paths, MyOpen and ConvertText
+#include "TextConversion.h"  // paths, MyOpen and ConvertText
 
 // Seconds a temporary stands untouched before it counts as left behind by a killed job.
 constexpr int kStaleTemporaryAge = 60;
@@ -17,14 +17,14 @@ int32_t OpenTemporaryFile(char* path, size_t size, FILE** stream);
 
 // The spool of one output unit.
 int32_t OpenSpoolFile();
-int32_t WritePlotData(const char* data, long length);   // -1 on a short write
-int32_t GetSpoolSize(long* size);                        // leaves the position at the end
+int32_t WritePlotData(const char* data, long length);  // -1 on a short write
+int32_t GetSpoolSize(long* size);                      // leaves the position at the end
 int32_t RewindSpoolFile();
 int32_t ReadPlotData(char* buffer, long length, long* count);  // -1 when nothing was read
-int32_t CloseSpoolFile();                                // closes and deletes; harmless when closed
+int32_t CloseSpoolFile();                                      // closes and deletes; harmless when closed
 // Gives a spool stream (just opened, before any other operation) its large buffer.
 void SpoolBuffer(FILE* stream);
-void ChangeSpoolFile(FILE* stream, const char* path);    // another open stream becomes the spool
+void ChangeSpoolFile(FILE* stream, const char* path);  // another open stream becomes the spool
 
 // The plot file of one job.
 int32_t OpenFileOutFile();

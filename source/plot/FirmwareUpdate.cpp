@@ -65,8 +65,8 @@ struct PageRow {
     bool back, next, ok, link, select, path, setup, execute, endText;
 };
 
-const ADMInt32 kShownItems[] = {kBackButton, kNextButton, kOKButton, kLinkItem, kSelectButton,
-                                kPathItem, kSetupButton, kExecuteButton, kEndTextItem};
+const ADMInt32 kShownItems[] = {kBackButton, kNextButton,  kOKButton,      kLinkItem,   kSelectButton,
+                                kPathItem,   kSetupButton, kExecuteButton, kEndTextItem};
 
 const PageRow kPages[kFWUpdatePageCount] = {
     {"<kFWUDStartWizardTitle>", "<kFWUDStartWizardMsg>", false, true, false, false, false, false, false, false, false},
@@ -74,7 +74,8 @@ const PageRow kPages[kFWUpdatePageCount] = {
     {"<kFWUDGetRomFileTitle>", "<kFWUDGetRomFileMsg>", true, true, false, false, true, true, false, false, false},
     {"<kFWUDPlotterBootTitle>", "<kFWUDPlotterBootMsg>", true, true, false, false, false, false, false, false, false},
     {"<kFWUDCheckCommTitle>", "<kFWUDCheckCommMsg>", true, true, false, false, false, false, true, false, false},
-    {"<kFWUDExecuteUpdateTitle>", "<kFWUDExecuteUpdateMsg>", true, true, false, false, false, false, false, true, false},
+    {"<kFWUDExecuteUpdateTitle>", "<kFWUDExecuteUpdateMsg>", true, true, false, false, false, false, false, true,
+     false},
     {"<kFWUDEndTitle>", "<kFWUDEndMsg>", true, false, true, false, false, false, false, false, true},
 };
 
@@ -107,7 +108,7 @@ int32_t PageChange(ADMDialogRef dialog) {
         sPageTitle = page.title;
         sADMItem->SetText(WizardItemOf(dialog, kMessageItem), Tag2Msg(page.message));
         sADMItem->Invalidate(WizardItemOf(dialog, kTitleItem));
-        const bool shown[] = {page.back, page.next, page.ok, page.link, page.select,
+        const bool shown[] = {page.back, page.next,  page.ok,      page.link,   page.select,
                               page.path, page.setup, page.execute, page.endText};
         for (size_t i = 0; i < sizeof kShownItems / sizeof kShownItems[0]; ++i)
             sADMItem->Show(WizardItemOf(dialog, kShownItems[i]), shown[i]);

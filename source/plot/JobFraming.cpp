@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "LayoutHooks.h"
 #include "CommandTable.h"
 #include "CutConditionCommands.h"
 #include "ErrorCodes.h"
@@ -16,6 +15,7 @@
 #include "FileIO.h"
 #include "Globals.h"
 #include "Language.h"
+#include "LayoutHooks.h"
 #include "Matrices.h"
 #include "PlotData.h"
 #include "PlotJob.h"
@@ -162,7 +162,7 @@ int ScanForm(const char* text, const char* textEnd, const char* form, Value* val
 // Writes an output form with values; -1 when it does not fit size bytes (out then holds the empty text).
 long PrintForm(char* out, size_t size, const char* form, const Value* values, int count) {
     char* o = out;
-    char* const last = out + size - 1;   // room for the zero
+    char* const last = out + size - 1;  // room for the zero
     int n = 0;
     for (const char* f = form; *f != '\0';) {
         if (*f != '%') {
@@ -175,18 +175,20 @@ long PrintForm(char* out, size_t size, const char* form, const Value* values, in
             if (n >= count) goto overflow;
             if (*f == '.') {
                 int precision = f[1] - '0';
-                f += 3;   // ".Nf"
+                f += 3;  // ".Nf"
                 if (!values[n].integer && PrintShortFixed(o, last, values[n].real, precision)) {
                     ++n;
                     continue;
                 }
-                std::to_chars_result r = std::to_chars(
-                    o, last, values[n].integer ? (double)values[n].whole : values[n].real, std::chars_format::fixed, precision);
+                std::to_chars_result r =
+                    std::to_chars(o, last, values[n].integer ? (double)values[n].whole : values[n].real,
+                                  std::chars_format::fixed, precision);
                 if (r.ec != std::errc()) goto overflow;
                 o = r.ptr;
             } else {
-                f += 1;   // "d"
-                std::to_chars_result r = std::to_chars(o, last, values[n].integer ? values[n].whole : (long)values[n].real);
+                f += 1;  // "d"
+                std::to_chars_result r =
+                    std::to_chars(o, last, values[n].integer ? values[n].whole : (long)values[n].real);
                 if (r.ec != std::errc()) goto overflow;
                 o = r.ptr;
             }
@@ -203,11 +205,11 @@ overflow:
 bool BeginsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 struct Recognition {
-    int16_t parse;    // the row read
-    int values;       // values to read; 0: recognised by its leading text
-    int16_t emit;     // the row sent
-    uint8_t offset;   // which values take the offset: bit k for the pair starting at value k
-    int16_t column;   // -1 any column, else only that one
+    int16_t parse;   // the row read
+    int values;      // values to read; 0: recognised by its leading text
+    int16_t emit;    // the row sent
+    uint8_t offset;  // which values take the offset: bit k for the pair starting at value k
+    int16_t column;  // -1 any column, else only that one
 };
 
 // The replay's recognition table, in the order the forms are tried.
@@ -384,7 +386,8 @@ void PlotPlot() {
                 v += (float)down * pitchDown - g->verticalSpace + g->layoutOriginY;
                 if (v > GetPlotterMaxV()) v = (float)GetPlotterMaxV();
             }
-            Value move[2] = {{false, ConvPlotUnit(rightBottom ? v : h), 0}, {false, ConvPlotUnit(rightBottom ? h : v), 0}};
+            Value move[2] = {{false, ConvPlotUnit(rightBottom ? v : h), 0},
+                             {false, ConvPlotUnit(rightBottom ? h : v), 0}};
             SendFormatted(0, commandTbl[kCmdPenUpMove][column], move, 2);
             if (renewal && !(IsPrintCutModel() && IsCut6Cut7Model())) {
                 float f = (float)move[0].real * GetStepSize() - GetPlotterOriginV() * kMillimetresPerPointF;
@@ -423,15 +426,56 @@ int32_t WriteFrameCommand(int16_t column) {
         auto pu = [&](float a, float b) { AppendMove(text, column, kCmdPenUpMove, a, b, kFrameTextSize); };
         auto pd = [&](float a, float b) { AppendMove(text, column, kCmdPenDownMove, a, b, kFrameTextSize); };
         const bool centre = marks && g->centerMark, corner = marks && g->cornerMark;
-        if (centre && mh >= m) { pu(aHi, bMid); pd(aHi - m, bMid - m); pd(aHi - m, bMid + m); pd(aHi, bMid); }
-        if (corner && mh >= m && mw >= m) { pu(aHi - m, bHi); pd(aHi - m, bHi - m); pd(aHi, bHi - m); }
-        if (centre && mw >= m) { pu(aMid, bHi); pd(aMid - m, bHi - m); pd(aMid + m, bHi - m); pd(aMid, bHi); }
-        if (corner && mw >= m && mh >= m) { pu(aLo, bHi - m); pd(aLo + m, bHi - m); pd(aLo + m, bHi); }
-        if (centre && mh >= m) { pu(aLo, bMid); pd(aLo + m, bMid - m); pd(aLo + m, bMid + m); pd(aLo, bMid); }
-        if (corner && mw >= m && mh >= m) { pu(aLo, bLo + m); pd(aLo + m, bLo + m); pd(aLo + m, bLo); }
-        if (centre && mw >= m) { pu(aMid, bLo); pd(aMid - m, bLo + m); pd(aMid + m, bLo + m); pd(aMid, bLo); }
-        if (corner && mw >= m && mh >= m) { pu(aHi - m, bLo); pd(aHi - m, bLo + m); pd(aHi, bLo + m); }
-        pu(aHi, bLo); pd(aHi, bHi); pd(aLo, bHi); pd(aLo, bLo); pd(aHi, bLo); pu(aHi, bLo);
+        if (centre && mh >= m) {
+            pu(aHi, bMid);
+            pd(aHi - m, bMid - m);
+            pd(aHi - m, bMid + m);
+            pd(aHi, bMid);
+        }
+        if (corner && mh >= m && mw >= m) {
+            pu(aHi - m, bHi);
+            pd(aHi - m, bHi - m);
+            pd(aHi, bHi - m);
+        }
+        if (centre && mw >= m) {
+            pu(aMid, bHi);
+            pd(aMid - m, bHi - m);
+            pd(aMid + m, bHi - m);
+            pd(aMid, bHi);
+        }
+        if (corner && mw >= m && mh >= m) {
+            pu(aLo, bHi - m);
+            pd(aLo + m, bHi - m);
+            pd(aLo + m, bHi);
+        }
+        if (centre && mh >= m) {
+            pu(aLo, bMid);
+            pd(aLo + m, bMid - m);
+            pd(aLo + m, bMid + m);
+            pd(aLo, bMid);
+        }
+        if (corner && mw >= m && mh >= m) {
+            pu(aLo, bLo + m);
+            pd(aLo + m, bLo + m);
+            pd(aLo + m, bLo);
+        }
+        if (centre && mw >= m) {
+            pu(aMid, bLo);
+            pd(aMid - m, bLo + m);
+            pd(aMid + m, bLo + m);
+            pd(aMid, bLo);
+        }
+        if (corner && mw >= m && mh >= m) {
+            pu(aHi - m, bLo);
+            pd(aHi - m, bLo + m);
+            pd(aHi, bLo + m);
+        }
+        pu(aHi, bLo);
+        pd(aHi, bHi);
+        pd(aLo, bHi);
+        pd(aLo, bLo);
+        pd(aHi, bLo);
+        pu(aHi, bLo);
         WriteSpool(text);
     });
 }

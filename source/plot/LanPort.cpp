@@ -1,13 +1,13 @@
 // The LAN port: plotters found by a UDP discovery, the command stream over a TCP connection.
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
@@ -22,12 +22,11 @@
 static std::vector<ConnectedInfo> sConnectedList;
 static int sSock = -1;
 
-constexpr uint32_t kWriteSettleTicks = 12;   // 0.2 s before each write
-constexpr uint32_t kReadLoopTicks = 60;      // 1 s of reads once input is signalled
-constexpr uint32_t kReadRetryTicks = 12;     // between tries of a read that would block
-constexpr uint32_t kCloseDrainTicks = 120;   // up to 2 s for the plotter to close its side
-constexpr uint32_t kAfterCloseTicks = 36;    // 0.6 s for the plotter to be ready for the next connection
-
+constexpr uint32_t kWriteSettleTicks = 12;  // 0.2 s before each write
+constexpr uint32_t kReadLoopTicks = 60;     // 1 s of reads once input is signalled
+constexpr uint32_t kReadRetryTicks = 12;    // between tries of a read that would block
+constexpr uint32_t kCloseDrainTicks = 120;  // up to 2 s for the plotter to close its side
+constexpr uint32_t kAfterCloseTicks = 36;   // 0.6 s for the plotter to be ready for the next connection
 
 static int Milliseconds(int32_t setting, int fallback) { return setting > 0 ? setting : fallback; }
 
@@ -103,7 +102,7 @@ int32_t GetConnectedInfoList(std::vector<ConnectedInfo>& list) {
         // Each plotter is asked whether it is free; only its own answer counts.
         for (size_t i = 0; i < list.size();) {
             in_addr to;
-            inet_pton(AF_INET, list[i].address.c_str(), &to);   // checked when the reply was read
+            inet_pton(AF_INET, list[i].address.c_str(), &to);  // checked when the reply was read
             bool answered = false, available = false;
             for (int attempt = 0; attempt < 3 && !answered; attempt++) {
                 if (SendQuestion(sock, kPlotterQuestion, sizeof kPlotterQuestion, to, port) != 0) break;
@@ -115,11 +114,13 @@ int32_t GetConnectedInfoList(std::vector<ConnectedInfo>& list) {
                         answered = true;
                         available = PlotterReplyAvailable(buffer, (size_t)n);
                     }
-                    if (TickPassed(deadline)) break;   // a stream of other senders' datagrams ends the wait
+                    if (TickPassed(deadline)) break;  // a stream of other senders' datagrams ends the wait
                 }
             }
-            if (answered && available) i++;
-            else list.erase(list.begin() + (long)i);
+            if (answered && available)
+                i++;
+            else
+                list.erase(list.begin() + (long)i);
         }
     });
     if (sock >= 0) close(sock);
@@ -257,9 +258,12 @@ static int32_t LANReadBuffX(char* buffer, long length) {
                 buffer[n] = '\0';
                 break;
             }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) WaitTicks(kReadRetryTicks);
-            else if (n < 0 && errno != EINTR) Exception(LastError());
-            else usleep(1000);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                WaitTicks(kReadRetryTicks);
+            else if (n < 0 && errno != EINTR)
+                Exception(LastError());
+            else
+                usleep(1000);
         }
         if (got == 0) Exception(kReadTimeOverErr);
     });
@@ -270,8 +274,7 @@ static int32_t LANReadBuffX(char* buffer, long length) {
 static void LANReadBuffClearX() {
     if (sSock == -1) return;
     char scratch[256];
-    while (recv(sSock, scratch, sizeof scratch, 0) > 0) {
-    }
+    while (recv(sSock, scratch, sizeof scratch, 0) > 0) {}
 }
 
 static int32_t LANBackendOpen() { return LANPortOpenX(g->ipAddressCheck ? g->ipAddress : g->lanPort); }

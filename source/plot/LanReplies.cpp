@@ -31,6 +31,6 @@ bool ParseWhoReply(const char* reply, size_t length, ConnectedInfo* out) {
 
 bool PlotterReplyAvailable(const char* reply, size_t length) {
     size_t n = TextLength(reply, length);
-    if (n <= kPlotterStateOffset) return true;   // no state at all is not "OFF"
+    if (n <= kPlotterStateOffset) return true;  // no state at all is not "OFF"
     return std::strcmp(std::string(reply + kPlotterStateOffset, n - kPlotterStateOffset).c_str(), "OFF") != 0;
 }

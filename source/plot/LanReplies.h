@@ -11,12 +11,12 @@ struct ConnectedInfo {
 };
 
 // Discovery texts, sent with their terminating zero.
-constexpr char kWhoQuestion[] = "netconfig:inf:who?";          // 19 bytes sent
-constexpr char kPlotterQuestion[] = "netconfig:inf:Plotter?";  // 23 bytes sent
-constexpr size_t kWhoNameOffset = sizeof kWhoQuestion;         // the name starts at byte 19
+constexpr char kWhoQuestion[] = "netconfig:inf:who?";            // 19 bytes sent
+constexpr char kPlotterQuestion[] = "netconfig:inf:Plotter?";    // 23 bytes sent
+constexpr size_t kWhoNameOffset = sizeof kWhoQuestion;           // the name starts at byte 19
 constexpr size_t kPlotterStateOffset = sizeof kPlotterQuestion;  // the state starts at byte 23
-constexpr size_t kLanReplySize = 256;                          // replies are read into 255 bytes and a zero
-constexpr size_t kLanAddressSize = 64;                         // an address holds at most 63 characters
+constexpr size_t kLanReplySize = 256;                            // replies are read into 255 bytes and a zero
+constexpr size_t kLanAddressSize = 64;                           // an address holds at most 63 characters
 
 // Reads a "who?" reply (the `length` bytes received; the text ends at the first zero byte): the name
 // runs from byte 19 up to the byte before the last "/", the address from two bytes after it to the

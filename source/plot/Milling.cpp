@@ -22,8 +22,8 @@
 #include "HostOperations.h"
 #include "HostSuites.h"
 #include "Matrices.h"
-#include "PlotData.h"
 #include "Memory.h"
+#include "PlotData.h"
 #include "Predicates.h"
 #include "Segments.h"
 #include "Selection.h"
@@ -31,18 +31,18 @@
 
 namespace {
 
-constexpr double kLeadInDistance = 5.6692914962768555;   // 2 mm
-constexpr double kExtraJointLength = 5.6692915;          // 2 mm more for the last joint with the option
+constexpr double kLeadInDistance = 5.6692914962768555;  // 2 mm
+constexpr double kExtraJointLength = 5.6692915;         // 2 mm more for the last joint with the option
 // A joint that starts or ends this close to an anchor starts or ends on it, instead of splitting off a
 // bezier too short to cut (the split points themselves lie within a thousandth of a point).
 constexpr double kJointSnap = 0.01;
 constexpr AIReal kLengthFlatness = (AIReal)0.01;
 constexpr float kMiterLimit = 4;
-constexpr double kPauseMove = 283.4645690917969;         // 100 mm beyond the artwork
-constexpr double kMinimumArea = 1;                       // square points: smaller offset results are dropped
+constexpr double kPauseMove = 283.4645690917969;  // 100 mm beyond the artwork
+constexpr double kMinimumArea = 1;                // square points: smaller offset results are dropped
 constexpr const char* kCutOffsetTag = "TolvarVelostaCutOffsetTag";
-constexpr uint8_t kJointStartInside = kJointStartMark | kJointInsideMark;   // 0x0C
-constexpr uint8_t kJointEndInside = kJointEndMark | kJointInsideMark;       // 0x14
+constexpr uint8_t kJointStartInside = kJointStartMark | kJointInsideMark;  // 0x0C
+constexpr uint8_t kJointEndInside = kJointEndMark | kJointInsideMark;      // 0x14
 
 SortData* sMicroJointData = nullptr;
 int64_t sNumberOfJointPath = 0;
@@ -387,8 +387,10 @@ int32_t InsertMicroJointSegment(AIArtHandle path, const AIRealMatrix* matrix) {
                 running = true;
             } else if (running && (mark & kJointEndMark)) {
                 const uint8_t next = s[(size_t)NextSegmentNumber(i, n)].corner;
-                if ((next & kJointInsideMark) && !(next & kJointStartMark)) mark = (uint8_t)(mark & ~kJointEndMark);
-                else running = false;
+                if ((next & kJointInsideMark) && !(next & kJointStartMark))
+                    mark = (uint8_t)(mark & ~kJointEndMark);
+                else
+                    running = false;
             }
         }
         if (n > 0) Exception(sAIPath->SetPathSegments(path, 0, n, s.data()));
@@ -456,7 +458,8 @@ int32_t MicroJointCut(const AIRealMatrix* matrix, const AIRealPoint* origin) {
         char command[kSpoolCommandMax];
         if (g->microJointSuspend) {
             // The head leaves the artwork by 100 mm and the plotter waits before the joints are milled.
-            const double beyond = (double)g->originalHeight * g->scaleY / 100 + g->layoutOriginY + origin->v + kPauseMove;
+            const double beyond =
+                (double)g->originalHeight * g->scaleY / 100 + g->layoutOriginY + origin->v + kPauseMove;
             if (FormatCommand(command, sizeof command, CommandTbl(kCmdPenUpMove), (double)ConvPlotUnit((float)beyond),
                               (double)ConvPlotUnit(0)) < 0)
                 Exception(kUnknownErr);
@@ -476,7 +479,8 @@ int32_t MicroJointCut(const AIRealMatrix* matrix, const AIRealPoint* origin) {
             WriteCommand(condition);
             const std::vector<AIPathSegment> s = PathSegments(record.art);
             bool penUp = true;
-            for (size_t k = 0; k + 1 < s.size(); ++k) Exception(ApproximationAndPlot(&s[k], matrix, &penUp, kCmdPenUpMove));
+            for (size_t k = 0; k + 1 < s.size(); ++k)
+                Exception(ApproximationAndPlot(&s[k], matrix, &penUp, kCmdPenUpMove));
         }
     });
 }

@@ -96,12 +96,12 @@ int32_t ApproximationAndPlot(const AIPathSegment* segments, const AIRealMatrix* 
             long n = 0;
             switch (d.kind) {
                 case kDrawLine:
-                    if (j == 0) continue;   // the start point
+                    if (j == 0) continue;  // the start point
                     n = FormatCommand(text, sizeof text, CommandTbl(kCmdPenDownMove), d.x1, d.y1);
                     break;
                 case kDrawArc:
-                    n = FormatCommand(text, sizeof text, CommandTbl(kCmdArcRecord), (int)d.direction, d.x1, d.y1,
-                                      d.x2, d.y2, d.x3, d.y3, d.centerX, d.centerY);
+                    n = FormatCommand(text, sizeof text, CommandTbl(kCmdArcRecord), (int)d.direction, d.x1, d.y1, d.x2,
+                                      d.y2, d.x3, d.y3, d.centerX, d.centerY);
                     break;
                 case kDrawSpline: {
                     long p = FormatCommand(text, sizeof text, "%s", CommandTbl(kCmdPenDown));
@@ -111,8 +111,7 @@ int32_t ApproximationAndPlot(const AIPathSegment* segments, const AIRealMatrix* 
                     n = s < 0 ? -1 : p + s;
                     break;
                 }
-                default:
-                    Exception(kUnknownErr);
+                default: Exception(kUnknownErr);
             }
             if (n < 0) Exception(kUnknownErr);
             Write(text, n);
@@ -122,8 +121,8 @@ int32_t ApproximationAndPlot(const AIPathSegment* segments, const AIRealMatrix* 
     return err;
 }
 
-int32_t MakePlotDataDetail(AIArtHandle piece, const AIRealMatrix* matrix, int64_t repeat, const char* name, bool continuous,
-                           int64_t index, AIRealPoint* lastEnd) {
+int32_t MakePlotDataDetail(AIArtHandle piece, const AIRealMatrix* matrix, int64_t repeat, const char* name,
+                           bool continuous, int64_t index, AIRealPoint* lastEnd) {
     AIArtHandle duplicate = nullptr;
     int32_t err = WithExceptionFrame([&] {
         bool penUp = true;
@@ -237,7 +236,7 @@ int32_t MakePlotData(const AIRealMatrix* matrix, bool* cancel) {
         const int64_t count = GetNumberOfPath();
         const SortData* entries = GetSortData();
         const char* message = Tag2Msg("<kMakePlotDataMsg>");
-        long shown = -1;   // the percentage the progress text shows
+        long shown = -1;  // the percentage the progress text shows
         for (int64_t i = 0; i < count; ++i) {
             // One entry has nothing left to do: it shows 0 rather than dividing by zero.
             const int64_t last = count - 1;

@@ -8,8 +8,8 @@
 #include "AIPath.h"
 
 int32_t MakePlotData(const AIRealMatrix* matrix, bool* cancel);
-int32_t MakePlotDataFromPath(const AIRealMatrix* matrix, AIArtHandle art, int16_t startSegment, const char* cutConditionName,
-                             int64_t index);
+int32_t MakePlotDataFromPath(const AIRealMatrix* matrix, AIArtHandle art, int16_t startSegment,
+                             const char* cutConditionName, int64_t index);
 int32_t MakePlotDataDetail(AIArtHandle piece, const AIRealMatrix* matrix, int64_t repeat, const char* cutConditionName,
                            bool continuous, int64_t index, AIRealPoint* lastEnd);
 // One bezier (from the first segment's anchor to the second's) as plotter primitives into the spool.

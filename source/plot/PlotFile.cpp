@@ -1,31 +1,30 @@
 // The plot file of a job: written to a temporary beside the chosen file and renamed into place.
 #include "FileIO.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
-#include "FileReplacement.h"
 #include "FileRecords.h"
+#include "FileReplacement.h"
 #include "FrameHooks.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
 #include "TextEncoding.h"
 
-
 static FILE* sFileOutStream = nullptr;
 
 // The plot file chosen by the user is written to a temporary file beside it and renamed into place when
 // the job has written it completely, so that a failed job never leaves half a plot file under that name.
-static char sFileOutTarget[kPathBufferSize] = "";   // UTF-8 path of the chosen file; empty for a host temporary
-static char sFileOutWork[kPathBufferSize] = "";     // UTF-8 path of the file being written
+static char sFileOutTarget[kPathBufferSize] = "";  // UTF-8 path of the chosen file; empty for a host temporary
+static char sFileOutWork[kPathBufferSize] = "";    // UTF-8 path of the file being written
 // The chosen file's folder, held open while the job writes: a temporary that cannot be renamed into place is
 // removed through it even when the folder was moved away meanwhile. -1 for a host temporary.
 static int sFileOutFolder = -1;
@@ -85,7 +84,7 @@ int32_t OpenFileOutFile() {
         std::string work = PlatformTemporaryPattern(target);
         int fd = mkstemp(work.data());
         if (fd < 0) {
-            NoteSystemReason(kUnknownErr, errno);   // a folder read-only, missing or gone: the alert says which
+            NoteSystemReason(kUnknownErr, errno);  // a folder read-only, missing or gone: the alert says which
             Exception(kUnknownErr);
         }
         // mkstemp makes the file private; the plot file gets the permissions a new file of the user gets.
@@ -135,7 +134,7 @@ int32_t CloseFileOutFile() {
     if (written && sFileOutTarget[0] != '\0') {
         written = std::rename(sFileOutWork, sFileOutTarget) == 0;
         if (!written) {
-            NoteSystemReason(kUnknownErr, errno);   // the folder vanished or was moved: the alert says so
+            NoteSystemReason(kUnknownErr, errno);  // the folder vanished or was moved: the alert says so
             RemoveFileOutWork();
         }
     } else if (!written) {

@@ -6,19 +6,18 @@
 #include <cstring>
 
 #include "ADMItem.h"
-#include "LayoutHooks.h"
-#include "ToolHooks.h"
 #include "BothSidesCut.h"
 #include "CautionDialogs.h"
-#include "ErrorAlerts.h"
 #include "CommandTable.h"
 #include "CutConditionCommands.h"
+#include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "FileIO.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "JobFraming.h"
+#include "LayoutHooks.h"
 #include "Matrices.h"
 #include "NumericLocale.h"
 #include "PlotData.h"
@@ -27,6 +26,7 @@
 #include "PlotterQueries.h"
 #include "Ports.h"
 #include "Predicates.h"
+#include "ToolHooks.h"
 #include "Units.h"
 
 namespace {
@@ -34,7 +34,7 @@ namespace {
 AILayerHandle sWorkLayer = nullptr;
 float sTileFeedSize = 0;
 
-constexpr int kOffSheetWarningItem = 3;   // the plot dialog's off-sheet warning
+constexpr int kOffSheetWarningItem = 3;  // the plot dialog's off-sheet warning
 
 void Send(const char* text, long length) {
     if (length > 0) Exception(PlotDataOut(length, text, 0));
@@ -71,9 +71,11 @@ int32_t PlotArt() {
         WriteBufferClear();
         const bool tileList = IsTileList();
         const bool tombo = IsTomboMode();
-        if (IsPrintCutModel() && (!tileList || IsTileFirst())) Send(commandTbl[kCmdPrintCutBegin][0], kPrintCutFrameLength);
+        if (IsPrintCutModel() && (!tileList || IsTileFirst()))
+            Send(commandTbl[kCmdPrintCutBegin][0], kPrintCutFrameLength);
         SendText(CommandTbl(kCmdInitialize));
-        if (IsRZModel() && CurrentCommandLanguage().sheetFeed && !tombo && g->sheetFeed && (!tileList || IsTileFirst())) {
+        if (IsRZModel() && CurrentCommandLanguage().sheetFeed && !tombo && g->sheetFeed &&
+            (!tileList || IsTileFirst())) {
             const double feed = tileList ? (g->layoutOriginY + sTileFeedSize) * kMillimetresPerPoint
                                          : (g->objectHeight + g->layoutOriginY) * kMillimetresPerPoint;
             SendRow(kCmdSheetFeed, (double)(float)feed);
@@ -88,8 +90,7 @@ int32_t PlotArt() {
             int64_t turn = 0;
             if (IsIDAuthenticateTomboMode()) {
                 char id[256] = "";
-                if (!gToolHooks.getTomboPatternIDText(id, sizeof id))
-                    Exception(kUnknownErr);
+                if (!gToolHooks.getTomboPatternIDText(id, sizeof id)) Exception(kUnknownErr);
                 int pattern = 0;
                 if (std::sscanf(id, "%d", &pattern) != 1) pattern = 0;
                 turn = gToolHooks.getTurnStateOfPatternTombo();
@@ -137,7 +138,8 @@ int32_t PlotArt() {
                 SendRow(kCmdMarkRepeat, 0, (int)g->tomboWidthRepeat, (int)g->tomboHeightRepeat);
         }
         if (IsAutoCutModel() && !tileList) SendText(CommandTbl(kCmdAutoCutEnd));
-        if (IsPrintCutModel() && (!tileList || IsTileLast())) Send(commandTbl[kCmdPrintCutEnd][0], kPrintCutFrameLength);
+        if (IsPrintCutModel() && (!tileList || IsTileLast()))
+            Send(commandTbl[kCmdPrintCutEnd][0], kPrintCutFrameLength);
         // Flush whatever the send buffer still holds before the port closes.
         Exception(PlotDataOut(0, "", 0));
     });
@@ -167,7 +169,6 @@ bool OutputUnit(AIRealMatrix* matrix, bool* cancel) {
 }
 
 }  // namespace
-
 
 bool IsOffSheetWarningVisible() {
     // Outside the plot dialog the item reference is null: nothing is shown.

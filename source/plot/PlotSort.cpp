@@ -12,7 +12,6 @@
 #include "AIRealBezier.h"
 #include "AIRealMath.h"
 #include "AITag.h"
-#include "ToolHooks.h"
 #include "BezierPrimitives.h"
 #include "ConditionFields.h"
 #include "ConditionLists.h"
@@ -33,17 +32,18 @@
 #include "Selection.h"
 #include "SortOrder.h"
 #include "TextFill.h"
+#include "ToolHooks.h"
 
 namespace {
 
 // Block sizes: 10 mm and 50 mm as single-precision floats, in points.
 constexpr double kTableBlockSize = 28.34645652770996;
 constexpr double kRollBlockSize = 141.73228454589844;
-constexpr double kCornerTolerance = 0.1745329;   // 10 degrees: an anchor this close to straight is no corner
+constexpr double kCornerTolerance = 0.1745329;  // 10 degrees: an anchor this close to straight is no corner
 constexpr double kPi = 3.14159265358979323846;
 constexpr AIReal kLengthFlatness = (AIReal)0.01;
-constexpr double kCrossCutHalfSize = 28.34645652770996;   // 10 mm
-constexpr double kMarkLineTolerance = 1;                  // points, in each axis
+constexpr double kCrossCutHalfSize = 28.34645652770996;  // 10 mm
+constexpr double kMarkLineTolerance = 1;                 // points, in each axis
 
 AILayerHandle sWorkLayer = nullptr;
 SortData* sSortData = nullptr;
@@ -177,7 +177,8 @@ SortData* GetSortData() { return sSortData; }
 int64_t GetNumberOfPath() { return sNumberOfPath; }
 
 int32_t CreateWorkGroupOnWorkLayer(AIArtHandle* group) {
-    return WithExceptionFrame([&] { Exception(sAIArt->NewArt(kGroupArt, kPlaceInsideOnTop, WorkLayerGroup(), group)); });
+    return WithExceptionFrame(
+        [&] { Exception(sAIArt->NewArt(kGroupArt, kPlaceInsideOnTop, WorkLayerGroup(), group)); });
 }
 
 int32_t CreateWorkPathOnWorkLayer(AIArtHandle* path) {
@@ -204,7 +205,8 @@ int32_t CopyPathIntoWorkGroup(AIArtHandle group, AIArtHandle path) {
         Exception(sAIArt->GetArtFirstChild(group, &compound));
         int16_t firstType = kUnknownArt;
         if (compound != nullptr) Exception(sAIArt->GetArtType(compound, &firstType));
-        if (firstType != kCompoundPathArt) Exception(sAIArt->NewArt(kCompoundPathArt, kPlaceInsideOnTop, group, &compound));
+        if (firstType != kCompoundPathArt)
+            Exception(sAIArt->NewArt(kCompoundPathArt, kPlaceInsideOnTop, group, &compound));
         Exception(sAIArt->ReorderArt(copy, kPlaceInsideOnBottom, compound));
     });
 }
@@ -248,7 +250,8 @@ bool IsTargetTomboLine(AIArtHandle art, const AIRealMatrix* matrix) {
 
 bool IsPlotPath(AIArtHandle art, const AIRealMatrix* matrix) {
     if (IsTomboCrossCut()) {
-        if (!HasTag(art, "TolvarVelostaSquareTomboLinTag") && !HasTag(art, "TolvarVelostaCircleTomboLinTag")) return false;
+        if (!HasTag(art, "TolvarVelostaSquareTomboLinTag") && !HasTag(art, "TolvarVelostaCircleTomboLinTag"))
+            return false;
         return IsTargetTomboLine(art, matrix);
     }
     if (IsTomboMode() && gToolHooks.isTomboArt(art, true)) return false;
@@ -392,7 +395,8 @@ int32_t SetSortData(const AIRealMatrix* matrix) {
             TileTableFormat& tile = g->tileList[g->currentTile];
             AIArtHandle group = nullptr;
             Exception(CreateWorkGroupOnWorkLayer(&group));
-            for (int32_t r = tile.pathCount - 1; r >= 0; --r) Exception(CopyPathIntoWorkGroup(group, tile.pathInfo[r].art));
+            for (int32_t r = tile.pathCount - 1; r >= 0; --r)
+                Exception(CopyPathIntoWorkGroup(group, tile.pathInfo[r].art));
             Exception(StoreSortList(group, JobConditionName(), matrix, 0));
         }
         if (IsTomboCrossCut()) StoreCrossCutMarks(matrix);
@@ -415,7 +419,7 @@ int32_t OrderSortList(const AIRealMatrix* matrix, AIRealPoint from, bool* cancel
         // The progress text is the language's, its one number filled in at each step.
         const char* text = Tag2Msg("<kSortMsg>");
         char message[512];
-        long shown = -1;   // the percentage the progress text shows
+        long shown = -1;  // the percentage the progress text shows
         OpenProgress();
         const bool whole = OrderBySteps(keys, order, innerFirst, keepLists, from, [&](int64_t i, int64_t steps) {
             if (ProgressCancel()) return false;

@@ -39,4 +39,3 @@ float ConvPlotUnit(float points) {
     const float millimetres = (float)(points * kMillimetresPerPoint);
     return millimetres / GetStepSize();
 }
-

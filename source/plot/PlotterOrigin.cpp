@@ -2,7 +2,7 @@
 #include "PlotterQueries.h"
 
 static AIRealPoint sPlotterOrigin = {0, 0};
-double sPlotterMax[2] = {kFallbackSheetLimit, kFallbackSheetLimit};   // horizontal, vertical, points
+double sPlotterMax[2] = {kFallbackSheetLimit, kFallbackSheetLimit};  // horizontal, vertical, points
 
 void SetPlotterOrigin(const AIRealPoint* origin) { sPlotterOrigin = *origin; }
 float GetPlotterOriginH() { return (float)sPlotterOrigin.h; }

@@ -2,11 +2,11 @@
 #include "PlotterQueries.h"
 #include "TextFill.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 #include "CommandTable.h"
 #include "ErrorAlerts.h"
@@ -172,7 +172,7 @@ int32_t PlotFileData(char* path, uint8_t isFilePlot) {
         // The file is only read.
         errno = 0;
         file = MyOpen(path, "rb");
-        if (!file) return FileNotRead(errno != 0 ? errno : ENOENT);   // no path at all is no file either
+        if (!file) return FileNotRead(errno != 0 ? errno : ENOENT);  // no path at all is no file either
         struct stat info;
         if (fstat(fileno(file), &info) != 0) return FileNotRead(errno);
         if (S_ISDIR(info.st_mode)) return FileNotRead(EISDIR);

@@ -6,10 +6,10 @@
 #include "AIGeometry.h"
 #include "Units.h"
 
-constexpr long kReplyBufferSize = 64;              // one reply; the buffers hold one byte more for the zero
+constexpr long kReplyBufferSize = 64;  // one reply; the buffers hold one byte more for the zero
 // Both are stored in single precision, as the sheet query stores its limits.
-constexpr double kFallbackSheetLimit = (float)MillimetresToPoints(51000);   // 144566.921875
-constexpr double kMillingMargin = (float)MillimetresToPoints(5);            // 14.17322826385498
+constexpr double kFallbackSheetLimit = (float)MillimetresToPoints(51000);  // 144566.921875
+constexpr double kMillingMargin = (float)MillimetresToPoints(5);           // 14.17322826385498
 
 int32_t CheckTolvarPlotter();
 int32_t ReadSheetSizeProc(double* originH, double* originV, double* maxH, double* maxV);
@@ -38,6 +38,6 @@ double PlotterUnitsToPoints(double value);
 void SetPlotterOrigin(const AIRealPoint* origin);
 float GetPlotterOriginH();
 float GetPlotterOriginV();
-AIRealPoint GetPlotterOrigin();   // full precision, for the sort's start point
+AIRealPoint GetPlotterOrigin();  // full precision, for the sort's start point
 double GetPlotterMaxH();
 double GetPlotterMaxV();

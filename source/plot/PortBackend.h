@@ -45,9 +45,9 @@ struct PortBackend {
 };
 
 // The back ends, one file each.
-extern const PortBackend kSerialPortBackend;   // SerialPort.cpp
-extern const PortBackend kUSBPortBackend;      // UsbPort.cpp
-extern const PortBackend kLANPortBackend;      // LanPort.cpp
+extern const PortBackend kSerialPortBackend;  // SerialPort.cpp
+extern const PortBackend kUSBPortBackend;     // UsbPort.cpp
+extern const PortBackend kLANPortBackend;     // LanPort.cpp
 
 enum class PortKind : int32_t;
 // The back end of a port kind.

@@ -37,7 +37,9 @@ bool GetPortName(PortKind kind, char* name) {
     // Shared by the three kinds: an enumeration that stops early leaves it where it stopped.
     static int16_t index = 1;
     bool found = PortBackendForKind(kind).portName(index, name);
-    if (found) index++;
-    else index = 1;
+    if (found)
+        index++;
+    else
+        index = 1;
     return found;
 }

@@ -1,10 +1,10 @@
 // The serial port: devices found by name, the line set up from the settings, writes and replies.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "ErrorAlerts.h"
@@ -20,9 +20,9 @@
 #include "Ticks.h"
 
 static int sFileDescriptor = -1;
-static struct termios sOriginalTTYAttrs;   // as read at open; kept, not restored
+static struct termios sOriginalTTYAttrs;  // as read at open; kept, not restored
 static bool sLastWasWrite = false;
-static bool sWriteBrokenOff = false;   // a write ended with bytes still queued for the line
+static bool sWriteBrokenOff = false;  // a write ended with bytes still queued for the line
 
 constexpr uint32_t kReplyTimeoutTicks = 180;  // 3 seconds
 constexpr long kSerialReplyMax = 31;          // a reply ends with CR within its first 31 bytes
@@ -51,12 +51,21 @@ constexpr int16_t kParamDataLength = 1;
 constexpr int16_t kParamParity = 2;
 
 static long GetParamData(int16_t kind, const char* text) {
-    static const struct { int16_t kind; const char* text; long value; } kParams[] = {
-        {kParamSpeed, "38400bps", 38400},     {kParamSpeed, "19200bps", 19200},
-        {kParamSpeed, "9600bps", 9600},       {kParamSpeed, "4800bps", 4800},
-        {kParamSpeed, "2400bps", 2400},       {kParamDataLength, "<k8bitsData>", CS8},
-        {kParamDataLength, "<k7bitsData>", CS7}, {kParamParity, "<kEvenParity>", PARENB},
-        {kParamParity, "<kOddParity>", PARENB | PARODD}, {kParamParity, "<kNonParity>", 0},
+    static const struct {
+        int16_t kind;
+        const char* text;
+        long value;
+    } kParams[] = {
+        {kParamSpeed, "38400bps", 38400},
+        {kParamSpeed, "19200bps", 19200},
+        {kParamSpeed, "9600bps", 9600},
+        {kParamSpeed, "4800bps", 4800},
+        {kParamSpeed, "2400bps", 2400},
+        {kParamDataLength, "<k8bitsData>", CS8},
+        {kParamDataLength, "<k7bitsData>", CS7},
+        {kParamParity, "<kEvenParity>", PARENB},
+        {kParamParity, "<kOddParity>", PARENB | PARODD},
+        {kParamParity, "<kNonParity>", 0},
     };
     for (const auto& p : kParams)
         if (p.kind == kind && text && std::strcmp(p.text, text) == 0) return p.value;
@@ -72,8 +81,9 @@ int32_t MakeSerialSettings(const SerialLineTexts& texts, struct termios* setting
         bool hardware = std::strcmp(texts.handshake, "<kHardHandshake>") == 0;
         if (xonXoff) t.c_iflag = IXON | IXOFF;
         // Raw: no output processing, no echo, no canonical input; one stop bit.
-        t.c_cflag = (tcflag_t)(GetParamData(kParamDataLength, texts.datalength) |
-                               GetParamData(kParamParity, texts.parity)) | CREAD | HUPCL;
+        t.c_cflag =
+            (tcflag_t)(GetParamData(kParamDataLength, texts.datalength) | GetParamData(kParamParity, texts.parity)) |
+            CREAD | HUPCL;
         if (hardware) t.c_cflag |= CCTS_OFLOW | CRTS_IFLOW;
         // Every control character disabled; a read returns at once with what has arrived.
         t.c_cc[VMIN] = 0;
@@ -96,10 +106,8 @@ int32_t SerialOpenErrorCode(int systemError) {
         // The device is gone: a plotter unplugged, or a USB serial adapter that left with the plotter's power.
         case ENOENT:
         case ENODEV:
-        case ENXIO:
-            return kPortNotFoundErr;
-        default:
-            return kSysPortInUseErr;   // busy, or not to be opened by this user
+        case ENXIO: return kPortNotFoundErr;
+        default: return kSysPortInUseErr;  // busy, or not to be opened by this user
     }
 }
 
@@ -130,7 +138,7 @@ static int32_t OpenSerialPort(const char* path) {
 }
 
 static int32_t SerialPortOpenX() {
-    ForgetSystemReason();   // a reason noted by an earlier try is not this one's
+    ForgetSystemReason();  // a reason noted by an earlier try is not this one's
     return WithExceptionFrame([&] {
         char name[kSerialNameSize];
         char path[1024];
@@ -142,7 +150,6 @@ static int32_t SerialPortOpenX() {
         Exception(OpenSerialPort(path));
     });
 }
-
 
 static uint32_t StallTicks() {
     const int32_t seconds = g->serialStallTimeout > 0 ? g->serialStallTimeout : kDefaultStallSeconds;
@@ -198,8 +205,10 @@ static int32_t SerialReadBuffX(char* buffer, long length) {
             ssize_t n = 0;
             if (got < limit) n = read(sFileDescriptor, buffer + got, (size_t)(limit - got));
             if (n < 0) {
-                if (errno == EINTR || errno == EAGAIN) n = 0;
-                else Exception(kUnknownErr);
+                if (errno == EINTR || errno == EAGAIN)
+                    n = 0;
+                else
+                    Exception(kUnknownErr);
             }
             // A reply is complete at its CR; bytes that came with it in the same read stay behind it.
             if (n > 0 && std::memchr(buffer + got, '\r', (size_t)n)) complete = true;
@@ -224,7 +233,8 @@ static int32_t SerialPortCloseX() {
     if (sFileDescriptor < 0) return 0;
     // The USB serial adapter drops the last bytes still in its buffer when the line closes
     // too early: wait for them to drain, longer at lower speeds.
-    if (sLastWasWrite && !sWriteBrokenOff && (std::strncmp(g->port, "KeyUSA28X", 9) == 0 || std::strncmp(g->port, "USA28X", 6) == 0)) {
+    if (sLastWasWrite && !sWriteBrokenOff &&
+        (std::strncmp(g->port, "KeyUSA28X", 9) == 0 || std::strncmp(g->port, "USA28X", 6) == 0)) {
         long speed = 0;
         if (std::sscanf(g->baudrate, "%ldbps", &speed) != 1 || speed <= 0) speed = 9600;
         WaitTicks((uint32_t)((38400 / speed) * 70 + 50));
@@ -251,7 +261,7 @@ static int32_t SerialBackendOpen() {
 static void SerialBackendClose() { SerialPortCloseX(); }
 
 static bool SerialBackendPortName(int16_t n, char* name) {
-    char path[1024];   // the device path is not wanted here
+    char path[1024];  // the device path is not wanted here
     return GetSerialPortNameX(n, name, path);
 }
 

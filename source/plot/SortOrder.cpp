@@ -31,7 +31,10 @@ public:
     using Coords = std::array<double, D>;
 
     RunIndex(std::vector<Coords> coords, const std::vector<int64_t>& positions)
-        : fCoords(std::move(coords)), fPosition(positions), fAlive(fCoords.size(), 1), fLeaf(fCoords.size(), 0),
+        : fCoords(std::move(coords)),
+          fPosition(positions),
+          fAlive(fCoords.size(), 1),
+          fLeaf(fCoords.size(), 0),
           fItems(fCoords.size()) {
         for (size_t k = 0; k < fItems.size(); ++k) fItems[k] = (int32_t)k;
         fNodes.reserve(2 * fItems.size() / kLeafSize + 2);
@@ -66,7 +69,7 @@ private:
         Coords lo, hi;
         int64_t minPosition = kNoPosition;
         int64_t maxPosition = -1;
-        int32_t minEntry = -1;   // the entry at minPosition
+        int32_t minEntry = -1;  // the entry at minPosition
         int32_t begin = 0, end = 0;
         int32_t left = -1, right = -1, parent = -1;
     };
@@ -195,7 +198,7 @@ void Rotate(RunIndex<D>& index, const std::vector<int32_t>& chain, std::vector<i
 // One run [begin, end) of the inner-before-outer scans.
 bool InnerFirstRun(const std::vector<SortKey>& keys, std::vector<int64_t>& order, int64_t begin, int64_t end,
                    int64_t steps, const std::function<bool(int64_t, int64_t)>& step) {
-    using Coords = std::array<double, 4>;   // left, bottom, right, top
+    using Coords = std::array<double, 4>;  // left, bottom, right, top
     std::vector<Coords> coords;
     std::vector<int64_t> positions, ids;
     std::vector<int32_t> local((size_t)(end - begin));
@@ -242,10 +245,14 @@ float BoxDistance(const AIRealPoint& from, const std::array<double, 2>& lo, cons
     // The nearest point of the box, so that the distance is computed as for a real start and never
     // exceeds it.
     AIRealPoint nearest{from.h, from.v};
-    if (from.h < lo[0]) nearest.h = lo[0];
-    else if (from.h > hi[0]) nearest.h = hi[0];
-    if (from.v < lo[1]) nearest.v = lo[1];
-    else if (from.v > hi[1]) nearest.v = hi[1];
+    if (from.h < lo[0])
+        nearest.h = lo[0];
+    else if (from.h > hi[0])
+        nearest.h = hi[0];
+    if (from.v < lo[1])
+        nearest.v = lo[1];
+    else if (from.v > hi[1])
+        nearest.v = hi[1];
     return StartDistance(from, nearest);
 }
 
@@ -305,11 +312,12 @@ private:
         }
         const int split = node.hi[1] - node.lo[1] > node.hi[0] - node.lo[0] ? 1 : 0;
         const int32_t middle = begin + (end - begin) / 2;
-        std::nth_element(fItems.begin() + begin, fItems.begin() + middle, fItems.begin() + end, [&](int32_t a, int32_t b) {
-            const AIRealPoint& pa = fStarts[(size_t)a];
-            const AIRealPoint& pb = fStarts[(size_t)b];
-            return split == 0 ? pa.h < pb.h : pa.v < pb.v;
-        });
+        std::nth_element(fItems.begin() + begin, fItems.begin() + middle, fItems.begin() + end,
+                         [&](int32_t a, int32_t b) {
+                             const AIRealPoint& pa = fStarts[(size_t)a];
+                             const AIRealPoint& pb = fStarts[(size_t)b];
+                             return split == 0 ? pa.h < pb.h : pa.v < pb.v;
+                         });
         fNodes[(size_t)index] = node;
         const int32_t left = Build(begin, middle, index);
         const int32_t right = Build(middle, end, index);
@@ -445,7 +453,7 @@ public:
 private:
     size_t fCount;
     size_t fSize = 1;
-    std::vector<float> fTree;   // fTree[1] the root; the leaves from fSize, by position
+    std::vector<float> fTree;  // fTree[1] the root; the leaves from fSize, by position
 };
 
 // One run [begin, end) of the nearest-start scans, exchanges and all; from is the current point, moved on
@@ -466,9 +474,9 @@ bool NearestChainRun(const std::vector<SortKey>& keys, std::vector<int64_t>& ord
     for (size_t k = 0; k < n; ++k) starts[k] = keys[(size_t)ids[k]].start;
     std::vector<double> squared(n);
     DistanceTree distances(n);
-    bool treeHolds = false;   // the tree holds the distances of the positions not settled
-    bool moved = true;        // the current point moved since the distances were worked out
-    int64_t stayed = 0;       // positions since it last moved
+    bool treeHolds = false;  // the tree holds the distances of the positions not settled
+    bool moved = true;       // the current point moved since the distances were worked out
+    int64_t stayed = 0;      // positions since it last moved
     std::vector<size_t> chain;
     for (size_t i = 0; i < n; ++i) {
         const int64_t position = begin + (int64_t)i;
@@ -506,7 +514,7 @@ bool NearestChainRun(const std::vector<SortKey>& keys, std::vector<int64_t>& ord
             ids[i] = lastId;
             starts[i] = lastStart;
             squared[i] = lastSquared;
-            distances.Set(i, std::numeric_limits<float>::infinity());   // settled
+            distances.Set(i, std::numeric_limits<float>::infinity());  // settled
         } else {
             // The entry at i is exchanged with every later one that starts strictly nearer than the entry
             // it holds then. The distances compare in single precision; a start whose squared distance is

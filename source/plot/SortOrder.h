@@ -13,9 +13,9 @@
 struct SortKey {
     int64_t blockNumber = 0;
     int64_t listIndex = 0;
-    AIRealPoint start{0, 0};     // first anchor in sheet space
-    AIRealPoint end{0, 0};       // where the cut of the path ends, sheet space
-    AIRealRect bounds{0, 0, 0, 0};   // the path's host bounds
+    AIRealPoint start{0, 0};        // first anchor in sheet space
+    AIRealPoint end{0, 0};          // where the cut of the path ends, sheet space
+    AIRealRect bounds{0, 0, 0, 0};  // the path's host bounds
 };
 
 // Distance from a point to a start, in single precision as the plot order compares it.

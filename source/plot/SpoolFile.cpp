@@ -1,24 +1,23 @@
 // The spool of a job and the plot engine's other work files in the host's temporary folder.
 #include "FileIO.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
-#include "FileReplacement.h"
 #include "FileRecords.h"
+#include "FileReplacement.h"
 #include "FrameHooks.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
 #include "TextEncoding.h"
-
 
 static FILE* sSpoolStream = nullptr;
 static char sSpoolPath[kPathBufferSize] = "";
@@ -33,7 +32,7 @@ static void RemovePlatformFile(const char* path) {
 
 int32_t OpenTemporaryFile(char* path, size_t size, FILE** stream) {
     *stream = nullptr;
-    std::string platformPath;   // the path as it is handed out
+    std::string platformPath;  // the path as it is handed out
     if (HostGivesFileRecords()) {
         char full[kFullPathSize] = "";
         const std::string pattern = std::string(kWorkFilePrefix) + "XXXXXX";
@@ -52,7 +51,7 @@ int32_t OpenTemporaryFile(char* path, size_t size, FILE** stream) {
     PlatformRemoveStaleWorkFiles(PlatformFolderOf(name), kWorkFilePrefix, kStaleTemporaryAge);
     int fd = mkstemp(name.data());
     if (fd < 0) return kUnknownErr;
-    PlatformLockWorkFile(fd);   // held until the stream closes
+    PlatformLockWorkFile(fd);  // held until the stream closes
     // mkstemp fills in the last six characters, which are ASCII in every encoding.
     platformPath.replace(platformPath.size() - 6, 6, name, name.size() - 6, 6);
     if (platformPath.size() >= size) {
@@ -92,7 +91,7 @@ int32_t WritePlotData(const char* data, long length) {
     if (!sSpoolStream || length < 0) return -1;
     if (length == 0) return 0;
     if (std::fwrite(data, 1, (size_t)length, sSpoolStream) == (size_t)length) return 0;
-    NoteErrorCause(-1, "<kSpoolWriteErrMsg>", errno);   // a full disk or a size limit: the alert says which
+    NoteErrorCause(-1, "<kSpoolWriteErrMsg>", errno);  // a full disk or a size limit: the alert says which
     return -1;
 }
 

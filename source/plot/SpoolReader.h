@@ -5,15 +5,15 @@
 
 #include "CommandTable.h"
 
-constexpr long kSpoolWindowSize = 2048;   // the spool is read through a window of this many bytes
+constexpr long kSpoolWindowSize = 2048;  // the spool is read through a window of this many bytes
 
 // One command as the reader hands it out; valid until the next call of Next.
 struct SpoolCommand {
-    const char* text = nullptr;   // the command; the window ends with a zero, so a pattern read on the
-                                  // text stops at the window's end
-    long length = 0;              // up to and including its terminator (the window's rest when none
-                                  // follows); 0 at the end of the spool
-    bool refilled = false;        // the window was refilled before this command
+    const char* text = nullptr;  // the command; the window ends with a zero, so a pattern read on the
+                                 // text stops at the window's end
+    long length = 0;             // up to and including its terminator (the window's rest when none
+                                 // follows); 0 at the end of the spool
+    bool refilled = false;       // the window was refilled before this command
 };
 
 // Reads the open spool from its start. The window is refilled whenever fewer than kSpoolCommandMax unread
@@ -36,9 +36,9 @@ public:
 private:
     char fTerminator;
     char fWindow[kSpoolWindowSize + 1] = {};
-    long fHave = 0;       // bytes in the window
-    long fPosition = 0;   // the next command's offset in the window
-    long fLeft = 0;       // bytes of the spool not yet read into the window
+    long fHave = 0;      // bytes in the window
+    long fPosition = 0;  // the next command's offset in the window
+    long fLeft = 0;      // bytes of the spool not yet read into the window
     long fSize = 0;
     long fConsumed = 0;
 };

@@ -50,7 +50,8 @@ int32_t ViewPointOf(AIDocumentViewHandle view, const AIRealPoint* point, AIPoint
 
 void Mark(AIAnnotatorDrawer* drawer, const AIAnnotatorColor& color, const AIRect& rect, bool ellipse, bool fill) {
     Exception(sAIAnnotatorDrawer->SetColor(drawer, &color));
-    Exception(ellipse ? sAIAnnotatorDrawer->DrawEllipse(drawer, &rect, fill) : sAIAnnotatorDrawer->DrawRect(drawer, &rect, fill));
+    Exception(ellipse ? sAIAnnotatorDrawer->DrawEllipse(drawer, &rect, fill)
+                      : sAIAnnotatorDrawer->DrawRect(drawer, &rect, fill));
 }
 
 bool OnVisibleEditableLayer(AIArtHandle art) {
@@ -124,7 +125,8 @@ ASErr toolMouseUp(AIToolMessage* message) {
         NeedSuites();
         AIReal zoom = 1;
         AIReal tolerance = 0;
-        if (sAIDocumentView->GetDocumentViewZoom(nullptr, &zoom) == kNoErr && zoom > 0) tolerance = (AIReal)(kHitPixels / zoom);
+        if (sAIDocumentView->GetDocumentViewZoom(nullptr, &zoom) == kNoErr && zoom > 0)
+            tolerance = (AIReal)(kHitPixels / zoom);
         AIHitRef hit = nullptr;
         AIToolHitData data{};
         Exception(sAIHitTest->HitTest(nullptr, &message->cursor, kAnchorRequest, tolerance, &hit));

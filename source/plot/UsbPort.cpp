@@ -1,8 +1,8 @@
 // The USB port: plotters found by identifier pair and named by a vendor request; bulk writes paced by
 // the plotter's free buffer space, replies read by polling the bytes it holds ready.
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
@@ -17,11 +17,11 @@
 constexpr uint8_t kToHostDevice = 0x80 | 0x40 | 0x00;
 constexpr uint8_t kToHostInterface = 0x80 | 0x40 | 0x01;
 constexpr uint8_t kToDeviceInterface = 0x00 | 0x40 | 0x01;
-constexpr uint8_t kRequestName = 1;          // 64 bytes: the plotter's name
-constexpr uint8_t kRequestFreeSpace = 9;     // 4 bytes: free receive buffer, little-endian
-constexpr uint8_t kRequestStart = 10;        // value 2: protocol 1's announcement after opening
-constexpr uint8_t kRequestLength = 11;       // value, index: low and high half of the next transfer's length
-constexpr uint8_t kRequestReplyBytes = 13;   // 4 bytes: reply bytes held ready, little-endian
+constexpr uint8_t kRequestName = 1;         // 64 bytes: the plotter's name
+constexpr uint8_t kRequestFreeSpace = 9;    // 4 bytes: free receive buffer, little-endian
+constexpr uint8_t kRequestStart = 10;       // value 2: protocol 1's announcement after opening
+constexpr uint8_t kRequestLength = 11;      // value, index: low and high half of the next transfer's length
+constexpr uint8_t kRequestReplyBytes = 13;  // 4 bytes: reply bytes held ready, little-endian
 
 constexpr uint32_t kOpenRetryTicks = 300;     // 5 s while another client holds the device
 constexpr uint32_t kReplyWaitTicks = 180;     // 3 s for the first reply byte
@@ -39,7 +39,6 @@ static uint8_t writePipe = 0;
 static uint8_t sIntfProtocol = 255;
 
 static const UsbBackend& Usb() { return PlatformUsbBackend(); }
-
 
 // The milliseconds a write or a reply may take at most: the USB time-out setting (seconds).
 static unsigned TransferTimeoutMs() {
@@ -79,8 +78,10 @@ static UsbDeviceRef FindPlotter(int16_t n) {
         if (Usb().listDevices(pair.vendor, pair.product, devices) != 0) continue;
         UsbDeviceRef found = 0;
         for (UsbDeviceRef d : devices) {
-            if (!found && ++count == n) found = d;
-            else Usb().unrefDevice(d);
+            if (!found && ++count == n)
+                found = d;
+            else
+                Usb().unrefDevice(d);
         }
         if (found) return found;
     }
@@ -169,8 +170,10 @@ int32_t OpenUSBPort(int16_t n) {
         // The last bulk endpoint of each direction is the pipe.
         for (const UsbEndpoint& e : intf.endpoints) {
             if (e.transferType != 2) continue;
-            if (e.address & 0x80) readPipe = e.address;
-            else writePipe = e.address;
+            if (e.address & 0x80)
+                readPipe = e.address;
+            else
+                writePipe = e.address;
         }
         if (sIntfProtocol == 1) Exception(Announce(sUsbPort, kRequestStart, 2, 0));
     });
@@ -231,8 +234,8 @@ static int32_t USBReadBuffX(char* buffer, long length) {
         // Room for the terminating zero is kept, as the serial port keeps it.
         long want = (long)count < length - 1 ? (long)count : length - 1;
         int transferred = 0;
-        int32_t read = Usb().bulkTransfer(sUsbPort, readPipe, (uint8_t*)buffer, (int)want, &transferred,
-                                          TransferTimeoutMs());
+        int32_t read =
+            Usb().bulkTransfer(sUsbPort, readPipe, (uint8_t*)buffer, (int)want, &transferred, TransferTimeoutMs());
         buffer[transferred > 0 && transferred <= want ? transferred : 0] = '\0';
         Exception(read);
     });

@@ -25,8 +25,8 @@ void ChromadeckOutput();
 // outlined text) and the end (history, undo, layer flags and selection back).
 struct CQOutputRun {
     AIArtSet selection = nullptr;
-    std::vector<AILayerHandle> layers;   // top-level layers at the start, top first
-    std::vector<uint8_t> flags;          // five a layer: visible, preview, editable, printed, template
+    std::vector<AILayerHandle> layers;  // top-level layers at the start, top first
+    std::vector<uint8_t> flags;         // five a layer: visible, preview, editable, printed, template
 };
 int32_t BeginChromadeckOutput(CQOutputRun* run);
 void EndChromadeckOutput(CQOutputRun* run, int32_t error);

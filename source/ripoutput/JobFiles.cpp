@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "ErrorCodes.h"
-#include "FileRecords.h"
 #include "ExceptionFrames.h"
+#include "FileRecords.h"
 #include "FrameHooks.h"
 #include "Globals.h"
 #include "HostGeneration.h"
@@ -121,8 +121,8 @@ std::string MakePSComment(bool isPrint, const char* dataName) {
     if (s.tomboEnable) {
         sAppendf(out, "%%TolvarTombo: %d %f %f%s", s.tomboType + 1, sMm(s.tomboSize), sMm(s.tomboWidth), kCR);
         const AIRealRect& b = s.psCommentTomboBounds;
-        sAppendf(out, "%%TolvarTomboBoundingBox: %f %f %f %f%s", sMm(b.left), sMm(b.bottom), sMm(b.right),
-                 sMm(b.top), kCR);
+        sAppendf(out, "%%TolvarTomboBoundingBox: %f %f %f %f%s", sMm(b.left), sMm(b.bottom), sMm(b.right), sMm(b.top),
+                 kCR);
     }
     sAppendf(out, "%%TolvarAutoCut: %d %f %d%s", g->cqOutputAutoCut ? 1 : 0, sMm(g->autoCutPosition),
              g->autoCutLineCut ? 1 : 0, kCR);
@@ -231,7 +231,7 @@ static int32_t sInsert(const std::string& source, const std::string& destination
             if (n <= 0) Exception(kUnknownErr);
             ssize_t end = 0;
             while (end < n && block[end] != '\r' && block[end] != '\n') ++end;
-            if (end == n && n == (ssize_t)sizeof block) Exception(kUnknownErr);   // a line over 255 bytes
+            if (end == n && n == (ssize_t)sizeof block) Exception(kUnknownErr);  // a line over 255 bytes
             size_t lineLength = (size_t)(end < n ? end + 1 : n);
             if (n >= 8 && std::memcmp(block, "%%Title:", 8) == 0) {
                 char line[512];
@@ -243,7 +243,7 @@ static int32_t sInsert(const std::string& source, const std::string& destination
             }
             offset += (off_t)lineLength;
             if (n >= 13 && std::memcmp(block, "%%EndComments", 13) == 0) break;
-            if (end == n) Exception(kUnknownErr);   // the file ended inside the header
+            if (end == n) Exception(kUnknownErr);  // the file ended inside the header
         }
         std::string comments = MakePSComment(isPrint, dataName);
         if (!sWriteAll(out.fd, comments.data(), comments.size())) Exception(kUnknownErr);
@@ -331,7 +331,7 @@ void UpdateHotFolderHistory() {
 
 void GetCurrentDateTime(int16_t* year, int16_t* month, int16_t* day, int16_t* hour, int16_t* minute, int16_t* second,
                         int16_t* millisecond) {
-    if (gFrameHooks.currentDateTime != nullptr) {   // the 32-bit generations' clock
+    if (gFrameHooks.currentDateTime != nullptr) {  // the 32-bit generations' clock
         gFrameHooks.currentDateTime(year, month, day, hour, minute, second, millisecond);
         return;
     }
@@ -363,8 +363,9 @@ JobFileNames MakeJobFileNames(bool anyPrint, bool anyCut) {
     // The stamp as a number of 13 digits (month first): a job of the same moment as one still in the
     // hot folder takes the next stamp that names no file of the kinds it writes, so that no job replaces
     // another (the 32-bit clock tells jobs of the same second apart by nothing).
-    unsigned long long stamp = (((((unsigned long long)month * 100 + day) * 100 + hour) * 100 + minute) * 100 + second) *
-                                   1000 + (unsigned long long)millisecond;
+    unsigned long long stamp =
+        (((((unsigned long long)month * 100 + day) * 100 + hour) * 100 + minute) * 100 + second) * 1000 +
+        (unsigned long long)millisecond;
     const bool both = anyPrint && anyCut;
     JobFileNames names;
     for (int tries = 0;; ++tries, ++stamp) {

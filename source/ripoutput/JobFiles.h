@@ -28,7 +28,7 @@ int32_t InsertPSComment(const char* sourcePath, const char* destinationPath, boo
 // The data names and hot-folder paths of one output, from the time stamp.
 struct JobFileNames {
     std::string printDataName, cutDataName;
-    std::string printPath, cutPath;   // OS-language encoding
+    std::string printPath, cutPath;  // OS-language encoding
 };
 JobFileNames MakeJobFileNames(bool anyPrint, bool anyCut);
 

@@ -172,8 +172,8 @@ void BindProcs(ADMDialogRef dialog) {
     Bind(dialog, kCQOffscaleWarning, OffscaleNotifyProc);
     Bind(dialog, kCQSelectFolder, SelectFolderNotifyProc);
     Bind(dialog, kCQFolderPath, FolderPathNotifyProc);
-    for (int32_t id : {kCQSheetWidth, kCQSheetHeight, kCQHOrigin, kCQVOrigin, kCQHCount, kCQVCount, kCQHSpace,
-                       kCQVSpace})
+    for (int32_t id :
+         {kCQSheetWidth, kCQSheetHeight, kCQHOrigin, kCQVOrigin, kCQHCount, kCQVCount, kCQHSpace, kCQVSpace})
         Bind(dialog, id, SizeChangeNotifyProc);
     Bind(dialog, kCQTurn, CQOutputTurnButtonNotifyProc);
     Bind(dialog, kCQMirror, CQOutputMirrorNotifyProc);
@@ -216,7 +216,8 @@ std::string FirstConditionName() {
 }
 
 void SetAllConditionNames(const std::string& name) {
-    for (CQOutputLayerParam& p : gCQOutput.layerParams) CopyTextField(p.conditionName, sizeof p.conditionName, name.c_str());
+    for (CQOutputLayerParam& p : gCQOutput.layerParams)
+        CopyTextField(p.conditionName, sizeof p.conditionName, name.c_str());
 }
 
 // Turns cut on for a record, making its cutting-path copy first when it has none.
@@ -334,9 +335,12 @@ ASErr CQOutputDlgInitProc(ADMDialogRef dialog) {
         for (int32_t id : {kCQUnit, kCQAutoCut, kCQClampPress, kCQDispTabs}) NotifyItem(dialog, id);
         UpdateView(dialog);
 
-        if (std::strcmp(g->initDispType, "<kInitDispSheetSizeRadio>") == 0) NotifyItem(dialog, kCQZoomSheet);
-        else if (std::strcmp(g->initDispType, "<kInitDispSheetWidthRadio>") == 0) NotifyItem(dialog, kCQZoomSheetWidth);
-        else if (std::strcmp(g->initDispType, "<kInitDispObjectSizeRadio>") == 0) NotifyItem(dialog, kCQZoomJob);
+        if (std::strcmp(g->initDispType, "<kInitDispSheetSizeRadio>") == 0)
+            NotifyItem(dialog, kCQZoomSheet);
+        else if (std::strcmp(g->initDispType, "<kInitDispSheetWidthRadio>") == 0)
+            NotifyItem(dialog, kCQZoomSheetWidth);
+        else if (std::strcmp(g->initDispType, "<kInitDispObjectSizeRadio>") == 0)
+            NotifyItem(dialog, kCQZoomJob);
     });
 }
 
@@ -640,16 +644,19 @@ ASBoolean LayerListTrackProc(ADMEntryRef entry, ADMTrackerRef tracker) {
     CQOutputLayerParam* p = RecordOf(entry);
     ADMListRef list = sADMEntry->GetList(entry);
     ADMItemRef listItem = sADMList->GetItem(list);
-    const bool menuColumn = p != nullptr && gCQOutput.settingType != kCQSettingDefault && p->cut &&
-                            point.x >= 329 && point.x <= 346;
+    const bool menuColumn =
+        p != nullptr && gCQOutput.settingType != kCQSettingDefault && p->cut && point.x >= 329 && point.x <= 346;
     if (listItem != nullptr)
         sADMItem->SetCursorID(listItem, g->pluginRef, (point.x >= 0 && point.x <= 39) || menuColumn ? 130 : 128);
     if (p != nullptr && sADMTracker->GetAction(tracker) == kADMButtonDownAction) {
         if (point.x <= 19 || (point.x >= 20 && point.x <= 39)) {
             RunHandler([&] {
-                if (point.x <= 19) p->print = !p->print;
-                else if (p->cut) p->cut = false;
-                else TurnCutOn(*p);
+                if (point.x <= 19)
+                    p->print = !p->print;
+                else if (p->cut)
+                    p->cut = false;
+                else
+                    TurnCutOn(*p);
             });
             sADMEntry->Invalidate(entry);
             if (listItem != nullptr) RunHandler([&] { UpdateView(sADMItem->GetDialog(listItem)); });
@@ -684,8 +691,10 @@ ADMEntryRef SetEntry(ADMListRef menu, int32_t index, const char* text, bool sepa
     ADMEntryRef entry = sADMEntry->Create(menu);
     if (entry == nullptr) Exception(kHostOutOfMemoryErr);
     sADMEntry->SetID(entry, index);
-    if (separator) sADMEntry->MakeSeparator(entry, true);
-    else sADMEntry->SetText(entry, text);
+    if (separator)
+        sADMEntry->MakeSeparator(entry, true);
+    else
+        sADMEntry->SetText(entry, text);
     if (checked) sADMEntry->Check(entry, true);
     return entry;
 }
@@ -702,9 +711,12 @@ void AddCutConditionMenu(ADMListRef menu, int32_t* nextIndex, const char* curren
         }
     } else if (gCQOutput.settingType == kCQSettingTool) {
         std::vector<const char*> tools = {"PEN", "CT1", "CT2", "CT3"};
-        if (IsCut6Cut7Model()) tools.insert(tools.end(), {"CT4", "CT5", "CT6", "CT7"});
-        else tools.push_back("HLF");
-        for (const char* tool : tools) SetEntry(menu, (*nextIndex)++, Tag2Msg(tool), false, std::strcmp(tool, current) == 0);
+        if (IsCut6Cut7Model())
+            tools.insert(tools.end(), {"CT4", "CT5", "CT6", "CT7"});
+        else
+            tools.push_back("HLF");
+        for (const char* tool : tools)
+            SetEntry(menu, (*nextIndex)++, Tag2Msg(tool), false, std::strcmp(tool, current) == 0);
     }
 }
 
@@ -817,8 +829,7 @@ void LayerOptionNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
                 if (gCQOutput.settingType == kCQSettingCondition) CutConditionExist();
                 InvalidateList(dialog);
                 return;
-            default:
-                return;
+            default: return;
         }
         // relays the list out for its new entries
         ADMItemRef listItem = Item(dialog, kCQLayerList);

@@ -93,7 +93,8 @@ static void sCutPass(const AIRealRect& bounds, const TempFile& temp, const JobFi
     if (gCQOutput.tomboEnable) Exception(CreateTomboBoundingPath());
     Exception(CreateBoundsPath(sTopLayer(), bounds));
     Exception(sAIDocument->WriteDocument(temp.utf8.c_str(), kAIEPSFileFormatName, false));
-    Exception(InsertPSComment(temp.text.c_str(), names.cutPath.c_str(), false, names.cutDataName.c_str(), title.c_str()));
+    Exception(
+        InsertPSComment(temp.text.c_str(), names.cutPath.c_str(), false, names.cutDataName.c_str(), title.c_str()));
 }
 
 // The art of the print layers is opened again: the cut pass's undo took back the unlocking of the
@@ -144,7 +145,8 @@ static void sPrintPass(const AIRealRect& bounds, const TempFile& temp, const Job
     }
     Exception(CreateBoundsPath(sTopLayer(), bounds));
     Exception(sAIDocument->WriteDocument(temp.utf8.c_str(), kAIEPSFileFormatName, false));
-    Exception(InsertPSComment(temp.text.c_str(), names.printPath.c_str(), true, names.printDataName.c_str(), title.c_str()));
+    Exception(
+        InsertPSComment(temp.text.c_str(), names.printPath.c_str(), true, names.printDataName.c_str(), title.c_str()));
 }
 
 int32_t OutputEPS(ADMDialogRef dialog) {
@@ -154,7 +156,7 @@ int32_t OutputEPS(ADMDialogRef dialog) {
         std::string title = sDocumentTitle();
         char temp[kPathBufferSize] = "";
         Exception(sAIFolders->GetFileName(kAITemporaryFolderType, temp, sizeof temp));
-        tempBase = temp;   // the file-system bytes the host gives, UTF-8 or not
+        tempBase = temp;  // the file-system bytes the host gives, UTF-8 or not
         // The same as the job-file copy takes it: the host's bytes, or on the 32-bit hosts the full path of the
         // record of their temporary folder, in the plug-in's 8-bit encoding.
         std::string tempBaseText = tempBase;

@@ -24,17 +24,17 @@
 #include "ExceptionFrames.h"
 #include "Globals.h"
 #include "HostSuites.h"
-#include "PortPixels.h"
 #include "Language.h"
 #include "Matrices.h"
 #include "OutputDialog.h"
+#include "PortPixels.h"
 #include "RipOutputState.h"
 #include "Rulers.h"
 #include "Separation.h"
 
 namespace {
 
-constexpr ADMRGBColor kOffSheetTint = {0, 40960, 40960};   // XORed over the area beyond the sheet
+constexpr ADMRGBColor kOffSheetTint = {0, 40960, 40960};  // XORed over the area beyond the sheet
 constexpr double kMinZoom = 0.002, kMaxZoom = 64;
 
 ADMItemRef Item(ADMDialogRef dialog, int32_t id) {
@@ -138,9 +138,12 @@ void Zoom(ADMDialogRef dialog, int32_t id) {
     CQOutputView& v = gCQOutputView;
     const double W = v.previewWidth, H = v.previewHeight;
     const double sheetW = g->cqOutputSheetWidth, sheetH = g->cqOutputSheetHeight;
-    if (id == kCQZoomSheet) v.zoom = std::min(W / sheetW, H / sheetH);
-    else if (id == kCQZoomSheetWidth) v.zoom = W / sheetW;
-    else v.zoom = std::clamp(std::min(W / v.allWidth, H / v.allHeight), kMinZoom, kMaxZoom);
+    if (id == kCQZoomSheet)
+        v.zoom = std::min(W / sheetW, H / sheetH);
+    else if (id == kCQZoomSheetWidth)
+        v.zoom = W / sheetW;
+    else
+        v.zoom = std::clamp(std::min(W / v.allWidth, H / v.allHeight), kMinZoom, kMaxZoom);
     for (int32_t bar : {kCQHScroll, kCQVScroll}) {
         const bool across = bar == kCQHScroll;
         ADMItemRef item = Item(dialog, bar);
@@ -172,8 +175,8 @@ void Zoom(ADMDialogRef dialog, int32_t id) {
 void CQOutputMakeSheet2ScreenMatrix() {
     CQOutputView& v = gCQOutputView;
     const double z = v.zoom;
-    v.sheet2Screen = AIRealMatrix{(AIReal)-z, 0, 0, (AIReal)-z, (AIReal)(v.previewWidth + z * v.viewX),
-                                  (AIReal)(v.previewHeight + z * v.viewY)};
+    v.sheet2Screen = AIRealMatrix{
+        (AIReal)-z, 0, 0, (AIReal)-z, (AIReal)(v.previewWidth + z * v.viewX), (AIReal)(v.previewHeight + z * v.viewY)};
 }
 
 float CQOutputSheet2ScreenSize(float length) { return (float)(length * gCQOutputView.zoom); }
@@ -200,8 +203,7 @@ int32_t CQOutputMakeMatrix(AIRealMatrix* matrix, AIRealRect* bounds) {
                 MatrixConcatRotate(matrix, kThreeQuarterTurn);
                 MatrixConcatTranslate(matrix, 0, w);
                 break;
-            default:
-                break;
+            default: break;
         }
         MatrixConcatTranslate(matrix, gCQOutput.hOrigin, gCQOutput.vOrigin);
     });
@@ -292,7 +294,8 @@ void CQOutputMakeOffscreen(ADMDrawerRef drawer) {
         CQOutputMakeSheet2ScreenMatrix();
         const CQOutputView& v = gCQOutputView;
         const int32_t W = v.previewWidth, H = v.previewHeight;
-        const AIRealRect sheet = ScreenRect(v.sheet2Screen, AIRealRect{0, g->cqOutputSheetHeight, g->cqOutputSheetWidth, 0});
+        const AIRealRect sheet =
+            ScreenRect(v.sheet2Screen, AIRealRect{0, g->cqOutputSheetHeight, g->cqOutputSheetWidth, 0});
         const double sheetLeft = std::round(sheet.left), sheetTop = std::round(sheet.top);
         image = sADMImage->Create(W, H);
         if (image == nullptr) Exception(kHostOutOfMemoryErr);
@@ -357,8 +360,10 @@ void CQOutputRulerDrawProc(ADMItemRef, ADMDrawerRef drawer) {
     };
     auto tick = [&](double sheet, int32_t size) {
         const int32_t p = at(sheet);
-        if (horizontal) Line(drawer, p, b.top, p, b.top + size);
-        else Line(drawer, b.left, p, b.left + size, p);
+        if (horizontal)
+            Line(drawer, p, b.top, p, b.top + size);
+        else
+            Line(drawer, b.left, p, b.left + size, p);
     };
     const long first = (long)std::floor(start / minor);
     const long last = (long)std::ceil((start + length) / minor);
@@ -417,8 +422,8 @@ void CQOutputArtViewFrameDrawProc(ADMItemRef, ADMDrawerRef drawer) {
     if (gCQOutputDialogServices.drawTabImage == nullptr) return;
     const char* captions[] = {Tag2Msg("<kCQOutputPrintTip>"), Tag2Msg("<kCQOutputCutTip>"),
                               Tag2Msg("<kCQOutputPrintCutText>")};
-    gCQOutputDialogServices.drawTabImage(drawer, captions, 3, gCQOutputView.dispType, gCQOutputView.dispTabThreshold,
-                                         1, 0);
+    gCQOutputDialogServices.drawTabImage(drawer, captions, 3, gCQOutputView.dispType, gCQOutputView.dispTabThreshold, 1,
+                                         0);
 }
 
 ASBoolean CQOutputDispTabTrackProc(ADMItemRef item, ADMTrackerRef tracker) {

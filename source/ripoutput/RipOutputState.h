@@ -11,13 +11,13 @@
 
 // One listed layer of the output.
 struct CQOutputLayerParam {
-    unsigned char title[101];   // length-prefixed: title[0] bytes of text follow (at most 100)
+    unsigned char title[101];  // length-prefixed: title[0] bytes of text follow (at most 100)
     AILayerHandle layer;
-    char cutColorName[32];      // "KVD_CD_<index>" once the cut file is made
+    char cutColorName[32];  // "KVD_CD_<index>" once the cut file is made
     bool print;
     bool cut;
-    char conditionName[65];     // cut-condition name (condition setting) or tool name (tool setting)
-    AILayerHandle cutLayer;     // the cutting-path copy, or null
+    char conditionName[65];  // cut-condition name (condition setting) or tool name (tool setting)
+    AILayerHandle cutLayer;  // the cutting-path copy, or null
     AIRealRect printBounds;
     AIRealRect cutBounds;
 };
@@ -26,7 +26,7 @@ struct CQOutputLayerParam {
 enum CQOutputSettingType : int16_t { kCQSettingDefault = 0, kCQSettingCondition = 1, kCQSettingTool = 2 };
 
 struct CQOutputState {
-    std::vector<CQOutputLayerParam> layerParams;   // the records, top layer first
+    std::vector<CQOutputLayerParam> layerParams;  // the records, top layer first
     // copies, position and orientation (points, degrees)
     int16_t hCount = 1;
     int16_t vCount = 1;

@@ -1,23 +1,22 @@
 // Print and cut separation of the document: what the RIP output does to the document (all of it is
 // undone by the output command at its end).
-#include "Language.h"
 #include "Separation.h"
+#include "Language.h"
 
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
 
+#include "ADMEntry.h"
+#include "ADMList.h"
 #include "AIArtSet.h"
 #include "AIBlendStyle.h"
 #include "AICustomColor.h"
 #include "AIGroup.h"
 #include "AIPath.h"
 #include "AITag.h"
-#include "ADMEntry.h"
-#include "ADMList.h"
 #include "ArtPreparation.h"
-#include "ToolHooks.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "HostSuites.h"
@@ -25,10 +24,11 @@
 #include "RipOutputState.h"
 #include "Selection.h"
 #include "TextConversion.h"
+#include "ToolHooks.h"
 #include "store/ConditionLists.h"
 
 static constexpr const char* kTomboTagName = "TolvarVelostaTomboTag";
-static constexpr AIReal kHalfMillimetre = 1.4173229f;   // 0.5 mm in points
+static constexpr AIReal kHalfMillimetre = 1.4173229f;  // 0.5 mm in points
 
 // The art inside root, in pre-order (root itself not included), gathered before anything changes.
 static std::vector<AIArtHandle> sDescendants(AIArtHandle root) {

@@ -117,9 +117,9 @@ void ExtractFrameMain() {
         Exception(PathUnite());
         uint64_t count = 0;
         Exception(GetSelectedArt(&united, &count));
-        const ADMInt32 result = sADMDialog->Modal(g->pluginRef, "Velosta Extract Frame Dialog",
-                                                  kExtractFrameDialogHostID, kADMModalDialogStyle,
-                                                  ExtractFrameDlgInitProc, nullptr);
+        const ADMInt32 result =
+            sADMDialog->Modal(g->pluginRef, "Velosta Extract Frame Dialog", kExtractFrameDialogHostID,
+                              kADMModalDialogStyle, ExtractFrameDlgInitProc, nullptr);
         if (result != 1) Exception(kUserCanceledErr);
         ProgressTextUpdate();
         Exception(PathOffsetAction(g->extractFrameOffset, g->extractFrameJoin, g->extractFrameMiterLimit));

@@ -115,7 +115,7 @@ struct Piece {
     AIArtHandle art = nullptr;
     AIRealPoint start{0, 0};
     AIRealPoint end{0, 0};
-    bool open = false;   // still takes part: in the document, open, more than one segment
+    bool open = false;  // still takes part: in the document, open, more than one segment
 };
 
 // The joining over the set, path k from the last to the first. A path whose own ends meet is closed

@@ -68,8 +68,10 @@ void DrawArtsIntoImage(ADMImageRef image, int32_t width, int32_t height, const s
         const float scale = std::fmax(std::fabs((float)matrix.a), std::fabs((float)matrix.d));
         const float thin = scale > 0 ? kOutlinePixels / scale : kOutlinePixels;
         for (AIArtHandle art : arts) {
-            if (thinOutlines) DrawThin(data, art, thin);
-            else DrawOne(data, art);
+            if (thinOutlines)
+                DrawThin(data, art, thin);
+            else
+                DrawOne(data, art);
         }
         uint8_t* pixels = nullptr;
         ASInt32 w = 0, h = 0;

@@ -6,8 +6,8 @@
 #include "ExceptionFrames.h"
 #include "HostSuites.h"
 #include "Selection.h"
-#include "ToolServices.h"
 #include "ToolArt.h"
+#include "ToolServices.h"
 
 namespace {
 

@@ -36,13 +36,13 @@
 #include "Matrices.h"
 #include "Memory.h"
 #include "PopupTables.h"
-#include "PreviewArt.h"
 #include "Preferences.h"
+#include "PreviewArt.h"
 #include "Selection.h"
 #include "TextConversion.h"
+#include "ToolArt.h"
 #include "ToolColors.h"
 #include "ToolServices.h"
-#include "ToolArt.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ enum ShadowItem : ADMInt32 {
     kOptionFrameItem = 28,
 };
 
-constexpr ADMInt32 kFirstFunctionPicture = 358;   // drop, box, perspective, cast shadow, edge offset
+constexpr ADMInt32 kFirstFunctionPicture = 358;  // drop, box, perspective, cast shadow, edge offset
 constexpr ADMInt32 kArrowCursor = 128;
 constexpr ADMInt32 kOverShadowCursor = 131;
 constexpr ADMInt32 kMoveShadowCursor = 132;
@@ -75,17 +75,17 @@ constexpr ADMInt32 kGamutPicture = 129;
 constexpr ADMInt32 kJoinTextSize = 128;
 constexpr const char* kJoinSection = "[SHADOW_DIALOG]";
 constexpr float kPreviewShare = 0.4000000059604645f;
-constexpr float kDefaultOffset = 14.173228f;   // 5 mm
+constexpr float kDefaultOffset = 14.173228f;  // 5 mm
 
 ShadowState st{};
-std::vector<AIArtHandle> selectedArts;   // the selection the command started from
-std::vector<AIArtHandle> originalArts;   // untouched copies of the selected objects
+std::vector<AIArtHandle> selectedArts;  // the selection the command started from
+std::vector<AIArtHandle> originalArts;  // untouched copies of the selected objects
 
 // Dialog state.
 ADMRect previewBounds = {0, 0, 0, 0};
 AIRealMatrix screenMatrix = {1, 0, 0, 1, 0, 0};
 bool showGamutCaution = false;
-int16_t dragState = 0;   // 0 none, 1 moving the shadow, 2 dragging a corner
+int16_t dragState = 0;  // 0 none, 1 moving the shadow, 2 dragging a corner
 uint16_t cornerNumber = 0;
 AIRealPoint startPoint = {0, 0};
 AIRealPoint startCenter = {0, 0};
@@ -103,8 +103,10 @@ void CollectPaths(AIArtHandle root, std::vector<AIArtHandle>& out) {
     Exception(sAIArt->GetArtFirstChild(root, &child));
     while (child != nullptr) {
         const int16_t type = TypeOf(child);
-        if (type == kPathArt) out.push_back(child);
-        else if (type == kGroupArt || type == kCompoundPathArt) CollectPaths(child, out);
+        if (type == kPathArt)
+            out.push_back(child);
+        else if (type == kGroupArt || type == kCompoundPathArt)
+            CollectPaths(child, out);
         Exception(sAIArt->GetArtSibling(child, &child));
     }
 }
@@ -221,9 +223,8 @@ void CreatePers() {
 // Applying m after n.
 AIRealMatrix Then(const AIRealMatrix& n, const AIRealMatrix& m) {
     return AIRealMatrix{
-        n.a * m.a + n.b * m.c,          n.a * m.b + n.b * m.d,
-        n.c * m.a + n.d * m.c,          n.c * m.b + n.d * m.d,
-        n.tx * m.a + n.ty * m.c + m.tx, n.tx * m.b + n.ty * m.d + m.ty,
+        n.a * m.a + n.b * m.c, n.a * m.b + n.b * m.d,          n.c * m.a + n.d * m.c,
+        n.c * m.b + n.d * m.d, n.tx * m.a + n.ty * m.c + m.tx, n.tx * m.b + n.ty * m.d + m.ty,
     };
 }
 
@@ -304,16 +305,19 @@ void Edge(AIArtHandle art) {
         style.stroke.width = 2 * g->shadowEdgeOffset;
         style.stroke.dash = AIDashStyle{};
         style.stroke.cap = kButtCap;
-        if (std::strcmp(g->shadowEdgeJoin, "<kMiterJoinType>") == 0) style.stroke.join = kMiterJoin;
-        else if (std::strcmp(g->shadowEdgeJoin, "<kRoundJoinType>") == 0) style.stroke.join = kRoundJoin;
-        else style.stroke.join = kBevelJoin;
+        if (std::strcmp(g->shadowEdgeJoin, "<kMiterJoinType>") == 0)
+            style.stroke.join = kMiterJoin;
+        else if (std::strcmp(g->shadowEdgeJoin, "<kRoundJoinType>") == 0)
+            style.stroke.join = kRoundJoin;
+        else
+            style.stroke.join = kBevelJoin;
         style.stroke.miterLimit = g->shadowEdgeMiterLimit;
         Exception(sAIPathStyle->SetPathStyle(path, &style));
     }
 }
 
 float Clamped(float value, float low, float high) {
-    if (!(value >= low)) return low;   // NaN too
+    if (!(value >= low)) return low;  // NaN too
     if (value > high) return high;
     return value;
 }
@@ -333,38 +337,39 @@ void ClampShadowSettings() {
 bool MakeShadowMatrix(int32_t function, const AIRealRect& b, float widthOffset, float heightOffset, float scale,
                       AIRealMatrix* m) {
     switch (function) {
-    case 0:
-    case 1:
-        *m = AIRealMatrix{1, 0, 0, 1, widthOffset, heightOffset};
-        return true;
-    case 2: {
-        const double cx = b.left + (b.right - b.left) * 0.5;
-        const double cy = b.bottom + (b.top - b.bottom) * 0.5;
-        const double s = (float)(scale / 100.0f);
-        *m = AIRealMatrix{(AIReal)s, 0, 0, (AIReal)s, (AIReal)(-cx * s + cx + widthOffset),
-                          (AIReal)(-cy * s + cy + heightOffset)};
-        return true;
-    }
-    case 3: {
-        const double h = b.top - b.bottom;
-        float angle;
-        if (h == 0) angle = widthOffset < 0 ? 4.712389f : 1.5707964f;
-        else angle = (float)std::atan(widthOffset / h) + (h < 0 ? 3.1415927f : 6.2831855f);
-        // The slant moves a point by k times its height above the base line. An object without height
-        // lies on its base line, where a quarter turn's slant (k about 2.3e7) moves nothing: the matrix
-        // leaves it out, since its terms c and -k x bottom would cancel only in double and leave a
-        // single-precision shadow hundreds of points off.
-        const double k = h == 0 ? 0.0 : std::tan((double)angle);
-        // An object without height has no factor to stretch by: its shadow keeps the height (none).
-        const double f = h == 0 ? 1.0 : (double)(float)((heightOffset + h) / h);
-        *m = AIRealMatrix{1, 0, (AIReal)k, (AIReal)f, (AIReal)(-k * b.bottom), (AIReal)(b.bottom - f * b.bottom)};
-        return true;
-    }
-    case 4:
-        *m = kIdentity;
-        return true;
-    default:
-        return false;
+        case 0:
+        case 1: *m = AIRealMatrix{1, 0, 0, 1, widthOffset, heightOffset}; return true;
+        case 2: {
+            const double cx = b.left + (b.right - b.left) * 0.5;
+            const double cy = b.bottom + (b.top - b.bottom) * 0.5;
+            const double s = (float)(scale / 100.0f);
+            *m = AIRealMatrix{(AIReal)s,
+                              0,
+                              0,
+                              (AIReal)s,
+                              (AIReal)(-cx * s + cx + widthOffset),
+                              (AIReal)(-cy * s + cy + heightOffset)};
+            return true;
+        }
+        case 3: {
+            const double h = b.top - b.bottom;
+            float angle;
+            if (h == 0)
+                angle = widthOffset < 0 ? 4.712389f : 1.5707964f;
+            else
+                angle = (float)std::atan(widthOffset / h) + (h < 0 ? 3.1415927f : 6.2831855f);
+            // The slant moves a point by k times its height above the base line. An object without height
+            // lies on its base line, where a quarter turn's slant (k about 2.3e7) moves nothing: the matrix
+            // leaves it out, since its terms c and -k x bottom would cancel only in double and leave a
+            // single-precision shadow hundreds of points off.
+            const double k = h == 0 ? 0.0 : std::tan((double)angle);
+            // An object without height has no factor to stretch by: its shadow keeps the height (none).
+            const double f = h == 0 ? 1.0 : (double)(float)((heightOffset + h) / h);
+            *m = AIRealMatrix{1, 0, (AIReal)k, (AIReal)f, (AIReal)(-k * b.bottom), (AIReal)(b.bottom - f * b.bottom)};
+            return true;
+        }
+        case 4: *m = kIdentity; return true;
+        default: return false;
     }
 }
 
@@ -512,21 +517,21 @@ void ParamEditNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         const ADMInt32 id = sADMItem->GetID(item);
         const float value = sADMItem->GetFloatValue(item);
         switch (id) {
-        case kWidthItem: g->shadowWidthOffset = value; break;
-        case kHeightItem: g->shadowHeightOffset = value; break;
-        case kScaleItem: g->shadowScale = value; break;
-        case kEdgeItem: g->shadowEdgeOffset = value; break;
-        case kMiterItem: g->shadowEdgeMiterLimit = value; break;
-        case kJoinItem: {
-            char text[kJoinTextSize] = "";
-            sADMItem->GetText(item, text, sizeof text);
-            CopyWholeText(g->shadowEdgeJoin, sizeof g->shadowEdgeJoin, Msg2Tag(kJoinSection, text));
-            const bool miter = std::strcmp(g->shadowEdgeJoin, "<kMiterJoinType>") == 0;
-            sADMItem->Enable(ItemOf(dialog, kMiterLabelItem), miter);
-            sADMItem->Enable(ItemOf(dialog, kMiterItem), miter);
-            break;
-        }
-        default: break;
+            case kWidthItem: g->shadowWidthOffset = value; break;
+            case kHeightItem: g->shadowHeightOffset = value; break;
+            case kScaleItem: g->shadowScale = value; break;
+            case kEdgeItem: g->shadowEdgeOffset = value; break;
+            case kMiterItem: g->shadowEdgeMiterLimit = value; break;
+            case kJoinItem: {
+                char text[kJoinTextSize] = "";
+                sADMItem->GetText(item, text, sizeof text);
+                CopyWholeText(g->shadowEdgeJoin, sizeof g->shadowEdgeJoin, Msg2Tag(kJoinSection, text));
+                const bool miter = std::strcmp(g->shadowEdgeJoin, "<kMiterJoinType>") == 0;
+                sADMItem->Enable(ItemOf(dialog, kMiterLabelItem), miter);
+                sADMItem->Enable(ItemOf(dialog, kMiterItem), miter);
+                break;
+            }
+            default: break;
         }
         NotifyPreview(dialog);
     }));
@@ -547,7 +552,9 @@ void ShadowOKNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMDialog->EndModal(sADMItem->GetDialog(item), 3, false);
 }
 
-void ShadowCancelNotifyProc(ADMItemRef item, ADMNotifierRef) { sADMDialog->EndModal(sADMItem->GetDialog(item), 4, true); }
+void ShadowCancelNotifyProc(ADMItemRef item, ADMNotifierRef) {
+    sADMDialog->EndModal(sADMItem->GetDialog(item), 4, true);
+}
 
 void FunctionFrameDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
     ADMRect r{};
@@ -644,18 +651,24 @@ ASErr ShadowDlgInitProc(ADMDialogRef dialog) {
         float s = std::fmin(w > 0 ? pw / w * kPreviewShare : 1e30f, h > 0 ? ph / h * kPreviewShare : 1e30f);
         if (!(s < 1e30f)) s = 1;
         const double mx = (pw - w * s) * 0.5, my = (ph - h * s) * 0.5;
-        screenMatrix = AIRealMatrix{s, 0, 0, -s, (AIReal)(-b.left * s + mx + 0.5), (AIReal)(b.bottom * s + ph - my + 0.5)};
+        screenMatrix =
+            AIRealMatrix{s, 0, 0, -s, (AIReal)(-b.left * s + mx + 0.5), (AIReal)(b.bottom * s + ph - my + 0.5)};
 
         ClampShadowSettings();
-        for (ADMInt32 id : {kWidthItem, kHeightItem, kEdgeItem}) sADMItem->SetUnits(ItemOf(dialog, id), sADMBasic->GetAppUnits(0));
+        for (ADMInt32 id : {kWidthItem, kHeightItem, kEdgeItem})
+            sADMItem->SetUnits(ItemOf(dialog, id), sADMBasic->GetAppUnits(0));
         sADMItem->SetUnits(ItemOf(dialog, kScaleItem), kADMPercentUnits);
         sADMItem->SetUnits(ItemOf(dialog, kMiterItem), kADMNoUnits);
-        struct Range { ADMInt32 id; float low, high, value; };
-        for (const Range& r : {Range{kWidthItem, -kShadowOffsetLimit, kShadowOffsetLimit, g->shadowWidthOffset},
-                               Range{kHeightItem, -kShadowOffsetLimit, kShadowOffsetLimit, g->shadowHeightOffset},
-                               Range{kScaleItem, kShadowMinScale, kShadowMaxScale, g->shadowScale},
-                               Range{kEdgeItem, 0, kShadowOffsetLimit, g->shadowEdgeOffset},
-                               Range{kMiterItem, kShadowMinMiterLimit, kShadowMaxMiterLimit, g->shadowEdgeMiterLimit}}) {
+        struct Range {
+            ADMInt32 id;
+            float low, high, value;
+        };
+        for (const Range& r :
+             {Range{kWidthItem, -kShadowOffsetLimit, kShadowOffsetLimit, g->shadowWidthOffset},
+              Range{kHeightItem, -kShadowOffsetLimit, kShadowOffsetLimit, g->shadowHeightOffset},
+              Range{kScaleItem, kShadowMinScale, kShadowMaxScale, g->shadowScale},
+              Range{kEdgeItem, 0, kShadowOffsetLimit, g->shadowEdgeOffset},
+              Range{kMiterItem, kShadowMinMiterLimit, kShadowMaxMiterLimit, g->shadowEdgeMiterLimit}}) {
             ADMItemRef item = ItemOf(dialog, r.id);
             sADMItem->SetMinFloatValue(item, r.low);
             sADMItem->SetMaxFloatValue(item, r.high);
@@ -683,7 +696,8 @@ ASErr ShadowDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetNotifyProc(preview, ShadowPreviewNotifyProc);
         sADMItem->SetDrawProc(preview, ShadowPreviewDrawProc);
         sADMItem->SetTrackProc(preview, ShadowPreviewTrackProc);
-        sADMItem->SetMask(preview, kADMButtonDownMask | kADMButtonUpMask | kADMMouseMovedDownMask | kADMMouseMovedUpMask);
+        sADMItem->SetMask(preview,
+                          kADMButtonDownMask | kADMButtonUpMask | kADMMouseMovedDownMask | kADMMouseMovedUpMask);
         dragState = 0;
         const int32_t f = g->shadowFunction;
         ADMInt32 radio = f >= 0 && f <= 3 ? kFirstFunctionItem + f : kLastFunctionItem;
@@ -759,8 +773,11 @@ void ResetDefaultParams(ADMDialogRef dialog) {
     g->shadowWidthOffset = g->shadowHeightOffset = g->shadowEdgeOffset = kDefaultOffset;
     g->shadowScale = 80;
     g->shadowEdgeMiterLimit = 4;
-    const struct { ADMInt32 id; float value; } fields[] = {
-        {kWidthItem, g->shadowWidthOffset}, {kHeightItem, g->shadowHeightOffset}, {kScaleItem, g->shadowScale},
+    const struct {
+        ADMInt32 id;
+        float value;
+    } fields[] = {
+        {kWidthItem, g->shadowWidthOffset}, {kHeightItem, g->shadowHeightOffset},  {kScaleItem, g->shadowScale},
         {kEdgeItem, g->shadowEdgeOffset},   {kMiterItem, g->shadowEdgeMiterLimit},
     };
     for (const auto& f : fields) {
@@ -787,7 +804,8 @@ void ShadowPreviewDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
         // from the document to the preview's pixels as it is.
         std::vector<AIArtHandle> arts;
         if (Exists(st.shadowGroupArt)) arts.push_back(st.shadowGroupArt);
-        if ((g->shadowFunction == 1 || g->shadowFunction == 2) && Exists(st.persGroupArt)) arts.push_back(st.persGroupArt);
+        if ((g->shadowFunction == 1 || g->shadowFunction == 2) && Exists(st.persGroupArt))
+            arts.push_back(st.persGroupArt);
         for (auto at = originalArts.rbegin(); at != originalArts.rend(); ++at)
             if (Exists(*at)) arts.push_back(*at);
         DrawArtsIntoImage(image, width, height, arts, screenMatrix, false);
@@ -803,8 +821,10 @@ void ShadowPreviewDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
         for (int i = 0; i < 4; ++i) {
             const ADMPoint c = ToPixel(st.shadowFrame[i]);
             const ADMRect box{c.x - 3, c.y - 3, c.x + 3, c.y + 3};
-            if (CornerDraggable(i)) sADMDrawer->FillRect(drawer, &box);
-            else sADMDrawer->DrawRect(drawer, &box);
+            if (CornerDraggable(i))
+                sADMDrawer->FillRect(drawer, &box);
+            else
+                sADMDrawer->DrawRect(drawer, &box);
         }
     });
     if (image != nullptr) sADMImage->Destroy(image);

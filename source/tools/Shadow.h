@@ -11,7 +11,7 @@ constexpr ADMInt32 kShadowDialogHostID = 16070;
 constexpr const char* kShadowTag = "TolvarVelostaShadowTag";
 
 // Dialog ranges of the shadow settings.
-constexpr float kShadowOffsetLimit = 2834.6458f;   // 1000 mm
+constexpr float kShadowOffsetLimit = 2834.6458f;  // 1000 mm
 constexpr float kShadowMinScale = 1.1f;
 constexpr float kShadowMaxScale = 1000.0f;
 constexpr float kShadowMinMiterLimit = 1.0f;
@@ -23,8 +23,8 @@ void ShadowRemove();
 
 // The transform from the object to its shadow for a function (0 drop, 1 box, 2 perspective, 3 cast,
 // 4 edge offset) over the object's bounds. False for an unknown function (matrix untouched).
-bool MakeShadowMatrix(int32_t function, const AIRealRect& bounds, float widthOffset, float heightOffset,
-                      float scale, AIRealMatrix* matrix);
+bool MakeShadowMatrix(int32_t function, const AIRealRect& bounds, float widthOffset, float heightOffset, float scale,
+                      AIRealMatrix* matrix);
 
 // Applies the current settings of g to the shadow art of the running command.
 int32_t MoveShadow();
@@ -41,7 +41,7 @@ struct ShadowState {
     AIArtHandle persGroupArt;
     AIRealRect originalBounds;
     AIRealMatrix shadowMatrix;
-    AIRealPoint shadowFrame[4];   // top left, top right, bottom right, bottom left
+    AIRealPoint shadowFrame[4];  // top left, top right, bottom right, bottom left
     bool inGamut;
 };
 const ShadowState& CurrentShadowState();

@@ -47,17 +47,17 @@ constexpr const char* kMidReviseTomboTag = "TolvarVelostaMidReviseTomboTag";
 
 // Lengths of the marks, in points (1 mm = 72 / 25.4 pt).
 constexpr double kHairlineWidth = 0.001;
-constexpr float kBWLineWidth = (float)MillimetresToPoints(1);   // 1 mm: L marks on cutting tables
-constexpr float kIDBarWidth = 1.4173229f;            // 0.5 mm
-constexpr double kIDBarStart = 14.881889;            // 5.25 mm from the corner to the first bar
-constexpr double kIDBarPitch = 6.5196848;            // 2.3 mm between bars
-constexpr double kInfoFillLength = 140.598419;       // 49.6 mm: the fill under a row of bars
-constexpr float kInfoFillMargin = 28.346457f;        // 10 mm
-constexpr float kInfoFillRow = 112.25197f;           // 39.6 mm
-constexpr double kTriangleRadius = 4.903937;         // 1.73 mm, centre to vertex
-constexpr float kMinimumTomboArea = 141.72945f;      // 49.999 mm
+constexpr float kBWLineWidth = (float)MillimetresToPoints(1);  // 1 mm: L marks on cutting tables
+constexpr float kIDBarWidth = 1.4173229f;                      // 0.5 mm
+constexpr double kIDBarStart = 14.881889;                      // 5.25 mm from the corner to the first bar
+constexpr double kIDBarPitch = 6.5196848;                      // 2.3 mm between bars
+constexpr double kInfoFillLength = 140.598419;                 // 49.6 mm: the fill under a row of bars
+constexpr float kInfoFillMargin = 28.346457f;                  // 10 mm
+constexpr float kInfoFillRow = 112.25197f;                     // 39.6 mm
+constexpr double kTriangleRadius = 4.903937;                   // 1.73 mm, centre to vertex
+constexpr float kMinimumTomboArea = 141.72945f;                // 49.999 mm
 constexpr int32_t kIDBarPositions = 18;
-constexpr int32_t kPatternIDRange = 4094;            // IDs 1 to 4094: 12 bits, never all off or all on
+constexpr int32_t kPatternIDRange = 4094;  // IDs 1 to 4094: 12 bits, never all off or all on
 
 bool sPatternSeeded = false;
 
@@ -122,7 +122,7 @@ AIColor SpotPaint(AICustomColorHandle color) {
     AIColor paint{};
     paint.kind = kCustomColor;
     paint.c.c.color = color;
-    paint.c.c.tint = 0;   // full strength
+    paint.c.c.tint = 0;  // full strength
     return paint;
 }
 
@@ -156,9 +156,7 @@ void LMarkTagValue(char* value, size_t size) {
         std::snprintf(value, size, "%d:%d", (int)g->tomboMidSepDirection, (int)g->tomboMidSeparationCount);
 }
 
-bool MidReviseMarks() {
-    return IsMidReviseTomboModel() && g->tomboMidRevise && g->tomboMidSeparationCount >= 2;
-}
+bool MidReviseMarks() { return IsMidReviseTomboModel() && g->tomboMidRevise && g->tomboMidSeparationCount >= 2; }
 
 // The area spanned by the first and third anchors of the path, with left <= right and bottom <= top.
 AIRealRect AreaOf(AIArtHandle art) {
@@ -381,8 +379,7 @@ int32_t MakeSquareTomboPath(AIArtHandle group, const AIRealRect& area) {
 // --------------------------------------------------------------------------------------- L marks
 
 int32_t SetTomboSegments(AIArtHandle path, double x, double y, double dx, double dy) {
-    return WithExceptionFrame(
-        [&] { SetSegments(path, {Corner(x + dx, y), Corner(x, y), Corner(x, y + dy)}, false); });
+    return WithExceptionFrame([&] { SetSegments(path, {Corner(x + dx, y), Corner(x, y), Corner(x, y + dy)}, false); });
 }
 
 int32_t MakeInOutTomboOnPoint(AIArtHandle group, const char* tag, AIRealPoint corner, AIRealPoint arm) {
@@ -435,8 +432,8 @@ int32_t MakeInOutTomboPath(AIArtHandle group, const AIRealRect& area) {
 int32_t SetRoundSegments(AIArtHandle path, double x, double y, double dx, double dy) {
     return WithExceptionFrame([&] {
         SetSegments(path,
-                    {Corner(x + dx, y + dy), Corner(x + dx, y - dy), Corner(x, y - dy), Corner(x, y),
-                     Corner(x - dx, y), Corner(x - dx, y + dy)},
+                    {Corner(x + dx, y + dy), Corner(x + dx, y - dy), Corner(x, y - dy), Corner(x, y), Corner(x - dx, y),
+                     Corner(x - dx, y + dy)},
                     true);
     });
 }
@@ -472,8 +469,8 @@ int32_t MakeInOutTomboRoundFill(AIArtHandle group, const AIRealRect& area) {
         Exception(SetRoundSegments(fill(), x0, y0, -S, -S));
         Exception(SetRoundSegments(fill(), x1, y0, +S, -S));
         if (IsIDAuthenticateTomboModel() && g->tomboPatternInfo) {
-            const double A = g->tomboShape != 0 ? kInfoFillLength
-                                                : (double)(g->tomboSize + kInfoFillMargin + kInfoFillRow);
+            const double A =
+                g->tomboShape != 0 ? kInfoFillLength : (double)(g->tomboSize + kInfoFillMargin + kInfoFillRow);
             Exception(SetInfoRoundSegments(fill(), x0, y1, -A, S));
             Exception(SetInfoRoundSegments(fill(), x1, y1, -S, -A));
             Exception(SetInfoRoundSegments(fill(), x0, y0, S, A));
@@ -511,8 +508,8 @@ int32_t CreatePatternID(int32_t* id) {
         }
         for (int i = kPastPatternIDCount - 1; i > 0; --i) g->tomboPastPatternID[i] = g->tomboPastPatternID[i - 1];
         g->tomboPastPatternID[0] = candidate;
-        Exception(PutBlockPreference("TomboPastPatternID", g->tomboPastPatternID,
-                                     (int32_t)sizeof g->tomboPastPatternID));
+        Exception(
+            PutBlockPreference("TomboPastPatternID", g->tomboPastPatternID, (int32_t)sizeof g->tomboPastPatternID));
         *id = candidate;
     });
 }
@@ -548,12 +545,28 @@ int32_t MakePatternInfoLine(AIArtHandle group, double x, double y, int32_t id, i
         const double p = kIDBarPitch;
         AIRealPoint P{}, Q{}, V{};
         switch (angle) {
-            case 0: P = Point(x - d, y); Q = Point(x - d, y - c); V = Point(-p, 0); break;
-            case 90: P = Point(x, y - d); Q = Point(x + c, y - d); V = Point(0, -p); break;
-            case 180: P = Point(x + d, y); Q = Point(x + d, y + c); V = Point(+p, 0); break;
-            default: P = Point(x, y + d); Q = Point(x - c, y + d); V = Point(0, +p); break;
+            case 0:
+                P = Point(x - d, y);
+                Q = Point(x - d, y - c);
+                V = Point(-p, 0);
+                break;
+            case 90:
+                P = Point(x, y - d);
+                Q = Point(x + c, y - d);
+                V = Point(0, -p);
+                break;
+            case 180:
+                P = Point(x + d, y);
+                Q = Point(x + d, y + c);
+                V = Point(+p, 0);
+                break;
+            default:
+                P = Point(x, y + d);
+                Q = Point(x - c, y + d);
+                V = Point(0, +p);
+                break;
         }
-        int32_t drawnInside = 0;   // bars drawn at positions 2 to 15
+        int32_t drawnInside = 0;  // bars drawn at positions 2 to 15
         for (int32_t k = 0; k < kIDBarPositions; ++k) {
             bool draw;
             if (k <= 1 || k == 17)

@@ -102,7 +102,6 @@ int32_t WholeMillimetres(ADMItemRef item) {
     return (int32_t)(mm + 0.5f);
 }
 
-
 }  // namespace
 
 void CheckTomboSize(ADMDialogRef dialog) {
@@ -130,7 +129,8 @@ ASErr SquareTomboDlgInitProc(ADMDialogRef dialog) {
         Set(dialog, kSepHeightRadio, !g->tomboSepDirection);
         Set(dialog, kSquareRadio, g->tomboShape == 2);
         Set(dialog, kSquareLRadio, g->tomboShape == 1);
-        for (ADMInt32 id : {kSquareRadio, kSquareLRadio}) sADMItem->SetNotifyProc(Item(dialog, id), ShapeSquareNotifyProc);
+        for (ADMInt32 id : {kSquareRadio, kSquareLRadio})
+            sADMItem->SetNotifyProc(Item(dialog, id), ShapeSquareNotifyProc);
         for (ADMInt32 id : {kPreviewPicture, kTriangleCheck})
             sADMItem->SetNotifyProc(Item(dialog, id), PreviewSquareNotifyProc);
         sADMItem->SetNotifyProc(Item(dialog, kSquareSizeItem), SquareSizeNotifyProc);

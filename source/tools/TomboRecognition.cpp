@@ -1,10 +1,10 @@
 // Register-mark recognition in the plot lists: tagged marks, the host's trim marks, the mark rectangle
 // and size, and the pattern ID and orientation of sheets with pattern-ID bars.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <functional>
 
 #include "AIArt.h"
@@ -26,14 +26,14 @@
 namespace {
 
 constexpr const char* kTomboTags[] = {
-    "TolvarVelostaTomboTag",          "TolvarVelostaSquareTomboTag",    "TolvarVelostaSquareTomboLinTag",
-    "TolvarVelostaSquareSepTomboTag", "TolvarVelostaCircleTomboTag",    "TolvarVelostaCircleTomboLinTag",
-    "TolvarVelostaCircleSepTomboTag", "TolvarVelostaTomboRoundTag",     "TolvarVelostaTomboIDTag",
+    "TolvarVelostaTomboTag",          "TolvarVelostaSquareTomboTag", "TolvarVelostaSquareTomboLinTag",
+    "TolvarVelostaSquareSepTomboTag", "TolvarVelostaCircleTomboTag", "TolvarVelostaCircleTomboLinTag",
+    "TolvarVelostaCircleSepTomboTag", "TolvarVelostaTomboRoundTag",  "TolvarVelostaTomboIDTag",
     "TolvarVelostaMidReviseTomboTag",
 };
 constexpr const char* kTomboIDTag = "TolvarVelostaTomboIDTag";
 constexpr int kTagValueSize = 256;
-constexpr int32_t kMaxSepPoints = 12;   // the four corners and at most eight separation marks
+constexpr int32_t kMaxSepPoints = 12;  // the four corners and at most eight separation marks
 
 // Pairs the two lines of one trim mark across calls.
 bool sFirstMark = false;
@@ -235,8 +235,8 @@ int32_t GetTrimMarkBounds(AIRealRect* rect) {
         });
         if (found < 4) Exception(kTomboNotFoundErr);
         for (int32_t i = 0; i < 4; ++i) Widen(rect, corners[i], i);
-        const AIRealPoint box[4] = {{rect->left, rect->top}, {rect->right, rect->top}, {rect->left, rect->bottom},
-                                    {rect->right, rect->bottom}};
+        const AIRealPoint box[4] = {
+            {rect->left, rect->top}, {rect->right, rect->top}, {rect->left, rect->bottom}, {rect->right, rect->bottom}};
         for (const AIRealPoint& corner : corners) {
             bool onBox = false;
             for (const AIRealPoint& b : box) onBox = onBox || SamePoint(corner, b);
@@ -246,7 +246,7 @@ int32_t GetTrimMarkBounds(AIRealRect* rect) {
 }
 
 int32_t GetIllustratorTomboBounds(AIRealRect* rect) {
-    if (!kThirtyTwoBitGeneration) return kTomboNotFoundErr;   // the newest hosts keep no crop area of their own
+    if (!kThirtyTwoBitGeneration) return kTomboNotFoundErr;  // the newest hosts keep no crop area of their own
     // The 32-bit hosts' crop area stands for the marks.
     AIRealRect crop{};
     if (sAIDocument->GetDocumentCropArea(&crop) != kNoErr || crop.left > crop.right) return kTomboNotFoundErr;
@@ -303,10 +303,12 @@ int32_t GetTomboSepBounds(AIRealPoint* points, int32_t count) {
 int32_t GetSepTomboInfo() {
     return WithExceptionFrame([&] {
         const AIRealRect& b = g->objectBounds;
-        AIRealPoint points[kMaxSepPoints] = {{b.left, b.top}, {b.left, b.bottom}, {b.right, b.top}, {b.right, b.bottom}};
+        AIRealPoint points[kMaxSepPoints] = {
+            {b.left, b.top}, {b.left, b.bottom}, {b.right, b.top}, {b.right, b.bottom}};
         int32_t count = 4;
         WalkPlotList([&](AIArtHandle art) {
-            if (!HasTag(art, "TolvarVelostaSquareSepTomboTag") && !HasTag(art, "TolvarVelostaCircleSepTomboTag")) return;
+            if (!HasTag(art, "TolvarVelostaSquareSepTomboTag") && !HasTag(art, "TolvarVelostaCircleSepTomboTag"))
+                return;
             if (count >= kMaxSepPoints) Exception(kTooManyTomboErr);
             AIRealRect bounds;
             Exception(sAIArt->GetArtBounds(art, &bounds));

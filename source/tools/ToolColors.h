@@ -3,7 +3,7 @@
 
 #include "AIPathStyle.h"
 
-AIColor GrayColor(AIReal gray);                                            // 0 white, 1 black
+AIColor GrayColor(AIReal gray);  // 0 white, 1 black
 AIColor FourColor(AIReal cyan, AIReal magenta, AIReal yellow, AIReal black);
 AIColor ThreeColor(AIReal red, AIReal green, AIReal blue);
 

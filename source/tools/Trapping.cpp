@@ -42,16 +42,16 @@
 #include "Progress.h"
 #include "Selection.h"
 #include "TextConversion.h"
-#include "ToolColors.h"
 #include "ToolArt.h"
+#include "ToolColors.h"
 
 namespace {
 
 enum TrappingItem : ADMInt32 { kOKItem = 1, kSizeItem = 4, kColorListItem = 5, kDragFrameItem = 6 };
 
 constexpr const char* kTrapTag = "TolvarVelostaTrapTag";
-constexpr float kMinTrapSize = 0.28346458077430725f;   // 0.1 mm
-constexpr float kMaxTrapSize = 2834.645751953125f;      // 1000 mm
+constexpr float kMinTrapSize = 0.28346458077430725f;  // 0.1 mm
+constexpr float kMaxTrapSize = 2834.645751953125f;    // 1000 mm
 constexpr AIReal kTrapStyleResolution = 800;
 constexpr ADMInt32 kPatternPicture = 16001;
 constexpr ADMInt32 kGradientPicture = 16000;
@@ -68,8 +68,8 @@ struct ColorEntry {
 struct TrapRecord {
     int16_t type;
     AIArtHandle art;
-    AIPathStyle style;   // the art's own style, saved when the record was made
-    int64_t order;       // the colour level, 0 for the lowest colour; -1 when its art is gone
+    AIPathStyle style;  // the art's own style, saved when the record was made
+    int64_t order;      // the colour level, 0 for the lowest colour; -1 when its art is gone
 };
 
 std::vector<ColorEntry> colorList;
@@ -78,8 +78,8 @@ std::vector<TrapRecord> traps;
 // Drag state of the colour list.
 enum DragType { kNoDrag = 0, kDragStarted = 1, kDragMoving = 2, kDropped = 3 };
 ADMPoint mousePoint = {0, 0};
-ADMRect bounds = {0, 0, 0, 0};   // the dragged entry in the list
-int32_t insPos = 0;              // the target gap relative to the dragged entry
+ADMRect bounds = {0, 0, 0, 0};  // the dragged entry in the list
+int32_t insPos = 0;             // the target gap relative to the dragged entry
 int dragType = kNoDrag;
 
 // The feedback that DragFrameDrawProc shows.
@@ -98,7 +98,7 @@ AIPathStyle LevelStyle(bool current) {
 void Tag(AIArtHandle art, long value) {
     char text[32];
     std::snprintf(text, sizeof text, "%ld", value);
-    sAITag->RemoveTag(art, kTrapTag);   // no old tag is fine
+    sAITag->RemoveTag(art, kTrapTag);  // no old tag is fine
     Exception(sAITag->SetTag(art, kTrapTag, kTagTypeString, text));
 }
 
@@ -214,8 +214,8 @@ void MakeColorTitle2(const AIColor& color, char* title) {
     switch (color.kind) {
         case kGrayColor: std::snprintf(title, size, "Gray=%.0f", color.c.g.gray * 100.0); break;
         case kFourColor:
-            std::snprintf(title, size, "C=%.0f M=%.0f Y=%.0f K=%.0f", color.c.f.cyan * 100.0,
-                          color.c.f.magenta * 100.0, color.c.f.yellow * 100.0, color.c.f.black * 100.0);
+            std::snprintf(title, size, "C=%.0f M=%.0f Y=%.0f K=%.0f", color.c.f.cyan * 100.0, color.c.f.magenta * 100.0,
+                          color.c.f.yellow * 100.0, color.c.f.black * 100.0);
             break;
         case kPattern: std::snprintf(title, size, "Pattern"); break;
         case kCustomColor: {
@@ -479,7 +479,7 @@ void TrapColorEntryDrawProc(ADMEntryRef entry, ADMDrawerRef drawer) {
                 sADMDrawer->FillRect(drawer, &kSwatch);
             }
         });
-        (void)err;   // a colour without an RGB form shows its outline only
+        (void)err;  // a colour without an RGB form shows its outline only
     }
     sADMDrawer->SetRGBColor(drawer, &black);
     sADMDrawer->DrawRect(drawer, &kSwatch);
@@ -507,7 +507,7 @@ ASBoolean ColorListTrackProc(ADMEntryRef entry, ADMTrackerRef tracker) {
 
     if (action == kADMButtonDownAction) {
         dragType = kNoDrag;
-        return true;   // the press selects the entry as usual
+        return true;  // the press selects the entry as usual
     }
     if (action == kADMMouseMovedDownAction) {
         insPos = gap - index;
@@ -546,7 +546,7 @@ void DragFrameDrawProc(ADMItemRef /*item*/, ADMDrawerRef drawer) {
     const ADMRGBColor black = {0, 0, 0};
     sADMDrawer->SetRGBColor(drawer, &black);
     if (drawing) {
-        DrawFeedback(drawer);   // XOR again: the previous feedback goes
+        DrawFeedback(drawer);  // XOR again: the previous feedback goes
         drawing = false;
     }
     if (dragType == kDragStarted || dragType == kDragMoving) {

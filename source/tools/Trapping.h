@@ -10,8 +10,8 @@
 #include "AIPathStyle.h"
 
 constexpr ADMInt32 kTrappingDialogHostID = 16062;
-constexpr int32_t kTrapArtVanishedErr = 30;     // a trap art was gone before the final ordering
-constexpr int32_t kTrapGroupVanishedErr = 40;   // the trap group was gone before the final ordering
+constexpr int32_t kTrapArtVanishedErr = 30;    // a trap art was gone before the final ordering
+constexpr int32_t kTrapGroupVanishedErr = 40;  // the trap group was gone before the final ordering
 constexpr size_t kColorTitleSize = 104;
 constexpr size_t kCustomColorTitleBytes = 100;
 

@@ -35,9 +35,9 @@
 #include "Preferences.h"
 #include "PreviewArt.h"
 #include "Selection.h"
+#include "ToolArt.h"
 #include "ToolColors.h"
 #include "ToolServices.h"
-#include "ToolArt.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ constexpr ADMInt32 kOverVerticalCursor = 140;
 constexpr ADMInt32 kOverHorizontalCursor = 141;
 constexpr ADMInt32 kAddHorizontalCursor = 142;
 constexpr ADMInt32 kAddVerticalCursor = 143;
-constexpr int32_t kHitSlack = 3;   // pixels either side of a line that still hit it
+constexpr int32_t kHitSlack = 3;  // pixels either side of a line that still hit it
 constexpr AIReal kHairline = 9.9999997e-06f;
 constexpr AIReal kStyleResolution = 800;
 
@@ -107,22 +107,20 @@ AIPathStyle GetWeedPathStyle(int style) {
     s.fillPaint = true;
     s.strokePaint = true;
     switch (style) {
-    case kTrimObjectStyle:
-        s.fill.color = s.stroke.color = FourColor(1, 0, 0, 0);
-        break;
-    case kTrimLineStyle:
-        s.fill.color = GrayColor(1);
-        s.stroke.color = GrayColor(0);
-        break;
-    case kFinishedFrameStyle:
-        s.fillPaint = false;
-        s.fill.color = GrayColor(0);
-        s.stroke.color = GrayColor(1);
-        break;
-    default:
-        s.fill.color = GrayColor(0);
-        s.stroke.color = GrayColor(1);
-        break;
+        case kTrimObjectStyle: s.fill.color = s.stroke.color = FourColor(1, 0, 0, 0); break;
+        case kTrimLineStyle:
+            s.fill.color = GrayColor(1);
+            s.stroke.color = GrayColor(0);
+            break;
+        case kFinishedFrameStyle:
+            s.fillPaint = false;
+            s.fill.color = GrayColor(0);
+            s.stroke.color = GrayColor(1);
+            break;
+        default:
+            s.fill.color = GrayColor(0);
+            s.stroke.color = GrayColor(1);
+            break;
     }
     s.fill.overprint = false;
     s.stroke.overprint = false;
@@ -216,8 +214,10 @@ void AdjustLineArt() {
                 Exception(sAIArt->DisposeArt(line));
                 continue;
             }
-            if (vertical) SetLine(line, {p.h, f.top}, {p.h, f.bottom});
-            else SetLine(line, {f.left, p.v}, {f.right, p.v});
+            if (vertical)
+                SetLine(line, {p.h, f.top}, {p.h, f.bottom});
+            else
+                SetLine(line, {f.left, p.v}, {f.right, p.v});
             kept.push_back(line);
         }
         lines = kept;
@@ -261,8 +261,10 @@ void MakeLineArt() {
 void AddLineArt(const AIRealPoint& point, bool vertical) {
     const AIRealRect f = FrameBounds();
     if (!(point.h > f.left && point.h < f.right && point.v > f.bottom && point.v < f.top)) return;
-    if (vertical) st.verticalLineArts.push_back(NewLine({point.h, f.top}, {point.h, f.bottom}));
-    else st.horizontalLineArts.push_back(NewLine({f.left, point.v}, {f.right, point.v}));
+    if (vertical)
+        st.verticalLineArts.push_back(NewLine({point.h, f.top}, {point.h, f.bottom}));
+    else
+        st.horizontalLineArts.push_back(NewLine({f.left, point.v}, {f.right, point.v}));
 }
 
 // Moves the line through the point; true when the point lies on or beyond the frame's edges across it.
@@ -507,19 +509,19 @@ void WeedSizeEditNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     if (!UserChanged(item, notifier)) return;
     ShowError(WithExceptionFrame([&] {
         switch (sADMItem->GetID(item)) {
-        case kWidthOffsetItem:
-            g->weedWidthOffset = sADMItem->GetFloatValue(item);
-            MakeFrameArt();
-            break;
-        case kHeightOffsetItem:
-            g->weedHeightOffset = sADMItem->GetFloatValue(item);
-            MakeFrameArt();
-            break;
-        case kHorizontalDivideItem: g->weedHorizontalDivide = sADMItem->GetIntValue(item); break;
-        case kVerticalDivideItem: g->weedVerticalDivide = sADMItem->GetIntValue(item); break;
-        case kWidthDistanceItem: g->weedWidthDistance = sADMItem->GetFloatValue(item); break;
-        case kHeightDistanceItem: g->weedHeightDistance = sADMItem->GetFloatValue(item); break;
-        default: break;
+            case kWidthOffsetItem:
+                g->weedWidthOffset = sADMItem->GetFloatValue(item);
+                MakeFrameArt();
+                break;
+            case kHeightOffsetItem:
+                g->weedHeightOffset = sADMItem->GetFloatValue(item);
+                MakeFrameArt();
+                break;
+            case kHorizontalDivideItem: g->weedHorizontalDivide = sADMItem->GetIntValue(item); break;
+            case kVerticalDivideItem: g->weedVerticalDivide = sADMItem->GetIntValue(item); break;
+            case kWidthDistanceItem: g->weedWidthDistance = sADMItem->GetFloatValue(item); break;
+            case kHeightDistanceItem: g->weedHeightDistance = sADMItem->GetFloatValue(item); break;
+            default: break;
         }
         MakeLineArt();
         NotifyPreview(sADMItem->GetDialog(item));
@@ -566,10 +568,10 @@ AIArtHandle GetDraggableArt(const std::vector<AIArtHandle>& lines, const AIRealM
         MatrixXformPoint(&m, &pa, &qa);
         MatrixXformPoint(&m, &pb, &qb);
         const ADMPoint a{Pixel16(qa.h), Pixel16(qa.v)}, b{Pixel16(qb.h), Pixel16(qb.v)};
-        const bool hit = a.y == b.y ? a.x <= pointer.x && pointer.x <= b.x && a.y - kHitSlack <= pointer.y &&
-                                          pointer.y <= b.y + kHitSlack
-                                    : a.x - kHitSlack <= pointer.x && pointer.x <= b.x + kHitSlack &&
-                                          a.y <= pointer.y && pointer.y <= b.y;
+        const bool hit =
+            a.y == b.y
+                ? a.x <= pointer.x && pointer.x <= b.x && a.y - kHitSlack <= pointer.y && pointer.y <= b.y + kHitSlack
+                : a.x - kHitSlack <= pointer.x && pointer.x <= b.x + kHitSlack && a.y <= pointer.y && pointer.y <= b.y;
         if (hit) return line;
     }
     return nullptr;
@@ -581,7 +583,7 @@ const WeedState& CurrentWeedState() { return st; }
 
 void ClampWeedSettings() {
     auto clamp = [](float& v, float low, float high) {
-        if (!(v >= low)) v = low;   // NaN too
+        if (!(v >= low)) v = low;  // NaN too
         if (v > high) v = high;
     };
     clamp(g->weedWidthOffset, 0, kWeedOffsetLimit);
@@ -626,7 +628,10 @@ ASErr WeedToolDlgInitProc(ADMDialogRef dialog) {
         st.verticalLineArts.clear();
         MakeLineArt();
         ShowRadios(dialog);
-        struct Field { ADMInt32 id; float low, high, value; };
+        struct Field {
+            ADMInt32 id;
+            float low, high, value;
+        };
         for (const Field& f : {Field{kWidthOffsetItem, 0, kWeedOffsetLimit, g->weedWidthOffset},
                                Field{kHeightOffsetItem, 0, kWeedOffsetLimit, g->weedHeightOffset},
                                Field{kWidthDistanceItem, kWeedMinDistance, kWeedOffsetLimit, g->weedWidthDistance},
@@ -657,7 +662,8 @@ ASErr WeedToolDlgInitProc(ADMDialogRef dialog) {
             sADMItem->SetNotifyProc(ItemOf(dialog, id), WeedTypeRadioNotifyProc);
         sADMItem->SetNotifyProc(preview, WeedPreviewNotifyProc);
         sADMItem->SetDrawProc(preview, WeedPreviewDrawProc);
-        sADMItem->SetMask(preview, kADMButtonDownMask | kADMButtonUpMask | kADMMouseMovedDownMask | kADMMouseMovedUpMask);
+        sADMItem->SetMask(preview,
+                          kADMButtonDownMask | kADMButtonUpMask | kADMMouseMovedDownMask | kADMMouseMovedUpMask);
         sADMItem->SetTrackProc(preview, WeedPreviewTrackProc);
         const ADMInt32 radio = g->weedType == 0 ? kFreeItem : g->weedType == 1 ? kDivideItem : kDistanceItem;
         sADMItem->SetBooleanValue(ItemOf(dialog, radio), true);
@@ -710,8 +716,10 @@ ASBoolean WeedPreviewTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
         if (mouse == 0) {
             ADMInt32 cursor = kArrowCursor;
             const AIRealRect f = FrameBounds();
-            if (GetDraggableArt(st.horizontalLineArts, m, pointer) != nullptr) cursor = kOverHorizontalCursor;
-            else if (GetDraggableArt(st.verticalLineArts, m, pointer) != nullptr) cursor = kOverVerticalCursor;
+            if (GetDraggableArt(st.horizontalLineArts, m, pointer) != nullptr)
+                cursor = kOverHorizontalCursor;
+            else if (GetDraggableArt(st.verticalLineArts, m, pointer) != nullptr)
+                cursor = kOverVerticalCursor;
             else if (p.h >= f.left && p.h <= f.right && p.v >= f.bottom && p.v <= f.top)
                 cursor = g->weedDirection ? kAddVerticalCursor : kAddHorizontalCursor;
             sADMItem->SetCursorID(item, g->pluginRef, cursor);

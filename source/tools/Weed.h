@@ -13,8 +13,8 @@ constexpr ADMInt32 kWeedDialogHostID = 16069;
 constexpr const char* kWeedTag = "TolvarVelostaWeedTag";
 
 // Dialog ranges of the weeding settings.
-constexpr float kWeedOffsetLimit = 2834.6458f;       // 1000 mm
-constexpr float kWeedMinDistance = (float)MillimetresToPoints(1);   // 1 mm
+constexpr float kWeedOffsetLimit = 2834.6458f;                     // 1000 mm
+constexpr float kWeedMinDistance = (float)MillimetresToPoints(1);  // 1 mm
 constexpr int32_t kWeedMinDivide = 1;
 constexpr int32_t kWeedMaxDivide = 100;
 

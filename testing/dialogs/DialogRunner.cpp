@@ -64,13 +64,13 @@ int TimeoutScale()
 }
 
 // Thrown by a step whose condition does not hold yet: the step runs again at a later tick.
-struct NotYet {
-};
+struct NotYet {};
 
 // Runs the steps of one RunModal: a tick runs the next step in the innermost open modal dialog.
 class Session : public wxTimer, public wxModalDialogHook {
 public:
-    Session(const Script& script, int timeoutMs) : steps(script.steps.begin(), script.steps.end()), limitMs(timeoutMs * TimeoutScale())
+    Session(const Script& script, int timeoutMs)
+        : steps(script.steps.begin(), script.steps.end()), limitMs(timeoutMs * TimeoutScale())
     {
         Register();
         watchdog.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Bark(); });
@@ -195,7 +195,7 @@ void ApplyModifiers(wxMouseEvent& mouse, int32_t modifiers)
     mouse.m_controlDown = (modifiers & kADMCommandKeyModifier) != 0;
     mouse.m_altDown = (modifiers & kADMOptionKeyModifier) != 0;
     if ((modifiers & kADMControlKeyModifier) != 0)
-        mouse.SetRawControlDown(true);   // the same key as command here, outside macOS
+        mouse.SetRawControlDown(true);  // the same key as command here, outside macOS
 }
 
 // The window that takes the mouse for an item: the inner window of a list box, else the control.
@@ -419,12 +419,14 @@ Script& Script::MouseDown(int32_t itemID, int x, int y, int32_t modifiers)
 
 Script& Script::MouseMove(int32_t itemID, int x, int y, bool buttonDown, int32_t modifiers)
 {
-    return Do([=](ADMDialogRef d) { SendMouse(MouseWindow(ItemOf(d, itemID)), wxEVT_MOTION, x, y, buttonDown, modifiers); });
+    return Do(
+        [=](ADMDialogRef d) { SendMouse(MouseWindow(ItemOf(d, itemID)), wxEVT_MOTION, x, y, buttonDown, modifiers); });
 }
 
 Script& Script::MouseUp(int32_t itemID, int x, int y, int32_t modifiers)
 {
-    return Do([=](ADMDialogRef d) { SendMouse(MouseWindow(ItemOf(d, itemID)), wxEVT_LEFT_UP, x, y, false, modifiers); });
+    return Do(
+        [=](ADMDialogRef d) { SendMouse(MouseWindow(ItemOf(d, itemID)), wxEVT_LEFT_UP, x, y, false, modifiers); });
 }
 
 Script& Script::Drag(int32_t itemID, int fromX, int fromY, int toX, int toY, int32_t modifiers, int moves)
@@ -618,8 +620,8 @@ RunResult RunWithScript(const std::function<int32_t()>& body, const Script& scri
     return result;
 }
 
-RunResult RunModal(ADMDialogInitProc initProc, void* userData, const Script& script, int32_t dialogID,
-                   int timeoutMs, SPPluginRef plugin)
+RunResult RunModal(ADMDialogInitProc initProc, void* userData, const Script& script, int32_t dialogID, int timeoutMs,
+                   SPPluginRef plugin)
 {
     return RunWithScript(
         [&] { return S().dialog->Modal(plugin, "test dialog", dialogID, kADMModalDialogStyle, initProc, userData); },

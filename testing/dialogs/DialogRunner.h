@@ -125,7 +125,7 @@ struct RunResult {
     int32_t modalResult = 0;
     bool timedOut = false;
     int stepsRun = 0;
-    std::vector<std::string> failures;   // wx assertions and the watchdog's report
+    std::vector<std::string> failures;  // wx assertions and the watchdog's report
     bool ok() const { return !timedOut && failures.empty(); }
 };
 

@@ -19,12 +19,12 @@
 
 #include "DialogLayout.h"
 #include "DialogRunner.h"
-#include "ScreenGrab.h"
 #include "HostServices.h"
 #include "HostSuites.h"
 #include "Language.h"
 #include "LayoutHarness.h"
 #include "PopupTables.h"
+#include "ScreenGrab.h"
 #include "TextConversion.h"
 #include "WxADMControls.h"
 
@@ -52,7 +52,10 @@ std::vector<int> HiddenAtFirst(int id)
     };
     switch (id) {
     case kPlotDlgLeftID:
-    case kPlotDlgRightID: range(84, 153); hidden.push_back(164); break;
+    case kPlotDlgRightID:
+        range(84, 153);
+        hidden.push_back(164);
+        break;
     case kSetupDlgID: range(16, 54); break;
     case kBWToolSetupDlgID: hidden = {1, 2, 161}; break;
     case kTrappingDlgID: hidden = {6}; break;
@@ -60,7 +63,10 @@ std::vector<int> HiddenAtFirst(int id)
     case kCutPreviewDlgID: hidden = {1, 2}; break;
     case kFWUpdateDlgID: hidden = {1, 3, 7, 9, 10, 11, 12}; break;
     case kWeedToolDlgID: hidden = {1, 2}; break;
-    case kShadowDlgID: hidden = {1, 2}; range(23, 27); break;
+    case kShadowDlgID:
+        hidden = {1, 2};
+        range(23, 27);
+        break;
     case kCQOutputDlgID: hidden = {1, 2}; break;
     default: break;
     }
@@ -107,7 +113,7 @@ int CheckEveryControlDrew(int id, ADMDialogRef dialog, const wxImage& shot)
             ADMRect b{};
             sADMItem->GetBoundsRect(item, &b);
             if (b.right <= b.left || b.bottom <= b.top)
-                continue;   // an item the layout leaves without room is not shown
+                continue;  // an item the layout leaves without room is not shown
             bool drew = false;
             for (int y = std::max(b.top, 0); y < std::min(b.bottom, shot.GetHeight()) && !drew; ++y)
                 for (int x = std::max(b.left, 0); x < std::min(b.right, shot.GetWidth()) && !drew; ++x)
@@ -129,13 +135,20 @@ struct PopupRow {
     short kind;
 };
 const PopupRow kPopups[] = {
-    {kPlotDlgLeftID, 83, kUnitPopup},           {kPlotDlgRightID, 83, kUnitPopup},
-    {kHeadMoveDlgID, 3, kHeadMoveWidthTypePopup}, {kHeadMoveDlgID, 5, kHeadMoveHeightTypePopup},
-    {kSetupDlgID, 8, kMachinePopup},            {kSetupDlgID, 10, kCommandPopup},
-    {kSetupDlgID, 12, kStepSizePopup},          {kSetupDlgID, 14, kApproximationPopup},
-    {kBWToolSetupDlgID, 12, kBW3ToolPopup},     {kShadowDlgID, 25, kJoinTypePopup},
-    {kClampPressDlgID, 5, kClampPressHMLPopup}, {kClampPressDlgID, 8, kClampPressHMLPopup},
-    {kClampPressDlgID, 10, kClampPressHMLOffPopup}, {kExtractFrameDlgID, 4, kJoinTypePopup},
+    {kPlotDlgLeftID, 83, kUnitPopup},
+    {kPlotDlgRightID, 83, kUnitPopup},
+    {kHeadMoveDlgID, 3, kHeadMoveWidthTypePopup},
+    {kHeadMoveDlgID, 5, kHeadMoveHeightTypePopup},
+    {kSetupDlgID, 8, kMachinePopup},
+    {kSetupDlgID, 10, kCommandPopup},
+    {kSetupDlgID, 12, kStepSizePopup},
+    {kSetupDlgID, 14, kApproximationPopup},
+    {kBWToolSetupDlgID, 12, kBW3ToolPopup},
+    {kShadowDlgID, 25, kJoinTypePopup},
+    {kClampPressDlgID, 5, kClampPressHMLPopup},
+    {kClampPressDlgID, 8, kClampPressHMLPopup},
+    {kClampPressDlgID, 10, kClampPressHMLOffPopup},
+    {kExtractFrameDlgID, 4, kJoinTypePopup},
 };
 
 // The entries of each popup table as English shows them, kept before another language is loaded.
@@ -251,7 +264,7 @@ int CheckTextsFit(int id, ADMDialogRef dialog)
                 needed = dc.GetTextExtent(label) + wxSize(22, 0);
                 fits = needed.x <= room.x;
             } else if (dynamic_cast<WxCheckWindow*>(control) != nullptr) {
-                needed = dc.GetTextExtent(label) + wxSize(16, 0);   // the radio picture, then the text
+                needed = dc.GetTextExtent(label) + wxSize(16, 0);  // the radio picture, then the text
                 fits = needed.x <= room.x;
             } else if (dynamic_cast<wxButton*>(control) != nullptr) {
                 needed = dc.GetTextExtent(wxStripMenuCodes(label)) + wxSize(8, 0);
@@ -270,7 +283,7 @@ int CheckTextsFit(int id, ADMDialogRef dialog)
     return cut;
 }
 
-} // namespace
+}  // namespace
 
 // velosta_gallery [--language LOCALE] [--dialog ID] [FOLDER]: the screenshots in the host language of the
 // locale code; of one dialog id only when given.

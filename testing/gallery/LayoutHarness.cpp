@@ -15,13 +15,13 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
-#include <wx/image.h>
 #include <wx/evtloop.h>
+#include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
-
 #include "DialogLayout.h"
+#include "DialogRunner.h"
 #include "ExceptionFrames.h"
 #include "FrameHooks.h"
 #include "Globals.h"
@@ -31,7 +31,6 @@
 #include "Language.h"
 #include "Preferences.h"
 #include "WxADMDialog.h"
-#include "DialogRunner.h"
 #include "WxSuiteRegistry.h"
 
 namespace {
@@ -65,7 +64,7 @@ void RunEventLoopFor(int milliseconds)
     loop.Run();
 }
 
-} // namespace
+}  // namespace
 
 void ResetHarnessRecord()
 {
@@ -104,7 +103,7 @@ bool StartLayoutHarness()
     char preferences[] = "/tmp/velosta-layout-XXXXXX";
     if (mkdtemp(preferences) != nullptr)
         options.preferencesFolder = preferences;
-    new Host(options);   // lives as long as the process
+    new Host(options);  // lives as long as the process
 
     SPPlugin record;
     record.name = "Velosta";
@@ -124,9 +123,9 @@ bool StartLayoutHarness()
     // host serves them, the host serves the same layer's tables.
     gFrameHooks.acquireOwnSuite = AcquireWxSuite;
     if constexpr (kHostServesDialogManager) {
-        for (const char* name : {kADMBasicSuite, kADMDialogSuite, kADMItemSuite, kADMDrawerSuite, kADMNotifierSuite,
-                                 kADMIconSuite, kADMListSuite, kADMEntrySuite, kADMTrackerSuite, kADMImageSuite,
-                                 kADMDialogGroupSuite, kADMHostSuite}) {
+        for (const char* name :
+             {kADMBasicSuite, kADMDialogSuite, kADMItemSuite, kADMDrawerSuite, kADMNotifierSuite, kADMIconSuite,
+              kADMListSuite, kADMEntrySuite, kADMTrackerSuite, kADMImageSuite, kADMDialogGroupSuite, kADMHostSuite}) {
             for (ASInt32 version = 1; version <= 7; ++version) {
                 const void* table = nullptr;
                 if (AcquireWxSuite(name, version, &table) == kNoErr && table != nullptr)
@@ -186,7 +185,7 @@ bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path, wxImage*
     window->Raise();
     window->Refresh();
     window->Update();
-    RunEventLoopFor(300);   // the toolkit paints from its own loop's frame clock
+    RunEventLoopFor(300);  // the toolkit paints from its own loop's frame clock
     wxImage image;
     if (!GrabScreenPixels(window, &image))
         return false;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ADMTypes.h"
-#include "ScreenGrab.h"   // GrabScreenPixels
+#include "ScreenGrab.h"  // GrabScreenPixels
 
 class wxImage;
 class wxWindow;
@@ -30,7 +30,6 @@ void HarnessProcessEvents();
 
 // Processes what is pending without waiting (for timings).
 void HarnessFlushEvents();
-
 
 // Saves what the dialog shows as a PNG (and gives its pixels when asked); false when nothing could be read back.
 bool SaveDialogScreenshot(ADMDialogRef dialog, const std::string& path, wxImage* pixels = nullptr);

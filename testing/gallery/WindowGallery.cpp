@@ -24,9 +24,13 @@ namespace {
 
 int sLoggedErrors = 0;
 
-void CountLoggedError(const char*) { ++sLoggedErrors; }
+void CountLoggedError(const char*)
+{
+    ++sLoggedErrors;
+}
 
-void RunLoopFor(int milliseconds) {
+void RunLoopFor(int milliseconds)
+{
     wxGUIEventLoop loop;
     wxTimer stop;
     stop.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
@@ -35,17 +39,21 @@ void RunLoopFor(int milliseconds) {
 }
 
 // The frame as the X server shows it (client area: the menu bar is the toolkit's own).
-bool Save(wxWindow* window, const std::string& path) {
+bool Save(wxWindow* window, const std::string& path)
+{
     window->Refresh();
     window->Update();
     RunLoopFor(600);
     wxImage image;
-    const bool saved = GrabScreenPixels(window, &image) && image.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
-    if (saved) std::printf("%s\n", path.c_str());
+    const bool saved =
+        GrabScreenPixels(window, &image) && image.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+    if (saved)
+        std::printf("%s\n", path.c_str());
     return saved;
 }
 
-void Click(wxWindow* view, const wxPoint& at) {
+void Click(wxWindow* view, const wxPoint& at)
+{
     for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
         wxMouseEvent event(type);
         event.SetPosition(at);
@@ -54,19 +62,22 @@ void Click(wxWindow* view, const wxPoint& at) {
     }
 }
 
-wxPoint AnchorOf(vhostwin::DocumentView* view, const std::string& name, size_t k) {
+wxPoint AnchorOf(vhostwin::DocumentView* view, const std::string& name, size_t k)
+{
     hostdoc::Document* d = hostdoc::CurrentDocument();
     wxPoint at;
     d->WalkPreOrder([&](hostdoc::ArtId id, int32_t) {
         const hostdoc::ArtExtra* x = d->ArtAt(id)->ExtraOrNull();
-        if (x && x->name == name) at = view->ViewPointOf(d->ArtAt(id)->segments.at(k).p);
+        if (x && x->name == name)
+            at = view->ViewPointOf(d->ArtAt(id)->segments.at(k).p);
     });
     return at;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: velosta_window_gallery FOLDER\n");
         return 2;
@@ -78,7 +89,7 @@ int main(int argc, char** argv) {
     }
     LogToStandardError(CountLoggedError);
     std::error_code failed;
-    std::filesystem::create_directories(folder, failed);   // a folder that is there already is fine
+    std::filesystem::create_directories(folder, failed);  // a folder that is there already is fine
     if (failed) {
         std::fprintf(stderr, "window gallery: %s: %s\n", folder.c_str(), failed.message().c_str());
         return 1;
@@ -100,7 +111,8 @@ int main(int argc, char** argv) {
         std::string error;
         VhostLoadDialogScript("", true, &error);
         host.ApplicationStarted();
-        if (host.OpenDocument(std::string(VELOSTA_SOURCE_DIR_DEFAULT) + "/testing/documents/start-points.svg") != kNoErr)
+        if (host.OpenDocument(std::string(VELOSTA_SOURCE_DIR_DEFAULT) + "/testing/documents/start-points.svg") !=
+            kNoErr)
             return 1;
         auto* window = new vhostwin::MainWindow(host);
         window->SetClientSize(820, 620);
@@ -109,13 +121,16 @@ int main(int argc, char** argv) {
         vhostwin::DocumentView* view = window->View();
         view->ZoomToFit();
         Click(view, AnchorOf(view, "zigzag", 1));
-        if (!Save(window, folder + "/window-selection.png")) status = 1;
+        if (!Save(window, folder + "/window-selection.png"))
+            status = 1;
         window->SelectTool("Velosta Start Point Tool");
-        if (!Save(window, folder + "/window-start-points.png")) status = 1;
+        if (!Save(window, folder + "/window-start-points.png"))
+            status = 1;
         Click(view, AnchorOf(view, "pentagon", 2));
         Click(view, AnchorOf(view, "zigzag", 3));
         hostdoc::CurrentDocument()->EndCommand();
-        if (!Save(window, folder + "/window-start-points-moved.png")) status = 1;
+        if (!Save(window, folder + "/window-start-points-moved.png"))
+            status = 1;
         window->SelectTool("");
         window->Destroy();
         RunLoopFor(100);

@@ -51,8 +51,10 @@ struct Connection {
         size_t done = 0;
         while (done < size) {
             long n;
-            if (ssl) n = SSL_write(ssl, data + done, static_cast<int>(std::min<size_t>(size - done, 1 << 20)));
-            else n = send(fd, data + done, size - done, MSG_NOSIGNAL);
+            if (ssl)
+                n = SSL_write(ssl, data + done, static_cast<int>(std::min<size_t>(size - done, 1 << 20)));
+            else
+                n = send(fd, data + done, size - done, MSG_NOSIGNAL);
             if (n <= 0) return false;
             done += static_cast<size_t>(n);
         }
@@ -88,8 +90,8 @@ bool MakeCertificate(SSL_CTX* ctx, std::string& caFile, std::string& error) {
         X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
         X509_set_pubkey(cert, pkey);
         X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
-                                   -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
         X509_set_issuer_name(cert, name);
         X509V3_CTX v3;
         X509V3_set_ctx_nodb(&v3);
@@ -111,8 +113,10 @@ bool MakeCertificate(SSL_CTX* ctx, std::string& caFile, std::string& error) {
         FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
         ok = f && PEM_write_X509(f, cert) == 1;
         if (f) fclose(f);
-        if (ok) caFile = path;
-        else if (fd >= 0) unlink(path);
+        if (ok)
+            caFile = path;
+        else if (fd >= 0)
+            unlink(path);
     }
     if (!ok) error = "cannot make the test certificate";
     X509_free(cert);
@@ -211,8 +215,9 @@ std::string InfoService::ReplyBody() const {
     auto enc = [&](const std::string& s) { return onlineinfo::EncryptWithData(key_, s).value_or(""); };
     std::string out = kEnvelopeHead;
     if (behaviour_ == Behaviour::Fault) {
-        out += "<soap:Fault><faultcode>soap:Server</faultcode>"
-               "<faultstring>Server was unable to process request.</faultstring></soap:Fault>\n";
+        out +=
+            "<soap:Fault><faultcode>soap:Server</faultcode>"
+            "<faultstring>Server was unable to process request.</faultstring></soap:Fault>\n";
         return out + kEnvelopeTail;
     }
     out += "<getSoftwareResponse xmlns=\"" + std::string("http://127.0.0.1/tvws/") + "\">\n";
@@ -322,8 +327,7 @@ void InfoService::HandleConnection(int fd) {
     }
     size_t length = static_cast<size_t>(std::strtoul(req.Header("content-length").c_str(), nullptr, 10));
     if (length > kMaxRequestBytes) return;
-    if (Lower(req.Header("expect")) == "100-continue" && !c.Write(std::string("HTTP/1.1 100 Continue\r\n\r\n")))
-        return;
+    if (Lower(req.Header("expect")) == "100-continue" && !c.Write(std::string("HTTP/1.1 100 Continue\r\n\r\n"))) return;
     req.body = data.substr(headerEnd + 4);
     while (req.body.size() < length) {
         long n = c.Read(buffer, sizeof buffer);
@@ -363,15 +367,11 @@ void InfoService::HandleConnection(int fd) {
         case Behaviour::Silence: {
             // Holds the connection until the client gives up or the service stops.
             pollfd fds[2] = {{fd, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-            while (poll(fds, 2, -1) < 0 && errno == EINTR) {
-            }
+            while (poll(fds, 2, -1) < 0 && errno == EINTR) {}
             return;
         }
-        case Behaviour::Drop:
-            return;
-        case Behaviour::EmptyReply:
-            c.Write(Response("200 OK", "text/xml; charset=utf-8", ""));
-            return;
+        case Behaviour::Drop: return;
+        case Behaviour::EmptyReply: c.Write(Response("200 OK", "text/xml; charset=utf-8", "")); return;
         case Behaviour::Redirect:
             c.Write("HTTP/1.1 302 Found\r\nLocation: " + Endpoint() +
                     "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
@@ -390,9 +390,7 @@ void InfoService::HandleConnection(int fd) {
         case Behaviour::Fault:
             c.Write(Response("500 Internal Server Error", "text/xml; charset=utf-8", ReplyBody()));
             return;
-        default:
-            c.Write(Response("200 OK", "text/xml; charset=utf-8", ReplyBody()));
-            return;
+        default: c.Write(Response("200 OK", "text/xml; charset=utf-8", ReplyBody())); return;
     }
 }
 

@@ -16,19 +16,19 @@
 namespace infoservice {
 
 enum class Behaviour {
-    Entries,         // the scripted entries
-    Fault,           // a SOAP fault with status 500
-    ErrorMessage,    // the service's own error message, and no entries
-    NilTitles,       // a nil title list
-    ShortLists,      // link and date lists with only the first entry's texts
-    Undecipherable,  // the second entry's title is not a ciphertext of the key
-    Silence,         // reads the request and never answers
-    Drop,            // reads the request and closes the connection
-    Oversized,       // a reply of oversizeBytes, announced by its Content-Length
-    OversizedStream, // a reply of oversizeBytes without a length, ended by closing the connection
-    Redirect,        // a 302 to the same endpoint
-    NotFound,        // a 404 HTML page
-    EmptyReply,      // status 200 with no body
+    Entries,          // the scripted entries
+    Fault,            // a SOAP fault with status 500
+    ErrorMessage,     // the service's own error message, and no entries
+    NilTitles,        // a nil title list
+    ShortLists,       // link and date lists with only the first entry's texts
+    Undecipherable,   // the second entry's title is not a ciphertext of the key
+    Silence,          // reads the request and never answers
+    Drop,             // reads the request and closes the connection
+    Oversized,        // a reply of oversizeBytes, announced by its Content-Length
+    OversizedStream,  // a reply of oversizeBytes without a length, ended by closing the connection
+    Redirect,         // a 302 to the same endpoint
+    NotFound,         // a 404 HTML page
+    EmptyReply,       // status 200 with no body
 };
 
 struct ServedEntry {
@@ -43,8 +43,8 @@ struct RecordedRequest {
     std::string path;
     std::vector<std::pair<std::string, std::string>> headers;  // names lower-cased
     std::string body;
-    std::string methodName;       // local name of the body's method element
-    std::string methodNamespace;  // its namespace URI
+    std::string methodName;                                       // local name of the body's method element
+    std::string methodNamespace;                                  // its namespace URI
     std::vector<std::pair<std::string, std::string>> parameters;  // name, deciphered value ("?" when not)
 
     std::string Header(const std::string& lowerName) const;

@@ -3,13 +3,13 @@
 // Usage: infoservice [--https] [--entries N] [--behaviour NAME] [--settings FILE]
 #include "InfoService.h"
 
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
 namespace {
 volatile std::sig_atomic_t sStop = 0;
@@ -18,14 +18,19 @@ void OnSignal(int) { sStop = 1; }
 
 int main(int argc, char** argv) {
     using infoservice::Behaviour;
-    const std::map<std::string, Behaviour> behaviours = {
-        {"entries", Behaviour::Entries},         {"fault", Behaviour::Fault},
-        {"error-message", Behaviour::ErrorMessage}, {"nil-titles", Behaviour::NilTitles},
-        {"short-lists", Behaviour::ShortLists},  {"undecipherable", Behaviour::Undecipherable},
-        {"silence", Behaviour::Silence},         {"drop", Behaviour::Drop},
-        {"oversized", Behaviour::Oversized},
-        {"oversized-stream", Behaviour::OversizedStream}, {"redirect", Behaviour::Redirect},     {"not-found", Behaviour::NotFound},
-        {"empty", Behaviour::EmptyReply}};
+    const std::map<std::string, Behaviour> behaviours = {{"entries", Behaviour::Entries},
+                                                         {"fault", Behaviour::Fault},
+                                                         {"error-message", Behaviour::ErrorMessage},
+                                                         {"nil-titles", Behaviour::NilTitles},
+                                                         {"short-lists", Behaviour::ShortLists},
+                                                         {"undecipherable", Behaviour::Undecipherable},
+                                                         {"silence", Behaviour::Silence},
+                                                         {"drop", Behaviour::Drop},
+                                                         {"oversized", Behaviour::Oversized},
+                                                         {"oversized-stream", Behaviour::OversizedStream},
+                                                         {"redirect", Behaviour::Redirect},
+                                                         {"not-found", Behaviour::NotFound},
+                                                         {"empty", Behaviour::EmptyReply}};
     bool https = false;
     int count = 3;
     Behaviour behaviour = Behaviour::Entries;
@@ -41,9 +46,10 @@ int main(int argc, char** argv) {
         } else if (a == "--settings" && i + 1 < argc) {
             settingsPath = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: infoservice [--https] [--entries N] [--behaviour NAME] [--settings FILE]\n"
-                                 "behaviours: entries fault error-message nil-titles short-lists undecipherable\n"
-                                 "            silence drop oversized oversized-stream redirect not-found empty\n");
+            std::fprintf(stderr,
+                         "usage: infoservice [--https] [--entries N] [--behaviour NAME] [--settings FILE]\n"
+                         "behaviours: entries fault error-message nil-titles short-lists undecipherable\n"
+                         "            silence drop oversized oversized-stream redirect not-found empty\n");
             return 2;
         }
     }

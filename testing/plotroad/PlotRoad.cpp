@@ -1,33 +1,33 @@
 // The plot road for tests: document, selection, working fields, collection, PlotProc and undo.
 #include "PlotRoad.h"
 
+#include <dirent.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
-#include "AIUndo.h"
-#include "CommandTable.h"
-#include "ErrorCodes.h"
-#include "DialogServices.h"
-#include "Globals.h"
-#include "HostSuites.h"
-#include "ExceptionFrames.h"
-#include "LayoutHarness.h"
-#include "Memory.h"
 #include "AIArt.h"
 #include "AILayer.h"
+#include "AIUndo.h"
+#include "CommandTable.h"
+#include "DialogServices.h"
+#include "ErrorCodes.h"
+#include "ExceptionFrames.h"
+#include "Globals.h"
+#include "HostSuites.h"
+#include "LayoutHarness.h"
 #include "LayoutSize.h"
-#include "PlotJob.h"
+#include "Memory.h"
 #include "PlotDialog.h"
-#include "PlotParamDialog.h"
+#include "PlotJob.h"
 #include "PlotLists.h"
+#include "PlotParamDialog.h"
 #include "Ports.h"
 #include "Preferences.h"
 #include "SerialDevices.h"
@@ -161,8 +161,10 @@ int32_t Road::Run(const Job& job, const std::string& file) {
         if (!job.outputs.empty()) {
             const int16_t count = job.list == 1 ? g->layerCount : g->colorCount;
             for (int16_t i = 0; i < count && (size_t)i < job.outputs.size(); ++i) {
-                if (job.list == 1) g->layerList[i].output = job.outputs[(size_t)i];
-                else g->colorList[i].output = job.outputs[(size_t)i];
+                if (job.list == 1)
+                    g->layerList[i].output = job.outputs[(size_t)i];
+                else
+                    g->colorList[i].output = job.outputs[(size_t)i];
             }
         }
         if (job.prepare) err = WithExceptionFrame([&] { job.prepare(); });
@@ -172,7 +174,7 @@ int32_t Road::Run(const Job& job, const std::string& file) {
     if (err == 0) {
         CalcObjectSize(0);
         g->outputToFile = !file.empty();
-        if (!file.empty()) HostQueueFileAnswer(file);   // the plot file's save dialog
+        if (!file.empty()) HostQueueFileAnswer(file);  // the plot file's save dialog
         err = PlotProc();
         g->outputToFile = false;
     }
@@ -257,7 +259,8 @@ std::string Road::JobBytes(const std::string& received) {
     size_t first = std::min(received.find(commandTbl[kCmdInitialize][0]), received.find(commandTbl[kCmdInitialize][1]));
     if (first == std::string::npos) return std::string();
     const std::string begin(commandTbl[kCmdPrintCutBegin][0], kPrintCutFrameLength);
-    if (first >= begin.size() && received.compare(first - begin.size(), begin.size(), begin) == 0) first -= begin.size();
+    if (first >= begin.size() && received.compare(first - begin.size(), begin.size(), begin) == 0)
+        first -= begin.size();
     return received.substr(first);
 }
 

@@ -39,19 +39,19 @@ namespace plotroad {
 
 // The plot dialog's working fields of one job (lengths in points, as the dialog keeps them).
 struct Job {
-    std::string command = "<TPL-IIc>";                 // "<TPL-Ic>", "<HP-GL>"
+    std::string command = "<TPL-IIc>";  // "<TPL-Ic>", "<HP-GL>"
     // The model, from which the job derives the plotter's origin as the dialog does: "Other plotter
     // (origin at the left)" has it at the left bottom; roll cutters (print-and-cut ones too), the milling
     // table, the BW3 cutter and "<kOtherPlotterRight>" at the right bottom.
     std::string plotter = "<kOtherPlotterLeft>";
     std::string approximation = "<kLineApproximation>";  // "<kArcApproximation>", "<kSplineApproximation>"
     std::string stepSize = "0.025mm";
-    uint8_t list = 1;                                  // the list shown: 1 layers, 0 colours, 2 tiles
-    std::vector<bool> outputs;                         // entries of that list to plot; empty: all
+    uint8_t list = 1;           // the list shown: 1 layers, 0 colours, 2 tiles
+    std::vector<bool> outputs;  // entries of that list to plot; empty: all
     float scaleX = 100, scaleY = 100;
     int32_t copiesAcross = 1, copiesDown = 1;
     float spaceAcross = 0, spaceDown = 0;
-    float originX = 0, originY = 0;                    // layout origin on the sheet
+    float originX = 0, originY = 0;  // layout origin on the sheet
     bool sort = false;
     bool frame = false;
     float frameMarginWidth = 0, frameMarginHeight = 0;
@@ -59,12 +59,12 @@ struct Job {
     float markSize = 0;
     bool headMove = false;
     bool sheetFeed = false;
-    bool selectedOnly = true;                          // "Plot Selected Paths"
+    bool selectedOnly = true;  // "Plot Selected Paths"
     // The job's cut condition: 0 the plotter's own, 2 custom (tool name, speed, pressure, offset).
     int32_t cutConditionType = 0;
     std::string tool = "CT1";
-    int32_t speed = 0, pressure = 0;                   // 0: not sent
-    float offset = -1;                                 // below 0: not sent
+    int32_t speed = 0, pressure = 0;  // 0: not sent
+    float offset = -1;                // below 0: not sent
     // Runs after the fields are set and the paths collected, before PlotProc (tiles, marks, ...).
     std::function<void()> prepare;
 };
@@ -74,8 +74,8 @@ bool Start();
 
 class Road {
 public:
-    Road();    // a fresh settings record with the defaults and the services start-up installs
-    ~Road();   // closes the documents, the plotter and the port list
+    Road();   // a fresh settings record with the defaults and the services start-up installs
+    ~Road();  // closes the documents, the plotter and the port list
 
     // Opens testing/documents/<name> (or an absolute path) as the current document.
     int32_t Open(const std::string& name);
@@ -112,7 +112,7 @@ public:
     static std::string JobBytes(const std::string& received);
 
 private:
-    int32_t Run(const Job& job, const std::string& file);   // file empty: to the port
+    int32_t Run(const Job& job, const std::string& file);  // file empty: to the port
 
     hostdoc::Document* fDocument = nullptr;
     std::string fOpened;

@@ -62,8 +62,9 @@ std::vector<ExpectedPath> ArtPaths(const hostdoc::Document& d, const std::string
             for (const AIPathSegment& s : art->segments)
                 anchors.push_back({{s.p.h, s.p.v}, {s.in.h, s.in.v}, {s.out.h, s.out.v}});
             const hostdoc::ArtExtra* extra = art->ExtraOrNull();
-            paths.push_back(simplot::BezierPath(extra && !extra->name.empty() ? extra->name : "path " + std::to_string(id),
-                                                anchors, toMm, art->closed));
+            paths.push_back(
+                simplot::BezierPath(extra && !extra->name.empty() ? extra->name : "path " + std::to_string(id), anchors,
+                                    toMm, art->closed));
         });
     }
     return paths;
@@ -71,7 +72,7 @@ std::vector<ExpectedPath> ArtPaths(const hostdoc::Document& d, const std::string
 
 // The eight turns and mirrors of the plane that keep the axes.
 Affine Orientation(int k) {
-    static const Affine kAll[8] = {{1, 0, 0, 1}, {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0},
+    static const Affine kAll[8] = {{1, 0, 0, 1},  {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0},
                                    {-1, 0, 0, 1}, {0, 1, 1, 0},  {1, 0, 0, -1},  {0, -1, -1, 0}};
     return kAll[k];
 }
@@ -128,9 +129,12 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if ((a == "--layer" || a == "--tolerance" || a == "--step") && i + 1 < argc) {
             const char* v = argv[++i];
-            if (a == "--layer") layer = v;
-            else if (a == "--tolerance") tolerance = std::atof(v);
-            else reading.stepMm = std::atof(v);
+            if (a == "--layer")
+                layer = v;
+            else if (a == "--tolerance")
+                tolerance = std::atof(v);
+            else
+                reading.stepMm = std::atof(v);
         } else if (recording.empty()) {
             recording = a;
         } else if (document.empty()) {
@@ -196,7 +200,8 @@ int main(int argc, char** argv) {
         for (const simplot::KnifeStroke& stroke : all.strokes) {
             if (!stroke.down) continue;
             const Box cut = BoundsOf(stroke.points);
-            if (std::fabs(cut.Width() - anchor.Width()) > tolerance || std::fabs(cut.Height() - anchor.Height()) > tolerance)
+            if (std::fabs(cut.Width() - anchor.Width()) > tolerance ||
+                std::fabs(cut.Height() - anchor.Height()) > tolerance)
                 continue;
             Affine place = turn;
             place.tx = cut.left - anchor.left;
@@ -218,8 +223,13 @@ int main(int argc, char** argv) {
         bestCoarse = coarse;
         bestCopies = copies;
         bestExpected = expected;
-        static const char* const kTurns[8] = {"as drawn", "turned 90°", "turned 180°", "turned 270°",
-                                              "mirrored", "mirrored and turned 90°", "mirrored and turned 180°",
+        static const char* const kTurns[8] = {"as drawn",
+                                              "turned 90°",
+                                              "turned 180°",
+                                              "turned 270°",
+                                              "mirrored",
+                                              "mirrored and turned 90°",
+                                              "mirrored and turned 180°",
                                               "mirrored and turned 270°"};
         placement = std::string(kTurns[k]) + "; lower left corners on the sheet at " + places + " mm";
     }

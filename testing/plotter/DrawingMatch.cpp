@@ -17,8 +17,7 @@ struct Segment {
     size_t owner;  // index of the stroke or path
 };
 
-double SegmentDistance(MmPoint p, const Segment& s, MmPoint* nearest)
-{
+double SegmentDistance(MmPoint p, const Segment& s, MmPoint* nearest) {
     double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
     double len2 = dx * dx + dy * dy;
     double t = len2 > 0 ? ((p.x - s.a.x) * dx + (p.y - s.a.y) * dy) / len2 : 0;
@@ -32,8 +31,7 @@ double SegmentDistance(MmPoint p, const Segment& s, MmPoint* nearest)
 // segments when none is that near (only for the points that fail, for the report).
 class SegmentGrid {
 public:
-    SegmentGrid(std::vector<Segment> segments, double cell) : fSegments(std::move(segments)), fCell(cell)
-    {
+    SegmentGrid(std::vector<Segment> segments, double cell) : fSegments(std::move(segments)), fCell(cell) {
         for (size_t i = 0; i < fSegments.size(); i++) {
             const Segment& s = fSegments[i];
             long x0 = Cell(std::min(s.a.x, s.b.x)), x1 = Cell(std::max(s.a.x, s.b.x));
@@ -52,8 +50,7 @@ public:
     // Distance to the nearest segment; `radius` bounds the cell search before the full fallback.
     // Distance to the nearest segment: the cells within `radius` first, then rings four times as wide
     // until the nearest found lies inside the searched square, or every segment was looked at.
-    double Nearest(MmPoint p, double radius, MmPoint* nearest, size_t* owner) const
-    {
+    double Nearest(MmPoint p, double radius, MmPoint* nearest, size_t* owner) const {
         double best = std::numeric_limits<double>::infinity();
         auto consider = [&](size_t i) {
             MmPoint q;
@@ -98,8 +95,7 @@ private:
 
 // Samples along a polyline: every vertex and points at most `spacing` apart between them.
 template <typename Visit>
-void Sample(const std::vector<MmPoint>& points, bool closed, double spacing, Visit visit)
-{
+void Sample(const std::vector<MmPoint>& points, bool closed, double spacing, Visit visit) {
     size_t n = points.size();
     if (n == 0) return;
     visit(points[0], (size_t)0);
@@ -115,8 +111,7 @@ void Sample(const std::vector<MmPoint>& points, bool closed, double spacing, Vis
     }
 }
 
-std::string Mm(double v)
-{
+std::string Mm(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", v);
     for (char* c = text; *c; c++)
@@ -126,18 +121,15 @@ std::string Mm(double v)
 
 std::string At(MmPoint p) { return "(" + Mm(p.x) + ", " + Mm(p.y) + ")"; }
 
-std::string CommandAt(const std::string* recording, size_t offset)
-{
+std::string CommandAt(const std::string* recording, size_t offset) {
     if (!recording || offset >= recording->size()) return std::string();
     size_t end = offset;
-    while (end < recording->size() && end - offset < 80 && (*recording)[end] != ';' && (*recording)[end] != 0x03)
-        end++;
+    while (end < recording->size() && end - offset < 80 && (*recording)[end] != ';' && (*recording)[end] != 0x03) end++;
     if (end < recording->size()) end++;
     return " " + ReadableBytes(recording->substr(offset, end - offset));
 }
 
-void AppendCubic(std::vector<MmPoint>& out, MmPoint p0, MmPoint p1, MmPoint p2, MmPoint p3, double flatness)
-{
+void AppendCubic(std::vector<MmPoint>& out, MmPoint p0, MmPoint p1, MmPoint p2, MmPoint p3, double flatness) {
     // Chords of n equal parameter steps deviate at most max|B''|/(8n²); |B''| ≤ 6·max of the second
     // differences of the control points.
     double ddx = std::max(std::fabs(p0.x - 2 * p1.x + p2.x), std::fabs(p1.x - 2 * p2.x + p3.x));
@@ -147,29 +139,27 @@ void AppendCubic(std::vector<MmPoint>& out, MmPoint p0, MmPoint p1, MmPoint p2, 
     for (int k = 1; k <= n; k++) {
         double t = (double)k / n, u = 1 - t;
         double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
-        out.push_back(MmPoint{b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x, b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y});
+        out.push_back(
+            MmPoint{b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x, b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y});
     }
 }
 
 }  // namespace
 
-Affine PointsToMm(const Affine& m)
-{
-    return Affine{m.a * kMmPerPoint,  m.b * kMmPerPoint,  m.c * kMmPerPoint,
-                  m.d * kMmPerPoint,  m.tx * kMmPerPoint, m.ty * kMmPerPoint};
+Affine PointsToMm(const Affine& m) {
+    return Affine{m.a * kMmPerPoint, m.b * kMmPerPoint,  m.c * kMmPerPoint,
+                  m.d * kMmPerPoint, m.tx * kMmPerPoint, m.ty * kMmPerPoint};
 }
 
 ExpectedPath PolygonPath(const std::string& name, const std::vector<MmPoint>& documentPoints, const Affine& toMm,
-                         bool closed)
-{
+                         bool closed) {
     ExpectedPath path{name, {}, closed};
     for (const MmPoint& p : documentPoints) path.points.push_back(toMm.Apply(p.x, p.y));
     return path;
 }
 
 ExpectedPath BezierPath(const std::string& name, const std::vector<BezierAnchor>& anchors, const Affine& toMm,
-                        bool closed, double flatnessMm)
-{
+                        bool closed, double flatnessMm) {
     ExpectedPath path{name, {}, closed};
     if (anchors.empty()) return path;
     auto map = [&](MmPoint p) { return toMm.Apply(p.x, p.y); };
@@ -187,8 +177,7 @@ ExpectedPath BezierPath(const std::string& name, const std::vector<BezierAnchor>
 }
 
 ExpectedPath CirclePath(const std::string& name, double cx, double cy, double r, const Affine& toMm,
-                        double flatnessMm)
-{
+                        double flatnessMm) {
     // Sample the circle in document space finely enough for the largest scale of the mapping.
     double scale = std::max(std::hypot(toMm.a, toMm.b), std::hypot(toMm.c, toMm.d));
     double rMm = std::max(r * scale, 1e-9);
@@ -202,16 +191,14 @@ ExpectedPath CirclePath(const std::string& name, double cx, double cy, double r,
     return path;
 }
 
-ExpectedPath Moved(const ExpectedPath& path, double dxMm, double dyMm, const std::string& suffix)
-{
+ExpectedPath Moved(const ExpectedPath& path, double dxMm, double dyMm, const std::string& suffix) {
     ExpectedPath moved = path;
     moved.name += suffix;
     for (MmPoint& p : moved.points) p = MmPoint{p.x + dxMm, p.y + dyMm};
     return moved;
 }
 
-PlotJob MergedJobs(const std::vector<PlotJob>& jobs)
-{
+PlotJob MergedJobs(const std::vector<PlotJob>& jobs) {
     PlotJob merged;
     if (jobs.empty()) return merged;
     merged.language = jobs.front().language;
@@ -225,8 +212,7 @@ PlotJob MergedJobs(const std::vector<PlotJob>& jobs)
     return merged;
 }
 
-DrawingMatch MatchDrawing(const PlotJob& job, const std::vector<ExpectedPath>& document, const MatchOptions& options)
-{
+DrawingMatch MatchDrawing(const PlotJob& job, const std::vector<ExpectedPath>& document, const MatchOptions& options) {
     DrawingMatch m;
     double tol = options.toleranceMm > 0 ? options.toleranceMm : 0.1;
     double spacing = options.sampleMm > 0 ? options.sampleMm : tol / 2;
@@ -303,18 +289,18 @@ DrawingMatch MatchDrawing(const PlotJob& job, const std::vector<ExpectedPath>& d
                   At(m.worstUncoveredAt) + " mm on path \"" + m.worstUncoveredPath + "\", lies " +
                   Mm(m.worstUncoveredMm) + " mm from the nearest cut at " + At(uncoveredNearest) + ". ";
     if (m.ok)
-        report = "the drawing matches the document within " + Mm(tol) + " mm: worst cut point " +
-                 Mm(m.worstStrayMm) + " mm off, worst document point " + Mm(m.worstUncoveredMm) + " mm from a cut.";
+        report = "the drawing matches the document within " + Mm(tol) + " mm: worst cut point " + Mm(m.worstStrayMm) +
+                 " mm off, worst document point " + Mm(m.worstUncoveredMm) + " mm from a cut.";
     else
         report = "the drawing differs from the document (tolerance " + Mm(tol) + " mm, " +
-                 std::to_string(job.CutCount()) + " cut(s), " + std::to_string(document.size()) + " path(s)): " + report;
+                 std::to_string(job.CutCount()) + " cut(s), " + std::to_string(document.size()) +
+                 " path(s)): " + report;
     m.report = report;
     return m;
 }
 
 DrawingMatch MatchRecording(const std::string& bytes, const InterpretOptions& reading,
-                            const std::vector<ExpectedPath>& document, MatchOptions options)
-{
+                            const std::vector<ExpectedPath>& document, MatchOptions options) {
     Interpretation read = InterpretStream(bytes, reading);
     if (!read.ok) {
         DrawingMatch refused;

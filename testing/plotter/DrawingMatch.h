@@ -65,22 +65,22 @@ PlotJob MergedJobs(const std::vector<PlotJob>& jobs);
 
 struct MatchOptions {
     double toleranceMm = 0.1;
-    double sampleMm = 0.05;             // spacing of the samples along cuts and document paths
-    bool requireCoverage = true;        // false: only check that every cut lies on the document
+    double sampleMm = 0.05;                  // spacing of the samples along cuts and document paths
+    bool requireCoverage = true;             // false: only check that every cut lies on the document
     const std::string* recording = nullptr;  // when given, the report quotes the command at an offset
 };
 
 struct DrawingMatch {
     bool ok = false;
-    double worstStrayMm = 0;         // farthest knife-down point from the document
+    double worstStrayMm = 0;  // farthest knife-down point from the document
     MmPoint worstStrayAt;
-    size_t worstStrayOffset = 0;     // byte offset of the command that drew it
-    size_t strayPoints = 0;          // knife-down samples beyond the tolerance
-    double worstUncoveredMm = 0;     // farthest document point from any cut
+    size_t worstStrayOffset = 0;  // byte offset of the command that drew it
+    size_t strayPoints = 0;       // knife-down samples beyond the tolerance
+    double worstUncoveredMm = 0;  // farthest document point from any cut
     MmPoint worstUncoveredAt;
     std::string worstUncoveredPath;
-    size_t uncoveredPoints = 0;      // document samples beyond the tolerance
-    std::string report;              // one readable paragraph, for a test's failure message
+    size_t uncoveredPoints = 0;  // document samples beyond the tolerance
+    std::string report;          // one readable paragraph, for a test's failure message
 };
 
 DrawingMatch MatchDrawing(const PlotJob& job, const std::vector<ExpectedPath>& document,

@@ -16,8 +16,7 @@ namespace {
 
 struct Box {
     double left = INFINITY, bottom = INFINITY, right = -INFINITY, top = -INFINITY;
-    void Add(double x, double y)
-    {
+    void Add(double x, double y) {
         left = std::min(left, x);
         right = std::max(right, x);
         bottom = std::min(bottom, y);
@@ -27,8 +26,7 @@ struct Box {
 };
 
 // Numbers in SVG are written in the "C" form whatever the process's locale.
-std::string Num(double v)
-{
+std::string Num(double v) {
     char text[40];
     std::snprintf(text, sizeof text, "%.4f", v);
     // snprintf follows LC_NUMERIC: put the point back where a comma locale wrote a comma.
@@ -41,21 +39,24 @@ std::string Num(double v)
     return s;
 }
 
-std::string Escape(const std::string& text)
-{
+std::string Escape(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
     }
     return out;
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes, std::string* error)
-{
+bool WriteFile(const std::string& path, const std::string& bytes, std::string* error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out.write(bytes.data(), (std::streamsize)bytes.size());
     if (!out) {
@@ -73,12 +74,11 @@ struct Scene {
     std::vector<std::pair<MmPoint, MmPoint>> sheetCuts;
 };
 
-Scene MakeScene(const PlotJob& job, const DrawingOptions& options)
-{
+Scene MakeScene(const PlotJob& job, const DrawingOptions& options) {
     const int turns = options.quarterTurns;
     Scene scene;
     scene.job = job;
-    Box frame;   // the plotter's frame: a sheet cut runs across all of it
+    Box frame;  // the plotter's frame: a sheet cut runs across all of it
     frame.Add(0, 0);
     for (KnifeStroke& s : scene.job.strokes)
         for (MmPoint& p : s.points) {
@@ -94,14 +94,14 @@ Scene MakeScene(const PlotJob& job, const DrawingOptions& options)
     }
     const double margin = std::max(0.0, options.marginMm);
     for (double cut : job.SheetCuts())
-        scene.sheetCuts.push_back({Turned({frame.left - margin, cut}, turns), Turned({frame.right + margin, cut}, turns)});
+        scene.sheetCuts.push_back(
+            {Turned({frame.left - margin, cut}, turns), Turned({frame.right + margin, cut}, turns)});
     return scene;
 }
 
 }  // namespace
 
-MmPoint Turned(const MmPoint& p, int quarterTurns)
-{
+MmPoint Turned(const MmPoint& p, int quarterTurns) {
     switch (((quarterTurns % 4) + 4) % 4) {
         case 1: return MmPoint{-p.y, p.x};
         case 2: return MmPoint{-p.x, -p.y};
@@ -110,8 +110,7 @@ MmPoint Turned(const MmPoint& p, int quarterTurns)
     }
 }
 
-DrawingLayout LayoutDrawing(const PlotJob& job, const DrawingOptions& options)
-{
+DrawingLayout LayoutDrawing(const PlotJob& job, const DrawingOptions& options) {
     const Scene scene = MakeScene(job, options);
     Box box;
     box.Add(0, 0);  // the origin is always shown
@@ -147,8 +146,7 @@ DrawingLayout LayoutDrawing(const PlotJob& job, const DrawingOptions& options)
     return layout;
 }
 
-std::string DrawingSvg(const PlotJob& original, const DrawingOptions& options)
-{
+std::string DrawingSvg(const PlotJob& original, const DrawingOptions& options) {
     DrawingLayout l = LayoutDrawing(original, options);
     const Scene scene = MakeScene(original, options);
     const PlotJob& job = scene.job;
@@ -166,8 +164,10 @@ std::string DrawingSvg(const PlotJob& original, const DrawingOptions& options)
            "\" height=\"" + Num(h) + "\" fill=\"#ffffff\"/>\n";
     if (scene.sheet) {
         std::string corners;
-        for (const MmPoint& p : scene.sheetCorners) corners += (corners.empty() ? "" : " ") + Num(p.x) + "," + Num(-p.y);
-        svg += "<polygon id=\"sheet\" points=\"" + corners + "\" fill=\"none\" stroke=\"#a0a0a0\" stroke-width=\"0.3\"/>\n";
+        for (const MmPoint& p : scene.sheetCorners)
+            corners += (corners.empty() ? "" : " ") + Num(p.x) + "," + Num(-p.y);
+        svg += "<polygon id=\"sheet\" points=\"" + corners +
+               "\" fill=\"none\" stroke=\"#a0a0a0\" stroke-width=\"0.3\"/>\n";
     }
     auto points = [](const KnifeStroke& s) {
         std::string text;
@@ -177,10 +177,12 @@ std::string DrawingSvg(const PlotJob& original, const DrawingOptions& options)
     svg += "<g id=\"moves\" fill=\"none\" stroke=\"#3060c0\" stroke-width=\"0.15\" stroke-dasharray=\"1.5 1\">\n";
     for (const KnifeStroke& s : job.strokes)
         if (!s.down)
-            svg += "<polyline data-offset=\"" + std::to_string(s.offsets.front()) + "\" points=\"" + points(s) + "\"/>\n";
+            svg +=
+                "<polyline data-offset=\"" + std::to_string(s.offsets.front()) + "\" points=\"" + points(s) + "\"/>\n";
     svg += "</g>\n";
-    svg += "<g id=\"cuts\" fill=\"none\" stroke=\"#000000\" stroke-width=\"0.25\" stroke-linejoin=\"round\" "
-           "stroke-linecap=\"round\">\n";
+    svg +=
+        "<g id=\"cuts\" fill=\"none\" stroke=\"#000000\" stroke-width=\"0.25\" stroke-linejoin=\"round\" "
+        "stroke-linecap=\"round\">\n";
     for (const KnifeStroke& s : job.strokes)
         if (s.down)
             svg += "<polyline data-tool=\"" + std::to_string(s.tool) + "\" data-offset=\"" +
@@ -196,7 +198,10 @@ std::string DrawingSvg(const PlotJob& original, const DrawingOptions& options)
     if (l.legendMm > 0) {
         // One row: a sample of each line and its name, in the band at the top.
         const double u = l.legendMm / 8, y = -(l.top - l.legendMm / 2), font = 3 * u;
-        struct Entry { const char* name; const char* style; };
+        struct Entry {
+            const char* name;
+            const char* style;
+        };
         const Entry entries[] = {
             {"cut", "stroke=\"#000000\" stroke-width=\"0.25\""},
             {"tool-up move", "stroke=\"#3060c0\" stroke-width=\"0.15\" stroke-dasharray=\"1.5 1\""},
@@ -206,13 +211,13 @@ std::string DrawingSvg(const PlotJob& original, const DrawingOptions& options)
         svg += "<g id=\"legend\" font-family=\"sans-serif\" font-size=\"" + Num(font) + "\">\n";
         double x = l.left + 2 * u;
         for (const Entry& e : entries) {
-            svg += "<line x1=\"" + Num(x) + "\" y1=\"" + Num(y) + "\" x2=\"" + Num(x + 6 * u) + "\" y2=\"" + Num(y) + "\" " +
-                   e.style + "/>\n";
+            svg += "<line x1=\"" + Num(x) + "\" y1=\"" + Num(y) + "\" x2=\"" + Num(x + 6 * u) + "\" y2=\"" + Num(y) +
+                   "\" " + e.style + "/>\n";
             svg += "<text x=\"" + Num(x + 7 * u) + "\" y=\"" + Num(y + font / 3) + "\">" + e.name + "</text>\n";
             x += 7 * u + font * 0.6 * std::strlen(e.name) + 3 * u;
         }
-        svg += "<path d=\"M" + Num(x + 1 * u) + "," + Num(y) + " h" + Num(4 * u) + " M" + Num(x + 3 * u) + "," + Num(y - 2 * u) +
-               " v" + Num(4 * u) + "\" stroke=\"#009000\" stroke-width=\"0.2\"/>\n";
+        svg += "<path d=\"M" + Num(x + 1 * u) + "," + Num(y) + " h" + Num(4 * u) + " M" + Num(x + 3 * u) + "," +
+               Num(y - 2 * u) + " v" + Num(4 * u) + "\" stroke=\"#009000\" stroke-width=\"0.2\"/>\n";
         svg += "<text x=\"" + Num(x + 6 * u) + "\" y=\"" + Num(y + font / 3) + "\">origin</text>\n";
         svg += "</g>\n";
     }
@@ -220,13 +225,12 @@ std::string DrawingSvg(const PlotJob& original, const DrawingOptions& options)
     return svg;
 }
 
-bool WriteDrawingSvg(const PlotJob& job, const std::string& path, const DrawingOptions& options, std::string* error)
-{
+bool WriteDrawingSvg(const PlotJob& job, const std::string& path, const DrawingOptions& options, std::string* error) {
     return WriteFile(path, DrawingSvg(job, options), error);
 }
 
-bool WriteDrawingPng(const PlotJob& original, const std::string& path, const DrawingOptions& options, std::string* error)
-{
+bool WriteDrawingPng(const PlotJob& original, const std::string& path, const DrawingOptions& options,
+                     std::string* error) {
     DrawingLayout l = LayoutDrawing(original, options);
     const Scene scene = MakeScene(original, options);
     const PlotJob& job = scene.job;
@@ -247,8 +251,10 @@ bool WriteDrawingPng(const PlotJob& original, const std::string& path, const Dra
         cairo_new_path(cr);
         for (size_t k = 0; k < s.points.size(); k++) {
             double x = l.PixelX(s.points[k].x), y = l.PixelY(s.points[k].y);
-            if (k == 0) cairo_move_to(cr, x, y);
-            else cairo_line_to(cr, x, y);
+            if (k == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
         }
         cairo_stroke(cr);
     };
@@ -297,7 +303,8 @@ bool WriteDrawingPng(const PlotJob& original, const std::string& path, const Dra
         cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cr, font);
         double x = 2 * u;
-        auto entry = [&](const char* name, double r, double g, double b, double width, const double* dash, int dashCount) {
+        auto entry = [&](const char* name, double r, double g, double b, double width, const double* dash,
+                         int dashCount) {
             cairo_set_source_rgb(cr, r, g, b);
             cairo_set_line_width(cr, std::max(1.0, width * px));
             cairo_set_dash(cr, dash, dashCount, 0);
@@ -342,8 +349,7 @@ bool WriteDrawingPng(const PlotJob& original, const std::string& path, const Dra
 
 bool RenderRecording(const std::string& bytes, const std::string& prefix, const InterpretOptions& reading,
                      const DrawingOptions& drawing, std::vector<std::string>* written, std::string* summary,
-                     std::string* error)
-{
+                     std::string* error) {
     Interpretation read = InterpretStream(bytes, reading);
     if (!read.ok) {
         if (error) *error = read.error;
@@ -362,10 +368,11 @@ bool RenderRecording(const std::string& bytes, const std::string& prefix, const 
         }
         if (summary) {
             char line[256];
-            std::snprintf(line, sizeof line, "job %d: %s, %s mm a unit, %zu cuts (%s mm), %d rows, %zu sheet cuts -> %s.svg\n",
-                          n, LanguageName(job.language), Num(job.stepMm).c_str(), job.CutCount(),
-                          Num(std::round(job.CutLengthMm() * 10) / 10).c_str(), job.RowEnds(),
-                          job.SheetCuts().size(), base.c_str());
+            std::snprintf(line, sizeof line,
+                          "job %d: %s, %s mm a unit, %zu cuts (%s mm), %d rows, %zu sheet cuts -> %s.svg\n", n,
+                          LanguageName(job.language), Num(job.stepMm).c_str(), job.CutCount(),
+                          Num(std::round(job.CutLengthMm() * 10) / 10).c_str(), job.RowEnds(), job.SheetCuts().size(),
+                          base.c_str());
             *summary += line;
         }
     }

@@ -39,8 +39,7 @@ struct Refusal {
     std::string message;
 };
 
-[[noreturn]] void Refuse(size_t offset, const std::string& command, const std::string& message)
-{
+[[noreturn]] void Refuse(size_t offset, const std::string& command, const std::string& message) {
     std::string text = "offset " + std::to_string(offset);
     if (!command.empty()) text += " (" + ReadableBytes(command) + ")";
     throw Refusal{offset, text + ": " + message};
@@ -48,8 +47,7 @@ struct Refusal {
 
 // A number as the plug-in prints it: optional sign, digits, optional decimals. "inf", "nan", exponents
 // and empty fields are refused.
-bool ParseNumber(const std::string& text, double* value)
-{
+bool ParseNumber(const std::string& text, double* value) {
     size_t i = 0;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) i++;
     size_t digits = 0;
@@ -64,8 +62,7 @@ bool ParseNumber(const std::string& text, double* value)
     return result.ec == std::errc() && std::isfinite(*value);
 }
 
-bool ParseInteger(const std::string& text, long* value)
-{
+bool ParseInteger(const std::string& text, long* value) {
     double d = 0;
     if (!ParseNumber(text, &d) || text.find('.') != std::string::npos) return false;
     if (d < -2147483648.0 || d > 2147483647.0) return false;
@@ -73,8 +70,7 @@ bool ParseInteger(const std::string& text, long* value)
     return true;
 }
 
-std::vector<std::string> SplitFields(const std::string& args)
-{
+std::vector<std::string> SplitFields(const std::string& args) {
     std::vector<std::string> fields;
     if (args.empty()) return fields;
     size_t start = 0;
@@ -90,8 +86,7 @@ std::vector<std::string> SplitFields(const std::string& args)
 double Distance(MmPoint a, MmPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // Number of chords for a turn of |sweep| radians on radius r within the flatness f.
-int ChordsForTurn(double r, double sweep, double f)
-{
+int ChordsForTurn(double r, double sweep, double f) {
     if (r <= f) return 1;
     double step = 2.0 * std::acos(std::max(-1.0, 1.0 - f / r));
     if (!(step > 0)) return 1;
@@ -103,8 +98,7 @@ class Reader {
 public:
     Reader(const std::string& bytes, const InterpretOptions& options) : fBytes(bytes), fOptions(options) {}
 
-    Interpretation Run()
-    {
+    Interpretation Run() {
         Interpretation result;
         try {
             size_t i = 0;
@@ -121,8 +115,7 @@ public:
 
 private:
     // ---- jobs -------------------------------------------------------------------------------------
-    void StartJob(size_t offset, PlotLanguage language)
-    {
+    void StartJob(size_t offset, PlotLanguage language) {
         FinishJob(offset);
         fJob = PlotJob{};
         fJob.language = language;
@@ -138,8 +131,7 @@ private:
         fOriginShift = 0;
     }
 
-    void FinishJob(size_t offset)
-    {
+    void FinishJob(size_t offset) {
         if (!fOpen) return;
         fJob.end = offset;
         if (fJob.begin != fJob.end) fJobs.push_back(std::move(fJob));
@@ -147,42 +139,38 @@ private:
         fOpen = false;
     }
 
-    double StepFor(PlotLanguage language) const
-    {
+    double StepFor(PlotLanguage language) const {
         if (fOptions.stepMm > 0 && std::isfinite(fOptions.stepMm)) return fOptions.stepMm;
         return DefaultStepMm(language);
     }
 
     // The language a job of the given command family runs in, with the caller's choice checked.
-    PlotLanguage LanguageOf(bool etxFamily, size_t offset, const std::string& command) const
-    {
+    PlotLanguage LanguageOf(bool etxFamily, size_t offset, const std::string& command) const {
         PlotLanguage given = fOptions.language;
         if (given == PlotLanguage::kAuto) return etxFamily ? PlotLanguage::kTpl1c : PlotLanguage::kTpl2c;
         if ((given == PlotLanguage::kTpl1c) != etxFamily)
             Refuse(offset, command,
-                   std::string(etxFamily ? "a TPL-Ic command" : "a \";\" command") + " in a " +
-                       LanguageName(given) + " recording");
+                   std::string(etxFamily ? "a TPL-Ic command" : "a \";\" command") + " in a " + LanguageName(given) +
+                       " recording");
         return given;
     }
 
     // A job is open once something arrived; an initialisation after anything but queries and the
     // print-and-cut begin starts the next one.
-    void EnsureJob(size_t offset, bool etxFamily, const std::string& command)
-    {
+    void EnsureJob(size_t offset, bool etxFamily, const std::string& command) {
         PlotLanguage language = LanguageOf(etxFamily, offset, command);
         if (!fOpen) StartJob(offset, language);
         if (fJob.language != language) {
             if (fStarted)
                 Refuse(offset, command,
-                       std::string("a ") + LanguageName(language) + " command in a " +
-                           LanguageName(fJob.language) + " job");
+                       std::string("a ") + LanguageName(language) + " command in a " + LanguageName(fJob.language) +
+                           " job");
             fJob.language = language;
             fJob.stepMm = StepFor(language);
         }
     }
 
-    void Initialise(size_t offset, bool etxFamily, const std::string& command)
-    {
+    void Initialise(size_t offset, bool etxFamily, const std::string& command) {
         PlotLanguage language = LanguageOf(etxFamily, offset, command);
         if (!fOpen || fStarted) {
             StartJob(offset, language);
@@ -197,30 +185,26 @@ private:
     }
 
     // Queries belong to the job they come in or before; they neither start nor end one.
-    void Query(size_t offset, const std::string& command)
-    {
+    void Query(size_t offset, const std::string& command) {
         if (!fOpen)
             StartJob(offset, fOptions.language == PlotLanguage::kAuto ? PlotLanguage::kTpl2c : fOptions.language);
         AddEvent(JobEventKind::kQuery, offset, 0, command);
     }
 
-    void AddEvent(JobEventKind kind, size_t offset, double value, const std::string& command)
-    {
+    void AddEvent(JobEventKind kind, size_t offset, double value, const std::string& command) {
         fJob.events.push_back(JobEvent{kind, offset, value, ReadableBytes(command)});
     }
 
     // ---- geometry ---------------------------------------------------------------------------------
     MmPoint Mm(double x, double y) const { return MmPoint{x * fJob.stepMm + fOriginShift, y * fJob.stepMm}; }
 
-    void RequirePosition(size_t offset, const std::string& command) const
-    {
+    void RequirePosition(size_t offset, const std::string& command) const {
         if (!fHavePosition) Refuse(offset, command, "the head's position is not known: no move came before");
     }
 
     // Continues the last stroke when it ends where the head is with the same tool state; starts a new
     // one otherwise.
-    KnifeStroke& CurrentStroke(size_t offset)
-    {
+    KnifeStroke& CurrentStroke(size_t offset) {
         if (!fJob.strokes.empty()) {
             KnifeStroke& last = fJob.strokes.back();
             if (last.down == fDown && last.tool == fTool && last.condition == fCondition && !fNewStroke &&
@@ -238,8 +222,7 @@ private:
         return fJob.strokes.back();
     }
 
-    void LineTo(MmPoint to, size_t offset)
-    {
+    void LineTo(MmPoint to, size_t offset) {
         fStarted = true;
         fConditionRun = false;
         if (!fHavePosition) {
@@ -260,8 +243,7 @@ private:
     // An arc about `centre` from the head's position, turning by `sweep` radians (positive counter-
     // clockwise) and ending exactly at `end`. The radius goes over linearly from the start's to the end's,
     // so that an end a rounding away from the circle is still reached without a jump.
-    void ArcTo(MmPoint centre, double sweep, MmPoint end, size_t offset)
-    {
+    void ArcTo(MmPoint centre, double sweep, MmPoint end, size_t offset) {
         MmPoint start = fPosition;
         double r0 = Distance(start, centre), r1 = Distance(end, centre);
         double a0 = std::atan2(start.y - centre.y, start.x - centre.x);
@@ -285,8 +267,7 @@ private:
     }
 
     // Arc from the head through `middle` to `end`.
-    void ThreePointArc(MmPoint middle, MmPoint end, size_t offset, const std::string& command)
-    {
+    void ThreePointArc(MmPoint middle, MmPoint end, size_t offset, const std::string& command) {
         MmPoint p = fPosition;
         if (p.x == end.x && p.y == end.y)
             Refuse(offset, command, "an arc through a middle point back to its start has no one circle");
@@ -327,8 +308,7 @@ private:
     // Curve from the head through `through` to `end`: a parabola through the three points, split at
     // the through point in proportion to the chords. The plotter's spline passes through the same three
     // points; the tangent point only steers its start.
-    void Spline(MmPoint through, MmPoint end, size_t offset)
-    {
+    void Spline(MmPoint through, MmPoint end, size_t offset) {
         MmPoint s = fPosition;
         double l0 = Distance(s, through), l1 = Distance(through, end);
         if (l0 == 0 || l1 == 0) {
@@ -343,7 +323,8 @@ private:
         double bend = std::hypot(s.x - 2 * q.x + end.x, s.y - 2 * q.y + end.y);
         auto at = [&](double t) {
             double v = 1 - t;
-            return MmPoint{v * v * s.x + 2 * v * t * q.x + t * t * end.x, v * v * s.y + 2 * v * t * q.y + t * t * end.y};
+            return MmPoint{v * v * s.x + 2 * v * t * q.x + t * t * end.x,
+                           v * v * s.y + 2 * v * t * q.y + t * t * end.y};
         };
         // Each side of the through point on its own, so that the through point itself is drawn.
         auto part = [&](double t0, double t1, MmPoint last) {
@@ -356,16 +337,14 @@ private:
         part(u, 1, end);
     }
 
-    void SetPen(bool down)
-    {
+    void SetPen(bool down) {
         fStarted = true;
         fConditionRun = false;
         if (fDown != down) fNewStroke = true;
         fDown = down;
     }
 
-    void Condition(const std::string& command, int tool)
-    {
+    void Condition(const std::string& command, int tool) {
         // A run of condition commands replaces the condition in force; "DF1" resets first.
         if (!fConditionRun) fCondition.clear();
         fConditionRun = true;
@@ -376,8 +355,7 @@ private:
     }
 
     // ---- reading ----------------------------------------------------------------------------------
-    size_t Command(size_t i)
-    {
+    size_t Command(size_t i) {
         const unsigned char b = (unsigned char)fBytes[i];
         const size_t left = fBytes.size() - i;
         // Print-and-cut frames: four bytes, no terminator.
@@ -386,8 +364,8 @@ private:
             bool begin = (unsigned char)fBytes[i + 3] == 0x80;
             std::string frame = fBytes.substr(i, 4);
             if (fOptions.language == PlotLanguage::kTpl1c || fOptions.language == PlotLanguage::kHpgl)
-                Refuse(i, frame, std::string("print-and-cut frames are TPL-IIc only, not ") +
-                                     LanguageName(fOptions.language));
+                Refuse(i, frame,
+                       std::string("print-and-cut frames are TPL-IIc only, not ") + LanguageName(fOptions.language));
             if (begin && fOpen && fStarted) FinishJob(i);
             EnsureJob(i, false, frame);
             AddEvent(begin ? JobEventKind::kPrintCutBegin : JobEventKind::kPrintCutEnd, i, 0, frame);
@@ -421,8 +399,7 @@ private:
     }
 
     // Finds the terminator of the command at i; a command without one is refused.
-    size_t Terminator(size_t i, char terminator, char other) const
-    {
+    size_t Terminator(size_t i, char terminator, char other) const {
         size_t limit = std::min(fBytes.size(), i + kLongestCommand);
         for (size_t j = i; j < limit; j++) {
             if (fBytes[j] == terminator) return j;
@@ -434,8 +411,7 @@ private:
     }
 
     std::vector<double> Numbers(size_t offset, const std::string& command, const std::string& args,
-                                std::initializer_list<size_t> counts) const
-    {
+                                std::initializer_list<size_t> counts) const {
         std::vector<std::string> fields = SplitFields(args);
         if (std::find(counts.begin(), counts.end(), fields.size()) == counts.end()) {
             std::string expected;
@@ -453,8 +429,7 @@ private:
     }
 
     std::vector<long> Integers(size_t offset, const std::string& command, const std::string& args,
-                               std::initializer_list<size_t> counts) const
-    {
+                               std::initializer_list<size_t> counts) const {
         std::vector<std::string> fields = SplitFields(args);
         Numbers(offset, command, args, counts);  // counts and numbers checked with one message
         std::vector<long> values;
@@ -466,72 +441,69 @@ private:
         return values;
     }
 
-    size_t EtxCommand(size_t i)
-    {
+    size_t EtxCommand(size_t i) {
         size_t t = Terminator(i, kEtx, ';');
         std::string command = fBytes.substr(i, t + 1 - i);
         std::string args = fBytes.substr(i + 1, t - i - 1);
         char op = fBytes[i];
         EnsureJob(i, true, command);
         switch (op) {
-        case 'M':
-        case 'D': {
-            std::vector<double> v = Numbers(i, command, args, {2});
-            if (op == 'D') RequirePosition(i, command);
-            SetPen(op == 'D');
-            LineTo(Mm(v[0], v[1]), i);
-            break;
-        }
-        case 'O':
-        case 'E': {
-            std::vector<double> v = Numbers(i, command, args, {2});
-            if (v[0] != 0 || v[1] != 0)
-                Refuse(i, command, "only the tool-lift and tool-lower forms O0,0 and E0,0 are understood");
-            SetPen(op == 'E');
-            break;
-        }
-        case '*': {
-            std::vector<double> v = Numbers(i, command, args, {7});
-            if (v[0] != 1 && v[0] != -1) Refuse(i, command, "arc direction must be 1 or -1");
-            RequirePosition(i, command);
-            MmPoint start = Mm(v[1], v[2]), end = Mm(v[3], v[4]), centre = Mm(v[5], v[6]);
-            double r0 = Distance(start, centre), r1 = Distance(end, centre);
-            if (r0 == 0) Refuse(i, command, "arc of radius 0");
-            if (std::fabs(r0 - r1) > 0.05 * std::max(r0, r1) + 2 * fJob.stepMm)
-                Refuse(i, command, "the end point is not on the circle through the start point");
-            if (start.x != fPosition.x || start.y != fPosition.y) LineTo(start, i);  // the head goes to the start
-            double s = std::atan2(start.y - centre.y, start.x - centre.x);
-            double e = std::atan2(end.y - centre.y, end.x - centre.x);
-            double sweep;
-            bool clockwise = v[0] == 1;
-            if (v[1] == v[3] && v[2] == v[4]) {
-                sweep = clockwise ? -2 * M_PI : 2 * M_PI;
-            } else {
-                sweep = e - s;
-                if (clockwise) {
-                    while (sweep >= 0) sweep -= 2 * M_PI;
-                } else {
-                    while (sweep <= 0) sweep += 2 * M_PI;
-                }
+            case 'M':
+            case 'D': {
+                std::vector<double> v = Numbers(i, command, args, {2});
+                if (op == 'D') RequirePosition(i, command);
+                SetPen(op == 'D');
+                LineTo(Mm(v[0], v[1]), i);
+                break;
             }
-            fStarted = true;
-            fConditionRun = false;
-            ArcTo(centre, sweep, end, i);
-            break;
-        }
+            case 'O':
+            case 'E': {
+                std::vector<double> v = Numbers(i, command, args, {2});
+                if (v[0] != 0 || v[1] != 0)
+                    Refuse(i, command, "only the tool-lift and tool-lower forms O0,0 and E0,0 are understood");
+                SetPen(op == 'E');
+                break;
+            }
+            case '*': {
+                std::vector<double> v = Numbers(i, command, args, {7});
+                if (v[0] != 1 && v[0] != -1) Refuse(i, command, "arc direction must be 1 or -1");
+                RequirePosition(i, command);
+                MmPoint start = Mm(v[1], v[2]), end = Mm(v[3], v[4]), centre = Mm(v[5], v[6]);
+                double r0 = Distance(start, centre), r1 = Distance(end, centre);
+                if (r0 == 0) Refuse(i, command, "arc of radius 0");
+                if (std::fabs(r0 - r1) > 0.05 * std::max(r0, r1) + 2 * fJob.stepMm)
+                    Refuse(i, command, "the end point is not on the circle through the start point");
+                if (start.x != fPosition.x || start.y != fPosition.y) LineTo(start, i);  // the head goes to the start
+                double s = std::atan2(start.y - centre.y, start.x - centre.x);
+                double e = std::atan2(end.y - centre.y, end.x - centre.x);
+                double sweep;
+                bool clockwise = v[0] == 1;
+                if (v[1] == v[3] && v[2] == v[4]) {
+                    sweep = clockwise ? -2 * M_PI : 2 * M_PI;
+                } else {
+                    sweep = e - s;
+                    if (clockwise) {
+                        while (sweep >= 0) sweep -= 2 * M_PI;
+                    } else {
+                        while (sweep <= 0) sweep += 2 * M_PI;
+                    }
+                }
+                fStarted = true;
+                fConditionRun = false;
+                ArcTo(centre, sweep, end, i);
+                break;
+            }
         }
         return t + 1;
     }
 
-    bool TplOnly(size_t offset, const std::string& command) const
-    {
+    bool TplOnly(size_t offset, const std::string& command) const {
         if (fJob.language == PlotLanguage::kHpgl)
             Refuse(offset, command, "a TPL-IIc job command that an HP-GL plotter does not take");
         return true;
     }
 
-    size_t SemicolonCommand(size_t i)
-    {
+    size_t SemicolonCommand(size_t i) {
         size_t t = Terminator(i, ';', kEtx);
         std::string command = fBytes.substr(i, t + 1 - i);
         size_t nameLength = fBytes[i] == '!' ? 3 : 2;
@@ -578,8 +550,9 @@ private:
             double sweep = v[2] * M_PI / 180.0;
             if (r > 0 && sweep != 0) {
                 double a = std::atan2(fPosition.y - centre.y, fPosition.x - centre.x) + sweep;
-                MmPoint end = std::fabs(v[2]) == 360.0 ? fPosition
-                                                       : MmPoint{centre.x + r * std::cos(a), centre.y + r * std::sin(a)};
+                MmPoint end = std::fabs(v[2]) == 360.0
+                                  ? fPosition
+                                  : MmPoint{centre.x + r * std::cos(a), centre.y + r * std::sin(a)};
                 ArcTo(centre, sweep, end, i);
             }
         } else if (name == "ZS") {
@@ -687,27 +660,23 @@ private:
 
 }  // namespace
 
-std::vector<double> PlotJob::SheetCuts() const
-{
+std::vector<double> PlotJob::SheetCuts() const {
     std::vector<double> cuts;
     for (const JobEvent& e : events)
         if (e.kind == JobEventKind::kSheetCut) cuts.push_back(e.value);
     return cuts;
 }
 
-int PlotJob::RowEnds() const
-{
+int PlotJob::RowEnds() const {
     return (int)std::count_if(events.begin(), events.end(),
                               [](const JobEvent& e) { return e.kind == JobEventKind::kRowEnd; });
 }
 
-size_t PlotJob::CutCount() const
-{
+size_t PlotJob::CutCount() const {
     return (size_t)std::count_if(strokes.begin(), strokes.end(), [](const KnifeStroke& s) { return s.down; });
 }
 
-double PlotJob::CutLengthMm() const
-{
+double PlotJob::CutLengthMm() const {
     double length = 0;
     for (const KnifeStroke& s : strokes)
         if (s.down)
@@ -715,8 +684,7 @@ double PlotJob::CutLengthMm() const
     return length;
 }
 
-Interpretation InterpretStream(const std::string& bytes, const InterpretOptions& options)
-{
+Interpretation InterpretStream(const std::string& bytes, const InterpretOptions& options) {
     InterpretOptions checked = options;
     if (!(checked.flatnessMm > 0) || !std::isfinite(checked.flatnessMm)) checked.flatnessMm = 0.002;
     return Reader(bytes, checked).Run();
@@ -724,23 +692,21 @@ Interpretation InterpretStream(const std::string& bytes, const InterpretOptions&
 
 double DefaultStepMm(PlotLanguage language) { return language == PlotLanguage::kTpl1c ? 0.05 : 0.025; }
 
-const char* LanguageName(PlotLanguage language)
-{
+const char* LanguageName(PlotLanguage language) {
     switch (language) {
-    case PlotLanguage::kAuto: return "auto";
-    case PlotLanguage::kTpl2c: return "TPL-IIc";
-    case PlotLanguage::kTpl1c: return "TPL-Ic";
-    case PlotLanguage::kHpgl: return "HP-GL";
+        case PlotLanguage::kAuto: return "auto";
+        case PlotLanguage::kTpl2c: return "TPL-IIc";
+        case PlotLanguage::kTpl1c: return "TPL-Ic";
+        case PlotLanguage::kHpgl: return "HP-GL";
     }
     return "?";
 }
 
-bool ParseLanguage(const std::string& text, PlotLanguage* language)
-{
+bool ParseLanguage(const std::string& text, PlotLanguage* language) {
     static const struct {
         const char* name;
         PlotLanguage language;
-    } kNames[] = {{"auto", PlotLanguage::kAuto},  {"tpl2c", PlotLanguage::kTpl2c}, {"TPL-IIc", PlotLanguage::kTpl2c},
+    } kNames[] = {{"auto", PlotLanguage::kAuto},   {"tpl2c", PlotLanguage::kTpl2c},  {"TPL-IIc", PlotLanguage::kTpl2c},
                   {"tpl1c", PlotLanguage::kTpl1c}, {"TPL-Ic", PlotLanguage::kTpl1c}, {"hpgl", PlotLanguage::kHpgl},
                   {"HP-GL", PlotLanguage::kHpgl}};
     for (const auto& n : kNames)
@@ -751,13 +717,15 @@ bool ParseLanguage(const std::string& text, PlotLanguage* language)
     return false;
 }
 
-std::string ReadableBytes(const std::string& bytes)
-{
+std::string ReadableBytes(const std::string& bytes) {
     std::string out;
     for (unsigned char c : bytes) {
-        if (c == 0x03) out += "<ETX>";
-        else if (c == '\r') out += "<CR>";
-        else if (c == '\n') out += "<LF>";
+        if (c == 0x03)
+            out += "<ETX>";
+        else if (c == '\r')
+            out += "<CR>";
+        else if (c == '\n')
+            out += "<LF>";
         else if (c < 0x20 || c >= 0x7f) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "<%02X>", c);

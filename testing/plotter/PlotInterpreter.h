@@ -37,8 +37,8 @@ struct MmPoint {
 // circles and splines arrive flattened into short chords.
 struct KnifeStroke {
     bool down = false;
-    int tool = 0;               // the last tool number ("SP"), 0 before any
-    std::string condition;      // the last run of condition commands, as received ("SP3;VS30,3;ZF120,3;")
+    int tool = 0;           // the last tool number ("SP"), 0 before any
+    std::string condition;  // the last run of condition commands, as received ("SP3;VS30,3;ZF120,3;")
     std::vector<MmPoint> points;
     std::vector<size_t> offsets;  // per point: byte offset in the recording of the command that drew it
 };
@@ -74,19 +74,19 @@ struct PlotJob {
     bool HasDrawing() const { return !strokes.empty(); }
     std::vector<double> SheetCuts() const;  // positions in millimetres, in order
     int RowEnds() const;
-    size_t CutCount() const;      // strokes with the tool down
-    double CutLengthMm() const;   // total length cut
+    size_t CutCount() const;     // strokes with the tool down
+    double CutLengthMm() const;  // total length cut
 };
 
 struct InterpretOptions {
     PlotLanguage language = PlotLanguage::kAuto;
-    double stepMm = 0;           // millimetres per plotter unit; 0 or less: the language's default
-    double flatnessMm = 0.002;   // largest distance between an arc or spline and its chords
+    double stepMm = 0;          // millimetres per plotter unit; 0 or less: the language's default
+    double flatnessMm = 0.002;  // largest distance between an arc or spline and its chords
 };
 
 struct Interpretation {
     bool ok = true;
-    std::string error;        // "offset 123 (PX1;): unknown command PX"
+    std::string error;  // "offset 123 (PX1;): unknown command PX"
     size_t errorOffset = 0;
     std::vector<PlotJob> jobs;  // the jobs read before any error
 };

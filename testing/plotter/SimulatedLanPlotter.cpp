@@ -2,11 +2,11 @@
 #include "SimulatedLanPlotter.h"
 
 #include <arpa/inet.h>
-#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cstring>
 #include <vector>
 
 static constexpr char kWho[] = "netconfig:inf:who?";
@@ -113,13 +113,13 @@ void SimulatedLanPlotter::Loop() {
                 if (answer == SimLanAnswer::kGarbage) {
                     const std::string p = std::string(kWho) + ":";
                     replies = {"short",
-                               p + fName + " / ",                       // no address after the "/"
+                               p + fName + " / ",  // no address after the "/"
                                p + fName + " no slash " + fAddress,
-                               "/" + std::string(30, 'x'),               // the "/" before the name's start
+                               "/" + std::string(30, 'x'),  // the "/" before the name's start
                                p + fName + " / 300.1.1.1",
                                p + fName + " / 1.2.3.4x",
                                p + fName + " / " + std::string(64, '1'),
-                               p + " / " + fAddress};                     // an empty name
+                               p + " / " + fAddress};  // an empty name
                 } else if (answer != SimLanAnswer::kSilent) {
                     replies = {WhoReply()};
                 }

@@ -10,12 +10,12 @@
 
 // How the plotter answers the two discovery questions.
 enum class SimLanAnswer {
-    kAvailable,        // answers "who?" and says it is free
-    kOff,              // answers "who?" and says "OFF"
-    kSilent,           // answers nothing
-    kNoAvailability,   // answers "who?" but not whether it is free
-    kTwice,            // answers every question twice
-    kGarbage,          // answers "who?" with malformed replies only
+    kAvailable,       // answers "who?" and says it is free
+    kOff,             // answers "who?" and says "OFF"
+    kSilent,          // answers nothing
+    kNoAvailability,  // answers "who?" but not whether it is free
+    kTwice,           // answers every question twice
+    kGarbage,         // answers "who?" with malformed replies only
 };
 
 // Plotter N lives on 127.0.0.N: it receives the broadcast on the broadcast address (a socket bound to

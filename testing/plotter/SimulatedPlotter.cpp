@@ -3,18 +3,18 @@
 
 #include <cerrno>
 
-#include <algorithm>
 #include <arpa/inet.h>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 using Clock = std::chrono::steady_clock;
 
@@ -221,27 +221,30 @@ void SimulatedPlotter::CloseConnection(Connection& c) {
 // Called with the lock held.
 void SimulatedPlotter::Answer(Connection& c, const std::string& command) {
     const std::string* reply = nullptr;
-    if (command == "OI") reply = &fReplies.identity;
-    else if (command == "ZI") reply = &fReplies.secondIdentity;
-    else if (command == "OH") reply = &fReplies.sheet;
-    else if (command == "=\r\rU") reply = &fReplies.sheetTpl1;
-    else if (command == "JO") reply = &fReplies.registerMarks;
+    if (command == "OI")
+        reply = &fReplies.identity;
+    else if (command == "ZI")
+        reply = &fReplies.secondIdentity;
+    else if (command == "OH")
+        reply = &fReplies.sheet;
+    else if (command == "=\r\rU")
+        reply = &fReplies.sheetTpl1;
+    else if (command == "JO")
+        reply = &fReplies.registerMarks;
     if (!reply) return;
     switch (fMisbehaviour) {
-    case SimMisbehaviour::kNone: Queue(c, *reply, 0); break;
-    case SimMisbehaviour::kSilence: break;
-    case SimMisbehaviour::kWrongIdentity:
-        Queue(c, command == "OI" ? fReplies.wrongIdentity : *reply, 0);
-        break;
-    case SimMisbehaviour::kGarbage: Queue(c, fReplies.garbage, 0); break;
-    case SimMisbehaviour::kSplitReply: {
-        size_t half = reply->size() / 2;
-        Queue(c, reply->substr(0, half), 0);
-        Queue(c, reply->substr(half), fDelayMs);
-        break;
-    }
-    case SimMisbehaviour::kSlowReply: Queue(c, *reply, fDelayMs); break;
-    case SimMisbehaviour::kDropConnection: CloseConnection(c); break;
+        case SimMisbehaviour::kNone: Queue(c, *reply, 0); break;
+        case SimMisbehaviour::kSilence: break;
+        case SimMisbehaviour::kWrongIdentity: Queue(c, command == "OI" ? fReplies.wrongIdentity : *reply, 0); break;
+        case SimMisbehaviour::kGarbage: Queue(c, fReplies.garbage, 0); break;
+        case SimMisbehaviour::kSplitReply: {
+            size_t half = reply->size() / 2;
+            Queue(c, reply->substr(0, half), 0);
+            Queue(c, reply->substr(half), fDelayMs);
+            break;
+        }
+        case SimMisbehaviour::kSlowReply: Queue(c, *reply, fDelayMs); break;
+        case SimMisbehaviour::kDropConnection: CloseConnection(c); break;
     }
 }
 
@@ -258,7 +261,7 @@ void SimulatedPlotter::Consume(Connection& c, const uint8_t* data, size_t length
             std::fwrite(data, 1, length, f);
             std::fclose(f);
         } else if (!fRecordFailed) {
-            fRecordFailed = true;   // said once, not at every byte
+            fRecordFailed = true;  // said once, not at every byte
             std::fprintf(stderr, "simplotter: cannot record into %s: %s\n", path.c_str(), std::strerror(errno));
         }
     }
@@ -268,7 +271,7 @@ void SimulatedPlotter::Consume(Connection& c, const uint8_t* data, size_t length
         std::string& t = c.token;
         if (t.size() >= 4 && t.compare(t.size() - 4, 2, "GT") == 0 && t[t.size() - 2] == 0x01 &&
             ((uint8_t)t.back() == 0x80 || t.back() == 0x00)) {
-            (uint8_t)t.back() == 0x80 ? fBegun++ : fEnded++;
+            (uint8_t) t.back() == 0x80 ? fBegun++ : fEnded++;
             t.erase(t.size() - 4);
             continue;
         }
@@ -342,8 +345,10 @@ void SimulatedPlotter::Loop() {
                 if (it == fConnections.end() || (*it)->fd < 0) continue;
                 Connection& c = **it;
                 ssize_t n = read(c.fd, buffer.data(), buffer.size());
-                if (n > 0) Consume(c, buffer.data(), (size_t)n);
-                else if (!c.isPty && n == 0) CloseConnection(c);  // the client closed its side
+                if (n > 0)
+                    Consume(c, buffer.data(), (size_t)n);
+                else if (!c.isPty && n == 0)
+                    CloseConnection(c);  // the client closed its side
             }
         }
         // Send what is due, in the order it was queued.
@@ -356,8 +361,10 @@ void SimulatedPlotter::Loop() {
             auto it = std::find_if(fConnections.begin(), fConnections.end(),
                                    [&](Connection* c) { return c->id == p->connectionId; });
             if (it != fConnections.end() && (*it)->fd >= 0) {
-                if ((*it)->isPty) (void)!write((*it)->fd, p->bytes.data(), p->bytes.size());
-                else send((*it)->fd, p->bytes.data(), p->bytes.size(), MSG_NOSIGNAL);
+                if ((*it)->isPty)
+                    (void)!write((*it)->fd, p->bytes.data(), p->bytes.size());
+                else
+                    send((*it)->fd, p->bytes.data(), p->bytes.size(), MSG_NOSIGNAL);
             }
             p = fPending.erase(p);
         }

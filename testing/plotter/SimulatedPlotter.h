@@ -1,8 +1,8 @@
 // The simulated plotter: a pseudo-terminal and loopback TCP peer that answers the plotter's queries.
 #pragma once
 
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,11 +21,11 @@ enum class SimMisbehaviour {
 };
 
 struct SimPlotterReplies {
-    std::string identity = "7580B\r";            // "OI;"
+    std::string identity = "7580B\r";              // "OI;"
     std::string secondIdentity = "VELOSTA-SIM\r";  // "ZI;"
-    std::string sheet = "0,0,40000,30000\r";     // "OH;" (TPL-IIc and HP-GL)
-    std::string sheetTpl1 = "40000,30000\r";     // the TPL-Ic sheet query (3D 0D 0D 55)
-    std::string registerMarks = "20000,10000\r";  // "JO;"
+    std::string sheet = "0,0,40000,30000\r";       // "OH;" (TPL-IIc and HP-GL)
+    std::string sheetTpl1 = "40000,30000\r";       // the TPL-Ic sheet query (3D 0D 0D 55)
+    std::string registerMarks = "20000,10000\r";   // "JO;"
     std::string wrongIdentity = "7475A\r";
     std::string garbage = "\x7f?#garbage\r";
 };
@@ -82,7 +82,7 @@ private:
     void CloseConnection(Connection& c);
 
     mutable std::mutex fLock;
-    mutable std::condition_variable fArrived;   // signalled whenever bytes are received
+    mutable std::condition_variable fArrived;  // signalled whenever bytes are received
     std::string fPtyPath;
     int fPtyMaster = -1;
     int fPtySlave = -1;  // kept open so that the line stays up between clients

@@ -1,22 +1,22 @@
 // simplotter: the simulated plotter as a program, for trying the plug-in without a plotter.
-#include "SimulatedPlotter.h"
+#include "JobDrawing.h"
 #include "SimulatedLanPlotter.h"
+#include "SimulatedPlotter.h"
 #include "SimulatedUsbPlotter.h"
 #include "UsbPlotterIds.h"
 #include "UsbSocketServer.h"
-#include "JobDrawing.h"
 
+#include <dirent.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 static volatile sig_atomic_t sStop = 0;
 
@@ -114,32 +114,50 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--pty") pty = true;
-        else if (a == "--tcp") tcp = next();
-        else if (a == "--usb") usb = next();
-        else if (a == "--usb-name") usbName = next();
-        else if (a == "--record") record = next();
-        else if (a == "--lan") lan = std::atoi(next());
-        else if (a == "--lan-name") lanName = next();
-        else if (a == "--discovery-port") discoveryPort = std::atoi(next());
-        else if (a == "--command-port") commandPort = std::atoi(next());
+        if (a == "--pty")
+            pty = true;
+        else if (a == "--tcp")
+            tcp = next();
+        else if (a == "--usb")
+            usb = next();
+        else if (a == "--usb-name")
+            usbName = next();
+        else if (a == "--record")
+            record = next();
+        else if (a == "--lan")
+            lan = std::atoi(next());
+        else if (a == "--lan-name")
+            lanName = next();
+        else if (a == "--discovery-port")
+            discoveryPort = std::atoi(next());
+        else if (a == "--command-port")
+            commandPort = std::atoi(next());
         else if (a == "--lan-answer") {
             std::string m = next();
-            if (m == "available") lanAnswer = SimLanAnswer::kAvailable;
-            else if (m == "off") lanAnswer = SimLanAnswer::kOff;
-            else if (m == "silent") lanAnswer = SimLanAnswer::kSilent;
-            else if (m == "no-availability") lanAnswer = SimLanAnswer::kNoAvailability;
-            else if (m == "twice") lanAnswer = SimLanAnswer::kTwice;
-            else if (m == "garbage") lanAnswer = SimLanAnswer::kGarbage;
+            if (m == "available")
+                lanAnswer = SimLanAnswer::kAvailable;
+            else if (m == "off")
+                lanAnswer = SimLanAnswer::kOff;
+            else if (m == "silent")
+                lanAnswer = SimLanAnswer::kSilent;
+            else if (m == "no-availability")
+                lanAnswer = SimLanAnswer::kNoAvailability;
+            else if (m == "twice")
+                lanAnswer = SimLanAnswer::kTwice;
+            else if (m == "garbage")
+                lanAnswer = SimLanAnswer::kGarbage;
             else {
                 Usage();
                 return 2;
             }
-        }
-        else if (a == "--delay") delay = std::atoi(next());
-        else if (a == "--render") renderFile = next();
-        else if (a == "--out") renderPrefix = next();
-        else if (a == "--render-jobs") renderJobs = true;
+        } else if (a == "--delay")
+            delay = std::atoi(next());
+        else if (a == "--render")
+            renderFile = next();
+        else if (a == "--out")
+            renderPrefix = next();
+        else if (a == "--render-jobs")
+            renderJobs = true;
         else if (a == "--language") {
             if (!simplot::ParseLanguage(next(), &reading.language)) {
                 Usage();
@@ -170,16 +188,22 @@ int main(int argc, char** argv) {
                 Usage();
                 return 2;
             }
-        }
-        else if (a == "--sheet") replies.sheet = std::string(next()) + "\r";
+        } else if (a == "--sheet")
+            replies.sheet = std::string(next()) + "\r";
         else if (a == "--misbehave") {
             std::string m = next();
-            if (m == "silence") misbehaviour = SimMisbehaviour::kSilence;
-            else if (m == "wrong-identity") misbehaviour = SimMisbehaviour::kWrongIdentity;
-            else if (m == "garbage") misbehaviour = SimMisbehaviour::kGarbage;
-            else if (m == "split") misbehaviour = SimMisbehaviour::kSplitReply;
-            else if (m == "slow") misbehaviour = SimMisbehaviour::kSlowReply;
-            else if (m == "drop") misbehaviour = SimMisbehaviour::kDropConnection;
+            if (m == "silence")
+                misbehaviour = SimMisbehaviour::kSilence;
+            else if (m == "wrong-identity")
+                misbehaviour = SimMisbehaviour::kWrongIdentity;
+            else if (m == "garbage")
+                misbehaviour = SimMisbehaviour::kGarbage;
+            else if (m == "split")
+                misbehaviour = SimMisbehaviour::kSplitReply;
+            else if (m == "slow")
+                misbehaviour = SimMisbehaviour::kSlowReply;
+            else if (m == "drop")
+                misbehaviour = SimMisbehaviour::kDropConnection;
             else {
                 Usage();
                 return 2;

@@ -17,8 +17,8 @@ struct SimulatedUsbPlotter::Device {
     uint8_t protocol = 1;
     std::vector<uint32_t> freeSpace{1u << 20};
     size_t freeSpaceNext = 0;
-    std::string replies;   // held ready for bulk-in
-    std::string token;     // bulk-out bytes of the query being received
+    std::string replies;  // held ready for bulk-in
+    std::string token;    // bulk-out bytes of the query being received
     uint32_t busyTicks = 0;
     bool busyStarted = false;
     uint32_t busyFrom = 0;
@@ -252,7 +252,7 @@ static int32_t SimControlTransfer(UsbDeviceHandle handle, uint8_t requestType, u
         return 0;
     }
     if (!in && (request == 10 || request == 11) && requestType == 0x41) return 0;
-    return kUsbErrGeneral;   // a request the plotter does not know stalls
+    return kUsbErrGeneral;  // a request the plotter does not know stalls
 }
 
 // Splits the bulk-out stream into queries at ';' and answers the ones the plotter knows.
@@ -269,10 +269,14 @@ static void AnswerQueries(SimulatedUsbPlotter::Device* d, const uint8_t* data, i
         std::string command = start == std::string::npos ? std::string() : d->token.substr(start);
         d->token.clear();
         if (c != ';' || d->silent) continue;
-        if (command == "OI") d->replies += r.identity;
-        else if (command == "ZI") d->replies += r.secondIdentity;
-        else if (command == "OH") d->replies += r.sheet;
-        else if (command == "JO") d->replies += r.registerMarks;
+        if (command == "OI")
+            d->replies += r.identity;
+        else if (command == "ZI")
+            d->replies += r.secondIdentity;
+        else if (command == "OH")
+            d->replies += r.sheet;
+        else if (command == "JO")
+            d->replies += r.registerMarks;
     }
 }
 
@@ -280,7 +284,7 @@ static int32_t SimBulkTransfer(UsbDeviceHandle handle, uint8_t endpoint, uint8_t
                                unsigned timeoutMs) {
     *transferred = 0;
     if (!sBus) return kUsbErrNoDevice;
-    if (timeoutMs == 0) return kUsbErrGeneral;   // the port must give every transfer an end
+    if (timeoutMs == 0) return kUsbErrGeneral;  // the port must give every transfer an end
     Guard lock(SimUsbAccess::Lock());
     auto* d = Opened(handle);
     if (!d || !d->claimed) return kUsbErrNoDevice;

@@ -58,8 +58,8 @@ public:
 
     const UsbBackend& Backend() const;
     struct Device;
-    void Install();     // PlatformSetUsbBackend(&Backend()); this bus answers the static back end
-    void Uninstall();   // restores the system's back end
+    void Install();    // PlatformSetUsbBackend(&Backend()); this bus answers the static back end
+    void Uninstall();  // restores the system's back end
 
 private:
     friend struct SimUsbAccess;

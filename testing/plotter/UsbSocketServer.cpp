@@ -1,12 +1,12 @@
 // The server side of the USB socket back end: each request becomes one call of the served back end.
 #include "UsbSocketServer.h"
 
-#include <cerrno>
-#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "UsbSocketProtocol.h"
 
@@ -101,70 +101,74 @@ void UsbSocketServer::Serve(int fd) {
         std::memset(&reply, 0, sizeof reply);
         std::string out;
         switch (r.op) {
-        case kUsbWireList: {
-            std::vector<UsbDeviceRef> devices;
-            reply.result = b.listDevices((uint16_t)r.a, (uint16_t)r.b, devices);
-            for (UsbDeviceRef d : devices) {
-                uint64_t ref = d;
-                out.append((const char*)&ref, sizeof ref);
-            }
-            break;
-        }
-        case kUsbWireUnref: b.unrefDevice((UsbDeviceRef)r.ref); break;
-        case kUsbWireOpen: {
-            UsbDeviceHandle h = 0;
-            reply.result = b.open((UsbDeviceRef)r.ref, &h);
-            reply.value = (uint32_t)h;
-            break;
-        }
-        case kUsbWireConfiguration: {
-            uint8_t v = 0;
-            reply.result = b.configurationValue((UsbDeviceHandle)r.ref, &v);
-            reply.value = v;
-            break;
-        }
-        case kUsbWireSetConfiguration: reply.result = b.setConfiguration((UsbDeviceHandle)r.ref, (uint8_t)r.a); break;
-        case kUsbWireFirstInterface: {
-            UsbInterface intf;
-            reply.result = b.firstInterface((UsbDeviceHandle)r.ref, &intf);
-            if (reply.result == 0) {
-                out.push_back((char)intf.number);
-                out.push_back((char)intf.protocol);
-                out.push_back((char)intf.endpoints.size());
-                for (const UsbEndpoint& e : intf.endpoints) {
-                    out.push_back((char)e.address);
-                    out.push_back((char)e.transferType);
+            case kUsbWireList: {
+                std::vector<UsbDeviceRef> devices;
+                reply.result = b.listDevices((uint16_t)r.a, (uint16_t)r.b, devices);
+                for (UsbDeviceRef d : devices) {
+                    uint64_t ref = d;
+                    out.append((const char*)&ref, sizeof ref);
                 }
+                break;
             }
-            break;
-        }
-        case kUsbWireClaim: reply.result = b.claimInterface((UsbDeviceHandle)r.ref, (uint8_t)r.a); break;
-        case kUsbWireControl: {
-            const bool toHost = r.a & 0x80;
-            std::string data = toHost ? std::string((uint16_t)r.e, '\0') : in;
-            if (!toHost && data.size() < (uint16_t)r.e) data.resize((uint16_t)r.e);
-            int transferred = 0;
-            reply.result = b.controlTransfer((UsbDeviceHandle)r.ref, (uint8_t)r.a, (uint8_t)r.b, (uint16_t)r.c,
-                                             (uint16_t)r.d, data.empty() ? nullptr : (uint8_t*)data.data(),
-                                             (uint16_t)r.e, &transferred, r.reserved);
-            reply.value = (uint32_t)transferred;
-            if (toHost && transferred > 0 && (size_t)transferred <= data.size()) out = data.substr(0, (size_t)transferred);
-            break;
-        }
-        case kUsbWireBulk: {
-            const bool toHost = r.a & 0x80;
-            if (r.b > kUsbWireMaxPayload) return;
-            std::string data = toHost ? std::string(r.b, '\0') : in;
-            int transferred = 0;
-            reply.result = b.bulkTransfer((UsbDeviceHandle)r.ref, (uint8_t)r.a, (uint8_t*)data.data(),
-                                          (int)data.size(), &transferred, r.e);
-            reply.value = (uint32_t)transferred;
-            if (toHost && transferred > 0 && (size_t)transferred <= data.size()) out = data.substr(0, (size_t)transferred);
-            break;
-        }
-        case kUsbWireRelease: b.releaseInterface((UsbDeviceHandle)r.ref, (uint8_t)r.a); break;
-        case kUsbWireClose: b.close((UsbDeviceHandle)r.ref); break;
-        default: reply.result = kUsbErrGeneral; break;
+            case kUsbWireUnref: b.unrefDevice((UsbDeviceRef)r.ref); break;
+            case kUsbWireOpen: {
+                UsbDeviceHandle h = 0;
+                reply.result = b.open((UsbDeviceRef)r.ref, &h);
+                reply.value = (uint32_t)h;
+                break;
+            }
+            case kUsbWireConfiguration: {
+                uint8_t v = 0;
+                reply.result = b.configurationValue((UsbDeviceHandle)r.ref, &v);
+                reply.value = v;
+                break;
+            }
+            case kUsbWireSetConfiguration:
+                reply.result = b.setConfiguration((UsbDeviceHandle)r.ref, (uint8_t)r.a);
+                break;
+            case kUsbWireFirstInterface: {
+                UsbInterface intf;
+                reply.result = b.firstInterface((UsbDeviceHandle)r.ref, &intf);
+                if (reply.result == 0) {
+                    out.push_back((char)intf.number);
+                    out.push_back((char)intf.protocol);
+                    out.push_back((char)intf.endpoints.size());
+                    for (const UsbEndpoint& e : intf.endpoints) {
+                        out.push_back((char)e.address);
+                        out.push_back((char)e.transferType);
+                    }
+                }
+                break;
+            }
+            case kUsbWireClaim: reply.result = b.claimInterface((UsbDeviceHandle)r.ref, (uint8_t)r.a); break;
+            case kUsbWireControl: {
+                const bool toHost = r.a & 0x80;
+                std::string data = toHost ? std::string((uint16_t)r.e, '\0') : in;
+                if (!toHost && data.size() < (uint16_t)r.e) data.resize((uint16_t)r.e);
+                int transferred = 0;
+                reply.result = b.controlTransfer((UsbDeviceHandle)r.ref, (uint8_t)r.a, (uint8_t)r.b, (uint16_t)r.c,
+                                                 (uint16_t)r.d, data.empty() ? nullptr : (uint8_t*)data.data(),
+                                                 (uint16_t)r.e, &transferred, r.reserved);
+                reply.value = (uint32_t)transferred;
+                if (toHost && transferred > 0 && (size_t)transferred <= data.size())
+                    out = data.substr(0, (size_t)transferred);
+                break;
+            }
+            case kUsbWireBulk: {
+                const bool toHost = r.a & 0x80;
+                if (r.b > kUsbWireMaxPayload) return;
+                std::string data = toHost ? std::string(r.b, '\0') : in;
+                int transferred = 0;
+                reply.result = b.bulkTransfer((UsbDeviceHandle)r.ref, (uint8_t)r.a, (uint8_t*)data.data(),
+                                              (int)data.size(), &transferred, r.e);
+                reply.value = (uint32_t)transferred;
+                if (toHost && transferred > 0 && (size_t)transferred <= data.size())
+                    out = data.substr(0, (size_t)transferred);
+                break;
+            }
+            case kUsbWireRelease: b.releaseInterface((UsbDeviceHandle)r.ref, (uint8_t)r.a); break;
+            case kUsbWireClose: b.close((UsbDeviceHandle)r.ref); break;
+            default: reply.result = kUsbErrGeneral; break;
         }
         reply.length = (uint32_t)out.size();
         if (!WriteAll(fd, &reply, sizeof reply) || (!out.empty() && !WriteAll(fd, out.data(), out.size()))) return;

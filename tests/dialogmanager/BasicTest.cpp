@@ -41,26 +41,25 @@ TEST_F(DialogManagerTest, ChooseColorStartsOnTheHighBytesAndWritesShiftedCompone
     static bool confirmed, cancelled;
     out = {1, 2, 3};
     static wxColour started;
-    const auto result = RunModal(
-        nullptr, nullptr,
-        Script()
-            .Do([](ADMDialogRef) {
-                WxSetColourChooser([](wxColour& colour) {
-                    started = colour;
-                    colour.Set(10, 20, 30);
-                    return true;
-                });
-                const ADMPoint where = {50, 50};
-                const ADMRGBColor in = {0xFF00, 0x8000, 0x0000};
-                confirmed = S().basic->ChooseColor(&where, &in, &out);
-            })
-            .CancelColour()
-            .Do([](ADMDialogRef) {
-                const ADMPoint where = {50, 50};
-                const ADMRGBColor in = {0, 0, 0};
-                cancelled = !S().basic->ChooseColor(&where, &in, &out);
-            })
-            .EndModal(1));
+    const auto result = RunModal(nullptr, nullptr,
+                                 Script()
+                                     .Do([](ADMDialogRef) {
+                                         WxSetColourChooser([](wxColour& colour) {
+                                             started = colour;
+                                             colour.Set(10, 20, 30);
+                                             return true;
+                                         });
+                                         const ADMPoint where = {50, 50};
+                                         const ADMRGBColor in = {0xFF00, 0x8000, 0x0000};
+                                         confirmed = S().basic->ChooseColor(&where, &in, &out);
+                                     })
+                                     .CancelColour()
+                                     .Do([](ADMDialogRef) {
+                                         const ADMPoint where = {50, 50};
+                                         const ADMRGBColor in = {0, 0, 0};
+                                         cancelled = !S().basic->ChooseColor(&where, &in, &out);
+                                     })
+                                     .EndModal(1));
     EXPECT_TRUE(result.ok());
     EXPECT_EQ(started, wxColour(255, 128, 0));
     EXPECT_TRUE(confirmed);
@@ -119,10 +118,14 @@ protected:
 
 TEST_F(BasicHostTest, AppUnitsFollowTheDocumentRuler)
 {
-    const std::pair<int16_t, ADMUnits> cases[] = {
-        {kUnitsInches, kADMInchUnits},   {kUnitsCentimeters, kADMCentimeterUnits}, {kUnitsPoints, kADMPointUnits},
-        {kUnitsPicas, kADMPicaUnits},    {kUnitsMillimeters, kADMMillimeterUnits}, {kUnitsPixels, kADMPixelUnits},
-        {kUnitsQ, kADMQUnits},           {99, kADMNoUnits}};
+    const std::pair<int16_t, ADMUnits> cases[] = {{kUnitsInches, kADMInchUnits},
+                                                  {kUnitsCentimeters, kADMCentimeterUnits},
+                                                  {kUnitsPoints, kADMPointUnits},
+                                                  {kUnitsPicas, kADMPicaUnits},
+                                                  {kUnitsMillimeters, kADMMillimeterUnits},
+                                                  {kUnitsPixels, kADMPixelUnits},
+                                                  {kUnitsQ, kADMQUnits},
+                                                  {99, kADMNoUnits}};
     for (auto [ruler, units] : cases) {
         sRuler = ruler;
         EXPECT_EQ(S().basic->GetAppUnits(0), units) << ruler;

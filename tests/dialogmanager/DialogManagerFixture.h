@@ -23,7 +23,8 @@ struct Bundle {
 };
 
 // Writes a solid PNG picture (or cursor) of the bundle.
-void WritePicture(const std::string& folder, int id, int width, int height, const wxColour& colour, bool cursor = false);
+void WritePicture(const std::string& folder, int id, int width, int height, const wxColour& colour,
+                  bool cursor = false);
 
 class DialogManagerTest : public ::testing::Test {
 protected:

@@ -16,7 +16,7 @@ using dialogrunner::Script;
 
 // Builds items 1 and 2 (buttons), 5 (button) and 6 (a text edit), then lets the test adjust.
 struct ButtonSetup {
-    int32_t defaultID = -1;   // -1: leave as it is
+    int32_t defaultID = -1;  // -1: leave as it is
     int32_t cancelID = -1;
     bool hideDefault = false;
 };
@@ -81,10 +81,13 @@ TEST_F(DialogManagerTest, DefaultAndCancelIdsAsTheInitProcLeavesThem)
         return kNoErr;
     };
     static int32_t afterInit[2];
-    const auto result = RunModal(probe, nullptr, Script().Do([](ADMDialogRef d) {
-        afterInit[0] = S().dialog->GetDefaultItemID(d);
-        afterInit[1] = S().dialog->GetCancelItemID(d);
-    }).Click(2));
+    const auto result = RunModal(probe, nullptr,
+                                 Script()
+                                     .Do([](ADMDialogRef d) {
+                                         afterInit[0] = S().dialog->GetDefaultItemID(d);
+                                         afterInit[1] = S().dialog->GetCancelItemID(d);
+                                     })
+                                     .Click(2));
     EXPECT_TRUE(result.ok());
     EXPECT_EQ(defaults[0], -1);
     EXPECT_EQ(defaults[1], -1) << "no item 77";
@@ -171,10 +174,14 @@ TEST_F(DialogManagerTest, ModalRunsInTheUsersLocaleAndRestoresThePreviousOne)
         seen[0] = std::setlocale(LC_ALL, nullptr);
         BuildButtons(dialog);
         S().item->SetNotifyProc(S().dialog->GetItem(dialog, 5), [](ADMItemRef, ADMNotifierRef) {
-            seen[1] = std::to_string(S().dialog->Modal(nullptr, "inner", 1001, 0, +[](ADMDialogRef d) -> ASErr {
-                seen[1] = std::setlocale(LC_ALL, nullptr);
-                return BuildButtons(d);
-            }, nullptr)) + " " + seen[1];
+            seen[1] = std::to_string(S().dialog->Modal(
+                          nullptr, "inner", 1001, 0,
+                          +[](ADMDialogRef d) -> ASErr {
+                              seen[1] = std::setlocale(LC_ALL, nullptr);
+                              return BuildButtons(d);
+                          },
+                          nullptr)) +
+                      " " + seen[1];
             seen[2] = std::setlocale(LC_ALL, nullptr);
         });
         return kNoErr;
@@ -235,7 +242,7 @@ TEST_F(DialogManagerTest, BoundsRoundTripAndLocalRectStartsAtZero)
     EXPECT_EQ(local.top, 0);
     EXPECT_EQ(local.right, 400);
     EXPECT_EQ(local.bottom, 300);
-    S().dialog->SetText(d, "Velosta \xD0 Plot");   // the en dash of Mac Roman
+    S().dialog->SetText(d, "Velosta \xD0 Plot");  // the en dash of Mac Roman
     EXPECT_EQ(std::string(reinterpret_cast<wxDialog*>(d)->GetTitle().utf8_str()), "Velosta \xE2\x80\x93 Plot");
     EXPECT_EQ(S().dialog->CreateTimer(d, 100, 0, nullptr, nullptr), nullptr);
 }

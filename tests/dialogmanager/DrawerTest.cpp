@@ -58,10 +58,13 @@ TEST_F(DrawerTest, ColoursFromRgbAndFromTheColourTable)
     const struct {
         ADMColor code;
         wxColour expected;
-    } table[] = {{kADMHiliteColor, wxColour(0, 192, 255)}, {kADMHiliteTextColor, wxColour(0, 0, 0)},
+    } table[] = {{kADMHiliteColor, wxColour(0, 192, 255)},
+                 {kADMHiliteTextColor, wxColour(0, 0, 0)},
                  {kADMShadowColor, wxColour(128, 128, 128)},
-                 {kADMRedColor, wxColour(255, 0, 0)},      {kADMBlueColor, wxColour(0, 0, 254)},
-                 {kADMDummyColor, wxColour(255, 255, 255)}, {kADMDisabledTextColor, wxColour(128, 128, 128)},
+                 {kADMRedColor, wxColour(255, 0, 0)},
+                 {kADMBlueColor, wxColour(0, 0, 254)},
+                 {kADMDummyColor, wxColour(255, 255, 255)},
+                 {kADMDisabledTextColor, wxColour(128, 128, 128)},
                  {12345, wxColour(128, 128, 128)}};
     int x = 10;
     for (const auto& row : table) {
@@ -148,8 +151,10 @@ TEST_F(DrawerTest, TextPlacementFollowsItsPoint)
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 100; ++x)
             if (At(pixels, x, y) != kWhite) {
-                if (y >= 30 - height && y < 30) inBand = true;
-                else aboveBand = true;
+                if (y >= 30 - height && y < 30)
+                    inBand = true;
+                else
+                    aboveBand = true;
             }
     EXPECT_TRUE(inBand);
     EXPECT_FALSE(aboveBand);
@@ -214,13 +219,13 @@ TEST_F(DrawerTest, PicturesFromTheBundleAreCentredAndMissingOnesDrawNothing)
 {
     Open(60, 60);
     const ADMRect cell = {0, 0, 25, 25};
-    S().drawer->DrawResPictureCentered(drawer, nullptr, 500, &cell);   // 16 x 16 red
+    S().drawer->DrawResPictureCentered(drawer, nullptr, 500, &cell);  // 16 x 16 red
     const ADMRect other = {30, 30, 55, 55};
     S().drawer->DrawResPictureCentered(drawer, nullptr, 0, &other);
     S().drawer->DrawResPictureCentered(drawer, nullptr, 777, &other);
     S().drawer->DrawResPictureCentered(drawer, nullptr, 666, &other);
     const ADMPoint corner = {40, 0};
-    S().drawer->DrawResPicture(drawer, nullptr, 501, &corner);   // 15 x 15 blue
+    S().drawer->DrawResPicture(drawer, nullptr, 501, &corner);  // 15 x 15 blue
     const wxImage pixels = Pixels();
     EXPECT_EQ(At(pixels, 4, 4), wxColour(255, 0, 0));
     EXPECT_EQ(At(pixels, 19, 19), wxColour(255, 0, 0));
@@ -239,7 +244,7 @@ TEST_F(DrawerTest, PixelAccessWritesThroughAndImagesDrawOnOtherDrawers)
     ADMBytePtr bytes = S().image->BeginBaseAddressAccess(image);
     ASSERT_NE(bytes, nullptr);
     std::memset(bytes, 0, 4 * 2 * 3);
-    bytes[0] = 255;                   // top-left red
+    bytes[0] = 255;                    // top-left red
     bytes[(1 * 4 + 3) * 3 + 2] = 255;  // bottom-right blue
     S().image->EndBaseAddressAccess(image);
     const wxImage pixels = WxADMImage::FromHandle(image)->ConvertToImage();
@@ -262,8 +267,8 @@ TEST_F(DrawerTest, PixelAccessWritesThroughAndImagesDrawOnOtherDrawers)
     EXPECT_EQ(At(composed, 4, 4), kWhite);
     S().image->Destroy(target);
 
-    S().image->EndBaseAddressAccess(image);   // again: harmless
-    S().image->EndADMDrawer(image);           // no drawer: harmless
+    S().image->EndBaseAddressAccess(image);  // again: harmless
+    S().image->EndADMDrawer(image);          // no drawer: harmless
     S().image->Destroy(nullptr);
     EXPECT_EQ(S().image->Create(0, 10), nullptr);
 }

@@ -15,11 +15,11 @@ using dialogrunner::ControlOf;
 using dialogrunner::RunModal;
 using dialogrunner::Script;
 
-constexpr int32_t kProcError = kTilingErr;     // what the procedure raises
-constexpr int32_t kLaterError = kNoDataErr;    // what the command raises after the modal loop
+constexpr int32_t kProcError = kTilingErr;   // what the procedure raises
+constexpr int32_t kLaterError = kNoDataErr;  // what the command raises after the modal loop
 
-bool sReached = false;     // the procedure ran up to its raise
-bool sPastRaise = false;   // the procedure went on after its raise (it must not)
+bool sReached = false;    // the procedure ran up to its raise
+bool sPastRaise = false;  // the procedure went on after its raise (it must not)
 bool sThrowInstead = false;
 
 // The body of every procedure under test: raise without a frame of its own (or throw a C++ exception).
@@ -56,7 +56,7 @@ void RepaintItem(ADMDialogRef dialog)
 
 struct Case {
     const char* name;
-    const char* traceNames;   // the procedure as the trace on standard error names it
+    const char* traceNames;  // the procedure as the trace on standard error names it
     ADMDialogInitProc init;
     Script script;
 };

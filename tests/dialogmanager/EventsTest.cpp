@@ -66,11 +66,21 @@ protected:
 
 TEST_F(EventsTest, SendNotifyReachesTheNotifyProcOfEveryKindOnce)
 {
-    const char* kinds[] = {kADMTextStaticType,     kADMTextEditType,          kADMTextPushButtonType,
-                           kADMPicturePushButtonType, kADMSpinEditType,        kADMPopupListType,
-                           kADMTextEditPopupType,  kADMTextCheckBoxType,      kADMTextRadioButtonType,
-                           kADMPictureRadioButtonType, kADMPictureStaticType,  kADMFrameType,
-                           kADMUserType,           kADMScrollbarType,         kADMSliderType,
+    const char* kinds[] = {kADMTextStaticType,
+                           kADMTextEditType,
+                           kADMTextPushButtonType,
+                           kADMPicturePushButtonType,
+                           kADMSpinEditType,
+                           kADMPopupListType,
+                           kADMTextEditPopupType,
+                           kADMTextCheckBoxType,
+                           kADMTextRadioButtonType,
+                           kADMPictureRadioButtonType,
+                           kADMPictureStaticType,
+                           kADMFrameType,
+                           kADMUserType,
+                           kADMScrollbarType,
+                           kADMSliderType,
                            kADMPictureCheckBoxButtonType};
     int32_t id = 10;
     for (const char* kind : kinds) {
@@ -104,7 +114,7 @@ TEST_F(EventsTest, ClickingACheckedRadioKeepsItCheckedAndNotifiesOnce)
             radio = S().dialog->CreateItem(dialog, 3, sKind, &bounds, nullptr, nullptr);
             S().item->SetNotifyProc(radio, [](ADMItemRef item, ADMNotifierRef n) {
                 CountNotify(item, n);
-                sLog->typeMatched = S().item->GetBooleanValue(item) != 0;   // already checked when told
+                sLog->typeMatched = S().item->GetBooleanValue(item) != 0;  // already checked when told
             });
             return kNoErr;
         };
@@ -145,8 +155,8 @@ TEST_F(EventsTest, TrackProcSeesTheActionsItsMaskSelects)
         log.actions.clear();
         Mouse(w, wxEVT_LEFT_DOWN, true);
         Mouse(w, wxEVT_LEFT_DCLICK, true);
-        Mouse(w, wxEVT_MOTION, true);    // drag
-        Mouse(w, wxEVT_MOTION, false);   // plain move
+        Mouse(w, wxEVT_MOTION, true);   // drag
+        Mouse(w, wxEVT_MOTION, false);  // plain move
         Mouse(w, wxEVT_LEFT_UP);
         EXPECT_EQ(log.actions, c.expected) << "mask " << std::hex << c.mask;
     }
@@ -201,7 +211,7 @@ TEST_F(EventsTest, TimerTicksUntilAbortedFromItsOwnProc)
     auto init = [](ADMDialogRef dialog) -> ASErr {
         const ADMRect bounds = {10, 10, 60, 40};
         ADMItemRef user = S().dialog->CreateItem(dialog, 3, kADMUserType, &bounds, nullptr, nullptr);
-        S().item->AbortTimer(user, nullptr);   // nothing to abort
+        S().item->AbortTimer(user, nullptr);  // nothing to abort
         ADMTimerRef timer = S().item->CreateTimer(
             user, 20, 0,
             [](ADMItemRef item, ADMTimerRef t) -> ASBoolean {
@@ -241,16 +251,16 @@ TEST_F(EventsTest, SpinEditAppliesTypedTextInItsUnitAndNotifies)
         });
         return kNoErr;
     };
-    const auto result = RunModal(
-        init, nullptr,
-        Script()
-            .Do([](ADMDialogRef d) {
-                WxSpinEdit* spin = static_cast<WxSpinEdit*>(ControlOf(S().dialog->GetItem(d, 3)));
-                spin->GetText()->ChangeValue("7");
-            })
-            .Type(3, WXK_RETURN)
-            .ReadFloat(3, &value)
-            .EndModal(1));
+    const auto result = RunModal(init, nullptr,
+                                 Script()
+                                     .Do([](ADMDialogRef d) {
+                                         WxSpinEdit* spin =
+                                             static_cast<WxSpinEdit*>(ControlOf(S().dialog->GetItem(d, 3)));
+                                         spin->GetText()->ChangeValue("7");
+                                     })
+                                     .Type(3, WXK_RETURN)
+                                     .ReadFloat(3, &value)
+                                     .EndModal(1));
     EXPECT_TRUE(result.ok());
     EXPECT_NEAR(value, 7 * 72.0f / 25.4f, 1e-3);
     EXPECT_GE(log.notified, 1);
@@ -262,8 +272,8 @@ TEST_F(EventsTest, SpinArrowsStepByTheSmallIncrementInTheItemUnit)
     ADMItemRef spin = Make(3, kADMSpinEditType, {10, 10, 90, 32});
     S().item->SetUnits(spin, kADMMillimeterUnits);
     S().item->SetMinFloatValue(spin, 0);
-    S().item->SetMaxFloatValue(spin, 72.0f / 25.4f * 6);   // 6 mm
-    S().item->SetSmallIncrement(spin, 72.0f / 25.4f);      // 1 mm
+    S().item->SetMaxFloatValue(spin, 72.0f / 25.4f * 6);  // 6 mm
+    S().item->SetSmallIncrement(spin, 72.0f / 25.4f);     // 1 mm
     S().item->SetFloatValue(spin, 72.0f / 25.4f * 5);
     S().item->SetNotifyProc(spin, CountNotify);
     WxSpinArrows* arrows = static_cast<WxSpinEdit*>(ControlOf(spin))->GetArrows();

@@ -34,7 +34,7 @@ std::string TextOf(ADMItemRef item, int32_t size = 256)
 
 struct FactoryCase {
     const char* type;
-    const char* controlClass;   // the toolkit class the item is made of
+    const char* controlClass;  // the toolkit class the item is made of
     bool hasList;
 };
 
@@ -60,15 +60,22 @@ const FactoryCase kFactory[] = {
 
 bool IsOfClass(wxWindow* window, const std::string& name)
 {
-    if (name == "WxSpinEdit") return dynamic_cast<WxSpinEdit*>(window) != nullptr;
-    if (name == "MyListCtrl") return dynamic_cast<MyListCtrl*>(window) != nullptr;
+    if (name == "WxSpinEdit")
+        return dynamic_cast<WxSpinEdit*>(window) != nullptr;
+    if (name == "MyListCtrl")
+        return dynamic_cast<MyListCtrl*>(window) != nullptr;
     if (name == "WxCheckWindow")
         return dynamic_cast<WxCheckWindow*>(window) != nullptr && dynamic_cast<wxBitmapRadioButton*>(window) == nullptr;
-    if (name == "wxBitmapRadioButton") return dynamic_cast<wxBitmapRadioButton*>(window) != nullptr;
-    if (name == "WxFrameBox") return dynamic_cast<WxFrameBox*>(window) != nullptr;
-    if (name == "WxUserArea") return dynamic_cast<WxUserArea*>(window) != nullptr;
-    if (name == "WxStaticTextArea") return dynamic_cast<WxStaticTextArea*>(window) != nullptr;
-    if (name == "WxPictureButton") return dynamic_cast<WxPictureButton*>(window) != nullptr;
+    if (name == "wxBitmapRadioButton")
+        return dynamic_cast<wxBitmapRadioButton*>(window) != nullptr;
+    if (name == "WxFrameBox")
+        return dynamic_cast<WxFrameBox*>(window) != nullptr;
+    if (name == "WxUserArea")
+        return dynamic_cast<WxUserArea*>(window) != nullptr;
+    if (name == "WxStaticTextArea")
+        return dynamic_cast<WxStaticTextArea*>(window) != nullptr;
+    if (name == "WxPictureButton")
+        return dynamic_cast<WxPictureButton*>(window) != nullptr;
     return window->GetClassInfo()->IsKindOf(wxClassInfo::FindClass(wxString(name)));
 }
 
@@ -120,7 +127,7 @@ TEST_F(DialogManagerTest, SpinEditStartsAtZeroToHundredWhileItsLimitsSayOtherwis
     EXPECT_EQ(S().item->GetMinFloatValue(spin), -10000.0f);
     EXPECT_EQ(S().item->GetMaxFloatValue(spin), 10000.0f);
     S().item->SetUnits(spin, kADMMillimeterUnits);
-    S().item->SetMaxFloatValue(spin, 72.0f);   // one inch
+    S().item->SetMaxFloatValue(spin, 72.0f);  // one inch
     EXPECT_NEAR(control->GetMax(), 25.4, 1e-4) << "the range follows in the item's unit";
 }
 
@@ -213,8 +220,8 @@ TEST_F(DialogManagerTest, TypedTextTakesItsOwnSuffixOrTheItemUnit)
     const struct {
         const char* typed;
         float points;
-    } cases[] = {{"1 in", 72.0f}, {"5", 14.173228f}, {"5 mm", 14.173228f}, {"2.54cm", 72.0f},
-                 {"12 pt", 12.0f}, {"abc", 0.0f}, {"in", 0.0f}};
+    } cases[] = {{"1 in", 72.0f},  {"5", 14.173228f}, {"5 mm", 14.173228f}, {"2.54cm", 72.0f},
+                 {"12 pt", 12.0f}, {"abc", 0.0f},     {"in", 0.0f}};
     for (const auto& c : cases) {
         S().item->SetText(item, c.typed);
         EXPECT_NEAR(S().item->GetFloatValue(item), c.points, 1e-4) << c.typed;
@@ -264,8 +271,8 @@ TEST_F(DialogManagerTest, BooleanValuesOfCheckKindsAndLabels)
     int notified = 0;
     static int* sNotified;
     sNotified = &notified;
-    for (const char* type : {kADMTextCheckBoxType, kADMTextRadioButtonType, kADMPictureRadioButtonType,
-                             kADMPictureCheckBoxButtonType}) {
+    for (const char* type :
+         {kADMTextCheckBoxType, kADMTextRadioButtonType, kADMPictureRadioButtonType, kADMPictureCheckBoxButtonType}) {
         SCOPED_TRACE(type);
         ADMItemRef item = Make(S().item == nullptr ? 0 : 40 + (int)std::strlen(type), type);
         S().item->SetNotifyProc(item, [](ADMItemRef, ADMNotifierRef) { ++*sNotified; });
@@ -322,12 +329,11 @@ TEST_F(DialogManagerTest, JapaneseTextsAreShiftJISAndNeverCutInsideACharacter)
     sAIUser = &japaneseUser;
     ASSERT_EQ(AcquireWxSuite(kADMHostSuite, kADMHostSuiteVersion6, &sADMHost), kNoErr);
     ADMItemRef item = Make(3, kADMTextEditType);
-    const std::string cutter = "\x83\x4A\x83\x62\x83\x5E\x81\x5B";   // katakana "kattaa" in Shift JIS
+    const std::string cutter = "\x83\x4A\x83\x62\x83\x5E\x81\x5B";  // katakana "kattaa" in Shift JIS
     S().item->SetText(item, cutter.c_str());
     wxTextCtrl* control = dynamic_cast<wxTextCtrl*>(WxADMItem::FromHandle(item)->ADM_GetWxWindowRef());
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(std::string(control->GetValue().utf8_str()),
-              "\xE3\x82\xAB\xE3\x83\x83\xE3\x82\xBF\xE3\x83\xBC");
+    EXPECT_EQ(std::string(control->GetValue().utf8_str()), "\xE3\x82\xAB\xE3\x83\x83\xE3\x82\xBF\xE3\x83\xBC");
     EXPECT_EQ(TextOf(item), cutter);
     EXPECT_EQ(TextOf(item, 4), cutter.substr(0, 2)) << "three bytes hold one character and a half";
     EXPECT_EQ(TextOf(item, 5), cutter.substr(0, 4));
@@ -411,8 +417,8 @@ TEST_F(DialogManagerTest, PicturesLoadByIdAndIdsAreRecordedWhateverLoads)
     S().item->SetPictureID(button, 0);
     EXPECT_EQ(S().item->GetPictureID(button), 0);
     EXPECT_EQ(static_cast<WxPictureButton*>(ControlOf(button))->GetBitmapLabel().GetWidth(), 16);
-    S().item->SetPictureID(button, 666);   // not a PNG
-    S().item->SetPictureID(button, 777);   // no such file
+    S().item->SetPictureID(button, 666);  // not a PNG
+    S().item->SetPictureID(button, 777);  // no such file
     EXPECT_EQ(S().item->GetPictureID(button), 777);
     EXPECT_EQ(PixelOf(static_cast<WxPictureButton*>(ControlOf(button))->GetBitmapLabel(), 3, 3), wxColour(255, 0, 0));
 
@@ -449,7 +455,7 @@ TEST_F(DialogManagerTest, CursorsComeFromTheBundleAndTheirIdIsRecorded)
     EXPECT_EQ(id, 130);
     EXPECT_EQ(plugin, reinterpret_cast<SPPluginRef>(0x1)) << "the plug-in out argument is not written";
     EXPECT_TRUE(ControlOf(item)->GetCursor().IsOk());
-    S().item->SetCursorID(item, nullptr, 145);   // no such file: the standard cursor
+    S().item->SetCursorID(item, nullptr, 145);  // no such file: the standard cursor
     S().item->GetCursorID(item, nullptr, &id);
     EXPECT_EQ(id, 145);
 }
@@ -499,7 +505,7 @@ TEST_F(DialogManagerTest, ListBoxAnswersItsScrollBarForChildOne)
     S().item->SetIntValue(bar, 20);
     dialogrunner::Flush();
     EXPECT_EQ(S().item->GetIntValue(bar), 20);
-    S().item->Destroy(bar);   // belongs to the list box: nothing happens
+    S().item->Destroy(bar);  // belongs to the list box: nothing happens
     EXPECT_EQ(S().item->GetChildItem(listBox, 1), bar);
 }
 

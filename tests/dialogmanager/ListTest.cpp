@@ -133,8 +133,8 @@ TEST_F(DialogManagerTest, PopupListSelectionAndSmallerFontForLongEntries)
     ADMItemRef popup = Make(3, kADMPopupListType, {10, 10, 60, 30});
     wxWindow* combo = ControlOf(popup);
     const int before = combo->GetFont().GetPointSize();
-    ADMListRef list = Fill(S().item->GetList(popup), {"1", "2", "3", "4", "5", "6", "7", "8", "9",
-                                                      "A much longer entry than the popup is wide"});
+    ADMListRef list = Fill(S().item->GetList(popup),
+                           {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A much longer entry than the popup is wide"});
     EXPECT_LT(combo->GetFont().GetPointSize(), std::max(before, wxNORMAL_FONT->GetPointSize()));
     EXPECT_EQ(S().list->NumberOfSelectedEntries(list), 0);
     S().entry->Select(S().list->IndexEntry(list, 3), true);
@@ -158,28 +158,27 @@ TEST_F(DialogManagerTest, PopupMenuChoiceIsReadBackAfterDisplay)
     static ADMListRef sMenu;
     sMenu = menu;
     static int32_t chosenID, afterDismiss;
-    const auto result = RunModal(
-        nullptr, nullptr,
-        Script()
-            .AnswerMenu(1)
-            .Do([](ADMDialogRef d) {
-                const ADMPoint where = {10, 10};
-                S().basic->DisplayMenu(sMenu, d, &where);
-                chosenID = S().entry->GetID(S().list->GetActiveEntry(sMenu));
-            })
-            .AnswerMenu(-1)
-            .Do([](ADMDialogRef d) {
-                const ADMPoint where = {10, 10};
-                S().basic->DisplayMenu(sMenu, d, &where);
-                afterDismiss = S().list->GetActiveEntry(sMenu) == nullptr ? 0 : 1;
-            })
-            .AnswerMenu(2)   // the separator cannot be chosen
-            .Do([](ADMDialogRef d) {
-                const ADMPoint where = {10, 10};
-                S().basic->DisplayMenu(sMenu, d, &where);
-                afterDismiss += S().list->GetActiveEntry(sMenu) == nullptr ? 0 : 10;
-            })
-            .EndModal(1));
+    const auto result = RunModal(nullptr, nullptr,
+                                 Script()
+                                     .AnswerMenu(1)
+                                     .Do([](ADMDialogRef d) {
+                                         const ADMPoint where = {10, 10};
+                                         S().basic->DisplayMenu(sMenu, d, &where);
+                                         chosenID = S().entry->GetID(S().list->GetActiveEntry(sMenu));
+                                     })
+                                     .AnswerMenu(-1)
+                                     .Do([](ADMDialogRef d) {
+                                         const ADMPoint where = {10, 10};
+                                         S().basic->DisplayMenu(sMenu, d, &where);
+                                         afterDismiss = S().list->GetActiveEntry(sMenu) == nullptr ? 0 : 1;
+                                     })
+                                     .AnswerMenu(2)  // the separator cannot be chosen
+                                     .Do([](ADMDialogRef d) {
+                                         const ADMPoint where = {10, 10};
+                                         S().basic->DisplayMenu(sMenu, d, &where);
+                                         afterDismiss += S().list->GetActiveEntry(sMenu) == nullptr ? 0 : 10;
+                                     })
+                                     .EndModal(1));
     EXPECT_TRUE(result.ok());
     EXPECT_EQ(chosenID, 2);
     EXPECT_EQ(afterDismiss, 0);
@@ -193,7 +192,7 @@ TEST_F(DialogManagerTest, PopupMenuChoiceIsReadBackAfterDisplay)
 }
 
 struct ListLog {
-    std::vector<std::pair<ADMAction, int32_t>> tracks;   // action and point y
+    std::vector<std::pair<ADMAction, int32_t>> tracks;  // action and point y
     std::vector<ADMEntryRef> trackedEntries;
     int notified = 0;
     ADMEntryRef notifiedEntry = nullptr;
@@ -259,7 +258,7 @@ TEST_F(ListTrackTest, DragPointsAreRelativeToThePressedRow)
 {
     S().list->SetTrackProc(list, TrackEntry);
     MouseOn(listCtrl, wxEVT_LEFT_DOWN, rowTop + 2, true);
-    MouseOn(listCtrl, wxEVT_MOTION, rowTop + rowHeight + 5, true);   // dragged into the next row
+    MouseOn(listCtrl, wxEVT_MOTION, rowTop + rowHeight + 5, true);  // dragged into the next row
     MouseOn(listCtrl, wxEVT_LEFT_UP, rowTop + rowHeight + 5, false);
     ASSERT_EQ(log.tracks.size(), 3u);
     EXPECT_EQ(log.tracks[0], std::make_pair(2, rowTop + 2)) << "a press is relative to the list";
@@ -326,7 +325,7 @@ TEST_F(ListTrackTest, DrawProcPaintsEveryRowIntoItsPicture)
     // Invalidating one entry reaches the window in which the control paints its rows.
     const int before = log.drawn;
     S().entry->Invalidate(S().list->IndexEntry(list, 2));
-    listCtrl->InnerWindow()->Update();   // paints only what was invalidated there
+    listCtrl->InnerWindow()->Update();  // paints only what was invalidated there
     EXPECT_GT(log.drawn, before);
     EXPECT_GE(log.drawn, 6);
     wxImageList* pictures = listCtrl->GetImageList(wxIMAGE_LIST_SMALL);

@@ -33,9 +33,9 @@ TEST_F(DialogManagerTest, PictureRadioPaintsFrameAndCentredPictureByState)
     EXPECT_EQ(At(unselected, 10, 10), background) << "no picture: only the frame";
     EXPECT_EQ(At(unselected, 10, 0), wxColour(128, 128, 128));
 
-    S().item->SetPictureID(item, 500);           // 16 x 16 red
-    S().item->SetSelectedPictureID(item, 501);   // 15 x 15 blue
-    S().item->SetDisabledPictureID(item, 502);   // 16 x 16 green
+    S().item->SetPictureID(item, 500);          // 16 x 16 red
+    S().item->SetSelectedPictureID(item, 501);  // 15 x 15 blue
+    S().item->SetDisabledPictureID(item, 502);  // 16 x 16 green
     unselected = Painted(button);
     EXPECT_EQ(At(unselected, 2, 2), wxColour(255, 0, 0)) << "a 16-pixel picture starts at (2, 2)";
     EXPECT_EQ(At(unselected, 17, 17), wxColour(255, 0, 0));

@@ -46,7 +46,7 @@ int InkInRows(const wxImage& image, int top, int bottom, const wxColour& backgro
 struct WrapCase {
     const char* name;
     const char* text;
-    const char* fitting;   // the width is that of this text; null: no wrapping
+    const char* fitting;  // the width is that of this text; null: no wrapping
     std::vector<const char*> lines;
 };
 
@@ -63,7 +63,9 @@ TEST_F(DialogManagerTest, TextsBreakAtTheirLineEndsAndAtBlanksWithinTheWidth)
         {"blanks at a break are dropped", "alpha    beta", "alpha  ", {"alpha", "beta"}},
         {"a break right after a fitting word", "alpha beta", "alpha", {"alpha", "beta"}},
         {"a word wider than the width breaks between characters", "abcdefgh", "abc", {"abc", "def", "gh"}},
-        {"wrapping inside one of several lines", "Plot\rLoad the roll and cut", "Load the roll",
+        {"wrapping inside one of several lines",
+         "Plot\rLoad the roll and cut",
+         "Load the roll",
          {"Plot", "Load the roll", "and cut"}},
     };
     for (const WrapCase& c : cases) {
@@ -176,8 +178,8 @@ TEST_F(DialogManagerTest, PictureButtonsShowTheWholePictureInEachState)
     }
 
     ADMItemRef item = Make(3, kADMPicturePushButtonType, {10, 10, 30, 30});
-    S().item->SetPictureID(item, 500);           // 16 x 16 red
-    S().item->SetSelectedPictureID(item, 501);   // 15 x 15 blue
+    S().item->SetPictureID(item, 500);          // 16 x 16 red
+    S().item->SetSelectedPictureID(item, 501);  // 15 x 15 blue
     WxPictureButton* button = static_cast<WxPictureButton*>(ControlOf(item));
     wxMouseEvent down(wxEVT_LEFT_DOWN);
     down.SetPosition(wxPoint(10, 10));
@@ -193,7 +195,7 @@ TEST_F(DialogManagerTest, PictureButtonsShowTheWholePictureInEachState)
     const wxColour greyed = At(Painted(button), 10, 10);
     EXPECT_NE(greyed, wxColour(255, 0, 0)) << "no disabled picture: the normal one greyed";
     EXPECT_NE(greyed, button->GetBackgroundColour());
-    S().item->SetDisabledPictureID(item, 502);   // 16 x 16 green
+    S().item->SetDisabledPictureID(item, 502);  // 16 x 16 green
     EXPECT_EQ(At(Painted(button), 10, 10), wxColour(0, 160, 0));
 }
 
@@ -229,7 +231,7 @@ TEST_F(DialogManagerTest, ReturnAndEscapePressPictureButtonsThatAreTheDefaultAnd
         for (ADMItemRef item : {plot, close}) {
             S().item->SetPictureID(item, 500);
             S().item->SetNotifyProc(item, [](ADMItemRef pressed, ADMNotifierRef notifier) {
-                S().item->DefaultNotify(pressed, notifier);   // which lets the dialog end
+                S().item->DefaultNotify(pressed, notifier);  // which lets the dialog end
                 sPressed.push_back(S().item->GetID(pressed));
             });
         }

@@ -25,7 +25,7 @@ struct MouseCase {
     wxEventType type;
     bool left, middle, right, shift, control, alt;
     ADMAction action;
-    ADMModifiers modifiers;   // as this platform reports them: Control is both control bits
+    ADMModifiers modifiers;  // as this platform reports them: Control is both control bits
     ADMMouseState state;
 };
 

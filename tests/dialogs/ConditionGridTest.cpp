@@ -59,8 +59,8 @@ TEST_F(ToolDialogTest, DivideCutShowsOnePictureForItsDirectionAndPosition) {
     int16_t index = 0;
     bool shownChecked[4] = {}, shownUnchecked[4] = {true, true, true, true};
     Script script;
-    ChoosePopup(script, kDirection, 1);   // inside to outside
-    ChoosePopup(script, kPosition, 1);    // from the start
+    ChoosePopup(script, kDirection, 1);  // inside to outside
+    ChoosePopup(script, kPosition, 1);   // from the start
     script.Click(kDivideCheck).Do([&](ADMDialogRef d) {
         for (int i = 0; i < 4; ++i) shownChecked[i] = S().item->IsVisible(ItemOf(d, 162 + i));
     });
@@ -86,7 +86,10 @@ TEST_F(ToolDialogTest, LimitChangedInColumnOneIsSharedByTheOtherColumns) {
     bool enabled2 = true, enabled3 = true;
     Script script;
     script.Click(kDivideCheck).SetFloat(kLimit, 55.0f).Notify(kLimit);
-    script.ReadFloat(kLimit2, &second).ReadFloat(kLimit3, &third).ReadEnabled(kLimit2, &enabled2).ReadEnabled(kLimit3, &enabled3);
+    script.ReadFloat(kLimit2, &second)
+        .ReadFloat(kLimit3, &third)
+        .ReadEnabled(kLimit2, &enabled2)
+        .ReadEnabled(kLimit3, &enabled3);
     script.Click(kToolOK);
     EXPECT_EQ(Run(&index, script).modalResult, kToolOK);
     EXPECT_FLOAT_EQ(second, 55.0f);
@@ -98,7 +101,9 @@ TEST_F(ToolDialogTest, LimitChangedInColumnOneIsSharedByTheOtherColumns) {
         bool available = false;
         char direction[64], position[64];
         float limit = 0, angle = 0, length = 0;
-        ASSERT_EQ(GetDivideConditionItemValue(1, 0, c, kFieldDivideCut, &available, direction, &limit, &angle, position, &length), 0);
+        ASSERT_EQ(GetDivideConditionItemValue(1, 0, c, kFieldDivideCut, &available, direction, &limit, &angle, position,
+                                              &length),
+                  0);
         EXPECT_FLOAT_EQ(limit, 55.0f) << "condition " << c;
     }
 }
@@ -126,7 +131,7 @@ TEST_F(ToolDialogTest, FiveConditionsScrollAndRemoveFromTheEnd) {
         S().item->SendNotify(bar, kADMUserChangedNotifier);
     });
     script.ReadText(75, &h1).ReadText(103, &h2).ReadText(131, &h3).ReadInt(kSpeedValue, &speedFirst);
-    script.Click(134);   // minus of column 3: condition 5
+    script.Click(134);  // minus of column 3: condition 5
     script.ReadText(75, &after1).ReadText(131, &after3).ReadInt(kSpeedValue, &speedAfter);
     script.Click(kToolOK);
     EXPECT_EQ(Run(&index, script).modalResult, kToolOK);

@@ -63,7 +63,8 @@ wxImage Pixels(ADMImageRef image, int width, int height) {
 int CountColour(const wxImage& p, uint8_t r, uint8_t g, uint8_t b) {
     int n = 0;
     for (int y = 0; y < p.GetHeight(); ++y)
-        for (int x = 0; x < p.GetWidth(); ++x) n += p.GetRed(x, y) == r && p.GetGreen(x, y) == g && p.GetBlue(x, y) == b;
+        for (int x = 0; x < p.GetWidth(); ++x)
+            n += p.GetRed(x, y) == r && p.GetGreen(x, y) == g && p.GetBlue(x, y) == b;
     return n;
 }
 
@@ -164,14 +165,20 @@ TEST_F(CutPreviewTest, PreviewImportsTheJobPlaysToTheEndAndCloseLeavesTheDocumen
     });
     script.ReadPictureID(kCPStartStop, &pictureAfter).Click(kCPClose);
     int32_t result = -1;
-    const RunResult run = RunWithScript([&] { result = CutPreview(); return 0; }, script, 180000);
+    const RunResult run = RunWithScript(
+        [&] {
+            result = CutPreview();
+            return 0;
+        },
+        script, 180000);
     ASSERT_TRUE(run.ok()) << Failures(run);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(Alerts().empty()) << Alerts().front();
     if (image != nullptr) sADMImage->Destroy(image);
 
     // cut-job: four cut contours and the slit, the weeding frame too (every path of the job)
-    EXPECT_EQ(previewPaths, (size_t)g->layerList[0].pathCount + (g->layerCount > 1 ? (size_t)g->layerList[1].pathCount : 0));
+    EXPECT_EQ(previewPaths,
+              (size_t)g->layerList[0].pathCount + (g->layerCount > 1 ? (size_t)g->layerList[1].pathCount : 0));
     EXPECT_EQ(originalPaths, previewPaths);
     EXPECT_GT(length, 500);
     // The whole cut is drawn at first: red clockwise and black counter-clockwise paths, blue start points,
@@ -223,8 +230,13 @@ TEST_F(CutPreviewTest, AMissingImportPlugInIsFileNotFoundAndEverythingIsRestored
     ASSERT_EQ(HostFindMenuItem("Velosta Import Plot File"), nullptr);
     bool opened = false;
     int32_t result = 0;
-    RunWithScript([&] { result = CutPreview(); return 0; }, Script().Do([&](ADMDialogRef) { opened = true; }), 5000);
-    HostInstallOperationSuites(HostSuites());   // the import comes back for the other tests
+    RunWithScript(
+        [&] {
+            result = CutPreview();
+            return 0;
+        },
+        Script().Do([&](ADMDialogRef) { opened = true; }), 5000);
+    HostInstallOperationSuites(HostSuites());  // the import comes back for the other tests
     EXPECT_EQ(result, kFileNotFoundErr);
     EXPECT_FALSE(opened);
     EXPECT_EQ(LayerCount(), layers);
@@ -290,7 +302,12 @@ TEST_F(CutPreviewTest, AClosedSquareShowsItsFourSidesAndTheButtonsTheirPictures)
         });
         script.Click(kCPClose);
         int32_t result = -1;
-        const RunResult run = RunWithScript([&] { result = CutPreview(); return 0; }, script, 60000);
+        const RunResult run = RunWithScript(
+            [&] {
+                result = CutPreview();
+                return 0;
+            },
+            script, 60000);
         ASSERT_TRUE(run.ok()) << Failures(run);
         EXPECT_EQ(result, 0);
         EXPECT_EQ(pictures, (std::vector<int32_t>{419, 421, 425}));
@@ -316,7 +333,8 @@ TEST_F(CutPreviewTest, AClosedSquareShowsItsFourSidesAndTheButtonsTheirPictures)
         auto inked = [&](int x, int y) {
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
-                    if (drawn.GetRed(x + dx, y + dy) + drawn.GetGreen(x + dx, y + dy) + drawn.GetBlue(x + dx, y + dy) < 600)
+                    if (drawn.GetRed(x + dx, y + dy) + drawn.GetGreen(x + dx, y + dy) + drawn.GetBlue(x + dx, y + dy) <
+                        600)
                         return true;
             return false;
         };
@@ -410,7 +428,8 @@ TEST_F(CutPreviewTest, ASinglePointIsPlacedAtScaleOneInTheMiddle) {
     AddPath(*doc, IdOf(group), Corners({{100, 200}}), false, false, true);
     AIRealMatrix m{};
     ASSERT_EQ(MakeCPPath2ScreenMatrix(layer, nullptr, &m, ADMRect{0, 0, 584, 514}), 0);
-    for (double v : {(double)m.a, (double)m.b, (double)m.c, (double)m.d, (double)m.tx, (double)m.ty}) EXPECT_TRUE(std::isfinite(v));
+    for (double v : {(double)m.a, (double)m.b, (double)m.c, (double)m.d, (double)m.tx, (double)m.ty})
+        EXPECT_TRUE(std::isfinite(v));
     EXPECT_DOUBLE_EQ(m.a, 1);
     EXPECT_DOUBLE_EQ(m.d, -1);
     AIRealPoint p{100, 200}, q{};
@@ -429,10 +448,8 @@ TEST_F(CutPreviewTest, TheAnimationPictureEqualsAWholeDrawingAtEveryTick) {
     g->pvOriginalColor = ADMRGBColor{0xC000, 0xC000, 0xC000};
     constexpr int W = 240, H = 120;
     // paths that cross one another, an empty element and a single point among them
-    const PreviewData cut = {Element({{20, 20}, {120, 20}, {120, 90}, {20, 90}, {20, 20}}, true),
-                             Element({}),
-                             Element({{60, 10}, {60, 110}, {200, 110}}),
-                             Element({{150, 40}}),
+    const PreviewData cut = {Element({{20, 20}, {120, 20}, {120, 90}, {20, 90}, {20, 20}}, true), Element({}),
+                             Element({{60, 10}, {60, 110}, {200, 110}}), Element({{150, 40}}),
                              Element({{210, 15}, {140, 60}, {230, 100}, {100, 50}}, false)};
     const PreviewData original = {Element({{15, 15}, {125, 15}, {125, 95}, {15, 95}, {15, 15}})};
     const float length = PreviewDataLength(cut);

@@ -105,7 +105,7 @@ inline std::map<std::string, std::string> StoredKeys(const std::string& file) {
         std::vector<std::string> fields;
         std::stringstream split(line);
         for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-        if (!line.empty() && line.back() == '\t') fields.emplace_back();   // an empty text
+        if (!line.empty() && line.back() == '\t') fields.emplace_back();  // an empty text
         if (fields.size() == 4 && fields[1] == "Velosta51") keys[fields[2]] = fields[3];
     }
     return keys;

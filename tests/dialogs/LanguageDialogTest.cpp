@@ -77,17 +77,17 @@ TEST_F(LanguageDialogTest, FrenchAndJapaneseTextsShowAsWrittenAndAChoiceIsStored
     struct Case {
         const char* locale;
         const char* language;
-        const char* caption;      // the dialog's title as the toolkit shows it
-        const char* modelLabel;   // the static text before the model popup
-        const char* shownModel;   // the popup's entry of the chosen model
-        const char* parity;       // the parity popup's entry chosen by the user
+        const char* caption;     // the dialog's title as the toolkit shows it
+        const char* modelLabel;  // the static text before the model popup
+        const char* shownModel;  // the popup's entry of the chosen model
+        const char* parity;      // the parity popup's entry chosen by the user
     };
     const Case cases[] = {
         {"en_US", "ENGLISH", "Velosta Settings", "Plotter model:", "PXR3 Series", "Odd"},
         {"fr_FR", "FRENCH", "Réglages Velosta", "Modèle :", "Série PXR3", "Impaire"},
         {"ja_JP", "JAPANESE", "Velosta 環境設定", "プロッタ機種:", "PXR3 シリーズ", "奇数"},
     };
-    std::map<int32_t, int> englishWidths;   // the popups' widths that their English entries need
+    std::map<int32_t, int> englishWidths;  // the popups' widths that their English entries need
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
         StartIn(c.locale);

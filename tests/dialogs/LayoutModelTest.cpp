@@ -42,8 +42,8 @@ TEST_F(LayoutModel, WholeLayoutOfCopiesGapsAndMarginsAndBack) {
 TEST_F(LayoutModel, ACopyBelowOnePercentSnapsToItsSmallestSize) {
     g->originalWidth = 200;
     g->originalHeight = 100;
-    g->chainLock = 1;   // not linked
-    g->objectWidth = 1.0f;   // below 200 / 100 + 0.1
+    g->chainLock = 1;       // not linked
+    g->objectWidth = 1.0f;  // below 200 / 100 + 0.1
     CalcObjectSize(26);
     EXPECT_FLOAT_EQ(g->objectWidth, 2.1f);
     EXPECT_NEAR(g->scaleX, 2.1 / 200 * 100, 1e-4);
@@ -119,12 +119,9 @@ TEST_F(LayoutModel, OffTheSheetAndBeyondThePlotArea) {
         float x, y, w, h;
         bool offscale;
     } cases[] = {
-        {0, 0, 1000.005f, 500, false},   // within the tolerance
-        {0, 0, 1000.05f, 500, true},
-        {0, 0, 100, 500.05f, true},
-        {-0.001f, 0, 100, 100, true},
-        {0, -0.001f, 100, 100, true},
-        {900, 400, 100, 100, false},
+        {0, 0, 1000.005f, 500, false},  // within the tolerance
+        {0, 0, 1000.05f, 500, true},   {0, 0, 100, 500.05f, true},  {-0.001f, 0, 100, 100, true},
+        {0, -0.001f, 100, 100, true},  {900, 400, 100, 100, false},
     };
     for (const Case& c : cases) {
         g->layoutOriginX = c.x;
@@ -161,21 +158,33 @@ TEST_F(LayoutModel, RegisterMarkOriginByTurnCornerAndMirror) {
         bool leftOrigin, mirror;
         double x, y;
     } cases[] = {
-        {0, true, false, -L, -B},   {0, false, false, -R, -B},   {90, true, false, -B, -R},
-        {90, false, false, -T, -R}, {180, true, false, -R, -T},  {180, false, false, -L, -T},
-        {270, true, false, -T, -L}, {270, false, false, -B, -L},
+        {0, true, false, -L, -B},
+        {0, false, false, -R, -B},
+        {90, true, false, -B, -R},
+        {90, false, false, -T, -R},
+        {180, true, false, -R, -T},
+        {180, false, false, -L, -T},
+        {270, true, false, -T, -L},
+        {270, false, false, -B, -L},
         // mirrored: left and right change places upright, top and bottom sideways
-        {0, true, true, -R, -B},    {0, false, true, -L, -B},    {90, true, true, -T, -R},
-        {90, false, true, -B, -R},  {180, true, true, -L, -T},   {180, false, true, -R, -T},
-        {270, true, true, -B, -L},  {270, false, true, -T, -L},
+        {0, true, true, -R, -B},
+        {0, false, true, -L, -B},
+        {90, true, true, -T, -R},
+        {90, false, true, -B, -R},
+        {180, true, true, -L, -T},
+        {180, false, true, -R, -T},
+        {270, true, true, -B, -L},
+        {270, false, true, -T, -L},
     };
     for (const Case& c : cases) {
         g->turnAngle = c.turn;
         g->leftBottomOrigin = c.leftOrigin;
         g->mirror = c.mirror;
         CalcObjectSize(0);
-        EXPECT_NEAR(g->layoutOriginX, c.x, 1e-3) << c.turn << (c.leftOrigin ? " left" : " right") << (c.mirror ? " mirrored" : "");
-        EXPECT_NEAR(g->layoutOriginY, c.y, 1e-3) << c.turn << (c.leftOrigin ? " left" : " right") << (c.mirror ? " mirrored" : "");
+        EXPECT_NEAR(g->layoutOriginX, c.x, 1e-3)
+            << c.turn << (c.leftOrigin ? " left" : " right") << (c.mirror ? " mirrored" : "");
+        EXPECT_NEAR(g->layoutOriginY, c.y, 1e-3)
+            << c.turn << (c.leftOrigin ? " left" : " right") << (c.mirror ? " mirrored" : "");
     }
     // Outside register-mark mode the origin stays where it is.
     g->plotDlgMode = 0;
@@ -195,7 +204,7 @@ TEST_F(LayoutModel, EmptyWhenNoEntryOfTheShownListIsInUse) {
     for (int16_t i = 0; i < g->layerCount; ++i) g->layerList[i].output = false;
     ObjectEmptyCheck();
     EXPECT_TRUE(g->objectEmpty);
-    g->separation = 0;   // the colour list still has entries in use
+    g->separation = 0;  // the colour list still has entries in use
     ObjectEmptyCheck();
     EXPECT_FALSE(g->objectEmpty);
     DisposePathHandle();

@@ -15,7 +15,7 @@ namespace {
 
 using namespace dialogtest;
 
-constexpr int32_t kSpeedValue = 1009;   // row 1, column 1
+constexpr int32_t kSpeedValue = 1009;  // row 1, column 1
 
 // Types a name into the media-name dialog's field as the user's keyboard would give it (UTF-8).
 Script& TypeName(Script& script, const std::string& utf8) {
@@ -35,11 +35,11 @@ Script& ReadTypedName(Script& script, std::string* utf8) {
 TEST_F(ToolDialogTest, LongNamesAreCutToSixtyFourBytesOnACharacterBoundary) {
     struct Case {
         const char* language;
-        std::string typed;   // 8-bit text of the language
+        std::string typed;  // 8-bit text of the language
         size_t kept;
     } cases[] = {
         {"en_US", std::string(70, 'v'), 64},
-        {"ja_JP", std::string(63, 'a') + "\x83\x41\x83\x43", 63},   // a double-byte character at byte 64
+        {"ja_JP", std::string(63, 'a') + "\x83\x41\x83\x43", 63},  // a double-byte character at byte 64
         {"ja_JP", std::string(62, 'a') + "\x83\x41\x83\x43", 64},
     };
     for (const Case& c : cases) {
@@ -65,7 +65,7 @@ TEST_F(ToolDialogTest, DuplicateOrEmptyNameIsRefusedAndTheDialogStaysOpen) {
     Script script;
     script.Click(kToolEdit).SetText(3, "Vinyl").Click(1).ReadText(3, &stillOpen);
     script.SetText(3, "").Click(1);
-    script.SetText(3, "Card").Click(1);   // its own name: accepted unchecked
+    script.SetText(3, "Card").Click(1);  // its own name: accepted unchecked
     script.Click(kToolOK);
     EXPECT_EQ(Run(&index, script).modalResult, kToolOK);
     EXPECT_EQ(stillOpen, "Vinyl");
@@ -176,7 +176,7 @@ TEST_F(ToolDialogTest, LibraryOfMoreThanAHundredMediaImportsAndIsEdited) {
     script.SetInt(kSpeedValue, 66).ReadText(kToolRepeatText, &repeat).Click(kToolOK);
     EXPECT_EQ(Run(&index, script, 20000).modalResult, kToolOK);
     EXPECT_EQ(index, 114);
-    EXPECT_NE(repeat.find(": 3"), std::string::npos) << repeat;   // "Roll 113" has 3 conditions
+    EXPECT_NE(repeat.find(": 3"), std::string::npos) << repeat;  // "Roll 113" has 3 conditions
     ASSERT_EQ(ReadMediaFile(0), 0);
     ASSERT_EQ(GetCutConditionCount(0), 121);
     int16_t speed = 0;
@@ -192,8 +192,10 @@ TEST_F(ToolDialogTest, HighlightedEntryTextIsDrawnReadableOnTheHighlight) {
     Script script;
     script.Do([&](ADMDialogRef d) {
         ADMListRef list = S().item->GetList(ItemOf(d, kToolMediaList));
-        active = DrawInto(320, 18, [&](ADMDrawerRef drawer) { BWMediaListDrawProc(S().list->IndexEntry(list, 0), drawer); });
-        inactive = DrawInto(320, 18, [&](ADMDrawerRef drawer) { BWMediaListDrawProc(S().list->IndexEntry(list, 1), drawer); });
+        active =
+            DrawInto(320, 18, [&](ADMDrawerRef drawer) { BWMediaListDrawProc(S().list->IndexEntry(list, 0), drawer); });
+        inactive =
+            DrawInto(320, 18, [&](ADMDrawerRef drawer) { BWMediaListDrawProc(S().list->IndexEntry(list, 1), drawer); });
     });
     script.Click(kToolCancel);
     EXPECT_EQ(Run(&index, script).modalResult, kToolCancel);

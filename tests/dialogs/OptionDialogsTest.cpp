@@ -25,8 +25,8 @@ protected:
         DialogTest::SetUp();
         if (IsSkipped()) return;
         for (const char* key : {"AutoCutPosition", "AutoCutLineCut", "HeadMoveWidthType", "HeadMoveHeightType",
-                                "HeadMoveWidthAdder", "HeadMoveHeightAdder", "HeadMoveOriginRenewal",
-                                "ClampPressPrint", "ClampPressCutEnds", "ClampPressCutInner"})
+                                "HeadMoveWidthAdder", "HeadMoveHeightAdder", "HeadMoveOriginRenewal", "ClampPressPrint",
+                                "ClampPressCutEnds", "ClampPressCutInner"})
             RemovePreference(key);
         UsePlotter("<kRZSeries>");
         UseCommandLanguage("<TPL-IIc>");
@@ -126,9 +126,9 @@ TEST_F(OptionDialogTest, HeadMoveEnablesRenewalAndAcrossByModel) {
         const char* name;
         const char* plotter;
         const char* command;
-        bool renewal;              // the stored flag
-        bool renewalEnabled;       // items 7 and 12
-        bool acrossEnabled;        // items 3 and 4
+        bool renewal;         // the stored flag
+        bool renewalEnabled;  // items 7 and 12
+        bool acrossEnabled;   // items 3 and 4
     } cases[] = {
         {"roll cutter, TPL-IIc, renewal off", "<kRZSeries>", "<TPL-IIc>", false, true, true},
         {"roll cutter, TPL-IIc, renewal on", "<kRZSeries>", "<TPL-IIc>", true, true, false},
@@ -207,7 +207,8 @@ TEST_F(OptionDialogTest, ClampPressureShowsStoredChoicesAndStoresTheTags) {
     ChoosePopup(script, 5, 2);
     ChoosePopup(script, 10, 0);
     script.Click(1);
-    EXPECT_EQ(RunOption(kClampPressDialogName, kClampPressDialogHostID, ClampPressSetupDlgInitProc, nullptr, script), 1);
+    EXPECT_EQ(RunOption(kClampPressDialogName, kClampPressDialogHostID, ClampPressSetupDlgInitProc, nullptr, script),
+              1);
     EXPECT_EQ(print, "High");
     EXPECT_EQ(ends, "Middle");
     EXPECT_EQ(inner, "Off");
@@ -221,7 +222,8 @@ TEST_F(OptionDialogTest, ClampPressureShowsStoredChoicesAndStoresTheTags) {
     Script cancel;
     ChoosePopup(cancel, 5, 0);
     cancel.Click(2);
-    EXPECT_EQ(RunOption(kClampPressDialogName, kClampPressDialogHostID, ClampPressSetupDlgInitProc, nullptr, cancel), 2);
+    EXPECT_EQ(RunOption(kClampPressDialogName, kClampPressDialogHostID, ClampPressSetupDlgInitProc, nullptr, cancel),
+              2);
     EXPECT_STREQ(g->clampPressPrint, "<kClampPressLowType>");
     EXPECT_EQ(GetStringPreference("ClampPressPrint", text, sizeof text), 0);
     EXPECT_STREQ(text, "<kClampPressLowType>");

@@ -22,7 +22,7 @@ protected:
         g->initSheetHeight = height;
         std::strcpy(g->unit, "<kUnitMm>");
         std::strcpy(g->initDispType, "<kInitDispSheetSizeRadio>");
-        UsePlotter("<kBW2Series>");   // a left-bottom origin
+        UsePlotter("<kBW2Series>");  // a left-bottom origin
         g->dialogBounds = ADMRect{40, 40, 40 + kPlotDialogBaseWidth, 40 + kPlotDialogBaseHeight};
         HostClearRecords();
     }

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,11 +18,10 @@
 #include "ADMDialog.h"
 #include "ADMDrawer.h"
 #include "ADMEntry.h"
-#include "ADMList.h"
 #include "ADMImage.h"
 #include "ADMItem.h"
+#include "ADMList.h"
 #include "ArtworkFixture.h"
-#include "PlotDialogFixture.h"
 #include "ConditionFields.h"
 #include "ConditionLists.h"
 #include "CutConditionSelection.h"
@@ -36,13 +35,14 @@
 #include "LayoutHarness.h"
 #include "LayoutSize.h"
 #include "PlotDialog.h"
+#include "PlotDialogFixture.h"
 #include "PlotDialogModel.h"
+#include "PlotInterpreter.h"
 #include "PlotLists.h"
 #include "PlotParamDialog.h"
-#include "Rulers.h"
-#include "PlotInterpreter.h"
 #include "Ports.h"
 #include "Preferences.h"
+#include "Rulers.h"
 #include "SerialDevices.h"
 #include "SettingDialog.h"
 #include "SimulatedPlotter.h"
@@ -66,14 +66,16 @@ wxImage ImagePixels(ADMImageRef image, int width, int height) {
     return pixels;
 }
 
-bool IsWhite(const wxImage& p, int x, int y) { return p.GetRed(x, y) == 255 && p.GetGreen(x, y) == 255 && p.GetBlue(x, y) == 255; }
-bool IsBlack(const wxImage& p, int x, int y) { return p.GetRed(x, y) < 40 && p.GetGreen(x, y) < 40 && p.GetBlue(x, y) < 40; }
+bool IsWhite(const wxImage& p, int x, int y) {
+    return p.GetRed(x, y) == 255 && p.GetGreen(x, y) == 255 && p.GetBlue(x, y) == 255;
+}
+bool IsBlack(const wxImage& p, int x, int y) {
+    return p.GetRed(x, y) < 40 && p.GetGreen(x, y) < 40 && p.GetBlue(x, y) < 40;
+}
 
 class PlotDialog : public PlotDialogFixture {
 protected:
-    void SetUp() override {
-        SetUpSheet(1000, 1500);
-    }
+    void SetUp() override { SetUpSheet(1000, 1500); }
     // Renders the preview as the dialog does, without a dialog, and reads it back.
     wxImage RenderPreview() {
         ADMImageRef image = sADMImage->Create(g->artViewWidth, g->artViewHeight);
@@ -148,7 +150,12 @@ TEST_F(PlotDialog, OpensWithTheSheetAndTheArtAndEndStoresItsKeys) {
         while (!(shot.IsOk() && PreviewCounts(shot).second > 20) && std::chrono::steady_clock::now() < until);
     });
     script.Click(kPlotEndButton);
-    const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000);
+    const RunResult run = RunWithScript(
+        [&] {
+            PlotDlg(false);
+            return 0;
+        },
+        script, 30000);
     ASSERT_TRUE(run.ok()) << Failures(run);
     EXPECT_TRUE(Alerts().empty()) << Alerts().front();
     EXPECT_NEAR(sheetWidth, 1000, 0.01);
@@ -181,7 +188,7 @@ wxImage ItemDrawing(ADMItemRef item, int width, int height) {
     const ADMRect all{0, 0, width, height};
     sADMDrawer->SetADMColor(drawer, kADMButtonFaceColor);
     sADMDrawer->FillRect(drawer, &all);
-    sADMDrawer->SetFont(drawer, sADMItem->GetFont(item));   // as the item's own drawer starts
+    sADMDrawer->SetFont(drawer, sADMItem->GetFont(item));  // as the item's own drawer starts
     if (ADMItemDrawProc draw = sADMItem->GetDrawProc(item)) draw(item, drawer);
     sADMImage->EndADMDrawer(image);
     const wxImage pixels = ImagePixels(image, width, height);
@@ -246,8 +253,10 @@ TEST_F(PlotDialog, TabStripsShowTheirCaptionsAndAClickedTabOpens) {
         const wxImage drawn = ItemDrawing(item, size.x, size.y);
         wxImage seen;
         strip.shown = ScreenShows(item, drawn, &seen);
-        if (!strip.shown) drawn.SaveFile(::testing::TempDir() + "tab-drawn-" + std::to_string(strip.id) + ".png", wxBITMAP_TYPE_PNG);
-        if (!strip.shown) seen.SaveFile(::testing::TempDir() + "tab-" + std::to_string(strip.id) + ".png", wxBITMAP_TYPE_PNG);
+        if (!strip.shown)
+            drawn.SaveFile(::testing::TempDir() + "tab-drawn-" + std::to_string(strip.id) + ".png", wxBITMAP_TYPE_PNG);
+        if (!strip.shown)
+            seen.SaveFile(::testing::TempDir() + "tab-" + std::to_string(strip.id) + ".png", wxBITMAP_TYPE_PNG);
         strip.borders.assign(strip.edges, strip.edges + strip.tags.size() + 1);
         // Borders from the caption widths: the selected tab (the first) advances by 20, the others by 15.
         ADMImageRef image = sADMImage->Create(8, 8);
@@ -288,10 +297,16 @@ TEST_F(PlotDialog, TabStripsShowTheirCaptionsAndAClickedTabOpens) {
         // The open tab's top edge runs in the tab grey along the top row, from its left border on.
         topEdgeGrey = true;
         for (int32_t x = g->dispTabEdges[1] + 1; x < g->dispTabEdges[2] - 10; ++x)
-            topEdgeGrey = topEdgeGrey && second.GetRed(x, 0) == 0x55 && second.GetGreen(x, 0) == 0x55 && second.GetBlue(x, 0) == 0x55;
+            topEdgeGrey = topEdgeGrey && second.GetRed(x, 0) == 0x55 && second.GetGreen(x, 0) == 0x55 &&
+                          second.GetBlue(x, 0) == 0x55;
     });
     script.Click(kPlotEndButton);
-    const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000);
+    const RunResult run = RunWithScript(
+        [&] {
+            PlotDlg(false);
+            return 0;
+        },
+        script, 30000);
     ASSERT_TRUE(run.ok()) << Failures(run);
     for (const Strip& strip : strips) {
         SCOPED_TRACE(strip.id);
@@ -308,8 +323,12 @@ TEST_F(PlotDialog, NothingPlottableShowsNoDataAndOpensNoDialog) {
     NewDocument();
     const std::string before = SavedSvg();
     bool opened = false;
-    const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; },
-                                        Script().Do([&](ADMDialogRef) { opened = true; }), 3000);
+    const RunResult run = RunWithScript(
+        [&] {
+            PlotDlg(false);
+            return 0;
+        },
+        Script().Do([&](ADMDialogRef) { opened = true; }), 3000);
     EXPECT_FALSE(opened);
     const std::vector<std::string> alerts = Alerts();
     ASSERT_EQ(alerts.size(), 1u);
@@ -336,8 +355,10 @@ TEST_F(PlotDialog, PreviewShowsEveryCopyRightOriginRunsLeftwards) {
         EXPECT_EQ(Runs(bottom), 3);
         EXPECT_EQ(Runs(top), 3);
         // The layout starts at the origin's side of the preview and runs away from it.
-        if (leftOrigin) EXPECT_LT(all.left, 20);
-        else EXPECT_GT(all.right, g->artViewWidth - 20);
+        if (leftOrigin)
+            EXPECT_LT(all.left, 20);
+        else
+            EXPECT_GT(all.right, g->artViewWidth - 20);
     }
 }
 
@@ -351,7 +372,8 @@ TEST_F(PlotDialog, CutLineTabShowsThinBlackLinesAndRestoresStyles) {
     for (int y = 0; y < p.GetHeight(); ++y)
         for (int x = 0; x < p.GetWidth(); ++x) {
             const int r = p.GetRed(x, y), gr = p.GetGreen(x, y), b = p.GetBlue(x, y);
-            if (IsBlack(p, x, y)) ++black;
+            if (IsBlack(p, x, y))
+                ++black;
             else if (std::max({r, gr, b}) - std::min({r, gr, b}) > 60 && !(r == 0 && gr == 160 && b == 160) &&
                      !(r == 80 && gr == 128 && b == 255))
                 ++coloured;
@@ -390,7 +412,12 @@ TEST_F(PlotDialog, ColourEntriesAreNamedByTheirPaintedSide) {
     script.PressEntry(kPlotSeparationList, 0, 48).ReleaseFromEntry(kPlotSeparationList, 0, 2);
     script.Do([&](ADMDialogRef d) { strokes = texts(d); });
     script.Click(kPlotEndButton);
-    const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000);
+    const RunResult run = RunWithScript(
+        [&] {
+            PlotDlg(false);
+            return 0;
+        },
+        script, 30000);
     ASSERT_TRUE(run.ok()) << Failures(run);
     std::sort(fills.begin(), fills.end());
     std::sort(strokes.begin(), strokes.end());
@@ -480,7 +507,7 @@ TEST_F(PlotDialog, DragFrameLeavesThePixelsAsTheyWere) {
         for (int x = 0; x < 200; ++x) changed += !IsWhite(shown, x, y);
     EXPECT_GT(changed, 100) << "the dragged entry's frame and the insertion mark show";
 
-    g->sepDragIndex = 3;   // dropped
+    g->sepDragIndex = 3;  // dropped
     drawer = sADMImage->BeginADMDrawer(image);
     SeparationDragFrameDrawProc(nullptr, drawer);
     sADMImage->EndADMDrawer(image);
@@ -526,13 +553,13 @@ protected:
 
 TEST_F(SheetButton, AnswersNormalReversedSilentAndEmpty) {
     Open("cut-job.svg");
-    const double k = 0.025 * 72 / 25.4;   // points per plotter step
+    const double k = 0.025 * 72 / 25.4;  // points per plotter step
     struct Case {
         const char* what;
         std::string reply;
         bool silent;
-        double width, height;    // expected sheet; 0: unchanged
-        bool caution;            // the caution icon beside the sheet button shows
+        double width, height;  // expected sheet; 0: unchanged
+        bool caution;          // the caution icon beside the sheet button shows
         bool alert;
     } cases[] = {
         {"normal", "0,0,40000,30000\r", false, 40000 * k, 30000 * k, false, false},
@@ -568,7 +595,12 @@ TEST_F(SheetButton, AnswersNormalReversedSilentAndEmpty) {
         });
     }
     script.Click(kPlotEndButton);
-    const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000);
+    const RunResult run = RunWithScript(
+        [&] {
+            PlotDlg(false);
+            return 0;
+        },
+        script, 30000);
     ASSERT_TRUE(run.ok()) << Failures(run);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -590,7 +622,7 @@ namespace {
 // job goes to the simulated plotter, once for each press, with every copy the dialog shows.
 TEST_F(SheetButton, PlotSendsTheLayoutAndRefusesAnEntryWithoutItsMedia) {
     Open("cut-job.svg");
-    Select("cut-2");   // one circle
+    Select("cut-2");  // one circle
     size_t refusedBytes = 99, refusedAlerts = 0;
     bool parameterDialogOpened = false;
     std::string refusedText;
@@ -598,7 +630,7 @@ TEST_F(SheetButton, PlotSendsTheLayoutAndRefusesAnEntryWithoutItsMedia) {
     script.Do([&](ADMDialogRef) {
         fPlotter.ClearReceived();
         HostClearRecords();
-        g->colorListColumn = 1;   // the colour list assigns media, and no entry has one
+        g->colorListColumn = 1;  // the colour list assigns media, and no entry has one
     });
     script.Click(kPlotPlotButton);
     script.Do([&](ADMDialogRef) {
@@ -615,7 +647,12 @@ TEST_F(SheetButton, PlotSendsTheLayoutAndRefusesAnEntryWithoutItsMedia) {
     script.Do([&](ADMDialogRef d) { parameterDialogOpened = d != g->plotDialog; });
     script.Click(kPPPlot);
     script.Click(kPlotEndButton);
-    const RunResult run = RunWithScript([&] { PlotDlg(true); return 0; }, script, 30000);
+    const RunResult run = RunWithScript(
+        [&] {
+            PlotDlg(true);
+            return 0;
+        },
+        script, 30000);
     ASSERT_TRUE(run.ok()) << Failures(run);
     EXPECT_EQ(refusedBytes, 0u);
     EXPECT_TRUE(parameterDialogOpened) << "Plot goes through the plot-parameter dialog";
@@ -686,7 +723,12 @@ TEST_F(SheetButton, SettingsButtonActsOnOKOnlyAndTheOtherDialogsOpen) {
     script.Do([&](ADMDialogRef d) { toolDialogOpened = d != g->plotDialog; });
     script.Click(kToolCancel);
     script.Click(kPlotEndButton);
-    const RunResult run = RunWithScript([&] { PlotDlg(true); return 0; }, script, 30000);
+    const RunResult run = RunWithScript(
+        [&] {
+            PlotDlg(true);
+            return 0;
+        },
+        script, 30000);
     ASSERT_TRUE(run.ok()) << Failures(run);
     EXPECT_TRUE(Alerts().empty()) << Alerts().front();
     EXPECT_EQ(cancelled.tabs, kSettingTabCommunication);
@@ -719,9 +761,9 @@ std::string ReadGolden(const std::string& name) {
     size_t at = 0;
     while (at < received.size() && at < golden.size() && received[at] == golden[at]) ++at;
     const size_t from = at > 40 ? at - 40 : 0;
-    return ::testing::AssertionFailure() << name << " differs at byte " << at << "\n  golden:   "
-                                         << simplot::ReadableBytes(golden.substr(from, 160)) << "\n  received: "
-                                         << simplot::ReadableBytes(received.substr(from, 160));
+    return ::testing::AssertionFailure() << name << " differs at byte " << at
+                                         << "\n  golden:   " << simplot::ReadableBytes(golden.substr(from, 160))
+                                         << "\n  received: " << simplot::ReadableBytes(received.substr(from, 160));
 }
 
 // Jobs separated by layer and by colour, each entry with its own media chosen in the dialog: Plot goes through
@@ -730,11 +772,11 @@ class SeparatedPlot : public SheetButton {
 protected:
     void SetUp() override {
         SheetButton::SetUp();
-        g->cutConditionCheck = false;   // no caution when the media column is chosen
+        g->cutConditionCheck = false;  // no caution when the media column is chosen
         UsePlotter("<kRZSeries>");
     }
     void TearDown() override {
-        if (fType >= 0) DeleteDOMTree(fType);   // the media made here go; the next use reads the file again
+        if (fType >= 0) DeleteDOMTree(fType);  // the media made here go; the next use reads the file again
         SheetButton::TearDown();
     }
     // A library of two media of their own, with their own tool, speed and pressure.
@@ -780,18 +822,25 @@ protected:
                 ADMRect bounds{};
                 sADMEntry->GetBoundsRect(sADMList->IndexEntry(entries, (int32_t)i), &bounds);
                 Script click;
-                click.MouseDown(kPlotSeparationList, 260, bounds.top + 5).MouseUp(kPlotSeparationList, 260, bounds.top + 5);
+                click.MouseDown(kPlotSeparationList, 260, bounds.top + 5)
+                    .MouseUp(kPlotSeparationList, 260, bounds.top + 5);
                 for (const auto& step : click.steps) step(d);
             });
         }
         script.Do([&, names](ADMDialogRef) {
-            for (size_t i = 0; i < media.size(); ++i) names->push_back(GetCutConditionName((int64_t)i) ? GetCutConditionName((int64_t)i) : "");
+            for (size_t i = 0; i < media.size(); ++i)
+                names->push_back(GetCutConditionName((int64_t)i) ? GetCutConditionName((int64_t)i) : "");
             fPlotter.ClearReceived();
         });
         script.Click(kPlotPlotButton);
         script.Click(kPPPlot);
         script.Click(kPlotEndButton);
-        const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000);
+        const RunResult run = RunWithScript(
+            [&] {
+                PlotDlg(false);
+                return 0;
+            },
+            script, 30000);
         EXPECT_TRUE(run.ok()) << Failures(run);
         EXPECT_TRUE(Alerts().empty()) << Alerts().front();
         EXPECT_TRUE(fPlotter.WaitForBytes(20, 3000));

@@ -26,8 +26,8 @@
 
 #include "ADMDialog.h"
 #include "ADMEntry.h"
-#include "ADMList.h"
 #include "ADMItem.h"
+#include "ADMList.h"
 #include "AIArt.h"
 #include "ConditionFields.h"
 #include "ConditionLists.h"
@@ -41,8 +41,8 @@
 #include "PlotDialog.h"
 #include "PlotDialogFixture.h"
 #include "PlotDialogModel.h"
-#include "PlotLists.h"
 #include "PlotInterpreter.h"
+#include "PlotLists.h"
 #include "PlotParamDialog.h"
 #include "Ports.h"
 #include "Predicates.h"
@@ -103,8 +103,8 @@ int InkPixels(ADMItemRef item) {
 }
 
 // The picture buttons of the dialog (the register-mark and tiling panels have their own tests).
-constexpr int32_t kPictureButtons[] = {5,  7,  9,  11, 59, 61, 62, 63, 64,  65,  66,  67,  68,
-                                       69, 71, 73, 162, 166, 167, 168, 169, 185};
+constexpr int32_t kPictureButtons[] = {5,  7,  9,  11, 59, 61,  62,  63,  64,  65,  66,
+                                       67, 68, 69, 71, 73, 162, 166, 167, 168, 169, 185};
 
 class PlotDialogUse : public PlotDialogFixture {
 protected:
@@ -129,7 +129,12 @@ protected:
     // Runs the plot command on the document with the script; the script ends with End.
     void RunPlotDialog(Script script) {
         script.Click(kPlotEndButton);
-        const RunResult run = RunWithScript([&] { PlotDlg(true); return 0; }, script, 60000);
+        const RunResult run = RunWithScript(
+            [&] {
+                PlotDlg(true);
+                return 0;
+            },
+            script, 60000);
         ASSERT_TRUE(run.ok()) << Failures(run);
     }
     // Plot, then Plot in the plot-parameter dialog.
@@ -238,7 +243,10 @@ TEST_F(PlotDialogUse, ZoomTypedIntoItsFieldAppliesOnTab) {
     Script script;
     script.Activate(kPlotZoomText).Do([](ADMDialogRef) {
         wxWindow* control = dialogrunner::ControlOf(PlotItemRef(kPlotZoomText));
-        WaitFor([&] { wxWindow* f = wxWindow::FindFocus(); return f == control || control->IsDescendant(f); });
+        WaitFor([&] {
+            wxWindow* f = wxWindow::FindFocus();
+            return f == control || control->IsDescendant(f);
+        });
         if (auto* text = dynamic_cast<wxTextEntry*>(control)) text->SelectAll();
     });
     script.TypeOnKeyboard("200\t").Do([&](ADMDialogRef) {
@@ -324,7 +332,7 @@ TEST_F(PlotDialogUse, EveryPictureButtonDrawsItsPictureInEnglishAndJapanese) {
 // The buttons and fields of the layout, each from the dialog's start: what the item changes in the layout.
 TEST_F(PlotDialogUse, LayoutButtonsAndFieldsChangeWhatTheyName) {
     Open("cut-job.svg");
-    Select("cut-2");   // one circle of 54 mm
+    Select("cut-2");  // one circle of 54 mm
     struct Case {
         const char* what;
         std::function<void(Script&)> act;
@@ -332,30 +340,23 @@ TEST_F(PlotDialogUse, LayoutButtonsAndFieldsChangeWhatTheyName) {
     };
     float width0 = 0, height0 = 0;
     const std::vector<Case> cases = {
-        {"turn",
-         [](Script& s) { s.Click(kPlotTurnButton); },
+        {"turn", [](Script& s) { s.Click(kPlotTurnButton); },
          [] {
              EXPECT_EQ(g->turnAngle, 90);
              EXPECT_EQ(sADMItem->GetPictureID(PlotItemRef(kPlotTurnButton)), 329);
          }},
-        {"move to the top right",
-         [](Script& s) { s.Click(63); },
+        {"move to the top right", [](Script& s) { s.Click(63); },
          [] {
              EXPECT_NEAR(g->layoutOriginX + g->objectWidth, g->sheetWidth, 30);
              EXPECT_NEAR(g->layoutOriginY + g->objectHeight, g->sheetHeight, 30);
              EXPECT_GT(g->layoutOriginX, 500);
          }},
-        {"fit",
-         [](Script& s) { s.Click(kPlotFitButton); },
+        {"fit", [](Script& s) { s.Click(kPlotFitButton); },
          [] { EXPECT_GT(g->scaleX, 500) << "a 54 mm circle fitted to a 1000 pt sheet grows"; }},
-        {"mirror",
-         [](Script& s) { s.Click(kPlotMirrorCheck); },
-         [] { EXPECT_TRUE(g->mirror); }},
-        {"lock position",
-         [](Script& s) { s.Click(kPlotOriginLockCheck); },
+        {"mirror", [](Script& s) { s.Click(kPlotMirrorCheck); }, [] { EXPECT_TRUE(g->mirror); }},
+        {"lock position", [](Script& s) { s.Click(kPlotOriginLockCheck); },
          [] { EXPECT_EQ(g->originLock, sADMItem->GetBooleanValue(PlotItemRef(kPlotOriginLockCheck))); }},
-        {"copies down typed",
-         [](Script& s) { s.SetText(kPlotCopiesDown, "4").Notify(kPlotCopiesDown); },
+        {"copies down typed", [](Script& s) { s.SetText(kPlotCopiesDown, "4").Notify(kPlotCopiesDown); },
          [&] {
              EXPECT_EQ(g->repeatCountV, 4);
              EXPECT_GT(g->objectHeight, 3.9 * height0);
@@ -368,7 +369,12 @@ TEST_F(PlotDialogUse, LayoutButtonsAndFieldsChangeWhatTheyName) {
              EXPECT_NEAR(g->scaleY, g->scaleX, 1e-3) << "kept in proportion";
          }},
         {"frame with margins",
-         [](Script& s) { s.SetBool(kPlotFrameCheck, true).Notify(kPlotFrameCheck).SetText(kPlotFrameMarginWidth, "5").Notify(kPlotFrameMarginWidth); },
+         [](Script& s) {
+             s.SetBool(kPlotFrameCheck, true)
+                 .Notify(kPlotFrameCheck)
+                 .SetText(kPlotFrameMarginWidth, "5")
+                 .Notify(kPlotFrameMarginWidth);
+         },
          [&] {
              EXPECT_TRUE(g->frame);
              EXPECT_NEAR(g->objectWidth, width0 + 2 * 5 * 72 / 25.4, 0.1);
@@ -407,11 +413,9 @@ TEST_F(PlotDialogUse, LayoutButtonsAndFieldsChangeWhatTheyName) {
              EXPECT_NE(std::string(text).find("13.89"), std::string::npos) << text;
              EXPECT_NEAR(sADMItem->GetFloatValue(PlotItemRef(kPlotSheetWidth)), 1000, 0.5) << "the sheet stays";
          }},
-        {"zoom to the layout",
-         [](Script& s) { s.Notify(kPlotZoomLayout); },
+        {"zoom to the layout", [](Script& s) { s.Notify(kPlotZoomLayout); },
          [] { EXPECT_GT(g->zoom, 1.0) << "a small layout is shown large"; }},
-        {"zoom steps",
-         [](Script& s) { s.Notify(kPlotZoomIn); },
+        {"zoom steps", [](Script& s) { s.Notify(kPlotZoomIn); },
          [] {
              char text[32] = "";
              sADMItem->GetText(PlotItemRef(kPlotZoomText), text, sizeof text);
@@ -450,7 +454,8 @@ void WaitForPreviewPaint() {
     MakeSheet2ScreenMatrix(&expected);
     for (int round = 0; round < 1000; ++round) {
         dialogrunner::Flush();
-        if (g->screenMatrix.a == expected.a && g->screenMatrix.tx == expected.tx && g->screenMatrix.ty == expected.ty) return;
+        if (g->screenMatrix.a == expected.a && g->screenMatrix.tx == expected.tx && g->screenMatrix.ty == expected.ty)
+            return;
         sADMItem->Invalidate(preview);
         sADMItem->Update(preview);
     }
@@ -477,7 +482,8 @@ TEST_F(PlotDialogUse, OriginalPutsBackWhatTheDirectArrowMoved) {
         // The red square's middle, through the preview's own placement of the document.
         PathInfo* red = nullptr;
         for (int16_t j = 0; j < g->layerCount; ++j)
-            if (std::strcmp(g->layerList[j].title, "Kiss") == 0 && g->layerList[j].pathCount > 0) red = &g->layerList[j].pathInfo[0];
+            if (std::strcmp(g->layerList[j].title, "Kiss") == 0 && g->layerList[j].pathCount > 0)
+                red = &g->layerList[j].pathInfo[0];
         ASSERT_NE(red, nullptr);
         AIRealRect bounds{};
         ASSERT_EQ(sAIArt->GetArtBounds(red->art, &bounds), 0);
@@ -496,7 +502,7 @@ TEST_F(PlotDialogUse, OriginalPutsBackWhatTheDirectArrowMoved) {
     ASSERT_EQ(a.size(), 2u);
     ASSERT_EQ(b.size(), 2u);
     ASSERT_EQ(c.size(), 2u);
-    const double mm = 20 / 0.5 * 25.4 / 72;   // 20 pixels at 50 %
+    const double mm = 20 / 0.5 * 25.4 / 72;  // 20 pixels at 50 %
     EXPECT_NEAR(Distance(a[0], a[1]), 30, 0.05);
     EXPECT_NEAR(Distance(b[0], b[1]), 30 - mm, 0.2) << "the dragged square moved towards the other";
     EXPECT_NEAR(Distance(c[0], c[1]), 30, 0.05) << "Original put it back";
@@ -510,7 +516,7 @@ TEST_F(PlotDialogUse, ZoomPresetsFromTheListAndTheSteps) {
     Select("cut-2");
     struct Case {
         const char* what;
-        const char* start;   // typed into the field first (then Return)
+        const char* start;  // typed into the field first (then Return)
         std::function<void(Script&)> act;
         double zoom;
     };
@@ -612,11 +618,11 @@ class SeparationUse : public PlotDialogUse {
 protected:
     void SetUp() override {
         PlotDialogUse::SetUp();
-        g->cutConditionCheck = false;   // no caution when a condition column is chosen
+        g->cutConditionCheck = false;  // no caution when a condition column is chosen
         UsePlotter("<kRZSeries>");
     }
     void TearDown() override {
-        if (fType >= 0) DeleteDOMTree(fType);   // the media made here go; the next use reads the file again
+        if (fType >= 0) DeleteDOMTree(fType);  // the media made here go; the next use reads the file again
         PlotDialogUse::TearDown();
     }
     void MakeLibrary() {
@@ -653,7 +659,7 @@ TEST_F(SeparationUse, OptionMenuActsOnEveryEntryOfTheList) {
     doc->SelectAll();
     struct Case {
         const char* what;
-        std::string entry;   // the menu entry's text
+        std::string entry;  // the menu entry's text
         std::function<void()> check;
     };
     auto inUse = [] {
@@ -663,7 +669,8 @@ TEST_F(SeparationUse, OptionMenuActsOnEveryEntryOfTheList) {
     };
     auto conditionNames = [] {
         std::vector<std::string> names;
-        for (int16_t i = 0; i < g->colorCount; ++i) names.push_back(GetCutConditionName(i) ? GetCutConditionName(i) : "");
+        for (int16_t i = 0; i < g->colorCount; ++i)
+            names.push_back(GetCutConditionName(i) ? GetCutConditionName(i) : "");
         return names;
     };
     const std::vector<bool> none{false, false}, both{true, true};
@@ -684,7 +691,9 @@ TEST_F(SeparationUse, OptionMenuActsOnEveryEntryOfTheList) {
         {"tool column again", Tag2Msg("<kToolSelectColorText>"), [] { EXPECT_EQ(g->colorListColumn, 0); }},
         {"media column", Tag2Msg("<kMediaSelectColorText>"), [] { EXPECT_EQ(g->colorListColumn, 1); }},
         {"one media for every entry", "Thick",
-         [&] { EXPECT_EQ(conditionNames(), (std::vector<std::string>{"Thick", "Thick"})); }},
+         [&] {
+             EXPECT_EQ(conditionNames(), (std::vector<std::string>{"Thick", "Thick"}));
+         }},
     };
     std::string standard, thick;
     Script script;
@@ -718,7 +727,7 @@ TEST_F(PlotDialogUse, DraggingAnEntryChangesTheCutOrder) {
     struct Case {
         const char* what;
         int list;
-        int32_t parameter;   // the plot parameter clicked before Plot
+        int32_t parameter;  // the plot parameter clicked before Plot
     } cases[] = {
         {"colour list, sorted within each entry", 0, kPPSortEach},
         {"layer list, not sorted", 1, kPPSort},
@@ -824,7 +833,7 @@ TEST_F(PlotDialogUse, ResizeBoxGrowsTheDialogAndItsPreview) {
         int undrawn = -1;
     };
     std::vector<Seen> seen(std::size(cases));
-    wxPoint start;   // where the press was, on the screen
+    wxPoint start;  // where the press was, on the screen
     int baseWidth = 0, baseHeight = 0;
     Script script;
     script.Do([&](ADMDialogRef) {
@@ -913,16 +922,20 @@ TEST_F(PlotDialogUse, ListEntriesDrawTheirSwatchesAndCheckMarks) {
     auto marked = [](const wxImage& p, int left, int top, int right, int bottom) {
         int n = 0;
         for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) n += p.GetRed(x, y) != 0xF0 || p.GetGreen(x, y) != 0xF0 || p.GetBlue(x, y) != 0xF0;
+            for (int x = left; x < right; ++x)
+                n += p.GetRed(x, y) != 0xF0 || p.GetGreen(x, y) != 0xF0 || p.GetBlue(x, y) != 0xF0;
         return n;
     };
     auto dark = [](const wxImage& p, int left, int top, int right, int bottom) {
         int n = 0;
         for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) n += p.GetRed(x, y) < 90 && p.GetGreen(x, y) < 90 && p.GetBlue(x, y) < 90;
+            for (int x = left; x < right; ++x)
+                n += p.GetRed(x, y) < 90 && p.GetGreen(x, y) < 90 && p.GetBlue(x, y) < 90;
         return n;
     };
-    auto rgb = [](const wxImage& p, int x, int y) { return (p.GetRed(x, y) << 16) | (p.GetGreen(x, y) << 8) | p.GetBlue(x, y); };
+    auto rgb = [](const wxImage& p, int x, int y) {
+        return (p.GetRed(x, y) << 16) | (p.GetGreen(x, y) << 8) | p.GetBlue(x, y);
+    };
     constexpr int kRed = 0xFF0000, kBlue = 0x0000FF;
     wxImage first, second, firstOff, layer0, layer1;
     int layerColour0 = -1, layerColour1 = -1;
@@ -966,7 +979,8 @@ TEST_F(PlotDialogUse, ListEntriesDrawTheirSwatchesAndCheckMarks) {
     ASSERT_TRUE(first.IsOk() && second.IsOk() && firstOff.IsOk() && layer0.IsOk() && layer1.IsOk());
     // Stroke swatch {42, 3, 55, 16} inside its frame, in the entry's colour, with its hole {45, 6, 52, 13}.
     const int colour0 = rgb(first, 43, 4), colour1 = rgb(second, 43, 4);
-    EXPECT_TRUE((colour0 == kRed && colour1 == kBlue) || (colour0 == kBlue && colour1 == kRed)) << std::hex << colour0 << " " << colour1;
+    EXPECT_TRUE((colour0 == kRed && colour1 == kBlue) || (colour0 == kBlue && colour1 == kRed))
+        << std::hex << colour0 << " " << colour1;
     EXPECT_EQ(rgb(first, 53, 14), colour0);
     EXPECT_NE(rgb(first, 48, 9), colour0) << "the hole shows the entry is a stroke";
     // Check mark {4, 3, 16, 15}, inside its sunken edge.

@@ -95,13 +95,45 @@ TEST_F(PlotParamDialogTest, InitialStateFollowsModelLanguageAndCommand) {
     const std::vector<std::string> gx3 = {"PEN", "CT1", "CT2", "CT3", "CT4", "CT5", "CT6", "CT7"};
     const std::vector<std::string> bw = {"1", "2", "3", "4", "5", "6"};
     const Case cases[] = {
-        {"roll cutter", "ENGLISH", "<kRZSeries>", 0, "<TPL-IIc>", "CT1", true, true, rz, "CT1", 120, 1, 500, false, true, 2},
+        {"roll cutter", "ENGLISH", "<kRZSeries>", 0, "<TPL-IIc>", "CT1", true, true, rz, "CT1", 120, 1, 500, false,
+         true, 2},
         {"HP-GL", "ENGLISH", "<kRZSeries>", 0, "<HP-GL>", "CT1", false, true, {}, "", 0, 0, 0, false, true, 0},
-        {"TPL-Ic in Japanese", "JAPANESE", "<kRZMVSeries>", 0, "<TPL-Ic>", "CT1", false, true, {}, "", 0, 0, 0, false, true, 0},
-        {"large print and cut, tool gone", "ENGLISH", "<kPXR3Series>", 6, "<TPL-IIc>", "CT9", true, true, gx3, "PEN", 30, 10, 450, false, true, 2},
-        {"print and cut", "ENGLISH", "<kPXR1Series>", 4, "<TPL-IIc>", "HLF", true, true,
-         {"PEN", "CT1", "CT2", "CT3", "HLF"}, "HLF", 30, 10, 350, false, true, 2},
-        {"cutting table", "ENGLISH", "<kBWSeries>", 1, "<TPL-IIc>", "3", true, true, bw, "3", 50, 1, 5000, false, false, 2},
+        {"TPL-Ic in Japanese",
+         "JAPANESE",
+         "<kRZMVSeries>",
+         0,
+         "<TPL-Ic>",
+         "CT1",
+         false,
+         true,
+         {},
+         "",
+         0,
+         0,
+         0,
+         false,
+         true,
+         0},
+        {"large print and cut, tool gone", "ENGLISH", "<kPXR3Series>", 6, "<TPL-IIc>", "CT9", true, true, gx3, "PEN",
+         30, 10, 450, false, true, 2},
+        {"print and cut",
+         "ENGLISH",
+         "<kPXR1Series>",
+         4,
+         "<TPL-IIc>",
+         "HLF",
+         true,
+         true,
+         {"PEN", "CT1", "CT2", "CT3", "HLF"},
+         "HLF",
+         30,
+         10,
+         350,
+         false,
+         true,
+         2},
+        {"cutting table", "ENGLISH", "<kBWSeries>", 1, "<TPL-IIc>", "3", true, true, bw, "3", 50, 1, 5000, false, false,
+         2},
         {"milling", "ENGLISH", "<kBW3Milling>", 2, "<TPL-IIc>", "1", true, false, {}, "", 0, 0, 0, true, false, 1},
     };
     for (const Case& c : cases) {
@@ -267,7 +299,8 @@ TEST_F(PlotParamDialogTest, EveryButtonStoresTheKeysAndFileAsksForAFile) {
     EXPECT_TRUE(stillOpen);
     // Preview runs the cut preview: with no job to plot here it says why once, and the dialog stays open.
     ASSERT_EQ(AlertsSince(mark).size(), 1u);
-    EXPECT_EQ(AlertsSince(mark)[0].find(Tag2Msg("<kFunctionNotSupportMsg>")), std::string::npos) << AlertsSince(mark)[0];
+    EXPECT_EQ(AlertsSince(mark)[0].find(Tag2Msg("<kFunctionNotSupportMsg>")), std::string::npos)
+        << AlertsSince(mark)[0];
     EXPECT_FALSE(g->outputToFile);
     EXPECT_FALSE(g->useOutputFileName || g->previewOutput);
 }

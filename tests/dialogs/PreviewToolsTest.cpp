@@ -15,7 +15,6 @@
 #include "ADMItem.h"
 #include "AIArt.h"
 #include "ArtworkFixture.h"
-#include "PlotDialogFixture.h"
 #include "DialogRunner.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
@@ -23,6 +22,7 @@
 #include "LayoutSize.h"
 #include "Matrices.h"
 #include "PlotDialog.h"
+#include "PlotDialogFixture.h"
 #include "PlotDialogModel.h"
 #include "PlotLists.h"
 #include "PreviewTools.h"
@@ -47,7 +47,8 @@ void RunNow(ADMDialogRef dialog, const Script& script) {
     MakeSheet2ScreenMatrix(&expected);
     for (int round = 0; round < 1000; ++round) {
         dialogrunner::Flush();
-        if (g->screenMatrix.a == expected.a && g->screenMatrix.tx == expected.tx && g->screenMatrix.ty == expected.ty) return;
+        if (g->screenMatrix.a == expected.a && g->screenMatrix.tx == expected.tx && g->screenMatrix.ty == expected.ty)
+            return;
         sADMItem->Invalidate(preview);
         sADMItem->Update(preview);
     }
@@ -61,14 +62,17 @@ Layout Now() { return Layout{g->layoutOriginX, g->layoutOriginY, g->objectWidth,
 
 class PreviewTools : public PlotDialogFixture {
 protected:
-    void SetUp() override {
-        SetUpSheet(2000, 3000);
-    }
+    void SetUp() override { SetUpSheet(2000, 3000); }
     // Runs the plot dialog on the document with one step that does the work, then ends it.
     void RunDialog(const std::function<void(ADMDialogRef)>& body) {
         Script script;
         script.Do(body).Click(kPlotEndButton);
-        const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000);
+        const RunResult run = RunWithScript(
+            [&] {
+                PlotDlg(false);
+                return 0;
+            },
+            script, 30000);
         ASSERT_TRUE(run.ok()) << Failures(run);
         for (const std::string& r : HostRecords()) EXPECT_NE(r.rfind("alert", 0), 0u) << r;
     }
@@ -84,13 +88,13 @@ TEST_F(PreviewTools, ArrowHandleAreasAndTheirDrags) {
     Select("cut-1");
     RunDialog([&](ADMDialogRef dialog) {
         Zoom(dialog, "50%");
-        g->chainLock = 1;   // width and height apart
+        g->chainLock = 1;  // width and height apart
         ASSERT_DOUBLE_EQ(g->zoom, 0.5);
         // Press at a point relative to the layout frame, drag 20 pixels to the right, release.
         struct Case {
             const char* name;
-            int dx, dy;      // from the frame's left line, vertical middle
-            Layout change;   // expected change of origin and size in points
+            int dx, dy;     // from the frame's left line, vertical middle
+            Layout change;  // expected change of origin and size in points
         } cases[] = {
             {"exactly on the left line: left-edge resize, the right side stays", 0, 0, {40, 0, -40, 0}},
             {"4 pixels inside: a move", 4, 0, {40, 0, 0, 0}},
@@ -261,12 +265,13 @@ TEST_F(PreviewTools, FreeTileLinesKeepTenMillimetresApartEqualTilesTakeTheirSize
 TEST_F(PreviewTools, AFreeTileLineDraggedStopsTenMillimetresFromItsNeighbour) {
     Open("cut-job.svg");
     RunDialog([&](ADMDialogRef dialog) {
-        g->optionTab = 1;   // the tiling tab: tile set-up mode
+        g->optionTab = 1;  // the tiling tab: tile set-up mode
         RunNow(dialog, Script().Notify(kPlotOptionTab).Click(86));
         ASSERT_EQ(g->plotDlgMode, 2);
         ASSERT_EQ(g->tileSizeType, 0) << "tiles by hand: free lines";
         Zoom(dialog, "100%");
-        const float first = g->layoutOriginX + g->objectWidth * 0.25f, second = g->layoutOriginX + g->objectWidth * 0.5f;
+        const float first = g->layoutOriginX + g->objectWidth * 0.25f,
+                    second = g->layoutOriginX + g->objectWidth * 0.5f;
         for (int k = 0; k < 20; ++k) g->tileLineX[k] = g->tileLineY[k] = kPlotAreaLimit;
         g->tileLineX[0] = first;
         g->tileLineX[1] = second;
@@ -347,7 +352,8 @@ TEST_F(PreviewTools, HandScrollsByThePointersMove) {
         Zoom(dialog, "200%");
         RunNow(dialog, Script().SetFloat(kPlotHorizontalScroll, 500).Notify(kPlotHorizontalScroll));
         ADMItemRef v = PlotItemRef(kPlotVerticalScroll);
-        RunNow(dialog, Script().SetFloat(kPlotVerticalScroll, sADMItem->GetMaxFloatValue(v) - 400).Notify(kPlotVerticalScroll));
+        RunNow(dialog,
+               Script().SetFloat(kPlotVerticalScroll, sADMItem->GetMaxFloatValue(v) - 400).Notify(kPlotVerticalScroll));
         const double x0 = g->scrollX, y0 = g->scrollY;
         ASSERT_NEAR(x0, 500, 0.01);
         // The sheet follows the hand: right and down by 40 and 30 pixels shows what lay left and above.
@@ -362,8 +368,10 @@ TEST_F(PreviewTools, DirectArrowPicksACompoundPathWholeAndMovesBothCopies) {
     const ArtId layerGroup = doc->LayerAt(doc->NthLayer(0))->group;
     ArtId compound = 0;
     ASSERT_EQ(doc->NewArt(kCompoundPathArt, kPlaceInsideOnTop, layerGroup, &compound), kNoErr);
-    const ArtId outer = AddPath(*doc, compound, Corners({{100, 100}, {100, 300}, {300, 300}, {300, 100}}), true, false, true);
-    const ArtId inner = AddPath(*doc, compound, Corners({{150, 150}, {250, 150}, {250, 250}, {150, 250}}), true, false, true);
+    const ArtId outer =
+        AddPath(*doc, compound, Corners({{100, 100}, {100, 300}, {300, 300}, {300, 100}}), true, false, true);
+    const ArtId inner =
+        AddPath(*doc, compound, Corners({{150, 150}, {250, 150}, {250, 250}, {150, 250}}), true, false, true);
     AddPath(*doc, layerGroup, Corners({{400, 100}, {400, 200}, {500, 200}, {500, 100}}), true, false, true);
     doc->SelectAll();
     (void)outer;
@@ -378,9 +386,11 @@ TEST_F(PreviewTools, DirectArrowPicksACompoundPathWholeAndMovesBothCopies) {
         auto copies = [&] {
             std::vector<Copy> all;
             for (int16_t i = 0; i < g->layerCount; ++i)
-                for (int32_t k = 0; k < g->layerList[i].pathCount; ++k) all.push_back({&g->layerList[i].pathInfo[k], {}});
+                for (int32_t k = 0; k < g->layerList[i].pathCount; ++k)
+                    all.push_back({&g->layerList[i].pathInfo[k], {}});
             for (int16_t i = 0; i < g->colorCount; ++i)
-                for (int32_t k = 0; k < g->colorList[i].pathCount; ++k) all.push_back({&g->colorList[i].pathInfo[k], {}});
+                for (int32_t k = 0; k < g->colorList[i].pathCount; ++k)
+                    all.push_back({&g->colorList[i].pathInfo[k], {}});
             for (Copy& c : all) sAIArt->GetArtBounds(c.record->art, &c.bounds);
             return all;
         };
@@ -395,13 +405,15 @@ TEST_F(PreviewTools, DirectArrowPicksACompoundPathWholeAndMovesBothCopies) {
         const std::vector<Copy> after = copies();
         int picked = 0;
         for (size_t k = 0; k < after.size(); ++k) {
-            const bool isApart = before[k].bounds.left > 399;   // the work copies of the separate square
+            const bool isApart = before[k].bounds.left > 399;  // the work copies of the separate square
             SCOPED_TRACE(k);
             EXPECT_EQ(after[k].record->hit, !isApart);
             picked += after[k].record->hit;
             const double moved = after[k].bounds.left - before[k].bounds.left;
-            if (isApart) EXPECT_NEAR(moved, 0, 1e-3);
-            else EXPECT_NEAR(moved, 20 / 0.5, 0.6) << "20 pixels at zoom 0.5";
+            if (isApart)
+                EXPECT_NEAR(moved, 0, 1e-3);
+            else
+                EXPECT_NEAR(moved, 20 / 0.5, 0.6) << "20 pixels at zoom 0.5";
         }
         EXPECT_EQ(picked, 4) << "both members of the compound path, in both lists";
         (void)inner;

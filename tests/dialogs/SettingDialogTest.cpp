@@ -2,13 +2,17 @@
 // against the preference file, the IP address, and the communication test against the simulated plotter.
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
+#include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/textentry.h>
 #include "ADMDrawer.h"
 #include "ADMImage.h"
 #include "CautionDialogs.h"
@@ -20,6 +24,7 @@
 #include "Preferences.h"
 #include "SerialDevices.h"
 #include "SettingDialog.h"
+#include "SettingDialogFixture.h"
 #include "SharedItemProcs.h"
 #include "SimulatedLanPlotter.h"
 #include "SimulatedPlotter.h"
@@ -27,11 +32,6 @@
 #include "TestSettings.h"
 #include "Ticks.h"
 #include "UsbPlotterIds.h"
-#include <wx/combobox.h>
-#include <wx/textentry.h>
-#include <wx/dialog.h>
-#include <wx/modalhook.h>
-#include "SettingDialogFixture.h"
 
 namespace {
 
@@ -65,17 +65,31 @@ std::vector<std::string> Texts(std::initializer_list<const char*> tags) {
 
 // The settings the dialog edits, for before and after comparisons.
 struct Settings {
-    std::string plotter, command, stepSize, approximation, port, usbPort, lanPort, baudrate, baudrate384,
-        datalength, parity, handshake, ipAddress, initDispType;
+    std::string plotter, command, stepSize, approximation, port, usbPort, lanPort, baudrate, baudrate384, datalength,
+        parity, handshake, ipAddress, initDispType;
     float width, height;
     int32_t portType;
     std::vector<bool> flags;
     bool operator==(const Settings&) const = default;
 };
 Settings Snapshot() {
-    return {g->plotter, g->command, g->stepSize, g->approximation, g->port, g->usbPort, g->lanPort,
-            g->baudrate, g->baudrate384, g->datalength, g->parity, g->handshake, g->ipAddress, g->initDispType,
-            g->initSheetWidth, g->initSheetHeight, g->portType,
+    return {g->plotter,
+            g->command,
+            g->stepSize,
+            g->approximation,
+            g->port,
+            g->usbPort,
+            g->lanPort,
+            g->baudrate,
+            g->baudrate384,
+            g->datalength,
+            g->parity,
+            g->handshake,
+            g->ipAddress,
+            g->initDispType,
+            g->initSheetWidth,
+            g->initSheetHeight,
+            g->portType,
             {g->ipAddressCheck, g->dispLayerOnly, g->openPath, g->lineWidth, g->otherCheck, g->tomboRecog,
              g->cutConditionCheck, g->onlineInfoCheck, g->sheetRead, g->setup, g->moveToCutLayerCaution}};
 }
@@ -91,11 +105,14 @@ TEST_F(SettingDialogTest, TabStripBordersFollowTheCaptionWidthsAndASingleTabIsTh
     });
     DrawInto(240, 40, [&](ADMDrawerRef d) { DrawTabImage(d, captions, 2, 0, first, 1, 0); });
     DrawnPixels alone = DrawInto(240, 40, [&](ADMDrawerRef d) { DrawTabImage(d, captions + 1, 1, 3, single, 1, 0); });
-    DrawnPixels aloneZero = DrawInto(240, 40, [&](ADMDrawerRef d) { DrawTabImage(d, captions + 1, 1, 0, singleZero, 1, 0); });
+    DrawnPixels aloneZero =
+        DrawInto(240, 40, [&](ADMDrawerRef d) { DrawTabImage(d, captions + 1, 1, 0, singleZero, 1, 0); });
     DrawnPixels disabled = DrawInto(240, 40, [&](ADMDrawerRef d) { DrawTabImage(d, captions, 2, 1, second, 0, 0); });
     ASSERT_GT(w0, 0);
-    EXPECT_EQ((std::vector<int32_t>{second[0], second[1], second[2]}), (std::vector<int32_t>{5, 5 + w0 + 15, 5 + w0 + 15 + w1 + 20}));
-    EXPECT_EQ((std::vector<int32_t>{first[0], first[1], first[2]}), (std::vector<int32_t>{5, 5 + w0 + 20, 5 + w0 + 20 + w1 + 15}));
+    EXPECT_EQ((std::vector<int32_t>{second[0], second[1], second[2]}),
+              (std::vector<int32_t>{5, 5 + w0 + 15, 5 + w0 + 15 + w1 + 20}));
+    EXPECT_EQ((std::vector<int32_t>{first[0], first[1], first[2]}),
+              (std::vector<int32_t>{5, 5 + w0 + 20, 5 + w0 + 20 + w1 + 15}));
     EXPECT_EQ(single[1], 5 + w1 + 20);
     EXPECT_EQ(alone.rgb, aloneZero.rgb) << "one tab is drawn selected whatever index is given";
     const std::array<int, 3> grey = {0x55, 0x55, 0x55};
@@ -110,7 +127,9 @@ TEST_F(SettingDialogTest, ClickedTabShowsItsItemsAndTheCommunicationMaskKeepsOne
     int16_t afterSecond = -1, afterLast = -1;
     int32_t edges[6] = {};
     Script first;
-    first.Pause(300).Do([&](ADMDialogRef) { std::copy(g->setupTabEdges, g->setupTabEdges + 6, edges); }).Click(kSetCancel);
+    first.Pause(300)
+        .Do([&](ADMDialogRef) { std::copy(g->setupTabEdges, g->setupTabEdges + 6, edges); })
+        .Click(kSetCancel);
     RunSettings(kSettingTabAll, first);
     ASSERT_GT(edges[5], edges[4]) << "five tabs drawn";
 
@@ -168,26 +187,61 @@ TEST_F(SettingDialogTest, ModelCascadeFillsCommandStepSizeAndApproximation) {
     struct Case {
         const char* language;
         const char* model;
-        const char* command;   // chosen by hand after the model, or null
+        const char* command;  // chosen by hand after the model, or null
         std::vector<std::string> commands, stepSizes, approximations;
         std::string shownApproximation;
         bool toolButton;
     };
     const std::vector<Case> cases = {
-        {"ENGLISH", "<kRZSeries>", nullptr, Texts({"<TPL-IIc>"}), {"0.025mm", "0.01mm"},
-         Texts({"<kLineApproximation>", "<kArcApproximation>"}), Tag2Msg("<kLineApproximation>"), true},
-        {"ENGLISH", "<kBWSeries>", nullptr, Texts({"<TPL-IIc>"}), {"0.025mm", "0.01mm"},
+        {"ENGLISH",
+         "<kRZSeries>",
+         nullptr,
+         Texts({"<TPL-IIc>"}),
+         {"0.025mm", "0.01mm"},
+         Texts({"<kLineApproximation>", "<kArcApproximation>"}),
+         Tag2Msg("<kLineApproximation>"),
+         true},
+        {"ENGLISH",
+         "<kBWSeries>",
+         nullptr,
+         Texts({"<TPL-IIc>"}),
+         {"0.025mm", "0.01mm"},
          Texts({"<kLineApproximation>", "<kArcApproximation>", "<kSplineApproximation>"}),
-         Tag2Msg("<kSplineApproximation>"), true},
-        {"ENGLISH", "<kBW3Milling>", nullptr, Texts({"<TPL-IIc>"}), {"0.025mm", "0.01mm"},
-         Texts({"<kSplineApproximation>"}), Tag2Msg("<kSplineApproximation>"), true},
-        {"JAPANESE", "<kOtherPlotterLeft>", nullptr, Texts({"<HP-GL>"}), {"0.1mm", "0.05mm", "0.025mm", "0.01mm"},
-         Texts({"<kLineApproximation>"}), Tag2Msg("<kLineApproximation>"), false},
+         Tag2Msg("<kSplineApproximation>"),
+         true},
+        {"ENGLISH",
+         "<kBW3Milling>",
+         nullptr,
+         Texts({"<TPL-IIc>"}),
+         {"0.025mm", "0.01mm"},
+         Texts({"<kSplineApproximation>"}),
+         Tag2Msg("<kSplineApproximation>"),
+         true},
+        {"JAPANESE",
+         "<kOtherPlotterLeft>",
+         nullptr,
+         Texts({"<HP-GL>"}),
+         {"0.1mm", "0.05mm", "0.025mm", "0.01mm"},
+         Texts({"<kLineApproximation>"}),
+         Tag2Msg("<kLineApproximation>"),
+         false},
         // From HP-GL to a roll cutter: TPL-IIc is chosen in its place.
-        {"JAPANESE", "<kRZMVSeries>", nullptr, Texts({"<TPL-Ic>", "<TPL-IIc>"}), {"0.025mm", "0.01mm"},
-         Texts({"<kLineApproximation>", "<kArcApproximation>"}), Tag2Msg("<kLineApproximation>"), true},
-        {"JAPANESE", "<kRZMVSeries>", "<TPL-Ic>", Texts({"<TPL-Ic>", "<TPL-IIc>"}), {"0.1mm", "0.05mm"},
-         Texts({"<kLineApproximation>", "<kArcApproximation>"}), Tag2Msg("<kLineApproximation>"), false},
+        {"JAPANESE",
+         "<kRZMVSeries>",
+         nullptr,
+         Texts({"<TPL-Ic>", "<TPL-IIc>"}),
+         {"0.025mm", "0.01mm"},
+         Texts({"<kLineApproximation>", "<kArcApproximation>"}),
+         Tag2Msg("<kLineApproximation>"),
+         true},
+        {"JAPANESE",
+         "<kRZMVSeries>",
+         "<TPL-Ic>",
+         Texts({"<TPL-Ic>", "<TPL-IIc>"}),
+         {"0.1mm", "0.05mm"},
+         Texts({"<kLineApproximation>", "<kArcApproximation>"}),
+         Tag2Msg("<kLineApproximation>"),
+         false},
     };
     for (const char* language : {"ENGLISH", "JAPANESE"}) {
         std::snprintf(g->language, sizeof g->language, "%s", language);
@@ -250,20 +304,20 @@ TEST_F(SettingDialogTest, ModelCascadeFillsCommandStepSizeAndApproximation) {
 
 TEST_F(SettingDialogTest, ModelWithoutTheChosenPortKindMovesTheRadio) {
     struct Case {
-        const char* from;   // a model that has the starting kind
+        const char* from;  // a model that has the starting kind
         int32_t radio;
         const char* to;
         int32_t expected;
     };
     const Case cases[] = {
-        {"<kRZGXIIISeries>", kSetSerialRadio, "<kRZW6R>", kSetUSBRadio},          // no serial: USB
-        {"<kRZGXIIISeries>", kSetUSBRadio, "<kRZSeries>", kSetSerialRadio},       // no USB: serial
+        {"<kRZGXIIISeries>", kSetSerialRadio, "<kRZW6R>", kSetUSBRadio},     // no serial: USB
+        {"<kRZGXIIISeries>", kSetUSBRadio, "<kRZSeries>", kSetSerialRadio},  // no USB: serial
         {"<kRZGXIIISeries>", kSetUSBRadio, "<kBWSeries>", kSetSerialRadio},
         {"<kRZGXIIISeries>", kSetLANRadio, "<kRZMVSeries>", kSetSerialRadio},     // no LAN: serial first
         {"<kRZGXIIISeries>", kSetLANRadio, "<kPXR3Series>", kSetUSBRadio},        // then USB
         {"<kRZGXIIISeries>", kSetSerialRadio, "<kRZMVSeries>", kSetSerialRadio},  // kept when there
     };
-    std::vector<std::array<bool, 6>> seen;   // radios on, radios enabled
+    std::vector<std::array<bool, 6>> seen;  // radios on, radios enabled
     Script script;
     for (const Case& c : cases) {
         Choose(script, kSetModel, c.from);
@@ -295,10 +349,11 @@ TEST_F(SettingDialogTest, ModelWithoutTheChosenPortKindMovesTheRadio) {
 }
 
 TEST_F(SettingDialogTest, ToolButtonAndOKDeriveTheSameConditionType) {
-    const char* models[] = {"<kRZGXIIISeries>", "<kRZGXII>", "<kRZMVIISeries>", "<kRZW6R>", "<kRZW6L>",
-                            "<kRZNKSeries>", "<kRZMVSeries>", "<kRZLQSeries>", "<kRZSeries>", "<kPXR3Series>",
-                            "<kPXR2Series>", "<kPXR1Series>", "<kNWV>", "<kBW3Milling>", "<kBW3Cut>",
-                            "<kBW2Series>", "<kHQSeries>", "<kBWSeries>", "<kOtherPlotterLeft>", "<kOtherPlotterRight>"};
+    const char* models[] = {"<kRZGXIIISeries>", "<kRZGXII>",     "<kRZMVIISeries>",     "<kRZW6R>",
+                            "<kRZW6L>",         "<kRZNKSeries>", "<kRZMVSeries>",       "<kRZLQSeries>",
+                            "<kRZSeries>",      "<kPXR3Series>", "<kPXR2Series>",       "<kPXR1Series>",
+                            "<kNWV>",           "<kBW3Milling>", "<kBW3Cut>",           "<kBW2Series>",
+                            "<kHQSeries>",      "<kBWSeries>",   "<kOtherPlotterLeft>", "<kOtherPlotterRight>"};
     for (const char* model : models) {
         UsePlotter(model);
         EXPECT_EQ(CutConditionTypeOfSettings(), CutConditionTypeOfModelTag(model)) << model;
@@ -355,11 +410,13 @@ TEST_F(SettingDialogTest, OKStoresEveryKeyInMetresToPointsAndMarksTheSetupDone) 
     EXPECT_EQ(GetCutConditionType(), kCutConditionRZ2);
 
     const std::map<std::string, std::string> stored = StoredKeys(PreferenceFile());
-    for (const char* key : {"Plotter", "Command", "StepSize", "Approximation", "Port", "USBPort", "LANPort",
-                            "IPAddress", "Baudrate", "Baudrate384", "Datalength", "Parity", "Handshake",
-                            "InitSheetWidth", "InitSheetHeight", "IPAddressCheck", "DispLayerOnly", "OpenPath",
-                            "LineWidth", "OtherCheck", "TomboRecog", "CutConditionCheck", "OnlineInfoCheck",
-                            "SheetRead", "InitDispType", "PortType", "Setup", "MoveToCutLayerCaution"})
+    for (const char* key : {"Plotter",       "Command",           "StepSize",        "Approximation",
+                            "Port",          "USBPort",           "LANPort",         "IPAddress",
+                            "Baudrate",      "Baudrate384",       "Datalength",      "Parity",
+                            "Handshake",     "InitSheetWidth",    "InitSheetHeight", "IPAddressCheck",
+                            "DispLayerOnly", "OpenPath",          "LineWidth",       "OtherCheck",
+                            "TomboRecog",    "CutConditionCheck", "OnlineInfoCheck", "SheetRead",
+                            "InitDispType",  "PortType",          "Setup",           "MoveToCutLayerCaution"})
         EXPECT_EQ(stored.count(key), 1u) << key;
     EXPECT_EQ(stored.size(), 28u);
     EXPECT_EQ(stored.at("Plotter"), "<kRZGXIIISeries>");
@@ -407,7 +464,7 @@ TEST_F(SettingDialogTest, IPAddressIsLimitedAndCheckedBeforeItIsStored) {
         const size_t mark = RecordMark();
         Script script;
         script.SetBool(kSetIPAddressCheck, true).SetText(kSetIPAddress, c.typed).Click(kSetOK);
-        if (!c.accepted) script.Click(kSetCancel);   // the dialog stayed open
+        if (!c.accepted) script.Click(kSetCancel);  // the dialog stayed open
         const int32_t result = RunSettings(kSettingTabAll, script).modalResult;
         EXPECT_EQ(result, c.accepted ? kSetOK : kSetCancel);
         EXPECT_EQ(g->setup, c.accepted);
@@ -426,7 +483,7 @@ TEST_F(SettingDialogTest, CommunicationTestAsksTheSheetAndRestoresTheSettings) {
     struct Case {
         const char* what;
         SimMisbehaviour behaviour;
-        const char* alertTag;   // null: the success message
+        const char* alertTag;  // null: the success message
     };
     const Case cases[] = {
         {"answers", SimMisbehaviour::kNone, nullptr},
@@ -449,10 +506,10 @@ TEST_F(SettingDialogTest, CommunicationTestAsksTheSheetAndRestoresTheSettings) {
         Choose(script, kSetModel, "<kRZSeries>");
         Choose(script, kSetSerialPort, "sim");
         script.Click(kSetCommTest)
-            .Click(1)   // the caution: go on
+            .Click(1)  // the caution: go on
             .Do([&](ADMDialogRef d) {
                 if (d != settings) {
-                    ++nestedAfterCaution;   // the success message
+                    ++nestedAfterCaution;  // the success message
                     S().dialog->EndModal(d, 1, false);
                 }
             })
@@ -593,10 +650,10 @@ TEST_F(SettingDialogTest, TheLANPopupShowsAPlotterFoundAndOKNeverStoresTheNotFou
     const std::string notFound = Tag2Msg("<kPortNotFoundMenu>");
     struct Case {
         const char* name;
-        std::string stored;          // the LAN port stored before
-        bool plottersOn;             // two network plotters answer the search
-        std::string shown;           // what the popup shows after the search ("" for any plotter found)
-        std::string kept;            // what OK stores ("" with "" shown: what the popup shows)
+        std::string stored;  // the LAN port stored before
+        bool plottersOn;     // two network plotters answer the search
+        std::string shown;   // what the popup shows after the search ("" for any plotter found)
+        std::string kept;    // what OK stores ("" with "" shown: what the popup shows)
     };
     const Case cases[] = {
         {"a stored not-found entry, plotters found", notFound, true, "", ""},
@@ -638,7 +695,7 @@ TEST_F(SettingDialogTest, TheLANPopupShowsAPlotterFoundAndOKNeverStoresTheNotFou
 // The serial line's popups, captions and their frame show for the serial port only: clicking USB or Network
 // leaves no empty frame behind, and clicking Serial again brings them back.
 TEST_F(SettingDialogTest, TheSerialLineAndItsFrameShowForTheSerialPortOnly) {
-    UsePlotter("<kRZGXIIISeries>");   // serial, USB and network
+    UsePlotter("<kRZGXIIISeries>");  // serial, USB and network
     const int32_t kSerialFrame = 31;
     const int32_t serialItems[] = {kSetBaudrate, 23, kSetHandshake, kSerialFrame};
     const int32_t radios[] = {kSetUSBRadio, kSetLANRadio, kSetSerialRadio};
@@ -652,5 +709,6 @@ TEST_F(SettingDialogTest, TheSerialLineAndItsFrameShowForTheSerialPortOnly) {
     RunSettings(kSettingTabCommunication, script);
     for (int r = 0; r < 3; ++r)
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(shown[r][i], radios[r] == kSetSerialRadio) << "radio " << radios[r] << ", item " << serialItems[i];
+            EXPECT_EQ(shown[r][i], radios[r] == kSetSerialRadio)
+                << "radio " << radios[r] << ", item " << serialItems[i];
 }

@@ -24,12 +24,18 @@ TEST_F(SettingDialogTest, TypedIPAddressStopsAt63Bytes) {
     std::string full, afterRefused, afterEdit;
     int refusedArrived = 0;
     Script script;
-    script.SetBool(kSetIPAddressCheck, true).Notify(kSetIPAddressCheck).SetText(kSetIPAddress, "").Activate(kSetIPAddress);
+    script.SetBool(kSetIPAddressCheck, true)
+        .Notify(kSetIPAddressCheck)
+        .SetText(kSetIPAddress, "")
+        .Activate(kSetIPAddress);
     script.Do([&](ADMDialogRef d) {
         ADMItemRef ip = ItemOf(d, kSetIPAddress);
         wxWindow* control = dialogrunner::ControlOf(ip);
         int arrived = 0;
-        control->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& e) { ++arrived; e.Skip(); });
+        control->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& e) {
+            ++arrived;
+            e.Skip();
+        });
         auto text = [&] {
             char buffer[256] = "";
             S().item->GetText(ip, buffer, sizeof buffer);
@@ -76,12 +82,18 @@ TEST_F(SettingDialogTest, TypedIPAddressIsKeptWholeAfterTabOrOK) {
         std::string shown;
         bool focusLeft = false;
         Script script;
-        script.SetBool(kSetIPAddressCheck, true).Notify(kSetIPAddressCheck).SetText(kSetIPAddress, "").Activate(kSetIPAddress);
+        script.SetBool(kSetIPAddressCheck, true)
+            .Notify(kSetIPAddressCheck)
+            .SetText(kSetIPAddress, "")
+            .Activate(kSetIPAddress);
         script.Do([&](ADMDialogRef d) {
             ADMItemRef ip = ItemOf(d, kSetIPAddress);
             wxWindow* control = dialogrunner::ControlOf(ip);
             int arrived = 0;
-            control->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& e) { ++arrived; e.Skip(); });
+            control->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& e) {
+                ++arrived;
+                e.Skip();
+            });
             // One key, then the loop runs until the control has had it.
             auto press = [&](char key) {
                 const int before = arrived;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kFar = 100000;   // a line beyond any layout end here
+constexpr float kFar = 100000;  // a line beyond any layout end here
 
 class TileGeometry : public ArtworkTest {
 protected:
@@ -50,10 +50,10 @@ TEST_F(TileGeometry, ValidLinesColumnsAndTheNextLine) {
         long index;
         bool valid, startsColumn;
     } cases[] = {
-        {-1, false, false},   // the first column ends at 100, before the layout starts
-        {0, true, true},      // 100 .. 200
-        {1, true, true},      // 200 .. 250
-        {2, false, false},    // the line on the layout's end
+        {-1, false, false},  // the first column ends at 100, before the layout starts
+        {0, true, true},     // 100 .. 200
+        {1, true, true},     // 200 .. 250
+        {2, false, false},   // the line on the layout's end
         {19, false, false},
     };
     for (const Case& c : cases) {
@@ -102,14 +102,12 @@ TEST_F(TileGeometry, FreeLinesKeepTenMillimetresFromTheirNeighbours) {
         long index;
         float wanted, placed;
     } cases[] = {
-        {1, 190, 190},
-        {1, 110, 100 + gap},   // within 5 mm of line 0: stops 10 mm from it
-        {1, 295, 300 - gap},
-        {0, 5, gap},           // the first line stays 10 mm from 0
-        {0, -40, gap},
-        {19, 5, g->tileLineX[18] + gap},
+        {1, 190, 190},       {1, 110, 100 + gap},  // within 5 mm of line 0: stops 10 mm from it
+        {1, 295, 300 - gap}, {0, 5, gap},          // the first line stays 10 mm from 0
+        {0, -40, gap},       {19, 5, g->tileLineX[18] + gap},
     };
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(LimitTileLine(1, c.index, c.wanted), c.placed) << c.index << " " << c.wanted;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(LimitTileLine(1, c.index, c.wanted), c.placed) << c.index << " " << c.wanted;
 }
 
 TEST_F(TileGeometry, NumbersAndOverlapOfTwoByTwoInEveryOrder) {
@@ -121,15 +119,15 @@ TEST_F(TileGeometry, NumbersAndOverlapOfTwoByTwoInEveryOrder) {
         long numbers[4];
         bool xPositive, yPositive;
     } cases[] = {
-        {0, false, {2, 1, 4, 3}, false, true}, {1, false, {1, 2, 3, 4}, true, true},
-        {2, false, {4, 3, 2, 1}, false, false}, {3, false, {3, 4, 1, 2}, true, false},
-        {4, false, {3, 1, 4, 2}, false, true}, {5, false, {1, 3, 2, 4}, true, true},
-        {6, false, {4, 2, 3, 1}, false, false}, {7, false, {2, 4, 1, 3}, true, false},
-        {0, true, {1, 2, 3, 4}, true, true},   {1, true, {2, 1, 4, 3}, false, true},
-        {2, true, {3, 4, 1, 2}, true, false},  {3, true, {4, 3, 2, 1}, false, false},
-        {4, true, {1, 3, 2, 4}, true, true},   {5, true, {3, 1, 4, 2}, false, true},
-        {6, true, {2, 4, 1, 3}, true, false},  {7, true, {4, 2, 3, 1}, false, false},
-        {42, false, {2, 4, 1, 3}, false, false},   // any other value numbers as 7, grows as an even order
+        {0, false, {2, 1, 4, 3}, false, true},   {1, false, {1, 2, 3, 4}, true, true},
+        {2, false, {4, 3, 2, 1}, false, false},  {3, false, {3, 4, 1, 2}, true, false},
+        {4, false, {3, 1, 4, 2}, false, true},   {5, false, {1, 3, 2, 4}, true, true},
+        {6, false, {4, 2, 3, 1}, false, false},  {7, false, {2, 4, 1, 3}, true, false},
+        {0, true, {1, 2, 3, 4}, true, true},     {1, true, {2, 1, 4, 3}, false, true},
+        {2, true, {3, 4, 1, 2}, true, false},    {3, true, {4, 3, 2, 1}, false, false},
+        {4, true, {1, 3, 2, 4}, true, true},     {5, true, {3, 1, 4, 2}, false, true},
+        {6, true, {2, 4, 1, 3}, true, false},    {7, true, {4, 2, 3, 1}, false, false},
+        {42, false, {2, 4, 1, 3}, false, false},  // any other value numbers as 7, grows as an even order
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("order " + std::to_string(c.order) + (c.leftBottom ? " left-bottom" : " right-bottom"));
@@ -147,7 +145,7 @@ TEST_F(TileGeometry, NumbersAndOverlapOfTwoByTwoInEveryOrder) {
 }
 
 struct Polygon {
-    std::vector<TilePoint> points;   // the distinct corners, in order
+    std::vector<TilePoint> points;  // the distinct corners, in order
 };
 
 Polygon Corners(const TileFrameInfo& frame) {
@@ -176,7 +174,7 @@ TEST_F(TileGeometry, FramesWithNotchesAndMarksOfTwoByTwo) {
     Corner(false);
     struct Mark {
         bool present;
-        double x, y, dx, dy;   // the mark point and its direction
+        double x, y, dx, dy;  // the mark point and its direction
     };
     const double D = kTileMarkDirection;
     struct Case {
@@ -186,13 +184,29 @@ TEST_F(TileGeometry, FramesWithNotchesAndMarksOfTwoByTwo) {
         int16_t notches;
         Mark marks[4];
     } cases[] = {
-        {"first column, first row", -1, -1, {{0, 60}, {110, 60}, {110, 0}, {0, 0}}, 0,
+        {"first column, first row",
+         -1,
+         -1,
+         {{0, 60}, {110, 60}, {110, 0}, {0, 0}},
+         0,
          {{true, 0, 60, -D, D}, {true, 110, 60, D, D}, {true, 110, 0, D, -D}, {false, 0, 0, 0, 0}}},
-        {"second column, first row", 0, -1, {{100, 50}, {110, 50}, {110, 60}, {200, 60}, {200, 0}, {100, 0}}, 1,
+        {"second column, first row",
+         0,
+         -1,
+         {{100, 50}, {110, 50}, {110, 60}, {200, 60}, {200, 0}, {100, 0}},
+         1,
          {{true, 110, 60, D, D}, {true, 200, 60, D, D}, {false, 0, 0, 0, 0}, {true, 110, 0, D, -D}}},
-        {"first column, second row", -1, 0, {{0, 100}, {110, 100}, {110, 60}, {100, 60}, {100, 50}, {0, 50}}, 1,
+        {"first column, second row",
+         -1,
+         0,
+         {{0, 100}, {110, 100}, {110, 60}, {100, 60}, {100, 50}, {0, 50}},
+         1,
          {{false, 0, 0, 0, 0}, {true, 110, 100, D, D}, {true, 110, 60, D, D}, {true, 0, 60, -D, D}}},
-        {"second column, second row", 0, 0, {{100, 100}, {200, 100}, {200, 50}, {100, 50}}, 0,
+        {"second column, second row",
+         0,
+         0,
+         {{100, 100}, {200, 100}, {200, 50}, {100, 50}},
+         0,
          {{true, 110, 100, D, D}, {false, 0, 0, 0, 0}, {true, 200, 60, D, D}, {false, 0, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
@@ -238,14 +252,34 @@ TEST_F(TileGeometry, FromTheRightBottomOriginOrderZeroGrowsAcrossTheLeftEdge) {
         bool present[4];
         Point marks[4];
     } cases[] = {
-        {"first column, first row", -1, -1, {{0, 60}, {90, 60}, {90, 50}, {100, 50}, {100, 0}, {0, 0}}, 1,
-         {true, true, true, false}, {{0, 60}, {90, 60}, {90, 0}, {0, 0}}},
-        {"second column, first row", 0, -1, {{90, 60}, {200, 60}, {200, 0}, {90, 0}}, 0,
-         {true, true, false, true}, {{90, 60}, {200, 60}, {0, 0}, {90, 0}}},
-        {"first column, second row", -1, 0, {{0, 100}, {100, 100}, {100, 50}, {0, 50}}, 0,
-         {false, true, false, true}, {{0, 0}, {90, 100}, {0, 0}, {0, 60}}},
-        {"second column, second row", 0, 0, {{90, 100}, {200, 100}, {200, 50}, {100, 50}, {100, 60}, {90, 60}}, 1,
-         {true, false, true, true}, {{90, 100}, {0, 0}, {200, 60}, {90, 60}}},
+        {"first column, first row",
+         -1,
+         -1,
+         {{0, 60}, {90, 60}, {90, 50}, {100, 50}, {100, 0}, {0, 0}},
+         1,
+         {true, true, true, false},
+         {{0, 60}, {90, 60}, {90, 0}, {0, 0}}},
+        {"second column, first row",
+         0,
+         -1,
+         {{90, 60}, {200, 60}, {200, 0}, {90, 0}},
+         0,
+         {true, true, false, true},
+         {{90, 60}, {200, 60}, {0, 0}, {90, 0}}},
+        {"first column, second row",
+         -1,
+         0,
+         {{0, 100}, {100, 100}, {100, 50}, {0, 50}},
+         0,
+         {false, true, false, true},
+         {{0, 0}, {90, 100}, {0, 0}, {0, 60}}},
+        {"second column, second row",
+         0,
+         0,
+         {{90, 100}, {200, 100}, {200, 50}, {100, 50}, {100, 60}, {90, 60}},
+         1,
+         {true, false, true, true},
+         {{90, 100}, {0, 0}, {200, 60}, {90, 60}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,7 +14,6 @@
 #include "ADMImage.h"
 #include "ADMItem.h"
 #include "ArtworkFixture.h"
-#include "PlotDialogFixture.h"
 #include "DialogRunner.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
@@ -22,6 +21,7 @@
 #include "LayoutSize.h"
 #include "Matrices.h"
 #include "PlotDialog.h"
+#include "PlotDialogFixture.h"
 #include "PlotDialogModel.h"
 #include "PlotLists.h"
 #include "Predicates.h"
@@ -50,7 +50,9 @@ wxImage Preview() {
     return pixels;
 }
 
-bool IsBlack(const wxImage& p, int x, int y) { return p.GetRed(x, y) < 40 && p.GetGreen(x, y) < 40 && p.GetBlue(x, y) < 40; }
+bool IsBlack(const wxImage& p, int x, int y) {
+    return p.GetRed(x, y) < 40 && p.GetGreen(x, y) < 40 && p.GetBlue(x, y) < 40;
+}
 
 int BlackIn(const wxImage& p, int left, int top, int right, int bottom) {
     int n = 0;
@@ -177,7 +179,12 @@ TEST_F(TilingDialog, ItemsPlaceTheLinesThePreviewDrawsThemAndTheMakeButtonTiles)
         tilesAfterCancel = g->tileCount;
     });
     script.Click(kPlotEndButton);
-    const RunResult run = RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000);
+    const RunResult run = RunWithScript(
+        [&] {
+            PlotDlg(false);
+            return 0;
+        },
+        script, 30000);
     ASSERT_TRUE(run.ok()) << Failures(run);
     for (const std::string& r : HostRecords()) EXPECT_NE(r.rfind("alert", 0), 0u) << r;
 

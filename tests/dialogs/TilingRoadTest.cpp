@@ -28,10 +28,10 @@ float Mm(double mm) { return (float)(mm * 72 / 25.4); }
     size_t at = 0;
     while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
     const size_t from = at > 40 ? at - 40 : 0;
-    return ::testing::AssertionFailure() << "first difference at byte " << at << "\n got:  "
-                                         << simplot::ReadableBytes(got.substr(from, 160)) << "\n want: "
-                                         << simplot::ReadableBytes(want.substr(from, 160)) << "\n whole: "
-                                         << simplot::ReadableBytes(got);
+    return ::testing::AssertionFailure() << "first difference at byte " << at
+                                         << "\n got:  " << simplot::ReadableBytes(got.substr(from, 160))
+                                         << "\n want: " << simplot::ReadableBytes(want.substr(from, 160))
+                                         << "\n whole: " << simplot::ReadableBytes(got);
 }
 
 // A closed square in plotter units: pen up at (l, b), then counter-clockwise, TPL-IIc.
@@ -99,13 +99,13 @@ TEST_F(TilingRoad, ThreeTilesWithMarksReachThePlotter) {
     };
     const std::string head = "IN;IP0,0,1,1;SP1;VS30,1;ZF100,1;ZO0.25;";
     // Each tile: its square, then its marks in corner order and the pen up that ends them.
-    const std::string tile1 = head + Square(4, 204, 404, 604) + "PU;" + Mark(604, 604, 804, 804) +
-                              Mark(604, 4, 804, 204) + "PU;;";
+    const std::string tile1 =
+        head + Square(4, 204, 404, 604) + "PU;" + Mark(604, 604, 804, 804) + Mark(604, 4, 804, 204) + "PU;;";
     const std::string tile2 = head + Square(204, 1204, 604, 1604) + "PU;" + Mark(4, 1604, 204, 1804) +
                               Mark(804, 1604, 1004, 1804) + Mark(804, 1004, 1004, 1204) + Mark(4, 1004, 204, 1204) +
                               "PU;;";
-    const std::string tile3 = head + Square(204, 2204, 604, 2604) + "PU;" + Mark(4, 2604, 204, 2804) +
-                              Mark(4, 2004, 204, 2204) + "PU;;";
+    const std::string tile3 =
+        head + Square(204, 2204, 604, 2604) + "PU;" + Mark(4, 2604, 204, 2804) + Mark(4, 2004, 204, 2204) + "PU;;";
     const std::string expected = tile1 + tile2 + tile3;
     std::string file, pty;
     ASSERT_EQ(road.PlotToFile(job, &file), 0);

@@ -40,7 +40,7 @@ protected:
         g->horizontalSpace = g->verticalSpace = 0;
         g->layoutOriginX = g->layoutOriginY = 0;
         g->scaleX = g->scaleY = 100;
-        g->tilBuildOrder = 0;   // from the left-bottom origin: tiles grow to the right and upwards
+        g->tilBuildOrder = 0;  // from the left-bottom origin: tiles grow to the right and upwards
         g->tilOverlap = Mm(5);
         for (int k = 0; k < kTileLineCount; ++k) g->tileLineX[k] = g->tileLineY[k] = 100000.0f + k;
     }
@@ -63,7 +63,8 @@ protected:
     }
     std::vector<double> TileWidths(int16_t index) const {
         std::vector<double> widths;
-        for (int32_t k = 0; k < g->tileList[index].pathCount; ++k) widths.push_back(Width(g->tileList[index].pathInfo[k].art));
+        for (int32_t k = 0; k < g->tileList[index].pathCount; ++k)
+            widths.push_back(Width(g->tileList[index].pathInfo[k].art));
         std::sort(widths.begin(), widths.end());
         return widths;
     }
@@ -94,7 +95,7 @@ TEST_F(Tiling, ARectangleAcrossALineIsCutIntoBothTiles) {
     Open("tile-cut.svg");
     Collect();
     const int32_t layers = LayerCount();
-    g->tileLineX[0] = Mm(20);   // across the rectangle, 10 mm into it
+    g->tileLineX[0] = Mm(20);  // across the rectangle, 10 mm into it
     ASSERT_EQ(SeparateTileImage(), 0);
 
     // Two tiles, largest number first; the left one reaches 5 mm over the line.
@@ -137,7 +138,7 @@ TEST_F(Tiling, TheTileTitleIsFilledWithinItsFieldAndNeverUsedAsAFormat) {
     const std::string saved = entry->text;
     const std::string longText = std::string(150, 'T') + " %d";
     struct Case {
-        std::string text, first;   // the language text and the title of tile 1
+        std::string text, first;  // the language text and the title of tile 1
     } cases[] = {
         {"%s %n Tile %d %x", "%s %n Tile 1 %x"},
         {"100%% tile %d", "100% tile 1"},

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -16,7 +16,6 @@
 #include "ADMItem.h"
 #include "AIArt.h"
 #include "ArtworkFixture.h"
-#include "PlotDialogFixture.h"
 #include "DialogRunner.h"
 #include "DrawingMatch.h"
 #include "ErrorCodes.h"
@@ -24,10 +23,11 @@
 #include "HostSuites.h"
 #include "Language.h"
 #include "PlotDialog.h"
-#include "PlotParamDialog.h"
+#include "PlotDialogFixture.h"
 #include "PlotDialogModel.h"
 #include "PlotInterpreter.h"
 #include "PlotLists.h"
+#include "PlotParamDialog.h"
 #include "Ports.h"
 #include "Predicates.h"
 #include "Preferences.h"
@@ -53,7 +53,7 @@ class TomboMode : public PlotDialogFixture {
 protected:
     void SetUp() override {
         SetUpSheet(2000, 2000);
-        UsePlotter("<kRZLQSeries>");   // measures the mark distance itself
+        UsePlotter("<kRZLQSeries>");  // measures the mark distance itself
         UseCommandLanguage("<TPL-IIc>");
         std::strcpy(g->stepSize, "0.025mm");
         g->optionTab = 2;
@@ -75,17 +75,18 @@ protected:
         NewDocument();
         const ArtId layer = doc->LayerAt(doc->NthLayer(0))->group;
         const double right = 100 + widthMM * kMM, top = 100 + heightMM * kMM;
-        const ArtId area = AddPath(*doc, layer,
-                                   Corners({{100, (AIReal)top}, {(AIReal)right, (AIReal)top}, {(AIReal)right, 100},
-                                            {100, 100}}),
-                                   true, false, true);
+        const ArtId area = AddPath(
+            *doc, layer, Corners({{100, (AIReal)top}, {(AIReal)right, (AIReal)top}, {(AIReal)right, 100}, {100, 100}}),
+            true, false, true);
         g->tomboShape = 1;
         g->tomboSize = (float)(10 * kMM);
         ASSERT_EQ(MakeTombo(Handle(area)), kNoErr);
         ASSERT_EQ(sAIArt->DisposeArt(Handle(area)), kNoErr);
         const double s = 100 * kMM, x = 100 + 50 * kMM, y = 100 + 50 * kMM;
         AddPath(*doc, layer,
-                Corners({{(AIReal)x, (AIReal)(y + s)}, {(AIReal)(x + s), (AIReal)(y + s)}, {(AIReal)(x + s), (AIReal)y},
+                Corners({{(AIReal)x, (AIReal)(y + s)},
+                         {(AIReal)(x + s), (AIReal)(y + s)},
+                         {(AIReal)(x + s), (AIReal)y},
                          {(AIReal)x, (AIReal)y}}),
                 true, false, true);
     }
@@ -102,7 +103,14 @@ protected:
         sADMItem->GetText(PlotItemRef(id), text, sizeof text);
         return text;
     }
-    RunResult Run(const Script& script) { return RunWithScript([&] { PlotDlg(false); return 0; }, script, 30000); }
+    RunResult Run(const Script& script) {
+        return RunWithScript(
+            [&] {
+                PlotDlg(false);
+                return 0;
+            },
+            script, 30000);
+    }
     SimulatedPlotter fPlotter;
 };
 
@@ -115,8 +123,8 @@ struct Layout {
 };
 
 Layout Snapshot() {
-    return Layout{g->sheetWidth, g->sheetHeight, g->scaleX,     g->scaleY, g->repeatCountH, g->repeatCountV, g->frame,
-                  g->originLock, g->zoom,        g->scrollX,    g->scrollY, g->previewTool, g->plotDlgMode};
+    return Layout{g->sheetWidth, g->sheetHeight, g->scaleX,  g->scaleY,  g->repeatCountH, g->repeatCountV, g->frame,
+                  g->originLock, g->zoom,        g->scrollX, g->scrollY, g->previewTool,  g->plotDlgMode};
 }
 
 }  // namespace
@@ -138,7 +146,7 @@ TEST_F(TomboMode, OnWithTheMeasurementAndOffWithTheLayoutBack) {
         button = Text(kTomboButton);
     });
     script.Click(kTomboButton);
-    script.Click(1);   // caution 40: the scale goes back to 100 %
+    script.Click(1);  // caution 40: the scale goes back to 100 %
     script.Do([&](ADMDialogRef) {
         on = Snapshot();
         buttonOff = Text(kTomboButton);
@@ -190,7 +198,7 @@ TEST_F(TomboMode, AMeasurementMoreThanFivePercentOffIsRefused) {
     struct Case {
         const char* what;
         double dataWidth, measuredWidth, measuredHeight;
-        const char* alert;   // null: the mode goes on
+        const char* alert;  // null: the mode goes on
     };
     const Case cases[] = {
         {"4 % wider", 520, 500, 300, nullptr},
@@ -234,14 +242,14 @@ TEST_F(TomboMode, AMissingWidthAsksOnceAndTheAnswerIsStored) {
     Script script;
     script.Do([&](ADMDialogRef) { Measure(0, 300); });
     script.Click(kTomboButton);
-    script.Click(4).Click(1);   // caution 9: don't show again, OK
+    script.Click(4).Click(1);  // caution 9: don't show again, OK
     script.Do([&](ADMDialogRef) {
         firstMode = g->plotDlgMode;
         plotterWidth = Text(107);
         correction = Text(117);
     });
-    script.Click(kTomboButton);   // off
-    script.Click(kTomboButton);   // on again: no caution this time
+    script.Click(kTomboButton);  // off
+    script.Click(kTomboButton);  // on again: no caution this time
     script.Do([&](ADMDialogRef) { secondMode = g->plotDlgMode; });
     script.Click(kPlotEndButton);
     const RunResult run = Run(script);
@@ -279,7 +287,7 @@ TEST_F(TomboMode, AMarkedJobCutInTheModeAsGoldenBytes) {
     script.Click(kTomboButton);
     script.Do([&](ADMDialogRef) { fPlotter.ClearReceived(); });
     script.Click(kPlotPlotButton);
-    script.Click(kPPPlot);   // Plot in the plot-parameter dialog
+    script.Click(kPPPlot);  // Plot in the plot-parameter dialog
     script.Click(kPlotEndButton);
     const RunResult run = Run(script);
     ASSERT_TRUE(run.ok()) << Failures(run);
@@ -360,10 +368,9 @@ protected:
         NewDocument();
         const ArtId layer = doc->LayerAt(doc->NthLayer(0))->group;
         const double right = 100 + 300 * kMM, top = 100 + 200 * kMM;
-        const ArtId area = AddPath(*doc, layer,
-                                   Corners({{100, (AIReal)top}, {(AIReal)right, (AIReal)top}, {(AIReal)right, 100},
-                                            {100, 100}}),
-                                   true, false, true);
+        const ArtId area = AddPath(
+            *doc, layer, Corners({{100, (AIReal)top}, {(AIReal)right, (AIReal)top}, {(AIReal)right, 100}, {100, 100}}),
+            true, false, true);
         g->tomboShape = 1;
         g->tomboSize = (float)(10 * kMM);
         g->tomboSquareSize = (float)(10 * kMM);
@@ -372,7 +379,9 @@ protected:
         ASSERT_EQ(sAIArt->DisposeArt(Handle(area)), kNoErr);
         const double s = 50 * kMM, x = 100 + 20 * kMM, y = 100 + 20 * kMM;
         AddPath(*doc, layer,
-                Corners({{(AIReal)x, (AIReal)(y + s)}, {(AIReal)(x + s), (AIReal)(y + s)}, {(AIReal)(x + s), (AIReal)y},
+                Corners({{(AIReal)x, (AIReal)(y + s)},
+                         {(AIReal)(x + s), (AIReal)(y + s)},
+                         {(AIReal)(x + s), (AIReal)y},
                          {(AIReal)x, (AIReal)y}}),
                 true, false, true);
     }
@@ -399,7 +408,9 @@ protected:
         }
         const double s = 50 * kMM, x = 100 + 20 * kMM, y = 100 + 20 * kMM;
         AddPath(*doc, layer,
-                Corners({{(AIReal)x, (AIReal)(y + s)}, {(AIReal)(x + s), (AIReal)(y + s)}, {(AIReal)(x + s), (AIReal)y},
+                Corners({{(AIReal)x, (AIReal)(y + s)},
+                         {(AIReal)(x + s), (AIReal)(y + s)},
+                         {(AIReal)(x + s), (AIReal)y},
                          {(AIReal)x, (AIReal)y}}),
                 true, false, true);
     }
@@ -426,7 +437,7 @@ TEST_F(TomboModeOfModel, TheOptionTabKeepsTheModesItems) {
     Script script;
     script.Do([&](ADMDialogRef d) {
         Measure(520, 300);
-        g->optionTab = 2;   // the register-mark tab, as its tracker sets it
+        g->optionTab = 2;  // the register-mark tab, as its tracker sets it
         NotifyOptionTab(d);
     });
     script.Click(kTomboButton);
@@ -470,26 +481,26 @@ TEST_F(TomboModeOfModel, ReverseModeMirrorsAndTurnsTheLayoutAndBack) {
     bool firstSearchEnabled = true, secondOn = false, reverseEnabled = false;
     auto record = [&](ADMDialogRef) { states.push_back({g->mirror, g->turnAngle, Enabled(148) && Enabled(149)}); };
     Script script;
-    script.Click(kTomboButton).Do(record);   // 0: on, reverse mode off
+    script.Click(kTomboButton).Do(record);  // 0: on, reverse mode off
     script.Do([&](ADMDialogRef) { reverseEnabled = Enabled(147); });
-    script.Click(147).Do(record);            // 1: reverse mode on with the reverse cut
-    script.Click(147).Do(record);            // 2: off again
-    script.Click(147).Do(record);            // 3: on again
-    script.Click(148).Do(record);            // 4: the cut on the marks side: a cross cut
+    script.Click(147).Do(record);  // 1: reverse mode on with the reverse cut
+    script.Click(147).Do(record);  // 2: off again
+    script.Click(147).Do(record);  // 3: on again
+    script.Click(148).Do(record);  // 4: the cut on the marks side: a cross cut
     script.Do([&](ADMDialogRef) {
         bwSearch = g->tomboBWSearchType;
         firstSearchEnabled = Enabled(151);
         secondOn = On(152);
     });
-    script.Click(149).Do(record);            // 5: the reverse cut again
-    script.Click(kTomboButton).Do(record);   // 6: the mode off turns the reverse cut back
+    script.Click(149).Do(record);           // 5: the reverse cut again
+    script.Click(kTomboButton).Do(record);  // 6: the mode off turns the reverse cut back
     script.Click(kPlotEndButton);
     const RunResult run = Run(script);
     ASSERT_TRUE(run.ok()) << Failures(run);
     EXPECT_TRUE(Alerts().empty()) << Alerts().front();
     EXPECT_TRUE(reverseEnabled);
     ASSERT_EQ(states.size(), 7u);
-    const State want[] = {{false, 0, false}, {true, 180, true},  {false, 0, false}, {true, 180, true},
+    const State want[] = {{false, 0, false}, {true, 180, true}, {false, 0, false}, {true, 180, true},
                           {false, 0, true},  {true, 180, true}, {false, 0, true}};
     for (size_t i = 0; i < states.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i));
@@ -614,7 +625,7 @@ TEST_F(TomboModeOfModel, TheCutAreaNumberChoosesADivision) {
         count = g->tomboSepCount;
         shown = Visible(145) && Visible(146) && !Visible(123);
     });
-    script.SetInt(146, 5).Notify(146).Do(area);   // only three divisions
+    script.SetInt(146, 5).Notify(146).Do(area);  // only three divisions
     script.SetInt(146, 2).Notify(146).Do(area);
     script.SetInt(146, 1).Notify(146).Do(area);
     script.Click(kPlotEndButton);
@@ -655,19 +666,19 @@ TEST_F(TomboModeOfModel, TheSheetCautionComesBackWithTheModeOff) {
 // plotter. The bytes are held in golden files; the plotter's drawing of the job cuts the 50 mm square.
 TEST_F(TomboModeOfModel, RegisterMarkJobsOfEachKindAsGoldenBytes) {
     struct Case {
-        const char* name;        // the golden file is tests/dialogs/golden/tombo-<name>.txt
+        const char* name;  // the golden file is tests/dialogs/golden/tombo-<name>.txt
         const char* model;
-        std::function<void()> marks;     // the settings the marks are made with
-        std::function<void()> options;   // the mode's options, set before the mode goes on
-        std::vector<std::string> holds;  // commands the job must hold, in this order
-        bool caution = false;            // a caution before the plot, answered with OK
-        size_t cuts = 1;                 // the square; the cross cut cuts its crosses at the marks instead
-        std::vector<int32_t> clicks = {};            // items clicked once the mode is on
-        std::function<void()> document = nullptr;    // a document of its own in place of the marked one
+        std::function<void()> marks;               // the settings the marks are made with
+        std::function<void()> options;             // the mode's options, set before the mode goes on
+        std::vector<std::string> holds;            // commands the job must hold, in this order
+        bool caution = false;                      // a caution before the plot, answered with OK
+        size_t cuts = 1;                           // the square; the cross cut cuts its crosses at the marks instead
+        std::vector<int32_t> clicks = {};          // items clicked once the mode is on
+        std::function<void()> document = nullptr;  // a document of its own in place of the marked one
         // The cross cut's crosses: their centres (points) and half size (mm), each cut as two lines.
         std::vector<AIRealPoint> crosses = {};
         double crossHalfMM = 0;
-        bool noID = false;               // the marks hold no pattern ID: the mode's ID box is off and disabled
+        bool noID = false;  // the marks hold no pattern ID: the mode's ID box is off and disabled
     };
     // The area inside the marks runs from (100, 100) to (100 + 300 mm, 100 + 200 mm).
     const AIReal left = 100, bottom = 100, right = (AIReal)(100 + 300 * kMM), top = (AIReal)(100 + 200 * kMM);
@@ -676,67 +687,108 @@ TEST_F(TomboModeOfModel, RegisterMarkJobsOfEachKindAsGoldenBytes) {
     const AIReal column = (AIReal)(100 + 100 * kMM);
     const Case cases[] = {
         {"roll", "<kRZMVSeries>", [] {}, [] {}, {"ZB1;", "JS", "JD", "PD", "JR0,", "JE;"}},
-        {"print-and-cut-middle", "<kPXR3Series>",
+        {"print-and-cut-middle",
+         "<kPXR3Series>",
          [] {
              g->tomboShape = 0;
              g->tomboMidRevise = true;
              g->tomboMidSepDirection = true;
              g->tomboMidSeparationCount = 3;
          },
-         [] {}, {std::string("GT\x01\x80", 4), "ZB1;", "JS", "JD5,5,", "PD", "JR0,", std::string("GT\x01\x00", 4)}},
-        {"square", "<kBW2Series>", SquareMarks,
+         [] {},
+         {std::string("GT\x01\x80", 4), "ZB1;", "JS", "JD5,5,", "PD", "JR0,", std::string("GT\x01\x00", 4)}},
+        {"square",
+         "<kBW2Series>",
+         SquareMarks,
          [] {
              g->tomboSizeAdjust = true;
              g->tomboBWSearchType = 2;
          },
          {"JS", ",1;JD2,2;", "PD", "JR0,"}},
-        {"separation", "<kBW2Series>",
+        {"separation",
+         "<kBW2Series>",
          [] {
              SquareMarks();
              g->tomboSeparation = true;
              g->tomboSepDirection = true;
              g->tomboSeparationCount = 3;
          },
-         [] {}, {"JS", "JD", "IW", "PD", "JR1,1,0;"}},
-        {"cross-cut", "<kBW2Series>", SquareMarks,
+         [] {},
+         {"JS", "JD", "IW", "PD", "JR1,1,0;"}},
+        {"cross-cut",
+         "<kBW2Series>",
+         SquareMarks,
          [] {
              g->tomboReverseMode = true;
              g->tomboReverseType = false;
          },
          {"JS", ",1;JD2,2;", "PU-200.00,-200.00;PD200.00,200.00;", "PU-200.00,200.00;PD200.00,-200.00;", "JR1,1,0;"},
-         true, 4, {}, nullptr, {{left, bottom}, {left, top}}, 5},
+         true,
+         4,
+         {},
+         nullptr,
+         {{left, bottom}, {left, top}},
+         5},
         // The marks' own lines at all four corners when the search takes every corner.
-        {"cross-cut-four-corners", "<kBW2Series>", SquareMarks,
+        {"cross-cut-four-corners",
+         "<kBW2Series>",
+         SquareMarks,
          [] {
              g->tomboReverseMode = true;
              g->tomboReverseType = false;
              g->tomboBWSearchType = 5;
          },
-         {"JS", ",1;JD5,5;", "JR1,1,0;"}, true, 8, {}, nullptr,
-         {{left, bottom}, {left, top}, {column, top}, {column, bottom}}, 5},
+         {"JS", ",1;JD5,5;", "JR1,1,0;"},
+         true,
+         8,
+         {},
+         nullptr,
+         {{left, bottom}, {left, top}, {column, top}, {column, bottom}},
+         5},
         // Marks the cutter's tool did not make (the drawing's own trim marks): the job makes a cross of
         // 10 mm at each corner, the eight lines from the left bottom corner round to the right bottom one.
-        {"cross-cut-trim-marks", "<kBW2Series>", [] {},
+        {"cross-cut-trim-marks",
+         "<kBW2Series>",
+         [] {},
          [] {
              g->tomboReverseMode = true;
              g->tomboReverseType = false;
              g->tomboBWSearchType = 2;
-             g->sortFlg = false;   // the crosses in the order they are made
+             g->sortFlg = false;  // the crosses in the order they are made
          },
          {"JS", ",1;JD2,2;", "PU-400.00,400.00;PD400.00,-400.00;", "PU-400.00,-400.00;PD400.00,400.00;",
           "PU-400.00,8400.00;PD400.00,7600.00;", "PU-400.00,7600.00;PD400.00,8400.00;",
           "PU11600.00,8400.00;PD12400.00,7600.00;", "PU11600.00,7600.00;PD12400.00,8400.00;",
           "PU11600.00,400.00;PD12400.00,-400.00;", "PU11600.00,-400.00;PD12400.00,400.00;", "JR0,1,1;"},
-         true, 8, {}, [this] { TrimMarkedJob(); }, {{left, bottom}, {left, top}, {right, top}, {right, bottom}}, 10},
+         true,
+         8,
+         {},
+         [this] { TrimMarkedJob(); },
+         {{left, bottom}, {left, top}, {right, top}, {right, bottom}},
+         10},
         // ID authentication: the marks carry their pattern ID, the user ticks the mode's ID box.
-        {"id-authentication", "<kRZNKSeries>", [] { g->tomboPatternInfo = true; },
+        {"id-authentication",
+         "<kRZNKSeries>",
+         [] { g->tomboPatternInfo = true; },
          [] { g->tomboIDAuthenticateMode = false; },
-         {"ZB1;", "JI", "JS", "JD", "PD", "JR0,-1,-1;", "JE;"}, false, 1, {120}},
+         {"ZB1;", "JI", "JS", "JD", "PD", "JR0,-1,-1;", "JE;"},
+         false,
+         1,
+         {120}},
         // Marks without a pattern ID: the ID box is off and cannot be ticked, even when it was stored
         // ticked, and the job is a plain repeat job.
-        {"id-missing", "<kRZNKSeries>", [] { g->tomboPatternInfo = false; },
-         [] { g->tomboIDAuthenticateMode = true; }, {"ZB1;", "JS", "JD", "PD", "JR0,", "JE;"}, false, 1, {}, nullptr,
-         {}, 0, true},
+        {"id-missing",
+         "<kRZNKSeries>",
+         [] { g->tomboPatternInfo = false; },
+         [] { g->tomboIDAuthenticateMode = true; },
+         {"ZB1;", "JS", "JD", "PD", "JR0,", "JE;"},
+         false,
+         1,
+         {},
+         nullptr,
+         {},
+         0,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -802,8 +854,10 @@ TEST_F(TomboModeOfModel, RegisterMarkJobsOfEachKindAsGoldenBytes) {
         // The drawing against the document: sheet millimetres from the area's corner at the plotter's origin
         // (the left bottom one, or the right bottom one with the first value running up the sheet).
         simplot::Affine plot;
-        if (IsRightBottomOrigin()) plot = {0, -1, 1, 0, -left, right};
-        else plot = {1, 0, 0, 1, -left, -bottom};
+        if (IsRightBottomOrigin())
+            plot = {0, -1, 1, 0, -left, right};
+        else
+            plot = {1, 0, 0, 1, -left, -bottom};
         const simplot::Affine toMm = simplot::PointsToMm(plot);
         std::vector<simplot::ExpectedPath> drawing;
         for (const AIRealPoint& p : c.crosses) {

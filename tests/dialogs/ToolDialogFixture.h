@@ -63,7 +63,7 @@ protected:
 
     // The plotter family and condition type the dialog edits, with an empty library.
     void UseType(int16_t type, const char* plotter = nullptr) {
-        static const char* const kPlotters[] = {"<kRZSeries>", "<kBWSeries>", "<kBW3Milling>", "<kBW3Cut>",
+        static const char* const kPlotters[] = {"<kRZSeries>",   "<kBWSeries>",      "<kBW3Milling>", "<kBW3Cut>",
                                                 "<kPXR1Series>", "<kRZGXIIISeries>", "<kPXR3Series>"};
         UsePlotter(plotter != nullptr ? plotter : kPlotters[type]);
         UseCommandLanguage("<TPL-IIc>");

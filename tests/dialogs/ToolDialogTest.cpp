@@ -9,7 +9,7 @@ namespace {
 
 using namespace dialogtest;
 
-constexpr int32_t kSpeedCheck = 1008, kSpeedValue = 1009;   // row 1, column 1
+constexpr int32_t kSpeedCheck = 1008, kSpeedValue = 1009;  // row 1, column 1
 
 TEST_F(ToolDialogTest, OpenedWithoutSelectionHidesTheGridAndOKWritesMinusOneAndTheCurrentFile) {
     UseType(1);
@@ -49,7 +49,7 @@ TEST_F(ToolDialogTest, AddGivesTheDefaultNameAndOneConditionOfTheTableDefaults) 
     int32_t speed = 0;
     Script script;
     script.Click(kToolAdd);
-    script.ReadText(3, &proposed).Click(1);   // in the media-name dialog
+    script.ReadText(3, &proposed).Click(1);  // in the media-name dialog
     script.ReadBool(kSpeedCheck, &speedChecked).ReadInt(kSpeedValue, &speed).ReadEnabled(kToolEdit, &editEnabled);
     script.Click(kToolOK);
     EXPECT_EQ(Run(&index, script).modalResult, kToolOK);
@@ -85,8 +85,8 @@ TEST_F(ToolDialogTest, DefaultNameIsBoundedAndNeverAFormat) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {"Vinyl", "Vinyl 2"},              // no number: " n" appended, and the loop goes on past a taken name
-        {"%s Roll %n %d", "%s Roll %n 1"},   // only the integer is filled in
+        {"Vinyl", "Vinyl 2"},               // no number: " n" appended, and the loop goes on past a taken name
+        {"%s Roll %n %d", "%s Roll %n 1"},  // only the integer is filled in
         {"100%% PVC %d", "100% PVC 1"},
     };
     for (const Case& c : cases) {
@@ -154,7 +154,7 @@ TEST_F(ToolDialogTest, OKWithAFileThatCannotBeWrittenShowsItAndStaysOpen) {
     UseType(0);
     MakeLibrary({{"Vinyl", 1}});
     std::filesystem::remove(Current());
-    std::filesystem::create_directory(Current());   // the file cannot be put in its place
+    std::filesystem::create_directory(Current());  // the file cannot be put in its place
     int16_t index = 0;
     size_t alertsAfterFirst = 0;
     const size_t mark = RecordMark();

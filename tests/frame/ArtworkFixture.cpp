@@ -1,12 +1,12 @@
 // Shared set-up of the artwork tests.
 #include "ArtworkFixture.h"
 
-#include "LayoutSize.h"
-#include "ToolServices.h"
 #include "DialogServices.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "LayoutHarness.h"
+#include "LayoutSize.h"
+#include "ToolServices.h"
 #include "core/HostServices.h"
 #include "document/SvgFiles.h"
 

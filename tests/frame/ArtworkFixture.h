@@ -20,11 +20,11 @@ protected:
     // Opens testing/documents/<name> as the current document.
     void Open(const std::string& name);
     void NewDocument();
-    hostdoc::ArtId Id(const std::string& name) const;          // the art of that SVG id (fails when missing)
+    hostdoc::ArtId Id(const std::string& name) const;  // the art of that SVG id (fails when missing)
     AIArtHandle Art(const std::string& name) const;
     AIArtHandle Handle(hostdoc::ArtId id) const;
     hostdoc::ArtId IdOf(AIArtHandle art) const;
-    std::string NameOf(AIArtHandle art) const;                 // its SVG id, or "#<id>" when it has none
+    std::string NameOf(AIArtHandle art) const;  // its SVG id, or "#<id>" when it has none
     void Select(const std::string& name);
     std::string SavedSvg() const;
     // The alerts among the stand-in host's records.

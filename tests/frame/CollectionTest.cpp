@@ -41,7 +41,12 @@ protected:
     // Runs the collection under a script of dialog answers; the collection's own code is returned.
     int32_t Collect(const Script& script, RunResult* run = nullptr, int timeoutMs = 5000) {
         int32_t code = -1;
-        RunResult result = RunWithScript([&] { code = MakePathSet(); return 0; }, script, timeoutMs);
+        RunResult result = RunWithScript(
+            [&] {
+                code = MakePathSet();
+                return 0;
+            },
+            script, timeoutMs);
         if (run != nullptr) *run = result;
         return code;
     }
@@ -210,7 +215,7 @@ TEST_F(ArtworkTest, ColoursConvertWithClampingAndCompareByValue) {
     rgb.kind = kThreeColor;
     rgb.c.rgb = {1, 0.5, 0};
     wild.kind = kThreeColor;
-    wild.c.rgb = {1.5, -0.2, 0.25};   // outside 0..1: clamped instead of wrapping in 16 bits
+    wild.c.rgb = {1.5, -0.2, 0.25};  // outside 0..1: clamped instead of wrapping in 16 bits
     grey.kind = kGrayColor;
     grey.c.g.gray = 0.25;
     none.kind = kNoneColor;
@@ -250,7 +255,7 @@ TEST_F(ArtworkTest, ColourTitlesAreCutAtACharacterBoundary) {
     Open("collection.svg");
     g->openPath = g->lineWidth = g->otherCheck = false;
     std::string name;
-    while (name.size() < 140) name += "\xe6\x97\xa5";   // three bytes a character
+    while (name.size() < 140) name += "\xe6\x97\xa5";  // three bytes a character
     AICustomColor def{};
     def.kind = kCustomFourColor;
     def.c.f = {0, 1, 0, 0};
@@ -296,16 +301,26 @@ TEST_F(CutLayer, NothingSelectedShowsTheCautionAndMakesNoLayer) {
     std::string text;
     Script script;
     script.ReadText(2, &text).Click(1);
-    RunResult run = RunWithScript([] { MoveToCutLayer(); return 0; }, script);
+    RunResult run = RunWithScript(
+        [] {
+            MoveToCutLayer();
+            return 0;
+        },
+        script);
     EXPECT_TRUE(run.ok()) << Failures(run);
     EXPECT_EQ(text, Tag2Msg("<kPathNotSelectMsg>"));
     EXPECT_EQ(LayerTitles(), std::vector<std::string>{"Prep"});
 }
 
 TEST_F(CutLayer, FullySelectedGroupsMoveWholePartlySelectedOnesLeaveTheirSelectedPaths) {
-    Select("outer");   // fully selected
-    Select("clip");    // one path of the clipping group
-    RunResult run = RunWithScript([] { MoveToCutLayer(); return 0; }, Script(), 1500);
+    Select("outer");  // fully selected
+    Select("clip");   // one path of the clipping group
+    RunResult run = RunWithScript(
+        [] {
+            MoveToCutLayer();
+            return 0;
+        },
+        Script(), 1500);
     EXPECT_FALSE(run.timedOut);
     const std::string title = std::string(Tag2Msg("<kCutLayerName>")) + "1";
     LayerId layer = CutLayerId(title);
@@ -315,13 +330,19 @@ TEST_F(CutLayer, FullySelectedGroupsMoveWholePartlySelectedOnesLeaveTheirSelecte
     EXPECT_TRUE(doc->LayerAt(layer)->visible);
     const ArtId top = doc->LayerAt(layer)->group;
     std::vector<std::string> moved;
-    for (ArtId id = doc->ArtAt(top)->firstChild; id != 0; id = doc->ArtAt(id)->next) moved.push_back(NameOf(Handle(id)));
-    EXPECT_EQ(moved, (std::vector<std::string>{"outer", "clip"}));   // in set order, topmost first
+    for (ArtId id = doc->ArtAt(top)->firstChild; id != 0; id = doc->ArtAt(id)->next)
+        moved.push_back(NameOf(Handle(id)));
+    EXPECT_EQ(moved, (std::vector<std::string>{"outer", "clip"}));  // in set order, topmost first
     EXPECT_EQ(doc->LayerOfArt(Id("clipgroup")), doc->NthLayer(0));
     EXPECT_EQ(doc->LayerOfArt(Id("one")), layer);
     // A second run makes the next layer, even though the first exists.
     Select("plain");
-    RunWithScript([] { MoveToCutLayer(); return 0; }, Script(), 1500);
+    RunWithScript(
+        [] {
+            MoveToCutLayer();
+            return 0;
+        },
+        Script(), 1500);
     EXPECT_NE(CutLayerId(std::string(Tag2Msg("<kCutLayerName>")) + "2"), 0u);
 }
 
@@ -331,7 +352,12 @@ TEST_F(CutLayer, SwitchingTheCautionOffIsKeptWhenTheUserCancels) {
     Select("plain");
     Script script;
     script.Click(4).Click(2);
-    RunResult run = RunWithScript([] { MoveToCutLayer(); return 0; }, script);
+    RunResult run = RunWithScript(
+        [] {
+            MoveToCutLayer();
+            return 0;
+        },
+        script);
     EXPECT_TRUE(run.ok()) << Failures(run);
     EXPECT_EQ(LayerTitles(), std::vector<std::string>{"Prep"});
     bool stored = true;

@@ -25,8 +25,7 @@ enum class Approximation { kLine, kArc, kSpline };
 
 // One command of the table's current column with its values, as the plot data writes it.
 template <typename... Values>
-std::string Command(int16_t row, Values... values)
-{
+std::string Command(int16_t row, Values... values) {
     char text[kSpoolCommandMax + 1];
     long n = FormatCommand(text, sizeof text, CommandTbl(row), values...);
     return n > 0 ? std::string(text, (size_t)n) : std::string();
@@ -35,8 +34,7 @@ std::string Command(int16_t row, Values... values)
 // The commands of one path: a move with the tool up to its start, then every bezier's primitives (lines
 // as tool-down moves, arcs as arc records, splines as three-point splines), the tool up at the end.
 std::string PathCommands(const std::vector<simplot::BezierAnchor>& anchors, bool closed, Approximation kind,
-                         float step)
-{
+                         float step) {
     std::string out;
     bool penUp = true;
     size_t n = anchors.size();
@@ -44,10 +42,14 @@ std::string PathCommands(const std::vector<simplot::BezierAnchor>& anchors, bool
         const simplot::BezierAnchor& a = anchors[k];
         const simplot::BezierAnchor& b = anchors[(k + 1) % n];
         AIPathSegment s[2];
-        s[0] = AIPathSegment{{(AIReal)a.anchor.x, (AIReal)a.anchor.y}, {(AIReal)a.in.x, (AIReal)a.in.y},
-                             {(AIReal)a.out.x, (AIReal)a.out.y}, 0};
-        s[1] = AIPathSegment{{(AIReal)b.anchor.x, (AIReal)b.anchor.y}, {(AIReal)b.in.x, (AIReal)b.in.y},
-                             {(AIReal)b.out.x, (AIReal)b.out.y}, 0};
+        s[0] = AIPathSegment{{(AIReal)a.anchor.x, (AIReal)a.anchor.y},
+                             {(AIReal)a.in.x, (AIReal)a.in.y},
+                             {(AIReal)a.out.x, (AIReal)a.out.y},
+                             0};
+        s[1] = AIPathSegment{{(AIReal)b.anchor.x, (AIReal)b.anchor.y},
+                             {(AIReal)b.in.x, (AIReal)b.in.y},
+                             {(AIReal)b.out.x, (AIReal)b.out.y},
+                             0};
         const AIRealMatrix identity{1, 0, 0, 1, 0, 0};
         DrawData* list = nullptr;
         long count = 0;
@@ -64,8 +66,8 @@ std::string PathCommands(const std::vector<simplot::BezierAnchor>& anchors, bool
             }
             if (d.kind == kDrawLine && j > 0) out += Command(kCmdPenDownMove, d.x1, d.y1);
             if (d.kind == kDrawArc)
-                out += Command(kCmdArcRecord, (int)d.direction, d.x1, d.y1, d.x2, d.y2, d.x3, d.y3, d.centerX,
-                               d.centerY);
+                out +=
+                    Command(kCmdArcRecord, (int)d.direction, d.x1, d.y1, d.x2, d.y2, d.x3, d.y3, d.centerX, d.centerY);
             if (d.kind == kDrawSpline)
                 out += Command(kCmdPenDown) + Command(kCmdSpline, d.x1, d.y1, d.x2, d.y2, d.x3, d.y3);
         }
@@ -74,8 +76,7 @@ std::string PathCommands(const std::vector<simplot::BezierAnchor>& anchors, bool
     return out + Command(kCmdPenUp);
 }
 
-std::vector<simplot::BezierAnchor> Circle(double cx, double cy, double r, bool clockwise)
-{
+std::vector<simplot::BezierAnchor> Circle(double cx, double cy, double r, bool clockwise) {
     const double k = 0.5522847498307936 * r;
     std::vector<simplot::BezierAnchor> a = {
         {{cx + r, cy}, {cx + r, cy - k}, {cx + r, cy + k}},
@@ -96,8 +97,7 @@ std::vector<simplot::BezierAnchor> Circle(double cx, double cy, double r, bool c
 // Each curve approximation of each language: circles both ways round and an S-curve, converted by the
 // plug-in, rewritten into plotter arcs, read by the simulated plotter and compared with the document's
 // curves within 0.1 mm.
-TEST_F(ArtworkTest, CurvesReadBackAsTheCurvesTheyCameFrom)
-{
+TEST_F(ArtworkTest, CurvesReadBackAsTheCurvesTheyCameFrom) {
     struct Case {
         const char* language;
         simplot::PlotLanguage reading;
@@ -156,8 +156,8 @@ TEST_F(ArtworkTest, CurvesReadBackAsTheCurvesTheyCameFrom)
                 size_t arcs = 0, lines = 0;
                 for (size_t at = 0; at < stream.size(); at++) {
                     if (stream.compare(at, tpl1 ? 1 : 2, tpl1 ? "*" : "ZC") == 0) arcs++;
-                    if (stream.compare(at, tpl1 ? 1 : 2, tpl1 ? "D" : "PD") == 0 && at + (tpl1 ? 1 : 2) < stream.size() &&
-                        std::isdigit((unsigned char)stream[at + (tpl1 ? 1 : 2)]))
+                    if (stream.compare(at, tpl1 ? 1 : 2, tpl1 ? "D" : "PD") == 0 &&
+                        at + (tpl1 ? 1 : 2) < stream.size() && std::isdigit((unsigned char)stream[at + (tpl1 ? 1 : 2)]))
                         lines++;
                 }
                 EXPECT_EQ(arcs, 4u) << simplot::ReadableBytes(stream);

@@ -24,7 +24,7 @@ TEST(ErrorTables, LookupsFollowTableOrder) {
     EXPECT_STREQ(ErrTblTag(kUSBHardwareErr), "<kUSBHardwareErrMsg>");
     EXPECT_STREQ(ErrTblTag(kLanguageFileNotFoundErr), "The language file used by Velosta is not found.");
     EXPECT_EQ(ErrTblTag(0x7020), nullptr);
-    EXPECT_EQ(ErrTblTag(0), nullptr);   // the end row is never matched
+    EXPECT_EQ(ErrTblTag(0), nullptr);  // the end row is never matched
     EXPECT_EQ(ErrTblTag(-6917), nullptr);
     EXPECT_STREQ(CautionMsgTag(kOpenPathCaution), "<kOpenPathMsg>");
     EXPECT_STREQ(CautionMsgTag(kOptimizeStartCaution), "<kOptimizeStartCautionMsg>");
@@ -60,7 +60,7 @@ TEST(ErrorAlerts, CodesShowTheirTextsAndUnknownCodesTheirNumber) {
         {kHostNoDocumentErr, "No document is open."},
         {kAIPreferenceWriteErr, "The settings could not be saved."},
     };
-    acquireSuites(HostBasicSuite());   // as inside a message from the host
+    acquireSuites(HostBasicSuite());  // as inside a message from the host
     for (const Case& c : cases) {
         HostClearRecords();
         ErrorAlert2(c.code);
@@ -96,10 +96,11 @@ TEST(ErrorAlerts, CodesShowTheirTextsAndUnknownCodesTheirNumber) {
     NoteErrorCause(EPIPE, "<kLanClosedErrMsg>", EPIPE);
     ErrorAlert2(EPIPE);
     ErrorAlert2(EPIPE);
-    EXPECT_EQ(plugin.Alerts(),
-              (std::vector<std::string>{"The plotter closed the network connection. Check that the plotter is switched on "
-                                        "and ready, then send the job again. (" + std::string(std::strerror(EPIPE)) + ")",
-                                        "An error occurred (error 32)."}));
+    EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{
+                                   "The plotter closed the network connection. Check that the plotter is switched on "
+                                   "and ready, then send the job again. (" +
+                                       std::string(std::strerror(EPIPE)) + ")",
+                                   "An error occurred (error 32)."}));
     releaseSuites(HostBasicSuite());
 }
 
@@ -115,7 +116,7 @@ TEST(ErrorAlerts, TheGenericTextIsNeverUsedAsAFormat) {
         {"%ld and %i", "28705 and %i"},
         {"no number", "no number"},
         {"trailing %", "trailing %"},
-        {std::string(300, 'x') + " %d", std::string(127, 'x')},   // cut to the alert's 128 bytes
+        {std::string(300, 'x') + " %d", std::string(127, 'x')},  // cut to the alert's 128 bytes
     };
     for (const Case& c : cases) {
         InProcessPlugin::Options options;

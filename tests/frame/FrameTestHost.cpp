@@ -104,7 +104,7 @@ ASErr InProcessPlugin::Unload() {
     SPAccessMessage message{};
     HostSetupMessage(fPlugin, &message.d);
     ASErr err = PluginMain(kSPAccessCaller, kSPAccessUnloadSelector, &message);
-    fPlugin->globals = message.d.globals;   // what the host keeps for the reload
+    fPlugin->globals = message.d.globals;  // what the host keeps for the reload
     return err;
 }
 
@@ -114,9 +114,7 @@ ASErr InProcessPlugin::Reload() {
     return PluginMain(kSPAccessCaller, kSPAccessReloadSelector, &message);
 }
 
-ASErr InProcessPlugin::RunMenu(const std::string& name) {
-    return HostRunMenuItem(name);
-}
+ASErr InProcessPlugin::RunMenu(const std::string& name) { return HostRunMenuItem(name); }
 
 std::vector<std::string> InProcessPlugin::Alerts() const {
     std::vector<std::string> alerts;

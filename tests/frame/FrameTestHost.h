@@ -32,8 +32,8 @@ public:
     struct Options {
         ASInt32 version = 17;
         std::string languageCode = "en_US";
-        std::string preferencesFolder;       // empty: a fresh temporary folder
-        bool installEnglish = true;          // copy the product's English.tfd into Language/
+        std::string preferencesFolder;  // empty: a fresh temporary folder
+        bool installEnglish = true;     // copy the product's English.tfd into Language/
     };
     InProcessPlugin();
     explicit InProcessPlugin(const Options& options);
@@ -44,13 +44,13 @@ public:
     SPPlugin* Plugin() const { return fPlugin; }
     Host& TheHost() { return *fHost; }
 
-    ASErr Send(const char* caller, const char* selector);   // a message with only the common head
+    ASErr Send(const char* caller, const char* selector);  // a message with only the common head
     ASErr Startup();
     ASErr Shutdown();
     ASErr Unload();
     ASErr Reload();
     ASErr RunMenu(const std::string& name);
-    std::vector<std::string> Alerts() const;   // the texts of the error and message alerts so far
+    std::vector<std::string> Alerts() const;  // the texts of the error and message alerts so far
 
 private:
     TempFolder fPlugins;

@@ -22,7 +22,7 @@ using namespace hostdoc;
 namespace {
 
 constexpr double kTolerance = 1e-3;
-constexpr double kKappa = 0.5522847498307936;   // handle length of a quarter circle of radius 1
+constexpr double kKappa = 0.5522847498307936;  // handle length of a quarter circle of radius 1
 
 AIRealPoint Apply(const AIRealMatrix& m, AIRealPoint p) {
     AIRealPoint out;
@@ -45,7 +45,7 @@ protected:
         entry.output = true;
         g->layerList = &entry;
         g->layerCount = 1;
-        g->separation = 1;   // the layer list
+        g->separation = 1;  // the layer list
         g->scaleX = g->scaleY = 100;
         g->artViewWidth = 400;
         g->artViewHeight = 300;
@@ -62,8 +62,8 @@ protected:
 }  // namespace
 
 // The expected sheet position of an art point, from the meaning of each step rather than from matrices.
-static AIRealPoint ExpectedSheet(double x, double y, int turn, bool mirror, double sx, double sy, double ox,
-                                 double oy, double fw, double fh) {
+static AIRealPoint ExpectedSheet(double x, double y, int turn, bool mirror, double sx, double sy, double ox, double oy,
+                                 double fw, double fh) {
     const double w = 100, h = 50, u = x - 10, v = y - 20;
     double px = u, py = v;
     if (turn == 90) px = v, py = w - u;
@@ -78,7 +78,8 @@ TEST_F(Layout, SheetAndPlotMatricesOverTurnMirrorAndOriginCorner) {
     for (int turn : {0, 90, 180, 270}) {
         for (bool mirror : {false, true}) {
             for (bool leftBottom : {true, false}) {
-                SCOPED_TRACE(testing::Message() << "turn " << turn << " mirror " << mirror << " left-bottom " << leftBottom);
+                SCOPED_TRACE(testing::Message()
+                             << "turn " << turn << " mirror " << mirror << " left-bottom " << leftBottom);
                 g->turnAngle = turn;
                 g->mirror = mirror;
                 g->leftBottomOrigin = leftBottom;
@@ -188,7 +189,7 @@ TEST_F(Layout, SeparatedMarkAreaOutsideOneToFiveIsRefused) {
     g->tomboCutArea = 3;
     AIRealMatrix m{1, 0, 0, 1, 0, 0};
     ASSERT_EQ(MakeSepTomboMatrix(&m), 0);
-    EXPECT_NEAR(m.tx, -80, kTolerance);   // the third area's smaller corner lands on the object's
+    EXPECT_NEAR(m.tx, -80, kTolerance);  // the third area's smaller corner lands on the object's
     EXPECT_NEAR(m.ty, 0, kTolerance);
 }
 
@@ -240,7 +241,7 @@ void Segments(AIPathSegment* s, AIRealPoint p0, AIRealPoint p1, AIRealPoint p2, 
 }
 
 const AIRealMatrix kIdentity{1, 0, 0, 1, 0, 0};
-constexpr float kStep = 0.025f;   // millimetres per plotter step
+constexpr float kStep = 0.025f;  // millimetres per plotter step
 
 double Steps(double points) { return (float)(points * 0.35277777777777775) / kStep; }
 
@@ -355,9 +356,9 @@ TEST_F(ArtworkTest, JointSplitPointsLieAtTheAskedLength) {
     const double r = 10, pi = std::acos(-1.0);
     struct Case {
         const char* name;
-        AIRealBezier plot;   // the bezier in plot space
+        AIRealBezier plot;  // the bezier in plot space
         double length;
-        AIRealPoint expected;   // the point at that length, in plot space
+        AIRealPoint expected;  // the point at that length, in plot space
     };
     const AIRealBezier line{{0, 0}, {10, 0}, {90, 0}, {100, 0}};
     const AIRealBezier quarter{{r, 0}, {r, r * kKappa}, {r * kKappa, r}, {0, r}};
@@ -460,7 +461,8 @@ TEST_F(ArtworkTest, StartDirectionMarksAndJoints) {
     AIArtHandle path = Handle(id);
     auto anchors = [&]() {
         std::string out;
-        for (const AIPathSegment& s : doc->ArtAt(id)->segments) out += s.p.h == 0 ? (s.p.v == 0 ? "A" : "B") : (s.p.v == 10 ? "C" : "D");
+        for (const AIPathSegment& s : doc->ArtAt(id)->segments)
+            out += s.p.h == 0 ? (s.p.v == 0 ? "A" : "B") : (s.p.v == 10 ? "C" : "D");
         return out;
     };
     ASSERT_EQ(ReverseClosedPath(path), 0);

@@ -27,7 +27,7 @@ TEST(HandlerFrames, ZeroAndUnframedRaisesReturnToTheCaller) {
     ASSERT_EQ(gExceptionContext.innermost, nullptr);
     bool continued = false;
     Exception(0);
-    Exception(kNoDataErr);   // no frame pushed: the code is lost
+    Exception(kNoDataErr);  // no frame pushed: the code is lost
     continued = true;
     EXPECT_TRUE(continued);
     int32_t err = WithExceptionFrame([&] {
@@ -57,7 +57,7 @@ TEST(HandlerFrames, NestedFrameHandlesFirstAndTheOuterOnlyWhenRaisedAgain) {
         int32_t inner = InnerWithFrame(kFileNotFoundErr);
         sTrace.push_back("outer after inner");
         EXPECT_EQ(inner, kFileNotFoundErr);
-        Exception(inner);   // raised again: now the outer frame handles it
+        Exception(inner);  // raised again: now the outer frame handles it
         sTrace.push_back("never");
     });
     EXPECT_EQ(outer, kFileNotFoundErr);
@@ -71,7 +71,7 @@ TEST(HandlerFrames, PushAndPopKeepTheChainInOrder) {
     PushExceptionInfomation(&b);
     EXPECT_EQ(gExceptionContext.innermost, &b);
     EXPECT_EQ(b.link, &a);
-    PopExceptionInfomation(&a);   // pops the innermost, whichever is passed
+    PopExceptionInfomation(&a);  // pops the innermost, whichever is passed
     EXPECT_EQ(gExceptionContext.innermost, &a);
     PopExceptionInfomation(&a);
     EXPECT_EQ(gExceptionContext.innermost, nullptr);

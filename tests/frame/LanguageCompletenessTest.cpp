@@ -22,21 +22,24 @@
 namespace {
 
 struct Language {
-    const char* name;    // the language name the plug-in knows
-    const char* title;   // the name of its UTF-8 translation
+    const char* name;   // the language name the plug-in knows
+    const char* title;  // the name of its UTF-8 translation
 };
 
 const Language kTranslated[] = {
-    {"FRENCH", "French"},         {"GERMAN", "German"},
-    {"SPANISH", "Spanish"},       {"ITALIAN", "Italian"},
-    {"PORTUGUESE", "Portuguese"}, {"RUSSIAN", "Russian"},
-    {"JAPANESE", "Japanese"},     {"KOREAN", "Korean"},
-    {"SIMPLIFIEDCHINESE", "SimplifiedChinese"}, {"TRADITIONALCHINESE", "TraditionalChinese"},
+    {"FRENCH", "French"},
+    {"GERMAN", "German"},
+    {"SPANISH", "Spanish"},
+    {"ITALIAN", "Italian"},
+    {"PORTUGUESE", "Portuguese"},
+    {"RUSSIAN", "Russian"},
+    {"JAPANESE", "Japanese"},
+    {"KOREAN", "Korean"},
+    {"SIMPLIFIEDCHINESE", "SimplifiedChinese"},
+    {"TRADITIONALCHINESE", "TraditionalChinese"},
 };
 
-void PrintTo(const Language& language, std::ostream* out) {
-    *out << language.title;
-}
+void PrintTo(const Language& language, std::ostream* out) { *out << language.title; }
 
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -45,9 +48,7 @@ std::string ReadBytes(const std::string& path) {
     return all.str();
 }
 
-std::string ShippedPath(const char* name) {
-    return BuildDir() + "/plugins/Language/" + LanguageFileName(name);
-}
+std::string ShippedPath(const char* name) { return BuildDir() + "/plugins/Language/" + LanguageFileName(name); }
 
 std::string TranslationPath(const char* title) {
     return SourceDir() + "/Resources/Language/translations/" + title + ".txt";
@@ -203,7 +204,7 @@ TEST_P(LanguageCompletenessTest, TextsKeepPlaceholdersAndStayDistinctWithinASect
     const std::vector<LanguageEntry> entries = Entries(ShippedPath(language.name), western, &result);
     ASSERT_EQ(result, 0);
     ASSERT_EQ(entries.size(), sEnglish.size());
-    std::map<std::pair<std::string, std::string>, size_t> seen;   // (section, text) to entry index
+    std::map<std::pair<std::string, std::string>, size_t> seen;  // (section, text) to entry index
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string english = sEnglish[i].text;
         const std::string text = entries[i].text;
@@ -220,4 +221,6 @@ TEST_P(LanguageCompletenessTest, TextsKeepPlaceholdersAndStayDistinctWithinASect
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LanguageCompletenessTest, ::testing::ValuesIn(kTranslated),
-                         [](const ::testing::TestParamInfo<Language>& param) { return std::string(param.param.title); });
+                         [](const ::testing::TestParamInfo<Language>& param) {
+                             return std::string(param.param.title);
+                         });

@@ -63,13 +63,13 @@ TEST_F(LanguageTest, LinesSectionsTagsAndEscapes) {
     };
     const Case cases[] = {
         {"<kBefore>", "no section yet"},
-        {"<kUnit>", "Millimetre"},                        // the first of a duplicated tag wins
-        {"<kTwoLines>", "first\rsecond\tcolumn\\x"},     // only \n and \t are escapes
-        {"<kEqualsInside>", "a=b"},                       // split at the first "="
-        {"<kEmpty>", "<kEmpty>"},                         // empty text adds nothing
-        {"<kLineFeed>", "ends with LF"},                  // a line feed before the CR is dropped
-        {"<kAfterCR>", "<kAfterCR>"},                     // a line feed after a CR spoils the next line
-        {"<kLast>", "<kLast>"},                           // a last line without CR is lost
+        {"<kUnit>", "Millimetre"},                    // the first of a duplicated tag wins
+        {"<kTwoLines>", "first\rsecond\tcolumn\\x"},  // only \n and \t are escapes
+        {"<kEqualsInside>", "a=b"},                   // split at the first "="
+        {"<kEmpty>", "<kEmpty>"},                     // empty text adds nothing
+        {"<kLineFeed>", "ends with LF"},              // a line feed before the CR is dropped
+        {"<kAfterCR>", "<kAfterCR>"},                 // a line feed after a CR spoils the next line
+        {"<kLast>", "<kLast>"},                       // a last line without CR is lost
         {"<kNotThere>", "<kNotThere>"},
         {"plain text", "plain text"},
     };
@@ -96,7 +96,7 @@ TEST_F(LanguageTest, LongLinesAreCutAndContinueAsTheNextLine) {
     // 576 characters make the first line: the tag, "=" and 568 x; the text is cut to 511.
     EXPECT_EQ(strlen(Tag2Msg("<kLong>")), 511u);
     EXPECT_STREQ(Tag2Msg("<kNext>"), "after");
-    EXPECT_EQ(g->languageCount, 2);   // the rest of the long line is a line of x, ignored
+    EXPECT_EQ(g->languageCount, 2);  // the rest of the long line is a line of x, ignored
 }
 
 TEST_F(LanguageTest, WesternFilesAreMappedToMacRomanAndOthersKeptByteForByte) {
@@ -120,9 +120,9 @@ TEST_F(LanguageTest, MalformedOrMissingFilesFailAndLeaveNoTable) {
     EXPECT_FALSE(LoadLanguageFile("GERMAN"));
     EXPECT_EQ(g->languageTable, nullptr);
     EXPECT_EQ(g->languageCount, 0);
-    EXPECT_FALSE(LoadLanguageFile("SPANISH"));     // no file
-    EXPECT_FALSE(LoadLanguageFile("KLINGON"));     // not a known language
-    EXPECT_STREQ(Tag2Msg("<kGood>"), "<kGood>");   // no table: tags pass through
+    EXPECT_FALSE(LoadLanguageFile("SPANISH"));    // no file
+    EXPECT_FALSE(LoadLanguageFile("KLINGON"));    // not a known language
+    EXPECT_STREQ(Tag2Msg("<kGood>"), "<kGood>");  // no table: tags pass through
 }
 
 TEST_F(LanguageTest, TableGrowsFiveEntriesAtATime) {
@@ -166,7 +166,7 @@ TEST_F(LanguageTest, LocaleCodesAndFileNames) {
     ASSERT_EQ(GetLanguagePath("RUSSIAN", path, sizeof path), 0);
     EXPECT_EQ(std::string(path), fPlugin->LanguageFolder() + "/RussianMac.tfd");
     char tiny[8];
-    EXPECT_NE(GetLanguagePath("ENGLISH", tiny, sizeof tiny), 0);   // never a cut path
+    EXPECT_NE(GetLanguagePath("ENGLISH", tiny, sizeof tiny), 0);  // never a cut path
 }
 
 TEST_F(LanguageTest, LocaleNeutralNumbers) {
@@ -193,6 +193,6 @@ TEST_F(LanguageTest, LocaleNeutralNumbers) {
     double value = 0;
     EXPECT_EQ(sscanf_loc("2.25", "%lf", &value), 1);
     EXPECT_DOUBLE_EQ(value, 2.25);
-    EXPECT_STREQ(setlocale(LC_NUMERIC, nullptr), comma);   // restored
+    EXPECT_STREQ(setlocale(LC_NUMERIC, nullptr), comma);  // restored
     setlocale(LC_NUMERIC, "C");
 }

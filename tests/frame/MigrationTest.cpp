@@ -70,12 +70,12 @@ protected:
 }  // namespace
 
 TEST_F(MigrationTest, OldTextsBecomeTagsAndToolTextsBecomeTokens) {
-    OldSettings("8-bit");   // five characters: the old texts are English
+    OldSettings("8-bit");  // five characters: the old texts are English
     ASSERT_EQ(ConvertPrefs(), 0);
     EXPECT_EQ(Current("Plotter"), "<kRZSeries>");
-    EXPECT_EQ(Current("Parity"), "Unknown parity");   // a text the language file lacks stays
+    EXPECT_EQ(Current("Parity"), "Unknown parity");  // a text the language file lacks stays
     EXPECT_EQ(Current("Unit"), "<kUnitMm>");
-    EXPECT_EQ(Current("Command"), "TPL-IIc");         // no section: stored as it is
+    EXPECT_EQ(Current("Command"), "TPL-IIc");  // no section: stored as it is
     EXPECT_EQ(Current("PlotTool"), "CT2");
     EXPECT_EQ(Current("RZDefaultTool"), "Scalpel");
     EXPECT_EQ(Current("VersionNumber"), "2.0");
@@ -83,7 +83,7 @@ TEST_F(MigrationTest, OldTextsBecomeTagsAndToolTextsBecomeTokens) {
     EXPECT_EQ(GetIntegerPreference("PlotSpeed", &speed), 0);
     EXPECT_EQ(speed, 12);
     int32_t press = 0;
-    EXPECT_NE(GetIntegerPreference("PlotPress", &press), 0);   // absent in the old store: skipped
+    EXPECT_NE(GetIntegerPreference("PlotPress", &press), 0);  // absent in the old store: skipped
     float trap = 0;
     GetFloatPreference("TrapSize", &trap);
     EXPECT_FLOAT_EQ(trap, 7.5f);
@@ -91,8 +91,8 @@ TEST_F(MigrationTest, OldTextsBecomeTagsAndToolTextsBecomeTokens) {
     EXPECT_EQ(GetBooleanPreference("Mirror", &mirror), 0);
     EXPECT_TRUE(mirror);
     int32_t first = 0;
-    EXPECT_NE(GetIntegerPreference("TomboFirstSearchType", &first), 0);   // never migrated
-    EXPECT_STREQ(g->languageTable[0].tag, "<kRZSeries>");   // the English table stays loaded
+    EXPECT_NE(GetIntegerPreference("TomboFirstSearchType", &first), 0);  // never migrated
+    EXPECT_STREQ(g->languageTable[0].tag, "<kRZSeries>");                // the English table stays loaded
 }
 
 // Boolean keys carry their byte: "TomboShape" 2 (square marks) and "Separation" 2 (the tile list) stay 2.
@@ -125,7 +125,7 @@ TEST_F(MigrationTest, AMissingLanguageFileLeavesTheOldSettingsForALaterStart) {
     char old[64] = "";
     EXPECT_EQ(GetOldStringPreference("Plotter", old, sizeof old), 0);
     EXPECT_STREQ(old, "RZ Series");
-    ASSERT_EQ(PutStringPreference("VersionNumber", "8.4.1"), 0);   // start-up stamps its own version
+    ASSERT_EQ(PutStringPreference("VersionNumber", "8.4.1"), 0);  // start-up stamps its own version
 
     WriteFile(fPlugin->LanguageFolder() + "/English.tfd", "[SETUP_DIALOG]\r<kRZSeries>=RZ Series\r");
     ASSERT_EQ(ConvertPrefs(), 0);
@@ -164,13 +164,13 @@ TEST_F(MigrationTest, OtherDataLengthsMeanJapaneseTexts) {
 }
 
 TEST_F(MigrationTest, NothingHappensWithCurrentSettingsOrWithoutOldOnes) {
-    ASSERT_EQ(ConvertPrefs(), 0);   // no old settings
+    ASSERT_EQ(ConvertPrefs(), 0);  // no old settings
     EXPECT_EQ(Current("Plotter"), "(none)");
     OldSettings("8-bit");
     ASSERT_EQ(PutStringPreference("VersionNumber", "8.4.1"), 0);
     ASSERT_EQ(ConvertPrefs(), 0);
     EXPECT_EQ(Current("Plotter"), "(none)");
-    EXPECT_EQ(g->languageTable, nullptr);   // not even the language file was read
+    EXPECT_EQ(g->languageTable, nullptr);  // not even the language file was read
 }
 
 TEST_F(MigrationTest, ToolNameTable) {
@@ -179,11 +179,23 @@ TEST_F(MigrationTest, ToolNameTable) {
         const char* after;
     };
     const Case cases[] = {
-        {"Pen", "PEN"}, {"\x83\x79\x83\x93", "PEN"}, {"Cutter", "CT1"}, {"Cut1", "CT1"},
-        {"\x83\x4a\x83\x62\x83\x5e\x81\x5b", "CT1"}, {"\x83\x4a\x83\x62\x83\x5e\x81\x5b\x31", "CT1"},
-        {"Cut2", "CT2"}, {"\x83\x4a\x83\x62\x83\x5e\x81\x5b\x33", "CT3"}, {"Cut4", "CT4"}, {"Cut5", "CT5"},
-        {"Pin", "PIN"}, {"\x83\x73\x83\x93", "PIN"}, {"Half", "HLF"}, {"\x83\x6e\x81\x5b\x83\x74", "HLF"},
-        {"Cut6", "Cut6"}, {"pen", "pen"}, {"", ""},
+        {"Pen", "PEN"},
+        {"\x83\x79\x83\x93", "PEN"},
+        {"Cutter", "CT1"},
+        {"Cut1", "CT1"},
+        {"\x83\x4a\x83\x62\x83\x5e\x81\x5b", "CT1"},
+        {"\x83\x4a\x83\x62\x83\x5e\x81\x5b\x31", "CT1"},
+        {"Cut2", "CT2"},
+        {"\x83\x4a\x83\x62\x83\x5e\x81\x5b\x33", "CT3"},
+        {"Cut4", "CT4"},
+        {"Cut5", "CT5"},
+        {"Pin", "PIN"},
+        {"\x83\x73\x83\x93", "PIN"},
+        {"Half", "HLF"},
+        {"\x83\x6e\x81\x5b\x83\x74", "HLF"},
+        {"Cut6", "Cut6"},
+        {"pen", "pen"},
+        {"", ""},
     };
     for (const Case& c : cases) {
         char text[32];
@@ -202,7 +214,7 @@ TEST_F(MigrationTest, WrongWeedTypesRemoveTheBadlyConvertedKeys) {
         ASSERT_EQ(PutIntegerPreference("WeedType", c.weedType), 0);
         ASSERT_EQ(PutStringPreference("ShadowEdgeJoin", "<kMiterJoinType>"), 0);
         ASSERT_EQ(PutFloatPreference("AutoCutPosition", 3.0f), 0);
-        ASSERT_EQ(PutStringPreference("Plotter", "<kBWSeries>"), 0);   // not one of the 34
+        ASSERT_EQ(PutStringPreference("Plotter", "<kBWSeries>"), 0);  // not one of the 34
         RevisionConvertBug();
         EXPECT_EQ(Current("ShadowEdgeJoin") == "(none)", c.removed) << c.weedType;
         int32_t weed = 99;
@@ -220,7 +232,7 @@ TEST_F(MigrationTest, MediaListsAreCopiedWithToolNamesConvertedAndBadCountsRefus
     OldInteger("RZMediaCount", 2);
     ASSERT_EQ(sAIPreference->PutBlockPreference(kOld, "RZMediaData", records.data(), records.size()), 0);
     ASSERT_EQ(sAIPreference->PutBooleanPreference(kOld, "BWMediaList", 1), 0);
-    OldInteger("BWMediaCount", -5);   // must not size a read
+    OldInteger("BWMediaCount", -5);  // must not size a read
     ASSERT_EQ(ConvertPrefs(), 0);
 
     int32_t count = 0;
@@ -232,9 +244,9 @@ TEST_F(MigrationTest, MediaListsAreCopiedWithToolNamesConvertedAndBadCountsRefus
     EXPECT_STREQ(copied.data() + 880 + 256, "PEN");
     EXPECT_EQ(copied[0], 'r');
     EXPECT_EQ(copied[880 + 300], 'r');
-    EXPECT_NE(GetIntegerPreference("BWMediaCount", &count), 0);   // the bad list is left behind
+    EXPECT_NE(GetIntegerPreference("BWMediaCount", &count), 0);  // the bad list is left behind
 
-    RemovePreference("VersionNumber");   // migrate once more
+    RemovePreference("VersionNumber");  // migrate once more
     OldInteger("RZMediaCount", 51);
     EXPECT_EQ(ConvertPrefs(), kUnknownErr);
 }
@@ -251,9 +263,12 @@ TEST_F(MigrationTest, JapaneseSettingsAreReadBackWithTheShippedJapaneseTexts) {
         const char* tag;
     };
     const Choice kChoices[] = {
-        {"Plotter", "<kRZMVSeries>"},           {"Parity", "<kOddParity>"},
-        {"Handshake", "<kXonXoffHandshake>"},   {"InitDispType", "<kInitDispObjectSizeRadio>"},
-        {"Unit", "<kUnitInch>"},                {"HeadMoveWidthType", "<kHeadMoveWidthMaxType>"},
+        {"Plotter", "<kRZMVSeries>"},
+        {"Parity", "<kOddParity>"},
+        {"Handshake", "<kXonXoffHandshake>"},
+        {"InitDispType", "<kInitDispObjectSizeRadio>"},
+        {"Unit", "<kUnitInch>"},
+        {"HeadMoveWidthType", "<kHeadMoveWidthMaxType>"},
         {"ShadowEdgeJoin", "<kRoundJoinType>"},
     };
     for (const char* datalength : {"<k8bitsData>", "<k7bitsData>"}) {
@@ -271,7 +286,7 @@ TEST_F(MigrationTest, JapaneseSettingsAreReadBackWithTheShippedJapaneseTexts) {
             ASSERT_NE(shown[i], kChoices[i].tag);
             OldString(kChoices[i].key, shown[i].c_str());
         }
-        OldString("PlotTool", "\x83\x4a\x83\x62\x83\x5e\x81\x5b\x32");   // Japanese "cutter 2"
+        OldString("PlotTool", "\x83\x4a\x83\x62\x83\x5e\x81\x5b\x32");  // Japanese "cutter 2"
         RemovePreference("VersionNumber");
         ASSERT_EQ(ConvertPrefs(), 0);
         EXPECT_EQ(Current("Datalength"), datalength);

@@ -40,7 +40,8 @@ const FamilyRow kMatrix[] = {
     {"<kRZW6R>", "yes", "-", "-", "-", "-", "-", "-", "-", "IIc", "IIc", "-", "-", "-", "-", "yes", "-"},
     {"<kRZW6L>", "yes", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "yes", "-"},
     {"<kRZGXII>", "yes", "-", "-", "-", "-", "-", "-", "-", "IIc", "IIc", "-", "-", "-", "yes", "yes", "-"},
-    {"<kRZGXIIISeries>", "yes", "-", "-", "-", "-", "-", "yes", "yes", "IIc", "IIc", "-", "IIc", "-", "yes", "yes", "yes"},
+    {"<kRZGXIIISeries>", "yes", "-", "-", "-", "-", "-", "yes", "yes", "IIc", "IIc", "-", "IIc", "-", "yes", "yes",
+     "yes"},
     {"<kPXR1Series>", "yes", "-", "-", "-", "yes", "-", "-", "-", "IIc", "IIc", "IIc", "-", "-", "-", "yes", "-"},
     {"<kNWV>", "yes", "-", "-", "-", "yes", "-", "-", "-", "IIc", "IIc", "IIc", "-", "-", "-", "yes", "-"},
     {"<kPXR2Series>", "yes", "-", "-", "-", "yes", "-", "yes", "-", "yes", "yes", "IIc", "yes", "-", "-", "yes", "-"},
@@ -147,7 +148,7 @@ TEST_F(PredicatesTest, AutoCutMicroJointAndBothSides) {
     EXPECT_FALSE(IsAutoCutMode());
     Set(g->command, "<TPL-Ic>");
     g->plotDlgMode = 0;
-    EXPECT_FALSE(IsAutoCutMode());   // PXR2 needs TPL-IIc for auto cut
+    EXPECT_FALSE(IsAutoCutMode());  // PXR2 needs TPL-IIc for auto cut
 
     Set(g->plotter, "<kBW3Milling>");
     g->microJoint = true;
@@ -157,7 +158,7 @@ TEST_F(PredicatesTest, AutoCutMicroJointAndBothSides) {
     g->previewOutput = true;
     EXPECT_FALSE(IsMicroJoint());
     EXPECT_FALSE(IsOffsetJointLength());
-    EXPECT_FALSE(IsAvailableBothSideCut());   // milling
+    EXPECT_FALSE(IsAvailableBothSideCut());  // milling
     Set(g->plotter, "<kBW3Cut>");
     g->separation = 0;
     g->colorListColumn = 2;
@@ -166,7 +167,7 @@ TEST_F(PredicatesTest, AutoCutMicroJointAndBothSides) {
     g->colorListColumn = 1;
     EXPECT_TRUE(IsMediaSelectedList());
     EXPECT_TRUE(IsAvailableBothSideCut());
-    g->separation = 2;   // the tile list has no columns
+    g->separation = 2;  // the tile list has no columns
     EXPECT_FALSE(IsMediaOrToolSelectedList());
 }
 

@@ -22,7 +22,7 @@ protected:
         fPlugin = std::make_unique<InProcessPlugin>(options);
         acquireSuites(HostBasicSuite());
         fRecord = std::make_unique<PluginGlobals>();
-        memset(fRecord.get(), 0x5A, sizeof(PluginGlobals));   // anything InitGlobal misses shows
+        memset(fRecord.get(), 0x5A, sizeof(PluginGlobals));  // anything InitGlobal misses shows
         g = fRecord.get();
     }
     void Close() {
@@ -140,7 +140,7 @@ void ExpectDefaults(const PluginGlobals& s) {
     EXPECT_FLOAT_EQ(s.headMoveWidthAdder, 0.0f);
     EXPECT_FLOAT_EQ(s.headMoveHeightAdder, 28.346f);
     EXPECT_FLOAT_EQ(s.trapSize, 14.173228f);
-    EXPECT_EQ(s.tomboShape, 1);   // outward L marks
+    EXPECT_EQ(s.tomboShape, 1);  // outward L marks
     EXPECT_FALSE(s.tomboMakeFrame);
     EXPECT_FALSE(s.tomboRoundFill);
     EXPECT_FALSE(s.tomboAddMarkInOut);
@@ -210,7 +210,8 @@ void ExpectDefaults(const PluginGlobals& s) {
     EXPECT_EQ(s.cqOutputWaitTime, 0);
     EXPECT_STREQ(s.cqOutputUnit, "<kUnitMm>");
     EXPECT_EQ(s.cqOutputDialogBounds.left | s.cqOutputDialogBounds.top | s.cqOutputDialogBounds.right |
-                  s.cqOutputDialogBounds.bottom, 0);
+                  s.cqOutputDialogBounds.bottom,
+              0);
     EXPECT_STREQ(s.clampPressPrint, "<kClampPressHighType>");
     EXPECT_STREQ(s.clampPressCutEnds, "<kClampPressHighType>");
     EXPECT_STREQ(s.clampPressCutInner, "<kClampPressOffType>");
@@ -238,14 +239,14 @@ TEST_F(PreferenceTest, StoredValuesSurviveARestartThroughThePreferenceFile) {
     TempFolder folder;
     Open(folder.Path());
     ASSERT_EQ(PutStringPreference("Plotter", "<kBW3Cut>"), 0);
-    ASSERT_EQ(PutStringPreference("Command", "TPL-Ic"), 0);        // an older plain value
+    ASSERT_EQ(PutStringPreference("Command", "TPL-Ic"), 0);  // an older plain value
     ASSERT_EQ(PutIntegerPreference("PortType", 2), 0);
     ASSERT_EQ(PutFloatPreference("TilOverlap", 12.5f), 0);
     ASSERT_EQ(PutBooleanPreference("Setup", true), 0);
     ASSERT_EQ(PutBooleanPreference("DispLayerOnly", false), 0);
-    ASSERT_EQ(sAIPreference->PutBooleanPreference(kPreferencePrefix, "Separation", 2), 0);   // the tile list
-    ASSERT_EQ(sAIPreference->PutBooleanPreference(kPreferencePrefix, "TomboShape", 2), 0);   // square marks
-    ASSERT_EQ(sAIPreference->PutBooleanPreference(kPreferencePrefix, "Mirror", 2), 0);       // any byte is true
+    ASSERT_EQ(sAIPreference->PutBooleanPreference(kPreferencePrefix, "Separation", 2), 0);  // the tile list
+    ASSERT_EQ(sAIPreference->PutBooleanPreference(kPreferencePrefix, "TomboShape", 2), 0);  // square marks
+    ASSERT_EQ(sAIPreference->PutBooleanPreference(kPreferencePrefix, "Mirror", 2), 0);      // any byte is true
     ADMRect bounds = {10, 20, 630, 470};
     ASSERT_EQ(PutRectPreference("DialogBounds", &bounds), 0);
     ADMRGBColor color = {1, 2, 3};
@@ -263,10 +264,10 @@ TEST_F(PreferenceTest, StoredValuesSurviveARestartThroughThePreferenceFile) {
     InitGlobal();
     GetPreference();
     EXPECT_STREQ(g->plotter, "<kBW3Cut>");
-    EXPECT_STREQ(g->command, "<TPL-Ic>");   // the plain value becomes its tag in memory
+    EXPECT_STREQ(g->command, "<TPL-Ic>");  // the plain value becomes its tag in memory
     char stored[64] = "";
     GetStringPreference("Command", stored, sizeof stored);
-    EXPECT_STREQ(stored, "TPL-Ic");          // and stays plain in the store
+    EXPECT_STREQ(stored, "TPL-Ic");  // and stays plain in the store
     EXPECT_EQ(g->portType, 2);
     EXPECT_FLOAT_EQ(g->tilOverlap, 12.5f);
     EXPECT_TRUE(g->setup);
@@ -292,7 +293,7 @@ TEST_F(PreferenceTest, TextsLongerThanTheirFieldAreCutAtACharacterBoundary) {
     Open();
     // 62 ASCII bytes, then a three-byte character that would straddle the 63-byte limit.
     std::string text(62, 'a');
-    text += "\xE2\x82\xAC";   // the euro sign
+    text += "\xE2\x82\xAC";  // the euro sign
     text += "tail";
     ASSERT_EQ(PutStringPreference("Port", text.c_str()), 0);
     InitGlobal();
@@ -308,7 +309,7 @@ TEST_F(PreferenceTest, FailedReadsKeepTheValueAndBlocksAreReplacedWhole) {
     float value = 1.25f;
     GetFloatPreference("NoSuchKey", &value);
     EXPECT_FLOAT_EQ(value, 1.25f);
-    ASSERT_EQ(PutStringPreference("TilOverlap", "not a number"), 0);   // another kind under the key
+    ASSERT_EQ(PutStringPreference("TilOverlap", "not a number"), 0);  // another kind under the key
     GetFloatPreference("TilOverlap", &value);
     EXPECT_FLOAT_EQ(value, 1.25f);
 
@@ -320,7 +321,7 @@ TEST_F(PreferenceTest, FailedReadsKeepTheValueAndBlocksAreReplacedWhole) {
     ASSERT_EQ(GetBlockPreference("ShadowColor", read, sizeof read), 0);
     EXPECT_EQ(read[0], 9);
     EXPECT_EQ(read[1], 9);
-    EXPECT_EQ(read[2], 0);   // nothing of the old, longer block is left
+    EXPECT_EQ(read[2], 0);  // nothing of the old, longer block is left
     RemovePreference("ShadowColor");
     bool flag = true;
     EXPECT_NE(GetBooleanPreference("ShadowColor", &flag), 0);

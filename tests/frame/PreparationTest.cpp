@@ -84,7 +84,8 @@ TEST_F(Preparation, APaintedClippingPathIsSplitIntoFillClipAndStroke) {
         if (a->type != kPathArt || a->style.clip) return;
         if (a->parent == group) return;
         if (a->style.fillPaint && !a->style.strokePaint && a->style.fill.color.kind == kThreeColor &&
-            a->style.fill.color.c.rgb.green == 1) ++filled;
+            a->style.fill.color.c.rgb.green == 1)
+            ++filled;
         if (!a->style.fillPaint && a->style.strokePaint) ++stroked;
     });
     EXPECT_EQ(filled, 1);
@@ -95,7 +96,7 @@ TEST_F(Preparation, TheSplitPlacesTheFillBelowAndTheStrokeAboveTheGroup) {
     // Only the painted-clip pass: a group that is not clipped keeps its contents.
     ArtId group = Id("clipgroup");
     doc->TouchArt(group).clipped = false;
-    const ArtId clip = Id("clip");   // its copies keep its name
+    const ArtId clip = Id("clip");  // its copies keep its name
     Select("clip");
     ASSERT_EQ(ClippingManagement(true), 0);
     ArtId above = doc->ArtAt(group)->prev, below = doc->ArtAt(group)->next;
@@ -199,7 +200,7 @@ TEST_F(Preparation, NumberedLayersTakeTheFirstFreeNumber) {
     CloseAllDocuments();
     NewDocument();
     std::string longName;
-    while (longName.size() < 300) longName += "\xc3\xa9";   // é
+    while (longName.size() < 300) longName += "\xc3\xa9";  // é
     AILayerHandle first = nullptr, second = nullptr;
     ASSERT_EQ(MakeCuttingLayer(longName.c_str(), false, &first), 0);
     ASSERT_EQ(MakeCuttingLayer(longName.c_str(), false, &second), 0);
@@ -258,10 +259,11 @@ TEST(VhostCommands, FilterOverlapAndMoveToCutLayerAreUndoneExactly) {
     const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS;
     for (const char* menu : {"Velosta Filter Overlap", "Velosta Move to Cut Layer"}) {
         SCOPED_TRACE(menu);
-        const std::string command = "\"" + build + "/host/vhost\" --plugins \"" + build + "/plugins\" --prefs \"" + dir +
-                                    "\" --open \"" + std::string(VELOSTA_ARTWORK_SOURCE_DIR) +
-                                    "/testing/documents/cut-job.svg\" --save \"" + dir + "/before.svg\" --select-all --menu \"" +
-                                    menu + "\" --save \"" + dir + "/after.svg\" --undo --save \"" + dir + "/undone.svg\" 2>&1";
+        const std::string command = "\"" + build + "/host/vhost\" --plugins \"" + build + "/plugins\" --prefs \"" +
+                                    dir + "\" --open \"" + std::string(VELOSTA_ARTWORK_SOURCE_DIR) +
+                                    "/testing/documents/cut-job.svg\" --save \"" + dir +
+                                    "/before.svg\" --select-all --menu \"" + menu + "\" --save \"" + dir +
+                                    "/after.svg\" --undo --save \"" + dir + "/undone.svg\" 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string output;

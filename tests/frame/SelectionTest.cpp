@@ -23,7 +23,7 @@ TEST_F(ArtworkTest, PreOrderWalkOfAGroupStaysInsideIt) {
         ASSERT_EQ(NextArtInGroup(root, current, &next), 0);
         current = next;
     }
-    EXPECT_EQ(visited, (std::vector<std::string>{"outer", "only", "two", "one"}));   // topmost first
+    EXPECT_EQ(visited, (std::vector<std::string>{"outer", "only", "two", "one"}));  // topmost first
     // A leaf that is the root has nothing after it.
     AIArtHandle next = Art("plain");
     ASSERT_EQ(NextArtInGroup(Art("plain"), Art("plain"), &next), 0);

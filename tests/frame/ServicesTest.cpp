@@ -86,10 +86,10 @@ TEST_F(Marks, PatternIDAndOrientationFromTheBars) {
     char text[31] = "";
     EXPECT_FALSE(GetTomboPatternIDText(text, sizeof text));
     EXPECT_EQ(GetTurnStateOfPatternTombo(), 0);
-    Bar(40, "");              // the triangle: never an ID or an angle
+    Bar(40, "");  // the triangle: never an ID or an angle
     Bar(30, "1234_90");
-    Bar(10, "1234_180");      // the lowest row
-    Bar(10, "1234_270");      // as low: the first found stays
+    Bar(10, "1234_180");  // the lowest row
+    Bar(10, "1234_270");  // as low: the first found stays
     ASSERT_TRUE(GetTomboPatternIDText(text, sizeof text));
     EXPECT_STREQ(text, "1234");
     g->turnAngle = 270;
@@ -176,18 +176,16 @@ TEST_F(ArtworkTest, LayoutSizesOfCopiesGapsAndFrame) {
         int16_t kind;
         float value, expected;
     } cases[] = {
-        {2, 100, 3 * 110 - 10 + 2 * 5 * 3},   // one copy's width to the whole width
-        {0, 3 * 110 - 10 + 2 * 5 * 3, 100},   // and back
-        {3, 50, 2 * 54 - 4 + 2 * 2 * 2},
-        {1, 2 * 54 - 4 + 2 * 2 * 2, 50},
-        {7, 42, 42},
+        {2, 100, 3 * 110 - 10 + 2 * 5 * 3},  // one copy's width to the whole width
+        {0, 3 * 110 - 10 + 2 * 5 * 3, 100},  // and back
+        {3, 50, 2 * 54 - 4 + 2 * 2 * 2},    {1, 2 * 54 - 4 + 2 * 2 * 2, 50}, {7, 42, 42},
     };
     for (const Case& c : cases) EXPECT_NEAR(ConvertSize(c.kind, c.value), c.expected, 1e-3) << c.kind;
     // Typing a width scales by it; a chain keeps the proportions.
     g->originalWidth = 200;
     g->originalHeight = 100;
     g->scaleX = g->scaleY = 100;
-    g->chainLock = 0;   // linked
+    g->chainLock = 0;  // linked
     g->chainRatio = 1;
     g->objectWidth = ConvertSize(2, 100);
     CalcObjectSize(26);
@@ -213,7 +211,7 @@ TEST_F(ArtworkTest, TileMarksAndTileBounds) {
     for (const Case& c : cases) {
         EXPECT_TRUE(HaveTileMark(&c.mark));
         AIRealRect square = c.mark;
-        GetTileMarkRect(&square, &square);   // in and out may be the same
+        GetTileMarkRect(&square, &square);  // in and out may be the same
         EXPECT_EQ(square.left, c.square.left);
         EXPECT_EQ(square.top, c.square.top);
         EXPECT_EQ(square.right, c.square.right);

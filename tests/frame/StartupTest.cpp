@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "AIMenu.h"
-#include "DialogTitles.h"
 #include "AINotifier.h"
 #include "AIPreference.h"
+#include "DialogTitles.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "FrameTestHost.h"
@@ -71,8 +71,9 @@ std::vector<std::string> VelostaSubmenu() {
 // A small drawing the host can open.
 std::string Drawing(const TempFolder& folder, const std::string& name) {
     std::string path = folder.Path() + "/" + name;
-    WriteFile(path, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
-                    "<rect x=\"10\" y=\"10\" width=\"20\" height=\"20\"/></svg>\n");
+    WriteFile(path,
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+              "<rect x=\"10\" y=\"10\" width=\"20\" height=\"20\"/></svg>\n");
     return path;
 }
 
@@ -93,8 +94,8 @@ void AnswerNextModal(int answer, int tries = 50) {
 struct CommandRow {
     const char* item;
     AIMenuItemHandle PluginGlobals::*field;
-    int32_t launcherCode;   // 0: no launcher button
-    const char* alert = nullptr;   // what the command shows without a document; null: not supported yet
+    int32_t launcherCode;         // 0: no launcher button
+    const char* alert = nullptr;  // what the command shows without a document; null: not supported yet
     // Or its modal dialog's title, or the host's file dialog that it opens (the tag of its title).
     const char* dialogTitle = nullptr;
     const char* fileDialogTag = nullptr;
@@ -206,7 +207,7 @@ TEST(Startup, MenusGroupsToolAndNotifiersAsTheTablesSay) {
     EXPECT_NE(g->setStartPlotAnnotator, nullptr);
     EXPECT_STREQ(g->language, "ENGLISH");
     EXPECT_TRUE(plugin.Alerts().empty());
-    EXPECT_EQ(HostSuites().UseCount(kAIMenuSuite, kAIMenuSuiteVersion), 0);   // released after the message
+    EXPECT_EQ(HostSuites().UseCount(kAIMenuSuite, kAIMenuSuiteVersion), 0);  // released after the message
     EXPECT_EQ(gAcquireCount, 0);
 }
 
@@ -236,12 +237,12 @@ TEST(Startup, AnExistingVelostaGroupIsReusedAndTheDummyItemRemoved) {
     int parents = 0;
     for (const std::string& line : HostRecords())
         if (line.find("menu item added: \"Velosta Group\"") != std::string::npos) ++parents;
-    EXPECT_EQ(parents, 1);   // only the sibling's
+    EXPECT_EQ(parents, 1);  // only the sibling's
 }
 
 TEST(Startup, VersionNumberDecidesWhetherTheFirstRunDialogsShowAgain) {
     struct Case {
-        const char* storedVersion;   // null: none stored
+        const char* storedVersion;  // null: none stored
         bool storedSetup;
         bool setupAfter;
     };
@@ -267,7 +268,7 @@ TEST(Startup, VersionNumberDecidesWhetherTheFirstRunDialogsShowAgain) {
         }
         InProcessPlugin::Options options;
         options.preferencesFolder = preferences.Path();
-        InProcessPlugin reopened(options);   // read back from the preference file
+        InProcessPlugin reopened(options);  // read back from the preference file
         const AIPreferenceSuite* prefs = PreferenceSuite();
         char text[64] = "";
         ASSERT_EQ(prefs->GetStringPreference("Velosta51", "VersionNumber", text, sizeof text), 0);
@@ -302,7 +303,7 @@ TEST(Startup, EveryMenuItemReachesItsOwnCommand) {
             HostDeliver(plugin.Plugin(), kCallerAIMenu, kSelectorAIGoMenuItem, &message);
             EXPECT_TRUE(dialogs.titles.empty());
         }
-        EXPECT_TRUE(plugin.Alerts().empty());   // with its field cleared, nothing else answers the item
+        EXPECT_TRUE(plugin.Alerts().empty());  // with its field cleared, nothing else answers the item
     }
     EXPECT_EQ(g->setupTab, 0);
 }
@@ -327,7 +328,7 @@ TEST(Startup, LauncherCodesReachTheirCommandsAndTheSiblingPlugins) {
     PanelWindowProc(13);
     // the host's stand-in of the sibling import plug-in answers its menu item
     EXPECT_TRUE(Recorded("import plot file called: AI Menu AI Go"));
-    PanelWindowProc(15);   // "Velosta Trace" is not installed: nothing visible happens
+    PanelWindowProc(15);  // "Velosta Trace" is not installed: nothing visible happens
     for (int32_t code : {0, 1, 18, -3}) PanelWindowProc(code);
     EXPECT_TRUE(plugin.Alerts().empty());
 }
@@ -338,12 +339,12 @@ TEST(Startup, TheLauncherPanelIsShownAndHiddenByItsItem) {
     plugin.TheHost().ApplicationStarted();
     ASSERT_NE(g->launcherPanel, nullptr);
     EXPECT_TRUE(Recorded("panel created: \"Velosta Launcher Dialog\""));
-    EXPECT_EQ(HostSuites().UseCount(kAIMenuSuite, kAIMenuSuiteVersion), 1);   // held for the buttons
+    EXPECT_EQ(HostSuites().UseCount(kAIMenuSuite, kAIMenuSuiteVersion), 1);  // held for the buttons
     const AIMenuSuite* menus = MenuSuite();
     for (bool shown : {true, false, true}) {
         ASSERT_EQ(plugin.RunMenu("Velosta Launcher"), 0);
-        EXPECT_TRUE(Recorded(shown ? "panel shown: \"Velosta Launcher Dialog\""
-                                   : "panel hidden: \"Velosta Launcher Dialog\""));
+        EXPECT_TRUE(
+            Recorded(shown ? "panel shown: \"Velosta Launcher Dialog\"" : "panel hidden: \"Velosta Launcher Dialog\""));
         AIMenuMessage update{};
         HostSetupMessage(plugin.Plugin(), &update.d);
         update.menuItem = g->launcherMenu;
@@ -366,9 +367,9 @@ TEST(Startup, TheFirstDocumentShowsTheIntroOnceAndCancelLeavesSetupClear) {
     ASSERT_EQ(plugin.TheHost().OpenDocument(Drawing(documents, "first.svg")), 0);
     EXPECT_TRUE(Recorded("notifier \"Velosta Open Document\" deactivated"));
     EXPECT_FALSE(g->setup);
-    EXPECT_TRUE(plugin.Alerts().empty());   // no settings dialog after a cancel, no launch message
+    EXPECT_TRUE(plugin.Alerts().empty());  // no settings dialog after a cancel, no launch message
     HostClearRecords();
-    ASSERT_EQ(plugin.TheHost().OpenDocument(Drawing(documents, "second.svg")), 0);   // would hang on a second intro
+    ASSERT_EQ(plugin.TheHost().OpenDocument(Drawing(documents, "second.svg")), 0);  // would hang on a second intro
     EXPECT_FALSE(Recorded("delivered to \"Velosta Open Document\""));
 }
 
@@ -377,7 +378,7 @@ TEST(Startup, ConfirmingTheIntroOpensTheSettingsOnTheFirstTab) {
     ASSERT_EQ(plugin.Startup(), 0);
     g->setupTab = 3;
     TempFolder documents;
-    DialogTitles dialogs({wxID_OK, wxID_CANCEL});   // the intro confirmed, then the settings cancelled
+    DialogTitles dialogs({wxID_OK, wxID_CANCEL});  // the intro confirmed, then the settings cancelled
     ASSERT_EQ(plugin.TheHost().OpenDocument(Drawing(documents, "first.svg")), 0);
     EXPECT_EQ(g->setupTab, 0);
     ASSERT_EQ(dialogs.titles.size(), 2u);
@@ -393,7 +394,7 @@ TEST(Startup, UnloadAndReloadKeepTheRecord) {
     UsePlotter("<kBW2Series>");
     ASSERT_EQ(plugin.Unload(), 0);
     EXPECT_EQ(plugin.Plugin()->globals, record);
-    g = nullptr;   // a fresh image of the library knows nothing
+    g = nullptr;  // a fresh image of the library knows nothing
     gAcquireCount = 5;
     ASSERT_EQ(plugin.Reload(), 0);
     EXPECT_EQ(g, record);
@@ -401,20 +402,20 @@ TEST(Startup, UnloadAndReloadKeepTheRecord) {
     EXPECT_STREQ(g->plotter, "<kBW2Series>");
     EXPECT_EQ(g->languageTable, table);
     HostClearRecords();
-    EXPECT_EQ(plugin.RunMenu("Velosta Plot"), 0);   // the suites are acquired again
+    EXPECT_EQ(plugin.RunMenu("Velosta Plot"), 0);  // the suites are acquired again
     EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{"No document is open."}));
 }
 
 TEST(Startup, SuiteAcquisitionNestsAndReleasesAtTheOutermostCall) {
     InProcessPlugin plugin;
-    InstallFrameHooks();   // as the first message from the host does
+    InstallFrameHooks();  // as the first message from the host does
     const SPBasicSuite* basic = HostBasicSuite();
     acquireSuites(basic);
     acquireSuites(basic);
     EXPECT_EQ(gAcquireCount, 2);
     EXPECT_EQ(HostSuites().UseCount(kAIMenuSuite, kAIMenuSuiteVersion), 1);
     EXPECT_NE(sAIMenu, nullptr);
-    EXPECT_NE(sADMBasic, nullptr);   // served by the plug-in's own dialog layer
+    EXPECT_NE(sADMBasic, nullptr);  // served by the plug-in's own dialog layer
     releaseSuites(basic);
     EXPECT_NE(sAIMenu, nullptr);
     EXPECT_EQ(HostSuites().UseCount(kAIMenuSuite, kAIMenuSuiteVersion), 1);
@@ -423,22 +424,23 @@ TEST(Startup, SuiteAcquisitionNestsAndReleasesAtTheOutermostCall) {
     EXPECT_EQ(sAIMenu, nullptr);
     EXPECT_EQ(sADMBasic, nullptr);
     for (const char* name : {kAIMenuSuite, kAIPreferenceSuite}) {
-        EXPECT_EQ(HostSuites().UseCount(name, name == kAIMenuSuite ? kAIMenuSuiteVersion : kAIPreferenceSuiteVersion), 0);
+        EXPECT_EQ(HostSuites().UseCount(name, name == kAIMenuSuite ? kAIMenuSuiteVersion : kAIPreferenceSuiteVersion),
+                  0);
     }
 }
 
 TEST(Startup, TheHostLanguageIsLoadedWithEnglishAsTheFallback) {
     struct Case {
         const char* locale;
-        const char* germanFile;   // null: no German file
+        const char* germanFile;  // null: no German file
         bool english;
-        const char* loaded;       // null: start-up fails
+        const char* loaded;  // null: start-up fails
     };
     const Case cases[] = {
         {"de_DE", "<kPlotMenuText>=Plotten...\r", true, "GERMAN"},
-        {"de_DE", "<kPlotMenuText>=Plotten...\r<kBroken>\r", true, "ENGLISH"},   // malformed: as missing
+        {"de_DE", "<kPlotMenuText>=Plotten...\r<kBroken>\r", true, "ENGLISH"},  // malformed: as missing
         {"de_DE", nullptr, true, "ENGLISH"},
-        {"de_CH", "<kPlotMenuText>=Plotten...\r", true, "ENGLISH"},              // not a listed code
+        {"de_CH", "<kPlotMenuText>=Plotten...\r", true, "ENGLISH"},  // not a listed code
         {"en_US", nullptr, false, nullptr},
     };
     for (const Case& c : cases) {
@@ -452,10 +454,9 @@ TEST(Startup, TheHostLanguageIsLoadedWithEnglishAsTheFallback) {
         if (c.loaded) {
             EXPECT_STREQ(g->language, c.loaded);
             EXPECT_TRUE(Recorded(strcmp(c.loaded, "GERMAN") == 0 ? "\"Velosta Plot\" \"Plotten...\""
-                                                                  : "\"Velosta Plot\" \"Plot...\""));
+                                                                 : "\"Velosta Plot\" \"Plot...\""));
         } else {
-            EXPECT_EQ(plugin.Alerts(),
-                      (std::vector<std::string>{"The language file used by Velosta is not found."}));
+            EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{"The language file used by Velosta is not found."}));
         }
     }
 }
@@ -463,12 +464,12 @@ TEST(Startup, TheHostLanguageIsLoadedWithEnglishAsTheFallback) {
 TEST(Startup, TheProcessLocaleIsSavedWholeAndTheProcessRunsInC) {
     setlocale(LC_ALL, "C");
     ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-    const std::string composite = setlocale(LC_ALL, nullptr);   // "LC_CTYPE=C.UTF-8;LC_NUMERIC=C;..."
+    const std::string composite = setlocale(LC_ALL, nullptr);  // "LC_CTYPE=C.UTF-8;LC_NUMERIC=C;..."
     InProcessPlugin plugin;
     ASSERT_EQ(plugin.Startup(), 0);
     EXPECT_EQ(std::string(g->savedLocale), composite);
     EXPECT_STREQ(setlocale(LC_ALL, nullptr), "C");
-    EXPECT_EQ(g->launcherPanel, nullptr);   // read by shut-down before anything sets it
+    EXPECT_EQ(g->launcherPanel, nullptr);  // read by shut-down before anything sets it
     setlocale(LC_ALL, "C");
 }
 
@@ -493,10 +494,10 @@ TEST(Startup, ARefusedMenuItemFailsStartUpWithItsMessage) {
 TEST(Startup, ToolMessagesAndShutDown) {
     InProcessPlugin plugin;
     ASSERT_EQ(plugin.Startup(), 0);
-    EXPECT_EQ(HostSendToolEvent("Velosta Start Point Tool", kSelectorAIToolMouseDrag, 1, 2, 0), 0);   // not ours
+    EXPECT_EQ(HostSendToolEvent("Velosta Start Point Tool", kSelectorAIToolMouseDrag, 1, 2, 0), 0);  // not ours
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(plugin.Shutdown(), 0);
-    EXPECT_EQ(g, nullptr);                        // the record and its language table are freed
+    EXPECT_EQ(g, nullptr);  // the record and its language table are freed
     EXPECT_EQ(plugin.Plugin()->globals, nullptr);
     EXPECT_EQ(gAcquireCount, 0);
     EXPECT_EQ(HostSuites().UseCount(kAIMenuSuite, kAIMenuSuiteVersion), 0);

@@ -36,9 +36,7 @@ VhostRun RunVhost(const std::string& environment, const std::string& arguments) 
     return RunVhostWith(preferences, environment, arguments);
 }
 
-bool Has(const VhostRun& run, const std::string& text) {
-    return run.output.find(text) != std::string::npos;
-}
+bool Has(const VhostRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
 
 }  // namespace
 
@@ -86,7 +84,8 @@ TEST(Vhost, TheIntroLeadsToTheSettingsDialogAndAfterOKItDoesNotComeBack) {
     // Discovery stays on loopback; no online information at the first document.
     const std::string common = "--pref LANBroadcastAddress=127.255.255.255 --pref OnlineInfoCheck=b:0 --open \"" +
                                SourceDir() + "/testing/documents/cut-job.svg\"";
-    VhostRun first = RunVhostWith(preferences, "VELOSTA_LOOPBACK_ONLY=1", "--dialog-script \"" + script + "\" " + common);
+    VhostRun first =
+        RunVhostWith(preferences, "VELOSTA_LOOPBACK_ONLY=1", "--dialog-script \"" + script + "\" " + common);
     SCOPED_TRACE(first.output);
     EXPECT_TRUE(Has(first, "dialog \"Welcome to Velosta\": click 1"));
     EXPECT_TRUE(Has(first, "dialog \"Velosta Settings\": click 1"));
@@ -106,11 +105,15 @@ TEST(Vhost, TheLanguageOptionStartsThePlugInInThatLanguage) {
         const char* code;
         const char* plotItem;
     } cases[] = {
-        {"fr_FR", "\"Velosta Plot\": \"D\x8e" "couper...\""},
+        {"fr_FR",
+         "\"Velosta Plot\": \"D\x8e"
+         "couper...\""},
         {"de_DE", "\"Velosta Plot\": \"Schneiden...\""},
         {"ru_RU", "\"Velosta Plot\": \"\x90\xe5\xe7\xea\xe0...\""},
-        {"ja_JP", "\"Velosta Plot\": \"\x83J\x83" "b\x83g...\""},
-        {"de_CH", "\"Velosta Plot\": \"Plot...\""},   // not one of the eleven: English
+        {"ja_JP",
+         "\"Velosta Plot\": \"\x83J\x83"
+         "b\x83g...\""},
+        {"de_CH", "\"Velosta Plot\": \"Plot...\""},  // not one of the eleven: English
     };
     for (const auto& c : cases) {
         VhostRun run = RunVhost("", std::string("--language ") + c.code + " --list-menus");

@@ -10,11 +10,11 @@
 #include "AIRealType.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
+#include "Host32Fixture.h"
 #include "HostGeneration.h"
 #include "HostServices.h"
 #include "HostSuiteRegistry.h"
 #include "HostSuites.h"
-#include "Host32Fixture.h"
 
 static_assert(sizeof(AIReal) == sizeof(float), "the 32-bit generations have float reals");
 static_assert(kHostServesDialogManager && !kPluginStartsToolkit && !kPluginSwitchesLocale);
@@ -32,9 +32,7 @@ std::string Output(const std::string& command) {
     return out;
 }
 
-std::string BundleLibrary() {
-    return BuildDir() + "/plugins/Velosta.plugin/Contents/Velosta.so";
-}
+std::string BundleLibrary() { return BuildDir() + "/plugins/Velosta.plugin/Contents/Velosta.so"; }
 
 }  // namespace
 
@@ -72,7 +70,7 @@ TEST(Generation, StartsOnlyUnderItsHostVersions) {
             EXPECT_EQ(result, 0);
             EXPECT_NE(g->documentOpenedNotifier, nullptr);
         } else {
-            EXPECT_EQ(result, kUserCanceledErr);   // refused without a word
+            EXPECT_EQ(result, kUserCanceledErr);  // refused without a word
             EXPECT_TRUE(plugin->Alerts().empty());
         }
         plugin->Shutdown();
@@ -99,12 +97,18 @@ TEST(Generation, TheDialogManagerIsTheHostsAndTheLocaleStaysTheHosts) {
     };
     acquireSuites(g->basicSuite);
     const Row rows[] = {
-        {"ADM Basic Suite", 5, sADMBasic},     {"ADM Dialog Suite", 3, sADMDialog},
-        {"ADM Item Suite", 4, sADMItem},       {"ADM Drawer Suite", 7, sADMDrawer},
-        {"ADM Notifier Suite", 1, sADMNotifier}, {"ADM Icon Suite", 1, sADMIcon},
-        {"ADM List Suite", 1, sADMList},       {"ADM Entry Suite", 2, sADMEntry},
-        {"ADM Tracker Suite", 2, sADMTracker}, {"ADM Image Suite", 1, sADMImage},
-        {"ADM Dialog Group Suite", 1, sADMDialogGroup}, {"ADM Host Suite", 6, sADMHost},
+        {"ADM Basic Suite", 5, sADMBasic},
+        {"ADM Dialog Suite", 3, sADMDialog},
+        {"ADM Item Suite", 4, sADMItem},
+        {"ADM Drawer Suite", 7, sADMDrawer},
+        {"ADM Notifier Suite", 1, sADMNotifier},
+        {"ADM Icon Suite", 1, sADMIcon},
+        {"ADM List Suite", 1, sADMList},
+        {"ADM Entry Suite", 2, sADMEntry},
+        {"ADM Tracker Suite", 2, sADMTracker},
+        {"ADM Image Suite", 1, sADMImage},
+        {"ADM Dialog Group Suite", 1, sADMDialogGroup},
+        {"ADM Host Suite", 6, sADMHost},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -123,8 +127,7 @@ TEST(Generation, VhostServesTheDialogManagerToTheBundle) {
     // dialog manager that vhost serves (a batch run cancels them and says so).
     TempFolder preferences;
     const std::string vhost = BuildDir() + "/host/vhost --plugins '" + BuildDir() + "/plugins' --prefs '" +
-                              preferences.Path() + "' --batch --version " +
-                              std::to_string(kStartingHostVersion);
+                              preferences.Path() + "' --batch --version " + std::to_string(kStartingHostVersion);
     const std::string run = Output(vhost + " --menu 'Velosta Setup' --menu 'Velosta Launcher' 2>&1; echo exit=$?");
     EXPECT_NE(run.find("start-up of Velosta"), std::string::npos) << run;
     EXPECT_NE(run.find("dialog \"Velosta Settings\" cancelled"), std::string::npos) << run;

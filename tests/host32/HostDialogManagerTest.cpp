@@ -14,10 +14,10 @@
 #include "ADMItem.h"
 #include "DialogLayout.h"
 #include "Globals.h"
+#include "Host32Fixture.h"
 #include "HostServices.h"
 #include "HostSuiteRegistry.h"
 #include "HostSuites.h"
-#include "Host32Fixture.h"
 #include "WxADMDialog.h"
 #include "WxADMEnvironment.h"
 
@@ -58,16 +58,19 @@ protected:
 }  // namespace
 
 TEST_F(HostDialogManager, DestroyRunsTheDestroyProcedureAndDeletesTheDialogBeforeItReturns) {
-    ADMDialogRef dialog = Dialogs()->Create(nullptr, "rule", 1, kADMModalDialogStyle, [](ADMDialogRef d) -> ASErr {
-        Dialogs()->SetDestroyProc(d, [](ADMDialogRef gone) {
-            sEvents.push_back(IsTopLevel(gone) ? "destroyed while whole" : "destroyed after removal");
-        });
-        return 0;
-    }, nullptr);
+    ADMDialogRef dialog = Dialogs()->Create(
+        nullptr, "rule", 1, kADMModalDialogStyle,
+        [](ADMDialogRef d) -> ASErr {
+            Dialogs()->SetDestroyProc(d, [](ADMDialogRef gone) {
+                sEvents.push_back(IsTopLevel(gone) ? "destroyed while whole" : "destroyed after removal");
+            });
+            return 0;
+        },
+        nullptr);
     ASSERT_NE(dialog, nullptr);
     Dialogs()->Destroy(dialog);
     EXPECT_EQ(sEvents, (std::vector<std::string>{"destroyed while whole"}));
-    EXPECT_FALSE(IsTopLevel(dialog));   // gone now, not at the next idle time
+    EXPECT_FALSE(IsTopLevel(dialog));  // gone now, not at the next idle time
 }
 
 TEST_F(HostDialogManager, CreateShowsTheDialogUnlessTheInitProcedureChoseItself) {
@@ -77,8 +80,18 @@ TEST_F(HostDialogManager, CreateShowsTheDialogUnlessTheInitProcedureChoseItself)
         bool visible;
     } cases[] = {
         {"no choice", [](ADMDialogRef) -> ASErr { return 0; }, true},
-        {"hidden by init", [](ADMDialogRef d) -> ASErr { Dialogs()->Show(d, false); return 0; }, false},
-        {"shown by init", [](ADMDialogRef d) -> ASErr { Dialogs()->Show(d, true); return 0; }, true},
+        {"hidden by init",
+         [](ADMDialogRef d) -> ASErr {
+             Dialogs()->Show(d, false);
+             return 0;
+         },
+         false},
+        {"shown by init",
+         [](ADMDialogRef d) -> ASErr {
+             Dialogs()->Show(d, true);
+             return 0;
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,19 +101,22 @@ TEST_F(HostDialogManager, CreateShowsTheDialogUnlessTheInitProcedureChoseItself)
         Dialogs()->Destroy(dialog);
     }
     // An init procedure that fails leaves no dialog behind.
-    ADMDialogRef failed = Dialogs()->Create(nullptr, "failing", 1, kADMModalDialogStyle,
-                                            [](ADMDialogRef) -> ASErr { return 1; }, nullptr);
+    ADMDialogRef failed = Dialogs()->Create(
+        nullptr, "failing", 1, kADMModalDialogStyle, [](ADMDialogRef) -> ASErr { return 1; }, nullptr);
     EXPECT_EQ(failed, nullptr);
 }
 
 TEST_F(HostDialogManager, APaletteHasNoDefaultOrCancelItemAndItsCloseBoxHidesIt) {
     ADMDialogRef palette = Dialogs()->Create(nullptr, "palette", 1, kADMTabbedFloatingDialogStyle, nullptr, nullptr);
-    ADMDialogRef dialog = Dialogs()->Create(nullptr, "dialog", 2, kADMModalDialogStyle, [](ADMDialogRef d) -> ASErr {
-        const ADMRect one = {10, 10, 90, 30}, two = {100, 10, 180, 30};
-        Dialogs()->CreateItem(d, 1, kADMTextPushButtonType, &one, nullptr, nullptr);
-        Dialogs()->CreateItem(d, 2, kADMTextPushButtonType, &two, nullptr, nullptr);
-        return 0;
-    }, nullptr);
+    ADMDialogRef dialog = Dialogs()->Create(
+        nullptr, "dialog", 2, kADMModalDialogStyle,
+        [](ADMDialogRef d) -> ASErr {
+            const ADMRect one = {10, 10, 90, 30}, two = {100, 10, 180, 30};
+            Dialogs()->CreateItem(d, 1, kADMTextPushButtonType, &one, nullptr, nullptr);
+            Dialogs()->CreateItem(d, 2, kADMTextPushButtonType, &two, nullptr, nullptr);
+            return 0;
+        },
+        nullptr);
     ASSERT_NE(palette, nullptr);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Dialogs()->GetDefaultItemID(palette), kADMNoItemID);
@@ -108,7 +124,7 @@ TEST_F(HostDialogManager, APaletteHasNoDefaultOrCancelItemAndItsCloseBoxHidesIt)
     EXPECT_EQ(Dialogs()->GetDefaultItemID(dialog), 1);
     EXPECT_EQ(Dialogs()->GetCancelItemID(dialog), 2);
 
-    WxADMDialog::FromHandle(palette)->Close();   // the close box
+    WxADMDialog::FromHandle(palette)->Close();  // the close box
     EXPECT_FALSE(Dialogs()->IsVisible(palette));
     EXPECT_TRUE(IsTopLevel(palette));
     Dialogs()->Show(palette, true);
@@ -122,11 +138,14 @@ TEST_F(HostDialogManager, ModalSwitchesNoLocale) {
     ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.utf8"), nullptr) << "the de_DE locale is installed";
     static std::string sInside;
     const std::string before = std::setlocale(LC_ALL, nullptr);
-    const ADMInt32 result = Dialogs()->Modal(nullptr, "modal", 1, kADMModalDialogStyle, [](ADMDialogRef d) -> ASErr {
-        sInside = std::setlocale(LC_ALL, nullptr);
-        wxTheApp->CallAfter([d] { Dialogs()->EndModal(d, 7, false); });
-        return 0;
-    }, nullptr);
+    const ADMInt32 result = Dialogs()->Modal(
+        nullptr, "modal", 1, kADMModalDialogStyle,
+        [](ADMDialogRef d) -> ASErr {
+            sInside = std::setlocale(LC_ALL, nullptr);
+            wxTheApp->CallAfter([d] { Dialogs()->EndModal(d, 7, false); });
+            return 0;
+        },
+        nullptr);
     EXPECT_EQ(result, 7);
     EXPECT_EQ(sInside, before);
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
@@ -161,14 +180,17 @@ TEST_F(HostDialogManager, EveryDialogProcedureAcceptsNull) {
 TEST_F(HostDialogManager, UpdatePaintsAtOnce) {
     static int sPaints = 0;
     sPaints = 0;
-    ADMDialogRef dialog = Dialogs()->Create(nullptr, "paint", 1, kADMModalDialogStyle, [](ADMDialogRef d) -> ASErr {
-        const ADMRect local = {0, 0, 200, 100};
-        Dialogs()->SetLocalRect(d, &local);
-        const ADMRect box = {10, 10, 110, 40};
-        ADMItemRef user = Dialogs()->CreateItem(d, 3, kADMUserType, &box, nullptr, nullptr);
-        Items()->SetDrawProc(user, [](ADMItemRef, ADMDrawerRef) { ++sPaints; });
-        return 0;
-    }, nullptr);
+    ADMDialogRef dialog = Dialogs()->Create(
+        nullptr, "paint", 1, kADMModalDialogStyle,
+        [](ADMDialogRef d) -> ASErr {
+            const ADMRect local = {0, 0, 200, 100};
+            Dialogs()->SetLocalRect(d, &local);
+            const ADMRect box = {10, 10, 110, 40};
+            ADMItemRef user = Dialogs()->CreateItem(d, 3, kADMUserType, &box, nullptr, nullptr);
+            Items()->SetDrawProc(user, [](ADMItemRef, ADMDrawerRef) { ++sPaints; });
+            return 0;
+        },
+        nullptr);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(PumpUntil([] { return sPaints > 0; })) << "the dialog was never painted";
     for (int round = 0; round < 3; ++round) {
@@ -202,17 +224,19 @@ TEST_F(HostDialogManager, EveryLayoutOpensAndClosesOnTheHostsDialogManager) {
         const DialogLayout* layout = FindDialogLayout(sLayout);
         if (layout == nullptr) continue;
         SCOPED_TRACE(sLayout);
-        ADMDialogRef dialog = sADMDialog->Create(g->pluginRef, "layout", 16000 + sLayout, kADMModalDialogStyle,
-                                                 [](ADMDialogRef d) -> ASErr {
-                                                     MakeDialog(d, sLayout);
-                                                     sADMDialog->Show(d, false);
-                                                     return 0;
-                                                 },
-                                                 nullptr);
+        ADMDialogRef dialog = sADMDialog->Create(
+            g->pluginRef, "layout", 16000 + sLayout, kADMModalDialogStyle,
+            [](ADMDialogRef d) -> ASErr {
+                MakeDialog(d, sLayout);
+                sADMDialog->Show(d, false);
+                return 0;
+            },
+            nullptr);
         ASSERT_NE(dialog, nullptr);
         // Every item of the table is there.
         for (int32_t row = 0; row < layout->rowCount; ++row) {
-            EXPECT_NE(sADMDialog->GetItem(dialog, layout->rows[row].itemID), nullptr) << "item " << layout->rows[row].itemID;
+            EXPECT_NE(sADMDialog->GetItem(dialog, layout->rows[row].itemID), nullptr)
+                << "item " << layout->rows[row].itemID;
         }
         sADMDialog->Destroy(dialog);
         EXPECT_FALSE(IsTopLevel(dialog));

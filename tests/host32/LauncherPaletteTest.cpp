@@ -14,10 +14,10 @@
 #include "DialogTitles.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
+#include "Host32Fixture.h"
 #include "HostServices.h"
 #include "HostSuiteRegistry.h"
 #include "HostSuites.h"
-#include "Host32Fixture.h"
 #include "LauncherPalette.h"
 #include "SPAccess.h"
 #include "WxSuiteRegistry.h"
@@ -32,7 +32,9 @@ const Suite* Served(const char* name, ASInt32 version) {
     return static_cast<const Suite*>(suite);
 }
 
-const AIPreferenceSuite* Preferences() { return Served<AIPreferenceSuite>(kAIPreferenceSuite, kAIPreferenceSuiteVersion); }
+const AIPreferenceSuite* Preferences() {
+    return Served<AIPreferenceSuite>(kAIPreferenceSuite, kAIPreferenceSuiteVersion);
+}
 const ADMDialogSuite* Dialogs() { return Served<ADMDialogSuite>("ADM Dialog Suite", 3); }
 
 ADMRect PaletteArea() {
@@ -125,21 +127,29 @@ TEST(LauncherPalette, EachButtonRunsTheCommandOfItsMenuItem) {
     ASSERT_NE(g->launcherPanel, nullptr);
     struct Button {
         ADMInt32 id;
-        const char* menuItem;   // null: a sibling plug-in
+        const char* menuItem;  // null: a sibling plug-in
     } buttons[] = {
-        {2, "Velosta About"},   {3, "Velosta Plot"},          {4, "Velosta Select Plot"},
-        {5, "Velosta Setup"},   {6, "Velosta Filter Overlap"}, {7, "Velosta Filter Trapping"},
-        {8, "Velosta Outline"}, {9, "Velosta Join Path"},      {10, "Velosta Make Tombo"},
-        {11, "Velosta Weed Tool"}, {12, "Velosta Shadow"},     {13, "Velosta Import Plot File"},
+        {2, "Velosta About"},
+        {3, "Velosta Plot"},
+        {4, "Velosta Select Plot"},
+        {5, "Velosta Setup"},
+        {6, "Velosta Filter Overlap"},
+        {7, "Velosta Filter Trapping"},
+        {8, "Velosta Outline"},
+        {9, "Velosta Join Path"},
+        {10, "Velosta Make Tombo"},
+        {11, "Velosta Weed Tool"},
+        {12, "Velosta Shadow"},
+        {13, "Velosta Import Plot File"},
         {14, "Velosta FilePlot"},
-        {16, "Velosta Chromadeck Output"}, {17, "Velosta Move to Cut Layer"},
+        {16, "Velosta Chromadeck Output"},
+        {17, "Velosta Move to Cut Layer"},
     };
     for (const Button& button : buttons) {
         SCOPED_TRACE(button.menuItem);
         const Outcome byMenu = Observe([&] { run.plugin->RunMenu(button.menuItem); });
-        const Outcome byButton = Observe([&] {
-            sADMItem->SendNotify(Dialogs()->GetItem(g->launcherPanel, button.id), kADMUserChangedNotifier);
-        });
+        const Outcome byButton = Observe(
+            [&] { sADMItem->SendNotify(Dialogs()->GetItem(g->launcherPanel, button.id), kADMUserChangedNotifier); });
         EXPECT_EQ(byButton.dialogs, byMenu.dialogs);
         EXPECT_EQ(byButton.records, byMenu.records);
     }
@@ -147,7 +157,7 @@ TEST(LauncherPalette, EachButtonRunsTheCommandOfItsMenuItem) {
     // "Velosta Trace" is not there, and the title strip runs nothing: nothing shows.
     const Outcome trace = Observe([&] {
         sADMItem->SendNotify(Dialogs()->GetItem(g->launcherPanel, 15), kADMUserChangedNotifier);
-        sADMItem->SendNotify(Dialogs()->GetItem(g->launcherPanel, 1), kADMUserChangedNotifier);   // the title
+        sADMItem->SendNotify(Dialogs()->GetItem(g->launcherPanel, 1), kADMUserChangedNotifier);  // the title
     });
     EXPECT_TRUE(trace.dialogs.empty());
     EXPECT_TRUE(trace.records.empty());
@@ -160,11 +170,11 @@ TEST(LauncherPalette, HiddenAndMovedItComesBackThereAndHidden) {
     {
         PaletteRun run(preferences.Path());
         ASSERT_NE(g->launcherPanel, nullptr);
-        ASSERT_EQ(run.plugin->RunMenu("Velosta Launcher"), 0);   // hide
+        ASSERT_EQ(run.plugin->RunMenu("Velosta Launcher"), 0);  // hide
         EXPECT_FALSE(Dialogs()->IsVisible(g->launcherPanel));
         const ADMRect moved = {130, 70, 130 + 206, 70 + 84};
         Dialogs()->SetBoundsRect(g->launcherPanel, &moved);
-        run.plugin->Shutdown();   // the destroy procedure stores corner and visibility
+        run.plugin->Shutdown();  // the destroy procedure stores corner and visibility
         EXPECT_EQ(g, nullptr);
     }
     AIPreferencePoint corner = {0, 0};
@@ -249,7 +259,7 @@ TEST(LauncherPalette, ASetUpThatFailsGivesBackTheContextTheAccessAndTheSuites) {
 
     EXPECT_EQ(g->launcherPanel, nullptr);
     EXPECT_EQ(g->pluginAccess, nullptr);
-    EXPECT_EQ(plugin->Alerts().size(), 1u);   // the failure is shown once
+    EXPECT_EQ(plugin->Alerts().size(), 1u);  // the failure is shown once
     EXPECT_TRUE(HostRecorded("application context pushed for Velosta"));
     EXPECT_TRUE(HostRecorded("application context popped for Velosta"));
     EXPECT_EQ(gAcquireCount, 0);

@@ -16,9 +16,9 @@
 #include "ADMItem.h"
 #include "DialogRunner.h"
 #include "Globals.h"
+#include "Host32Fixture.h"
 #include "HostServices.h"
 #include "HostSuites.h"
-#include "Host32Fixture.h"
 #include "Progress.h"
 #include "ProgressDialog.h"
 #include "VhostDialogManager.h"
@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(plugin.Serving()) << "the toolkit did not start (tests run under Xvfb)";
         ASSERT_EQ(plugin->Startup(), 0);
-        acquireSuites(g->basicSuite);   // held as a command holds them
+        acquireSuites(g->basicSuite);  // held as a command holds them
     }
     void TearDown() override {
         CloseProgress();
@@ -82,17 +82,13 @@ TEST_F(ProgressDialog, OnlyAGrowthOfMoreThanAHundredthRedraws) {
     EXPECT_EQ(ProgressDialogRate(), -1.0f);
     struct Step {
         int32_t current, maximum;
-        float drawn;   // the fraction drawn after the call
+        float drawn;  // the fraction drawn after the call
     } steps[] = {
-        {0, 100, 0.0f},     // the first call after opening always draws
-        {1, 100, 0.0f},     // 0.01 is not more than 0.01
-        {2, 100, 0.02f},
-        {50, 100, 0.5f},
-        {10, 100, 0.5f},    // a fraction that falls is never drawn
-        {51, 100, 0.5f},
-        {52, 100, 0.52f},
-        {0, 0, 0.52f},      // 0 of 0: nothing changes
-        {7, 0, 1.0f},       // a maximum of 0 fills the bar, never past it
+        {0, 100, 0.0f},                                       // the first call after opening always draws
+        {1, 100, 0.0f},                                       // 0.01 is not more than 0.01
+        {2, 100, 0.02f},  {50, 100, 0.5f},  {10, 100, 0.5f},  // a fraction that falls is never drawn
+        {51, 100, 0.5f},  {52, 100, 0.52f}, {0, 0, 0.52f},    // 0 of 0: nothing changes
+        {7, 0, 1.0f},                                         // a maximum of 0 fills the bar, never past it
         {200, 100, 1.0f},
     };
     for (const Step& step : steps) {
@@ -119,7 +115,7 @@ TEST_F(ProgressDialog, TheBarShowsTheFractionInItsColoursEveryPixel) {
     ASSERT_NE(done, blue);
     struct Case {
         int32_t current, maximum;
-        int right;   // 261 x the fraction, cut toward zero
+        int right;  // 261 x the fraction, cut toward zero
     } cases[] = {{0, 4, 0}, {1, 4, 65}, {2, 4, 130}, {3, 4, 195}, {4, 4, 261}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current);
@@ -223,7 +219,7 @@ TEST_F(ProgressDialog, TheTextIsCutOnACharacterBoundaryInJapanese) {
     setenv("LC_ALL", "ja_JP.UTF-8", 1);
     OpenProgress();
     std::string text(126, 'a');
-    text += "\x82\xa0\x82\xa0";   // two double-byte characters from byte 126 on
+    text += "\x82\xa0\x82\xa0";  // two double-byte characters from byte 126 on
     SetProgressText(text.c_str());
     EXPECT_EQ(std::string(ProgressDialogText()), std::string(126, 'a'));
     unsetenv("LC_ALL");

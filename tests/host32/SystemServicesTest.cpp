@@ -14,10 +14,10 @@
 #include "FileIO.h"
 #include "FrameHooks.h"
 #include "Globals.h"
+#include "Host32Fixture.h"
 #include "HostServices.h"
 #include "HostSuites.h"
 #include "JobFiles.h"
-#include "Host32Fixture.h"
 #include "Language.h"
 #include "MacOSStandIns.h"
 #include "SystemScript.h"
@@ -74,10 +74,10 @@ protected:
 }  // namespace
 
 TEST_F(Services, FileRecordsBecomeFullPaths) {
-    setenv("LC_ALL", "ja_JP.UTF-8", 1);   // a Japanese system: paths in Mac Japanese
-    const std::string japaneseFolder = folder.Path() + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";   // 日本語
+    setenv("LC_ALL", "ja_JP.UTF-8", 1);  // a Japanese system: paths in Mac Japanese
+    const std::string japaneseFolder = folder.Path() + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // 日本語
     std::filesystem::create_directories(japaneseFolder);
-    const std::string japaneseName = ToMacJapanese("\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.plt");   // ファイル
+    const std::string japaneseName = ToMacJapanese("\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.plt");  // ファイル
     // A folder whose path leaves no room for the name in 300 bytes.
     std::string deep = folder.Path();
     while (deep.size() < 280) deep += "/abcdefghij";
@@ -116,12 +116,19 @@ TEST_F(Services, TheSystemsLanguageComesFromItsLocale) {
         const char* locale;
         const char* name;
     } cases[] = {
-        {"en_US.UTF-8", "ENGLISH"},          {"fr_FR.UTF-8", "FRENCH"},    {"de_DE", "GERMAN"},
-        {"it_IT.UTF-8", "ITALIAN"},          {"es_ES", "SPANISH"},         {"pt_BR.UTF-8", "PORTUGUESE"},
-        {"ja_JP.UTF-8", "JAPANESE"},         {"zh_TW.UTF-8", "TRADITIONALCHINESE"},
-        {"ko_KR.UTF-8", "KOREAN"},           {"ru_RU.UTF-8", "RUSSIAN"},   {"zh_CN.UTF-8", "SIMPLIFIEDCHINESE"},
-        {"nl_NL.UTF-8", ""},                 // Dutch has code 4, which the table does not name
-        {"C", "ENGLISH"},                    // no language: the system's English
+        {"en_US.UTF-8", "ENGLISH"},
+        {"fr_FR.UTF-8", "FRENCH"},
+        {"de_DE", "GERMAN"},
+        {"it_IT.UTF-8", "ITALIAN"},
+        {"es_ES", "SPANISH"},
+        {"pt_BR.UTF-8", "PORTUGUESE"},
+        {"ja_JP.UTF-8", "JAPANESE"},
+        {"zh_TW.UTF-8", "TRADITIONALCHINESE"},
+        {"ko_KR.UTF-8", "KOREAN"},
+        {"ru_RU.UTF-8", "RUSSIAN"},
+        {"zh_CN.UTF-8", "SIMPLIFIEDCHINESE"},
+        {"nl_NL.UTF-8", ""},  // Dutch has code 4, which the table does not name
+        {"C", "ENGLISH"},     // no language: the system's English
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -166,7 +173,7 @@ TEST_F(Services, TheClocksMillisecondsAreDerivedFromItsOtherFields) {
         int16_t f[7] = {};
         ASSERT_NE(gFrameHooks.currentDateTime, nullptr) << "start-up sets the clock of the time stamps";
         gFrameHooks.currentDateTime(&f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6]);
-        const int16_t expected[7] = {(int16_t)c.year, (int16_t)c.month, (int16_t)c.day, (int16_t)c.hour,
+        const int16_t expected[7] = {(int16_t)c.year,   (int16_t)c.month,  (int16_t)c.day,        (int16_t)c.hour,
                                      (int16_t)c.minute, (int16_t)c.second, (int16_t)c.millisecond};
         for (int i = 0; i < 7; ++i) EXPECT_EQ(f[i], expected[i]) << "field " << i << " of " << c.year;
         // Two calls within the same second give the same seven values.
@@ -194,7 +201,7 @@ std::string ReadAll(const std::string& path) {
 // full paths, in Mac Japanese on a Japanese system, and a path that does not fit is refused, not cut.
 TEST_F(Services, TheFileDialogsGiveTheFullPathsOfTheirRecords) {
     setenv("LC_ALL", "ja_JP.UTF-8", 1);
-    const std::string japaneseFolder = folder.Path() + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";   // 日本語
+    const std::string japaneseFolder = folder.Path() + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // 日本語
     std::filesystem::create_directories(japaneseFolder);
     std::string deep = folder.Path();
     while (deep.size() < 280) deep += "/abcdefghij";
@@ -203,7 +210,7 @@ TEST_F(Services, TheFileDialogsGiveTheFullPathsOfTheirRecords) {
     struct Case {
         const char* name;
         bool save;
-        std::string answer;   // empty: the user cancels
+        std::string answer;  // empty: the user cancels
         int32_t error;
         bool chosen;
         std::string path;
@@ -222,9 +229,8 @@ TEST_F(Services, TheFileDialogsGiveTheFullPathsOfTheirRecords) {
             HostQueueFileAnswer(c.answer);
         char path[kPathBufferSize] = "";
         bool chosen = false;
-        const int32_t err = WithExceptionFrame([&] {
-            chosen = c.save ? PutFileDialog("Save", "VLCommand.dat", path) : GetFileDialog("Open", path);
-        });
+        const int32_t err = WithExceptionFrame(
+            [&] { chosen = c.save ? PutFileDialog("Save", "VLCommand.dat", path) : GetFileDialog("Open", path); });
         EXPECT_EQ(err, c.error);
         EXPECT_EQ(chosen, c.chosen);
         if (c.chosen) {
@@ -245,7 +251,7 @@ TEST_F(Services, TheFileDialogsGiveTheFullPathsOfTheirRecords) {
 // The spool and the other temporary files are named through the record of the host's temporary folder.
 TEST_F(Services, TemporaryFilesAreNamedThroughTheTemporaryFolderRecord) {
     setenv("LC_ALL", "ja_JP.UTF-8", 1);
-    const std::string japaneseFolder = folder.Path() + "/\xE4\xB8\x80\xE6\x99\x82";   // 一時
+    const std::string japaneseFolder = folder.Path() + "/\xE4\xB8\x80\xE6\x99\x82";  // 一時
     std::filesystem::create_directories(japaneseFolder);
     const char* previous = std::getenv("TMPDIR");
     const std::string kept = previous != nullptr ? previous : "";

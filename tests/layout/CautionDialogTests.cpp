@@ -95,8 +95,8 @@ TEST_F(CautionDialogs, Caution2ReportsTheDontShowAgainBox)
             script.Click(4);
         script.Click(c.button);
         bool showAgain = !c.showAgain;
-        const RunResult result = RunWithScript(
-            [&] { return Caution2(kOpenPathCaution, &showAgain, c.showCancel) ? 1 : 0; }, script);
+        const RunResult result =
+            RunWithScript([&] { return Caution2(kOpenPathCaution, &showAgain, c.showCancel) ? 1 : 0; }, script);
         EXPECT_TRUE(result.ok()) << Failures(result);
         EXPECT_EQ(result.modalResult == 1, c.confirmed) << c.tick << c.button;
         EXPECT_EQ(showAgain, c.showAgain) << c.tick << c.button;
@@ -112,7 +112,12 @@ TEST_F(CautionDialogs, Caution3AndMessagesOfferOnlyOK)
     bool cancelShown = true;
     Script script;
     script.ReadText(3, &message).Do([&](ADMDialogRef dialog) { cancelShown = ItemShown(dialog, 2); }).Click(1);
-    RunResult result = RunWithScript([] { Caution3(kTrapNoDataCaution); return 0; }, script);
+    RunResult result = RunWithScript(
+        [] {
+            Caution3(kTrapNoDataCaution);
+            return 0;
+        },
+        script);
     EXPECT_TRUE(result.ok()) << Failures(result);
     EXPECT_FALSE(cancelShown);
     EXPECT_EQ(message, Tag2Msg(CautionMsgTag(kTrapNoDataCaution)));
@@ -120,9 +125,9 @@ TEST_F(CautionDialogs, Caution3AndMessagesOfferOnlyOK)
     for (bool viaMessage : {false, true}) {
         bool hasIconLayout = true;
         Script answer;
-        answer.ReadText(2, &message).Do([&](ADMDialogRef dialog) {
-            hasIconLayout = sADMDialog->GetItem(dialog, 3) != nullptr;
-        }).Click(1);
+        answer.ReadText(2, &message)
+            .Do([&](ADMDialogRef dialog) { hasIconLayout = sADMDialog->GetItem(dialog, 3) != nullptr; })
+            .Click(1);
         result = RunWithScript(
             [&] {
                 if (viaMessage)
@@ -134,7 +139,7 @@ TEST_F(CautionDialogs, Caution3AndMessagesOfferOnlyOK)
             answer);
         EXPECT_TRUE(result.ok()) << Failures(result);
         EXPECT_EQ(message, Tag2Msg(CautionMsgTag(kCommTestSuccessCaution)));
-        EXPECT_FALSE(hasIconLayout);   // the layout without an icon has no item 3
+        EXPECT_FALSE(hasIconLayout);  // the layout without an icon has no item 3
     }
 }
 
@@ -145,14 +150,19 @@ TEST_F(CautionDialogs, HelpDialogBuildsTheLayoutItIsGiven)
         std::string text;
         int picture = 0;
         Script script;
-        script.ReadText(2, &text).Do([&](ADMDialogRef dialog) {
-            picture = sADMItem->GetPictureID(sADMDialog->GetItem(dialog, 3));
-        }).Click(1);
-        const RunResult result = RunWithScript([id = id] { HelpDialog(id); return 0; }, script);
+        script.ReadText(2, &text)
+            .Do([&](ADMDialogRef dialog) { picture = sADMItem->GetPictureID(sADMDialog->GetItem(dialog, 3)); })
+            .Click(1);
+        const RunResult result = RunWithScript(
+            [id = id] {
+                HelpDialog(id);
+                return 0;
+            },
+            script);
         EXPECT_TRUE(result.ok()) << Failures(result);
         EXPECT_EQ(text, Tag2Msg(firstText));
         EXPECT_EQ(picture, id == kLimitLengthHelpDlgID ? 475 : 476);
     }
 }
 
-} // namespace
+}  // namespace

@@ -21,7 +21,7 @@
 namespace {
 
 typedef std::set<int> IdSet;
-typedef std::pair<IdSet, IdSet> MayOverlap;   // items of the first set may overlap items of the second
+typedef std::pair<IdSet, IdSet> MayOverlap;  // items of the first set may overlap items of the second
 
 IdSet Range(int first, int last, IdSet more = {})
 {
@@ -39,11 +39,22 @@ std::vector<MayOverlap> SharedPlaces(int dialogID)
     case kPlotDlgRightID: {
         const IdSet layoutPanel = Range(59, 83), tilePanel = Range(84, 101), markPanel = Range(102, 153);
         const IdSet lq = Range(104, 119), nk = Range(122, 143, {120}), sep = {145, 146}, bw = Range(147, 153, {144});
-        return {{layoutPanel, tilePanel}, {layoutPanel, markPanel}, {tilePanel, markPanel},
-                {lq, nk}, {lq, sep}, {lq, bw}, {nk, sep}, {nk, bw}, {sep, bw},
-                {{122}, Range(123, 130)}, {Range(126, 129), {130}}, {{121}, lq},
+        return {{layoutPanel, tilePanel},
+                {layoutPanel, markPanel},
+                {tilePanel, markPanel},
+                {lq, nk},
+                {lq, sep},
+                {lq, bw},
+                {nk, sep},
+                {nk, bw},
+                {sep, bw},
+                {{122}, Range(123, 130)},
+                {Range(126, 129), {130}},
+                {{121}, lq},
                 // the ruler, the scroll bars and the option button meet at their corners
-                {{170}, {174}}, {{173}, {174}}, {{158}, {162}}};
+                {{170}, {174}},
+                {{173}, {174}},
+                {{158}, {162}}};
     }
     case kSetupDlgID: {
         const IdSet tabs[] = {Range(7, 15), Range(16, 32, {45, 46}), Range(33, 44, {47}), Range(48, 52, {54}), {53}};
@@ -89,7 +100,7 @@ bool Allowed(const std::vector<MayOverlap>& pairs, int a, int b)
 struct Placed {
     int id;
     const char* type;
-    ADMRect r;   // right and bottom exclusive
+    ADMRect r;  // right and bottom exclusive
 };
 
 bool IsType(const char* a, const char* b)
@@ -124,7 +135,7 @@ std::vector<Placed> PlacedItems(ADMDialogRef dialog, const std::vector<int>& lay
         for (int i = 0; i < layout->rowCount; ++i) {
             const DialogLayoutItem& row = layout->rows[i];
             if (!seen.insert(row.itemID).second)
-                continue;   // a second item with the same id cannot be reached by id
+                continue;  // a second item with the same id cannot be reached by id
             ADMItemRef item = sADMDialog->GetItem(dialog, row.itemID);
             EXPECT_NE(item, nullptr) << "item " << row.itemID << " of layout " << layoutID;
             if (item == nullptr || !sADMItem->IsVisible(item))
@@ -146,7 +157,7 @@ ADMPoint TextSize(ADMDialogRef dialog, ADMItemRef item)
     sADMItem->GetText(item, text, sizeof text - 1);
     if (text[0] == '\0')
         return ADMPoint{0, 0};
-    ADMRect r{0, 0, 1, 1};   // measured unwrapped, as the layout builder measures it
+    ADMRect r{0, 0, 1, 1};  // measured unwrapped, as the layout builder measures it
     ADMItemRef measure = sADMDialog->CreateItem(dialog, kADMUniqueItemID, kADMTextStaticType, &r, nullptr, nullptr);
     sADMItem->SetFont(measure, sADMItem->GetFont(item));
     sADMItem->SetText(measure, text);
@@ -183,10 +194,7 @@ protected:
         dialogs.push_back(d);
         return d;
     }
-    ADMDialogRef EmptyDialog()
-    {
-        return Build({-1});
-    }
+    ADMDialogRef EmptyDialog() { return Build({-1}); }
     static bool sReady;
     std::vector<std::vector<int>> keep;
     std::vector<ADMDialogRef> dialogs;
@@ -196,9 +204,9 @@ bool LayoutDialogs::sReady = false;
 TEST_F(LayoutDialogs, EveryDialogBuildsWithoutOverlapsOrClippedTexts)
 {
     for (int id = 0; id <= kLastDialogID; ++id) {
-        if (FindDialogLayout(id) == nullptr || id == kPlotDlgID || id == kToolSetupListDlgID
-            || id == kToolSetupButtomDlgID)
-            continue;   // the plot and tool dialogs are checked whole, with their first layout
+        if (FindDialogLayout(id) == nullptr || id == kPlotDlgID || id == kToolSetupListDlgID ||
+            id == kToolSetupButtomDlgID)
+            continue;  // the plot and tool dialogs are checked whole, with their first layout
         const std::vector<int> layouts = LayoutsOf(id);
         ADMDialogRef dialog = Build(layouts);
         ASSERT_NE(dialog, nullptr) << id;
@@ -271,7 +279,7 @@ TEST_F(LayoutDialogs, UnknownIdsRaiseAndBuildNothing)
     EXPECT_EQ(WithExceptionFrame([&] { ResizeDialog(dialog, kCautionDlgID, &delta); }), kUnknownErr);
     ADMRect b{};
     sADMItem->GetBoundsRect(sADMDialog->GetItem(dialog, 1), &b);
-    EXPECT_EQ(b.left, 240);   // nothing moved
+    EXPECT_EQ(b.left, 240);  // nothing moved
 }
 
 TEST_F(LayoutDialogs, StaticTextsShrinkAroundTheirJustificationOrTakeTheSmallFont)
@@ -283,13 +291,16 @@ TEST_F(LayoutDialogs, StaticTextsShrinkAroundTheirJustificationOrTakeTheSmallFon
         uint16_t flags;
         int width;
     } cases[] = {
-        {"Short", kADMLeftJustify, 0, 200},  {"Short", kADMRightJustify, 0, 200},
-        {"Short", kADMCenterJustify, 0, 200}, {"Short", kADMLeftJustify, kKeepWidthFlag, 200},
+        {"Short", kADMLeftJustify, 0, 200},
+        {"Short", kADMRightJustify, 0, 200},
+        {"Short", kADMCenterJustify, 0, 200},
+        {"Short", kADMLeftJustify, kKeepWidthFlag, 200},
         {"A caption far too long to fit in the width that this row allows", kADMLeftJustify, 0, 60},
     };
     for (const Case& c : cases) {
         const ADMRect bounds{20, 40, 20 + c.width, 56};
-        ADMItemRef item = sADMDialog->CreateItem(dialog, kADMUniqueItemID, kADMTextStaticType, &bounds, nullptr, nullptr);
+        ADMItemRef item =
+            sADMDialog->CreateItem(dialog, kADMUniqueItemID, kADMTextStaticType, &bounds, nullptr, nullptr);
         sADMItem->SetBoundsRect(item, &bounds);
         sADMItem->SetText(item, c.text);
         sADMItem->SetJustify(item, c.justify);
@@ -401,7 +412,7 @@ TEST_F(LayoutDialogs, ResizeMovesEveryItemByItsAnchor)
             for (int i = 0; i < layout->rowCount; ++i) {
                 const DialogLayoutItem& row = layout->rows[i];
                 if (row.textTag[0] != '\0' || IsType(row.itemType, kADMListBoxType) || row.width == 0)
-                    continue;   // texts and lists are trimmed after the move
+                    continue;  // texts and lists are trimmed after the move
                 ADMRect expected{row.left, row.top, row.left + row.width, row.top + row.height};
                 ApplyResizeAnchor(&expected, row.resizeAnchor, delta.x, delta.y);
                 ADMRect b{};
@@ -426,13 +437,13 @@ TEST_F(LayoutDialogs, TilingLayoutMovesTheTurnAndMoveButtons)
         return b.top;
     };
     const int turnTop = top(59), moveCaptionTop = top(70), fitTop = top(71);
-    g->plotDlgMode = 3;   // the tile list
+    g->plotDlgMode = 3;  // the tile list
     TilingLayout();
     EXPECT_EQ(top(59), turnTop + 30);
     EXPECT_EQ(top(70), moveCaptionTop + 30);
     EXPECT_EQ(top(71), fitTop);
     ADMPoint none{0, 0};
-    ResizeDialog(dialog, kPlotDlgID, &none);   // re-laid from the rows, then moved for the tile list again
+    ResizeDialog(dialog, kPlotDlgID, &none);  // re-laid from the rows, then moved for the tile list again
     EXPECT_EQ(top(59), turnTop + 30);
     g->plotDlgMode = 0;
     TilingLayout();
@@ -476,7 +487,7 @@ TEST_F(LayoutDialogs, PopupInitFillsFromTheTablesAndSelectsTheSetting)
     EXPECT_EQ(state.ids, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 15, 16, 17, 18, 19, 21, 22}));
     EXPECT_EQ(state.selected, 16);
     std::snprintf(g->language, sizeof g->language, "%s", "ENGLISH");
-    PopupInit(dialog, 40, Tag2Msg("<kRZW6L>"), kMachinePopup, 1);   // a shown text matches as well as its tag
+    PopupInit(dialog, 40, Tag2Msg("<kRZW6L>"), kMachinePopup, 1);  // a shown text matches as well as its tag
     state = ReadPopup(popup);
     EXPECT_EQ(state.ids.size(), 18u);
     EXPECT_EQ(state.texts[4], Tag2Msg("<kRZW6L>"));
@@ -512,4 +523,4 @@ TEST_F(LayoutDialogs, PopupInitFillsFromTheTablesAndSelectsTheSetting)
     }
 }
 
-} // namespace
+}  // namespace

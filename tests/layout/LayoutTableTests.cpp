@@ -50,8 +50,9 @@ bool PngSize(const std::string& path, uint32_t* width, uint32_t* height)
 
 bool IsPictureType(const char* type)
 {
-    return std::strcmp(type, "ADM Picture Static Type") == 0 || std::strcmp(type, "ADM Picture Push Button Type") == 0
-        || std::strcmp(type, "ADM Picture Radio Button Type") == 0;
+    return std::strcmp(type, "ADM Picture Static Type") == 0 ||
+           std::strcmp(type, "ADM Picture Push Button Type") == 0 ||
+           std::strcmp(type, "ADM Picture Radio Button Type") == 0;
 }
 
 // Tags with a text in a language file (lines "<tag>=text", ended by CR or LF).
@@ -89,7 +90,7 @@ void EnsureGlobals()
         g = static_cast<PluginGlobals*>(std::calloc(1, sizeof(PluginGlobals)));
 }
 
-} // namespace
+}  // namespace
 
 TEST(LayoutTables, OnlyTheDialogIdsHaveLayouts)
 {
@@ -149,11 +150,11 @@ TEST(LayoutTables, PicturesOfTheLayoutsExistAndFitTheirItems)
 TEST(LayoutTables, PicturesTheDialogsSetInCodeExist)
 {
     // Pictures set by the dialogs' own code and by the dialog layer rather than by a layout row.
-    const int ids[] = {128, 138, 139, 140, 141, 142, 143, 152, 153, 160, 161, 162, 163, 164, 165, 208, 209, 217,
-                       225, 226, 314, 315, 316, 317, 328, 329, 330, 331, 332, 333, 334, 335, 336, 337, 338, 339,
-                       340, 341, 342, 343, 344, 345, 346, 347, 348, 358, 359, 360, 361, 362, 368, 376, 377, 385,
-                       401, 405, 412, 413, 430, 431, 433, 434, 435, 442, 448, 449, 450, 451, 452, 453, 454, 455,
-                       456, 457, 458, 459, 460, 468, 469, 9996, 9997, 9998, 9999, 16000, 16001};
+    const int ids[] = {128, 138, 139, 140, 141, 142, 143, 152, 153, 160, 161, 162,  163,  164,  165,  208,   209,
+                       217, 225, 226, 314, 315, 316, 317, 328, 329, 330, 331, 332,  333,  334,  335,  336,   337,
+                       338, 339, 340, 341, 342, 343, 344, 345, 346, 347, 348, 358,  359,  360,  361,  362,   368,
+                       376, 377, 385, 401, 405, 412, 413, 430, 431, 433, 434, 435,  442,  448,  449,  450,   451,
+                       452, 453, 454, 455, 456, 457, 458, 459, 460, 468, 469, 9996, 9997, 9998, 9999, 16000, 16001};
     for (int id : ids) {
         uint32_t w = 0, h = 0;
         EXPECT_TRUE(PngSize(ResourcesDir() + "/" + std::to_string(id) + ".png", &w, &h)) << id;
@@ -222,7 +223,7 @@ TEST(LayoutTables, ResizeAnchorsMoveAndStretch)
         {0, 10, 20, {100, 50, 140, 70}}, {1, 10, 20, {110, 70, 150, 90}}, {2, 10, 20, {110, 50, 150, 70}},
         {3, 10, 20, {100, 70, 140, 90}}, {4, 10, 20, {100, 50, 150, 90}}, {5, 10, 20, {100, 50, 150, 70}},
         {6, 10, 20, {100, 70, 150, 90}}, {7, 10, 20, {100, 50, 140, 90}}, {8, 10, 20, {110, 50, 150, 90}},
-        {9, 10, 20, {105, 50, 145, 70}}, {9, -7, 0, {97, 50, 137, 70}},   // half of -7 truncates to -3
+        {9, 10, 20, {105, 50, 145, 70}}, {9, -7, 0, {97, 50, 137, 70}},  // half of -7 truncates to -3
         {2, -30, -5, {70, 50, 110, 70}},
     };
     for (const Case& c : cases) {
@@ -238,14 +239,14 @@ TEST(LayoutTables, ResizeAnchorsMoveAndStretch)
 TEST(PopupTables, OnlyTheKnownKindsHaveTables)
 {
     EnsureGlobals();
-    const std::set<int> kinds = {128, 129, 130, 131, 132, 133, 134, 135, 136, 140, 141, 142, 143, 144, 145, 146,
-                                 147, 162, 164, 165, 166, 170, 171, 172, 173, 175, 176, 177, 178, 179};
+    const std::set<int> kinds = {128, 129, 130, 131, 132, 133, 134, 135, 136, 140, 141, 142, 143, 144, 145,
+                                 146, 147, 162, 164, 165, 166, 170, 171, 172, 173, 175, 176, 177, 178, 179};
     for (int kind = 120; kind <= 185; ++kind) {
         const char* const* table = PopupTable(static_cast<short>(kind));
         EXPECT_EQ(table != nullptr, kinds.count(kind) != 0) << kind;
     }
     EXPECT_EQ(PopupTable(-128), nullptr);
-    EXPECT_EQ(PopupTable(131)[0][0], '\0');   // the port list starts empty
+    EXPECT_EQ(PopupTable(131)[0][0], '\0');  // the port list starts empty
     EXPECT_STREQ(PopupTable(132)[0], "38400bps");
     EXPECT_EQ(PopupTable(132), PopupTable(179));
 }

@@ -33,7 +33,7 @@ TEST(ParameterCipher, KnownAnswersOfTheTestKey) {
         {"0003", "wf869+qsQysb1T/Ma6IXZA=="},
         {"8.4.1.0", "H/DJbdaXTHcn5pBivNKtaA=="},
         {"en", "Djzv4BBFjQTSTLjzP0EzDA=="},
-        {"", "Lyn+0Yghng5vwFjit2FV0Q=="},  // one block of padding only
+        {"", "Lyn+0Yghng5vwFjit2FV0Q=="},                                                  // one block of padding only
         {"\xE3\x82\xAB\xE3\x83\x83\xE3\x82\xBF\xE3\x83\xBC", "KQiRoPLazgd/dq10JZBDfw=="},  // "カッター"
     };
     CipherKey key = TestKey();
@@ -97,11 +97,7 @@ TEST(Base64, PaddingAndLineBreaks) {
         std::string plain;
         std::string base64;
     } cases[] = {
-        {"", ""},
-        {"f", "Zg=="},
-        {"fo", "Zm8="},
-        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="},
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plain);
@@ -134,8 +130,8 @@ TEST(Base64, DecoderSkipsStrayCharactersAndStopsAtPadding) {
         if (c != '\r' && c != '\n') unbroken.push_back(c);
     EXPECT_EQ(DataWithBase64String(broken), bytes);
     EXPECT_EQ(DataWithBase64String(unbroken), bytes);
-    EXPECT_EQ(DataWithBase64String(" Zm9v\tYg == Zm9v"), "foob");  // stops at the first "="
-    EXPECT_EQ(DataWithBase64String("Zm9vY"), "foo");               // left-over bits dropped
+    EXPECT_EQ(DataWithBase64String(" Zm9v\tYg == Zm9v"), "foob");   // stops at the first "="
+    EXPECT_EQ(DataWithBase64String("Zm9vY"), "foo");                // left-over bits dropped
     EXPECT_EQ(DataWithBase64String("Zm9v\xC3\xA9"), std::nullopt);  // not ASCII
     EXPECT_EQ(DataWithBase64CString("Zm9vYmFy", 4), "foo");         // up to the count
     EXPECT_EQ(IndexOfBase64Char('A'), 0);

@@ -11,8 +11,9 @@ using namespace onlineinfo;
 TEST(InfoXml, ReferencesAreDecodedAndDeclarationsRefused) {
     XmlNode root;
     std::string error;
-    ASSERT_TRUE(ParseXml("<?xml version=\"1.0\"?><a x='1 &amp; 2'>&lt;&gt;&amp;&quot;&apos;&#65;&#x263A;<![CDATA[<b>]]></a>",
-                         root, error))
+    ASSERT_TRUE(
+        ParseXml("<?xml version=\"1.0\"?><a x='1 &amp; 2'>&lt;&gt;&amp;&quot;&apos;&#65;&#x263A;<![CDATA[<b>]]></a>",
+                 root, error))
         << error;
     EXPECT_EQ(root.text, "<>&\"'A\xE2\x98\xBA<b>");
     EXPECT_EQ(*root.Attribute("x"), "1 & 2");
@@ -69,11 +70,12 @@ TEST(InfoXml, NamespacesResolveThroughScopes) {
 TEST(OnlineSettings, ReadsEveryNameAndNamesTheBadLine) {
     OnlineSettings s;
     std::string error;
-    ASSERT_TRUE(ParseOnlineSettings("# c\nkey = Some Key 14ch\niv=InfoTestIV\nendpoint = https://127.0.0.1:1/x\n"
-                                    "namespace = http://127.0.0.1/tvws/\ncafile = /tmp/ca.pem\n"
-                                    "connect_timeout_ms = 250\ntotal_timeout_ms = 900\nmax_reply_bytes = 4096\n"
-                                    "opener = /bin/true\n",
-                                    s, error))
+    ASSERT_TRUE(
+        ParseOnlineSettings("# c\nkey = Some Key 14ch\niv=InfoTestIV\nendpoint = https://127.0.0.1:1/x\n"
+                            "namespace = http://127.0.0.1/tvws/\ncafile = /tmp/ca.pem\n"
+                            "connect_timeout_ms = 250\ntotal_timeout_ms = 900\nmax_reply_bytes = 4096\n"
+                            "opener = /bin/true\n",
+                            s, error))
         << error;
     EXPECT_EQ(s.keyText, "Some Key 14ch");
     EXPECT_EQ(s.ivText, "InfoTestIV");

@@ -53,9 +53,9 @@ protected:
     OnlineSettings SettingsOf(const InfoService& service, long totalTimeoutMs = 3000) {
         OnlineSettings s;
         std::string error;
-        EXPECT_TRUE(ParseOnlineSettings(infoservice::SettingsFor(service, infoservice::kTestKeyText,
-                                                                 infoservice::kTestIVText, totalTimeoutMs),
-                                        s, error))
+        EXPECT_TRUE(ParseOnlineSettings(
+            infoservice::SettingsFor(service, infoservice::kTestKeyText, infoservice::kTestIVText, totalTimeoutMs), s,
+            error))
             << error;
         return s;
     }
@@ -119,7 +119,8 @@ TEST_F(ServiceTest, RepliesAndFailuresWithAndWithoutNewOnly) {
         {"error message", Behaviour::ErrorMessage, 3, StartOutcome::ServiceFailure, message, 0},
         {"404 page", Behaviour::NotFound, 3, StartOutcome::ServiceFailure, kGetInfoErrorText, 0},
         {"oversized", Behaviour::Oversized, 3, StartOutcome::ServiceFailure, kGetInfoErrorText, 0},
-        {"oversized without a length", Behaviour::OversizedStream, 3, StartOutcome::ServiceFailure, kGetInfoErrorText, 0},
+        {"oversized without a length", Behaviour::OversizedStream, 3, StartOutcome::ServiceFailure, kGetInfoErrorText,
+         0},
         {"redirect", Behaviour::Redirect, 3, StartOutcome::ServiceFailure, kGetInfoErrorText, 0},
         {"dropped", Behaviour::Drop, 3, StartOutcome::ServiceFailure, kGetInfoErrorText, 0},
         {"empty reply", Behaviour::EmptyReply, 3, StartOutcome::ServiceFailure, kGetInfoErrorText, 0},
@@ -139,8 +140,8 @@ TEST_F(ServiceTest, RepliesAndFailuresWithAndWithoutNewOnly) {
             InfoController controller;
             StartResult r = Start(settings, newOnly, controller);
             // With "-N" the service's own message does not stop the reading: its nil list shows nothing.
-            StartOutcome expected = newOnly && c.behaviour == Behaviour::ErrorMessage ? StartOutcome::NothingToShow
-                                                                                     : c.outcome;
+            StartOutcome expected =
+                newOnly && c.behaviour == Behaviour::ErrorMessage ? StartOutcome::NothingToShow : c.outcome;
             EXPECT_EQ(r.outcome, expected) << r.detail;
             EXPECT_EQ(r.alert, newOnly ? "" : c.alert);
             EXPECT_EQ(static_cast<size_t>(controller.GetDisplayedInfoCount()), c.rows);

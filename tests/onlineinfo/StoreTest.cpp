@@ -33,8 +33,8 @@ std::string StoreWith(const std::string& values) {
 std::string Entry(int i, const char* title) {
     std::string n = std::to_string(i);
     return "<boolean name=\"checked_" + n + "\">true</boolean><string name=\"date_" + n +
-           "\">2026-01-01</string><string name=\"title_" + n + "\">" + title + "</string><string name=\"contents_" +
-           n + "\">c</string><string name=\"url_" + n + "\">u</string>";
+           "\">2026-01-01</string><string name=\"title_" + n + "\">" + title + "</string><string name=\"contents_" + n +
+           "\">c</string><string name=\"url_" + n + "\">u</string>";
 }
 
 }  // namespace
@@ -81,17 +81,21 @@ TEST(InfoStore, StoredCountIsCheckedAndDamageReadsAsNothing) {
         std::string text;
         size_t expected;
     } cases[] = {
-        {"count matches", StoreWith("<integer name=\"prefVersion\">1</integer><integer name=\"count\">2</integer>" + two), 2},
-        {"negative count", StoreWith("<integer name=\"prefVersion\">1</integer><integer name=\"count\">-5</integer>" + two), 0},
+        {"count matches",
+         StoreWith("<integer name=\"prefVersion\">1</integer><integer name=\"count\">2</integer>" + two), 2},
+        {"negative count",
+         StoreWith("<integer name=\"prefVersion\">1</integer><integer name=\"count\">-5</integer>" + two), 0},
         {"count beyond the entries stops at the first missing key",
          StoreWith("<integer name=\"prefVersion\">1</integer><integer name=\"count\">2000000000</integer>" + two), 2},
         {"entry with a missing key ends the reading",
          StoreWith("<integer name=\"prefVersion\">1</integer><integer name=\"count\">3</integer>" + Entry(0, "first") +
                    "<boolean name=\"checked_1\">true</boolean>" + Entry(2, "third")),
          1},
-        {"other prefVersion", StoreWith("<integer name=\"prefVersion\">2</integer><integer name=\"count\">2</integer>" + two), 0},
+        {"other prefVersion",
+         StoreWith("<integer name=\"prefVersion\">2</integer><integer name=\"count\">2</integer>" + two), 0},
         {"no prefVersion", StoreWith("<integer name=\"count\">2</integer>" + two), 0},
-        {"count not a number", StoreWith("<integer name=\"prefVersion\">1</integer><integer name=\"count\">2x</integer>" + two), 0},
+        {"count not a number",
+         StoreWith("<integer name=\"prefVersion\">1</integer><integer name=\"count\">2x</integer>" + two), 0},
         {"not XML", "garbage", 0},
         {"entity declaration", "<!DOCTYPE d [<!ENTITY x \"y\">]><defaults/>", 0},
     };

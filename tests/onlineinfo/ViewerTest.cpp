@@ -61,9 +61,8 @@ protected:
             {"20260101", "Welcome", "Welcome to Velosta.", "http://127.0.0.1/welcome"},
         };
         service_.SetEntries(entries);
-        std::ofstream(dir_ / "settings.conf")
-            << infoservice::SettingsFor(service_, infoservice::kTestKeyText, infoservice::kTestIVText, 3000,
-                                        "opener = " + opener_.string() + "\n");
+        std::ofstream(dir_ / "settings.conf") << infoservice::SettingsFor(
+            service_, infoservice::kTestKeyText, infoservice::kTestIVText, 3000, "opener = " + opener_.string() + "\n");
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -189,14 +188,17 @@ TEST_F(ViewerTest, ExitCodesAndAlerts) {
         const char* name;
         Behaviour behaviour;
         int code;
-        std::string alert;    // without "-N"
+        std::string alert;  // without "-N"
         int codeNewOnly;
     } cases[] = {
-        {"fault", Behaviour::Fault, kExitServiceFailure, "The online information could not be fetched.", kExitServiceFailure},
-        {"error message", Behaviour::ErrorMessage, kExitServiceFailure, std::string(message) + "\n", kExitNothingToShow},
+        {"fault", Behaviour::Fault, kExitServiceFailure, "The online information could not be fetched.",
+         kExitServiceFailure},
+        {"error message", Behaviour::ErrorMessage, kExitServiceFailure, std::string(message) + "\n",
+         kExitNothingToShow},
         {"nil titles", Behaviour::NilTitles, kExitNothingToShow, "There is no online information to show.\n",
          kExitNothingToShow},
-        {"404", Behaviour::NotFound, kExitServiceFailure, "The online information could not be fetched.", kExitServiceFailure},
+        {"404", Behaviour::NotFound, kExitServiceFailure, "The online information could not be fetched.",
+         kExitServiceFailure},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

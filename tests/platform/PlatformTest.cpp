@@ -36,19 +36,22 @@ struct EncodingCase {
 
 TEST(TextEncoding, ConvertsEachLanguageBothWays) {
     const EncodingCase cases[] = {
-        {"ENGLISH", "caf\xC3\xA9", "caf\x8E"},         // é in Mac Roman
-        {"FRENCH", "\xC2\xB0", "\xA1"},                 // degree sign
-        {"RUSSIAN", "\xD0\x96", "\x86"},                // Ж in Mac Cyrillic
-        {"JAPANESE", "\xE3\x81\x82", "\x82\xA0"},       // あ in Shift JIS
+        {"ENGLISH", "caf\xC3\xA9", "caf\x8E"},     // é in Mac Roman
+        {"FRENCH", "\xC2\xB0", "\xA1"},            // degree sign
+        {"RUSSIAN", "\xD0\x96", "\x86"},           // Ж in Mac Cyrillic
+        {"JAPANESE", "\xE3\x81\x82", "\x82\xA0"},  // あ in Shift JIS
     };
     for (const EncodingCase& c : cases) {
         SCOPED_TRACE(c.language);
         const char* enc = PlatformEncodingForLanguage(c.language);
         char out[64];
         size_t n = 0;
-        ASSERT_EQ(PlatformConvertEncoding(kPlatformEncodingUTF8, enc, c.utf8.data(), c.utf8.size(), out, sizeof out, &n), 0);
+        ASSERT_EQ(
+            PlatformConvertEncoding(kPlatformEncodingUTF8, enc, c.utf8.data(), c.utf8.size(), out, sizeof out, &n), 0);
         EXPECT_EQ(std::string(out, n), c.eightBit);
-        ASSERT_EQ(PlatformConvertEncoding(enc, kPlatformEncodingUTF8, c.eightBit.data(), c.eightBit.size(), out, sizeof out, &n), 0);
+        ASSERT_EQ(PlatformConvertEncoding(enc, kPlatformEncodingUTF8, c.eightBit.data(), c.eightBit.size(), out,
+                                          sizeof out, &n),
+                  0);
         EXPECT_EQ(std::string(out, n), c.utf8);
     }
 }

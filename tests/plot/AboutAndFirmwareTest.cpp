@@ -3,35 +3,35 @@
 // and the simulated plotter on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
 #include "ADMDialog.h"
 #include "ADMItem.h"
-#include "AboutBox.h"
 #include "AIFilePath.h"
+#include "AboutBox.h"
 #include "DialogRunner.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "FileLaunch.h"
 #include "FirmwareUpdate.h"
-#include "PlotterQueries.h"
+#include "FrameHooks.h"
 #include "Globals.h"
 #include "HostServices.h"
 #include "HostSuites.h"
 #include "Language.h"
 #include "Launch.h"
-#include "FrameHooks.h"
 #include "LayoutHarness.h"
 #include "OSVersion.h"
 #include "PlotTestSupport.h"
+#include "PlotterQueries.h"
 #include "SerialDevices.h"
 #include "SimulatedPlotter.h"
 
@@ -172,7 +172,7 @@ TEST_F(OnlineInfoLaunch, OldSystemSkipsTheLaunchAndAMissingApplicationIsAFilePat
     PlatformOverrideOSVersionCode(0x103F);
     EXPECT_EQ(CallOnlineInfo(1), 0);
     EXPECT_TRUE(sLaunches.empty());
-    PlatformOverrideOSVersionCode(-1);   // a system whose version cannot be read still launches
+    PlatformOverrideOSVersionCode(-1);  // a system whose version cannot be read still launches
     EXPECT_EQ(CallOnlineInfo(1), 0);
     EXPECT_EQ(sLaunches.size(), 1u);
     PlatformOverrideOSVersionCode(0);
@@ -376,7 +376,9 @@ TEST_F(FirmwareWizard, SelectFillsThePathFromTheAnswerAndACancelLeavesIt) {
     std::string afterAnswer, afterCancel;
     bool nextAfterAnswer = false, nextAfterCancel = false;
     Script script;
-    script.Click(4).Click(4).Click(9).ReadText(10, &afterAnswer).Do([&](ADMDialogRef d) { nextAfterAnswer = Enabled(d, 4); });
+    script.Click(4).Click(4).Click(9).ReadText(10, &afterAnswer).Do([&](ADMDialogRef d) {
+        nextAfterAnswer = Enabled(d, 4);
+    });
     script.Click(9).ReadText(10, &afterCancel).Do([&](ADMDialogRef d) { nextAfterCancel = Enabled(d, 4); });
     script.Click(2);
     const size_t before = HostRecords().size();
@@ -422,12 +424,12 @@ int32_t JapaneseSystem(char* name, size_t size) {
 // that text is converted once and is sent too.
 TEST_F(FirmwareWizard, ExecuteSendsAFileUnderAJapaneseFolderChosenOrTyped) {
     gFrameHooks.osLanguage = JapaneseSystem;
-    std::filesystem::create_directories(fFolder + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");   // 日本語
+    std::filesystem::create_directories(fFolder + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");  // 日本語
     const std::string rom = MakeFile("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E/plotter.rom", 1500);
     const std::string shown = fFolder + "/\x93\xFA\x96\x7B\x8C\xEA/plotter.rom";
     for (bool typed : {false, true}) {
         SCOPED_TRACE(typed ? "typed" : "chosen");
-        if (typed) {   // a plotter that has taken a firmware file starts again
+        if (typed) {  // a plotter that has taken a firmware file starts again
             fPlotter.Stop();
             fPlotter.ClearReceived();
             ASSERT_TRUE(fPlotter.StartPty());
@@ -438,8 +440,10 @@ TEST_F(FirmwareWizard, ExecuteSendsAFileUnderAJapaneseFolderChosenOrTyped) {
         std::string text;
         Script script;
         script.Click(4).Click(4);
-        if (typed) script.SetText(10, shown).Type(10, 'm');
-        else script.Click(9);
+        if (typed)
+            script.SetText(10, shown).Type(10, 'm');
+        else
+            script.Click(9);
         script.ReadText(10, &text).Pause(100).Do([&](ADMDialogRef d) {
             if (!typed) SaveDialogScreenshot(d, ::testing::TempDir() + "firmware-path-japanese.png");
         });
@@ -480,7 +484,8 @@ TEST_F(FirmwareWizard, FilePlotSendsTheChosenFileByteForByteAndNothingWhenCancel
     EXPECT_TRUE(AlertsSince(before).empty());
     bool titled = false;
     for (size_t i = before; i < HostRecords().size(); ++i)
-        titled |= HostRecords()[i] == "file dialog (open): \"" + std::string(Tag2Msg("<kSelectPlotFile>")) + "\" -> " + job;
+        titled |=
+            HostRecords()[i] == "file dialog (open): \"" + std::string(Tag2Msg("<kSelectPlotFile>")) + "\" -> " + job;
     EXPECT_TRUE(titled);
 }
 

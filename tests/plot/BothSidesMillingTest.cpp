@@ -57,7 +57,8 @@ protected:
             entry = GetCutConditionCount(type);
             ASSERT_EQ(AddConditionItemValue(type, entry, 0, name), 0);
         }
-        for (const auto& item : items) ASSERT_EQ(SetConditionItemValue(type, entry, condition, item.first, item.second), 0);
+        for (const auto& item : items)
+            ASSERT_EQ(SetConditionItemValue(type, entry, condition, item.first, item.second), 0);
     }
     AIArtHandle NewPath(const std::vector<AIPathSegment>& segments, bool closed) {
         AIArtHandle art = nullptr;
@@ -110,9 +111,9 @@ TEST_F(PlotPrep, BothSidesCutLineNeedsABendBeyondTheLimitToTheRightSide) {
         bool inside, clockwise, split;
     };
     const Case cases[] = {
-        {90, 30, true, false, true},    {-90, 30, true, false, false}, {-90, 30, true, true, true},
-        {90, 30, true, true, false},    {-90, 30, false, false, true}, {90, 30, false, true, true},
-        {30, 30, true, false, false},   {-30, 30, true, true, false},  {30.5f, 30, false, true, true},
+        {90, 30, true, false, true},  {-90, 30, true, false, false}, {-90, 30, true, true, true},
+        {90, 30, true, true, false},  {-90, 30, false, false, true}, {90, 30, false, true, true},
+        {30, 30, true, false, false}, {-30, 30, true, true, false},  {30.5f, 30, false, true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsBothSidesCutLine(c.bend, c.limit, c.inside, c.clockwise), c.split)
@@ -125,10 +126,10 @@ TEST_F(PlotPrep, NestedPathsAlternateInsideAndOutside) {
     for (bool reversed : {false, true}) {
         g->reverseInOutSide = reversed;
         std::vector<SortData> entries(4);
-        entries[0].art = NewPath(Rect(20, 20, 80, 80), true);     // C, listed first
-        entries[1].art = NewPath(Rect(0, 0, 100, 100), true);     // A
-        entries[2].art = NewPath(Rect(200, 0, 210, 10), true);    // D
-        entries[3].art = NewPath(Rect(10, 10, 90, 90), true);     // B
+        entries[0].art = NewPath(Rect(20, 20, 80, 80), true);   // C, listed first
+        entries[1].art = NewPath(Rect(0, 0, 100, 100), true);   // A
+        entries[2].art = NewPath(Rect(200, 0, 210, 10), true);  // D
+        entries[3].art = NewPath(Rect(10, 10, 90, 90), true);   // B
         ASSERT_EQ(JudgeInsideOutsidePath(entries.data(), (int64_t)entries.size()), kNoErr);
         const bool expected[] = {false, false, false, true};
         for (size_t k = 0; k < entries.size(); ++k) {
@@ -176,14 +177,16 @@ TEST_F(PlotPrep, BothSidesCutSplitsEverySideOfAnInsideRectangle) {
     struct Stroke {
         double h0, v0, h1, v1;
     };
-    const Stroke expected[] = {{0, 0, l, 0}, {w, 0, l, 0}, {w, 0, w, l}, {w, h, w, l},
+    const Stroke expected[] = {{0, 0, l, 0},     {w, 0, l, 0},     {w, 0, w, l},     {w, h, w, l},
                                {w, h, w - l, h}, {0, h, w - l, h}, {0, h, 0, h - l}, {0, 0, 0, h - l}};
     ASSERT_EQ(pieces.size(), 8u);
     for (size_t k = 0; k < pieces.size(); ++k) {
         const std::vector<AIPathSegment> p = Segs(pieces[k]);
         ASSERT_EQ(p.size(), 2u) << "piece " << k;
-        EXPECT_TRUE(Near(p.front().p, expected[k].h0, expected[k].v0)) << "piece " << k << " starts at " << p.front().p.h << "," << p.front().p.v;
-        EXPECT_TRUE(Near(p.back().p, expected[k].h1, expected[k].v1)) << "piece " << k << " ends at " << p.back().p.h << "," << p.back().p.v;
+        EXPECT_TRUE(Near(p.front().p, expected[k].h0, expected[k].v0))
+            << "piece " << k << " starts at " << p.front().p.h << "," << p.front().p.v;
+        EXPECT_TRUE(Near(p.back().p, expected[k].h1, expected[k].v1))
+            << "piece " << k << " ends at " << p.back().p.h << "," << p.back().p.v;
     }
 }
 

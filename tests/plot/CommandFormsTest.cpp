@@ -1,18 +1,18 @@
 // Command forms of the three plotter languages, the arc rewrite of the spool and the plot-file stream.
 #include <clocale>
 #include <cmath>
-#include <random>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "CommandTable.h"
 #include "ErrorCodes.h"
-#include "HostSuites.h"
 #include "FileIO.h"
+#include "HostSuites.h"
 #include "PlotTestSupport.h"
 #include "SpoolReader.h"
 #include "TestSettings.h"
@@ -149,7 +149,7 @@ TEST_F(CommandForms, ArcRewriteKeepsTheCallersLocale) {
 TEST_F(CommandForms, FailedArcRewriteKeepsTheOldSpool) {
     ASSERT_EQ(OpenSpoolFile(), 0);
     Spool("PU1.00,2.00;ZCAA1,0.0,0.0,5.0,5.0,10.0,0.0,5.0,0.0;");
-    sAIFolders = nullptr;   // no temporary folder for the rewritten copy
+    sAIFolders = nullptr;  // no temporary folder for the rewritten copy
     EXPECT_EQ(JoinArcCommand(), kUnknownErr);
     EXPECT_TRUE(SameBytes(SpoolContent(), "PU1.00,2.00;ZCAA1,0.0,0.0,5.0,5.0,10.0,0.0,5.0,0.0;"));
     CloseSpoolFile();
@@ -220,8 +220,8 @@ TEST_F(CommandForms, SpoolToPlotFileMatchesTheGoldenStream) {
         const char* language;
         const char* golden;
     };
-    const Case cases[] = {{"<TPL-IIc>", "stream-tpl2c.txt"}, {"<HP-GL>", "stream-hpgl.txt"},
-                          {"<TPL-Ic>", "stream-tpl1c.bin"}};
+    const Case cases[] = {
+        {"<TPL-IIc>", "stream-tpl2c.txt"}, {"<HP-GL>", "stream-hpgl.txt"}, {"<TPL-Ic>", "stream-tpl1c.bin"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         SetLanguage(c.language);
@@ -241,7 +241,7 @@ TEST_F(CommandForms, SpoolToPlotFileMatchesTheGoldenStream) {
         long size = 0;
         GetSpoolSize(&size);
         RewindSpoolFile();
-        char chunk[16];   // small reads: the stream must not depend on how it is cut
+        char chunk[16];  // small reads: the stream must not depend on how it is cut
         long count = 0;
         while (ReadPlotData(chunk, sizeof chunk, &count) == 0) ASSERT_EQ(PlotDataOut(count, chunk, 1), 0);
         ASSERT_EQ(PlotDataOut(0, nullptr, 0), 0);
@@ -259,8 +259,23 @@ TEST_F(CommandForms, SpoolToPlotFileMatchesTheGoldenStream) {
 TEST(CommandFormat, TableFormsWriteWhatPrintfWrites) {
     std::mt19937_64 random(11);
     std::uniform_real_distribution<double> anywhere(-2e5, 2e5);
-    std::vector<double> reals = {0.0, -0.0, 0.125, 0.375, 2.5, -2.5, 1.005, -0.001, 0.004999, 1e300, -1e-300,
-                                 NAN, INFINITY, -INFINITY, 144566.92, 404.0, 0.35277777777777775};
+    std::vector<double> reals = {0.0,
+                                 -0.0,
+                                 0.125,
+                                 0.375,
+                                 2.5,
+                                 -2.5,
+                                 1.005,
+                                 -0.001,
+                                 0.004999,
+                                 1e300,
+                                 -1e-300,
+                                 NAN,
+                                 INFINITY,
+                                 -INFINITY,
+                                 144566.92,
+                                 404.0,
+                                 0.35277777777777775};
     for (int k = 0; k < 20000; ++k) {
         reals.push_back(anywhere(random));
         reals.push_back((float)anywhere(random));

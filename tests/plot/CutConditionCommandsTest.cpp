@@ -79,8 +79,8 @@ TEST_F(ConditionCommands, CuttingTableThetaCorrections) {
     EXPECT_TRUE(SameBytes(Command("board", 0), "SP12;VS20,12;ZF80,12;ZO0.50;"));
     ASSERT_EQ(SetConditionItemValue(1, 0, 0, 10, "Available=1,[0.5][1.0][1.5][2.0][2.5][3.0]"), 0);
     ClearCurrentCutCondition();
-    EXPECT_TRUE(SameBytes(Command("board", 0),
-                          "SP12;VS20,12;ZF80,12;ZO0.50;ZG0.5,1;ZG1.0,2;ZG1.5,3;ZG2.0,4;ZG2.5,5;ZG3.0,6;"));
+    EXPECT_TRUE(
+        SameBytes(Command("board", 0), "SP12;VS20,12;ZF80,12;ZO0.50;ZG0.5,1;ZG1.0,2;ZG1.5,3;ZG2.0,4;ZG2.5,5;ZG3.0,6;"));
 }
 
 TEST_F(ConditionCommands, ResetTypesBeginWithDF1) {
@@ -92,7 +92,7 @@ TEST_F(ConditionCommands, ResetTypesBeginWithDF1) {
 
 TEST_F(ConditionCommands, SameConditionTwiceSendsOnceUntilCleared) {
     MakeEntry(0, "vinyl", {{0, "CT1"}, {1, "30"}, {2, "100"}, {3, "0.3"}});
-    ASSERT_EQ(CopyNodeInfo(0, 0, 0, 2), 0);   // a second pass of the same entry
+    ASSERT_EQ(CopyNodeInfo(0, 0, 0, 2), 0);  // a second pass of the same entry
     ASSERT_EQ(SetConditionItemValue(0, 0, 1, 2, "140"), 0);
     UseNamedCondition("vinyl");
     EXPECT_TRUE(SameBytes(Command("vinyl", 0), "SP1;VS30,1;ZF100,1;ZO0.30;"));
@@ -123,7 +123,7 @@ TEST_F(ConditionCommands, NoSourceGivesEmptyTextAndAMissingEntryAnError) {
 }
 
 TEST_F(ConditionCommands, MediaListModeFallsBackToTheDefaultToolOnSomeTypes) {
-    g->colorListColumn = 1;   // colour list, media column: media-selected list mode
+    g->colorListColumn = 1;  // colour list, media column: media-selected list mode
     MakeEntry(0, "vinyl", {{0, "CT2"}, {1, "-1"}, {2, "-1"}, {3, "-1"}});
     ASSERT_EQ(SetDefaultToolSpeed(0, 25), 0);
     ASSERT_EQ(SetDefaultToolPress(0, 110), 0);
@@ -163,11 +163,11 @@ TEST_F(ConditionCommands, ToolNumbers) {
     g->languageTable = entries;
     g->languageCount = 1;
     const Case cases[] = {
-        {"<kRZSeries>", 0, "PIN", "SP5;"},        {"<kRZSeries>", 0, "CT5", "SP8;"},
-        {"<kRZSeries>", 0, "CT6", "SP0;"},        {"<kRZGXIIISeries>", 5, "PIN", "SP0;"},
-        {"<kRZGXIIISeries>", 5, "HLF", "SP0;"},   {"<kRZGXIIISeries>", 5, "CT7", "SP8;"},
-        {"<kBWSeries>", 1, "14", "SP14;"},        {"<kBW3Cut>", 3, "12", "SP12;"},
-        {"<kBW3Cut>", 3, "Roller", "SP15;"},      {"<kBW3Cut>", 3, "Knife", "SP0;"},
+        {"<kRZSeries>", 0, "PIN", "SP5;"},         {"<kRZSeries>", 0, "CT5", "SP8;"},
+        {"<kRZSeries>", 0, "CT6", "SP0;"},         {"<kRZGXIIISeries>", 5, "PIN", "SP0;"},
+        {"<kRZGXIIISeries>", 5, "HLF", "SP0;"},    {"<kRZGXIIISeries>", 5, "CT7", "SP8;"},
+        {"<kBWSeries>", 1, "14", "SP14;"},         {"<kBW3Cut>", 3, "12", "SP12;"},
+        {"<kBW3Cut>", 3, "Roller", "SP15;"},       {"<kBW3Cut>", 3, "Knife", "SP0;"},
         {"<kBW3Milling>", 2, "anything", "SP16;"}, {"<kPXR1Series>", 4, "HLF", "SP6;"},
         {"<kPXR1Series>", 4, "PIN", "SP0;"},
     };

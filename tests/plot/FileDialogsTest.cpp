@@ -1,14 +1,14 @@
 // The host's file dialogs as the plot engine calls them, against the stand-in host's scripted answers.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <unistd.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "AIUser.h"
@@ -58,11 +58,12 @@ TEST_F(FileDialogsTest, ChosenPathsReachTheCaller) {
     EXPECT_STREQ(path, "/tmp/firmware.bin");
     ASSERT_TRUE(PutFileDialog("Save the plot file", "VLCommand.dat", path));
     EXPECT_STREQ(path, "/tmp/out/VLCommand.dat");
-    EXPECT_EQ(HostRecords(), (std::vector<std::string>{
-                                 "file dialog (folder): \"Choose a hot folder\", initial folder \"/srv\" -> /srv/hot folder",
-                                 "file dialog (open): \"Select a ROM file\" -> /tmp/firmware.bin",
-                                 "file dialog (save): \"Save the plot file\", default name \"VLCommand.dat\" -> "
-                                 "/tmp/out/VLCommand.dat"}));
+    EXPECT_EQ(HostRecords(),
+              (std::vector<std::string>{
+                  "file dialog (folder): \"Choose a hot folder\", initial folder \"/srv\" -> /srv/hot folder",
+                  "file dialog (open): \"Select a ROM file\" -> /tmp/firmware.bin",
+                  "file dialog (save): \"Save the plot file\", default name \"VLCommand.dat\" -> "
+                  "/tmp/out/VLCommand.dat"}));
 }
 
 // A cancel, a dialog with no answer left and a path too long for the callers' buffers all give
@@ -216,8 +217,10 @@ TEST_F(FileDialogsTest, PlotFileWhoseFolderVanishesFailsWithTheReasonAndLeavesNo
         HostQueueFileAnswer((folder / "job.dat").string());
         ASSERT_EQ(OpenFileOutFile(), 0);
         ASSERT_EQ(WriteFileOutFile(3, "IN;"), 0);
-        if (moved) fs::rename(folder, elsewhere);
-        else fs::remove_all(folder);
+        if (moved)
+            fs::rename(folder, elsewhere);
+        else
+            fs::remove_all(folder);
         EXPECT_EQ(CloseFileOutFile(), kUnknownErr);
         char text[512] = "";
         ErrorAlertText(kUnknownErr, text, (int32_t)sizeof text);

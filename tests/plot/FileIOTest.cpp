@@ -1,16 +1,16 @@
 // Spool file, plot file, MyOpen and ConvertText on real files in a temporary folder.
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <cstdio>
-#include <chrono>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sys/file.h>
-#include <unistd.h>
-#include <sys/resource.h>
 #include <string>
 
 #include "ErrorAlerts.h"
@@ -61,7 +61,7 @@ TEST_F(FileIO, SpoolIsRecognisableAndStaleSpoolsAreRemoved) {
     make("other-Ij56Kl", true);
     int held = open((folder / "VelostaSpool-Held00").c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);   // a job of another process that runs now
+    ASSERT_EQ(flock(held, LOCK_EX), 0);  // a job of another process that runs now
     auto entries = [&] {
         std::set<std::string> names;
         for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());

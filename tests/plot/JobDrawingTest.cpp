@@ -2,10 +2,12 @@
 // and simplotter --render on recorded files.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
-#include <cairo.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -14,8 +16,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "DrawingMatch.h"
 #include "JobDrawing.h"
@@ -27,11 +27,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // A 10 mm square at (10, 10), moves before and after, two rows of copies and a sheet cut at 25 mm.
-const char kSquareJob[] = "IN;IP0,0,1,1;PU400.00,400.00;PD800.00,400.00;PD800.00,800.00;PD400.00,800.00;"
-                          "PD400.00,400.00;PU;PU1200.00,400.00;PD;AA1400.00,400.00,360.00;PU;;JP1000.00;";
+const char kSquareJob[] =
+    "IN;IP0,0,1,1;PU400.00,400.00;PD800.00,400.00;PD800.00,800.00;PD400.00,800.00;"
+    "PD400.00,400.00;PU;PU1200.00,400.00;PD;AA1400.00,400.00,360.00;PU;;JP1000.00;";
 
-PlotJob ReadJob(const std::string& bytes)
-{
+PlotJob ReadJob(const std::string& bytes) {
     Interpretation read = InterpretStream(bytes);
     EXPECT_TRUE(read.ok) << read.error;
     return read.jobs.empty() ? PlotJob{} : read.jobs.front();
@@ -39,13 +39,11 @@ PlotJob ReadJob(const std::string& bytes)
 
 class TempFolder {
 public:
-    TempFolder()
-    {
+    TempFolder() {
         char folder[] = "/tmp/velosta-drawing-XXXXXX";
         if (mkdtemp(folder)) fPath = folder;
     }
-    ~TempFolder()
-    {
+    ~TempFolder() {
         std::error_code ignored;
         if (!fPath.empty()) fs::remove_all(fPath, ignored);
     }
@@ -55,8 +53,7 @@ private:
     std::string fPath;
 };
 
-std::vector<MmPoint> ParsePoints(const std::string& text)
-{
+std::vector<MmPoint> ParsePoints(const std::string& text) {
     std::vector<MmPoint> points;
     std::istringstream in(text);
     std::string pair;
@@ -67,25 +64,20 @@ std::vector<MmPoint> ParsePoints(const std::string& text)
     return points;
 }
 
-std::string Slurp(const std::string& path)
-{
+std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-std::string Simplotter()
-{
-    return std::string(VELOSTA_SIMPLOTTER);
-}
+std::string Simplotter() { return std::string(VELOSTA_SIMPLOTTER); }
 
 }  // namespace
 
 // The SVG parses as XML; its cut polylines are the job's cuts with y turned for the page, its moves are
 // dashed, the sheet cut crosses the drawing at 25 mm, and the view box holds every point.
-TEST(JobDrawing, SvgHoldsTheCutsMovesAndSheetCuts)
-{
+TEST(JobDrawing, SvgHoldsTheCutsMovesAndSheetCuts) {
     PlotJob job = ReadJob(kSquareJob);
     std::istringstream svg(DrawingSvg(job));
     boost::property_tree::ptree tree;
@@ -136,8 +128,7 @@ TEST(JobDrawing, SvgHoldsTheCutsMovesAndSheetCuts)
 
 // The PNG is drawn where the path is and nowhere else: dark pixels on the square's edges and the
 // circle, white inside them, blue along the move, red on the sheet cut.
-TEST(JobDrawing, PngPixelsFollowThePath)
-{
+TEST(JobDrawing, PngPixelsFollowThePath) {
     TempFolder folder;
     ASSERT_FALSE(folder.Path().empty());
     PlotJob job = ReadJob(kSquareJob);
@@ -167,8 +158,8 @@ TEST(JobDrawing, PngPixelsFollowThePath)
         double x, y;
         bool expectDark;
     } probes[] = {
-        {"bottom edge", 15, 10, true},   {"right edge", 20, 15, true},  {"top edge", 15, 20, true},
-        {"left edge", 10, 15, true},     {"circle's right", 40, 10, true}, {"circle's top", 35, 15, true},
+        {"bottom edge", 15, 10, true},      {"right edge", 20, 15, true},       {"top edge", 15, 20, true},
+        {"left edge", 10, 15, true},        {"circle's right", 40, 10, true},   {"circle's top", 35, 15, true},
         {"square's inside", 15, 15, false}, {"circle's inside", 35, 10, false}, {"above the square", 15, 23, false},
         {"far corner", 43, 28, false},
     };
@@ -197,8 +188,7 @@ TEST(JobDrawing, PngPixelsFollowThePath)
 // Turned a quarter (as the plot dialog's preview shows a sheet whose origin is at its lower right), the
 // plotter's first coordinate points up and its second to the left; the sheet turns with the cuts, and the
 // legend's band above names the lines.
-TEST(JobDrawing, TurnedDrawingWithSheetAndLegend)
-{
+TEST(JobDrawing, TurnedDrawingWithSheetAndLegend) {
     TempFolder folder;
     ASSERT_FALSE(folder.Path().empty());
     PlotJob job = ReadJob(kSquareJob);
@@ -219,7 +209,9 @@ TEST(JobDrawing, TurnedDrawingWithSheetAndLegend)
     const unsigned char* data = cairo_image_surface_get_data(image);
     int stride = cairo_image_surface_get_stride(image);
     auto rgb = [&](int x, int y) { return *(const uint32_t*)(data + y * stride + 4 * x) & 0xffffff; };
-    auto at = [&](double xMm, double yMm) { return rgb((int)std::floor(layout.PixelX(xMm)), (int)std::floor(layout.PixelY(yMm))); };
+    auto at = [&](double xMm, double yMm) {
+        return rgb((int)std::floor(layout.PixelX(xMm)), (int)std::floor(layout.PixelY(yMm)));
+    };
     auto dark = [](uint32_t v) { return (v >> 16 & 0xff) < 100 && (v >> 8 & 0xff) < 100 && (v & 0xff) < 100; };
     // The square (10..20, 10..20) on the plotter shows at x -20..-10, y 10..20.
     EXPECT_TRUE(dark(at(-10, 15))) << "the square's bottom edge, turned";
@@ -240,16 +232,15 @@ TEST(JobDrawing, TurnedDrawingWithSheetAndLegend)
 // The comparison with the document: the square and circle match their document paths mapped to the
 // sheet; a shifted drawing, a side left uncut and an extra cut are each reported with the worst point
 // and the command that cut it.
-TEST(DrawingMatch, ComparesTheDrawingWithTheDocument)
-{
+TEST(DrawingMatch, ComparesTheDrawingWithTheDocument) {
     const std::string bytes = kSquareJob;
     PlotJob job = ReadJob(bytes);
     // The document in points: the square 10 mm wide at 10 mm, the circle of 5 mm radius about (35, 10) mm,
     // as four beziers (the usual circle of a drawing application).
     const double mm = 1 / kMmPerPoint;
     Affine toMm = PointsToMm();
-    ExpectedPath square = PolygonPath("square", {{10 * mm, 10 * mm}, {20 * mm, 10 * mm}, {20 * mm, 20 * mm}, {10 * mm, 20 * mm}},
-                                      toMm);
+    ExpectedPath square =
+        PolygonPath("square", {{10 * mm, 10 * mm}, {20 * mm, 10 * mm}, {20 * mm, 20 * mm}, {10 * mm, 20 * mm}}, toMm);
     const double k = 0.5522847498 * 5 * mm, cx = 35 * mm, cy = 10 * mm, r = 5 * mm;
     ExpectedPath circle = BezierPath("circle",
                                      {{{cx + r, cy}, {cx + r, cy - k}, {cx + r, cy + k}},
@@ -295,11 +286,13 @@ TEST(DrawingMatch, ComparesTheDrawingWithTheDocument)
     EXPECT_FALSE(MatchDrawing(PlotJob{}, {square}).ok);
 
     // A whole recording: two tiles, each a job of its own, make one drawing; a refused stream is no match.
-    const std::string tiles = "IN;IP0,0,1,1;PU400.00,400.00;PD800.00,400.00;PD800.00,800.00;PU;;"
-                              "IN;IP0,0,1,1;PU800.00,800.00;PD400.00,800.00;PD400.00,400.00;PU;;";
+    const std::string tiles =
+        "IN;IP0,0,1,1;PU400.00,400.00;PD800.00,400.00;PD800.00,800.00;PU;;"
+        "IN;IP0,0,1,1;PU800.00,800.00;PD400.00,800.00;PD400.00,400.00;PU;;";
     DrawingMatch both = MatchRecording(tiles, {}, {square});
     EXPECT_TRUE(both.ok) << both.report;
-    EXPECT_FALSE(MatchRecording(tiles.substr(0, 65), {}, {square}).ok) << "without the second tile two sides are missing";
+    EXPECT_FALSE(MatchRecording(tiles.substr(0, 65), {}, {square}).ok)
+        << "without the second tile two sides are missing";
     DrawingMatch refused = MatchRecording("IN;PD1,1;", {}, {square});
     EXPECT_FALSE(refused.ok);
     EXPECT_NE(refused.report.find("offset 3"), std::string::npos) << refused.report;
@@ -307,8 +300,7 @@ TEST(DrawingMatch, ComparesTheDrawingWithTheDocument)
 
 // simplotter --render draws each job of a recorded file beside it, and refuses a stream it cannot read
 // with the offset, writing nothing.
-TEST(SimplotterRender, DrawsEachJobOfARecordedFile)
-{
+TEST(SimplotterRender, DrawsEachJobOfARecordedFile) {
     TempFolder folder;
     ASSERT_FALSE(folder.Path().empty());
     const std::string recording = folder.Path() + "/pty.bin";
@@ -331,7 +323,8 @@ TEST(SimplotterRender, DrawsEachJobOfARecordedFile)
     const std::string tpl1 = folder.Path() + "/tpl1.bin";
     {
         std::ofstream out(tpl1, std::ios::binary);
-        out << "=\x03\x03M0.00,0.00\x03" "D200.00,0.00\x03O0,0\x03";
+        out << "=\x03\x03M0.00,0.00\x03"
+               "D200.00,0.00\x03O0,0\x03";
     }
     command = Simplotter() + " --render " + tpl1 + " --step 0.1 --out " + folder.Path() + "/drawn > " + folder.Path() +
               "/out1.txt 2>&1";
@@ -355,8 +348,7 @@ TEST(SimplotterRender, DrawsEachJobOfARecordedFile)
 
 // In recording mode with --render-jobs, the simulated plotter draws what it received on its
 // pseudo-terminal when it stops.
-TEST(SimplotterRender, RecordingModeDrawsEachJobItRecorded)
-{
+TEST(SimplotterRender, RecordingModeDrawsEachJobItRecorded) {
     TempFolder folder;
     ASSERT_FALSE(folder.Path().empty());
     int out[2];
@@ -398,8 +390,7 @@ TEST(SimplotterRender, RecordingModeDrawsEachJobItRecorded)
 }
 
 // A recording folder that is missing is made; one that cannot be made is said at once, with the reason.
-TEST(SimplotterRender, RecordingFolderIsMadeOrRefusedWithItsReason)
-{
+TEST(SimplotterRender, RecordingFolderIsMadeOrRefusedWithItsReason) {
     TempFolder folder;
     ASSERT_FALSE(folder.Path().empty());
     const std::string exe = Simplotter();
@@ -420,7 +411,7 @@ TEST(SimplotterRender, RecordingFolderIsMadeOrRefusedWithItsReason)
     char c;
     while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
     close(out[0]);
-    kill(pid, SIGKILL);   // the folder is made before the line is printed: nothing else is wanted of it
+    kill(pid, SIGKILL);  // the folder is made before the line is printed: nothing else is wanted of it
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_EQ(line.rfind("pty ", 0), 0u) << line;

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "CommandTable.h"
+#include "DialogServices.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "FileIO.h"
-#include "DialogServices.h"
 #include "Globals.h"
 #include "JobFraming.h"
 #include "LayoutSize.h"
@@ -79,7 +79,7 @@ TEST_F(JobFraming, ReplayRewritesEachFormWithTheCopysOffset) {
         const char* what;
         int16_t column;
         std::string spool;
-        std::string sent;   // offset (10, 20)
+        std::string sent;  // offset (10, 20)
     } cases[] = {
         {"pen up move", 0, "PU1.50,2.25;", "PU11.50,22.25;"},
         {"pen down move", 0, "PD-1.00,0.00;", "PD9.00,20.00;"},
@@ -130,7 +130,8 @@ TEST_F(JobFraming, ReplayPrintsAsTheCLibraryDoes) {
         std::snprintf(spool, sizeof spool, "PU%.6f,0;", (double)v);
         float parsed = 0, zero = 0;
         ASSERT_EQ(std::sscanf(spool, "PU%f,%f;", &parsed, &zero), 2);
-        std::snprintf(expected, sizeof expected, "PU%.2f,%.2f;", (double)(float)(parsed + 0.5f), (double)(float)(zero + 0.25f));
+        std::snprintf(expected, sizeof expected, "PU%.2f,%.2f;", (double)(float)(parsed + 0.5f),
+                      (double)(float)(zero + 0.25f));
         long n = ReplayCommand(spool, (long)std::strlen(spool), 0, 0.5f, 0.25f, out, sizeof out);
         ASSERT_GT(n, 0);
         ASSERT_STREQ(out, expected) << spool;
@@ -152,8 +153,8 @@ TEST_F(JobFraming, CopiesAcrossAndDownWithTheirMarginAndRowTerminators) {
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 2; ++c) {
             char text[128];
-            std::snprintf(text, sizeof text, "PU%.2f,%.2f;PD%.2f,%.2f;", 14.0 + 100 * c, 24.0 + 200 * r,
-                          34.0 + 100 * c, 44.0 + 200 * r);
+            std::snprintf(text, sizeof text, "PU%.2f,%.2f;PD%.2f,%.2f;", 14.0 + 100 * c, 24.0 + 200 * r, 34.0 + 100 * c,
+                          44.0 + 200 * r);
             expected += text;
         }
         expected += ";";
@@ -185,13 +186,18 @@ TEST_F(JobFraming, UnknownSpoolCommandEndsATpl2cReplayAndIsSkippedInTpl1c) {
     EXPECT_EQ(Replay(&sent), kUnknownErr);
     UseCommandLanguage("<TPL-Ic>");
     CloseSpoolFile();
-    Spool("M1.00,2.00\x03" "XYZ\x03" "D3.00,4.00\x03");
+    Spool(
+        "M1.00,2.00\x03"
+        "XYZ\x03"
+        "D3.00,4.00\x03");
     ASSERT_EQ(Replay(&sent), 0);
-    EXPECT_TRUE(SameBytes(sent, "M5.00,6.00\x03" "D7.00,8.00\x03\x03"));
+    EXPECT_TRUE(SameBytes(sent,
+                          "M5.00,6.00\x03"
+                          "D7.00,8.00\x03\x03"));
 }
 
 TEST_F(JobFraming, SheetCutsBetweenRowsAndAfterTheJob) {
-    UsePlotter("<kRZMVSeries>");   // an automatic cutter
+    UsePlotter("<kRZMVSeries>");  // an automatic cutter
     g->autoCut = true;
     g->autoCutLineCut = true;
     g->originalHeight = PointsOfUnits(200);
@@ -210,14 +216,15 @@ TEST_F(JobFraming, HeadMoveStopsAtThePlottersLimit) {
     g->headMove = true;
     std::snprintf(g->headMoveWidthType, sizeof g->headMoveWidthType, "<kHeadMoveWidthMaxType>");
     std::snprintf(g->headMoveHeightType, sizeof g->headMoveHeightType, "<kHeadMoveHeightOriginType>");
-    g->headMoveWidthAdder = PointsOfUnits(10000000);   // far beyond the sheet
+    g->headMoveWidthAdder = PointsOfUnits(10000000);  // far beyond the sheet
     g->headMoveHeightAdder = PointsOfUnits(40);
     g->originalWidth = PointsOfUnits(100);
     Spool("PU0.00,0.00;");
     std::string sent;
     ASSERT_EQ(Replay(&sent), 0);
     char expected[64];
-    std::snprintf(expected, sizeof expected, "PU4.00,4.00;;PU%.2f,40.00;", (double)ConvPlotUnit((float)GetPlotterMaxH()));
+    std::snprintf(expected, sizeof expected, "PU4.00,4.00;;PU%.2f,40.00;",
+                  (double)ConvPlotUnit((float)GetPlotterMaxH()));
     EXPECT_TRUE(SameBytes(sent, expected));
     // Not the last unit of a tiled job: no move.
     SetTileLast(false);
@@ -268,7 +275,7 @@ TEST_F(JobFraming, FrameWithMarksOnlyWhereTheMarginsHoldThem) {
 TEST_F(JobFraming, FrameTooLongForItsCommandBufferIsRefusedNotCut) {
     g->frame = true;
     g->cornerMark = g->centerMark = true;
-    g->layoutOriginX = g->layoutOriginY = 1e30f;   // numbers of 32 digits: the marks would pass 1024 bytes
+    g->layoutOriginX = g->layoutOriginY = 1e30f;  // numbers of 32 digits: the marks would pass 1024 bytes
     g->originalWidth = g->originalHeight = PointsOfUnits(400);
     g->frameMarginWidth = g->frameMarginHeight = PointsOfUnits(40);
     g->markSize = PointsOfUnits(20);
@@ -318,8 +325,8 @@ TEST_F(JobFraming, StepSizeAndUnits) {
     struct Case {
         const char* text;
         float step;
-    } cases[] = {{"0.01mm", 0.01f}, {"0.025mm", 0.025f}, {"", 0.025f}, {"mm", 0.025f},
-                 {"0mm", 0.025f}, {"-0.1mm", 0.025f}};
+    } cases[] = {{"0.01mm", 0.01f}, {"0.025mm", 0.025f}, {"", 0.025f},
+                 {"mm", 0.025f},    {"0mm", 0.025f},     {"-0.1mm", 0.025f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::snprintf(g->stepSize, sizeof g->stepSize, "%s", c.text);

@@ -12,7 +12,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "Preferences.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "LanReplies.h"
@@ -20,6 +19,7 @@
 #include "PlotTestSupport.h"
 #include "PlotterQueries.h"
 #include "Ports.h"
+#include "Preferences.h"
 #include "SimulatedLanPlotter.h"
 
 using Clock = std::chrono::steady_clock;
@@ -213,12 +213,12 @@ TEST_F(LanPort, PlotterClosingMidJobIsAnErrorNotTheHostsDeath) {
     p.Plotter().SetMisbehaviour(SimMisbehaviour::kDropConnection);
     std::strcpy(g->lanPort, "127.0.0.2");
     ASSERT_EQ(PortOpen(), 0);
-    ASSERT_EQ(PortWrite(3, "OI;"), 0);   // the plotter drops the connection at the query
+    ASSERT_EQ(PortWrite(3, "OI;"), 0);  // the plotter drops the connection at the query
     std::string block(10240, 'b');
     int32_t err = 0;
     for (int i = 0; i < 20 && err == 0; i++) err = PortWrite((long)block.size(), block.data());
     EXPECT_NE(err, 0);
-    EXPECT_NE(err, kPortNotFoundErr);   // the system's code for a broken connection
+    EXPECT_NE(err, kPortNotFoundErr);  // the system's code for a broken connection
     EXPECT_FALSE(LANPortIsOpen());
     // The alert says that the plotter closed the connection, not "error 32".
     char text[512] = "";
@@ -232,14 +232,14 @@ TEST_F(LanPort, PlotterClosingMidJobIsAnErrorNotTheHostsDeath) {
 TEST_F(LanPort, APlotterThatStopsReadingTimesOutAndSaysSo) {
     int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(listener, 0);
-    int small = 1;   // the smallest receive window: the connection fills after a few blocks
+    int small = 1;  // the smallest receive window: the connection fills after a few blocks
     setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons((uint16_t)g->lanCommandPort);
     inet_pton(AF_INET, "127.0.0.3", &address.sin_addr);
     ASSERT_EQ(bind(listener, (sockaddr*)&address, sizeof address), 0);
-    ASSERT_EQ(listen(listener, 1), 0);   // connections are taken by the system and never read
+    ASSERT_EQ(listen(listener, 1), 0);  // connections are taken by the system and never read
     std::strcpy(g->lanPort, "127.0.0.3");
     g->lanWriteTimeout = 200;
     ASSERT_EQ(PortOpen(), 0);

@@ -14,16 +14,14 @@ namespace {
 const std::string kEtx("\x03", 1);
 
 // The stream's cut strokes, each as its points.
-std::vector<std::vector<MmPoint>> Cuts(const PlotJob& job)
-{
+std::vector<std::vector<MmPoint>> Cuts(const PlotJob& job) {
     std::vector<std::vector<MmPoint>> cuts;
     for (const KnifeStroke& s : job.strokes)
         if (s.down) cuts.push_back(s.points);
     return cuts;
 }
 
-PlotJob OnlyJob(const std::string& bytes, InterpretOptions options = {})
-{
+PlotJob OnlyJob(const std::string& bytes, InterpretOptions options = {}) {
     Interpretation read = InterpretStream(bytes, options);
     EXPECT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.jobs.size(), 1u);
@@ -32,17 +30,16 @@ PlotJob OnlyJob(const std::string& bytes, InterpretOptions options = {})
 
 // Largest distance of a cut's points from a circle, and whether every point lies on the given side of
 // the line y = cy (side +1 above, -1 below, 0 either).
-double OffCircle(const std::vector<MmPoint>& points, double cx, double cy, double r)
-{
+double OffCircle(const std::vector<MmPoint>& points, double cx, double cy, double r) {
     double worst = 0;
     for (const MmPoint& p : points) worst = std::max(worst, std::fabs(std::hypot(p.x - cx, p.y - cy) - r));
     return worst;
 }
 
-double Length(const std::vector<MmPoint>& points)
-{
+double Length(const std::vector<MmPoint>& points) {
     double l = 0;
-    for (size_t k = 1; k < points.size(); k++) l += std::hypot(points[k].x - points[k - 1].x, points[k].y - points[k - 1].y);
+    for (size_t k = 1; k < points.size(); k++)
+        l += std::hypot(points[k].x - points[k - 1].x, points[k].y - points[k - 1].y);
     return l;
 }
 
@@ -50,8 +47,7 @@ double Length(const std::vector<MmPoint>& points)
 
 // The same 10 mm square in each language, at the language's default step and at a chosen one: the
 // corners land where the units say, closed, cut once, with the tool up before it.
-TEST(PlotInterpreter, SquareInEachLanguageAtTheStepSize)
-{
+TEST(PlotInterpreter, SquareInEachLanguageAtTheStepSize) {
     struct Case {
         const char* name;
         PlotLanguage language;
@@ -66,11 +62,19 @@ TEST(PlotInterpreter, SquareInEachLanguageAtTheStepSize)
         {"HP-GL", PlotLanguage::kHpgl, 0,
          "IN;IP0,0,1,1;PU400.00,400.00;PD800.00,400.00;PD800.00,800.00;PD400.00,800.00;PD400.00,400.00;PU;", 10, 10},
         {"TPL-Ic", PlotLanguage::kTpl1c, 0,
-         "=\x03\x03M200.00,200.00\x03" "D400.00,200.00\x03" "D400.00,400.00\x03" "D200.00,400.00\x03"
-         "D200.00,200.00\x03O0,0\x03", 10, 10},
+         "=\x03\x03M200.00,200.00\x03"
+         "D400.00,200.00\x03"
+         "D400.00,400.00\x03"
+         "D200.00,400.00\x03"
+         "D200.00,200.00\x03O0,0\x03",
+         10, 10},
         {"TPL-Ic read without a language", PlotLanguage::kAuto, 0,
-         "=\x03\x03M200.00,200.00\x03" "D400.00,200.00\x03" "D400.00,400.00\x03" "D200.00,400.00\x03"
-         "D200.00,200.00\x03O0,0\x03", 10, 10},
+         "=\x03\x03M200.00,200.00\x03"
+         "D400.00,200.00\x03"
+         "D400.00,400.00\x03"
+         "D200.00,400.00\x03"
+         "D200.00,200.00\x03O0,0\x03",
+         10, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,27 +97,32 @@ TEST(PlotInterpreter, SquareInEachLanguageAtTheStepSize)
 
 // Arcs and circles in both arc forms, each with its turning direction: every point on the circle, the
 // right half of it, the length of the turn.
-TEST(PlotInterpreter, ArcsAndCirclesFollowTheirCircle)
-{
+TEST(PlotInterpreter, ArcsAndCirclesFollowTheirCircle) {
     const double r = 5;  // millimetres, about (5, 0) unless said
     struct Case {
         const char* name;
         std::string stream;
         double cx, cy;
-        int side;        // +1: every point at y >= cy, -1: at y <= cy, 0: a full circle
-        double length;   // millimetres
+        int side;       // +1: every point at y >= cy, -1: at y <= cy, 0: a full circle
+        double length;  // millimetres
     } cases[] = {
         {"three-point arc over the top", "IN;PU0.00,0.00;PD;ZC200.00,200.00,400.00,0.00;PU;", 5, 0, 1, M_PI * r},
         {"three-point arc underneath", "IN;PU0.00,0.00;PD;ZC200.00,-200.00,400.00,0.00;PU;", 5, 0, -1, M_PI * r},
         {"full circle about a centre", "IN;PU400.00,0.00;PD;AA200.00,0.00,360.00;PU;", 5, 0, 0, 2 * M_PI * r},
         {"quarter about a centre, counter-clockwise", "IN;PU400.00,0.00;PD;AA200.00,0.00,90.00;PU;", 5, 0, 1,
          M_PI * r / 2},
-        {"TPL-Ic clockwise half", "=\x03\x03M0.00,0.00\x03" "E0,0\x03*1,0.00,0.00,200.00,0.00,100.00,0.00\x03O0,0\x03", 5,
-         0, 1, M_PI * r},
-        {"TPL-Ic counter-clockwise half", "=\x03\x03M0.00,0.00\x03" "E0,0\x03*-1,0.00,0.00,200.00,0.00,100.00,0.00\x03O0,0\x03",
+        {"TPL-Ic clockwise half",
+         "=\x03\x03M0.00,0.00\x03"
+         "E0,0\x03*1,0.00,0.00,200.00,0.00,100.00,0.00\x03O0,0\x03",
+         5, 0, 1, M_PI * r},
+        {"TPL-Ic counter-clockwise half",
+         "=\x03\x03M0.00,0.00\x03"
+         "E0,0\x03*-1,0.00,0.00,200.00,0.00,100.00,0.00\x03O0,0\x03",
          5, 0, -1, M_PI * r},
-        {"TPL-Ic full circle", "=\x03\x03M200.00,0.00\x03" "E0,0\x03*1,200.00,0.00,200.00,0.00,100.00,0.00\x03O0,0\x03", 5,
-         0, 0, 2 * M_PI * r},
+        {"TPL-Ic full circle",
+         "=\x03\x03M200.00,0.00\x03"
+         "E0,0\x03*1,200.00,0.00,200.00,0.00,100.00,0.00\x03O0,0\x03",
+         5, 0, 0, 2 * M_PI * r},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,10 +150,10 @@ TEST(PlotInterpreter, ArcsAndCirclesFollowTheirCircle)
 
 // A three-point spline passes through its through point and ends at its end point; a chain of them
 // follows the flattened curve it came from.
-TEST(PlotInterpreter, SplinesPassThroughTheirPoints)
-{
-    PlotJob job = OnlyJob("IN;IP0,0,1,1;ZD0,0.2;PU0.00,0.00;PD;ZS0.00,0.00,200.00,200.00,400.00,0.00;"
-                          "PD;ZS200.00,200.00,600.00,-200.00,800.00,0.00;PU;");
+TEST(PlotInterpreter, SplinesPassThroughTheirPoints) {
+    PlotJob job = OnlyJob(
+        "IN;IP0,0,1,1;ZD0,0.2;PU0.00,0.00;PD;ZS0.00,0.00,200.00,200.00,400.00,0.00;"
+        "PD;ZS200.00,200.00,600.00,-200.00,800.00,0.00;PU;");
     auto cuts = Cuts(job);
     ASSERT_EQ(cuts.size(), 1u);
     auto has = [&](double x, double y) {
@@ -169,12 +178,12 @@ TEST(PlotInterpreter, SplinesPassThroughTheirPoints)
 
 // Copies arrive as rows ended by a lone terminator, with sheet cuts between and after them; conditions
 // and tools travel with the cuts; a feed moves the origin on.
-TEST(PlotInterpreter, RowsSheetCutsConditionsAndFeed)
-{
-    std::string stream = "IN;IP0,0,1,1;JA1,1;SP3;VS30,3;ZF120,3;ZO0.30;PU0.00,0.00;PD400.00,0.00;PU;"
-                         "PU800.00,0.00;PD1200.00,0.00;PU;;JP1000.00;"
-                         "SP1;PU0.00,1200.00;PD400.00,1200.00;PU;;JP2400.00;JE;"
-                         "PU2000.00,0.00;!PG10.00;PU0.00,0.00;PD40.00,0.00;";
+TEST(PlotInterpreter, RowsSheetCutsConditionsAndFeed) {
+    std::string stream =
+        "IN;IP0,0,1,1;JA1,1;SP3;VS30,3;ZF120,3;ZO0.30;PU0.00,0.00;PD400.00,0.00;PU;"
+        "PU800.00,0.00;PD1200.00,0.00;PU;;JP1000.00;"
+        "SP1;PU0.00,1200.00;PD400.00,1200.00;PU;;JP2400.00;JE;"
+        "PU2000.00,0.00;!PG10.00;PU0.00,0.00;PD40.00,0.00;";
     PlotJob job = OnlyJob(stream);
     EXPECT_EQ(job.RowEnds(), 2);
     EXPECT_EQ(job.SheetCuts(), (std::vector<double>{25, 60}));
@@ -201,11 +210,10 @@ TEST(PlotInterpreter, RowsSheetCutsConditionsAndFeed)
 
 // Jobs split at each initialisation; queries and the print-and-cut begin belong to the job they precede,
 // also when identity queries in the ";" form come before a TPL-Ic job.
-TEST(PlotInterpreter, JobsSplitAtInitialisation)
-{
+TEST(PlotInterpreter, JobsSplitAtInitialisation) {
     const std::string begin("GT\x01\x80", 4), end("GT\x01\x00", 4);
-    std::string stream = "OI;OH;" + begin + "IN;IP0,0,1,1;PU0.00,0.00;PD40.00,0.00;PU;;" + end +
-                         "IN;IP0,0,1,1;JP2000.00;JE;";
+    std::string stream =
+        "OI;OH;" + begin + "IN;IP0,0,1,1;PU0.00,0.00;PD40.00,0.00;PU;;" + end + "IN;IP0,0,1,1;JP2000.00;JE;";
     Interpretation read = InterpretStream(stream);
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.jobs.size(), 2u);
@@ -225,7 +233,9 @@ TEST(PlotInterpreter, JobsSplitAtInitialisation)
     EXPECT_FALSE(read.jobs[1].HasDrawing());
     EXPECT_EQ(read.jobs[1].SheetCuts(), std::vector<double>{50});
 
-    Interpretation tpl1 = InterpretStream("OI;ZI;=\r\rU=\x03\x03M0.00,0.00\x03" "D20.00,0.00\x03\x03");
+    Interpretation tpl1 = InterpretStream(
+        "OI;ZI;=\r\rU=\x03\x03M0.00,0.00\x03"
+        "D20.00,0.00\x03\x03");
     ASSERT_TRUE(tpl1.ok) << tpl1.error;
     ASSERT_EQ(tpl1.jobs.size(), 1u);
     EXPECT_EQ(tpl1.jobs[0].language, PlotLanguage::kTpl1c);
@@ -237,8 +247,7 @@ TEST(PlotInterpreter, JobsSplitAtInitialisation)
 // Every command a job of ours can carry reads without refusal: the print-and-cut frames, the sheet feed,
 // register-mark set-up, the automatic cut, milling conditions, micro-joint heights and the pause, the head
 // move with its feed, and the trailer.
-TEST(PlotInterpreter, ReadsEveryCommandOfAJob)
-{
+TEST(PlotInterpreter, ReadsEveryCommandOfAJob) {
     const std::string begin("GT\x01\x80", 4), end("GT\x01\x00", 4);
     std::string stream = "OI;ZI;OH;JO;" + begin +
                          "IN;IP0,0,1,1;ZX120.50;ZB1;JI3,1;JS8000,6000;JS8000,6000,1;JD5,5;JD1,2,3;"
@@ -247,7 +256,8 @@ TEST(PlotInterpreter, ReadsEveryCommandOfAJob)
                          "PU0.00,0.00;PD400.00,0.00;JZ5;PD800.00,0.00;JZ20;PD1200.00,0.00;PU;"
                          "SP3;VS30,3;ZF120,3;ZO0.30;ZG1.5,1;ZG-0.5,6;PU0.00,400.00;PD400.00,400.00;PU;;"
                          "JP1000.00;PU4000.00,0.00;NR-1;PU;PU0.00,0.00;PD-0.00,400.00;PU;;"
-                         "PU5000.00,-40.00;!PG-12.50;JR0,-1,-1;JE;" + end;
+                         "PU5000.00,-40.00;!PG-12.50;JR0,-1,-1;JE;" +
+                         end;
     Interpretation read = InterpretStream(stream);
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.jobs.size(), 1u);
@@ -277,8 +287,7 @@ TEST(PlotInterpreter, ReadsEveryCommandOfAJob)
 }
 
 // What the reader does not understand is refused at the command's offset, never drawn.
-TEST(PlotInterpreter, RefusesWhatItDoesNotUnderstand)
-{
+TEST(PlotInterpreter, RefusesWhatItDoesNotUnderstand) {
     struct Case {
         const char* name;
         std::string stream;
@@ -302,7 +311,8 @@ TEST(PlotInterpreter, RefusesWhatItDoesNotUnderstand)
         {"arc back to its start", "IN;PU0,0;PD;ZC10,10,0,0;", PlotLanguage::kAuto, 12, "back to its start"},
         {"sheet cut in HP-GL", "IN;PU0,0;JP100.00;", PlotLanguage::kHpgl, 9, "HP-GL plotter does not take"},
         {"\";\" job in a TPL-Ic recording", "IN;PU0,0;", PlotLanguage::kTpl1c, 0, "in a TPL-Ic recording"},
-        {"TPL-IIc drawing in a TPL-Ic job", "=\x03\x03PU0,0;", PlotLanguage::kAuto, 3, "TPL-IIc command in a TPL-Ic job"},
+        {"TPL-IIc drawing in a TPL-Ic job", "=\x03\x03PU0,0;", PlotLanguage::kAuto, 3,
+         "TPL-IIc command in a TPL-Ic job"},
         {"command never sent", "IN;PR;", PlotLanguage::kAuto, 3, "unknown command PR"},
         {"radius band", "IN;ZG1.5,7;", PlotLanguage::kAuto, 3, "radius band"},
     };
@@ -320,12 +330,11 @@ TEST(PlotInterpreter, RefusesWhatItDoesNotUnderstand)
 
 // An arc of a million turns goes round its circle once more than the rest of its last turn: it is drawn
 // as one turn and that rest, at once, and it ends where all its turns end.
-TEST(PlotInterpreter, ArcOfManyTurnsIsDrawnAsOneTurnAndItsRest)
-{
+TEST(PlotInterpreter, ArcOfManyTurnsIsDrawnAsOneTurnAndItsRest) {
     struct Case {
         const char* name;
         std::string stream;
-        double endAngle;   // degrees about (5, 0) from the start at (10, 0)
+        double endAngle;  // degrees about (5, 0) from the start at (10, 0)
     } cases[] = {
         {"a million turns", "IN;PU400.00,0.00;PD;AA200.00,0.00,360000000.00;PU;", 0},
         {"a million turns and a quarter back", "IN;PU400.00,0.00;PD;AA200.00,0.00,-360000090.00;PU;", -90},

@@ -61,7 +61,8 @@ TEST_F(PrepRoad, BothSidesCutting) {
         "PU2004.00,1204.00;PD1804.00,1204.00;PU404.00,1204.00;PD1804.00,1204.00;"
         "PU404.00,1204.00;PD404.00,1004.00;PU404.00,404.00;PD404.00,1004.00;PU;";
     const std::string frame = "PU4.00,4.00;PD2404.00,4.00;PD2404.00,1604.00;PD4.00,1604.00;PD4.00,4.00;PU;";
-    const std::string wholeHole = "PU404.00,404.00;PD2004.00,404.00;PD2004.00,1204.00;PD404.00,1204.00;PD404.00,404.00;PU;";
+    const std::string wholeHole =
+        "PU404.00,404.00;PD2004.00,404.00;PD2004.00,1204.00;PD404.00,1204.00;PD404.00,404.00;PU;";
     struct Case {
         const char* command;
         std::string expected;
@@ -70,9 +71,17 @@ TEST_F(PrepRoad, BothSidesCutting) {
         {"<HP-GL>", "IN;IP0,0,1,1;" + wholeHole + frame + ";"},
         {"<TPL-Ic>",
          "=\x03\x03"
-         "M404.00,404.00\x03" "D2004.00,404.00\x03" "D2004.00,1204.00\x03" "D404.00,1204.00\x03"
-         "D404.00,404.00\x03" "O0,0\x03"
-         "M4.00,4.00\x03" "D2404.00,4.00\x03" "D2404.00,1604.00\x03" "D4.00,1604.00\x03" "D4.00,4.00\x03"
+         "M404.00,404.00\x03"
+         "D2004.00,404.00\x03"
+         "D2004.00,1204.00\x03"
+         "D404.00,1204.00\x03"
+         "D404.00,404.00\x03"
+         "O0,0\x03"
+         "M4.00,4.00\x03"
+         "D2404.00,4.00\x03"
+         "D2404.00,1604.00\x03"
+         "D4.00,1604.00\x03"
+         "D4.00,4.00\x03"
          "O0,0\x03\x03"},
     };
     for (const Case& c : cases) {
@@ -109,16 +118,18 @@ TEST_F(PrepRoad, BothSidesCutting) {
 // each joint path after a "PU;".
 TEST_F(PrepRoad, MillingWithMicroJoints) {
     const std::string condition = "DF1;SP16;JW30;JZ0;JM30;VS3.0,16;JV10;";
-    const std::string expected =
-        "IN;IP0,0,1,1;" + condition +
-        "JZ0;PU204.00,604.00;PD204.00,204.00;PD524.00,204.00;JZ10;PD604.00,204.00;JZ0;"
-        "PD604.00,604.00;PD284.00,604.00;JZ10;PD204.00,604.00;PU;"
-        "PU;" + condition + "PU524.00,204.00;PD604.00,204.00;"
-        "PU;PU284.00,604.00;PD204.00,604.00;;";
+    const std::string expected = "IN;IP0,0,1,1;" + condition +
+                                 "JZ0;PU204.00,604.00;PD204.00,204.00;PD524.00,204.00;JZ10;PD604.00,204.00;JZ0;"
+                                 "PD604.00,604.00;PD284.00,604.00;JZ10;PD204.00,604.00;PU;"
+                                 "PU;" +
+                                 condition +
+                                 "PU524.00,204.00;PD604.00,204.00;"
+                                 "PU;PU284.00,604.00;PD204.00,604.00;;";
     Job job;
     job.plotter = "<kBW3Milling>";
     job.prepare = [] {
-        UseCondition(kCutConditionBW3M, "Mill", {{kFieldMilling, "-1"}, {kFieldThickness, "3"}, {kFieldCuttingDepth, "3"}});
+        UseCondition(kCutConditionBW3M, "Mill",
+                     {{kFieldMilling, "-1"}, {kFieldThickness, "3"}, {kFieldCuttingDepth, "3"}});
         g->microJoint = true;
         g->microJointNumber = 2;
         g->microJointLength = 2;

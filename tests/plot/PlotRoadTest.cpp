@@ -9,13 +9,13 @@
 #include <cstring>
 #include <string>
 
+#include "DrawingMatch.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
-#include "DrawingMatch.h"
 #include "PlotDialogModel.h"
 #include "PlotRoad.h"
-#include "Predicates.h"
 #include "PlotTestSupport.h"
+#include "Predicates.h"
 #include "SimulatedPlotter.h"
 #include "TestSettings.h"
 #include "core/HostServices.h"
@@ -67,7 +67,7 @@ std::string Polyline(std::initializer_list<std::pair<double, double>> points, do
                                        simplot::PlotLanguage language = simplot::PlotLanguage::kAuto) {
     simplot::InterpretOptions options;
     options.language = language;
-    options.stepMm = 0.025;   // the jobs' step size
+    options.stepMm = 0.025;  // the jobs' step size
     simplot::Interpretation read = simplot::InterpretStream(bytes, options);
     if (!read.ok || read.jobs.empty()) return ::testing::AssertionFailure() << "unreadable job: " << read.error;
     simplot::DrawingMatch match = simplot::MatchDrawing(simplot::MergedJobs(read.jobs), paths, {.toleranceMm = 0.1});
@@ -117,7 +117,11 @@ TEST_F(PlotRoad, SquareOfTenMillimetresInEachLanguage) {
          "PU4.00,4.00;PD404.00,4.00;PD404.00,404.00;PD4.00,404.00;PD4.00,4.00;PU;;"},
         {"<HP-GL>", "IN;IP0,0,1,1;PU4.00,4.00;PD404.00,4.00;PD404.00,404.00;PD4.00,404.00;PD4.00,4.00;PU;;"},
         {"<TPL-Ic>",
-         "=\x03\x03M4.00,4.00\x03" "D404.00,4.00\x03" "D404.00,404.00\x03" "D4.00,404.00\x03" "D4.00,4.00\x03"
+         "=\x03\x03M4.00,4.00\x03"
+         "D404.00,4.00\x03"
+         "D404.00,404.00\x03"
+         "D4.00,404.00\x03"
+         "D4.00,4.00\x03"
          "O0,0\x03\x03"},
     };
     for (const Case& c : cases) {
@@ -227,7 +231,8 @@ TEST_F(PlotRoad, TwoByTwoCopiesWithAFrameAndCornerMarks) {
                Polyline({{560, 0}, {560, 560}, {0, 560}, {0, 0}, {560, 0}}, a, b) + Polyline({{560, 0}}, a, b);
     };
     // Each copy stands 0.1 mm (4 units) off the origin; each row of copies ends with the terminator.
-    const std::string expected = "IN;IP0,0,1,1;" + copy(4, 4) + copy(764, 4) + ";" + copy(4, 764) + copy(764, 764) + ";";
+    const std::string expected =
+        "IN;IP0,0,1,1;" + copy(4, 4) + copy(764, 4) + ";" + copy(4, 764) + copy(764, 764) + ";";
 
     Road road;
     ASSERT_EQ(road.Open("square-10mm.svg"), 0);
@@ -244,10 +249,13 @@ TEST_F(PlotRoad, TwoByTwoCopiesWithAFrameAndCornerMarks) {
             drawn.push_back(Square("square", a + 2, b + 2));
             drawn.push_back(Square("frame", a, b, 14));
             const double m = 1, f = 14;
-            drawn.push_back(simplot::PolygonPath("mark", {{a + f - m, b + f}, {a + f - m, b + f - m}, {a + f, b + f - m}}, {}, false));
-            drawn.push_back(simplot::PolygonPath("mark", {{a, b + f - m}, {a + m, b + f - m}, {a + m, b + f}}, {}, false));
+            drawn.push_back(simplot::PolygonPath(
+                "mark", {{a + f - m, b + f}, {a + f - m, b + f - m}, {a + f, b + f - m}}, {}, false));
+            drawn.push_back(
+                simplot::PolygonPath("mark", {{a, b + f - m}, {a + m, b + f - m}, {a + m, b + f}}, {}, false));
             drawn.push_back(simplot::PolygonPath("mark", {{a, b + m}, {a + m, b + m}, {a + m, b}}, {}, false));
-            drawn.push_back(simplot::PolygonPath("mark", {{a + f - m, b}, {a + f - m, b + m}, {a + f, b + m}}, {}, false));
+            drawn.push_back(
+                simplot::PolygonPath("mark", {{a + f - m, b}, {a + f - m, b + m}, {a + f, b + m}}, {}, false));
         }
     }
     EXPECT_TRUE(DrawsWithin(pty, drawn));
@@ -290,7 +298,8 @@ TEST_F(PlotRoad, ThreeTilesFromTheLastToTheFirst) {
     ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
     EXPECT_TRUE(SameBytes(pty, file));
     // On the plotter's own axes (along the roll first) the tiles follow one another along the roll.
-    EXPECT_TRUE(DrawsWithin(pty, {Square("tile 3", 0.1, 0.1), Square("tile 2", 15.1, 0.1), Square("tile 1", 30.1, 0.1)}));
+    EXPECT_TRUE(
+        DrawsWithin(pty, {Square("tile 3", 0.1, 0.1), Square("tile 2", 15.1, 0.1), Square("tile 1", 30.1, 0.1)}));
     EXPECT_TRUE(road.UndoneExactly());
 
     // Tiles 1 and 3 only: tile 3 is still the first unit and tile 1 the last.
@@ -333,8 +342,8 @@ TEST_F(PlotRoad, TilesOfDifferentSizesGoFromTheLastToTheFirst) {
     EXPECT_TRUE(SameBytes(file, expected));
     ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
     EXPECT_TRUE(SameBytes(pty, file));
-    EXPECT_TRUE(DrawsWithin(pty, {Square("tile 3", 0.1, 0.1, 14), Square("tile 2", 19.1, 0.1, 6),
-                                  Square("tile 1", 30.1, 0.1, 10)}));
+    EXPECT_TRUE(DrawsWithin(
+        pty, {Square("tile 3", 0.1, 0.1, 14), Square("tile 2", 19.1, 0.1, 6), Square("tile 1", 30.1, 0.1, 10)}));
     EXPECT_TRUE(road.UndoneExactly());
 }
 
@@ -344,7 +353,7 @@ TEST_F(PlotRoad, CircleAsArcs) {
     struct Case {
         const char* command;
         simplot::PlotLanguage language;
-        const char* arc;   // the arc command of the language
+        const char* arc;  // the arc command of the language
     } cases[] = {
         {"<TPL-IIc>", simplot::PlotLanguage::kTpl2c, "ZC"},
         {"<TPL-Ic>", simplot::PlotLanguage::kTpl1c, "*"},
@@ -408,10 +417,9 @@ TEST_F(PlotRoad, EachModelPlotsFromTheOriginTheDialogGivesIt) {
         const char* plotter;
         bool leftBottom;
     } cases[] = {
-        {"<kRZSeries>", false},        {"<kRZGXIIISeries>", false}, {"<kPXR3Series>", false},
-        {"<kNWV>", false},             {"<kBW3Milling>", false},    {"<kBW3Cut>", false},
-        {"<kOtherPlotterRight>", false}, {"<kBWSeries>", true},     {"<kBW2Series>", true},
-        {"<kHQSeries>", true},         {"<kOtherPlotterLeft>", true},
+        {"<kRZSeries>", false},   {"<kRZGXIIISeries>", false}, {"<kPXR3Series>", false},        {"<kNWV>", false},
+        {"<kBW3Milling>", false}, {"<kBW3Cut>", false},        {"<kOtherPlotterRight>", false}, {"<kBWSeries>", true},
+        {"<kBW2Series>", true},   {"<kHQSeries>", true},       {"<kOtherPlotterLeft>", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plotter);

@@ -57,7 +57,9 @@ protected:
         EXPECT_EQ(sAIPath->SetPathClosed(art, closed), kNoErr);
         return art;
     }
-    std::vector<SortData> List() const { return std::vector<SortData>(GetSortData(), GetSortData() + GetNumberOfPath()); }
+    std::vector<SortData> List() const {
+        return std::vector<SortData>(GetSortData(), GetSortData() + GetNumberOfPath());
+    }
 };
 
 // The scans of the sort written out as they are described: a bubble sort by block, then at each
@@ -134,7 +136,7 @@ TEST_F(PlotSort, OrderEqualsThePlainScansOnRandomJobs) {
             for (int k = 0; k < paths / groups + 1; ++k) {
                 const int kind = pick(0, 9);
                 if (kind <= 1 && !shapes.empty()) {
-                    shapes.push_back(shapes[(size_t)pick(0, (int)shapes.size() - 1)]);   // the same again
+                    shapes.push_back(shapes[(size_t)pick(0, (int)shapes.size() - 1)]);  // the same again
                 } else if (kind <= 4 && !shapes.empty()) {
                     // One inside an earlier rectangle (or touching its border).
                     const std::vector<AIPathSegment>& o = shapes[(size_t)pick(0, (int)shapes.size() - 1)];
@@ -180,8 +182,8 @@ TEST_F(PlotSort, OrderEqualsThePlainScansOnRandomJobs) {
 
 // The nearest-start scans on the entries alone, written out as they are described, over a list already
 // in block order.
-static std::vector<int64_t> ReferenceNearest(const std::vector<SortKey>& keys, std::vector<int64_t> order, AIRealPoint from,
-                                             bool keepLists) {
+static std::vector<int64_t> ReferenceNearest(const std::vector<SortKey>& keys, std::vector<int64_t> order,
+                                             AIRealPoint from, bool keepLists) {
     const size_t n = order.size();
     for (size_t i = 0; i + 1 < n; ++i) {
         for (size_t j = i + 1; j < n; ++j) {
@@ -256,13 +258,15 @@ TEST(NearestStart, CancelKeepsTheSettledPositions) {
         std::vector<SortKey> keys(200);
         for (SortKey& key : keys) {
             key.start = AIRealPoint{(AIReal)anywhere(random), (AIReal)anywhere(random)};
-            if (tied) key.start = AIRealPoint{(AIReal)(20 * (int)(key.start.h / 20)), (AIReal)(20 * (int)(key.start.v / 20))};
+            if (tied)
+                key.start = AIRealPoint{(AIReal)(20 * (int)(key.start.h / 20)), (AIReal)(20 * (int)(key.start.v / 20))};
             key.end = key.start;
         }
         std::vector<int64_t> order(keys.size());
         for (size_t k = 0; k < order.size(); ++k) order[k] = (int64_t)k;
         const std::vector<int64_t> expected = ReferenceNearest(keys, order, AIRealPoint{0, 0}, false);
-        EXPECT_FALSE(OrderBySteps(keys, order, false, false, AIRealPoint{0, 0}, [](int64_t i, int64_t) { return i < 120; }));
+        EXPECT_FALSE(
+            OrderBySteps(keys, order, false, false, AIRealPoint{0, 0}, [](int64_t i, int64_t) { return i < 120; }));
         EXPECT_TRUE(std::equal(order.begin(), order.begin() + 120, expected.begin()));
         std::vector<int64_t> all = order;
         std::sort(all.begin(), all.end());
@@ -307,7 +311,7 @@ TEST_F(PlotSort, BlockNumbersRunInASerpentine) {
 // the milling model at the segment after the chosen corner.
 TEST_F(PlotSort, StartSegmentIsTheCornerOfTheLongestStraightSide) {
     NewDocument();
-    const double k = 0.5522847498 * 50;   // handle length of a circle of radius 50 made of four beziers
+    const double k = 0.5522847498 * 50;  // handle length of a circle of radius 50 made of four beziers
     const std::vector<AIPathSegment> circle = {
         {{100, 50}, {100 - k, 50}, {100 + k, 50}, 0},
         {{150, 100}, {150, 100 - k}, {150, 100 + k}, 0},
@@ -351,12 +355,13 @@ TEST_F(PlotSort, UnsortedListRunsFromTheLastEntryAndPathBackwards) {
     Open("nested-rings.svg");
     g->openPath = g->lineWidth = g->otherCheck = false;
     ASSERT_EQ(MakePathSet(), 0);
-    g->separation = 1;   // the layer list
+    g->separation = 1;  // the layer list
     ASSERT_EQ(g->layerCount, 2);
     for (int16_t i = 0; i < g->layerCount; ++i) g->layerList[i].output = true;
     std::vector<std::string> expected;
     for (int16_t e = (int16_t)(g->layerCount - 1); e >= 0; --e)
-        for (int32_t r = g->layerList[e].pathCount - 1; r >= 0; --r) expected.push_back(NameOf(g->layerList[e].pathInfo[r].art));
+        for (int32_t r = g->layerList[e].pathCount - 1; r >= 0; --r)
+            expected.push_back(NameOf(g->layerList[e].pathInfo[r].art));
     MakeWorkLayer();
     g->sortFlg = false;
     UsePlotter("<kBWSeries>");

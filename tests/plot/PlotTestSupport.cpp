@@ -1,10 +1,10 @@
 // Shared set-up of the plot tests.
 #include "PlotTestSupport.h"
 
+#include <dirent.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,7 +18,8 @@
     size_t at = 0;
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) at++;
     return ::testing::AssertionFailure() << "streams differ at offset " << at << " (lengths " << actual.size()
-                                         << " and " << expected.size() << ")\n  actual:   " << simplot::ReadableBytes(actual)
+                                         << " and " << expected.size()
+                                         << ")\n  actual:   " << simplot::ReadableBytes(actual)
                                          << "\n  expected: " << simplot::ReadableBytes(expected);
 }
 
@@ -49,9 +50,7 @@ static ASErr TestGetFileName(AIFolderType, char*, size_t) { return kSPUnimplemen
 static AIFoldersSuite sTestFolders = {TestFindFolder, TestGetFileName};
 
 static std::string sLanguageCode;
-static void TestLanguageCode(char* code) {
-    std::snprintf(code, kADMLanguageCodeSize, "%s", sLanguageCode.c_str());
-}
+static void TestLanguageCode(char* code) { std::snprintf(code, kADMLanguageCodeSize, "%s", sLanguageCode.c_str()); }
 static ADMHostSuite sTestADMHost;
 
 void SetHostLanguageCode(const char* code) {

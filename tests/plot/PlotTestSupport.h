@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Globals.h"
-#include "PlotInterpreter.h"   // simplot::ReadableBytes, the byte dumps
+#include "PlotInterpreter.h"  // simplot::ReadableBytes, the byte dumps
 
 // Fails with both streams dumped and the first differing offset when they differ.
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);

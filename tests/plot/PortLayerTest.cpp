@@ -16,7 +16,7 @@ TEST_F(PortLayer, StoredKindSelectsTheBackEnd) {
         int32_t stored;
         const char* backend;
         bool blocks;
-    } const cases[] = {{0, "serial", false}, {1, "USB", true}, {2, "LAN", true},
+    } const cases[] = {{0, "serial", false}, {1, "USB", true},  {2, "LAN", true},
                        {3, "LAN", true},     {-1, "LAN", true}, {99, "LAN", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

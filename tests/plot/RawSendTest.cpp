@@ -1,10 +1,10 @@
 // The raw file send to the simulated plotter, with the host's progress bar recorded.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "ErrorAlerts.h"
@@ -18,7 +18,7 @@
 
 static std::vector<std::pair<int32_t, int32_t>> sPositions;
 static std::vector<std::string> sTexts;
-static int sCancelAfter = -1;   // the Cancel call that reports a cancel; -1 never
+static int sCancelAfter = -1;  // the Cancel call that reports a cancel; -1 never
 static int sCancelCalls = 0;
 static int sCloses = 0;
 
@@ -65,7 +65,7 @@ protected:
         for (size_t i = 0; i < size; i++) bytes += (char)((i * 7 + 3) & 0xFF);
         std::string path = fFolder + "/" + name;
         WriteWholeFile(path, bytes);
-        chmod(path.c_str(), 0444);   // the send only reads the file
+        chmod(path.c_str(), 0444);  // the send only reads the file
         fBytes = bytes;
         return path;
     }
@@ -117,7 +117,7 @@ TEST_F(RawSend, JapaneseInterfaceSkipsTheIdentityCheck) {
 
 TEST_F(RawSend, CancelStopsTheSendAndClosesEverything) {
     std::string path = MakeFile(5000);
-    sCancelAfter = 3;   // the cancel comes after the second chunk
+    sCancelAfter = 3;  // the cancel comes after the second chunk
     EXPECT_EQ(PlotFileData(path.data(), 1), kUserCanceledErr);
     EXPECT_EQ(sCloses, 1);
     fPlotter.WaitForBytes(6 + 513, 2000);

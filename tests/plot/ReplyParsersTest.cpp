@@ -14,7 +14,7 @@ TEST(ReplyParsers, SheetRepliesOutsideThePlottersRangeAreWrongReplies) {
         int16_t column;
         const char* reply;
         int32_t result;
-        double values[4];   // expected after the call (each starts at -1)
+        double values[4];  // expected after the call (each starts at -1)
     } cases[] = {
         {"four numbers", 0, "10,20,48000,36000\r", 0, {10, 20, 48000, 36000}},
         {"limits only", 0, ",,48000,36000\r", 0, {-1, -1, 48000, 36000}},
@@ -43,8 +43,13 @@ TEST(ReplyParsers, RegisterMarkRepliesMustBeFiniteAndInRange) {
         const char* reply;
         int32_t result;
     } cases[] = {
-        {"4000,3000\r", 0}, {"-12.5,7", 0}, {"nan,1", kReadTimeOverErr}, {"1,inf", kReadTimeOverErr},
-        {"1e308,1", kReadTimeOverErr}, {"1", kReadTimeOverErr}, {"", kReadTimeOverErr},
+        {"4000,3000\r", 0},
+        {"-12.5,7", 0},
+        {"nan,1", kReadTimeOverErr},
+        {"1,inf", kReadTimeOverErr},
+        {"1e308,1", kReadTimeOverErr},
+        {"1", kReadTimeOverErr},
+        {"", kReadTimeOverErr},
     };
     for (const auto& c : cases) {
         float first = -1, second = -1;
@@ -52,7 +57,7 @@ TEST(ReplyParsers, RegisterMarkRepliesMustBeFiniteAndInRange) {
         if (c.result == 0) {
             EXPECT_TRUE(std::isfinite(first) && std::isfinite(second)) << c.reply;
         } else {
-            EXPECT_EQ(-1, first) << c.reply;   // a wrong reply leaves the values alone
+            EXPECT_EQ(-1, first) << c.reply;  // a wrong reply leaves the values alone
         }
     }
     float first = 0, second = 0;

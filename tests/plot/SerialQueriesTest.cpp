@@ -1,14 +1,14 @@
 // Serial port and plotter queries against the simulated plotter on a pseudo-terminal.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/ioctl.h>
 #include <string>
-#include <termios.h>
-#include <unistd.h>
 
 #include "CommandTable.h"
 #include "ErrorAlerts.h"
@@ -66,7 +66,7 @@ TEST_F(SerialQueries, IdentityAcceptedAsksBothQueries) {
 
 TEST_F(SerialQueries, IdentityWithMoreBytesAfterTheSixIsAccepted) {
     SimPlotterReplies r;
-    r.identity = "7580B\rextra";   // only the first six bytes count
+    r.identity = "7580B\rextra";  // only the first six bytes count
     fPlotter.SetReplies(r);
     EXPECT_EQ(CheckTolvarPlotter(), 0);
 }
@@ -76,8 +76,10 @@ TEST_F(SerialQueries, IdentityRefused) {
         const char* what;
         std::string identity;
     };
-    const Case cases[] = {{"other plotter", "7475A\r"}, {"last byte differs", "7580C\r"},
-                          {"first byte differs", "8580B\r"}, {"no CR after the name", "7580BX\r"}};
+    const Case cases[] = {{"other plotter", "7475A\r"},
+                          {"last byte differs", "7580C\r"},
+                          {"first byte differs", "8580B\r"},
+                          {"no CR after the name", "7580BX\r"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Reply(&SimPlotterReplies::identity, c.identity);
@@ -161,15 +163,14 @@ TEST_F(SerialQueries, SheetSizesInBothLanguagesAndOrigins) {
         double oh, ov, mh, mv;
     };
     const Case cases[] = {
-        {"four numbers", "<TPL-IIc>", "<kRZSeries>", true, "-100,-200,30000,40000\r", -100 * k, -200 * k,
-         30000 * k, 40000 * k},
-        {"right-bottom origin swaps", "<TPL-IIc>", "<kRZSeries>", false, "-100,-200,30000,40000\r", -200 * k,
-         -100 * k, 40000 * k, 30000 * k},
-        {"two commas: limits only", "<TPL-IIc>", "<kRZSeries>", true, ",,30000,40000\r", 0, 0, 30000 * k,
+        {"four numbers", "<TPL-IIc>", "<kRZSeries>", true, "-100,-200,30000,40000\r", -100 * k, -200 * k, 30000 * k,
          40000 * k},
+        {"right-bottom origin swaps", "<TPL-IIc>", "<kRZSeries>", false, "-100,-200,30000,40000\r", -200 * k, -100 * k,
+         40000 * k, 30000 * k},
+        {"two commas: limits only", "<TPL-IIc>", "<kRZSeries>", true, ",,30000,40000\r", 0, 0, 30000 * k, 40000 * k},
         {"HP-GL asks the same", "<HP-GL>", "<kRZSeries>", true, "0,0,8000,6000\r", 0, 0, 8000 * k, 6000 * k},
-        {"milling model: 5 mm inwards", "<TPL-IIc>", "<kBW3Milling>", true, "0,0,30000,40000\r",
-         kMillingMargin, kMillingMargin, 30000 * k - kMillingMargin, 40000 * k - kMillingMargin},
+        {"milling model: 5 mm inwards", "<TPL-IIc>", "<kBW3Milling>", true, "0,0,30000,40000\r", kMillingMargin,
+         kMillingMargin, 30000 * k - kMillingMargin, 40000 * k - kMillingMargin},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -329,20 +330,48 @@ TEST(SerialSettings, TermiosFromTheSettingsTexts) {
         speed_t speed;
     };
     const Case cases[] = {
-        {"8N1 hardware 9600", {"9600bps", "38400bps", "<k8bitsData>", "<kNonParity>", "<kHardHandshake>", "<kRZSeries>"},
-         0, CS8 | CREAD | HUPCL | CRTSCTS, 0, B9600},
-        {"7E1 xon/xoff 19200", {"19200bps", "38400bps", "<k7bitsData>", "<kEvenParity>", "<kXonXoffHandshake>", "<kRZSeries>"},
-         0, CS7 | PARENB | CREAD | HUPCL, IXON | IXOFF, B19200},
-        {"8O1 no handshake 2400", {"2400bps", "38400bps", "<k8bitsData>", "<kOddParity>", "<kNone>", "<kRZSeries>"},
-         0, CS8 | PARENB | PARODD | CREAD | HUPCL, 0, B2400},
-        {"RZGXIII takes the second speed", {"9600bps", "38400bps", "<k8bitsData>", "<kNonParity>", "", "<kRZGXIIISeries>"},
-         0, CS8 | CREAD | HUPCL, 0, B38400},
-        {"57600 is not offered", {"57600bps", "38400bps", "<k8bitsData>", "<kNonParity>", "", "<kRZSeries>"},
-         kUnknownErr, 0, 0, 0},
-        {"unknown parity", {"9600bps", "38400bps", "<k8bitsData>", "<kMarkParity>", "", "<kRZSeries>"},
-         kUnknownErr, 0, 0, 0},
-        {"speed text is case-sensitive", {"9600BPS", "38400bps", "<k8bitsData>", "<kNonParity>", "", "<kRZSeries>"},
-         kUnknownErr, 0, 0, 0},
+        {"8N1 hardware 9600",
+         {"9600bps", "38400bps", "<k8bitsData>", "<kNonParity>", "<kHardHandshake>", "<kRZSeries>"},
+         0,
+         CS8 | CREAD | HUPCL | CRTSCTS,
+         0,
+         B9600},
+        {"7E1 xon/xoff 19200",
+         {"19200bps", "38400bps", "<k7bitsData>", "<kEvenParity>", "<kXonXoffHandshake>", "<kRZSeries>"},
+         0,
+         CS7 | PARENB | CREAD | HUPCL,
+         IXON | IXOFF,
+         B19200},
+        {"8O1 no handshake 2400",
+         {"2400bps", "38400bps", "<k8bitsData>", "<kOddParity>", "<kNone>", "<kRZSeries>"},
+         0,
+         CS8 | PARENB | PARODD | CREAD | HUPCL,
+         0,
+         B2400},
+        {"RZGXIII takes the second speed",
+         {"9600bps", "38400bps", "<k8bitsData>", "<kNonParity>", "", "<kRZGXIIISeries>"},
+         0,
+         CS8 | CREAD | HUPCL,
+         0,
+         B38400},
+        {"57600 is not offered",
+         {"57600bps", "38400bps", "<k8bitsData>", "<kNonParity>", "", "<kRZSeries>"},
+         kUnknownErr,
+         0,
+         0,
+         0},
+        {"unknown parity",
+         {"9600bps", "38400bps", "<k8bitsData>", "<kMarkParity>", "", "<kRZSeries>"},
+         kUnknownErr,
+         0,
+         0,
+         0},
+        {"speed text is case-sensitive",
+         {"9600BPS", "38400bps", "<k8bitsData>", "<kNonParity>", "", "<kRZSeries>"},
+         kUnknownErr,
+         0,
+         0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -464,8 +493,7 @@ TEST_F(SerialQueries, PortNamesAreEnumeratedInOrderAndTheIndexIsShared) {
     EXPECT_FALSE(GetPortName(PortKind::Usb, name));
     ASSERT_TRUE(GetPortName(PortKind::Serial, name));
     EXPECT_STREQ(name, "a");
-    while (GetPortName(PortKind::Serial, name)) {
-    }
+    while (GetPortName(PortKind::Serial, name)) {}
 }
 
 // A plotter that stops reading (paper out, a stalled adapter): a pseudo-terminal whose other side nobody
@@ -473,7 +501,7 @@ TEST_F(SerialQueries, PortNamesAreEnumeratedInOrderAndTheIndexIsShared) {
 // time-out error; the port then closes without waiting for the bytes left in the line.
 namespace {
 
-int sCancelAfterLooks = -1;   // < 0: never
+int sCancelAfterLooks = -1;  // < 0: never
 int sCancelLooks = 0;
 bool LookedCancel() { return sCancelAfterLooks >= 0 && ++sCancelLooks > sCancelAfterLooks; }
 void NoProgress() {}

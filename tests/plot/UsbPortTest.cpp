@@ -1,10 +1,10 @@
 // The USB port against the simulated USB plotter, and the libusb back end on a machine without USB.
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -84,12 +84,12 @@ TEST_F(UsbPort, NameOfSixtyFourBytesWithoutZeroIsTerminated) {
 TEST_F(UsbPort, OpenWaitsForABusyDeviceUpToFiveSeconds) {
     int d = OnePlotter();
     UseFastClock();
-    fBus.SetBusyTicks(d, 60);   // held by another client for 1 s
+    fBus.SetBusyTicks(d, 60);  // held by another client for 1 s
     EXPECT_EQ(PortOpen(), 0);
     EXPECT_TRUE(fBus.IsClaimed(d));
     PortClose();
     EXPECT_FALSE(fBus.IsOpen(d));
-    fBus.SetBusyTicks(d, 10 * 60);   // held for 10 s: the name cannot be read, so the plotter is not found
+    fBus.SetBusyTicks(d, 10 * 60);  // held for 10 s: the name cannot be read, so the plotter is not found
     EXPECT_EQ(PortOpen(), kPortNotFoundErr);
     // Naming it found the device busy past the limit with the system's code.
     fBus.SetBusyTicks(d, 10 * 60);
@@ -134,7 +134,7 @@ TEST_F(UsbPort, WriteWaitsForRoomForTheDataAndTwoKilobytesMore) {
     struct Case {
         const char* what;
         std::vector<uint32_t> freeSpace;
-        size_t asks;   // free-space requests before the 4000 bytes go
+        size_t asks;  // free-space requests before the 4000 bytes go
     };
     const Case cases[] = {
         {"exactly enough", {6048}, 1},

@@ -47,8 +47,6 @@ struct Folder {
     }
 };
 
-
-
 uint32_t LE32(const std::string& s, size_t at) {
     return (uint32_t)(uint8_t)s[at] | (uint32_t)(uint8_t)s[at + 1] << 8 | (uint32_t)(uint8_t)s[at + 2] << 16 |
            (uint32_t)(uint8_t)s[at + 3] << 24;
@@ -148,8 +146,11 @@ TEST_F(JobFiles, PrintAndCutCommentBlocks) {
         int16_t setting;
         const char* name;
         const char* shown;
-    } cases[] = {{kCQSettingTool, "CT1", "[CUT1]"}, {kCQSettingTool, "CT7", "[CUT7]"}, {kCQSettingTool, "CT8", "[CT8]"},
-                 {kCQSettingTool, "HLF", "[HALF]"}, {kCQSettingDefault, "CT1", "[DF]"}};
+    } cases[] = {{kCQSettingTool, "CT1", "[CUT1]"},
+                 {kCQSettingTool, "CT7", "[CUT7]"},
+                 {kCQSettingTool, "CT8", "[CT8]"},
+                 {kCQSettingTool, "HLF", "[HALF]"},
+                 {kCQSettingDefault, "CT1", "[DF]"}};
     for (const Case& k : cases) {
         gCQOutput.settingType = k.setting;
         std::snprintf(gCQOutput.layerParams[0].conditionName, 65, "%s", k.name);

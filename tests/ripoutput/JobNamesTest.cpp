@@ -64,12 +64,13 @@ TEST_F(JobNames, AJobNeverReplacesAFileOfTheSameName) {
 TEST(JobTitle, TheThirtyTwoBitGenerationsDropTheExtension) {
     struct Case {
         const char* name;
-        const char* cut;   // the title in the 32-bit generations
+        const char* cut;  // the title in the 32-bit generations
     };
     const Case cases[] = {
-        {"marked.svg", "marked"},   {"job.tlvcps", "job.tlvcps"},   {"plan.v2.ai", "plan.v2"},
-        {"a.b", "a"},               {"no extension", "no extension"}, {"x.", "x"},
-        {"name.eps.bak1", "name.eps"}, {"long-name.backup", "long-name.backup"},
+        {"marked.svg", "marked"},         {"job.tlvcps", "job.tlvcps"},
+        {"plan.v2.ai", "plan.v2"},        {"a.b", "a"},
+        {"no extension", "no extension"}, {"x.", "x"},
+        {"name.eps.bak1", "name.eps"},    {"long-name.backup", "long-name.backup"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(JobTitleOfFileName(c.name), kThirtyTwoBitGeneration ? c.cut : c.name) << c.name;
@@ -77,7 +78,12 @@ TEST(JobTitle, TheThirtyTwoBitGenerationsDropTheExtension) {
 
 TEST_F(JobNames, TheTitleLineOfAJob) {
     Open("rip-job.svg");
-    ASSERT_EQ(Output([&] { for (CQOutputLayerParam& p : gCQOutput.layerParams) p.print = false; }, true), 0);
+    ASSERT_EQ(Output(
+                  [&] {
+                      for (CQOutputLayerParam& p : gCQOutput.layerParams) p.print = false;
+                  },
+                  true),
+              0);
     const std::string cut = ReadFile(hot + "/KVD_CU_02_0305140709042.tlvcps");
     const std::string want = kThirtyTwoBitGeneration ? "%%Title: rip-job\r" : "%%Title: rip-job.svg\r";
     EXPECT_NE(cut.find(want), std::string::npos) << cut.substr(0, 300);

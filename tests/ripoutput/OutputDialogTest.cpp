@@ -33,9 +33,9 @@
 #include "OptionDialogs.h"
 #include "OutputDialog.h"
 #include "OutputPreview.h"
-#include "Rulers.h"
 #include "Preferences.h"
 #include "RipOutputState.h"
+#include "Rulers.h"
 #include "SharedItemProcs.h"
 #include "ToolDialog.h"
 #include "WallClock.h"
@@ -78,7 +78,12 @@ struct OutputDialog : HotFolderTest {
     // The menu command with the script answering its dialog.
     RunResult Run(const Script& script) {
         hostdoc::BeginHostCommand("Velosta Chromadeck Output");
-        const RunResult run = RunWithScript([] { ChromadeckOutput(); return 0; }, script, 60000);
+        const RunResult run = RunWithScript(
+            [] {
+                ChromadeckOutput();
+                return 0;
+            },
+            script, 60000);
         hostdoc::EndHostCommand();
         return run;
     }
@@ -94,8 +99,10 @@ struct OutputDialog : HotFolderTest {
         });
     }
     static Script& SetAndNotify(Script& script, int32_t id, float value, bool integer = false) {
-        if (integer) script.SetInt(id, (int32_t)value);
-        else script.SetFloat(id, value);
+        if (integer)
+            script.SetInt(id, (int32_t)value);
+        else
+            script.SetFloat(id, value);
         return script.Notify(id);
     }
 };
@@ -122,8 +129,9 @@ Script& ReadSizes(Script& script, Sizes* s) {
 TEST_F(OutputDialog, SizesWarningAndCancel) {
     NewDocument();
     const hostdoc::ArtId layer = doc->LayerAt(doc->NthLayer(0))->group;
-    const double grow = 1.4173229;   // the print bounds are 0.5 mm larger than the art
-    AddPath(*doc, layer, Corners({{10 + grow, 20 + grow}, {10 + grow, 70 - grow}, {110 - grow, 70 - grow}, {110 - grow, 20 + grow}}),
+    const double grow = 1.4173229;  // the print bounds are 0.5 mm larger than the art
+    AddPath(*doc, layer,
+            Corners({{10 + grow, 20 + grow}, {10 + grow, 70 - grow}, {110 - grow, 70 - grow}, {110 - grow, 20 + grow}}),
             true, true, false);
     const std::string before = SavedSvg();
     g->cqOutputWaitTime = 40000;
@@ -131,7 +139,9 @@ TEST_F(OutputDialog, SizesWarningAndCancel) {
     int32_t picture = 0, waitShown = 0, waitLimit = 0;
     Script script;
     ReadSizes(script, &first);
-    script.ReadInt(kCQWaitTime, &waitShown).Do([&](ADMDialogRef d) { waitLimit = sADMItem->GetMaxIntValue(ItemOf(d, kCQWaitTime)); });
+    script.ReadInt(kCQWaitTime, &waitShown).Do([&](ADMDialogRef d) {
+        waitLimit = sADMItem->GetMaxIntValue(ItemOf(d, kCQWaitTime));
+    });
     SetAndNotify(script, kCQHCount, 3, true);
     SetAndNotify(script, kCQVCount, 2, true);
     SetAndNotify(script, kCQHSpace, 10);
@@ -346,7 +356,8 @@ TEST_F(OutputDialog, PreviewTabsZoomAndScrollBars) {
         int n = 0;
         for (int y = 0; y < a.GetHeight(); ++y)
             for (int x = 0; x < a.GetWidth(); ++x)
-                n += a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) || a.GetBlue(x, y) != b.GetBlue(x, y);
+                n += a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
+                     a.GetBlue(x, y) != b.GetBlue(x, y);
         return n;
     };
     for (int tab = 0; tab < 3; ++tab) {
@@ -373,10 +384,9 @@ TEST(OutputRuler, LabelSteps) {
     struct Case {
         double unit, scale;
         long step;
-    } cases[] = {{72, 1, 1}, {2.8346457, 1, 50}, {2.8346457, 0.1, 500}, {1, 1, 100}, {1, 0.002, 40000},
-                 {28.346457, 64, 1}, {1, 0.0001, 640000}};
-    for (const Case& c : cases)
-        EXPECT_EQ(RulerStep(c.unit, c.scale), c.step) << c.unit << " at " << c.scale;
+    } cases[] = {{72, 1, 1},        {2.8346457, 1, 50}, {2.8346457, 0.1, 500}, {1, 1, 100},
+                 {1, 0.002, 40000}, {28.346457, 64, 1}, {1, 0.0001, 640000}};
+    for (const Case& c : cases) EXPECT_EQ(RulerStep(c.unit, c.scale), c.step) << c.unit << " at " << c.scale;
 }
 
 // "Cut all layers" makes cutting paths only for the layers that had none; a stored dialog rectangle off
@@ -479,8 +489,10 @@ TEST_F(OutputDialog, AJobRunsThroughATemporaryFolderNamedByOtherBytesThanUTF8) {
     }();
     const bool inside = HostTemporaryFolder().rfind(temporary + "/", 0) == 0;
     HostResetFolders();
-    if (previous != nullptr) setenv("TMPDIR", kept.c_str(), 1);
-    else unsetenv("TMPDIR");
+    if (previous != nullptr)
+        setenv("TMPDIR", kept.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
     std::system(("rm -rf '" + std::string(base) + "'").c_str());
     ASSERT_TRUE(run.ok()) << Failures(run);
     EXPECT_TRUE(inside);

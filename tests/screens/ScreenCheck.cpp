@@ -47,14 +47,12 @@ namespace {
 std::vector<std::string> sWarnings;
 
 // Every message of the toolkit and its libraries reaches the log writer, structured or not.
-GLogWriterOutput KeepWarning(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data)
-{
+GLogWriterOutput KeepWarning(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
     if (level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR)) {
         std::string domain, message;
         for (gsize i = 0; i < count; ++i) {
             const char* value = fields[i].length < 0 ? static_cast<const char*>(fields[i].value) : nullptr;
-            if (value == nullptr)
-                continue;
+            if (value == nullptr) continue;
             if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0)
                 domain = value;
             else if (std::strcmp(fields[i].key, "MESSAGE") == 0)
@@ -66,8 +64,7 @@ GLogWriterOutput KeepWarning(GLogLevelFlags level, const GLogField* fields, gsiz
 }
 
 // Pixels within the rectangle (dialog client coordinates) of another colour than the background.
-int DrawnPixels(const wxImage& shot, const wxColour& background, const wxRect& r)
-{
+int DrawnPixels(const wxImage& shot, const wxColour& background, const wxRect& r) {
     int drawn = 0;
     for (int y = std::max(r.y, 0); y < std::min(r.GetBottom() + 1, shot.GetHeight()); ++y)
         for (int x = std::max(r.x, 0); x < std::min(r.GetRight() + 1, shot.GetWidth()); ++x)
@@ -75,45 +72,37 @@ int DrawnPixels(const wxImage& shot, const wxColour& background, const wxRect& r
     return drawn;
 }
 
-bool IsPictureKind(WxADMItemKind kind)
-{
+bool IsPictureKind(WxADMItemKind kind) {
     return kind == kWxPicturePushButton || kind == kWxPictureRadioButton || kind == kWxPictureStatic ||
            kind == kWxPictureCheckBoxButton;
 }
 
-bool BreaksBetweenCharacters(const wxString& text)
-{
+bool BreaksBetweenCharacters(const wxString& text) {
     for (wxUniChar c : text)
-        if (c.GetValue() >= 0x3000)
-            return true;
+        if (c.GetValue() >= 0x3000) return true;
     return false;
 }
 
 std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
 
 // The entry inside a text field or a combo box of the toolkit.
-GtkEntry* EntryOf(wxWindow* control)
-{
+GtkEntry* EntryOf(wxWindow* control) {
     auto is = [](GtkWidget* widget, GType type) {
         return widget != nullptr && g_type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(widget), type);
     };
     GtkWidget* widget = reinterpret_cast<GtkWidget*>(control->GetHandle());
-    if (is(widget, gtk_entry_get_type()))
-        return reinterpret_cast<GtkEntry*>(widget);
+    if (is(widget, gtk_entry_get_type())) return reinterpret_cast<GtkEntry*>(widget);
     if (is(widget, gtk_bin_get_type())) {
         GtkWidget* child = gtk_bin_get_child(widget);
-        if (is(child, gtk_entry_get_type()))
-            return reinterpret_cast<GtkEntry*>(child);
+        if (is(child, gtk_entry_get_type())) return reinterpret_cast<GtkEntry*>(child);
     }
     return nullptr;
 }
 
 // Whether the entry's text area shows the value whole; needed and room in pixels.
-bool EntryShowsWhole(wxWindow* control, const wxString& value, int* needed, int* room)
-{
+bool EntryShowsWhole(wxWindow* control, const wxString& value, int* needed, int* room) {
     GtkEntry* entry = EntryOf(control);
-    if (entry == nullptr || value.empty())
-        return true;
+    if (entry == nullptr || value.empty()) return true;
     EntryTextArea area{};
     gtk_entry_get_text_area(entry, &area);
     wxClientDC dc(control);
@@ -123,35 +112,29 @@ bool EntryShowsWhole(wxWindow* control, const wxString& value, int* needed, int*
     return *needed <= area.width;
 }
 
-void Walk(wxWindow* window, const std::function<void(wxWindow*, WxADMItem*)>& visit)
-{
+void Walk(wxWindow* window, const std::function<void(wxWindow*, WxADMItem*)>& visit) {
     for (wxWindow* child : window->GetChildren()) {
-        if (WxADMItem* item = WxADMItem::FromWindow(child))
-            visit(child, item);
+        if (WxADMItem* item = WxADMItem::FromWindow(child)) visit(child, item);
         Walk(child, visit);
     }
 }
 
 }  // namespace
 
-void CatchToolkitWarnings()
-{
+void CatchToolkitWarnings() {
     static bool caught = false;
-    if (caught)
-        return;
+    if (caught) return;
     caught = true;
     g_log_set_writer_func(KeepWarning, nullptr, nullptr);
 }
 
-std::vector<std::string> TakeToolkitWarnings()
-{
+std::vector<std::string> TakeToolkitWarnings() {
     std::vector<std::string> taken;
     taken.swap(sWarnings);
     return taken;
 }
 
-std::vector<std::string> CheckScreen(ADMDialogRef dialog, const std::string& name)
-{
+std::vector<std::string> CheckScreen(ADMDialogRef dialog, const std::string& name) {
     std::vector<std::string> faults;
     std::error_code ignored;
     std::filesystem::create_directories(VELOSTA_SCREENS_DIR, ignored);
@@ -169,11 +152,9 @@ std::vector<std::string> CheckScreen(ADMDialogRef dialog, const std::string& nam
         faults.push_back(line);
     };
     Walk(window, [&](wxWindow* control, WxADMItem* item) {
-        if (!control->IsShownOnScreen() || item->IsListScrollBar())
-            return;
+        if (!control->IsShownOnScreen() || item->IsListScrollBar()) return;
         const wxSize room = control->GetSize();
-        if (room.x <= 0 || room.y <= 0)
-            return;
+        if (room.x <= 0 || room.y <= 0) return;
         // Where the control lies in the screenshot (the dialog's client area).
         const wxRect bounds(window->ScreenToClient(control->GetScreenPosition()), room);
         if (IsPictureKind(item->Kind())) {
@@ -189,8 +170,7 @@ std::vector<std::string> CheckScreen(ADMDialogRef dialog, const std::string& nam
                     return;
                 }
             }
-            if (DrawnPixels(shot, background, bounds) == 0)
-                fault(item, "drew nothing");
+            if (DrawnPixels(shot, background, bounds) == 0) fault(item, "drew nothing");
             return;
         }
         wxClientDC dc(control);
@@ -202,8 +182,7 @@ std::vector<std::string> CheckScreen(ADMDialogRef dialog, const std::string& nam
         wxString shown = label;
         if (auto* text = dynamic_cast<WxStaticTextArea*>(control)) {
             shown = text->GetLabelText();
-            if (shown.empty())
-                return;
+            if (shown.empty()) return;
             const std::vector<wxString> lines = WxWrapText(dc, shown, room.x);
             const int lineHeight = dc.GetCharHeight();
             needed = lineHeight * (int)lines.size();
@@ -213,28 +192,23 @@ std::vector<std::string> CheckScreen(ADMDialogRef dialog, const std::string& nam
                 wxStringTokenizer words(shown, " \r\n");
                 while (words.HasMoreTokens()) {
                     const int wordWidth = dc.GetTextExtent(words.GetNextToken()).x;
-                    if (wordWidth > room.x)
-                        needed = wordWidth, fits = false;
+                    if (wordWidth > room.x) needed = wordWidth, fits = false;
                 }
             }
         } else if (dynamic_cast<WxFrameBox*>(control) != nullptr) {
-            if (label.empty())
-                return;
+            if (label.empty()) return;
             needed = dc.GetTextExtent(label).x + 16;
             fits = needed <= room.x;
         } else if (dynamic_cast<wxCheckBox*>(control) != nullptr) {
-            if (label.empty())
-                return;
+            if (label.empty()) return;
             needed = dc.GetTextExtent(label).x + 22;
             fits = needed <= room.x;
         } else if (dynamic_cast<WxCheckWindow*>(control) != nullptr) {
-            if (label.empty())
-                return;
-            needed = dc.GetTextExtent(label).x + 16;   // the radio picture, then the text
+            if (label.empty()) return;
+            needed = dc.GetTextExtent(label).x + 16;  // the radio picture, then the text
             fits = needed <= room.x;
         } else if (dynamic_cast<wxButton*>(control) != nullptr) {
-            if (label.empty())
-                return;
+            if (label.empty()) return;
             shown = wxStripMenuCodes(label);
             needed = dc.GetTextExtent(shown).x + 8;
             fits = needed <= room.x;
@@ -246,16 +220,16 @@ std::vector<std::string> CheckScreen(ADMDialogRef dialog, const std::string& nam
             shown = combo->GetValue();
             fits = EntryShowsWhole(combo, shown, &needed, &width);
         } else if (auto* entry = dynamic_cast<wxTextCtrl*>(control)) {
-            if (entry->IsMultiLine())
-                return;
+            if (entry->IsMultiLine()) return;
             shown = entry->GetValue();
             fits = EntryShowsWhole(entry, shown, &needed, &width);
         } else {
             return;
         }
         if (!fits)
-            fault(item, "\"" + Utf8(shown) + "\" needs " + std::to_string(needed) + " pixels in " + std::to_string(width) +
-                            " (item " + std::to_string(room.x) + " x " + std::to_string(room.y) + ")");
+            fault(item, "\"" + Utf8(shown) + "\" needs " + std::to_string(needed) + " pixels in " +
+                            std::to_string(width) + " (item " + std::to_string(room.x) + " x " +
+                            std::to_string(room.y) + ")");
     });
     return faults;
 }

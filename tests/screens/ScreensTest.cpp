@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "DialogServices.h"
 #include "AboutBox.h"
 #include "ChromadeckOutput.h"
 #include "ConditionFiles.h"
 #include "ConditionLists.h"
 #include "CutPreview.h"
 #include "DialogRunner.h"
+#include "DialogServices.h"
 #include "ErrorAlerts.h"
 #include "ExtractFrame.h"
 #include "FirmwareUpdate.h"
@@ -39,14 +39,14 @@
 #include "Shadow.h"
 #include "SharedItemProcs.h"
 #include "TestSettings.h"
-#include "ToolDialog.h"
 #include "TomboArtwork.h"
 #include "TomboTestSupport.h"
-#include "Units.h"
-#include "document/DocumentSuites.h"
+#include "ToolDialog.h"
 #include "Trapping.h"
+#include "Units.h"
 #include "Weed.h"
 #include "core/HostServices.h"
+#include "document/DocumentSuites.h"
 #include "layout/CautionDialogs.h"
 #include "layout/DialogLayout.h"
 
@@ -68,14 +68,14 @@ protected:
         ASSERT_EQ(LoadLanguage(), 0) << GetParam();
         g->openPath = g->lineWidth = g->otherCheck = false;
         std::strcpy(g->unit, "<kUnitMm>");
-        UseModel("<kBW2Series>");   // three option tabs in the plot dialog: layout, tiling, register marks
+        UseModel("<kBW2Series>");  // three option tabs in the plot dialog: layout, tiling, register marks
         InstallDialogServices();
         gCQOutputDialogServices.drawTabImage = DrawTabImage;
         gCQOutputDialogServices.autoCutSetupInit = AutoCutSetupDlgInitProc;
         gCQOutputDialogServices.clampPressSetupInit = ClampPressSetupDlgInitProc;
         gCQOutputDialogServices.toolSetupInit = ToolDlgInitProc;
         HostClearRecords();
-        screens::TakeToolkitWarnings();   // what starting the toolkit printed is not a dialog's
+        screens::TakeToolkitWarnings();  // what starting the toolkit printed is not a dialog's
         (void)dialogrunner::TakeAssertFailures();
     }
     void TearDown() override {
@@ -106,7 +106,12 @@ protected:
 
     // Runs the opener with the script; every screen checked, and nothing else went wrong.
     void Open(const std::function<void()>& opener, const Script& script, size_t screens) {
-        const RunResult run = RunWithScript([&] { opener(); return 0; }, script, kWatchdogMs);
+        const RunResult run = RunWithScript(
+            [&] {
+                opener();
+                return 0;
+            },
+            script, kWatchdogMs);
         EXPECT_TRUE(run.ok()) << dialogrunner::Failures(run);
         EXPECT_EQ(checked.size(), screens) << "a screen was not reached";
         for (const std::string& warning : screens::TakeToolkitWarnings())
@@ -157,7 +162,7 @@ protected:
     std::vector<std::string> faults;
     std::vector<std::string> checked;
     std::filesystem::path root;
-    SPPluginRef plugin = nullptr;   // the build's bundle, which the language files sit beside
+    SPPluginRef plugin = nullptr;  // the build's bundle, which the language files sit beside
 };
 
 TEST_P(Screens, PlotDialog) {
@@ -181,7 +186,7 @@ TEST_P(Screens, PlotDialog) {
         NotifyPlotItem(kPlotOptionTab);
     });
     script.Do(Check("plot-tiling"));
-    script.Click(84);   // makes the tiles: the tile list
+    script.Click(84);  // makes the tiles: the tile list
     script.Do(Check("plot-tiles"));
     script.Click(84);
     script.Do([](ADMDialogRef) {
@@ -241,7 +246,7 @@ TEST_P(Screens, SettingsDialog) {
     OpenModal(kSettingDialogName, kSettingDialogHostID, SettingDlgInitProc,
               reinterpret_cast<ADMUserData>(kSettingTabAll), Script().Do(Check("settings-plotter")).Click(2), 1);
     const char* const kinds[] = {"serial", "usb", "network"};
-    UsePlotter("<kRZGXIIISeries>");   // a model of all three port kinds
+    UsePlotter("<kRZGXIIISeries>");  // a model of all three port kinds
     for (int16_t type = 0; type < 3; ++type) {
         g->portType = type;
         g->setupTab = 1;
@@ -258,7 +263,8 @@ TEST_P(Screens, IntroDialog) {
 TEST_P(Screens, ToolAndMediaDialogs) {
     UseConditionLibrary(0);
     int16_t index = 0;
-    OpenModal(kToolDialogName, kToolDialogHostID, ToolDlgInitProc, &index, Script().Do(Check("tool")).Click(kToolCancel), 1);
+    OpenModal(kToolDialogName, kToolDialogHostID, ToolDlgInitProc, &index,
+              Script().Do(Check("tool")).Click(kToolCancel), 1);
     Open([] { RunMediaMakeDialog(0); }, Script().Do(Check("media-name")).PressEscape(), 1);
 }
 
@@ -340,7 +346,7 @@ TEST_P(Screens, ExtractFrameDialog) {
 TEST_P(Screens, RegisterMarkDialogs) {
     OneRectangle();
     doc->BeginCommand("tombo");
-    UseModel("<kBW2Series>");   // square marks of the cutting tables
+    UseModel("<kBW2Series>");  // square marks of the cutting tables
     Open([] { WriteTombo(nullptr); }, Script().Do(Check("marks-square")).Click(2), 1);
     UseModel("<kRZMVSeries>");
     g->tomboShape = 1;

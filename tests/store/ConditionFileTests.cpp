@@ -30,16 +30,17 @@ std::string OldBWFile(const char* root = "BWCutConditionList", const char* versi
            "\t<CutCondition>\r\t\t<Name>Card</Name>\r"
            "\t\t<Condition>\r\t\t\t<Tool>1</Tool>\r\t\t\t<Speed>20</Speed>\r\t\t</Condition>\r"
            "\t\t<Condition>\r\t\t\t<Tool>2</Tool>\r\t\t\t<Speed>10</Speed>\r\t\t</Condition>\r"
-           "\t</CutCondition>\r</" + root + ">\r";
+           "\t</CutCondition>\r</" +
+           root + ">\r";
 }
 
 // A roll-cutter file with one entry per tool.
 std::string RollCutterFile() {
     std::string bytes = kHead + "<RZCutConditionList version=\"1.00\">\r";
     for (const char* tool : {"CT4", "CT5", "PIN", "HLF", "CT1"}) {
-        bytes += std::string("\t<CutCondition>\r\t\t<Name>") + tool + "</Name>\r" +
-                 "\t\t<Condition>\r\t\t\t<Tool>" + tool + "</Tool>\r\t\t</Condition>\r" +
-                 "\t\t<Condition>\r\t\t\t<Tool>" + tool + "</Tool>\r\t\t</Condition>\r\t</CutCondition>\r";
+        bytes += std::string("\t<CutCondition>\r\t\t<Name>") + tool + "</Name>\r" + "\t\t<Condition>\r\t\t\t<Tool>" +
+                 tool + "</Tool>\r\t\t</Condition>\r" + "\t\t<Condition>\r\t\t\t<Tool>" + tool +
+                 "</Tool>\r\t\t</Condition>\r\t</CutCondition>\r";
     }
     return bytes + "</RZCutConditionList>\r";
 }
@@ -99,7 +100,7 @@ TEST_F(ConditionFiles, RollCutterFileReadForTheCT7FamilyIsConvertedAndRewritten)
     for (int64_t entry = 0; entry < 5; ++entry) {
         EXPECT_EQ(Tool(5, entry, 0), expected[entry]) << entry;
     }
-    EXPECT_EQ(Tool(5, 0, 1), "CT4");   // only the first condition's tool is renamed
+    EXPECT_EQ(Tool(5, 0, 1), "CT4");  // only the first condition's tool is renamed
     std::string rewritten = ReadBytes(current);
     EXPECT_NE(rewritten.find("<RZ2CutConditionList version=\"1.00\">"), std::string::npos);
     EXPECT_EQ(rewritten.find("RZCutConditionList"), std::string::npos);
@@ -114,15 +115,18 @@ TEST_F(ConditionFiles, ImportAppendsUnderUniqueNamesAndChecksTheFamily) {
     ASSERT_EQ(ImportDOMTree(0, Path("export.xml").c_str()), 0);
     char name[256];
     std::string names;
-    for (int64_t i = 0; i < GetCutConditionCount(0); ++i) names += std::string(GetCutConditionName(0, i, name, 256)) + ",";
+    for (int64_t i = 0; i < GetCutConditionCount(0); ++i)
+        names += std::string(GetCutConditionName(0, i, name, 256)) + ",";
     EXPECT_EQ(names, "Vinyl,Flex,Vinyl-1,Flex-1,");
 
     WriteBytes(Path("bw.xml"), OldBWFile("BWCutConditionList", "2.00"));
     struct Case {
         int16_t type;
         int32_t error;
-    } cases[] = {{0, kCutConditionFileFormatErr}, {1, 0}, {2, kCutConditionFileFormatErr}, {3, 0},
-                 {4, kCutConditionFileFormatErr}, {5, kCutConditionFileFormatErr}, {6, kCutConditionFileFormatErr}};
+    } cases[] = {{0, kCutConditionFileFormatErr}, {1, 0},
+                 {2, kCutConditionFileFormatErr}, {3, 0},
+                 {4, kCutConditionFileFormatErr}, {5, kCutConditionFileFormatErr},
+                 {6, kCutConditionFileFormatErr}};
     for (const Case& c : cases) {
         if (c.type != 0) {
             ASSERT_EQ(DOMTreeInitialize(c.type), 0);
@@ -145,7 +149,7 @@ TEST_F(ConditionFiles, EveryImportedCuttingTableConditionHasExactlyOneDivideCut)
     WriteBytes(Path("bwv1.xml"), OldBWFile());
     for (int16_t type : {1, 3}) {
         for (const char* file : {"bwv1.xml", "bw3v2.xml"}) {
-            if (type == 1 && strcmp(file, "bw3v2.xml") == 0) continue;   // another family for type 1
+            if (type == 1 && strcmp(file, "bw3v2.xml") == 0) continue;  // another family for type 1
             ASSERT_EQ(DOMTreeInitialize(type), 0);
             ASSERT_EQ(ImportDOMTree(type, Path(file).c_str()), 0) << type << file;
             for (int64_t condition = 0; condition < GetRepeatCount(type, 0); ++condition)
@@ -251,10 +255,10 @@ TEST_F(ConditionFiles, ConvertedListNamesAreMadeUniqueInOrder) {
 TEST_F(ConditionFiles, SavesKeepModeWriteThroughLinksAndRefuseReadOnlyFiles) {
     struct Case {
         const char* name;
-        int existing;       // mode of the file there before; -1: none
-        bool link;          // the library's name is a link to a file in another folder
+        int existing;  // mode of the file there before; -1: none
+        bool link;     // the library's name is a link to a file in another folder
         bool saved;
-        int mode;           // of the file afterwards; -1: a plain create's
+        int mode;  // of the file afterwards; -1: a plain create's
     } cases[] = {
         {"new file", -1, false, true, -1},
         {"group-readable file", 0640, false, true, 0640},
@@ -288,8 +292,10 @@ TEST_F(ConditionFiles, SavesKeepModeWriteThroughLinksAndRefuseReadOnlyFiles) {
         EXPECT_EQ(info.st_mode & 07777, c.mode >= 0 ? (mode_t)c.mode : (0666 & ~mask)) << c.name;
         EXPECT_EQ(fs::is_symlink(path), c.link) << c.name;
         std::string content = ReadBytes(file);
-        if (c.saved) EXPECT_NE(content.find("<Name>Card</Name>"), std::string::npos) << c.name;
-        else EXPECT_EQ(content, "old") << c.name;
+        if (c.saved)
+            EXPECT_NE(content.find("<Name>Card</Name>"), std::string::npos) << c.name;
+        else
+            EXPECT_EQ(content, "old") << c.name;
         size_t entries = 0;
         for (auto it = fs::directory_iterator(c.link ? there : here); it != fs::directory_iterator(); ++it) ++entries;
         EXPECT_EQ(entries, 1u) << c.name << ": a temporary file stayed";
@@ -305,7 +311,7 @@ TEST_F(ConditionFiles, StaleTemporaryFilesOfALibraryAreRemovedWhenItIsRead) {
     WriteBytes(current, OldBWFile());
     fs::path stale = plugins / ".CurrentBWCondition.xml.a1B2c3";
     fs::path young = plugins / ".CurrentBWCondition.xml.Zz9Yy8";
-    fs::path other = plugins / ".CurrentBWCondition.xml.keep";   // not a name of ours
+    fs::path other = plugins / ".CurrentBWCondition.xml.keep";  // not a name of ours
     for (const fs::path& p : {stale, young, other}) WriteBytes(p, "partial");
     fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
     fs::last_write_time(other, fs::file_time_type::clock::now() - std::chrono::hours(1));

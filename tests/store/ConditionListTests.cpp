@@ -38,9 +38,9 @@ protected:
 TEST_F(ConditionLists, FlatRowsMapToEntryAndCondition) {
     ASSERT_EQ(DOMTreeInitialize(1), 0);
     for (const char* name : {"a", "b", "c"}) ASSERT_EQ(AddConditionItemValue(1, 99, 0, name), 0);
-    ASSERT_EQ(CopyNodeInfo(1, 0, 0, 2), 0);   // a: 2 conditions
+    ASSERT_EQ(CopyNodeInfo(1, 0, 0, 2), 0);  // a: 2 conditions
     ASSERT_EQ(CopyNodeInfo(1, 2, 0, 2), 0);
-    ASSERT_EQ(CopyNodeInfo(1, 2, 0, 2), 0);   // c: 3 conditions
+    ASSERT_EQ(CopyNodeInfo(1, 2, 0, 2), 0);  // c: 3 conditions
     const int64_t expected[][2] = {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {2, 1}, {2, 2}};
     for (int64_t row = 0; row < 6; ++row) {
         int64_t entry = -1, condition = -1;
@@ -89,12 +89,12 @@ TEST_F(ConditionLists, DeleteSortAndRename) {
     EXPECT_EQ(Names(0), "B,a,b,");
     ASSERT_EQ(CopyNodeInfo(0, 2, 0, 2), 0);
     ASSERT_EQ(SetConditionItemValue(0, 2, 1, kFieldSpeed, "55"), 0);
-    ASSERT_EQ(DeleteCondition(0, 2, 0 + 1), 0);   // only the second condition
+    ASSERT_EQ(DeleteCondition(0, 2, 0 + 1), 0);  // only the second condition
     EXPECT_EQ(GetRepeatCount(0, 2), 1);
     int16_t speed = 0;
     ASSERT_EQ(GetShortConditionItemValue(0, 2, 0, kFieldSpeed, &speed), 0);
     EXPECT_EQ(speed, 30);
-    ASSERT_EQ(DeleteCondition(0, 1, 0), 0);       // the whole entry a
+    ASSERT_EQ(DeleteCondition(0, 1, 0), 0);  // the whole entry a
     EXPECT_EQ(Names(0), "B,b,");
     ASSERT_EQ(SetCutConditionName(0, 0, "Z"), 0);
     EXPECT_EQ(Names(0), "Z,b,");
@@ -148,8 +148,9 @@ TEST_F(ConditionLists, ItemReaders) {
     char direction[32], position[32];
     float limit = 0, angle = 0, length = 0;
     ASSERT_EQ(SetConditionItemValue(1, 0, 0, kFieldDivideCut, "Available=1,[0][45.5][15.0][1][7.0]"), 0);
-    ASSERT_EQ(GetDivideConditionItemValue(1, 0, 0, kFieldDivideCut, &available, direction, &limit, &angle, position,
-                                          &length), 0);
+    ASSERT_EQ(
+        GetDivideConditionItemValue(1, 0, 0, kFieldDivideCut, &available, direction, &limit, &angle, position, &length),
+        0);
     EXPECT_TRUE(available);
     EXPECT_STREQ(direction, "0");
     EXPECT_STREQ(position, "1");
@@ -159,7 +160,7 @@ TEST_F(ConditionLists, ItemReaders) {
 
     float offset = 0;
     ASSERT_EQ(GetFloatConditionItemValue(1, 0, 0, kFieldOffset, &offset), 0);
-    EXPECT_FLOAT_EQ(offset, 0.3f);   // "0.3F": the trailing letter is ignored
+    EXPECT_FLOAT_EQ(offset, 0.3f);  // "0.3F": the trailing letter is ignored
     int16_t value = 12;
     ASSERT_EQ(SetConditionItemValue(1, 0, 0, kFieldSpeed, "fast"), 0);
     ASSERT_EQ(GetShortConditionItemValue(1, 0, 0, kFieldSpeed, &value), 0);
@@ -185,7 +186,7 @@ TEST_F(ConditionLists, ToolNameFallsBackToTheCurrentTypesDefaultTool) {
     SetCutConditionType(1);
     char tool[32];
     EXPECT_STREQ(GetToolName(0, 0, 0, tool, sizeof tool), "CT3");
-    EXPECT_STREQ(GetToolName(0, 4, 0, tool, sizeof tool), "5");   // the current type's, not type 0's
+    EXPECT_STREQ(GetToolName(0, 4, 0, tool, sizeof tool), "5");  // the current type's, not type 0's
     EXPECT_STREQ(GetDefaultToolName(), "5");
     SetDefaultToolSpeed(1, 42);
     SetDefaultToolPress(1, 120);
@@ -220,7 +221,7 @@ TEST_F(ConditionLists, MissingDocumentsAndRecordConditions) {
     snprintf(set.dividePosition, sizeof set.dividePosition, "1");
     set.length = 10;
     ASSERT_EQ(AddCondition(3, 0, 0, &set), 0);
-    ASSERT_EQ(AddCondition(3, 0, 1, &set), 0);   // a second pass of the same entry
+    ASSERT_EQ(AddCondition(3, 0, 1, &set), 0);  // a second pass of the same entry
     EXPECT_EQ(GetCutConditionCount(3), 1);
     EXPECT_EQ(GetRepeatCount(3, 0), 2);
     char text[256];

@@ -101,9 +101,9 @@ TEST(DOMTreeElements, CloneMoveAndReparent) {
     EXPECT_EQ(Outline(doc), "0R 1A 1B 2B1=x 2B2=y 1B 2B1=x 2B2=y 1C ");
 
     pre_order_iterator moved;
-    ASSERT_EQ(doc.MoveElement(a, c, moved), 0);   // from after the target
+    ASSERT_EQ(doc.MoveElement(a, c, moved), 0);  // from after the target
     EXPECT_EQ(Outline(doc), "0R 1C 1A 1B 2B1=x 2B2=y 1B 2B1=x 2B2=y ");
-    ASSERT_EQ(doc.MoveElement(b, c, moved), 0);   // from before the target
+    ASSERT_EQ(doc.MoveElement(b, c, moved), 0);  // from before the target
     EXPECT_EQ(Outline(doc), "0R 1A 1C 1B 2B1=x 2B2=y 1B 2B1=x 2B2=y ");
 
     ASSERT_EQ(doc.AppendChildByElement(a, b, moved), 0);
@@ -195,13 +195,13 @@ TEST_F(DOMTreeFiles, TextsRoundTrip) {
         const char* text;
         const char* readBack;
     } cases[] = {
-        {"", ""},                                   // empty leaf: start tag directly followed by end tag
+        {"", ""},  // empty leaf: start tag directly followed by end tag
         {"  two leading blanks", "two leading blanks"},
         {"trailing blank ", "trailing blank "},
-        {"A<B & \"C\" > D", "A<B & \"C\" > D"},     // reserved characters are escaped on write
+        {"A<B & \"C\" > D", "A<B & \"C\" > D"},  // reserved characters are escaped on write
         {"&lt;literal&gt;", "&lt;literal&gt;"},
         {"<kMediaUpCutText>", "<kMediaUpCutText>"},
-        {"Caf\x8E", "Caf\x8E"},                     // Mac Roman e-acute, UTF-8 in the file
+        {"Caf\x8E", "Caf\x8E"},  // Mac Roman e-acute, UTF-8 in the file
     };
     for (const Case& c : cases) {
         DOMTree doc;
@@ -237,9 +237,9 @@ TEST_F(DOMTreeFiles, VersionOfTheRootStartTag) {
     } cases[] = {
         {"<L version=\"2.00\">", 0, 2},
         {"<L version=\"1.00\">", 7, 1},
-        {"<L version=\"x\">", 7, 7},          // no number: the version stays
+        {"<L version=\"x\">", 7, 7},  // no number: the version stays
         {"<L version=\"99999999999\">", 0, INT32_MAX},
-        {"<L>", 7, 0},                          // no attribute: a root written without entries
+        {"<L>", 7, 0},  // no attribute: a root written without entries
     };
     for (const Case& c : cases) {
         gFileVersion = c.before;
@@ -273,8 +273,10 @@ TEST_F(DOMTreeFiles, MalformedFiles) {
         DOMTree doc;
         doc.Initialize();
         int32_t error = LoadBytes(doc, c.bytes);
-        if (c.error != 0) EXPECT_EQ(error, c.error) << c.what;
-        else EXPECT_NE(error, 0) << c.what;
+        if (c.error != 0)
+            EXPECT_EQ(error, c.error) << c.what;
+        else
+            EXPECT_NE(error, 0) << c.what;
     }
 }
 
@@ -318,7 +320,7 @@ TEST_F(DOMTreeFiles, FailedSaveLeavesThePreviousFile) {
     small.Initialize();
     ASSERT_EQ(small.CreateDocElement("List", root), 0);
     chmod(plugins.c_str(), 0500);
-    if (access(plugins.c_str(), W_OK) != 0) {   // root ignores permissions
+    if (access(plugins.c_str(), W_OK) != 0) {  // root ignores permissions
         EXPECT_EQ(small.Save(1, path.c_str()), kXMLFileWritingErr);
         EXPECT_EQ(ReadBytes(path), before);
     }

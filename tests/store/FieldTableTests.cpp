@@ -34,8 +34,9 @@ int RowOf(int type, int16_t id) {
 TEST(FieldTables, RowsPerType) {
     EXPECT_EQ(Keys(0), "Tool/2 Speed/2 Press/2 Offset/2 ");
     EXPECT_EQ(Keys(2), "Tool/2 Thickness/1 CutDirection/2 Speed/2 Rpm/2 CuttingDepth/2 ZSpeed/2 Milling/2 ");
-    EXPECT_EQ(Keys(3), "Tool/2 Speed/2 Press/2 Offset/2 Theta/2 Theta1/2 Theta2/2 Theta3/2 Theta4/2 Theta5/2 "
-                       "Theta6/2 DivideCut/2 Direction/2 Limit/2 Angle/2 Position/2 Length/2 ");
+    EXPECT_EQ(Keys(3),
+              "Tool/2 Speed/2 Press/2 Offset/2 Theta/2 Theta1/2 Theta2/2 Theta3/2 Theta4/2 Theta5/2 "
+              "Theta6/2 DivideCut/2 Direction/2 Limit/2 Angle/2 Position/2 Length/2 ");
     struct Case {
         int type;
         int16_t id;
@@ -43,7 +44,7 @@ TEST(FieldTables, RowsPerType) {
         const char* min;
         const char* max;
     } cases[] = {
-        {0, kFieldSpeed, "30", "1", "120"}, {4, kFieldSpeed, "20", "1", "30"},   {4, kFieldPress, "100", "10", "350"},
+        {0, kFieldSpeed, "30", "1", "120"},   {4, kFieldSpeed, "20", "1", "30"},   {4, kFieldPress, "100", "10", "350"},
         {6, kFieldPress, "100", "10", "450"}, {1, kFieldLimit, "30", "5", "1000"}, {3, kFieldLimit, "30", "10", "1000"},
         {3, kFieldLength, "10", "5", "1000"}, {2, kFieldSpeed, "3", "0.1", "50"},  {1, kFieldTool, "1", "", ""},
     };
@@ -66,8 +67,7 @@ class FieldTags : public StoreTest {};
 
 TEST_F(FieldTags, StoredNumbersShownAsTagsAndBack) {
     // The English texts, so that shown texts are real translations.
-    std::filesystem::create_directory_symlink(BuildDir() / "plugins" / "Language",
-                                              plugins / "Language");
+    std::filesystem::create_directory_symlink(BuildDir() / "plugins" / "Language", plugins / "Language");
     HostInstallBlocks(HostSuites());
     const void* blocks = nullptr;
     ASSERT_EQ(HostSuites().Acquire(kAIBlockSuite, kAIBlockSuiteVersion, &blocks), 0);
@@ -78,16 +78,16 @@ TEST_F(FieldTags, StoredNumbersShownAsTagsAndBack) {
         int16_t type;
         int16_t id;
         const char* stored;
-        const char* shown;   // the stored text after TableNumber2TableChar
+        const char* shown;  // the stored text after TableNumber2TableChar
     } cases[] = {
         {3, kFieldTool, "12", "<kMediaBWToolThetaCutterText>"},
-        {3, kFieldTool, "3", "3"},                        // cutting-table tools 1 to 6 stay numbers
+        {3, kFieldTool, "3", "3"},  // cutting-table tools 1 to 6 stay numbers
         {1, kFieldTool, "5", "5"},
         {1, kFieldDirection, "0", "<kMediaOutToInText>"},
         {1, kFieldPosition, "1", "<kMediaFromStartText>"},
-        {1, kFieldDirection, "7", "7"},                   // a number without a pair is shown unchanged
+        {1, kFieldDirection, "7", "7"},  // a number without a pair is shown unchanged
         {2, kFieldCutDirection, "1", "<kMediaDownCutText>"},
-        {0, kFieldSpeed, "0", "0"},                       // a field without a tag table
+        {0, kFieldSpeed, "0", "0"},  // a field without a tag table
     };
     for (const Case& c : cases) {
         SetCutConditionType(c.type);

@@ -79,31 +79,64 @@ protected:
 TEST_F(MediaFiles, ReadingChain) {
     struct Scenario {
         const char* what;
-        std::map<std::string, std::vector<std::string>> files;   // file name -> entries (family from the name)
-        std::vector<std::string> rzRecords;                        // older RZ records (flag set when any)
+        std::map<std::string, std::vector<std::string>> files;  // file name -> entries (family from the name)
+        std::vector<std::string> rzRecords;                     // older RZ records (flag set when any)
         std::vector<std::string> bwRecords;
-        std::vector<int16_t> reads;                                // types read, in order
-        std::map<int16_t, std::string> lists;                      // expected names per type
+        std::vector<int16_t> reads;            // types read, in order
+        std::map<int16_t, std::string> lists;  // expected names per type
         bool mediaFileLoaded;
     } scenarios[] = {
-        {"current file first", {{"CurrentBWCondition.xml", {"mine"}}, {"DefaultBWCondition.xml", {"preset"}}},
-         {}, {"old"}, {1}, {{1, "mine,"}}, false},
-        {"older records before the default", {{"DefaultBWCondition.xml", {"preset"}}}, {}, {"old1", "old2"}, {1},
-         {{1, "old1,old2,"}}, false},
+        {"current file first",
+         {{"CurrentBWCondition.xml", {"mine"}}, {"DefaultBWCondition.xml", {"preset"}}},
+         {},
+         {"old"},
+         {1},
+         {{1, "mine,"}},
+         false},
+        {"older records before the default",
+         {{"DefaultBWCondition.xml", {"preset"}}},
+         {},
+         {"old1", "old2"},
+         {1},
+         {{1, "old1,old2,"}},
+         false},
         {"default file last", {{"DefaultBWCondition.xml", {"preset"}}}, {}, {}, {1}, {{1, "preset,"}}, false},
         {"nothing at all: empty list", {}, {}, {}, {4}, {{4, ""}}, false},
-        {"types without older records take their default", {{"DefaultPXRCondition.xml", {"pxr"}}}, {}, {"old"},
-         {4}, {{4, "pxr,"}}, false},
+        {"types without older records take their default",
+         {{"DefaultPXRCondition.xml", {"pxr"}}},
+         {},
+         {"old"},
+         {4},
+         {{4, "pxr,"}},
+         false},
         {"roll cutter from its default, CT7 family from its default",
-         {{"DefaultRZCondition.xml", {"rz"}}, {"DefaultRZ2Condition.xml", {"rz2"}}}, {}, {}, {0, 5},
-         {{0, "rz,"}, {5, "rz2,"}}, true},
+         {{"DefaultRZCondition.xml", {"rz"}}, {"DefaultRZ2Condition.xml", {"rz2"}}},
+         {},
+         {},
+         {0, 5},
+         {{0, "rz,"}, {5, "rz2,"}},
+         true},
         {"user's roll-cutter list becomes the CT7 family's",
-         {{"CurrentRZCondition.xml", {"own"}}, {"DefaultRZ2Condition.xml", {"rz2"}}}, {}, {}, {0, 5},
-         {{0, "own,"}, {5, "own,"}}, false},
-        {"roll-cutter records serve both families", {{"DefaultRZ2Condition.xml", {"rz2"}}}, {"a", "b", "c"}, {},
-         {0, 5}, {{0, "a,b,c,"}, {5, "a,b,c,"}}, false},
-        {"CT7 family's own file wins", {{"CurrentRZCondition.xml", {"own"}}, {"CurrentRZ2Condition.xml", {"own2"}}},
-         {}, {}, {0, 5}, {{0, "own,"}, {5, "own2,"}}, false},
+         {{"CurrentRZCondition.xml", {"own"}}, {"DefaultRZ2Condition.xml", {"rz2"}}},
+         {},
+         {},
+         {0, 5},
+         {{0, "own,"}, {5, "own,"}},
+         false},
+        {"roll-cutter records serve both families",
+         {{"DefaultRZ2Condition.xml", {"rz2"}}},
+         {"a", "b", "c"},
+         {},
+         {0, 5},
+         {{0, "a,b,c,"}, {5, "a,b,c,"}},
+         false},
+        {"CT7 family's own file wins",
+         {{"CurrentRZCondition.xml", {"own"}}, {"CurrentRZ2Condition.xml", {"own2"}}},
+         {},
+         {},
+         {0, 5},
+         {{0, "own,"}, {5, "own2,"}},
+         false},
     };
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.what);
@@ -125,8 +158,8 @@ TEST_F(MediaFiles, ReadingChain) {
         for (int16_t type = 0; type < kCutConditionTypeCount; ++type) DeleteDOMTree(type);
         for (auto& entry : std::filesystem::directory_iterator(plugins))
             if (entry.is_regular_file()) std::filesystem::remove(entry.path());
-        for (const char* key : {"RZMediaList", "RZMediaCount", "RZMediaData", "BWMediaList", "BWMediaCount",
-                                "BWMediaData"})
+        for (const char* key :
+             {"RZMediaList", "RZMediaCount", "RZMediaData", "BWMediaList", "BWMediaCount", "BWMediaData"})
             RemovePreference(key);
     }
 }
@@ -190,7 +223,7 @@ TEST_F(MediaFiles, SharedOlderKeysGoOnlyWhenEveryReaderHasItsFile) {
     bool listed = false;
     GetBooleanPreference("RZMediaList", &listed);
     EXPECT_FALSE(listed);
-    EXPECT_TRUE(HasKey("BWMediaCount"));   // the other group is untouched
+    EXPECT_TRUE(HasKey("BWMediaCount"));  // the other group is untouched
 
     ASSERT_EQ(ReadMediaFile(1), 0);
     ASSERT_EQ(WriteMediaFile(1), 0);
@@ -206,7 +239,7 @@ TEST_F(MediaFiles, FailedWriteKeepsTheFileAndTheKeys) {
     ASSERT_EQ(ReadMediaFile(0), 0);
     ASSERT_EQ(WriteMediaFile(0), 0);
     std::string before = ReadBytes(Plugin("CurrentRZCondition.xml"));
-    ASSERT_EQ(AddConditionItemValue(0, 1, 0, std::string(1100, 'z').c_str()), 0);   // a line too long to write
+    ASSERT_EQ(AddConditionItemValue(0, 1, 0, std::string(1100, 'z').c_str()), 0);  // a line too long to write
     EXPECT_NE(WriteMediaFile(0), 0);
     EXPECT_EQ(ReadBytes(Plugin("CurrentRZCondition.xml")), before);
     DeleteDOMTree(0);

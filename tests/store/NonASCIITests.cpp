@@ -17,17 +17,18 @@ using namespace storetest;
 namespace {
 
 struct LanguageCase {
-    const char* code;       // the host's language code
-    const char* folder;     // a folder name, UTF-8
-    const char* file;       // a file name, UTF-8
-    const char* name;       // a media name in the language's 8-bit encoding
-    const char* nameUTF8;   // the same name as the file holds it
+    const char* code;      // the host's language code
+    const char* folder;    // a folder name, UTF-8
+    const char* file;      // a file name, UTF-8
+    const char* name;      // a media name in the language's 8-bit encoding
+    const char* nameUTF8;  // the same name as the file holds it
 };
 
 const LanguageCase kCases[] = {
     {"en_US", "R\xC3\xA9sum\xC3\xA9", "caf\xC3\xA9.xml", "Caf\x8E", "Caf\xC3\xA9"},
-    {"ja_JP", "\xE3\x82\xAB\xE3\x83\x83\xE3\x82\xBF\xE3\x83\xBC", "\xE3\x83\xA1\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xA2.xml",
-     "\x83\x4A\x83\x62\x83\x5E\x81\x5B", "\xE3\x82\xAB\xE3\x83\x83\xE3\x82\xBF\xE3\x83\xBC"},
+    {"ja_JP", "\xE3\x82\xAB\xE3\x83\x83\xE3\x82\xBF\xE3\x83\xBC",
+     "\xE3\x83\xA1\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xA2.xml", "\x83\x4A\x83\x62\x83\x5E\x81\x5B",
+     "\xE3\x82\xAB\xE3\x83\x83\xE3\x82\xBF\xE3\x83\xBC"},
 };
 
 const char* sLanguageCode = "en_US";

@@ -11,13 +11,13 @@
 #include <sstream>
 #include <string>
 
+#include "AIPreference.h"
 #include "ConditionLists.h"
 #include "Globals.h"
 #include "HostServices.h"
 #include "HostSuiteRegistry.h"
 #include "HostSuites.h"
 #include "SPPlugins.h"
-#include "AIPreference.h"
 
 namespace storetest {
 
@@ -47,14 +47,18 @@ inline std::filesystem::path BuildDir() {
 inline std::string Visible(const std::string& bytes) {
     std::string out;
     for (unsigned char c : bytes) {
-        if (c == '\r') out += "<CR>\n";
-        else if (c == '\n') out += "<LF>";
-        else if (c == '\t') out += "<TAB>";
+        if (c == '\r')
+            out += "<CR>\n";
+        else if (c == '\n')
+            out += "<LF>";
+        else if (c == '\t')
+            out += "<TAB>";
         else if (c < 0x20 || c >= 0x7f) {
             char hex[8];
             snprintf(hex, sizeof hex, "<%02X>", c);
             out += hex;
-        } else out += (char)c;
+        } else
+            out += (char)c;
     }
     return out;
 }
@@ -65,7 +69,8 @@ inline ::testing::AssertionResult SameBytes(const std::string& expected, const s
     size_t i = 0;
     while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) ++i;
     return ::testing::AssertionFailure() << "first difference at byte " << i << "\nexpected:\n"
-                                         << Visible(expected) << "\nactual:\n" << Visible(actual);
+                                         << Visible(expected) << "\nactual:\n"
+                                         << Visible(actual);
 }
 
 class StoreTest : public ::testing::Test {

@@ -14,8 +14,8 @@
 #include "HostGeneration.h"
 #include "HostSuites.h"
 #include "PlotLists.h"
-#include "ToolServices.h"
 #include "TomboTestSupport.h"
+#include "ToolServices.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class CropArea : public TomboTest {
 protected:
     void SetUp() override {
         TomboTest::SetUp();
-        g->layerList = &entry;   // a plot list without paths: no marks of any kind
+        g->layerList = &entry;  // a plot list without paths: no marks of any kind
         g->layerCount = 1;
     }
     void TearDown() override {

@@ -8,14 +8,14 @@
 #include "ADMList.h"
 #include "AIActionManager.h"
 #include "AIArt.h"
-#include "ErrorCodes.h"
 #include "AIUndo.h"
 #include "ArtworkFixture.h"
 #include "DialogRunner.h"
+#include "ErrorCodes.h"
 #include "ExtractFrame.h"
 #include "Globals.h"
-#include "Language.h"
 #include "HostSuites.h"
+#include "Language.h"
 #include "Memory.h"
 #include "Preferences.h"
 #include "core/HostServices.h"
@@ -74,7 +74,12 @@ protected:
             .Notify(4);
     }
     static RunResult Run(const Script& script) {
-        return RunWithScript([] { ExtractFrameMain(); return 0; }, script, kWatchdogMs);
+        return RunWithScript(
+            [] {
+                ExtractFrameMain();
+                return 0;
+            },
+            script, kWatchdogMs);
     }
 };
 

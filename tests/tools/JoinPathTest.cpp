@@ -36,7 +36,9 @@ AIPathSegment Curve(double h, double v, double inH, double inV, double outH, dou
     return AIPathSegment{{h, v}, {inH, inV}, {outH, outV}, 0};
 }
 
-bool Same(const AIRealPoint& a, const AIRealPoint& b) { return std::fabs(a.h - b.h) < 1e-9 && std::fabs(a.v - b.v) < 1e-9; }
+bool Same(const AIRealPoint& a, const AIRealPoint& b) {
+    return std::fabs(a.h - b.h) < 1e-9 && std::fabs(a.v - b.v) < 1e-9;
+}
 
 std::string Describe(const std::vector<AIPathSegment>& s) {
     std::string out;
@@ -106,17 +108,33 @@ TEST_F(JoinPathTest, EachPairOfEndsJoinsWithTheHandleOfTheDroppedAnchor) {
         std::vector<AIPathSegment> b;
         std::vector<AIRealPoint> anchors;
         size_t joint;
-        bool incoming;   // the handle set at the joint
+        bool incoming;  // the handle set at the joint
         AIRealPoint handle;
     } cases[] = {
-        {"starts", {Curve(0.5, 0, 0.5, -2, 0.5, 2), Curve(0, 20, 0, 19, 0, 21)}, {{0, 20}, {0, 0}, {10, 0}}, 1, true,
+        {"starts",
+         {Curve(0.5, 0, 0.5, -2, 0.5, 2), Curve(0, 20, 0, 19, 0, 21)},
+         {{0, 20}, {0, 0}, {10, 0}},
+         1,
+         true,
          {0, 2}},
-        {"a's start, b's end", {Curve(0, 20, 0, 19, 0, 21), Curve(0.5, 0, 0.5, 3, 0.5, -3)}, {{0, 20}, {0, 0}, {10, 0}},
-         1, true, {0, 3}},
-        {"a's end, b's start", {Curve(10.5, 0, 10.5, -4, 10.5, 4), Curve(20, 20, 20, 19, 20, 21)},
-         {{0, 0}, {10, 0}, {20, 20}}, 1, false, {10, 4}},
-        {"ends", {Curve(20, 20, 20, 19, 20, 21), Curve(10.5, 0, 10.5, 5, 10.5, -5)}, {{0, 0}, {10, 0}, {20, 20}}, 1,
-         false, {10, 5}},
+        {"a's start, b's end",
+         {Curve(0, 20, 0, 19, 0, 21), Curve(0.5, 0, 0.5, 3, 0.5, -3)},
+         {{0, 20}, {0, 0}, {10, 0}},
+         1,
+         true,
+         {0, 3}},
+        {"a's end, b's start",
+         {Curve(10.5, 0, 10.5, -4, 10.5, 4), Curve(20, 20, 20, 19, 20, 21)},
+         {{0, 0}, {10, 0}, {20, 20}},
+         1,
+         false,
+         {10, 4}},
+        {"ends",
+         {Curve(20, 20, 20, 19, 20, 21), Curve(10.5, 0, 10.5, 5, 10.5, -5)},
+         {{0, 0}, {10, 0}, {20, 20}},
+         1,
+         false,
+         {10, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +143,8 @@ TEST_F(JoinPathTest, EachPairOfEndsJoinsWithTheHandleOfTheDroppedAnchor) {
         EXPECT_EQ(doc->ArtAt(ib), nullptr) << "b is deleted";
         const std::vector<AIPathSegment>& joined = SegmentsOf(ia);
         ASSERT_EQ(joined.size(), c.anchors.size()) << Describe(joined);
-        for (size_t i = 0; i < joined.size(); ++i) EXPECT_TRUE(Same(joined[i].p, c.anchors[i])) << i << Describe(joined);
+        for (size_t i = 0; i < joined.size(); ++i)
+            EXPECT_TRUE(Same(joined[i].p, c.anchors[i])) << i << Describe(joined);
         const AIPathSegment& joint = joined[c.joint];
         EXPECT_TRUE(Same(c.incoming ? joint.in : joint.out, c.handle))
             << (c.incoming ? joint.in.h : joint.out.h) << "," << (c.incoming ? joint.in.v : joint.out.v);
@@ -172,7 +191,7 @@ TEST_F(JoinPathTest, TheSetIsGoneThroughOnceFromTheLastPath) {
     // Four pieces of a chain; P1 and P4 touch too when `closing` is set.
     struct Case {
         const char* name;
-        std::vector<int> positions;   // piece number (1..4) at set positions 0..3
+        std::vector<int> positions;  // piece number (1..4) at set positions 0..3
         bool closing;
         size_t paths;
         bool closed;
@@ -223,8 +242,8 @@ TEST_F(JoinPathTest, TheSetIsGoneThroughOnceFromTheLastPath) {
 
 TEST_F(JoinPathTest, PathsClosingOnTheirOwnAreNeverJoinedAndOneSegmentNeverTakesPart) {
     const ArtId ring = Open({Corner(0, 0), Corner(10, 0), Corner(10, 10), Corner(0.1, 0)});
-    const ArtId touching = Open({Corner(0, 0.1), Corner(-10, -10)});   // meets the ring's ends
-    const ArtId dot = Open({Corner(-10, -10.1)});                        // meets touching's end
+    const ArtId touching = Open({Corner(0, 0.1), Corner(-10, -10)});  // meets the ring's ends
+    const ArtId dot = Open({Corner(-10, -10.1)});                     // meets touching's end
     doc->SelectAll();
     g->joinPathErrRange = 0.5f;
     ExecuteJoinPath();
@@ -266,7 +285,12 @@ TEST_F(JoinPathTest, TheCommandAsksForTheToleranceAndKeepsItCancelChangesNothing
     g->joinPathErrRange = 0.05f * kMillimetre;
 
     // Cancel: nothing changes, the tolerance stays.
-    RunResult run = RunWithScript([] { JoinPath(); return 0; }, Script().Click(2), kWatchdogMs);
+    RunResult run = RunWithScript(
+        [] {
+            JoinPath();
+            return 0;
+        },
+        Script().Click(2), kWatchdogMs);
     EXPECT_TRUE(run.ok()) << run.failures.size();
     EXPECT_EQ(SavedSvg(), before);
     EXPECT_FLOAT_EQ(g->joinPathErrRange, 0.05f * kMillimetre);
@@ -274,15 +298,23 @@ TEST_F(JoinPathTest, TheCommandAsksForTheToleranceAndKeepsItCancelChangesNothing
     // The field shows millimetres and keeps to 0.01 mm .. 1 mm.
     std::string shown;
     float clamped = 0;
-    run = RunWithScript([] { JoinPath(); return 0; },
-                        Script().ReadText(4, &shown).SetText(4, "5").Notify(4).ReadFloat(4, &clamped).Click(2),
-                        kWatchdogMs);
+    run = RunWithScript(
+        [] {
+            JoinPath();
+            return 0;
+        },
+        Script().ReadText(4, &shown).SetText(4, "5").Notify(4).ReadFloat(4, &clamped).Click(2), kWatchdogMs);
     EXPECT_TRUE(run.ok());
     EXPECT_NE(shown.find("0.05"), std::string::npos) << shown;
     EXPECT_NEAR(clamped, 1.0f * kMillimetre, 1e-3);
 
     // OK with 0.6 mm: the ends 0.5 mm apart meet, the tolerance is kept as a preference.
-    run = RunWithScript([] { JoinPath(); return 0; }, Script().SetFloat(4, 0.6f * kMillimetre).Click(1), kWatchdogMs);
+    run = RunWithScript(
+        [] {
+            JoinPath();
+            return 0;
+        },
+        Script().SetFloat(4, 0.6f * kMillimetre).Click(1), kWatchdogMs);
     EXPECT_TRUE(run.ok());
     EXPECT_NEAR(g->joinPathErrRange, 0.6f * kMillimetre, 1e-4);
     float stored = 0;
@@ -306,8 +338,12 @@ TEST_F(JoinPathTest, NothingSelectedSaysSoAndOpensNoDialog) {
     const std::string before = SavedSvg();
     std::string messageText;
     // The message is a real dialog: the script closes it with its OK.
-    RunResult run =
-        RunWithScript([] { JoinPath(); return 0; }, Script().ReadText(2, &messageText).Click(1), kWatchdogMs);
+    RunResult run = RunWithScript(
+        [] {
+            JoinPath();
+            return 0;
+        },
+        Script().ReadText(2, &messageText).Click(1), kWatchdogMs);
     EXPECT_TRUE(run.ok());
     EXPECT_EQ(messageText, "No paths are selected.");
     EXPECT_EQ(SavedSvg(), before);

@@ -15,8 +15,8 @@ struct MatrixCase {
     const char* name;
     int32_t function;
     float width, height, scale;
-    double x, y;           // a point of the object
-    double wantX, wantY;   // where its shadow lies
+    double x, y;          // a point of the object
+    double wantX, wantY;  // where its shadow lies
 };
 
 // Object bounds: left 20, right 80, bottom 140, top 180 (height 40, centre (50, 160)).
@@ -66,4 +66,3 @@ TEST(ShadowMatrix, ACastShadowOfAFlatObjectStaysFinite) {
         }
     }
 }
-

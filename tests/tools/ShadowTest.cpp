@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ADMDialog.h"
+#include "ADMImage.h"
 #include "ADMItem.h"
 #include "AIArt.h"
 #include "AIBlendStyle.h"
@@ -22,7 +23,6 @@
 #include "Shadow.h"
 #include "core/HostServices.h"
 #include "document/DocumentSuites.h"
-#include "ADMImage.h"
 
 using namespace hostdoc;
 using dialogrunner::RunResult;
@@ -48,7 +48,12 @@ protected:
         g->shadowColor = ADMRGBColor{0x8000, 0x8000, 0x8000};
     }
     static RunResult Run(const Script& script) {
-        RunResult run = RunWithScript([] { Shadow(); return 0; }, script, kWatchdogMs);
+        RunResult run = RunWithScript(
+            [] {
+                Shadow();
+                return 0;
+            },
+            script, kWatchdogMs);
         for (const std::string& f : run.failures) ADD_FAILURE() << f;
         if (!run.ok())
             for (const std::string& line : HostRecords()) ADD_FAILURE() << line;
@@ -79,8 +84,12 @@ TEST_F(ShadowTest, ADropShadowSitsUnderACopyInATaggedGroup) {
     AIRealRect moved{}, back{};
     Script script;
     script.Do(ReadShadow(&during))
-        .SetFloat(17, 25).Notify(17).Do(ReadShadow(&moved))
-        .SetFloat(17, 10).Notify(17).Do(ReadShadow(&back))
+        .SetFloat(17, 25)
+        .Notify(17)
+        .Do(ReadShadow(&moved))
+        .SetFloat(17, 10)
+        .Notify(17)
+        .Do(ReadShadow(&back))
         .Click(3);
     ASSERT_TRUE(Run(script).ok());
     EXPECT_TRUE(Alerts().empty());
@@ -193,8 +202,12 @@ TEST_F(ShadowTest, ACollapsedCastShadowIsMadeAgainFromTheObject) {
     g->shadowHeightOffset = 0;
     AIRealRect flat{}, again{};
     Script script;
-    script.SetFloat(19, -40).Notify(19).Do(ReadShadow(&flat))
-        .SetFloat(19, 20).Notify(19).Do(ReadShadow(&again))
+    script.SetFloat(19, -40)
+        .Notify(19)
+        .Do(ReadShadow(&flat))
+        .SetFloat(19, 20)
+        .Notify(19)
+        .Do(ReadShadow(&again))
         .Click(3);
     ASSERT_TRUE(Run(script).ok());
     EXPECT_TRUE(Alerts().empty());
@@ -239,7 +252,12 @@ TEST_F(ShadowTest, RemoveLeavesTheCopyOfTheObject) {
 TEST_F(ShadowTest, RemoveWithoutAShadowShowsTheCautionAndChangesNothing) {
     const std::string before = SavedSvg();
     std::string shown;
-    RunResult run = RunWithScript([] { ShadowRemove(); return 0; }, Script().ReadText(2, &shown).Click(1), kWatchdogMs);
+    RunResult run = RunWithScript(
+        [] {
+            ShadowRemove();
+            return 0;
+        },
+        Script().ReadText(2, &shown).Click(1), kWatchdogMs);
     ASSERT_TRUE(run.ok());
     EXPECT_FALSE(shown.empty());
     EXPECT_EQ(SavedSvg(), before);
@@ -297,7 +315,8 @@ TEST_F(ShadowTest, DraggingACornerOfThePerspectiveShadowSetsTheScale) {
     double tolerance = 0;
     wxPoint from, to;
     Script script;
-    script.Do([&](ADMDialogRef) {
+    script
+        .Do([&](ADMDialogRef) {
             const ShadowState& s = CurrentShadowState();
             from = ShadowPixel(s.shadowFrame[1]);
             // The object is 60 pt wide: 60 pt right of the frame's centre is twice its half-width.
@@ -328,11 +347,7 @@ TEST_F(ShadowTest, APressOnTheGamutWarningShowsTheCautionOnlyOutOfGamut) {
     };
     std::string caution;
     g->shadowColor = ADMRGBColor{0xffff, 0, 0};
-    RunResult out = Run(Script()
-                            .MouseAt(7, Script::Mouse::Down, rightHalf)
-                            .ReadText(2, &caution)
-                            .Click(1)
-                            .Click(4));
+    RunResult out = Run(Script().MouseAt(7, Script::Mouse::Down, rightHalf).ReadText(2, &caution).Click(1).Click(4));
     const bool outOfGamut = !CurrentShadowState().inGamut;
     // In gamut the press does nothing: the next step is the dialog's own Cancel.
     g->shadowColor = ADMRGBColor{0x8000, 0x8000, 0x8000};
@@ -351,7 +366,8 @@ TEST_F(ShadowTest, ThePreviewShowsTheShadowUnderTheCopyOfTheObject) {
     ADMImageRef image = nullptr;
     wxImage pixels;
     Script script;
-    script.Do([&](ADMDialogRef d) {
+    script
+        .Do([&](ADMDialogRef d) {
             ADMItemRef item = dialogrunner::S().dialog->GetItem(d, 14);
             ADMRect r{};
             dialogrunner::S().item->GetLocalRect(item, &r);
@@ -411,8 +427,10 @@ TEST_F(ShadowTest, FunctionButtonsShowTheirPictureAndCaptionInEnglishAndJapanese
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x) {
                         const bool dark = p.GetRed(x, y) + p.GetGreen(x, y) + p.GetBlue(x, y) < 300;
-                        if (y < h - 30) s.pictureInk += dark;
-                        else s.captionInk += dark && x > 2 && x < w - 3 && y < h - 2;
+                        if (y < h - 30)
+                            s.pictureInk += dark;
+                        else
+                            s.captionInk += dark && x > 2 && x < w - 3 && y < h - 2;
                         s.white += p.GetRed(x, y) == 255 && p.GetGreen(x, y) == 255 && p.GetBlue(x, y) == 255;
                     }
                 seen.push_back(s);

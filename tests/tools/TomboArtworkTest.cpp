@@ -72,7 +72,7 @@ const GoldenCase kGoldenCases[] = {
          g->tomboMidRevise = true;
          g->tomboMidSepDirection = false;
          g->tomboMidSeparationCount = 3;
-         g->tomboAddMarkInOut = true;   // mid-correction marks leave the triangle out
+         g->tomboAddMarkInOut = true;  // mid-correction marks leave the triangle out
      }},
 };
 
@@ -248,7 +248,7 @@ TEST_F(TomboArtwork, CuttingTableLMarksTakeTheSquareSizeAndAThickLineWithoutExtr
     AIPathStyle style{};
     sAIPathStyle->GetPathStyle(marks[0].first, &style);
     EXPECT_NEAR(style.stroke.width, kMM, 1e-5);
-    const std::vector<AIRealPoint> corner = Anchors(marks[3].first);   // (x0, y1), made first
+    const std::vector<AIRealPoint> corner = Anchors(marks[3].first);  // (x0, y1), made first
     EXPECT_NEAR(corner[0].h, -15 * kMM, 1e-4);
     EXPECT_TRUE(Tagged(group, "TolvarVelostaTomboRoundTag").empty());
     EXPECT_TRUE(Tagged(group, "TolvarVelostaTomboIDTag").empty());

@@ -38,7 +38,12 @@ protected:
     // Runs the command as the host does: in a command of its own, which undo takes back.
     RunResult Run(const Script& script) {
         doc->BeginCommand("tombo");
-        RunResult run = RunWithScript([] { WriteTombo(nullptr); return 0; }, script, kWatchdogMs);
+        RunResult run = RunWithScript(
+            [] {
+                WriteTombo(nullptr);
+                return 0;
+            },
+            script, kWatchdogMs);
         for (const std::string& f : run.failures) ADD_FAILURE() << f;
         return run;
     }
@@ -62,7 +67,7 @@ protected:
 
 TEST_F(TomboDialog, SquareLayoutOnCuttingTablesWithItsLimitsShapesAndOK) {
     UseModel("<kBW2Series>");
-    g->tomboShape = 0;   // a stored inward L opens with the square chosen
+    g->tomboShape = 0;  // a stored inward L opens with the square chosen
     g->tomboSquareSize = (float)(10 * kMM);
     AIArtHandle rect = AddRectangle(0, 0, 600, 400);
     const ArtId rectId = IdOf(rect);
@@ -145,7 +150,7 @@ TEST_F(TomboDialog, TheCautionIconFollowsTheRecommendedSize) {
     UseModel("<kRZMVSeries>");
     g->tomboShape = 1;
     g->tomboSize = (float)(8 * kMM);
-    AddRectangle(0, 0, 1500, 800);   // 529 mm across: 15 mm recommended
+    AddRectangle(0, 0, 1500, 800);  // 529 mm across: 15 mm recommended
     bool before = false, after = true, below = false;
     std::string text;
     Script script;
@@ -181,7 +186,7 @@ TEST_F(TomboDialog, InOutLayoutLimitsAndOptionsPerModel) {
         SCOPED_TRACE(c.model);
         InitGlobal();
         UseModel(c.model);
-        g->tomboShape = 2;   // a stored square opens with the outward L chosen
+        g->tomboShape = 2;  // a stored square opens with the outward L chosen
         g->tomboPatternInfo = true;
         g->tomboMidRevise = true;
         CloseAllDocuments();
@@ -218,7 +223,7 @@ TEST_F(TomboDialog, MidCorrectionTakesTheTriangleAwayAndOKStoresTheLMarkSettings
     UseModel("<kPXR3Series>");
     g->tomboShape = 1;
     g->tomboAddMarkInOut = true;
-    g->tomboPatternInfo = true;   // the model draws no bars: OK stores it off
+    g->tomboPatternInfo = true;  // the model draws no bars: OK stores it off
     AIArtHandle rect = AddRectangle(0, 0, 600, 400);
     const ArtId rectId = IdOf(rect);
     int32_t withTriangle = 0, withoutTriangle = 0, inward = 0;
@@ -265,7 +270,7 @@ TEST_F(TomboDialog, AnAreaTooSmallForTheMarksShowsItsCautionAndChangesNothing) {
     UseModel("<kBW2Series>");
     g->tomboShape = 2;
     g->tomboSquareSize = (float)(10 * kMM);
-    AddRectangle(0, 0, 150, 150);   // 52.9 mm less the 10 mm mark
+    AddRectangle(0, 0, 150, 150);  // 52.9 mm less the 10 mm mark
     const std::string before = SavedSvg();
     std::string message;
     Script script;

@@ -8,9 +8,9 @@
 #include "AIArt.h"
 #include "AICustomColor.h"
 #include "AIPathStyle.h"
+#include "AIRealMath.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
-#include "AIRealMath.h"
 #include "HostSuites.h"
 #include "Matrices.h"
 #include "PlotLists.h"
@@ -60,8 +60,10 @@ protected:
     }
     // A square separation or corner mark of side 10 centred on (x, y).
     ArtId SquareMark(double x, double y, const char* tag) {
-        return TaggedPath(Corners({{(AIReal)(x - 5), (AIReal)(y + 5)}, {(AIReal)(x + 5), (AIReal)(y + 5)},
-                                   {(AIReal)(x + 5), (AIReal)(y - 5)}, {(AIReal)(x - 5), (AIReal)(y - 5)}}),
+        return TaggedPath(Corners({{(AIReal)(x - 5), (AIReal)(y + 5)},
+                                   {(AIReal)(x + 5), (AIReal)(y + 5)},
+                                   {(AIReal)(x + 5), (AIReal)(y - 5)},
+                                   {(AIReal)(x - 5), (AIReal)(y - 5)}}),
                           true, tag);
     }
     // One of the host's trim marks: a horizontal and a vertical line in the registration colour, apart, that
@@ -108,7 +110,8 @@ TEST_F(TomboRecognition, MarksMadeByTheCommandAreFoundWithTheirAreaSizeAndDivisi
     const Case cases[] = {
         {"L marks", "<kRZMVSeries>", [] { g->tomboShape = 1, g->tomboSize = (float)(10 * kMM); }, 10, 0, 0, 0},
         {"inward L marks", "<kRZMVSeries>", [] { g->tomboShape = 0, g->tomboSize = (float)(12 * kMM); }, 12, 0, 0, 0},
-        {"square marks", "<kBW2Series>", [] { g->tomboShape = 2, g->tomboSquareSize = (float)(10 * kMM); }, 10, 0, 0, 0},
+        {"square marks", "<kBW2Series>", [] { g->tomboShape = 2, g->tomboSquareSize = (float)(10 * kMM); }, 10, 0, 0,
+         0},
         {"square marks in 3 across", "<kBW2Series>",
          [] {
              g->tomboShape = 2, g->tomboSquareSize = (float)(5 * kMM), g->tomboSeparation = true,
@@ -122,7 +125,9 @@ TEST_F(TomboRecognition, MarksMadeByTheCommandAreFoundWithTheirAreaSizeAndDivisi
          },
          15, 2, 0, 0},
         {"pattern ID", "<kRZNKSeries>",
-         [] { g->tomboShape = 1, g->tomboSize = (float)(8 * kMM), g->tomboPatternInfo = true, g->tomboRoundFill = true; },
+         [] {
+             g->tomboShape = 1, g->tomboSize = (float)(8 * kMM), g->tomboPatternInfo = true, g->tomboRoundFill = true;
+         },
          8, 0, 0, 0},
         {"mid-correction", "<kPXR3Series>",
          [] {
@@ -151,7 +156,8 @@ TEST_F(TomboRecognition, MarksMadeByTheCommandAreFoundWithTheirAreaSizeAndDivisi
             ASSERT_EQ(GetTomboBoundsAndSize(&rect, &size), kNoErr);
             ExpectRect(rect, 100, 120, 500, 400);
             EXPECT_EQ(size, c.size);
-            EXPECT_EQ(g->tomboFound, c.model == std::string("<kRZMVSeries>") || c.model == std::string("<kRZNKSeries>") ||
+            EXPECT_EQ(g->tomboFound, c.model == std::string("<kRZMVSeries>") ||
+                                         c.model == std::string("<kRZNKSeries>") ||
                                          c.model == std::string("<kPXR3Series>"));
             if (c.midCount != 0) {
                 EXPECT_EQ(g->tomboTagNumber1, c.midDirection);
@@ -229,11 +235,14 @@ TEST_F(TomboRecognition, SeparationMarksPairedOnOppositeEdges) {
         {"down the sides", {{0, 100}, {600, 100}, {0, 200}, {600, 200}}, kNoErr, 3},
         {"three marks", {{300, 0}, {300, 300}, {200, 0}}, kTomboInvalidErr, 0},
         {"on all four edges", {{300, 0}, {300, 300}, {0, 150}, {600, 150}}, kTomboInvalidErr, 0},
-        {"eight marks", {{100, 0}, {100, 300}, {200, 0}, {200, 300}, {300, 0}, {300, 300}, {400, 0}, {400, 300}},
-         kNoErr, 5},
+        {"eight marks",
+         {{100, 0}, {100, 300}, {200, 0}, {200, 300}, {300, 0}, {300, 300}, {400, 0}, {400, 300}},
+         kNoErr,
+         5},
         {"nine marks",
          {{60, 0}, {60, 300}, {120, 0}, {120, 300}, {180, 0}, {180, 300}, {240, 0}, {240, 300}, {300, 0}},
-         kTooManyTomboErr, 0},
+         kTooManyTomboErr,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -48,7 +48,9 @@ AIArtHandle TomboTest::AddRectangle(const std::vector<AIRealPoint>& corners, boo
 }
 
 AIArtHandle TomboTest::AddRectangle(double left, double bottom, double right, double top, bool select) {
-    return AddRectangle({{(AIReal)left, (AIReal)top}, {(AIReal)right, (AIReal)top}, {(AIReal)right, (AIReal)bottom},
+    return AddRectangle({{(AIReal)left, (AIReal)top},
+                         {(AIReal)right, (AIReal)top},
+                         {(AIReal)right, (AIReal)bottom},
                          {(AIReal)left, (AIReal)bottom}},
                         select);
 }

@@ -47,13 +47,18 @@ protected:
         g->trapSize = 2;
     }
     static RunResult Run(const Script& script) {
-        return RunWithScript([] { Trapping(); return 0; }, script, kWatchdogMs);
+        return RunWithScript(
+            [] {
+                Trapping();
+                return 0;
+            },
+            script, kWatchdogMs);
     }
     // The children of the trap group, top first, with their fill and bounds.
     struct Shape {
         std::string fill;
         AIRealRect bounds;
-        double leftPartRight = 0;   // the right edge of its leftmost part
+        double leftPartRight = 0;  // the right edge of its leftmost part
     };
     std::vector<Shape> TrapGroup() {
         std::vector<Shape> out;
@@ -241,14 +246,20 @@ TEST_F(TrappingTest, AStrokeIsAskedAboutOnceAndARefusalChangesNothing) {
     const std::string before = SavedSvg();
     std::string asked;
     ASSERT_TRUE(Run(Script().ReadText(3, &asked).Click(2)).ok());
-    EXPECT_EQ(asked, "Stroked paths cannot be trapped.");   // the weeding tool asks in words of its own
+    EXPECT_EQ(asked, "Stroked paths cannot be trapped.");  // the weeding tool asks in words of its own
     EXPECT_EQ(SavedSvg(), before);
 }
 
 TEST_F(TrappingTest, TheTrapSizeKeepsToItsRange) {
     float low = 0, high = 0;
-    ASSERT_TRUE(Run(Script().SetText(4, "0.01").Notify(4).ReadFloat(4, &low).SetText(4, "5000").Notify(4)
-                        .ReadFloat(4, &high).Click(2))
+    ASSERT_TRUE(Run(Script()
+                        .SetText(4, "0.01")
+                        .Notify(4)
+                        .ReadFloat(4, &low)
+                        .SetText(4, "5000")
+                        .Notify(4)
+                        .ReadFloat(4, &high)
+                        .Click(2))
                     .ok());
     EXPECT_NEAR(low, 0.28346458f, 5e-3) << "shown with two decimals";
     EXPECT_NEAR(high, 2834.6458f, 5e-3);
@@ -261,8 +272,8 @@ TEST(TrapTags, OnlyWholeIndicesInsideTheTableNameARecord) {
         const char* value;
         int64_t index;
     } cases[] = {
-        {"0", 0}, {"4", 4}, {"5", -1}, {"-1", -1}, {"9999", -1}, {"2x", -1}, {"", -1}, {" 2", -1},
-        {"+2", -1}, {"99999999999999999999999", -1},
+        {"0", 0},   {"4", 4}, {"5", -1},  {"-1", -1}, {"9999", -1},
+        {"2x", -1}, {"", -1}, {" 2", -1}, {"+2", -1}, {"99999999999999999999999", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(TrapIndexOfTag(c.value, 5), c.index) << "'" << c.value << "'";
 }
@@ -323,7 +334,14 @@ TEST_F(TrappingTest, ACustomColourNameIsCutAtACharacterBoundary) {
         {"en_US", std::string(150, 'n'), 100},
         {"en_US", "Spot " + std::string(20, 'x'), 25},
         // Japanese: "a" and 60 two-byte characters; the 50th would end at byte 101.
-        {"ja_JP", "a" + [] { std::string s; for (int i = 0; i < 60; ++i) s += "\xe3\x81\x82"; return s; }(), 99},
+        {"ja_JP",
+         "a" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 60; ++i) s += "\xe3\x81\x82";
+                 return s;
+             }(),
+         99},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -333,8 +351,7 @@ TEST_F(TrappingTest, ACustomColourNameIsCutAtACharacterBoundary) {
         spot.c.f = AIFourColorStyle{0, 1, 0, 0};
         spot.flag = kCustomSpotColor;
         AICustomColorHandle handle = nullptr;
-        ASSERT_EQ(sAICustomColor->NewCustomColor(&spot, c.name.c_str(), &handle),
-                  kNoErr);
+        ASSERT_EQ(sAICustomColor->NewCustomColor(&spot, c.name.c_str(), &handle), kNoErr);
         AIColor color{};
         color.kind = kCustomColor;
         color.c.c.color = handle;

@@ -65,18 +65,21 @@ TEST(PathToolsInVhost, AClipGroupSelectedNextToOtherArtIsAllThatChanges) {
         const char* script;
         const char* document;
         std::vector<const char*> unselected;
-        const char* changed;   // a text the changed file holds
+        const char* changed;  // a text the changed file holds
     } cases[] = {
         {"Velosta Filter Overlap", "none", "preparation.svg", preparation, "clipgroup"},
         {"Velosta Shadow", "ok3", "preparation.svg", preparation, "clipgroup"},
         {"Velosta Weed Tool", "caution-weed", "preparation.svg", preparation, "TolvarVelostaWeedTag"},
-        {"Velosta Filter Trapping", "trap", "trap-clip-beside.svg", {"red", "blue", "outer", "one", "two"},
+        {"Velosta Filter Trapping",
+         "trap",
+         "trap-clip-beside.svg",
+         {"red", "blue", "outer", "one", "two"},
          "clipgroup"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
-        const std::string command = "\"" + build + "/host/vhost\" --plugins \"" + build + "/plugins\" --prefs \"" + dir +
-                                    "\" --open \"" + documents + c.document + "\" --save \"" + dir +
+        const std::string command = "\"" + build + "/host/vhost\" --plugins \"" + build + "/plugins\" --prefs \"" +
+                                    dir + "\" --open \"" + documents + c.document + "\" --save \"" + dir +
                                     "/before.svg\" --select-id clipgroup --dialog-script \"" + dir + "/" + c.script +
                                     ".txt\" --menu \"" + c.menu + "\" --save \"" + dir + "/after.svg\"";
         std::string output;
@@ -122,13 +125,13 @@ TEST(PathToolsInVhost, ScriptedDialogsChangeTheDocumentCancelKeepsItAndUndoResto
     // The weeding dialog's OK and Cancel are items 3 and 4.
     std::ofstream(dir + "/weed-ok.txt") << "click 3\n";
     std::ofstream(dir + "/weed-cancel.txt") << "click 4\n";
-    const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS, documents = std::string(VELOSTA_ARTWORK_SOURCE_DIR) +
-                                                                        "/testing/documents/";
+    const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS,
+                      documents = std::string(VELOSTA_ARTWORK_SOURCE_DIR) + "/testing/documents/";
     struct Case {
         const char* menu;
         const char* document;
-        const char* changed;   // a text the changed file holds
-        const char* scripts = "";   // the prefix of its dialog scripts
+        const char* changed;       // a text the changed file holds
+        const char* scripts = "";  // the prefix of its dialog scripts
     } cases[] = {
         {"Velosta Filter Trapping", "trap-colours.svg", "<g>"},
         {"Velosta Outline", "frame-art.svg", "inkscape:label=\"Outline Layer 1\""},
@@ -141,9 +144,9 @@ TEST(PathToolsInVhost, ScriptedDialogsChangeTheDocumentCancelKeepsItAndUndoResto
             SCOPED_TRACE(answer);
             const std::string command = "\"" + build + "/host/vhost\" --plugins \"" + build + "/plugins\" --prefs \"" +
                                         dir + "\" --open \"" + documents + c.document + "\" --save \"" + dir +
-                                        "/before.svg\" --select-all --dialog-script \"" + dir + "/" + c.scripts + answer +
-                                        ".txt\" --menu \"" + c.menu + "\" --save \"" + dir + "/after.svg\" --undo --save \"" +
-                                        dir + "/undone.svg\"";
+                                        "/before.svg\" --select-all --dialog-script \"" + dir + "/" + c.scripts +
+                                        answer + ".txt\" --menu \"" + c.menu + "\" --save \"" + dir +
+                                        "/after.svg\" --undo --save \"" + dir + "/undone.svg\"";
             std::string output;
             ASSERT_EQ(RunCommand(command, &output), 0) << output;
             EXPECT_EQ(output.find("alert"), std::string::npos) << output;

@@ -38,8 +38,8 @@ constexpr int32_t kOK = 3, kCancel = 4, kClear = 6, kVerticalDirection = 9, kPre
 constexpr double kFrameLeft = 30, kFrameRight = 210, kFrameBottom = 50, kFrameTop = 130;
 
 struct Line {
-    double a, b;      // start and end along the line
-    double at;        // its height (horizontal) or its x (vertical)
+    double a, b;  // start and end along the line
+    double at;    // its height (horizontal) or its x (vertical)
 };
 
 Line ReadLine(AIArtHandle art, bool vertical) {
@@ -87,7 +87,12 @@ protected:
         g->weedDirection = false;
     }
     static RunResult Run(const Script& script) {
-        RunResult run = RunWithScript([] { WeedTool(); return 0; }, script, kWatchdogMs);
+        RunResult run = RunWithScript(
+            [] {
+                WeedTool();
+                return 0;
+            },
+            script, kWatchdogMs);
         for (const std::string& f : run.failures) ADD_FAILURE() << f;
         return run;
     }
@@ -227,7 +232,8 @@ TEST_F(WeedTest, FreeLinesAreAddedMovedAndRemovedInThePreview) {
     bool loaded = false;
     wxPoint click, drop;
     Script script;
-    script.Do(ReadLines(&none, &unused))
+    script
+        .Do(ReadLines(&none, &unused))
         // A click on empty space inside the frame adds a horizontal line through it.
         .MouseAt(kPreview, Script::Mouse::MoveUp, [&](ADMDialogRef) { return PixelOf(120, 90); })
         .ReadCursor(kPreview, &inside, &loaded)
@@ -278,7 +284,8 @@ TEST_F(WeedTest, FreeLinesFollowTheFrameAndClearRemovesThem) {
         .ReadBool(kFree, &free)
         .Do(ReadLines(&horizontal, &vertical))
         // A width offset of 100 grows the frame to x -60..300: the free lines reach across it again.
-        .SetFloat(kWidthOffset, 100).Notify(kWidthOffset)
+        .SetFloat(kWidthOffset, 100)
+        .Notify(kWidthOffset)
         .Do([&](ADMDialogRef) {
             for (AIArtHandle line : CurrentWeedState().horizontalLineArts) {
                 const Line l = ReadLine(line, false);
@@ -320,7 +327,8 @@ TEST_F(WeedTest, AFreeLineOutsideAShrunkFrameIsDeleted) {
         .MouseAt(kPreview, Script::Mouse::Down, [&](ADMDialogRef) { return PixelOf(-20, 110); })
         .MouseAt(kPreview, Script::Mouse::Up, [&](ADMDialogRef) { return PixelOf(-20, 110); })
         .Do(ReadLines(&beforeH, &before))
-        .SetFloat(kWidthOffset, 10).Notify(kWidthOffset)
+        .SetFloat(kWidthOffset, 10)
+        .Notify(kWidthOffset)
         .Do(ReadLines(&afterH, &after))
         .Click(kCancel);
     ASSERT_TRUE(Run(script).ok());
@@ -390,7 +398,12 @@ TEST_F(WeedTest, RemoveLeavesTheUsersObjectsInTheirOrder) {
 TEST_F(WeedTest, RemoveWithoutWeedingLinesShowsTheCautionAndChangesNothing) {
     const std::string before = SavedSvg();
     std::string shown;
-    RunResult run = RunWithScript([] { WeedRemove(); return 0; }, Script().ReadText(2, &shown).Click(1), kWatchdogMs);
+    RunResult run = RunWithScript(
+        [] {
+            WeedRemove();
+            return 0;
+        },
+        Script().ReadText(2, &shown).Click(1), kWatchdogMs);
     ASSERT_TRUE(run.ok());
     EXPECT_FALSE(shown.empty());
     EXPECT_EQ(SavedSvg(), before);
@@ -401,7 +414,8 @@ TEST_F(WeedTest, ThePreviewShowsTheFrameAndTheLines) {
     wxImage pixels;
     wxPoint onLine, between;
     Script script;
-    script.Do([&](ADMDialogRef d) {
+    script
+        .Do([&](ADMDialogRef d) {
             ADMRect r{};
             dialogrunner::S().item->GetLocalRect(dialogrunner::S().dialog->GetItem(d, kPreview), &r);
             image = dialogrunner::S().image->Create(r.right - r.left, r.bottom - r.top);
@@ -420,7 +434,9 @@ TEST_F(WeedTest, ThePreviewShowsTheFrameAndTheLines) {
     ASSERT_NE(image, nullptr);
     ASSERT_TRUE(pixels.IsOk());
     EXPECT_TRUE(Alerts().empty());
-    auto grey = [&](const wxPoint& p) { return (int)pixels.GetRed(p.x, p.y) + pixels.GetGreen(p.x, p.y) + pixels.GetBlue(p.x, p.y); };
+    auto grey = [&](const wxPoint& p) {
+        return (int)pixels.GetRed(p.x, p.y) + pixels.GetGreen(p.x, p.y) + pixels.GetBlue(p.x, p.y);
+    };
     // The vertical line shows darker than the empty space beside it, below the squares.
     EXPECT_LT(grey(onLine), grey(between));
     dialogrunner::S().image->Destroy(image);
@@ -442,7 +458,8 @@ TEST_F(WeedTest, AStrokedObjectIsAskedAboutOnceAndARefusalChangesNothing) {
     // Confirmed, the caution does not come again for the second stroked object: the weeding dialog opens.
     doc->BeginCommand("weed again");
     std::vector<double> horizontal, vertical;
-    ASSERT_TRUE(Run(Script().ReadText(3, &accepted).Click(1).Do(ReadLines(&horizontal, &vertical)).Click(kCancel)).ok());
+    ASSERT_TRUE(
+        Run(Script().ReadText(3, &accepted).Click(1).Do(ReadLines(&horizontal, &vertical)).Click(kCancel)).ok());
     EXPECT_EQ(accepted, refused);
     EXPECT_EQ(horizontal.size(), 1u);
     EXPECT_EQ(SavedSvg(), before);

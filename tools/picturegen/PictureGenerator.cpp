@@ -1,10 +1,10 @@
 // Draws the plug-in's pictures and cursors as PNG files: <id>.png and c<id>.png in the folder given.
 #include <cairo.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
-#include <array>
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -36,13 +36,9 @@ struct Canvas {
 
 typedef std::function<void(Canvas&)> Glyph;
 
-void SetPen(cairo_t* cr, Pen p, double alpha = 1.0)
-{
-    cairo_set_source_rgba(cr, p.r, p.g, p.b, alpha);
-}
+void SetPen(cairo_t* cr, Pen p, double alpha = 1.0) { cairo_set_source_rgba(cr, p.r, p.g, p.b, alpha); }
 
-void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
+void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
     cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
@@ -52,10 +48,8 @@ void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r)
 }
 
 // Background of buttons: raised when normal, sunken and darker when pressed or selected.
-void DrawFace(Canvas& c)
-{
-    if (c.face == Face::None)
-        return;
+void DrawFace(Canvas& c) {
+    if (c.face == Face::None) return;
     cairo_t* cr = c.cr;
     const bool down = c.face == Face::Pressed || c.face == Face::Selected;
     RoundRect(cr, 0.5, 0.5, c.w - 1, c.h - 1, std::min(4.0, c.w / 6));
@@ -75,8 +69,7 @@ void DrawFace(Canvas& c)
     cairo_stroke(cr);
 }
 
-void Line(cairo_t* cr, double x1, double y1, double x2, double y2, double width)
-{
+void Line(cairo_t* cr, double x1, double y1, double x2, double y2, double width) {
     cairo_set_line_width(cr, width);
     cairo_move_to(cr, x1, y1);
     cairo_line_to(cr, x2, y2);
@@ -84,8 +77,7 @@ void Line(cairo_t* cr, double x1, double y1, double x2, double y2, double width)
 }
 
 // A line with a filled head at (x2, y2); both ends with heads when twoWay.
-void Arrow(cairo_t* cr, double x1, double y1, double x2, double y2, double width, double head, bool twoWay = false)
-{
+void Arrow(cairo_t* cr, double x1, double y1, double x2, double y2, double width, double head, bool twoWay = false) {
     const double a = std::atan2(y2 - y1, x2 - x1);
     auto headAt = [&](double x, double y, double angle) {
         cairo_move_to(cr, x, y);
@@ -95,15 +87,13 @@ void Arrow(cairo_t* cr, double x1, double y1, double x2, double y2, double width
         cairo_fill(cr);
     };
     const double inset = head * 0.8;
-    Line(cr, x1 + (twoWay ? inset * std::cos(a) : 0), y1 + (twoWay ? inset * std::sin(a) : 0),
-         x2 - inset * std::cos(a), y2 - inset * std::sin(a), width);
+    Line(cr, x1 + (twoWay ? inset * std::cos(a) : 0), y1 + (twoWay ? inset * std::sin(a) : 0), x2 - inset * std::cos(a),
+         y2 - inset * std::sin(a), width);
     headAt(x2, y2, a);
-    if (twoWay)
-        headAt(x1, y1, a + M_PI);
+    if (twoWay) headAt(x1, y1, a + M_PI);
 }
 
-void Text(cairo_t* cr, double cx, double cy, double size, const char* text, bool bold = true)
-{
+void Text(cairo_t* cr, double cx, double cy, double size, const char* text, bool bold = true) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
@@ -114,8 +104,7 @@ void Text(cairo_t* cr, double cx, double cy, double size, const char* text, bool
 }
 
 // The pointer arrow, tip at (x, y), scaled by s.
-void PointerArrow(cairo_t* cr, double x, double y, double s, Pen fill, Pen outline)
-{
+void PointerArrow(cairo_t* cr, double x, double y, double s, Pen fill, Pen outline) {
     cairo_move_to(cr, x, y);
     cairo_line_to(cr, x, y + 11 * s);
     cairo_line_to(cr, x + 3 * s, y + 8.5 * s);
@@ -131,8 +120,7 @@ void PointerArrow(cairo_t* cr, double x, double y, double s, Pen fill, Pen outli
     cairo_stroke(cr);
 }
 
-void Hand(cairo_t* cr, double cx, double cy, double s, bool closed, Pen ink)
-{
+void Hand(cairo_t* cr, double cx, double cy, double s, bool closed, Pen ink) {
     SetPen(cr, kWhite);
     RoundRect(cr, cx - 5 * s, cy - (closed ? 2 : 4) * s, 10 * s, (closed ? 8 : 10) * s, 3 * s);
     cairo_fill_preserve(cr);
@@ -154,8 +142,7 @@ void Hand(cairo_t* cr, double cx, double cy, double s, bool closed, Pen ink)
     }
 }
 
-void Magnifier(cairo_t* cr, double cx, double cy, double r, Pen ink, int sign)
-{
+void Magnifier(cairo_t* cr, double cx, double cy, double r, Pen ink, int sign) {
     SetPen(cr, kWhite);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
     cairo_fill_preserve(cr);
@@ -164,15 +151,12 @@ void Magnifier(cairo_t* cr, double cx, double cy, double r, Pen ink, int sign)
     cairo_stroke(cr);
     Line(cr, cx + r * 0.7, cy + r * 0.7, cx + r * 1.9, cy + r * 1.9, std::max(1.5, r / 2.2));
     const double a = r * 0.55;
-    if (sign != 0)
-        Line(cr, cx - a, cy, cx + a, cy, 1.2);
-    if (sign > 0)
-        Line(cr, cx, cy - a, cx, cy + a, 1.2);
+    if (sign != 0) Line(cr, cx - a, cy, cx + a, cy, 1.2);
+    if (sign > 0) Line(cr, cx, cy - a, cx, cy + a, 1.2);
 }
 
 // A roll-feed cutter seen from the front: long body on legs, or a flatbed table with its gantry.
-void RollCutter(cairo_t* cr, double x, double y, double w, double h, Pen body, Pen ink)
-{
+void RollCutter(cairo_t* cr, double x, double y, double w, double h, Pen body, Pen ink) {
     SetPen(cr, body);
     RoundRect(cr, x, y + h * 0.15, w, h * 0.38, h * 0.08);
     cairo_fill_preserve(cr);
@@ -191,8 +175,7 @@ void RollCutter(cairo_t* cr, double x, double y, double w, double h, Pen body, P
     cairo_fill(cr);
 }
 
-void Flatbed(cairo_t* cr, double x, double y, double w, double h, Pen ink, bool spindle)
-{
+void Flatbed(cairo_t* cr, double x, double y, double w, double h, Pen ink, bool spindle) {
     SetPen(cr, Pen{0.88, 0.90, 0.93});
     cairo_move_to(cr, x + w * 0.18, y + h * 0.30);
     cairo_line_to(cr, x + w * 0.98, y + h * 0.30);
@@ -212,8 +195,7 @@ void Flatbed(cairo_t* cr, double x, double y, double w, double h, Pen ink, bool 
 }
 
 // Corner register mark of a printed sheet: an L with its arms out or in.
-void LMark(cairo_t* cr, double x, double y, double s, bool inward, double width)
-{
+void LMark(cairo_t* cr, double x, double y, double s, bool inward, double width) {
     if (!inward) {
         Line(cr, x, y, x + s, y, width);
         Line(cr, x, y, x, y + s, width);
@@ -233,35 +215,25 @@ struct Picture {
 
 std::vector<Picture> sPictures;
 
-void Add(int id, int w, int h, Face face, Glyph glyph)
-{
+void Add(int id, int w, int h, Face face, Glyph glyph) {
     sPictures.push_back(Picture{id, w, h, face, std::move(glyph)});
 }
 
-void AddCursor(int id, Glyph glyph)
-{
-    sPictures.push_back(Picture{id, 16, 16, Face::None, std::move(glyph), true});
-}
+void AddCursor(int id, Glyph glyph) { sPictures.push_back(Picture{id, 16, 16, Face::None, std::move(glyph), true}); }
 
 // Adds a button in its normal, pressed and disabled forms (a zero id skips that form).
-void AddButton(int normal, int pressed, int disabled, int w, int h, const Glyph& glyph)
-{
-    if (normal)
-        Add(normal, w, h, Face::Normal, glyph);
-    if (pressed)
-        Add(pressed, w, h, Face::Pressed, glyph);
-    if (disabled)
-        Add(disabled, w, h, Face::Disabled, glyph);
+void AddButton(int normal, int pressed, int disabled, int w, int h, const Glyph& glyph) {
+    if (normal) Add(normal, w, h, Face::Normal, glyph);
+    if (pressed) Add(pressed, w, h, Face::Pressed, glyph);
+    if (disabled) Add(disabled, w, h, Face::Disabled, glyph);
 }
 
-void Wordmark(Canvas& c, double size, Pen pen)
-{
+void Wordmark(Canvas& c, double size, Pen pen) {
     SetPen(c.cr, pen);
     Text(c.cr, c.w / 2, c.h / 2, size, "VELOSTA");
 }
 
-void DefinePictures()
-{
+void DefinePictures() {
     // Small signs beside fields.
     Add(128, 12, 12, Face::None, [](Canvas& c) {
         SetPen(c.cr, kGreen);
@@ -287,9 +259,19 @@ void DefinePictures()
     };
     Add(129, 16, 16, Face::None, caution);
     Add(132, 32, 32, Face::None, caution);
-    Add(130, 13, 7, Face::None, [](Canvas& c) { SetPen(c.cr, kInk); Arrow(c.cr, 0.5, 3.5, 12.5, 3.5, 1, 3.5, true); });
-    Add(131, 7, 13, Face::None, [](Canvas& c) { SetPen(c.cr, kInk); Arrow(c.cr, 3.5, 0.5, 3.5, 12.5, 1, 3.5, true); });
-    Add(133, 10, 2, Face::None, [](Canvas& c) { SetPen(c.cr, kBlue); cairo_rectangle(c.cr, 0, 0, 10, 2); cairo_fill(c.cr); });
+    Add(130, 13, 7, Face::None, [](Canvas& c) {
+        SetPen(c.cr, kInk);
+        Arrow(c.cr, 0.5, 3.5, 12.5, 3.5, 1, 3.5, true);
+    });
+    Add(131, 7, 13, Face::None, [](Canvas& c) {
+        SetPen(c.cr, kInk);
+        Arrow(c.cr, 3.5, 0.5, 3.5, 12.5, 1, 3.5, true);
+    });
+    Add(133, 10, 2, Face::None, [](Canvas& c) {
+        SetPen(c.cr, kBlue);
+        cairo_rectangle(c.cr, 0, 0, 10, 2);
+        cairo_fill(c.cr);
+    });
     Add(145, 9, 5, Face::None, [](Canvas& c) {
         SetPen(c.cr, kInk);
         Line(c.cr, 0.5, 0, 0.5, 5, 1);
@@ -304,8 +286,7 @@ void DefinePictures()
     });
     Add(180, 13, 13, Face::None, [](Canvas& c) {
         SetPen(c.cr, Pen{0.45, 0.45, 0.45});
-        for (int i = 0; i < 3; ++i)
-            Line(c.cr, 12 - 4 * i, 12, 12, 12 - 4 * i, 1);
+        for (int i = 0; i < 3; ++i) Line(c.cr, 12 - 4 * i, 12, 12, 12 - 4 * i, 1);
     });
 
     // Logos and banners.
@@ -389,8 +370,14 @@ void DefinePictures()
         Line(c.cr, 4, 8, 12, 8, 2);
         Line(c.cr, 8, 4, 8, 12, 2);
     });
-    AddButton(416, 0, 0, 16, 16, [](Canvas& c) { SetPen(c.cr, c.ink()); Line(c.cr, 4, 8, 12, 8, 2); });
-    AddButton(468, 469, 0, 16, 16, [](Canvas& c) { SetPen(c.cr, c.accent(kBlue)); Text(c.cr, 8, 8, 11, "?"); });
+    AddButton(416, 0, 0, 16, 16, [](Canvas& c) {
+        SetPen(c.cr, c.ink());
+        Line(c.cr, 4, 8, 12, 8, 2);
+    });
+    AddButton(468, 469, 0, 16, 16, [](Canvas& c) {
+        SetPen(c.cr, c.accent(kBlue));
+        Text(c.cr, 8, 8, 11, "?");
+    });
     Add(461, 16, 9, Face::None, [](Canvas& c) {
         SetPen(c.cr, kInk);
         cairo_move_to(c.cr, 4, 1);
@@ -479,15 +466,12 @@ void DefinePictures()
         cairo_fill(c.cr);
         SetPen(c.cr, kInk);
         const double d[4][4] = {{2, 2, 5, 2}, {2, 2, 2, 5}, {14, 14, 11, 14}, {14, 14, 14, 11}};
-        for (auto& l : d)
-            Line(c.cr, l[0], l[1], l[2], l[3], 1);
+        for (auto& l : d) Line(c.cr, l[0], l[1], l[2], l[3], 1);
     });
 
     // Tools of the preview: arrow, direct arrow, hand, zoom.
     auto toolArrow = [](bool hollow) {
-        return [hollow](Canvas& c) {
-            PointerArrow(c.cr, 11, 6, 1.5, hollow ? kWhite : c.ink(), c.ink());
-        };
+        return [hollow](Canvas& c) { PointerArrow(c.cr, 11, 6, 1.5, hollow ? kWhite : c.ink(), c.ink()); };
     };
     Add(161, 32, 32, Face::Normal, toolArrow(false));
     Add(160, 32, 32, Face::Selected, toolArrow(false));
@@ -503,7 +487,9 @@ void DefinePictures()
     Add(164, 32, 32, Face::Selected, toolZoom);
 
     // Big buttons of the plot dialog.
-    AddButton(336, 337, 338, 50, 50, [](Canvas& c) { RollCutter(c.cr, 7, 8, 36, 34, c.accent(Pen{0.85, 0.88, 0.93}), c.ink()); });
+    AddButton(336, 337, 338, 50, 50, [](Canvas& c) {
+        RollCutter(c.cr, 7, 8, 36, 34, c.accent(Pen{0.85, 0.88, 0.93}), c.ink());
+    });
     AddButton(339, 340, 341, 40, 40, [](Canvas& c) {
         SetPen(c.cr, c.ink());
         cairo_rectangle(c.cr, 10.5, 7.5, 19, 25);
@@ -609,9 +595,9 @@ void DefinePictures()
     }
 
     // Tile build order: the path the tiles are cut in, over a 2 x 2 grid; 217 for an unknown order.
-    const double orders[7][8] = {
-        {0, 0, 1, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 1, 0, 1, 1}, {1, 0, 0, 0, 1, 1, 0, 1}, {0, 1, 1, 1, 0, 0, 1, 0},
-        {0, 0, 1, 0, 1, 1, 0, 1}, {0, 0, 0, 1, 1, 1, 1, 0}, {1, 1, 0, 1, 1, 0, 0, 0}};
+    const double orders[7][8] = {{0, 0, 1, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 1, 0, 1, 1}, {1, 0, 0, 0, 1, 1, 0, 1},
+                                 {0, 1, 1, 1, 0, 0, 1, 0}, {0, 0, 1, 0, 1, 1, 0, 1}, {0, 0, 0, 1, 1, 1, 1, 0},
+                                 {1, 1, 0, 1, 1, 0, 0, 0}};
     for (int o = 0; o <= 7; ++o) {
         Add(210 + o, 19, 19, Face::None, [o, orders](Canvas& c) {
             SetPen(c.cr, kGreyInk);
@@ -628,8 +614,7 @@ void DefinePictures()
             const double* p = orders[o];
             cairo_set_line_width(c.cr, 1.5);
             cairo_move_to(c.cr, 5 + p[0] * 9, 5 + p[1] * 9);
-            for (int k = 1; k < 4; ++k)
-                cairo_line_to(c.cr, 5 + p[2 * k] * 9, 5 + p[2 * k + 1] * 9);
+            for (int k = 1; k < 4; ++k) cairo_line_to(c.cr, 5 + p[2 * k] * 9, 5 + p[2 * k + 1] * 9);
             cairo_stroke(c.cr);
             cairo_arc(c.cr, 5 + p[0] * 9, 5 + p[1] * 9, 2, 0, 2 * M_PI);
             cairo_fill(c.cr);
@@ -699,18 +684,23 @@ void DefinePictures()
             SetPen(c.cr, kRed);
             cairo_set_line_width(c.cr, 1.2);
             switch (kind) {
-            case 0: Arrow(c.cr, 12, 12, 20, 20, 1.2, 4); break;
-            case 1: Arrow(c.cr, 18, 6, 18, 20, 1.2, 4); break;
-            case 2: Arrow(c.cr, 6, 18, 20, 18, 1.2, 4); break;
-            case 3: cairo_rectangle(c.cr, 9.5, 9.5, 10, 10); cairo_stroke(c.cr); break;
-            case 4: cairo_arc(c.cr, 14, 14, 6, 0, 2 * M_PI); cairo_stroke(c.cr); break;
-            case 5: Text(c.cr, 16, 16, 10, "A"); break;
-            default: Text(c.cr, 16, 16, 10, "M"); break;
+                case 0: Arrow(c.cr, 12, 12, 20, 20, 1.2, 4); break;
+                case 1: Arrow(c.cr, 18, 6, 18, 20, 1.2, 4); break;
+                case 2: Arrow(c.cr, 6, 18, 20, 18, 1.2, 4); break;
+                case 3:
+                    cairo_rectangle(c.cr, 9.5, 9.5, 10, 10);
+                    cairo_stroke(c.cr);
+                    break;
+                case 4:
+                    cairo_arc(c.cr, 14, 14, 6, 0, 2 * M_PI);
+                    cairo_stroke(c.cr);
+                    break;
+                case 5: Text(c.cr, 16, 16, 10, "A"); break;
+                default: Text(c.cr, 16, 16, 10, "M"); break;
             }
         };
     };
-    for (int k = 0; k < 5; ++k)
-        Add(300 + k, 24, 24, Face::None, search(k));
+    for (int k = 0; k < 5; ++k) Add(300 + k, 24, 24, Face::None, search(k));
     Add(414, 24, 24, Face::None, search(0));
     Add(410, 24, 24, Face::None, search(5));
     Add(411, 24, 24, Face::None, search(6));
@@ -751,44 +741,46 @@ void DefinePictures()
             const double x = 26, y = 22, s = 40;
             SetPen(cr, Pen{0.55, 0.55, 0.58});
             switch (kind) {
-            case 0: cairo_rectangle(cr, x + 8, y + 8, s, s); cairo_fill(cr); break;
-            case 1:
-                cairo_move_to(cr, x + s, y);
-                cairo_line_to(cr, x + s + 10, y + 10);
-                cairo_line_to(cr, x + s + 10, y + s + 10);
-                cairo_line_to(cr, x + 10, y + s + 10);
-                cairo_line_to(cr, x, y + s);
-                cairo_close_path(cr);
-                cairo_fill(cr);
-                break;
-            case 2:
-                cairo_move_to(cr, x, y + s);
-                cairo_line_to(cr, x + s, y + s);
-                cairo_line_to(cr, x + s + 18, y + s - 16);
-                cairo_line_to(cr, x + 18, y + s - 16);
-                cairo_close_path(cr);
-                cairo_fill(cr);
-                break;
-            case 3:
-                cairo_move_to(cr, x, y + s);
-                cairo_line_to(cr, x + s, y + s);
-                cairo_line_to(cr, x + s + 14, y + s + 12);
-                cairo_line_to(cr, x + 14, y + s + 12);
-                cairo_close_path(cr);
-                cairo_fill(cr);
-                break;
-            default:
-                RoundRect(cr, x - 7, y - 7, s + 14, s + 14, 7);
-                cairo_fill(cr);
-                break;
+                case 0:
+                    cairo_rectangle(cr, x + 8, y + 8, s, s);
+                    cairo_fill(cr);
+                    break;
+                case 1:
+                    cairo_move_to(cr, x + s, y);
+                    cairo_line_to(cr, x + s + 10, y + 10);
+                    cairo_line_to(cr, x + s + 10, y + s + 10);
+                    cairo_line_to(cr, x + 10, y + s + 10);
+                    cairo_line_to(cr, x, y + s);
+                    cairo_close_path(cr);
+                    cairo_fill(cr);
+                    break;
+                case 2:
+                    cairo_move_to(cr, x, y + s);
+                    cairo_line_to(cr, x + s, y + s);
+                    cairo_line_to(cr, x + s + 18, y + s - 16);
+                    cairo_line_to(cr, x + 18, y + s - 16);
+                    cairo_close_path(cr);
+                    cairo_fill(cr);
+                    break;
+                case 3:
+                    cairo_move_to(cr, x, y + s);
+                    cairo_line_to(cr, x + s, y + s);
+                    cairo_line_to(cr, x + s + 14, y + s + 12);
+                    cairo_line_to(cr, x + 14, y + s + 12);
+                    cairo_close_path(cr);
+                    cairo_fill(cr);
+                    break;
+                default:
+                    RoundRect(cr, x - 7, y - 7, s + 14, s + 14, 7);
+                    cairo_fill(cr);
+                    break;
             }
             SetPen(cr, kBlue);
             cairo_rectangle(cr, x, y, s, s);
             cairo_fill(cr);
         };
     };
-    for (int k = 0; k < 5; ++k)
-        Add(358 + k, 95, 90, Face::None, shadow(k));
+    for (int k = 0; k < 5; ++k) Add(358 + k, 95, 90, Face::None, shadow(k));
 
     // Plotter models of the plot dialog's header.
     auto rollModel = [](Pen body) { return [body](Canvas& c) { RollCutter(c.cr, 3, 6, 44, 40, body, kInk); }; };
@@ -826,34 +818,33 @@ void DefinePictures()
             SetPen(cr, kInk);
             cairo_set_line_width(cr, 1.5);
             switch (kind) {
-            case 0:   // direction: cut in two halves
-                Arrow(cr, 12, 36, 46, 36, 1.5, 6);
-                Arrow(cr, 84, 36, 50, 36, 1.5, 6);
-                break;
-            case 1:   // limit length
-                Line(cr, 14, 50, 82, 50, 1.5);
-                Line(cr, 14, 44, 14, 56, 1);
-                Line(cr, 82, 44, 82, 56, 1);
-                Text(cr, 48, 32, 11, "L");
-                break;
-            case 2:   // limit angle
-                Line(cr, 20, 56, 80, 56, 1.5);
-                Line(cr, 20, 56, 66, 18, 1.5);
-                cairo_arc(cr, 20, 56, 24, -0.69, 0);
-                cairo_stroke(cr);
-                Text(cr, 56, 46, 11, "θ");
-                break;
-            default:  // position of the divide point
-                Line(cr, 12, 36, 84, 36, 1.5);
-                SetPen(cr, kRed);
-                cairo_arc(cr, 48, 36, 5, 0, 2 * M_PI);
-                cairo_fill(cr);
-                break;
+                case 0:  // direction: cut in two halves
+                    Arrow(cr, 12, 36, 46, 36, 1.5, 6);
+                    Arrow(cr, 84, 36, 50, 36, 1.5, 6);
+                    break;
+                case 1:  // limit length
+                    Line(cr, 14, 50, 82, 50, 1.5);
+                    Line(cr, 14, 44, 14, 56, 1);
+                    Line(cr, 82, 44, 82, 56, 1);
+                    Text(cr, 48, 32, 11, "L");
+                    break;
+                case 2:  // limit angle
+                    Line(cr, 20, 56, 80, 56, 1.5);
+                    Line(cr, 20, 56, 66, 18, 1.5);
+                    cairo_arc(cr, 20, 56, 24, -0.69, 0);
+                    cairo_stroke(cr);
+                    Text(cr, 56, 46, 11, "θ");
+                    break;
+                default:  // position of the divide point
+                    Line(cr, 12, 36, 84, 36, 1.5);
+                    SetPen(cr, kRed);
+                    cairo_arc(cr, 48, 36, 5, 0, 2 * M_PI);
+                    cairo_fill(cr);
+                    break;
             }
         };
     };
-    for (int k = 0; k < 4; ++k)
-        Add(463 + k, 96, 72, Face::None, divide(k));
+    for (int k = 0; k < 4; ++k) Add(463 + k, 96, 72, Face::None, divide(k));
 
     // Help illustrations of the limit length and angle.
     auto helpFigure = [](int kind) {
@@ -964,8 +955,7 @@ void DefinePictures()
         SetPen(c.cr, kInk);
         cairo_set_line_width(c.cr, 1);
         cairo_stroke(c.cr);
-        for (int i = 0; i < 3; ++i)
-            Line(c.cr, 7.5, 7.5 + 3 * i, 14.5, 7.5 + 3 * i, 1);
+        for (int i = 0; i < 3; ++i) Line(c.cr, 7.5, 7.5 + 3 * i, 14.5, 7.5 + 3 * i, 1);
     };
     launcher(417, [document](Canvas& c) {
         document(c);
@@ -1055,8 +1045,7 @@ void DefinePictures()
     Add(9997, 13, 13, Face::None, radio(false, false));
 }
 
-void DefineCursors()
-{
+void DefineCursors() {
     AddCursor(128, [](Canvas& c) { PointerArrow(c.cr, 1, 1, 1, kWhite, kInk); });
     AddCursor(145, [](Canvas& c) { PointerArrow(c.cr, 1, 1, 1, kWhite, kInk); });
     AddCursor(129, [](Canvas& c) { PointerArrow(c.cr, 1, 1, 1, kInk, kWhite); });
@@ -1131,8 +1120,7 @@ void DefineCursors()
     });
 }
 
-bool WritePicture(const Picture& p, const std::string& folder)
-{
+bool WritePicture(const Picture& p, const std::string& folder) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.w, p.h);
     cairo_t* cr = cairo_create(surface);
     Canvas canvas{cr, static_cast<double>(p.w), static_cast<double>(p.h), p.face};
@@ -1142,15 +1130,13 @@ bool WritePicture(const Picture& p, const std::string& folder)
     const std::string path = folder + "/" + (p.cursor ? "c" : "") + std::to_string(p.id) + ".png";
     const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
-    if (!ok)
-        std::fprintf(stderr, "picturegen: cannot write %s\n", path.c_str());
+    if (!ok) std::fprintf(stderr, "picturegen: cannot write %s\n", path.c_str());
     return ok;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <resources folder>\n", argv[0]);
         return 2;
@@ -1158,7 +1144,6 @@ int main(int argc, char** argv)
     DefinePictures();
     DefineCursors();
     int failures = 0;
-    for (const Picture& p : sPictures)
-        failures += WritePicture(p, argv[1]) ? 0 : 1;
+    for (const Picture& p : sPictures) failures += WritePicture(p, argv[1]) ? 0 : 1;
     return failures == 0 ? 0 : 1;
 }

@@ -9,11 +9,11 @@
 // cannot be encoded or does not keep English's number placeholders, when a line is too long for the
 // reader, and for a Latin-1 file when a character has no place in Mac OS Roman (the reader maps Latin-1
 // to Mac OS Roman byte by byte).
+#include <iconv.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iconv.h>
 #include <map>
 #include <regex>
 #include <set>
@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr size_t kMaxLineBytes = 576;   // the reader cuts a line after this many bytes
-constexpr size_t kMaxTextBytes = 511;   // the table keeps at most this much of a text
+constexpr size_t kMaxLineBytes = 576;  // the reader cuts a line after this many bytes
+constexpr size_t kMaxTextBytes = 511;  // the table keeps at most this much of a text
 
 // Latin-1 bytes that the reader's byte map leaves as they are although Mac OS Roman shows another
 // character there (the characters Mac OS Roman lacks, and the yen sign).
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     bool first = true;
     while (start < english.size()) {
         size_t end = english.find('\r', start);
-        if (end == std::string::npos) break;   // the reader ignores a last line without CR
+        if (end == std::string::npos) break;  // the reader ignores a last line without CR
         std::string line = english.substr(start, end - start);
         start = end + 1;
         std::string encoded;
@@ -180,8 +180,7 @@ int main(int argc, char** argv) {
             }
             if (latin1) {
                 for (unsigned char c : encodedText) {
-                    if ((c >= 0x80 && c <= 0x9F) ||
-                        std::memchr(kUnmappedLatin1, c, sizeof kUnmappedLatin1) != nullptr)
+                    if ((c >= 0x80 && c <= 0x9F) || std::memchr(kUnmappedLatin1, c, sizeof kUnmappedLatin1) != nullptr)
                         fail(translationPath, tag + ": a character has no place in Mac OS Roman");
                 }
             }
@@ -193,7 +192,8 @@ int main(int argc, char** argv) {
             fail(englishPath, "a line cannot be encoded");
             continue;
         }
-        if (encoded.size() > kMaxLineBytes) fail(translationPath, "a line is longer than 576 bytes: " + line.substr(0, 40));
+        if (encoded.size() > kMaxLineBytes)
+            fail(translationPath, "a line is longer than 576 bytes: " + line.substr(0, 40));
         if (encoded.find('\n') != std::string::npos) fail(translationPath, "a line holds a line feed");
         out += encoded;
         out += '\r';

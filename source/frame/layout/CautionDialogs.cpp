@@ -25,8 +25,8 @@ constexpr int32_t kMessageItem = 3;
 constexpr int32_t kNoIconMessageItem = 2;
 constexpr int32_t kShowAgainCheckItem = 4;
 
-bool sCautionCheck = false;   // the "don't show again" box of the open Caution2 dialog
-bool sShowCancel = false;     // whether the open Caution2 dialog offers Cancel
+bool sCautionCheck = false;  // the "don't show again" box of the open Caution2 dialog
+bool sShowCancel = false;    // whether the open Caution2 dialog offers Cancel
 
 // The language text of a caution, or nullptr when the id has no caution.
 const char* CautionText(CautionID id)
@@ -37,8 +37,7 @@ const char* CautionText(CautionID id)
 
 ADMInt32 RunModal(const char* name, int32_t hostID, ADMDialogInitProc initProc, const void* userData)
 {
-    return sADMDialog->Modal(g->pluginRef, name, hostID, kADMModalDialogStyle, initProc,
-                             const_cast<void*>(userData));
+    return sADMDialog->Modal(g->pluginRef, name, hostID, kADMModalDialogStyle, initProc, const_cast<void*>(userData));
 }
 
 void SetItemText(ADMDialogRef dialog, int32_t itemID, const char* text)
@@ -62,7 +61,7 @@ ASErr BuildMessageDialog(ADMDialogRef dialog, int32_t layoutID, int32_t messageI
     });
 }
 
-} // namespace
+}  // namespace
 
 ASErr CautionInitProc(ADMDialogRef dialog)
 {
@@ -121,8 +120,7 @@ bool CautionTag(const char* tag)
 {
     if (tag == nullptr || *tag == '\0')
         return false;
-    return RunModal(kCautionDialogName, kCautionDialogHostID, CautionInitProc, Tag2Msg(tag)) ==
-           kConfirmItem;
+    return RunModal(kCautionDialogName, kCautionDialogHostID, CautionInitProc, Tag2Msg(tag)) == kConfirmItem;
 }
 
 bool Caution2(CautionID id, bool* showAgain, bool showCancel)
@@ -132,8 +130,7 @@ bool Caution2(CautionID id, bool* showAgain, bool showCancel)
     if (text == nullptr)
         return false;
     sCautionCheck = false;
-    const bool confirmed =
-        RunModal(kCaution2DialogName, kCaution2DialogHostID, Caution2InitProc, text) == kConfirmItem;
+    const bool confirmed = RunModal(kCaution2DialogName, kCaution2DialogHostID, Caution2InitProc, text) == kConfirmItem;
     if (showAgain != nullptr)
         *showAgain = !sCautionCheck;
     return confirmed;

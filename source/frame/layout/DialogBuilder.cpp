@@ -15,16 +15,16 @@
 
 namespace {
 
-constexpr int32_t kTextLineHeight = 12;        // line height assumed for buttons, boxes and frames
-constexpr int32_t kFrameTextHeight = 16;       // height a frame's caption is measured against
+constexpr int32_t kTextLineHeight = 12;   // line height assumed for buttons, boxes and frames
+constexpr int32_t kFrameTextHeight = 16;  // height a frame's caption is measured against
 // Room for the box or radio mark beside a caption. The dialogs were drawn for marks of 12 pixels and a
 // margin of 20; the toolkit's mark with its spacing takes 26 pixels, and a narrower box cuts the end of
 // its caption off, so boxes keep 28 (26 and a pixel of slack on each side).
 constexpr int32_t kButtonTextMargin = 28;
 constexpr int32_t kListEntryHeight = 19;
-constexpr int32_t kTilingShift = 30;           // how far the turn and move buttons give way to the tile list
-constexpr int32_t kMeasureBufferSize = 257;    // at most 256 bytes of a caption are measured
-constexpr int32_t kStaticTextBufferSize = 1025; // static texts are measured whole (messages run to 512)
+constexpr int32_t kTilingShift = 30;             // how far the turn and move buttons give way to the tile list
+constexpr int32_t kMeasureBufferSize = 257;      // at most 256 bytes of a caption are measured
+constexpr int32_t kStaticTextBufferSize = 1025;  // static texts are measured whole (messages run to 512)
 
 bool SameType(const char* a, const char* b)
 {
@@ -33,15 +33,15 @@ bool SameType(const char* a, const char* b)
 
 bool IsTextItemType(const char* type)
 {
-    return SameType(type, kADMTextCheckBoxType) || SameType(type, kADMTextEditType)
-        || SameType(type, kADMTextPushButtonType) || SameType(type, kADMTextRadioButtonType)
-        || SameType(type, kADMTextStaticType);
+    return SameType(type, kADMTextCheckBoxType) || SameType(type, kADMTextEditType) ||
+           SameType(type, kADMTextPushButtonType) || SameType(type, kADMTextRadioButtonType) ||
+           SameType(type, kADMTextStaticType);
 }
 
 bool IsPictureItemType(const char* type)
 {
-    return SameType(type, kADMPictureStaticType) || SameType(type, kADMPicturePushButtonType)
-        || SameType(type, kADMPictureRadioButtonType);
+    return SameType(type, kADMPictureStaticType) || SameType(type, kADMPicturePushButtonType) ||
+           SameType(type, kADMPictureRadioButtonType);
 }
 
 ADMRect RowBounds(const DialogLayoutItem& row)
@@ -57,7 +57,7 @@ int32_t LinesThatFit(int32_t height, int32_t lineHeight)
     return static_cast<int16_t>(height / lineHeight);
 }
 
-} // namespace
+}  // namespace
 
 void ApplyResizeAnchor(ADMRect* r, int32_t anchor, int32_t dx, int32_t dy)
 {
@@ -65,15 +65,40 @@ void ApplyResizeAnchor(ADMRect* r, int32_t anchor, int32_t dx, int32_t dy)
         return;
     ADMRect& b = *r;
     switch (anchor) {
-    case 1: b.left += dx; b.right += dx; b.top += dy; b.bottom += dy; break;
-    case 2: b.left += dx; b.right += dx; break;
-    case 3: b.top += dy; b.bottom += dy; break;
-    case 4: b.right += dx; b.bottom += dy; break;
+    case 1:
+        b.left += dx;
+        b.right += dx;
+        b.top += dy;
+        b.bottom += dy;
+        break;
+    case 2:
+        b.left += dx;
+        b.right += dx;
+        break;
+    case 3:
+        b.top += dy;
+        b.bottom += dy;
+        break;
+    case 4:
+        b.right += dx;
+        b.bottom += dy;
+        break;
     case 5: b.right += dx; break;
-    case 6: b.right += dx; b.top += dy; b.bottom += dy; break;
+    case 6:
+        b.right += dx;
+        b.top += dy;
+        b.bottom += dy;
+        break;
     case 7: b.bottom += dy; break;
-    case 8: b.left += dx; b.right += dx; b.bottom += dy; break;
-    case 9: b.left += dx / 2; b.right += dx / 2; break;
+    case 8:
+        b.left += dx;
+        b.right += dx;
+        b.bottom += dy;
+        break;
+    case 9:
+        b.left += dx / 2;
+        b.right += dx / 2;
+        break;
     default: break;
     }
 }
@@ -103,8 +128,8 @@ ADMPoint MeasureText(ADMItemRef item, const char* text, ADMFont font)
     ADMRect b{};
     sADMItem->GetBoundsRect(item, &b);
     const ADMRect tiny{b.left, b.top, b.left + 1, b.top + 1};
-    ADMItemRef measure = sADMItem->Create(sADMItem->GetDialog(item), kADMUniqueItemID, kADMTextStaticType, &tiny,
-                                          nullptr, nullptr);
+    ADMItemRef measure =
+        sADMItem->Create(sADMItem->GetDialog(item), kADMUniqueItemID, kADMTextStaticType, &tiny, nullptr, nullptr);
     if (measure == nullptr)
         return s;
     sADMItem->SetFont(measure, font);
@@ -139,18 +164,14 @@ void AdjustStaticText(ADMItemRef item, unsigned short adjustFlags)
         b.top += 2;
     } else if ((adjustFlags & kKeepWidthFlag) == 0 && width > s.x) {
         switch (sADMItem->GetJustify(item)) {
-        case kADMRightJustify:
-            b.left = b.right - s.x;
-            break;
+        case kADMRightJustify: b.left = b.right - s.x; break;
         case kADMCenterJustify: {
             const int32_t margin = (width - s.x) / 2;
             b.left += margin;
             b.right -= margin;
             break;
         }
-        default:
-            b.right = b.left + s.x;
-            break;
+        default: b.right = b.left + s.x; break;
         }
     }
     sADMItem->SetBoundsRect(item, &b);
@@ -171,8 +192,8 @@ void AdjustButtonText(ADMItemRef item, const char* itemType, unsigned short adju
     const int32_t lines = LinesThatFit(b.bottom - b.top, kTextLineHeight);
     if (lines * width < s.x) {
         sADMItem->SetFont(item, kADMSmallFont);
-    } else if ((SameType(itemType, kADMTextCheckBoxType) || SameType(itemType, kADMTextRadioButtonType))
-               && (adjustFlags & kKeepWidthFlag) == 0 && width > s.x) {
+    } else if ((SameType(itemType, kADMTextCheckBoxType) || SameType(itemType, kADMTextRadioButtonType)) &&
+               (adjustFlags & kKeepWidthFlag) == 0 && width > s.x) {
         b.right = b.left + s.x;
         sADMItem->SetBoundsRect(item, &b);
     }
@@ -191,7 +212,7 @@ void AdjustListBox(ADMItemRef item)
     sADMItem->SetBoundsRect(item, &b);
 }
 
-} // namespace
+}  // namespace
 
 void AdjustBounds(ADMItemRef item, const char* itemType, unsigned short adjustFlags)
 {
@@ -205,8 +226,8 @@ void AdjustBounds(ADMItemRef item, const char* itemType, unsigned short adjustFl
         return;
     if (SameType(itemType, kADMTextStaticType))
         AdjustStaticText(item, adjustFlags);
-    else if (SameType(itemType, kADMTextCheckBoxType) || SameType(itemType, kADMTextPushButtonType)
-             || SameType(itemType, kADMTextRadioButtonType) || SameType(itemType, kADMFrameType))
+    else if (SameType(itemType, kADMTextCheckBoxType) || SameType(itemType, kADMTextPushButtonType) ||
+             SameType(itemType, kADMTextRadioButtonType) || SameType(itemType, kADMFrameType))
         AdjustButtonText(item, itemType, adjustFlags);
 }
 

@@ -7,16 +7,16 @@
 
 // One row of a layout table. Bounds are pixels in dialog coordinates at the dialog's initial size.
 struct DialogLayoutItem {
-    int16_t itemID;          // -1 ends the table
+    int16_t itemID;  // -1 ends the table
     int32_t left;
     int32_t top;
     int32_t width;
     int32_t height;
-    const char* itemType;    // dialog-manager item type name
-    int32_t resizeAnchor;    // 0..9, how ResizeDialog moves or stretches the item
-    const char* textTag;     // message tag or literal text; "" for none; tool tip of picture items
-    int32_t option;          // justification (text), picture id (pictures), frame style (frames)
-    uint16_t adjustFlags;    // bit 0: keep the row's width
+    const char* itemType;  // dialog-manager item type name
+    int32_t resizeAnchor;  // 0..9, how ResizeDialog moves or stretches the item
+    const char* textTag;   // message tag or literal text; "" for none; tool tip of picture items
+    int32_t option;        // justification (text), picture id (pictures), frame style (frames)
+    uint16_t adjustFlags;  // bit 0: keep the row's width
 };
 
 constexpr uint16_t kKeepWidthFlag = 0x0001;

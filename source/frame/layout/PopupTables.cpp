@@ -9,17 +9,52 @@
 
 namespace {
 
-constexpr int32_t kEntryTextSize = 64;   // entry texts are compared up to this many bytes
+constexpr int32_t kEntryTextSize = 64;  // entry texts are compared up to this many bytes
 
-constexpr const char* sMachineJMenu[] = {
-    "<kRZGXIIISeries>", "<kRZGXII>", "<kRZMVIISeries>", "<kRZW6R>", "<kRZNKSeries>", "<kRZMVSeries>",
-    "<kRZLQSeries>", "<kRZSeries>", "-", "<kPXR3Series>", "<kPXR2Series>", "<kPXR1Series>", "<kNWV>", "-",
-    "<kBW3Milling>", "<kBW3Cut>", "<kBW2Series>", "<kHQSeries>", "<kBWSeries>", "-", "<kOtherPlotterLeft>",
-    "<kOtherPlotterRight>", ""};
-constexpr const char* sMachineMenu[] = {
-    "<kRZGXIIISeries>", "<kRZGXII>", "<kRZMVIISeries>", "<kRZW6R>", "<kRZW6L>", "<kRZNKSeries>",
-    "<kRZMVSeries>", "<kRZLQSeries>", "<kRZSeries>", "-", "<kPXR3Series>", "<kPXR2Series>", "<kPXR1Series>",
-    "<kNWV>", "-", "<kBW3Milling>", "<kBW3Cut>", "<kBW2Series>", "<kHQSeries>", "<kBWSeries>", ""};
+constexpr const char* sMachineJMenu[] = {"<kRZGXIIISeries>",
+                                         "<kRZGXII>",
+                                         "<kRZMVIISeries>",
+                                         "<kRZW6R>",
+                                         "<kRZNKSeries>",
+                                         "<kRZMVSeries>",
+                                         "<kRZLQSeries>",
+                                         "<kRZSeries>",
+                                         "-",
+                                         "<kPXR3Series>",
+                                         "<kPXR2Series>",
+                                         "<kPXR1Series>",
+                                         "<kNWV>",
+                                         "-",
+                                         "<kBW3Milling>",
+                                         "<kBW3Cut>",
+                                         "<kBW2Series>",
+                                         "<kHQSeries>",
+                                         "<kBWSeries>",
+                                         "-",
+                                         "<kOtherPlotterLeft>",
+                                         "<kOtherPlotterRight>",
+                                         ""};
+constexpr const char* sMachineMenu[] = {"<kRZGXIIISeries>",
+                                        "<kRZGXII>",
+                                        "<kRZMVIISeries>",
+                                        "<kRZW6R>",
+                                        "<kRZW6L>",
+                                        "<kRZNKSeries>",
+                                        "<kRZMVSeries>",
+                                        "<kRZLQSeries>",
+                                        "<kRZSeries>",
+                                        "-",
+                                        "<kPXR3Series>",
+                                        "<kPXR2Series>",
+                                        "<kPXR1Series>",
+                                        "<kNWV>",
+                                        "-",
+                                        "<kBW3Milling>",
+                                        "<kBW3Cut>",
+                                        "<kBW2Series>",
+                                        "<kHQSeries>",
+                                        "<kBWSeries>",
+                                        ""};
 constexpr const char* sCommandJMenu[] = {"<TPL-Ic>", "<TPL-IIc>", "<HP-GL>", ""};
 constexpr const char* sCommandJTPL12Menu[] = {"<TPL-Ic>", "<TPL-IIc>", ""};
 constexpr const char* sCommandJHPGLMenu[] = {"<HP-GL>", ""};
@@ -27,8 +62,8 @@ constexpr const char* sCommandMenu[] = {"<TPL-IIc>", ""};
 constexpr const char* sStepSizeMenu[] = {"0.1mm", "0.05mm", "0.025mm", "0.01mm", ""};
 constexpr const char* sStepSizeTPL1cMenu[] = {"0.1mm", "0.05mm", ""};
 constexpr const char* sStepSizeTPL2cMenu[] = {"0.025mm", "0.01mm", ""};
-constexpr const char* sApproximationMenu[] = {
-    "<kLineApproximation>", "<kArcApproximation>", "<kSplineApproximation>", ""};
+constexpr const char* sApproximationMenu[] = {"<kLineApproximation>", "<kArcApproximation>", "<kSplineApproximation>",
+                                              ""};
 constexpr const char* sApproximationTPL1cMenu[] = {"<kLineApproximation>", "<kArcApproximation>", ""};
 constexpr const char* sApproximationBW3MMenu[] = {"<kSplineApproximation>", ""};
 constexpr const char* sApproximationLineMenu[] = {"<kLineApproximation>", ""};
@@ -40,24 +75,32 @@ constexpr const char* sHandShakeMenu[] = {"<kHardHandshake>", "<kXonXoffHandshak
 constexpr const char* sUnitMenu[] = {"<kUnitCm>", "<kUnitMm>", "<kUnitInch>", "<kUnitPt>", ""};
 constexpr const char* sRZToolMenu[] = {"PEN", "CT1", "CT2", "CT3", "CT4", "CT5", "PIN", "HLF", ""};
 constexpr const char* sBWToolMenu[] = {"1", "2", "3", "4", "5", "6", ""};
-constexpr const char* sBW3ToolMenu[] = {
-    "1", "2", "3", "4", "5", "6", "<kMediaBWToolPenText>", "<kMediaBWToolSwivelText>",
-    "<kMediaBWToolThetaCutterText>", "<kMediaBWToolRCutterText>", "<kMediaBWToolRecCutterText>",
-    "<kMediaBWToolRollerText>", ""};
+constexpr const char* sBW3ToolMenu[] = {"1",
+                                        "2",
+                                        "3",
+                                        "4",
+                                        "5",
+                                        "6",
+                                        "<kMediaBWToolPenText>",
+                                        "<kMediaBWToolSwivelText>",
+                                        "<kMediaBWToolThetaCutterText>",
+                                        "<kMediaBWToolRCutterText>",
+                                        "<kMediaBWToolRecCutterText>",
+                                        "<kMediaBWToolRollerText>",
+                                        ""};
 constexpr const char* sPXRToolMenu[] = {"PEN", "CT1", "CT2", "CT3", "HLF", ""};
 constexpr const char* sRZGXIIIToolMenu[] = {"PEN", "CT1", "CT2", "CT3", "CT4", "CT5", "CT6", "CT7", ""};
-constexpr const char* sZoomMenu[] = {
-    "6400%", "4800%", "3200%", "2400%", "1600%", "1200%", "800%", "400%", "200%", "100%", "50%", "25%",
-    "10%", "5%", "3%", "2%", "1%", ""};
+constexpr const char* sZoomMenu[] = {"6400%", "4800%", "3200%", "2400%", "1600%", "1200%", "800%", "400%", "200%",
+                                     "100%",  "50%",   "25%",   "10%",   "5%",    "3%",    "2%",   "1%",   ""};
 constexpr const char* sHeadMoveWidthTypeMenu[] = {"<kHeadMoveWidthOriginType>", "<kHeadMoveWidthMaxType>", ""};
 constexpr const char* sHeadMoveHeightTypeMenu[] = {"<kHeadMoveHeightOriginType>", "<kHeadMoveHeightMaxType>", ""};
 constexpr const char* sJoinTypeMenu[] = {"<kMiterJoinType>", "<kRoundJoinType>", "<kBevelJoinType>", ""};
-constexpr const char* sClampPressHMLMenu[] = {
-    "<kClampPressHighType>", "<kClampPressMiddleType>", "<kClampPressLowType>", ""};
-constexpr const char* sClampPressHMLOffMenu[] = {
-    "<kClampPressHighType>", "<kClampPressMiddleType>", "<kClampPressLowType>", "<kClampPressOffType>", ""};
+constexpr const char* sClampPressHMLMenu[] = {"<kClampPressHighType>", "<kClampPressMiddleType>",
+                                              "<kClampPressLowType>", ""};
+constexpr const char* sClampPressHMLOffMenu[] = {"<kClampPressHighType>", "<kClampPressMiddleType>",
+                                                 "<kClampPressLowType>", "<kClampPressOffType>", ""};
 
-} // namespace
+}  // namespace
 
 const char* const* PopupTable(short kind)
 {

@@ -6,19 +6,35 @@
 
 // Field ids of eachCondition.
 enum ConditionFieldId : int16_t {
-    kFieldTool = 0, kFieldSpeed = 1, kFieldPress = 2, kFieldOffset = 3, kFieldThickness = 4,
-    kFieldCutDirection = 5, kFieldRpm = 6, kFieldCuttingDepth = 7, kFieldZSpeed = 8, kFieldMilling = 9,
-    kFieldTheta = 10, kFieldTheta1 = 11, kFieldTheta6 = 16, kFieldDivideCut = 17, kFieldDirection = 18,
-    kFieldLimit = 19, kFieldAngle = 20, kFieldPosition = 21, kFieldLength = 22, kFieldEnd = 23,
+    kFieldTool = 0,
+    kFieldSpeed = 1,
+    kFieldPress = 2,
+    kFieldOffset = 3,
+    kFieldThickness = 4,
+    kFieldCutDirection = 5,
+    kFieldRpm = 6,
+    kFieldCuttingDepth = 7,
+    kFieldZSpeed = 8,
+    kFieldMilling = 9,
+    kFieldTheta = 10,
+    kFieldTheta1 = 11,
+    kFieldTheta6 = 16,
+    kFieldDivideCut = 17,
+    kFieldDirection = 18,
+    kFieldLimit = 19,
+    kFieldAngle = 20,
+    kFieldPosition = 21,
+    kFieldLength = 22,
+    kFieldEnd = 23,
 };
 
 // How a field's value is held as text.
 enum ConditionFieldKind : int16_t {
-    kKindPopup = 1,       // the popup's text, or a number of the tag tables
-    kKindInteger = 2,     // "%hd"; -1: not available
-    kKindReal = 3,        // "%f"; -1.0: not available
-    kKindTheta = 4,       // "Available=%hd,[%.1f]..." with Theta1 to Theta6
-    kKindDivideCut = 5,   // "Available=%hd,[%s][%.1f][%.1f][%s][%.1f]"
+    kKindPopup = 1,      // the popup's text, or a number of the tag tables
+    kKindInteger = 2,    // "%hd"; -1: not available
+    kKindReal = 3,       // "%f"; -1.0: not available
+    kKindTheta = 4,      // "Available=%hd,[%.1f]..." with Theta1 to Theta6
+    kKindDivideCut = 5,  // "Available=%hd,[%s][%.1f][%.1f][%s][%.1f]"
 };
 
 // Value texts of the composite fields.
@@ -31,21 +47,21 @@ constexpr const char* kSpinEditItemType = "ADM Spin Edit Type";
 // One field of one condition type.
 struct ConditionItem {
     int16_t id;
-    const char* key;            // element name in the document; "" in the end row
-    uint8_t showCheck;          // an availability check box in each condition column
-    uint8_t showValue;          // a visible value item in each condition column
-    const char* itemType;       // dialog item type of the value item
-    const char* label;          // message tag of the caption, or a plain caption
-    const char* defaultValue;   // parsed with "%f" (a trailing F is ignored); "" for popups
+    const char* key;           // element name in the document; "" in the end row
+    uint8_t showCheck;         // an availability check box in each condition column
+    uint8_t showValue;         // a visible value item in each condition column
+    const char* itemType;      // dialog item type of the value item
+    const char* label;         // message tag of the caption, or a plain caption
+    const char* defaultValue;  // parsed with "%f" (a trailing F is ignored); "" for popups
     const char* minValue;
     const char* maxValue;
     float smallStep;
     float largeStep;
-    int16_t kind;               // ConditionFieldKind
+    int16_t kind;  // ConditionFieldKind
     int16_t decimals;
-    uint8_t ownCheck;           // 0: only condition 1 of a media has the check box
-    uint8_t ownValue;           // 0: the value belongs to the media, edited in condition 1
-    uint8_t level;              // 1 under the media, 2 under the condition, 0 in the end row
+    uint8_t ownCheck;  // 0: only condition 1 of a media has the check box
+    uint8_t ownValue;  // 0: the value belongs to the media, edited in condition 1
+    uint8_t level;     // 1 under the media, 2 under the condition, 0 in the end row
 };
 
 constexpr int kConditionTypeCount = 7;

@@ -14,12 +14,12 @@
 #include "DOMTree.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
-#include "TextConversion.h"
 #include "Globals.h"
-#include "MediaFiles.h"
 #include "HostSuites.h"
+#include "MediaFiles.h"
 #include "Preferences.h"
 #include "StoreFiles.h"
+#include "TextConversion.h"
 
 const char* const kCurrentConditionFile[kCutConditionTypeCount] = {
     "CurrentRZCondition.xml",  "CurrentBWCondition.xml",  "CurrentBW3MCondition.xml", "CurrentBW3Condition.xml",
@@ -93,8 +93,10 @@ void MoveEntriesFromTree(int16_t type, DOMTree& file, bool converting) {
         char name[kConditionTextSize];
         snprintf(name, sizeof name, "%s", nameElement->GetText());
         int32_t check = names.MakeUnique(name, sizeof name);
-        if (check == kOverlappedMediaNameErr) Exception(file.UpdateElementText(nameElement, name));
-        else Exception(check);
+        if (check == kOverlappedMediaNameErr)
+            Exception(file.UpdateElementText(nameElement, name));
+        else
+            Exception(check);
         names.Add(name);
         if (HasDivideCut(type)) EnsureOneDivideCut(&file, entry);
         pre_order_iterator moved;

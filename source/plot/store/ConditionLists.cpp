@@ -17,7 +17,7 @@
 #include "Memory.h"
 
 const char* const kConditionRootTag[kCutConditionTypeCount] = {
-    "RZCutConditionList", "BWCutConditionList", "BW3MCutConditionList", "BW3CutConditionList",
+    "RZCutConditionList",  "BWCutConditionList",  "BW3MCutConditionList", "BW3CutConditionList",
     "PXRCutConditionList", "RZ2CutConditionList", "RZPCCutConditionList",
 };
 
@@ -285,8 +285,7 @@ int32_t AddConditionItemValue(int16_t type, int64_t entry, int64_t, const char* 
                 case kKindPopup:
                     if (row.id == kFieldDirection || row.id == kFieldPosition) continue;
                     break;
-                case kKindInteger:
-                    break;
+                case kKindInteger: break;
                 case kKindReal:
                     if ((row.id >= kFieldTheta1 && row.id <= kFieldTheta6) || row.id == kFieldLimit ||
                         row.id == kFieldAngle || row.id == kFieldLength)
@@ -300,8 +299,7 @@ int32_t AddConditionItemValue(int16_t type, int64_t entry, int64_t, const char* 
                     sprintf_loc(text, sizeof text, kDivideCutValueFormat, (short)0, "1", 30.0, 20.0, "1", 10.0);
                     value = text;
                     break;
-                default:
-                    continue;
+                default: continue;
             }
             if (row.level == 1 && row.kind != kKindTheta && row.kind != kKindDivideCut)
                 InsertBefore(doc, condition, row.key, value);
@@ -352,13 +350,13 @@ int32_t AddCondition(int16_t type, int64_t entry, int64_t condition, const Media
         sprintf_loc(text, sizeof text, "%f", (double)set->offset);
         Append(doc, pass, "Offset", text);
         sprintf_loc(text, sizeof text, "Available=%d,[%.1f][%.1f][%.1f][%.1f][%.1f][%.1f]", (int)set->thetaAvailable,
-                 (double)set->theta[0], (double)set->theta[1], (double)set->theta[2], (double)set->theta[3],
-                 (double)set->theta[4], (double)set->theta[5]);
+                    (double)set->theta[0], (double)set->theta[1], (double)set->theta[2], (double)set->theta[3],
+                    (double)set->theta[4], (double)set->theta[5]);
         Append(doc, pass, "Theta", text);
         if (type == kCutConditionBW || type == kCutConditionBW3) {
             sprintf_loc(text, sizeof text, "Available=%d,[%.100s][%.1f][%.1f][%.100s][%.1f]", (int)set->divideAvailable,
-                     set->divideDirection, (double)set->limit, (double)set->angle, set->dividePosition,
-                     (double)set->length);
+                        set->divideDirection, (double)set->limit, (double)set->angle, set->dividePosition,
+                        (double)set->length);
             Append(doc, pass, "DivideCut", text);
         }
     });
@@ -403,19 +401,18 @@ int32_t SortCondition(int16_t type) {
         for (auto it = doc->Container()->begin_children(root); it != doc->Container()->end_children(root); ++it)
             if (strcmp(it->GetTag(), kCutConditionTag) == 0) entries.push_back({NameOf(doc, it), it});
         if (entries.size() < 2) return;
-        std::stable_sort(entries.begin(), entries.end(), [](const Keyed& a, const Keyed& b) {
-            return strcmp(a.name.c_str(), b.name.c_str()) < 0;
-        });
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Keyed& a, const Keyed& b) { return strcmp(a.name.c_str(), b.name.c_str()) < 0; });
         pre_order_iterator moved;
         Exception(doc->MoveElement(Child(doc, root, kCutConditionTag, 0), entries[0].position, moved));
-        for (size_t i = 1; i < entries.size(); ++i) doc->Container()->move_after(entries[i - 1].position, entries[i].position);
+        for (size_t i = 1; i < entries.size(); ++i)
+            doc->Container()->move_after(entries[i - 1].position, entries[i].position);
     });
 }
 
 // ---- Items
 
-int32_t SetTagValue(int16_t type, int64_t entry, int64_t condition, int16_t level, const char* tag,
-                    const char* text) {
+int32_t SetTagValue(int16_t type, int64_t entry, int64_t condition, int16_t level, const char* tag, const char* text) {
     return WithExceptionFrame([&] {
         pre_order_iterator item = ItemElement(type, entry, condition, level, tag);
         Exception(g->domTree[type]->UpdateElementText(item, text));
@@ -444,8 +441,7 @@ int32_t GetConditionItemValue(int16_t type, int64_t entry, int64_t condition, in
     });
 }
 
-int32_t GetCharConditionItemValue(int16_t type, int64_t entry, int64_t condition, int16_t id, char* out,
-                                  size_t size) {
+int32_t GetCharConditionItemValue(int16_t type, int64_t entry, int64_t condition, int16_t id, char* out, size_t size) {
     return GetConditionItemValue(type, entry, condition, id, out, size);
 }
 
@@ -465,8 +461,10 @@ int32_t GetFloatConditionItemValue(int16_t type, int64_t entry, int64_t conditio
 
 namespace {
 void SetAvailability(int flag, bool* available) {
-    if (flag == 0) *available = false;
-    else if (flag == 1) *available = true;
+    if (flag == 0)
+        *available = false;
+    else if (flag == 1)
+        *available = true;
 }
 }  // namespace
 
@@ -476,8 +474,8 @@ int32_t GetThetaConditionItemValue(int16_t type, int64_t entry, int64_t conditio
     int32_t error = GetConditionItemValue(type, entry, condition, id, text, sizeof text);
     if (error != 0) return error;
     int flag = 0;
-    sscanf_loc(text, "Available=%d,[%f][%f][%f][%f][%f][%f]", &flag, &values[0], &values[1], &values[2],
-               &values[3], &values[4], &values[5]);
+    sscanf_loc(text, "Available=%d,[%f][%f][%f][%f][%f][%f]", &flag, &values[0], &values[1], &values[2], &values[3],
+               &values[4], &values[5]);
     SetAvailability(flag, available);
     return 0;
 }
@@ -500,9 +498,7 @@ int32_t GetDivideConditionItemValue(int16_t type, int64_t entry, int64_t conditi
 
 char* GetToolName(int16_t type, int64_t entry, int64_t condition, char* out, size_t size) {
     std::string tool;
-    int32_t error = WithExceptionFrame([&] {
-        tool = ItemElement(type, entry, condition, 2, "Tool")->GetTextStr();
-    });
+    int32_t error = WithExceptionFrame([&] { tool = ItemElement(type, entry, condition, 2, "Tool")->GetTextStr(); });
     CopyOut(out, size, error == 0 ? tool.c_str() : GetDefaultToolName());
     return out;
 }

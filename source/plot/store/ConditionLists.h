@@ -8,23 +8,23 @@
 #include <vector>
 
 // Cut-condition types, the index of g.domTree and of the field tables.
-constexpr int16_t kCutConditionRZ = 0;     // roll cutters and every plotter not named below
-constexpr int16_t kCutConditionBW = 1;     // cutting tables BW, BW2, HQ
-constexpr int16_t kCutConditionBW3M = 2;   // third cutting-table family, milling
-constexpr int16_t kCutConditionBW3 = 3;    // third cutting-table family, cutting
-constexpr int16_t kCutConditionPXR = 4;    // print-and-cut PXR1, NWV
-constexpr int16_t kCutConditionRZ2 = 5;    // roll cutters with tools CT1 to CT7
-constexpr int16_t kCutConditionRZPC = 6;   // large print-and-cut PXR3, PXR2
+constexpr int16_t kCutConditionRZ = 0;    // roll cutters and every plotter not named below
+constexpr int16_t kCutConditionBW = 1;    // cutting tables BW, BW2, HQ
+constexpr int16_t kCutConditionBW3M = 2;  // third cutting-table family, milling
+constexpr int16_t kCutConditionBW3 = 3;   // third cutting-table family, cutting
+constexpr int16_t kCutConditionPXR = 4;   // print-and-cut PXR1, NWV
+constexpr int16_t kCutConditionRZ2 = 5;   // roll cutters with tools CT1 to CT7
+constexpr int16_t kCutConditionRZPC = 6;  // large print-and-cut PXR3, PXR2
 constexpr int16_t kCutConditionTypeCount = 7;
 
 // Element names of the documents.
-extern const char* const kConditionRootTag[kCutConditionTypeCount];   // "RZCutConditionList", ...
+extern const char* const kConditionRootTag[kCutConditionTypeCount];  // "RZCutConditionList", ...
 constexpr const char* kCutConditionTag = "CutCondition";
 constexpr const char* kConditionNameTag = "Name";
 constexpr const char* kConditionTag = "Condition";
 
-constexpr size_t kConditionTextSize = 256;    // item texts hold at most 255 bytes
-constexpr size_t kMediaNameLength = 64;       // longest name CheckCutConditionName makes
+constexpr size_t kConditionTextSize = 256;  // item texts hold at most 255 bytes
+constexpr size_t kMediaNameLength = 64;     // longest name CheckCutConditionName makes
 
 // The values of one new condition, as the conversion of the older media storage fills it.
 struct MediaSet {
@@ -79,7 +79,7 @@ int32_t CheckCutConditionName(int16_t type, char* name, size_t size);
 // lists) without comparing each with all the others.
 class ConditionNameIndex {
 public:
-    int32_t Build(int16_t type);   // the names of the type's list as it is now
+    int32_t Build(int16_t type);  // the names of the type's list as it is now
     // As CheckCutConditionName against the indexed names: a taken name gets "-1", "-2"... (cut to fit
     // kMediaNameLength) and kOverlappedMediaNameErr; an empty name is kMediaNameErr.
     int32_t MakeUnique(char* name, size_t size) const;
@@ -96,8 +96,7 @@ int32_t DeleteCondition(int16_t type, int64_t entry, int64_t condition);
 int32_t SortCondition(int16_t type);
 
 // Items: level 1 lies under the entry, any other level under the entry's condition
-int32_t SetTagValue(int16_t type, int64_t entry, int64_t condition, int16_t level, const char* tag,
-                    const char* text);
+int32_t SetTagValue(int16_t type, int64_t entry, int64_t condition, int16_t level, const char* tag, const char* text);
 int32_t GetTagValue(int16_t type, int64_t entry, int64_t condition, int16_t level, const char* tag, char* out,
                     size_t size = kConditionTextSize);
 int32_t SetConditionItemValue(int16_t type, int64_t entry, int64_t condition, int16_t id, const char* text);

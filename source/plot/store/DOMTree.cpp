@@ -62,7 +62,10 @@ std::string EscapeXMLText(const std::string& text) {
 
 std::string UnescapeXMLText(const std::string& text) {
     if (text.find('&') == std::string::npos) return text;
-    static const struct { std::string_view entity; char c; } kEntities[] = {
+    static const struct {
+        std::string_view entity;
+        char c;
+    } kEntities[] = {
         {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''},
     };
     std::string out;
@@ -187,8 +190,7 @@ int32_t DOMTree::InsertElement(pre_order_iterator position, const char* tag, con
     });
 }
 
-int32_t DOMTree::AppendChildByElement(pre_order_iterator parent, pre_order_iterator element,
-                                      pre_order_iterator& out) {
+int32_t DOMTree::AppendChildByElement(pre_order_iterator parent, pre_order_iterator element, pre_order_iterator& out) {
     return Operation("AppendChildByElement", [&] {
         Exception(CheckPosition(parent));
         Exception(element.node == nullptr || DOMNodeTree::is_sentinel_node(element.node) ? kDOMInvalidNodeErr : 0);
@@ -380,14 +382,16 @@ int32_t DOMTree::LoadLines(FILE* file) {
                     if (firstTag) {
                         size_t quote = name.find('"');
                         if (quote == std::string::npos) {
-                            gFileVersion = 0;   // a root without entries carries no version
+                            gFileVersion = 0;  // a root without entries carries no version
                         } else {
                             // The digits after the quote; "2.00" gives 2. No digits leave the version as it was.
                             const char* digits = name.c_str() + quote + 1;
                             char* end = nullptr;
                             long version = strtol(digits, &end, 10);
-                            if (end != digits) gFileVersion = version < INT32_MIN ? INT32_MIN
-                                                            : version > INT32_MAX ? INT32_MAX : version;
+                            if (end != digits)
+                                gFileVersion = version < INT32_MIN   ? INT32_MIN
+                                               : version > INT32_MAX ? INT32_MAX
+                                                                     : version;
                         }
                         size_t blank = name.find(' ');
                         if (blank != std::string::npos) name.erase(blank);
@@ -400,8 +404,10 @@ int32_t DOMTree::LoadLines(FILE* file) {
                     }
                 } else {
                     Exception(CheckPosition(current));
-                    if (token.find('&') == std::string::npos) current->SetText(token);
-                    else current->SetText(UnescapeXMLText(token));
+                    if (token.find('&') == std::string::npos)
+                        current->SetText(token);
+                    else
+                        current->SetText(UnescapeXMLText(token));
                 }
             }
         }

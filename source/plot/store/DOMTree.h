@@ -54,7 +54,7 @@ public:
     DOMTree& operator=(const DOMTree&) = delete;
     virtual ~DOMTree();
 
-    void Initialize();   // raises kUnknownErr into the caller's frame when the container cannot be made
+    void Initialize();  // raises kUnknownErr into the caller's frame when the container cannot be made
 
     int32_t CreateDocElement(const char* tag, pre_order_iterator& out);
     int32_t GetDocumentElement(pre_order_iterator& out);
@@ -94,7 +94,7 @@ public:
     void reset() {}
     template <class InputIterator, class Token>
     bool operator()(InputIterator& next, InputIterator end, Token& token) {
-        token.clear();   // keeps the token's storage for the next one
+        token.clear();  // keeps the token's storage for the next one
         if (next == end) return false;
         while (next != end && (*next == ' ' || *next == '\t')) ++next;
         if (next == end || *next != '<') {

@@ -33,8 +33,7 @@ bool HasCurrentFile(int16_t type) {
 // Types that hold converted records of the older storage: roll cutters read the RZ keys, cutting tables
 // the BW keys. The other types have nothing to convert there.
 bool ReadsOldMedia(int16_t type) {
-    return type == kCutConditionRZ || type == kCutConditionRZ2 || type == kCutConditionBW ||
-           type == kCutConditionBW3;
+    return type == kCutConditionRZ || type == kCutConditionRZ2 || type == kCutConditionBW || type == kCutConditionBW3;
 }
 
 void ReadFile(int16_t type, const char* name) {

@@ -166,8 +166,10 @@ public:
         n->data = std::move(value);
         n->parent = p;
         n->prevSibling = p->lastChild;
-        if (p->lastChild != nullptr) p->lastChild->nextSibling = n;
-        else p->firstChild = n;
+        if (p->lastChild != nullptr)
+            p->lastChild->nextSibling = n;
+        else
+            p->firstChild = n;
         p->lastChild = n;
         return pre_order_iterator(n);
     }
@@ -188,10 +190,14 @@ public:
         copy->parent = target->parent;
         copy->prevSibling = target->prevSibling;
         copy->nextSibling = target->nextSibling;
-        if (copy->prevSibling != nullptr) copy->prevSibling->nextSibling = copy;
-        else if (copy->parent != nullptr) copy->parent->firstChild = copy;
-        if (copy->nextSibling != nullptr) copy->nextSibling->prevSibling = copy;
-        else if (copy->parent != nullptr) copy->parent->lastChild = copy;
+        if (copy->prevSibling != nullptr)
+            copy->prevSibling->nextSibling = copy;
+        else if (copy->parent != nullptr)
+            copy->parent->firstChild = copy;
+        if (copy->nextSibling != nullptr)
+            copy->nextSibling->prevSibling = copy;
+        else if (copy->parent != nullptr)
+            copy->parent->lastChild = copy;
         target->prevSibling = target->nextSibling = nullptr;
         target->parent = nullptr;
         DestroySubtree(target);
@@ -221,8 +227,10 @@ public:
         src->parent = dst->parent;
         src->prevSibling = dst;
         src->nextSibling = dst->nextSibling;
-        if (dst->nextSibling != nullptr) dst->nextSibling->prevSibling = src;
-        else if (dst->parent != nullptr) dst->parent->lastChild = src;
+        if (dst->nextSibling != nullptr)
+            dst->nextSibling->prevSibling = src;
+        else if (dst->parent != nullptr)
+            dst->parent->lastChild = src;
         dst->nextSibling = src;
         return source;
     }
@@ -236,8 +244,10 @@ public:
         src->parent = dst->parent;
         src->nextSibling = dst;
         src->prevSibling = dst->prevSibling;
-        if (dst->prevSibling != nullptr) dst->prevSibling->nextSibling = src;
-        else if (dst->parent != nullptr) dst->parent->firstChild = src;
+        if (dst->prevSibling != nullptr)
+            dst->prevSibling->nextSibling = src;
+        else if (dst->parent != nullptr)
+            dst->parent->firstChild = src;
         dst->prevSibling = src;
         return source;
     }
@@ -251,10 +261,14 @@ public:
 
 private:
     static void Unlink(Node* n) {
-        if (n->prevSibling != nullptr) n->prevSibling->nextSibling = n->nextSibling;
-        else if (n->parent != nullptr) n->parent->firstChild = n->nextSibling;
-        if (n->nextSibling != nullptr) n->nextSibling->prevSibling = n->prevSibling;
-        else if (n->parent != nullptr) n->parent->lastChild = n->prevSibling;
+        if (n->prevSibling != nullptr)
+            n->prevSibling->nextSibling = n->nextSibling;
+        else if (n->parent != nullptr)
+            n->parent->firstChild = n->nextSibling;
+        if (n->nextSibling != nullptr)
+            n->nextSibling->prevSibling = n->prevSibling;
+        else if (n->parent != nullptr)
+            n->parent->lastChild = n->prevSibling;
         n->prevSibling = n->nextSibling = nullptr;
         n->parent = nullptr;
     }
@@ -286,8 +300,10 @@ private:
             n->data = s->data;
             n->parent = d;
             n->prevSibling = d->lastChild;
-            if (d->lastChild != nullptr) d->lastChild->nextSibling = n;
-            else d->firstChild = n;
+            if (d->lastChild != nullptr)
+                d->lastChild->nextSibling = n;
+            else
+                d->firstChild = n;
             d->lastChild = n;
             if (s->firstChild != nullptr) {
                 s = s->firstChild;

@@ -16,7 +16,7 @@ int32_t StoreConvertText(int direction, const std::string& in, std::string& out)
     std::string converted;
     int32_t err = direction == kStoreFromUTF8 ? UTF8ToEightBit(in, converted) : EightBitToUTF8(in, converted);
     if (err != 0) return err;
-    if (converted.size() >= kPathBufferSize) return -E2BIG;   // a line or path holds at most 1023 bytes
+    if (converted.size() >= kPathBufferSize) return -E2BIG;  // a line or path holds at most 1023 bytes
     out = std::move(converted);
     return 0;
 }
@@ -60,7 +60,8 @@ bool StoreReplacement::Open(const char* platformPath) {
             return false;
         }
         if ((info.st_mode & 0222) == 0 || access(fFinalPath.c_str(), W_OK) != 0) {
-            fprintf(stderr, "Velosta: cannot write the cut-condition file \"%s\": the file is read-only\n", path.c_str());
+            fprintf(stderr, "Velosta: cannot write the cut-condition file \"%s\": the file is read-only\n",
+                    path.c_str());
             return false;
         }
         permissions = info.st_mode & 07777;
@@ -124,7 +125,7 @@ void StoreReplacement::Abandon() {
 bool StoreSetAsideUnreadable(const char* platformPath) {
     std::string path = StoreFileSystemPath(platformPath);
     struct stat info;
-    if (path.empty() || stat(path.c_str(), &info) != 0) return true;   // nothing there to keep
+    if (path.empty() || stat(path.c_str(), &info) != 0) return true;  // nothing there to keep
     for (int n = 1; n < 1000; ++n) {
         std::string aside = path + ".unreadable-" + std::to_string(n);
         // link() refuses an existing name, so an earlier kept file is never replaced.
@@ -144,7 +145,9 @@ bool StoreSetAsideUnreadable(const char* platformPath) {
         }
         break;
     }
-    fprintf(stderr, "Velosta: the cut-condition file \"%s\" could not be read and could not be set aside; "
-                    "it will not be overwritten.\n", path.c_str());
+    fprintf(stderr,
+            "Velosta: the cut-condition file \"%s\" could not be read and could not be set aside; "
+            "it will not be overwritten.\n",
+            path.c_str());
     return false;
 }

@@ -30,9 +30,9 @@ public:
     StoreReplacement& operator=(const StoreReplacement&) = delete;
     ~StoreReplacement() { Abandon(); }
 
-    bool Open(const char* platformPath);   // false when the temporary file cannot be created
+    bool Open(const char* platformPath);  // false when the temporary file cannot be created
     FILE* Stream() const { return fStream; }
-    bool Commit();                         // flush, sync, close and rename into place
+    bool Commit();  // flush, sync, close and rename into place
     void Abandon();
 
 private:

@@ -23,9 +23,10 @@ inline std::string WriteEmptyDocument(const std::string& folder, const std::stri
     std::string path = folder + "/" + name;
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (!file) return path;
-    std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100pt\" height=\"100pt\" viewBox=\"0 0 100 100\"/>\n",
-               file);
+    std::fputs(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100pt\" height=\"100pt\" viewBox=\"0 0 100 100\"/>\n",
+        file);
     std::fclose(file);
     return path;
 }

@@ -12,7 +12,8 @@ protected:
         HostTest::SetUp();
         const char* built = HOST_PROBE_PLUGINS;
         std::filesystem::create_directories(fFolder + "/plugins");
-        std::filesystem::create_directory_symlink(std::string(built) + "/Probe.plugin", fFolder + "/plugins/Probe.plugin");
+        std::filesystem::create_directory_symlink(std::string(built) + "/Probe.plugin",
+                                                  fFolder + "/plugins/Probe.plugin");
     }
     // The probe reports through the host's message alert.
     std::string LastProbeReport() const {

@@ -108,7 +108,12 @@ TEST_F(HostPreferenceTest, LongStringsAreCutBeforeASplitCharacter) {
         size_t size;
         const char* expected;
     } cases[] = {
-        {1, ""}, {3, "ab"}, {5, "ab"}, {6, "ab\xE6\x97\xA5"}, {8, "ab\xE6\x97\xA5"}, {12, "ab\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
+        {1, ""},
+        {3, "ab"},
+        {5, "ab"},
+        {6, "ab\xE6\x97\xA5"},
+        {8, "ab\xE6\x97\xA5"},
+        {12, "ab\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
     };
     for (const auto& c : cases) {
         char buffer[16];
@@ -201,8 +206,8 @@ TEST_F(HostPreferenceTest, SavesKeepTheFileAndStaleTemporaryFilesGo) {
     StartHost();
     EXPECT_FALSE(fs::exists(stale[0]));
     EXPECT_FALSE(fs::exists(stale[1]));
-    EXPECT_TRUE(fs::exists(young));   // perhaps the write of a host running now
-    EXPECT_TRUE(fs::exists(other));   // not a name of ours
+    EXPECT_TRUE(fs::exists(young));  // perhaps the write of a host running now
+    EXPECT_TRUE(fs::exists(other));  // not a name of ours
     EXPECT_TRUE(Recorded("removed 2 stale temporary file(s)"));
 }
 
@@ -214,6 +219,8 @@ TEST(HostPreferenceFolder, DefaultFollowsTheConfigurationFolder) {
     setenv("XDG_CONFIG_HOME", "relative/ignored", 1);  // only an absolute path counts
     std::string home = std::getenv("HOME") ? std::getenv("HOME") : ".";
     EXPECT_EQ(HostDefaultPreferenceFolder(), home + "/.config/vhost");
-    if (saved) setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (saved)
+        setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }

@@ -78,15 +78,14 @@ static ASErr Startup(SPInterfaceMessage* message) {
     if ((result = menu->AddMenuItem(message->d.self, "Probe Report", &data, kMenuItemAlwaysEnabled, &g->reportItem)))
         return result;
     data = {"Probe Group", "Refresh"};
-    if ((result = menu->AddMenuItem(message->d.self, "Probe Refresh", &data, kMenuItemWantsUpdateOption,
-                                    &g->refreshItem)))
+    if ((result =
+             menu->AddMenuItem(message->d.self, "Probe Refresh", &data, kMenuItemWantsUpdateOption, &g->refreshItem)))
         return result;
     data = {"Probe Group", "Save..."};
     if ((result = menu->AddMenuItem(message->d.self, "Probe Save", &data, kMenuItemAlwaysEnabled, &g->saveItem)))
         return result;
     data = {"Probe Group", "Add Path"};
-    if ((result = menu->AddMenuItem(message->d.self, "Probe Add Path", &data, kMenuItemAlwaysEnabled,
-                                    &g->addPathItem)))
+    if ((result = menu->AddMenuItem(message->d.self, "Probe Add Path", &data, kMenuItemAlwaysEnabled, &g->addPathItem)))
         return result;
     data = {"Probe Group", "Add Path and Undo"};
     if ((result = menu->AddMenuItem(message->d.self, "Probe Add And Undo", &data, kMenuItemAlwaysEnabled,
@@ -104,9 +103,12 @@ static ASErr Startup(SPInterfaceMessage* message) {
     const struct {
         const char* name;
         ASInt32 version;
-    } held[] = {{kSPBlocksSuite, kSPBlocksSuiteVersion},       {kAIRuntimeSuite, kAIRuntimeSuiteVersion},
-                {kAIMenuSuite, kAIMenuSuiteVersion},           {kAINotifierSuite, kAINotifierSuiteVersion},
-                {kAIPreferenceSuite, kAIPreferenceSuiteVersion}, {kAIAnnotatorSuite, kAIAnnotatorSuiteVersion}};
+    } held[] = {{kSPBlocksSuite, kSPBlocksSuiteVersion},
+                {kAIRuntimeSuite, kAIRuntimeSuiteVersion},
+                {kAIMenuSuite, kAIMenuSuiteVersion},
+                {kAINotifierSuite, kAINotifierSuiteVersion},
+                {kAIPreferenceSuite, kAIPreferenceSuiteVersion},
+                {kAIAnnotatorSuite, kAIAnnotatorSuiteVersion}};
     for (const auto& suite : held) basic->ReleaseSuite(suite.name, suite.version);
     return result;
 }
@@ -129,8 +131,10 @@ static void SaveWithDialog(const SPBasicSuite* basic) {
     char path[1024];
     ASErr result = user->SaveFileDialog("Save the probe file", "probe.txt", path, sizeof path);
     char text[1100];
-    if (result == kNoErr) std::snprintf(text, sizeof text, "probe save: %s", path);
-    else std::snprintf(text, sizeof text, "probe save: %s", result == kAIUserCanceledErr ? "cancelled" : "failed");
+    if (result == kNoErr)
+        std::snprintf(text, sizeof text, "probe save: %s", path);
+    else
+        std::snprintf(text, sizeof text, "probe save: %s", result == kAIUserCanceledErr ? "cancelled" : "failed");
     basic->ReleaseSuite(kAIUserSuite, kAIUserSuiteVersion);
     Say(basic, text);
 }
@@ -162,8 +166,8 @@ static void AddPath(const SPBasicSuite* basic, bool undo) {
 
 static void Report(const SPBasicSuite* basic, const char* what) {
     char text[160];
-    std::snprintf(text, sizeof text, "probe %s: globals %s, startups %d, reloads %d, menu runs %d, image loads %d", what,
-                  g && g->magic == kMagic ? "intact" : "missing", g ? g->startups : -1, g ? g->reloads : -1,
+    std::snprintf(text, sizeof text, "probe %s: globals %s, startups %d, reloads %d, menu runs %d, image loads %d",
+                  what, g && g->magic == kMagic ? "intact" : "missing", g ? g->startups : -1, g ? g->reloads : -1,
                   g ? g->menuRuns : -1, sLoadsOfThisImage);
     Say(basic, text);
 }
@@ -198,10 +202,14 @@ extern "C" __attribute__((visibility("default"))) ASErr PluginMain(const char* c
             menu->CheckItem(g->refreshItem, true);
         } else if (basic->IsEqual(selector, kSelectorAIGoMenuItem)) {
             ++g->menuRuns;
-            if (menuMessage->menuItem == g->saveItem) SaveWithDialog(basic);
-            else if (menuMessage->menuItem == g->addPathItem) AddPath(basic, false);
-            else if (menuMessage->menuItem == g->addAndUndoItem) AddPath(basic, true);
-            else Report(basic, menuMessage->menuItem == g->reportItem ? "report" : "refresh");
+            if (menuMessage->menuItem == g->saveItem)
+                SaveWithDialog(basic);
+            else if (menuMessage->menuItem == g->addPathItem)
+                AddPath(basic, false);
+            else if (menuMessage->menuItem == g->addAndUndoItem)
+                AddPath(basic, true);
+            else
+                Report(basic, menuMessage->menuItem == g->reportItem ? "report" : "refresh");
         }
         basic->ReleaseSuite(kAIMenuSuite, kAIMenuSuiteVersion);
         return kNoErr;

@@ -37,7 +37,8 @@ TEST_F(HostRegistrationTest, MenusHoldGroupsSubmenusAndItemsFoundByName) {
     AIMenuGroup group = nullptr;
     ASSERT_EQ(menu->AddMenuGroup("Velosta Plot Group", kMenuGroupSeparatorOption, "Velosta Group", &group), kNoErr);
     AIMenuItemHandle plot = AddItem(sibling, "Velosta Plot", "Velosta Plot Group", kMenuItemAlwaysEnabled);
-    AIMenuItemHandle launcher = AddItem(sibling, "Velosta Launcher", kToolPalettesMenuGroup, kMenuItemWantsUpdateOption);
+    AIMenuItemHandle launcher =
+        AddItem(sibling, "Velosta Launcher", kToolPalettesMenuGroup, kMenuItemWantsUpdateOption);
     ASSERT_EQ(menu->SetItemCmd(plot, 'F', kMenuItemCmdShiftModifier), kNoErr);
 
     // Finding an item by walking the items from the last, as plug-ins do.
@@ -71,14 +72,17 @@ TEST_F(HostRegistrationTest, MenusHoldGroupsSubmenusAndItemsFoundByName) {
     // The tree: the plot group sits in the submenu of the shared item, with the shortcut shown.
     std::vector<std::string> lines = HostDescribeMenus();
     auto at = [&](const std::string& text) {
-        return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }) - lines.begin();
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
+               lines.begin();
     };
     ASSERT_LT(at("\"Velosta Plot\""), (long)lines.size());
     EXPECT_LT(at("[Export Document]"), at("\"Velosta Group\""));
     EXPECT_LT(at("\"Velosta Group\""), at("[Velosta Plot Group] (separator)"));
     EXPECT_NE(lines[at("\"Velosta Plot\"")].find("key F modifiers 2"), std::string::npos);
     EXPECT_LT(at("[Tool Palettes]"), at("\"Velosta Launcher\""));
-    EXPECT_GT(lines[at("\"Velosta Plot\"")].find_first_not_of(' '), lines[at("\"Velosta Group\"")].find_first_not_of(' '));
+    EXPECT_GT(lines[at("\"Velosta Plot\"")].find_first_not_of(' '),
+              lines[at("\"Velosta Group\"")].find_first_not_of(' '));
 
     // A removed item is gone for every call, and its handle is refused rather than used.
     ASSERT_EQ(menu->RemoveMenuItem(launcher), kNoErr);
@@ -286,8 +290,10 @@ TEST_F(HostRegistrationTest, MarksPaintedDirectlyAreThePixelsCairoPaints) {
                 const int size = 2 + k % 9;
                 const AIRect rect{x, y, x + size + k % 3, y + size};
                 drawer->SetColor(m->drawer, &colours[k % 4]);
-                if (k % 4 < 2) drawer->DrawRect(m->drawer, &rect, k % 2 == 0);
-                else drawer->DrawEllipse(m->drawer, &rect, k % 3 == 0);
+                if (k % 4 < 2)
+                    drawer->DrawRect(m->drawer, &rect, k % 2 == 0);
+                else
+                    drawer->DrawEllipse(m->drawer, &rect, k % 3 == 0);
             }
         }
         HostBasicSuite()->ReleaseSuite(kAIAnnotatorDrawerSuite, kAIAnnotatorDrawerSuiteVersion);
@@ -314,8 +320,9 @@ TEST_F(HostRegistrationTest, MarksPaintedDirectlyAreThePixelsCairoPaints) {
         std::vector<uint32_t> pixels;
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 80; ++x)
-                pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x] &
-                                 0xffffffu);
+                pixels.push_back(
+                    reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x] &
+                    0xffffffu);
         cairo_surface_destroy(surface);
         return pixels;
     };
@@ -352,8 +359,9 @@ TEST_F(HostRegistrationTest, PanelsAndContextsAreRecordedInOrder) {
 
     AIPanelSize minimum{206, 84};
     AIPanelRef panel = nullptr;
-    ASSERT_EQ(panels->Create(owner, "Velosta Launcher Dialog", "Launcher", 1, &minimum, false, nullptr, nullptr, &panel),
-              kNoErr);
+    ASSERT_EQ(
+        panels->Create(owner, "Velosta Launcher Dialog", "Launcher", 1, &minimum, false, nullptr, nullptr, &panel),
+        kNoErr);
     ASBoolean shown = 1;
     EXPECT_EQ(panels->IsShown(panel, &shown), kNoErr);
     EXPECT_EQ(shown, 0);  // panels start hidden
@@ -367,10 +375,13 @@ TEST_F(HostRegistrationTest, PanelsAndContextsAreRecordedInOrder) {
     EXPECT_EQ(panels->Destroy(panel), kNoErr);
     EXPECT_EQ(panels->Show(panel, true), kSPBadParameterError);
 
-    std::vector<std::string> expected = {"application context pushed for Launcher", "application context pushed for Launcher",
-                                         "application context popped for Launcher", "application context popped for Launcher",
+    std::vector<std::string> expected = {"application context pushed for Launcher",
+                                         "application context pushed for Launcher",
+                                         "application context popped for Launcher",
+                                         "application context popped for Launcher",
                                          "panel created: \"Velosta Launcher Dialog\" \"Launcher\" 206x84",
-                                         "panel shown: \"Velosta Launcher Dialog\"", "panel hidden: \"Velosta Launcher Dialog\"",
+                                         "panel shown: \"Velosta Launcher Dialog\"",
+                                         "panel hidden: \"Velosta Launcher Dialog\"",
                                          "panel destroyed: \"Velosta Launcher Dialog\""};
     EXPECT_EQ(HostRecords(), expected);
 }
@@ -410,7 +421,8 @@ TEST_F(HostRegistrationTest, PanelsGetTheProgramsWindowsWhenItCanMakeThem) {
     // No toolkit yet: the stand-in window; the real one comes once the toolkit can make it.
     fake.canMake = false;
     AIPanelRef panel = nullptr;
-    ASSERT_EQ(panels->Create(owner, "Launcher", "Velosta Launcher", 1, &minimum, false, nullptr, nullptr, &panel), kNoErr);
+    ASSERT_EQ(panels->Create(owner, "Launcher", "Velosta Launcher", 1, &minimum, false, nullptr, nullptr, &panel),
+              kNoErr);
     AIPanelPlatformWindow standIn = nullptr, window = nullptr;
     ASSERT_EQ(panels->GetPlatformWindow(panel, &standIn), kNoErr);
     EXPECT_NE(standIn, nullptr);

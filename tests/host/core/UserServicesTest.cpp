@@ -25,7 +25,8 @@ TEST_F(HostUserServiceTest, AlertsLanguageAndVersionAreWhatTheRunSays) {
     auto user = Get<AIUserSuite>(kAIUserSuite, kAIUserSuiteVersion);
     user->ErrorAlert("Cannot open the port.");
     user->MessageAlert("Done");
-    EXPECT_EQ(HostRecords(), (std::vector<std::string>{"alert (error): Cannot open the port.", "alert (message): Done"}));
+    EXPECT_EQ(HostRecords(),
+              (std::vector<std::string>{"alert (error): Cannot open the port.", "alert (message): Done"}));
 
     char code[34];
     ASSERT_EQ(user->GetInterfaceLanguageCode(code, sizeof code), kNoErr);
@@ -86,15 +87,16 @@ TEST_F(HostUserServiceTest, UnicodeConversionChecksAndCutsAtCharacters) {
         {"\xE3\x83\x97\xE3\x83\xAD", 16, kNoErr, "\xE3\x83\x97\xE3\x83\xAD"},
         {"\xE3\x83\x97\xE3\x83\xAD", 6, kNoErr, "\xE3\x83\x97"},  // the second character does not fit
         {"a\xF0\x9F\x98\x80z", 6, kNoErr, "a\xF0\x9F\x98\x80"},
-        {"Mac \x8E roman", 32, kSPBadParameterError, ""},       // not UTF-8
-        {"\xC0\xAF", 8, kSPBadParameterError, ""},              // overlong "/"
-        {"\xED\xA0\x80", 8, kSPBadParameterError, ""},          // a surrogate
+        {"Mac \x8E roman", 32, kSPBadParameterError, ""},  // not UTF-8
+        {"\xC0\xAF", 8, kSPBadParameterError, ""},         // overlong "/"
+        {"\xED\xA0\x80", 8, kSPBadParameterError, ""},     // a surrogate
     };
     for (const auto& c : cases) {
         char out[32];
         size_t length = 99;
-        EXPECT_EQ(unicode->Convert(c.text, kAIUTF8CharacterEncoding, kAIPlatformCharacterEncoding, out, c.size, &length),
-                  c.result)
+        EXPECT_EQ(
+            unicode->Convert(c.text, kAIUTF8CharacterEncoding, kAIPlatformCharacterEncoding, out, c.size, &length),
+            c.result)
             << c.text;
         EXPECT_STREQ(out, c.expected) << c.text;
         EXPECT_EQ(length, std::strlen(c.expected));
@@ -149,7 +151,7 @@ TEST_F(HostUserServiceTest, TemporaryFoldersOfKilledRunsAreRemoved) {
     make("other-Ij56Kl", true);
     int held = open((base / "vhost-Held00").c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);   // another host that runs now
+    ASSERT_EQ(flock(held, LOCK_EX), 0);  // another host that runs now
     const char* saved = std::getenv("TMPDIR");
     const std::string savedText = saved ? saved : "";
     setenv("TMPDIR", base.c_str(), 1);
@@ -157,7 +159,10 @@ TEST_F(HostUserServiceTest, TemporaryFoldersOfKilledRunsAreRemoved) {
     auto folders = Get<AIFoldersSuite>(kAIFoldersSuite, kAIFoldersSuiteVersion);
     char temp[4096];
     ASSERT_EQ(folders->FindFolder(kAITemporaryFolderType, true, temp, sizeof temp), kNoErr);
-    if (saved) setenv("TMPDIR", savedText.c_str(), 1); else unsetenv("TMPDIR");
+    if (saved)
+        setenv("TMPDIR", savedText.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
     close(held);
     EXPECT_FALSE(fs::exists(base / "vhost-Ab12Cd")) << "a killed run's folder";
     EXPECT_TRUE(fs::exists(base / "vhost-Held00" / "inner" / "VelostaSpool-Ab12Cd"));

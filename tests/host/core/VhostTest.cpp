@@ -71,7 +71,7 @@ TEST_F(VhostTest, ScriptsAndOptionsRunInOrder) {
                                         << "menu \"No Such Item\"\n"
                                         << "draw-annotations\n";
     VhostRun run = RunVhost({"--plugins", fFolder + "/plugins", "--prefs", fFolder + "/prefs", "--language", "ja_JP",
-                        "--version", "16", "--script", fFolder + "/job.txt", "--menu", "Probe Refresh"});
+                             "--version", "16", "--script", fFolder + "/job.txt", "--menu", "Probe Refresh"});
     EXPECT_EQ(run.status, 1) << run.output;  // the missing item fails; the rest still runs
     EXPECT_TRUE(Has(run, "host version 16, language ja_JP")) << run.output;
     size_t opened = run.output.find("document opened: " + document);
@@ -107,7 +107,8 @@ TEST_F(VhostTest, FileDialogsTakeTheScriptedAnswersInOrder) {
     EXPECT_LT(first, chosen);
     EXPECT_LT(chosen, second);
     EXPECT_NE(run.output.find("probe save: cancelled", third), std::string::npos) << run.output;
-    EXPECT_EQ(RunVhost({"--plugins", fFolder + "/plugins", "--prefs", fFolder + "/prefs", "--file-answer", ""}).status, 1);
+    EXPECT_EQ(RunVhost({"--plugins", fFolder + "/plugins", "--prefs", fFolder + "/prefs", "--file-answer", ""}).status,
+              1);
 }
 
 // Each menu command is one undo step: a plug-in that takes back its own command's changes leaves
@@ -119,7 +120,8 @@ TEST_F(VhostTest, UndoTakesBackOnlyTheCurrentMenuCommand) {
                              "--menu", "Probe Add And Undo"});
     EXPECT_EQ(run.status, 0) << run.output;
     std::vector<std::string> counts;
-    for (size_t at = run.output.find("probe art: "); at != std::string::npos; at = run.output.find("probe art: ", at + 1))
+    for (size_t at = run.output.find("probe art: "); at != std::string::npos;
+         at = run.output.find("probe art: ", at + 1))
         counts.push_back(run.output.substr(at, run.output.find('\n', at) - at));
     EXPECT_EQ(counts, (std::vector<std::string>{"probe art: 1", "probe art: 1", "probe art: 2", "probe art: 2"}))
         << run.output;
@@ -141,7 +143,8 @@ TEST_F(VhostTest, BadCommandLinesAreRefusedWithUsage) {
 // The product plug-in, when the build has made it.
 TEST(VhostWithVelosta, StartsListsTheMenusAndShutsDown) {
     std::string plugins = std::string(VELOSTA_BUILD_DIR) + "/plugins";
-    if (!std::filesystem::exists(plugins + "/Velosta.plugin/Contents/Velosta.so")) GTEST_SKIP() << "no Velosta plug-in built";
+    if (!std::filesystem::exists(plugins + "/Velosta.plugin/Contents/Velosta.so"))
+        GTEST_SKIP() << "no Velosta plug-in built";
     std::string prefs = MakeTempFolder();
     // The plug-in starts the toolkit and, as designed, never tears it down: in a sanitizer build
     // that would read as leaks of the toolkit, so leak checking is off for these runs.
@@ -179,12 +182,13 @@ TEST(VhostWithVelosta, StartsListsTheMenusAndShutsDown) {
 // window holding the launcher's view, shown and hidden by the launcher's menu item.
 TEST(VhostWithVelosta, LauncherPanelIsARealFloatingWindow) {
     std::string plugins = std::string(VELOSTA_BUILD_DIR) + "/plugins";
-    if (!std::filesystem::exists(plugins + "/Velosta.plugin/Contents/Velosta.so")) GTEST_SKIP() << "no Velosta plug-in built";
+    if (!std::filesystem::exists(plugins + "/Velosta.plugin/Contents/Velosta.so"))
+        GTEST_SKIP() << "no Velosta plug-in built";
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     std::string prefs = MakeTempFolder();
-    VhostRun run = RunVhost({"--plugins", plugins, "--prefs", prefs, "--menu", "Velosta Launcher", "--menu",
-                             "Velosta Launcher"},
-                            "ASAN_OPTIONS=detect_leaks=0 ");
+    VhostRun run =
+        RunVhost({"--plugins", plugins, "--prefs", prefs, "--menu", "Velosta Launcher", "--menu", "Velosta Launcher"},
+                 "ASAN_OPTIONS=detect_leaks=0 ");
     EXPECT_EQ(run.status, 0) << run.output;
     size_t made = run.output.find("panel window made: \"Velosta Launcher\"");
     size_t onScreen = run.output.find("panel window on screen: \"Velosta Launcher\" 206x84, view 206x84 shown");

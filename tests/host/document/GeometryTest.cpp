@@ -45,7 +45,7 @@ TEST(Geometry, InverseUndoesTheMatrixAndSingularIsRefused) {
     for (AIRealMatrix singular : {AIRealMatrix{0, 0, 0, 0, 1, 1}, AIRealMatrix{1, 2, 2, 4, 0, 0}, Scaling(0, 5)}) {
         AIRealMatrix copy = singular;
         EXPECT_FALSE(Invert(copy));
-        EXPECT_EQ(0, std::memcmp(&copy, &singular, sizeof copy));   // left untouched
+        EXPECT_EQ(0, std::memcmp(&copy, &singular, sizeof copy));  // left untouched
     }
 }
 
@@ -73,7 +73,7 @@ TEST(Geometry, BezierEvaluateDivideAndLength) {
     ExpectPoint(kQuarter.p0, BezierPoint(kQuarter, 0), kTol, "t=0");
     ExpectPoint(kQuarter.p3, BezierPoint(kQuarter, 1), kTol, "t=1");
     AIRealPoint mid = BezierPoint(kQuarter, (AIReal)0.5);
-    EXPECT_NEAR(1.0, std::hypot(mid.h, mid.v), 3e-4);   // on the circle within the approximation's error
+    EXPECT_NEAR(1.0, std::hypot(mid.h, mid.v), 3e-4);  // on the circle within the approximation's error
 
     AIRealBezier first, second;
     BezierDivide(kQuarter, (AIReal)0.3, &first, &second);
@@ -104,7 +104,7 @@ TEST(Geometry, BezierEvaluateDivideAndLength) {
 TEST(Geometry, FlatteningStaysWithinFlatnessAndKeepsStraightCurvesToTwoPoints) {
     std::vector<AIRealPoint> pts;
     FlattenBezier(AIRealBezier{{0, 0}, {1, 1}, {2, 2}, {3, 3}}, (AIReal)0.01, 0, pts);
-    ASSERT_EQ(1u, pts.size());   // only the end point is added
+    ASSERT_EQ(1u, pts.size());  // only the end point is added
     ExpectPoint(AIRealPoint{3, 3}, pts[0], 0, "straight");
 
     pts.clear();
@@ -126,8 +126,10 @@ TEST(Geometry, AreaIsSignedAndExactForCurves) {
     EXPECT_NEAR(-4.0, PathArea(cw), kTol);
     // A circle of radius 10 from four curves: the area of the curves themselves (about 0.03 % above pi r²).
     AIReal r = 10, k = (AIReal)(kK * 10);
-    std::vector<AIPathSegment> circle = {
-        {{r, 0}, {r, -k}, {r, k}, 0}, {{0, r}, {k, r}, {-k, r}, 0}, {{-r, 0}, {-r, k}, {-r, -k}, 0}, {{0, -r}, {-k, -r}, {k, -r}, 0}};
+    std::vector<AIPathSegment> circle = {{{r, 0}, {r, -k}, {r, k}, 0},
+                                         {{0, r}, {k, r}, {-k, r}, 0},
+                                         {{-r, 0}, {-r, k}, {-r, -k}, 0},
+                                         {{0, -r}, {-k, -r}, {k, -r}, 0}};
     EXPECT_NEAR(kPi * 100, PathArea(circle), 0.2);
     EXPECT_NEAR(2 * kPi * 10, PathLength(circle, true, (AIReal)0.001), 0.01);
 }
@@ -137,7 +139,7 @@ TEST(Geometry, BoundsOfCurvesAreTightAndControlBoundsAreNot) {
     AIRealRect tight, control;
     ASSERT_TRUE(PathBounds(arch, false, nullptr, false, &tight));
     ASSERT_TRUE(PathBounds(arch, false, nullptr, true, &control));
-    EXPECT_NEAR(7.5, tight.top, kTol);       // the curve's peak: 3/4 of the handle height
+    EXPECT_NEAR(7.5, tight.top, kTol);  // the curve's peak: 3/4 of the handle height
     EXPECT_NEAR(10.0, control.top, kTol);
     EXPECT_NEAR(0.0, tight.bottom, kTol);
     AIRealMatrix m = Translation(5, 5);

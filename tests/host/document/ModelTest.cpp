@@ -28,10 +28,10 @@ struct ModelTest : ::testing::Test {
 
 TEST_F(ModelTest, PlacementsPutArtWhereTheHostWould) {
     ArtId a = Make(kPathArt, kPlaceAboveAll, 0);
-    ArtId b = Make(kPathArt, kPlaceAboveAll, 0);        // above a
-    ArtId c = Make(kPathArt, kPlaceBelowAll, 0);        // below everything
-    ArtId e = Make(kPathArt, kPlaceAbove, c);           // between a and c
-    ArtId f = Make(kPathArt, kPlaceBelow, b);           // between b and a
+    ArtId b = Make(kPathArt, kPlaceAboveAll, 0);  // above a
+    ArtId c = Make(kPathArt, kPlaceBelowAll, 0);  // below everything
+    ArtId e = Make(kPathArt, kPlaceAbove, c);     // between a and c
+    ArtId f = Make(kPathArt, kPlaceBelow, b);     // between b and a
     EXPECT_EQ((std::vector<ArtId>{b, f, a, e, c}), Children(LayerGroup()));
 
     ArtId g = Make(kGroupArt, kPlaceAboveAll, 0);
@@ -64,7 +64,7 @@ TEST_F(ModelTest, ContainerSelectionFollowsItsContents) {
     // The selected set is in pre-order and holds the layer group and the group, not the loose path.
     EXPECT_EQ((std::vector<ArtId>{LayerGroup(), g, p1, p2}), d->SelectedArt());
 
-    d->SetUserAttrs(g, kArtSelected, 0);   // deselecting a container deselects its contents
+    d->SetUserAttrs(g, kArtSelected, 0);  // deselecting a container deselects its contents
     EXPECT_TRUE(d->SelectedArt().empty());
     d->SetUserAttrs(g, kArtSelected, kArtSelected);
     EXPECT_TRUE(d->IsSelected(p1) && d->IsSelected(p2));
@@ -109,7 +109,7 @@ TEST_F(ModelTest, UndoRestoresDisposedArtWithItsIdsAndKillsCreatedArt) {
     d->BeginCommand("change");
     ASSERT_EQ(kNoErr, d->DisposeArt(g));
     EXPECT_EQ(nullptr, d->ArtAt(g));
-    EXPECT_EQ(nullptr, d->ArtAt(p));            // a dead id is refused, not a crash
+    EXPECT_EQ(nullptr, d->ArtAt(p));  // a dead id is refused, not a crash
     ArtId fresh = Make(kPathArt, kPlaceAboveAll, 0);
     LayerId layer = 0;
     ASSERT_EQ(kNoErr, d->InsertLayer(0, kPlaceAboveAll, "Temp", &layer));
@@ -189,10 +189,10 @@ TEST_F(ModelTest, UndoRestoresSelectionChangedBeforeAndAfterOtherChanges) {
     d->SetUserAttrs(b, kArtSelected, kArtSelected);
     d->EndCommand();
     d->BeginCommand("mixed");
-    d->SetUserAttrs(a, kArtSelected | kArtLocked, kArtSelected | kArtLocked);   // attributes first
-    d->SetSegments(a, {AIPathSegment{{1, 1}, {1, 1}, {1, 1}, 1}});              // then the whole art
-    d->SetSegments(b, {AIPathSegment{{2, 2}, {2, 2}, {2, 2}, 1}});              // the whole art first
-    d->SetUserAttrs(b, kArtSelected, 0);                                         // then attributes
+    d->SetUserAttrs(a, kArtSelected | kArtLocked, kArtSelected | kArtLocked);  // attributes first
+    d->SetSegments(a, {AIPathSegment{{1, 1}, {1, 1}, {1, 1}, 1}});             // then the whole art
+    d->SetSegments(b, {AIPathSegment{{2, 2}, {2, 2}, {2, 2}, 1}});             // the whole art first
+    d->SetUserAttrs(b, kArtSelected, 0);                                       // then attributes
     d->SetUserAttrs(a, kArtSelected, 0);
     d->SetUserAttrs(a, kArtSelected, kArtSelected);
     ASSERT_EQ(kNoErr, d->UndoChanges());
@@ -209,8 +209,8 @@ TEST_F(ModelTest, LayerArtAndSubtreeWalkAreInPreOrder) {
     ArtId m2 = Make(kPathArt, kPlaceInsideOnBottom, c);
     ArtId last = Make(kPathArt, kPlaceInsideOnBottom, g);
     EXPECT_EQ((std::vector<ArtId>{g, c, m1, m2, last}), d->LayerArt(d->CurrentLayer()));
-    EXPECT_EQ(0u, d->NextInSubtree(m1, m1));       // a leaf that is the root ends the walk
-    EXPECT_EQ(0u, d->NextInSubtree(c, m2));        // the last art of a subtree does not leave it
+    EXPECT_EQ(0u, d->NextInSubtree(m1, m1));  // a leaf that is the root ends the walk
+    EXPECT_EQ(0u, d->NextInSubtree(c, m2));   // the last art of a subtree does not leave it
     EXPECT_EQ(last, d->NextInSubtree(g, m2));
 
     AIArtMatch paths{kPathArt, kArtSelected, kArtSelected};

@@ -15,6 +15,7 @@
 #include "AIHitTest.h"
 #include "AILayer.h"
 #include "AIMatchingArt.h"
+#include "AIMdMemory.h"
 #include "AIPath.h"
 #include "AIPathConstruction.h"
 #include "AIPathStyle.h"
@@ -26,7 +27,6 @@
 #include "AIUndo.h"
 #include "DocumentModel.h"
 #include "DocumentSuites.h"
-#include "AIMdMemory.h"
 #include "HostServices.h"
 #include "HostSuiteRegistry.h"
 
@@ -86,14 +86,31 @@ TEST_F(SuitesTest, EveryDocumentSuiteIsServedUnderItsNameAndVersion) {
         const char* name;
         int32_t version;
     } suites[] = {
-        {"AI Art Suite", 1017}, {"AI Art Set Suite", 1008}, {"AI Path Suite", 1011}, {"AI Path Style Suite", 1013},
-        {"AI Layer Suite", 1013}, {"AI Group Suite", 1005}, {"AI Document Suite", 1014},
-        {"AI Document View Suite", 1012}, {"AI Custom Color Suite", 1008}, {"AI Swatch List Suite", 1007},
-        {"AI Tag Suite", 1004}, {"AI Matching Art Suite", 1007}, {"AI Real Math Suite", 1003},
-        {"AI Real Bezier Suite", 1004}, {"AI PathConstruction Suite", 1004}, {"AI Shape Construction Suite", 1006},
-        {"AI Hit Test Suite", 1006}, {"AI Undo Suite", 1007}, {"AI Color Conversion Suite", 1010},
-        {"AI Transform Art Suite", 1003}, {"AI Symbol Suite", 1007}, {"AI Plugin Group Suite", 1006},
-        {"AI Text Frame Suite", 1004}, {"AI Legacy Text Conversion Suite", 1003}, {"AI Art Style Suite", 1007},
+        {"AI Art Suite", 1017},
+        {"AI Art Set Suite", 1008},
+        {"AI Path Suite", 1011},
+        {"AI Path Style Suite", 1013},
+        {"AI Layer Suite", 1013},
+        {"AI Group Suite", 1005},
+        {"AI Document Suite", 1014},
+        {"AI Document View Suite", 1012},
+        {"AI Custom Color Suite", 1008},
+        {"AI Swatch List Suite", 1007},
+        {"AI Tag Suite", 1004},
+        {"AI Matching Art Suite", 1007},
+        {"AI Real Math Suite", 1003},
+        {"AI Real Bezier Suite", 1004},
+        {"AI PathConstruction Suite", 1004},
+        {"AI Shape Construction Suite", 1006},
+        {"AI Hit Test Suite", 1006},
+        {"AI Undo Suite", 1007},
+        {"AI Color Conversion Suite", 1010},
+        {"AI Transform Art Suite", 1003},
+        {"AI Symbol Suite", 1007},
+        {"AI Plugin Group Suite", 1006},
+        {"AI Text Frame Suite", 1004},
+        {"AI Legacy Text Conversion Suite", 1003},
+        {"AI Art Style Suite", 1007},
         {"AI Blend Style Suite", 1005},
     };
     for (const auto& s : suites) EXPECT_TRUE(HostSuites().Has(s.name, s.version)) << s.name;
@@ -111,7 +128,7 @@ TEST_F(SuitesTest, PathSegmentsRoundTripEveryCornerByteAndReverse) {
 
     AIReal area = 0;
     ASSERT_EQ(kNoErr, path->GetPathArea(a, &area));
-    EXPECT_DOUBLE_EQ(100, area);                       // counter-clockwise
+    EXPECT_DOUBLE_EQ(100, area);  // counter-clockwise
     ASSERT_EQ(kNoErr, path->ReversePathSegments(a));
     ASSERT_EQ(kNoErr, path->GetPathArea(a, &area));
     EXPECT_DOUBLE_EQ(-100, area);
@@ -143,7 +160,7 @@ TEST_F(SuitesTest, UndoKeepsHandlesAndReportsCreatedArtInvalid) {
     ASSERT_EQ(kNoErr, art->DisposeArt(keep));
     EXPECT_FALSE(art->ValidArt(keep, true));
     int16_t type = 0;
-    EXPECT_EQ(kInvalidArtErr, art->GetArtType(keep, &type));   // refused, not a crash
+    EXPECT_EQ(kInvalidArtErr, art->GetArtType(keep, &type));  // refused, not a crash
     ASSERT_EQ(kNoErr, undo->UndoChanges());
 
     EXPECT_TRUE(art->ValidArt(keep, true));
@@ -208,7 +225,7 @@ TEST_F(SuitesTest, SelectedAndMatchingSetsFollowTheHostsRules) {
     ASSERT_EQ(kNoErr, sets->SelectedArtSet(set));
     size_t count = 0;
     sets->CountArtSet(set, &count);
-    ASSERT_EQ(3u, count);   // layer group, group, path
+    ASSERT_EQ(3u, count);  // layer group, group, path
     AIArtHandle third = nullptr;
     sets->IndexArtSet(set, 2, &third);
     EXPECT_EQ(inside, third);
@@ -224,7 +241,7 @@ TEST_F(SuitesTest, SelectedAndMatchingSetsFollowTheHostsRules) {
 
     ASSERT_EQ(kNoErr, sets->DisposeArtSet(&set));
     EXPECT_EQ(nullptr, set);
-    EXPECT_EQ(kNoErr, sets->DisposeArtSet(&set));      // a null handle is ignored
+    EXPECT_EQ(kNoErr, sets->DisposeArtSet(&set));  // a null handle is ignored
     AIArtSet stale = (AIArtSet)(uintptr_t)1;
     EXPECT_EQ(kSPBadParameterError, sets->CountArtSet(stale, &count));
 
@@ -271,7 +288,7 @@ TEST_F(SuitesTest, LayersKeepTheirFlagsTitlesAndOrder) {
     EXPECT_TRUE(flag);
     char title[6];
     ASSERT_EQ(kNoErr, layers->GetLayerTitle(added, title, sizeof title));
-    EXPECT_STREQ("Cut L", title);                       // cut to the buffer, terminated
+    EXPECT_STREQ("Cut L", title);  // cut to the buffer, terminated
     AIArtHandle group = nullptr;
     art->GetFirstArtOfLayer(added, &group);
     AILayerHandle back = nullptr;
@@ -410,7 +427,7 @@ TEST_F(SuitesTest, TagsAreSetReadTypedAndRemoved) {
     ASSERT_EQ(kNoErr, tags->SetTag(a, "TolvarVelostaTomboTag", kTagTypeString, "3"));
     ASSERT_EQ(kNoErr, tags->GetTagType(a, "TolvarVelostaTomboTag", type, sizeof type));
     EXPECT_STREQ("string", type);
-    ASSERT_EQ(kNoErr, tags->SetTag(a, "TolvarVelostaTomboTag", kTagTypeString, "4"));   // replaces
+    ASSERT_EQ(kNoErr, tags->SetTag(a, "TolvarVelostaTomboTag", kTagTypeString, "4"));  // replaces
     tags->GetTag(a, "TolvarVelostaTomboTag", kTagTypeString, value, sizeof value);
     EXPECT_STREQ("4", value);
     int32_t count = 0;
@@ -435,7 +452,7 @@ TEST_F(SuitesTest, BoundsTransformsShapesAndConstruction) {
     style->SetPathStyle(a, &s);
     AIRealMatrix m;
     math->RealMatrixSetTranslate(&m, 5, 0);
-    math->RealMatrixConcatScale(&m, 2, 2);   // translate first, then scale
+    math->RealMatrixConcatScale(&m, 2, 2);  // translate first, then scale
     ASSERT_EQ(kNoErr, transform->TransformArt(a, &m, 2, kTransformObjects | kScaleLines));
     AIRealRect r{};
     art->GetArtBounds(a, &r);
@@ -443,7 +460,7 @@ TEST_F(SuitesTest, BoundsTransformsShapesAndConstruction) {
     EXPECT_DOUBLE_EQ(30, r.right);
     EXPECT_DOUBLE_EQ(20, r.top);
     art->GetArtTransformBounds(a, nullptr, kBoundsWithStroke, &r);
-    EXPECT_DOUBLE_EQ(8, r.left);                        // stroke 4 after the line scale
+    EXPECT_DOUBLE_EQ(8, r.left);  // stroke 4 after the line scale
     AIRealMatrix singular{0, 0, 0, 0, 0, 0};
     EXPECT_EQ(kMatrixNotInvertibleErr, math->RealMatrixInvert(&singular));
 
@@ -453,7 +470,7 @@ TEST_F(SuitesTest, BoundsTransformsShapesAndConstruction) {
     AIPathSegment seg[3];
     path->GetPathSegments(tri, 0, 3, seg);
     EXPECT_NEAR(100, seg[0].p.h, 1e-9);
-    EXPECT_NEAR(110, seg[0].p.v, 1e-9);                 // first corner straight above
+    EXPECT_NEAR(110, seg[0].p.v, 1e-9);  // first corner straight above
     AIArtHandle square = nullptr;
     ASSERT_EQ(kNoErr, shapes->NewCenteredSquare(&c, 4, &square));
     art->GetArtBounds(square, &r);
@@ -486,7 +503,7 @@ TEST_F(SuitesTest, HitTestFindsAnchorsAndSegmentsAndViewsConvertPoints) {
         int32_t type;
         int16_t segment;
     } cases[] = {{{0.5, 0.5}, kAnchorHit, 0}, {{10, 10.4}, kAnchorHit, 2}, {{5, 0.3}, kSegmentHit, 0},
-                 {{0.2, 5}, kSegmentHit, 3}, {{5, 5}, kNoHit, 0}, {{30, 30}, kNoHit, 0}};
+                 {{0.2, 5}, kSegmentHit, 3},  {{5, 5}, kNoHit, 0},         {{30, 30}, kNoHit, 0}};
     for (const Case& c : cases) {
         AIHitRef hit = nullptr;
         ASSERT_EQ(kNoErr, hits->HitTest(nullptr, &c.at, kSegmentHitRequest, 1, &hit));
@@ -510,7 +527,7 @@ TEST_F(SuitesTest, HitTestFindsAnchorsAndSegmentsAndViewsConvertPoints) {
     AIPoint p{};
     AIRealPoint artPoint{110, 190};
     ASSERT_EQ(kNoErr, views->ArtworkPointToViewPoint(view, &artPoint, &p));
-    EXPECT_EQ(400 + 20, p.h);   // 800 x 600 view: centre at (400, 300), y down
+    EXPECT_EQ(400 + 20, p.h);  // 800 x 600 view: centre at (400, 300), y down
     EXPECT_EQ(300 + 20, p.v);
     AIRealPoint back{};
     views->ViewPointToArtworkPoint(view, &p, &back);

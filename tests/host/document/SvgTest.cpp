@@ -82,11 +82,11 @@ TEST_F(SvgTest, FixtureHoldsEveryKindOfArtWithItsFlagsColoursAndTags) {
     struct Expect {
         const char* name;
         int16_t type;
-    } kinds[] = {{"wave", kPathArt},        {"box", kPathArt},         {"dot", kPathArt},
-                 {"rule", kPathArt},        {"zigzag", kPathArt},      {"tri", kPathArt},
-                 {"moved", kGroupArt},      {"arm", kPathArt},         {"ring", kCompoundPathArt},
-                 {"clipped", kGroupArt},    {"label", kTextFrameArt},  {"photo", kPlacedArt},
-                 {"chip", kRasterArt},      {"star1", kSymbolArt},     {"live", kPluginArt},
+    } kinds[] = {{"wave", kPathArt},          {"box", kPathArt},        {"dot", kPathArt},
+                 {"rule", kPathArt},          {"zigzag", kPathArt},     {"tri", kPathArt},
+                 {"moved", kGroupArt},        {"arm", kPathArt},        {"ring", kCompoundPathArt},
+                 {"clipped", kGroupArt},      {"label", kTextFrameArt}, {"photo", kPlacedArt},
+                 {"chip", kRasterArt},        {"star1", kSymbolArt},    {"live", kPluginArt},
                  {"gradient-mesh", kMeshArt}, {"contour", kPathArt}};
     for (const Expect& e : kinds) {
         ArtId id = Named(*d, e.name);
@@ -97,7 +97,7 @@ TEST_F(SvgTest, FixtureHoldsEveryKindOfArtWithItsFlagsColoursAndTags) {
     // Paint order: the first element of a layer is its lowest art.
     const Art* artLayer = d->ArtAt(middle->group);
     EXPECT_EQ(Named(*d, "wave"), artLayer->lastChild);
-    EXPECT_EQ(kUnknownArt, d->ArtAt(artLayer->firstChild)->type);   // the foreignObject, drawn last
+    EXPECT_EQ(kUnknownArt, d->ArtAt(artLayer->firstChild)->type);  // the foreignObject, drawn last
 
     // Coordinates: y up from the bottom of the 300 pt artboard.
     const Art* wave = d->ArtAt(Named(*d, "wave"));
@@ -107,7 +107,7 @@ TEST_F(SvgTest, FixtureHoldsEveryKindOfArtWithItsFlagsColoursAndTags) {
     EXPECT_EQ(30, wave->segments[0].out.h);
     EXPECT_EQ(290, wave->segments[0].out.v);
     EXPECT_EQ(210, wave->segments[1].in.v);
-    EXPECT_EQ(290, wave->segments[1].out.v);    // the smooth curve mirrors the in handle
+    EXPECT_EQ(290, wave->segments[1].out.v);  // the smooth curve mirrors the in handle
     EXPECT_FALSE(wave->closed);
     EXPECT_TRUE(wave->style.strokePaint);
     EXPECT_FALSE(wave->style.fillPaint);
@@ -128,12 +128,12 @@ TEST_F(SvgTest, FixtureHoldsEveryKindOfArtWithItsFlagsColoursAndTags) {
 
     const Art* dot = d->ArtAt(Named(*d, "dot"));
     EXPECT_EQ((AIReal)0.5, dot->opacity);
-    EXPECT_EQ(1, dot->blendMode);   // multiply
+    EXPECT_EQ(1, dot->blendMode);  // multiply
     EXPECT_TRUE(d->ArtAt(Named(*d, "rule"))->guide);
     EXPECT_TRUE(d->ArtAt(Named(*d, "tri"))->ownAttrs & kArtHidden);
 
     const Art* arm = d->ArtAt(Named(*d, "arm"));
-    EXPECT_NEAR(200, arm->segments[0].p.h, kTol);   // translate(200,100) rotate(90), then y flipped
+    EXPECT_NEAR(200, arm->segments[0].p.h, kTol);  // translate(200,100) rotate(90), then y flipped
     EXPECT_NEAR(200, arm->segments[0].p.v, kTol);
     EXPECT_NEAR(200, arm->segments[1].p.h, kTol);
     EXPECT_NEAR(180, arm->segments[1].p.v, kTol);
@@ -150,7 +150,7 @@ TEST_F(SvgTest, FixtureHoldsEveryKindOfArtWithItsFlagsColoursAndTags) {
     EXPECT_TRUE(clipPath->style.clip);
     AIRealRect r{};
     d->Bounds(clipped->id, nullptr, 0, &r);
-    EXPECT_DOUBLE_EQ(20, r.left);            // the clip path's bounds, not the circle's
+    EXPECT_DOUBLE_EQ(20, r.left);  // the clip path's bounds, not the circle's
     EXPECT_DOUBLE_EQ(100, r.top);
 
     const Art* label = d->ArtAt(Named(*d, "label"));
@@ -233,7 +233,7 @@ TEST_F(SvgTest, MalformedFilesEndInAnErrorNamingTheLine) {
     struct Case {
         const char* name;
         std::string text;
-        std::string message;   // expected in the error
+        std::string message;  // expected in the error
     } cases[] = {
         {"unclosed tag", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<g>\n<path d=\"M0,0 L1,1\"/>\n</svg>",
          "line 4: end tag </svg> does not match <g> of line 2"},
@@ -241,7 +241,13 @@ TEST_F(SvgTest, MalformedFilesEndInAnErrorNamingTheLine) {
         {"bad number", "<svg>\n\n<path d=\"M0,0 L1,x2\"/></svg>", "line 3: bad number in path data"},
         {"huge value", "<svg>\n<rect width=\"1e300\" height=\"1\"/></svg>", "line 2: number out of range"},
         {"overflowing number", "<svg>\n<circle r=\"1e999\"/></svg>", "line 2: number out of range"},
-        {"deep nesting", "<svg>" + [] { std::string s; for (int i = 0; i < 300; ++i) s += "<g>"; return s; }(),
+        {"deep nesting",
+         "<svg>" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 300; ++i) s += "<g>";
+                 return s;
+             }(),
          "elements nested deeper than 264 levels"},
         {"not svg", "<html></html>", "line 1: the root element is <html>"},
         {"unknown entity", "<svg>\n<text>&bogus;</text></svg>", "line 2: unknown entity"},
@@ -252,7 +258,8 @@ TEST_F(SvgTest, MalformedFilesEndInAnErrorNamingTheLine) {
         {"bad transform", "<svg>\n<g transform=\"spin(3)\"/></svg>", "line 2: unknown transform"},
         {"duplicate attribute", "<svg>\n<rect x=\"1\" x=\"2\"/></svg>", "line 2: attribute x given twice"},
         {"mismatched end tag", "<svg>\n<g>\n</text></svg>", "line 3: end tag </text> does not match <g> of line 2"},
-        {"corners of the wrong length", "<svg xmlns:v=\"urn:velosta:svg:1\">\n<path d=\"M0,0 L1,1\" v:corners=\"01\"/></svg>",
+        {"corners of the wrong length",
+         "<svg xmlns:v=\"urn:velosta:svg:1\">\n<path d=\"M0,0 L1,1\" v:corners=\"01\"/></svg>",
          "line 2: velosta:corners"},
         {"empty file", "", "no root element"},
         {"bad tag type", "<svg xmlns:v=\"urn:velosta:svg:1\">\n<path v:tag-A=\"1\" v:tagtype-A=\"a b\"/></svg>",
@@ -262,7 +269,7 @@ TEST_F(SvgTest, MalformedFilesEndInAnErrorNamingTheLine) {
         Document* d = reinterpret_cast<Document*>(1);
         std::string error;
         EXPECT_EQ(kSvgFormatErr, ReadSvgText(c.text, &d, &error)) << c.name;
-        EXPECT_EQ(nullptr, d) << c.name;   // nothing half-opened
+        EXPECT_EQ(nullptr, d) << c.name;  // nothing half-opened
         EXPECT_NE(std::string::npos, error.find(c.message)) << c.name << ": " << error;
     }
     EXPECT_TRUE(OpenDocuments().empty());
@@ -284,16 +291,16 @@ TEST_F(SvgTest, ForeignFilesScaleTheirUnitsAndShapes) {
     std::unique_ptr<Document> owner(d);
     const double mm = 72 / 25.4;
     EXPECT_NEAR(100 * mm, d->State().artboard.right, kTol);
-    ASSERT_EQ(1u, d->LayerCount());   // loose art goes into one layer
+    ASSERT_EQ(1u, d->LayerCount());  // loose art goes into one layer
     const Art* group = d->ArtAt(d->LayerAt(d->NthLayer(0))->group);
     const Art* rect = d->ArtAt(group->lastChild);
     ASSERT_EQ(4u, rect->segments.size());
     EXPECT_NEAR(10 * mm, rect->segments[0].p.h, kTol);
-    EXPECT_NEAR(40 * mm, rect->segments[0].p.v, kTol);   // 50 mm high, 10 mm from the top
+    EXPECT_NEAR(40 * mm, rect->segments[0].p.v, kTol);  // 50 mm high, 10 mm from the top
     EXPECT_NEAR(0.5 * mm, rect->style.stroke.width, kTol);
     const Art* shape = d->ArtAt(group->firstChild);
     EXPECT_TRUE(shape->closed);
-    EXPECT_EQ(4u, shape->segments.size());               // arc, quadratic, smooth quadratic back to the start
+    EXPECT_EQ(4u, shape->segments.size());  // arc, quadratic, smooth quadratic back to the start
     EXPECT_NEAR(60 * mm, shape->segments[1].p.h, kTol);
     EXPECT_NEAR(30 * mm, shape->segments[1].p.v, kTol);
 }
@@ -355,7 +362,8 @@ bool AllPathsInRange(const Document& d) {
 // Geometry is checked after units, view box and transforms: a document beyond the range is refused with its
 // line, and one that reads holds only values that save to a file that opens again.
 TEST_F(SvgTest, GeometryIsCheckedAfterItsTransformation) {
-    const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"210mm\" height=\"297mm\" viewBox=\"0 0 210 297\">\n";
+    const std::string head =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"210mm\" height=\"297mm\" viewBox=\"0 0 210 297\">\n";
     std::string nested;
     for (int i = 0; i < 40; ++i) nested += "<g transform=\"scale(2)\">";
     nested += "\n<path d=\"M0,0 L1,1\"/>";
@@ -363,27 +371,37 @@ TEST_F(SvgTest, GeometryIsCheckedAfterItsTransformation) {
     struct Case {
         const char* name;
         std::string text;
-        const char* refusal;   // expected in the error; null: reads, saves and reads again
+        const char* refusal;  // expected in the error; null: reads, saves and reads again
     } cases[] = {
-        {"millimetres beyond the range", ReadAll(Fixture("svg-roundtrip/millimetre-far.svg")), "line 1: path anchor out of range"},
+        {"millimetres beyond the range", ReadAll(Fixture("svg-roundtrip/millimetre-far.svg")),
+         "line 1: path anchor out of range"},
         {"skew of 90 degrees", ReadAll(Fixture("svg-roundtrip/skew-90.svg")), "line 3: path"},
         {"arc of tiny radii to a far point", ReadAll(Fixture("svg-roundtrip/arc-tiny-radii.svg")), "line 3: path"},
-        {"tiny view box", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 1e-7 1e-7\">\n"
-                          "<path d=\"M0,0 L1,1\"/></svg>", "line 2: "},
+        {"tiny view box",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 1e-7 1e-7\">\n"
+         "<path d=\"M0,0 L1,1\"/></svg>",
+         "line 2: "},
         {"huge scale on huge coordinates", head + "<g transform=\"scale(1e8)\">\n<path d=\"M0,0 L1e8,1\"/></g></svg>",
          "line 3: "},
         {"forty nested scales", head + nested + "</svg>", "line 3: "},
-        {"relative steps adding up", head + "<path d=\"M0,0 l9e7,0 9e7,0\"/></svg>", "line 2: path anchor out of range"},
-        {"stroke scaled beyond", head + "<g transform=\"scale(1e5)\"><rect width=\"1\" height=\"1\" stroke-width=\"1e7\"/></g></svg>",
+        {"relative steps adding up", head + "<path d=\"M0,0 l9e7,0 9e7,0\"/></svg>",
+         "line 2: path anchor out of range"},
+        {"stroke scaled beyond",
+         head + "<g transform=\"scale(1e5)\"><rect width=\"1\" height=\"1\" stroke-width=\"1e7\"/></g></svg>",
          "line 2: stroke-width out of range"},
-        {"text scaled beyond", head + "<text transform=\"scale(1e8)\" x=\"1e8\">a</text></svg>", "line 2: text transform out of range"},
-        {"use scaled beyond", head + "<path id=\"p\" d=\"M0,0 L1,1\"/>\n<use href=\"#p\" transform=\"matrix(1e8 0 0 1e8 0 0)\"/></svg>",
+        {"text scaled beyond", head + "<text transform=\"scale(1e8)\" x=\"1e8\">a</text></svg>",
+         "line 2: text transform out of range"},
+        {"use scaled beyond",
+         head + "<path id=\"p\" d=\"M0,0 L1,1\"/>\n<use href=\"#p\" transform=\"matrix(1e8 0 0 1e8 0 0)\"/></svg>",
          "line 3: use transform out of range"},
-        {"artboard beyond", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1e8in\" height=\"10\"/>", "line 1: artboard out of range"},
+        {"artboard beyond", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1e8in\" height=\"10\"/>",
+         "line 1: artboard out of range"},
         {"arc of tiny radii", head + "<path d=\"M0,0 A1e-300,1e-300 0 1 1 10,10\"/></svg>", nullptr},
         {"arc of underflowing radii", head + "<path d=\"M0,0 A1e-320,1e-320 0 0 1 10,0\"/></svg>", nullptr},
-        {"arc of radii far apart", head + "<path d=\"M0,0 A1e-300,1 0 0 1 10,0\"/></svg>", "line 2: path handle out of range"},
-        {"small scales nested", head + "<g transform=\"scale(0.5)\"><g transform=\"scale(1e-3)\"><path d=\"M0,0 L1e8,1\"/></g></g></svg>",
+        {"arc of radii far apart", head + "<path d=\"M0,0 A1e-300,1 0 0 1 10,0\"/></svg>",
+         "line 2: path handle out of range"},
+        {"small scales nested",
+         head + "<g transform=\"scale(0.5)\"><g transform=\"scale(1e-3)\"><path d=\"M0,0 L1e8,1\"/></g></g></svg>",
          nullptr},
     };
     for (const Case& c : cases) {
@@ -411,16 +429,18 @@ TEST_F(SvgTest, GeometryIsCheckedAfterItsTransformation) {
 TEST_F(SvgTest, ArcOfTinyRadiiIsTheHalfEllipseThroughItsEnds) {
     Document* d = nullptr;
     std::string error;
-    ASSERT_EQ(kNoErr, ReadSvgText("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 100 100\">"
-                                  "<path d=\"M0,50 A1e-300,1e-300 0 0 1 20,50\"/></svg>",
-                                  &d, &error))
+    ASSERT_EQ(
+        kNoErr,
+        ReadSvgText("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 100 100\">"
+                    "<path d=\"M0,50 A1e-300,1e-300 0 0 1 20,50\"/></svg>",
+                    &d, &error))
         << error;
     std::unique_ptr<Document> owner(d);
     const Art* group = d->ArtAt(d->LayerAt(d->NthLayer(0))->group);
     const Art* arc = d->ArtAt(group->firstChild);
-    ASSERT_EQ(3u, arc->segments.size());   // two quarter circles of radius 10
+    ASSERT_EQ(3u, arc->segments.size());  // two quarter circles of radius 10
     EXPECT_NEAR(10 * 0.75, arc->segments[1].p.h, kTol);
-    EXPECT_NEAR(60 * 0.75, arc->segments[1].p.v, kTol);   // the top of the circle (y up)
+    EXPECT_NEAR(60 * 0.75, arc->segments[1].p.v, kTol);  // the top of the circle (y up)
     EXPECT_NEAR(20 * 0.75, arc->segments[2].p.h, kTol);
 }
 
@@ -431,17 +451,21 @@ TEST_F(SvgTest, WriterRefusesValuesTheReaderWouldRefuse) {
         std::function<void(Document&, ArtId)> change;
         const char* message;
     } cases[] = {
-        {"anchor beyond the range", [](Document& d, ArtId a) { d.TouchArt(a).segments[0].p.h = (AIReal)2e8; }, "1e8 points"},
+        {"anchor beyond the range", [](Document& d, ArtId a) { d.TouchArt(a).segments[0].p.h = (AIReal)2e8; },
+         "1e8 points"},
         {"handle not a number", [](Document& d, ArtId a) { d.TouchArt(a).segments[0].out.v = (AIReal)NAN; }, "nan"},
         {"infinite stroke", [](Document& d, ArtId a) { d.TouchArt(a).style.stroke.width = (AIReal)INFINITY; }, "inf"},
         {"negative stroke", [](Document& d, ArtId a) { d.TouchArt(a).style.stroke.width = -1; }, "negative"},
-        {"colour component beyond 1", [](Document& d, ArtId a) {
+        {"colour component beyond 1",
+         [](Document& d, ArtId a) {
              AIColor& c = d.TouchArt(a).style.fill.color;
              c.kind = kThreeColor;
              c.c.rgb = AIThreeColorStyle{(AIReal)1.5, 0, 0};
              d.TouchArt(a).style.fillPaint = true;
-         }, "outside 0..1"},
-        {"artboard beyond the range", [](Document& d, ArtId) { d.TouchState().artboard.right = (AIReal)1e9; }, "the artboard"},
+         },
+         "outside 0..1"},
+        {"artboard beyond the range", [](Document& d, ArtId) { d.TouchState().artboard.right = (AIReal)1e9; },
+         "the artboard"},
     };
     TempFolder tmp;
     std::string path = tmp.path + "/drawing.svg";
@@ -465,11 +489,11 @@ TEST_F(SvgTest, WriterRefusesValuesTheReaderWouldRefuse) {
 TEST_F(SvgTest, SavesKeepModeWriteThroughLinksAndRefuseReadOnlyFiles) {
     struct Case {
         const char* name;
-        int existing;          // the mode of the file there before; -1: none
-        const char* link;      // the saved name is a link to this name in the other folder (or null)
+        int existing;      // the mode of the file there before; -1: none
+        const char* link;  // the saved name is a link to this name in the other folder (or null)
         bool saved;
-        int mode;              // of the file after the save (-1: a plain create's)
-        const char* message;   // in the error when refused
+        int mode;             // of the file after the save (-1: a plain create's)
+        const char* message;  // in the error when refused
     } cases[] = {
         {"new file", -1, nullptr, true, -1, nullptr},
         {"group-readable file", 0640, nullptr, true, 0640, nullptr},
@@ -504,7 +528,7 @@ TEST_F(SvgTest, SavesKeepModeWriteThroughLinksAndRefuseReadOnlyFiles) {
         EXPECT_EQ(c.mode >= 0 ? (mode_t)c.mode : (0666 & ~mask), info.st_mode & 07777) << c.name;
         if (c.link) {
             ASSERT_EQ(0, lstat(path.c_str(), &info)) << c.name;
-            EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.name;   // still the link
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.name;  // still the link
         }
         if (c.saved) {
             Document* again = Open(path);
@@ -572,7 +596,7 @@ TEST_F(SvgTest, InternalDocumentTypeSubsetsAreRead) {
     ASSERT_NE(nullptr, d);
     const Art* red = d->ArtAt(Named(*d, "red"));
     ASSERT_NE(nullptr, red);
-    EXPECT_EQ(kThreeColor, red->style.fill.color.kind);   // the style came from an entity
+    EXPECT_EQ(kThreeColor, red->style.fill.color.kind);  // the style came from an entity
     EXPECT_EQ(1, red->style.fill.color.c.rgb.red);
     EXPECT_FALSE(red->style.strokePaint);
     const Art* name = d->ArtAt(Named(*d, "name"));
@@ -587,11 +611,14 @@ TEST_F(SvgTest, EntitiesThatAreUnsafeOrBrokenAreRefusedWithTheLine) {
         std::string text;
         const char* message;
     } cases[] = {
-        {"external entity", ReadAll(Fixture("foreign/external-entity.svg")), "line 6: external entity &secret; is never read"},
+        {"external entity", ReadAll(Fixture("foreign/external-entity.svg")),
+         "line 6: external entity &secret; is never read"},
         {"billion laughs", ReadAll(Fixture("foreign/billion-laughs.svg")), "entities expand to more than"},
-        {"entity of markup", "<!DOCTYPE svg [<!ENTITY m \"<g/>\">]>\n<svg>\n<text>&m;</text></svg>", "line 3: entity &m; holds markup"},
+        {"entity of markup", "<!DOCTYPE svg [<!ENTITY m \"<g/>\">]>\n<svg>\n<text>&m;</text></svg>",
+         "line 3: entity &m; holds markup"},
         {"undeclared entity", "<!DOCTYPE svg [<!ENTITY a \"x\">]>\n<svg>&b;</svg>", "line 2: unknown entity &b;"},
-        {"entity of an unknown entity", "<!DOCTYPE svg [\n<!ENTITY a \"&b;\">]><svg/>", "line 2: entity a refers to the unknown entity &b;"},
+        {"entity of an unknown entity", "<!DOCTYPE svg [\n<!ENTITY a \"&b;\">]><svg/>",
+         "line 2: entity a refers to the unknown entity &b;"},
         {"unclosed subset", "<!DOCTYPE svg [\n<!ENTITY a \"x\">\n<svg/>", "line 3: unknown declaration in the DOCTYPE"},
         {"unclosed document type", "<!DOCTYPE svg [\n<!ENTITY a \"x\">\n", "line 1: unclosed DOCTYPE"},
         {"conditional section", "<!DOCTYPE svg [\n<![INCLUDE[ ]]>]><svg/>", "line 2: unknown declaration"},
@@ -634,29 +661,70 @@ TEST_F(SvgTest, EveryColourKeywordPaintsItsColour) {
 TEST_F(SvgTest, ColourFormsAndUnknownColours) {
     struct Case {
         const char* name;
-        const char* art;              // inside <svg>; the art checked has the id "a"
-        bool fill;                    // whether the fill paints
-        double rgb[3];                // its colour (0..255) when it does
+        const char* art;  // inside <svg>; the art checked has the id "a"
+        bool fill;        // whether the fill paints
+        double rgb[3];    // its colour (0..255) when it does
         bool stroke;
-        const char* warning;          // a text the warning holds, or null for none
+        const char* warning;  // a text the warning holds, or null for none
     };
     const Case cases[] = {
         {"keyword in any case", "<rect id='a' fill='DarkGray'/>", true, {169, 169, 169}, false, nullptr},
-        {"keyword in a style", "<rect id='a' style='fill: lightblue; stroke: orange'/>", true, {173, 216, 230}, true, nullptr},
-        {"currentColor takes the inherited colour", "<g color='teal'><rect id='a' fill='currentColor'/></g>", true, {0, 128, 128}, false, nullptr},
+        {"keyword in a style",
+         "<rect id='a' style='fill: lightblue; stroke: orange'/>",
+         true,
+         {173, 216, 230},
+         true,
+         nullptr},
+        {"currentColor takes the inherited colour",
+         "<g color='teal'><rect id='a' fill='currentColor'/></g>",
+         true,
+         {0, 128, 128},
+         false,
+         nullptr},
         {"currentColor without a colour", "<rect id='a' fill='currentColor'/>", true, {0, 0, 0}, false, nullptr},
-        {"transparent paints nothing", "<rect id='a' fill='transparent' stroke='transparent'/>", false, {}, false, nullptr},
+        {"transparent paints nothing",
+         "<rect id='a' fill='transparent' stroke='transparent'/>",
+         false,
+         {},
+         false,
+         nullptr},
         {"percentages", "<rect id='a' fill='rgb(100%, 20%, 0%)'/>", true, {255, 51, 0}, false, nullptr},
-        {"inherit keeps the parent's", "<g fill='navy'><rect id='a' fill='inherit'/></g>", true, {0, 0, 128}, false, nullptr},
-        {"unknown keyword: the parent's", "<g fill='orange'><rect id='a' fill='bogus'/></g>", true, {255, 165, 0}, false, "unknown colour \"bogus\" in fill"},
-        {"unknown keyword: the initial fill", "<rect id='a' fill='nosuchcolour'/>", true, {0, 0, 0}, false, "line 2: unknown colour \"nosuchcolour\""},
-        {"unknown stroke: none", "<rect id='a' stroke='darkgrey2'/>", true, {0, 0, 0}, false, "\"darkgrey2\" in stroke"},
+        {"inherit keeps the parent's",
+         "<g fill='navy'><rect id='a' fill='inherit'/></g>",
+         true,
+         {0, 0, 128},
+         false,
+         nullptr},
+        {"unknown keyword: the parent's",
+         "<g fill='orange'><rect id='a' fill='bogus'/></g>",
+         true,
+         {255, 165, 0},
+         false,
+         "unknown colour \"bogus\" in fill"},
+        {"unknown keyword: the initial fill",
+         "<rect id='a' fill='nosuchcolour'/>",
+         true,
+         {0, 0, 0},
+         false,
+         "line 2: unknown colour \"nosuchcolour\""},
+        {"unknown stroke: none",
+         "<rect id='a' stroke='darkgrey2'/>",
+         true,
+         {0, 0, 0},
+         false,
+         "\"darkgrey2\" in stroke"},
         {"short hex", "<rect id='a' fill='#12345'/>", true, {0, 0, 0}, false, "\"#12345\""},
-        {"unknown colour property", "<g color='teal'><rect id='a' color='nope' fill='currentColor'/></g>", true, {0, 128, 128}, false, "\"nope\" in color"},
+        {"unknown colour property",
+         "<g color='teal'><rect id='a' color='nope' fill='currentColor'/></g>",
+         true,
+         {0, 128, 128},
+         false,
+         "\"nope\" in color"},
         {"broken rgb()", "<rect id='a' style='fill: rgb(1, 2)'/>", true, {0, 0, 0}, false, "\"rgb(1, 2)\""},
     };
     for (const Case& c : cases) {
-        const std::string text = std::string("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>\n") + c.art + "</svg>";
+        const std::string text =
+            std::string("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>\n") + c.art + "</svg>";
         Document* d = nullptr;
         std::string error;
         testing::internal::CaptureStderr();
@@ -664,8 +732,10 @@ TEST_F(SvgTest, ColourFormsAndUnknownColours) {
         const std::string said = testing::internal::GetCapturedStderr();
         ASSERT_EQ(kNoErr, err) << c.name << ": " << error;
         std::unique_ptr<Document> owner(d);
-        if (c.warning) EXPECT_NE(std::string::npos, said.find(c.warning)) << c.name << ": " << said;
-        else EXPECT_EQ("", said) << c.name;
+        if (c.warning)
+            EXPECT_NE(std::string::npos, said.find(c.warning)) << c.name << ": " << said;
+        else
+            EXPECT_EQ("", said) << c.name;
         const Art* a = d->ArtAt(Named(*d, "a"));
         ASSERT_NE(nullptr, a) << c.name;
         EXPECT_EQ(c.fill, (bool)a->style.fillPaint) << c.name;
@@ -690,11 +760,11 @@ TEST_F(SvgTest, BrokenReferencesDrawNothing) {
     const Art* unpainted = d->ArtAt(Named(*d, "unpainted"));
     ASSERT_NE(nullptr, unpainted);
     EXPECT_FALSE(unpainted->style.fillPaint);
-    EXPECT_TRUE(unpainted->style.strokePaint);   // its fallback colour
+    EXPECT_TRUE(unpainted->style.strokePaint);  // its fallback colour
     EXPECT_EQ(1, unpainted->style.stroke.color.c.rgb.blue);
-    EXPECT_NE(0u, Named(*d, "free"));   // clip-path none clips nothing
+    EXPECT_NE(0u, Named(*d, "free"));  // clip-path none clips nothing
     EXPECT_EQ(1u, Occurrences(said, "line 4: nothing in the file has the id #gone")) << said;
-    EXPECT_EQ(0u, Occurrences(said, "line 8:")) << said;   // the second use of the same id says nothing
+    EXPECT_EQ(0u, Occurrences(said, "line 8:")) << said;  // the second use of the same id says nothing
     EXPECT_EQ(1u, Occurrences(said, "line 5: nothing in the file has the id #noGradient")) << said;
     EXPECT_EQ(1u, Occurrences(said, "line 6: nothing in the file has the id #noClip")) << said;
     EXPECT_EQ(1u, Occurrences(said, "line 7: nothing in the file has the id #noMask")) << said;
@@ -734,8 +804,8 @@ TEST_F(SvgTest, RelativeLengthsResolveAgainstTheViewBox) {
     const Art* dot = d->ArtAt(Named(*d, "dot"));
     ASSERT_EQ(4u, dot->segments.size());
     double r = std::sqrt((200.0 * 200 + 100 * 100) / 2) / 10;
-    EXPECT_NEAR(32 + r, dot->segments[0].p.h, kTol);   // 2 em of 16 px, and the radius
-    EXPECT_NEAR(100 - 32, dot->segments[0].p.v, kTol); // 4 ex of 8 px
+    EXPECT_NEAR(32 + r, dot->segments[0].p.h, kTol);    // 2 em of 16 px, and the radius
+    EXPECT_NEAR(100 - 32, dot->segments[0].p.v, kTol);  // 4 ex of 8 px
 }
 
 // Every drawing the machine holds under /usr/share opens, or is refused with a line-numbered reason that is
@@ -753,14 +823,15 @@ TEST_F(SvgTest, DrawingsOfThisMachineOpenAndSaveAgain) {
     }
     if (files.empty()) GTEST_SKIP() << "no SVG files under /usr/share";
     size_t opened = 0, refused = 0;
-    testing::internal::CaptureStderr();   // broken references are said there
+    testing::internal::CaptureStderr();  // broken references are said there
     for (const std::string& file : files) {
         Document* d = nullptr;
         std::string error;
         if (ReadSvgFile(file, &d, &error) != kNoErr) {
             ++refused;
             EXPECT_NE(std::string::npos, error.find(": line ")) << file << ": " << error;
-            for (const char* kind : {"DOCTYPE", "unknown #", "unknown paint", "unknown colour", "unknown unit", "entity"})
+            for (const char* kind :
+                 {"DOCTYPE", "unknown #", "unknown paint", "unknown colour", "unknown unit", "entity"})
                 EXPECT_EQ(std::string::npos, error.find(kind)) << file << ": " << error;
             continue;
         }
@@ -791,9 +862,10 @@ TEST_F(SvgTest, NestedTransformsAreCombinedInDouble) {
     };
     struct Case {
         const char* name;
-        std::vector<std::pair<std::string, Step>> groups;   // outermost first
+        std::vector<std::pair<std::string, Step>> groups;  // outermost first
     } cases[] = {
-        {"far and back", {{"translate(-100000,0)", translate(-100000, 0)}, {"translate(100000.3,0.7)", translate(100000.3, 0.7)}}},
+        {"far and back",
+         {{"translate(-100000,0)", translate(-100000, 0)}, {"translate(100000.3,0.7)", translate(100000.3, 0.7)}}},
         {"rotations", std::vector<std::pair<std::string, Step>>(12, {"rotate(7) scale(1.1)", rotateAndScale})},
     };
     const double points[2][2] = {{0.1, 0.2}, {3.7, -2.9}};
@@ -824,8 +896,10 @@ TEST_F(SvgTest, NestedTransformsAreCombinedInDouble) {
                 const double unit = std::fabs((double)std::nextafter(r, (AIReal)1e30) - r);
                 return std::fabs(got - expected) <= std::max(unit, 1e-9);
             };
-            EXPECT_TRUE(near(path->segments[k].p.h, h)) << c.name << " " << k << ": " << path->segments[k].p.h << " " << h;
-            EXPECT_TRUE(near(path->segments[k].p.v, v)) << c.name << " " << k << ": " << path->segments[k].p.v << " " << v;
+            EXPECT_TRUE(near(path->segments[k].p.h, h))
+                << c.name << " " << k << ": " << path->segments[k].p.h << " " << h;
+            EXPECT_TRUE(near(path->segments[k].p.v, v))
+                << c.name << " " << k << ": " << path->segments[k].p.v << " " << v;
         }
     }
 }
@@ -834,8 +908,9 @@ namespace {
 
 // A chain of <use>: each link draws the one before it, the first a path.
 std::string UseChain(int links) {
-    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n<defs>\n"
-                    "<path id=\"u0\" d=\"M0,0 L10,10\"/>\n";
+    std::string s =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n<defs>\n"
+        "<path id=\"u0\" d=\"M0,0 L10,10\"/>\n";
     for (int i = 1; i <= links; ++i)
         s += "<use id=\"u" + std::to_string(i) + "\" xlink:href=\"#u" + std::to_string(i - 1) + "\"/>\n";
     return s + "</defs>\n<use xlink:href=\"#u" + std::to_string(links) + "\"/>\n</svg>\n";
@@ -871,8 +946,10 @@ TEST_F(SvgTest, ReferenceChainsAndNestingAreBoundedAndWhatOpensSavesAndOpensAgai
         {"a chain of 100 references", UseChain(100)},
         {"art 256 levels deep", Nested(256)},
         // Sub-normal sizes are written as 0, so they are read as 0: as sizes not given.
-        {"a sub-normal width", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4.9e-324\" height=\"10\"><path d=\"M0,0 L1,1\"/></svg>"},
-        {"a sub-normal width of the view box's size", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2e-308\" height=\"1\" viewBox=\"0 0 1 1\"/>"},
+        {"a sub-normal width",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4.9e-324\" height=\"10\"><path d=\"M0,0 L1,1\"/></svg>"},
+        {"a sub-normal width of the view box's size",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2e-308\" height=\"1\" viewBox=\"0 0 1 1\"/>"},
     };
     for (const Case& c : opens) {
         ASSERT_EQ(kNoErr, ReadSvgText(c.text, &d, &error)) << c.name << ": " << error;
@@ -889,9 +966,11 @@ TEST_F(SvgTest, ReferenceChainsAndNestingAreBoundedAndWhatOpensSavesAndOpensAgai
         const char* message;
     } refused[] = {
         {"art 257 levels deep", Nested(257), "art nested deeper than 256 levels"},
-        {"a sub-normal font size", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<text font-size=\"4.9e-324\">Hi</text></svg>",
+        {"a sub-normal font size",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<text font-size=\"4.9e-324\">Hi</text></svg>",
          "line 2: font-size must be above 0"},
-        {"a font size that becomes sub-normal", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<text font-size=\"1e-307%\">Hi</text></svg>",
+        {"a font size that becomes sub-normal",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<text font-size=\"1e-307%\">Hi</text></svg>",
          "line 2: font-size must be above 0"},
     };
     for (const Refused& c : refused) {
@@ -906,7 +985,8 @@ TEST_F(SvgTest, ArtAndColoursOfOneNameKeepTheirNamesThroughSaves) {
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\">\n"
         "<defs>\n";
     for (int i = 0; i < 3; ++i)
-        text += "<linearGradient id=\"c" + std::to_string(i) + "\" inkscape:label=\"Cut\"><stop stop-color=\"red\"/></linearGradient>\n";
+        text += "<linearGradient id=\"c" + std::to_string(i) +
+                "\" inkscape:label=\"Cut\"><stop stop-color=\"red\"/></linearGradient>\n";
     text += "<linearGradient id=\"c9\" inkscape:label=\"Cut 2\"><stop stop-color=\"red\"/></linearGradient>\n</defs>\n";
     // Ids are unique in a file, but files from elsewhere repeat them; names are kept as read.
     for (const char* colour : {"c0", "c1", "c2", "c9"})
@@ -968,8 +1048,9 @@ bool ValidXmlText(const std::string& t) {
 
 // Files in UTF-16 and UTF-32 read as the same drawing; a broken one is refused by the name of its encoding.
 TEST_F(SvgTest, WideEncodingsAreReadOrRefusedByName) {
-    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
-                             "<path id=\"p\" d=\"M0,0 L10,10\"/>\n<text id=\"t\">Hi</text>\n</svg>\n";
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
+        "<path id=\"p\" d=\"M0,0 L10,10\"/>\n<text id=\"t\">Hi</text>\n</svg>\n";
     Document* d = nullptr;
     std::string error;
     ASSERT_EQ(kNoErr, ReadSvgText(text, &d, &error)) << error;
@@ -978,9 +1059,9 @@ TEST_F(SvgTest, WideEncodingsAreReadOrRefusedByName) {
         const char* name;
         int width;
         bool big, mark;
-    } cases[] = {{"UTF-16LE with its mark", 2, false, true}, {"UTF-16BE with its mark", 2, true, true},
+    } cases[] = {{"UTF-16LE with its mark", 2, false, true},       {"UTF-16BE with its mark", 2, true, true},
                  {"UTF-16LE by its declaration", 2, false, false}, {"UTF-16BE by its declaration", 2, true, false},
-                 {"UTF-32LE with its mark", 4, false, true}, {"UTF-32BE by its declaration", 4, true, false}};
+                 {"UTF-32LE with its mark", 4, false, true},       {"UTF-32BE by its declaration", 4, true, false}};
     for (const Case& c : cases) {
         ASSERT_EQ(kNoErr, ReadSvgText(Wide(text, c.width, c.big, c.mark), &d, &error)) << c.name << ": " << error;
         std::unique_ptr<Document> wide(d);
@@ -991,7 +1072,7 @@ TEST_F(SvgTest, WideEncodingsAreReadOrRefusedByName) {
     EXPECT_EQ(kSvgFormatErr, ReadSvgText(odd, &d, &error));
     EXPECT_NE(std::string::npos, error.find("the file is in UTF-16 and holds a broken character")) << error;
     std::string lone = Wide(text, 2, true, true);
-    lone[lone.size() - 4] = (char)0xD8;   // a high surrogate without its low half
+    lone[lone.size() - 4] = (char)0xD8;  // a high surrogate without its low half
     EXPECT_EQ(kSvgFormatErr, ReadSvgText(lone, &d, &error));
     EXPECT_NE(std::string::npos, error.find("UTF-16")) << error;
 }
@@ -1001,7 +1082,12 @@ TEST_F(SvgTest, WideEncodingsAreReadOrRefusedByName) {
 TEST_F(SvgTest, TextsXmlCannotHoldAreSavedAsTheReplacementCharacter) {
     Document* d = Open(Fixture("every-kind.svg"));
     ASSERT_NE(nullptr, d);
-    const std::string raw("a\0b\x01" "c\xFF" "d\xC3\x28" "e\x1F", 11);
+    const std::string raw(
+        "a\0b\x01"
+        "c\xFF"
+        "d\xC3\x28"
+        "e\x1F",
+        11);
     ArtId wave = Named(*d, "wave");
     d->TouchArt(wave).Extra().name = "wave" + raw;
     ASSERT_EQ(kNoErr, d->SetTag(wave, "Raw", "string", raw));

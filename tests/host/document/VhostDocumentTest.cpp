@@ -1,14 +1,14 @@
 // vhost's document commands, run as a user runs them: open, select, save, undo and dump.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sys/wait.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -22,8 +22,8 @@ std::string Env(const char* name) {
 std::string RunVhost(const std::string& arguments) {
     char folder[] = "/tmp/velosta-vhost-XXXXXX";
     std::string tmp = mkdtemp(folder);
-    std::string command = "'" + Env("VELOSTA_BUILD_DIR") + "/host/vhost' --batch --plugins '" + tmp + "' --prefs '" + tmp +
-                          "' " + arguments + " 2>&1";
+    std::string command = "'" + Env("VELOSTA_BUILD_DIR") + "/host/vhost' --batch --plugins '" + tmp + "' --prefs '" +
+                          tmp + "' " + arguments + " 2>&1";
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
         std::array<char, 4096> buf;
@@ -48,7 +48,7 @@ TEST(VhostDocument, SelectByIdAndLayerShowInTheDump) {
     std::string out = RunVhost("--open '" + Fixture() + "' --select-id arm --select-layer 'Cut Lines' --dump");
     EXPECT_NE(std::string::npos, LineWith(out, "name \"arm\"").find("fully-selected")) << out;
     EXPECT_NE(std::string::npos, LineWith(out, "name \"moved\"").find("fully-selected")) << out;
-    EXPECT_NE(std::string::npos, LineWith(out, "layer \"Artwork\"").find(" selected")) << out;   // some of it
+    EXPECT_NE(std::string::npos, LineWith(out, "layer \"Artwork\"").find(" selected")) << out;  // some of it
     EXPECT_NE(std::string::npos, LineWith(out, "name \"contour\"").find("fully-selected")) << out;
     EXPECT_EQ(std::string::npos, LineWith(out, "name \"wave\"").find("selected")) << out;
 }

@@ -33,9 +33,6 @@ struct TempDir {
     }
 };
 
-
-
-
 bool GsPixel(const std::string& file, int x, int y, int rgb[3]) {
     GsPage page;
     return GsRender(file, &page) && page.At(x, y, rgb);
@@ -123,8 +120,8 @@ TEST(EpsWriter, BinaryHeaderWithAndWithoutPreview) {
         std::string eps = WriteEps(Fixture(), options);
         ASSERT_GT(eps.size(), 32u);
         auto u32 = [&](size_t at) {
-            return (uint32_t)(uint8_t)eps[at] | (uint32_t)(uint8_t)eps[at + 1] << 8 | (uint32_t)(uint8_t)eps[at + 2] << 16 |
-                   (uint32_t)(uint8_t)eps[at + 3] << 24;
+            return (uint32_t)(uint8_t)eps[at] | (uint32_t)(uint8_t)eps[at + 1] << 8 |
+                   (uint32_t)(uint8_t)eps[at + 2] << 16 | (uint32_t)(uint8_t)eps[at + 3] << 24;
         };
         EXPECT_EQ(u32(0), 0xC6D3D0C5u);
         EXPECT_EQ(u32(4), 32u);

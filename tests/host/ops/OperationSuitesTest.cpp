@@ -13,6 +13,7 @@
 #include "AIDocument.h"
 #include "AIMessages.h"
 #include "AITextFrame.h"
+#include "GhostscriptSupport.h"
 #include "core/Host.h"
 #include "core/HostSuiteRegistry.h"
 #include "document/DocumentModel.h"
@@ -20,7 +21,6 @@
 #include "document/SvgFiles.h"
 #include "ops/ArtConversion.h"
 #include "ops/OperationSuites.h"
-#include "GhostscriptSupport.h"
 
 using namespace hostdoc;
 
@@ -71,7 +71,9 @@ std::vector<AIPathSegment> Corners(std::initializer_list<AIRealPoint> points) {
 
 // A rectangle drawn clockwise (y up) unless ccw.
 std::vector<AIPathSegment> Rect(double l, double b, double r, double t, bool ccw = false) {
-    if (ccw) return Corners({{(AIReal)l, (AIReal)b}, {(AIReal)r, (AIReal)b}, {(AIReal)r, (AIReal)t}, {(AIReal)l, (AIReal)t}});
+    if (ccw)
+        return Corners(
+            {{(AIReal)l, (AIReal)b}, {(AIReal)r, (AIReal)b}, {(AIReal)r, (AIReal)t}, {(AIReal)l, (AIReal)t}});
     return Corners({{(AIReal)l, (AIReal)b}, {(AIReal)l, (AIReal)t}, {(AIReal)r, (AIReal)t}, {(AIReal)r, (AIReal)b}});
 }
 
@@ -263,7 +265,13 @@ TEST_F(Operations, OffsetActionGrowsClockwiseAndShrinksCounterClockwise) {
         am->DeleteParamValue(params);
         return err;
     };
-    struct Case { const char* name; bool ccw; double distance; int join; double area; };
+    struct Case {
+        const char* name;
+        bool ccw;
+        double distance;
+        int join;
+        double area;
+    };
     const Case cases[] = {
         {"clockwise grows", false, 2, kOffsetJoinMiter, 196},
         {"round joins", false, 2, kOffsetJoinRound, 180 + M_PI * 4},
@@ -426,7 +434,8 @@ TEST_F(Operations, ExpandPluginArtSymbolsAndText) {
     Path(Rect(0, 0, 10, 10), true, Filled(Rgb(1, 0, 0)), false, result);
     doc->SetSelectedDeep(plugin, true);
     auto* ex = Acquire<AIExpandSuite>(kAIExpandSuite, kAIExpandSuiteVersion);
-    ASSERT_EQ(ex->Expand(ArtHandle(*doc, plugin), kExpandPluginArt | kExpandSymbolInstances | kExpandShowProgress, 255), kNoErr);
+    ASSERT_EQ(ex->Expand(ArtHandle(*doc, plugin), kExpandPluginArt | kExpandSymbolInstances | kExpandShowProgress, 255),
+              kNoErr);
     EXPECT_EQ(doc->ArtAt(plugin), nullptr);
     std::vector<ArtId> shapes = Shapes();
     ASSERT_EQ(shapes.size(), 1u);
@@ -461,7 +470,9 @@ TEST_F(Operations, ExpandPluginArtSymbolsAndText) {
     ArtId instance2 = 0;
     ASSERT_EQ(doc->NewArt(kSymbolArt, kPlaceInsideOnTop, layerGroup, &instance2), kNoErr);
     doc->TouchArt(instance2).Extra().symbol = symbol2;
-    ASSERT_EQ(ex->Expand(ArtHandle(*doc, instance2), kExpandPluginArt | kExpandSymbolInstances | kExpandShowProgress, 255), kNoErr);
+    ASSERT_EQ(
+        ex->Expand(ArtHandle(*doc, instance2), kExpandPluginArt | kExpandSymbolInstances | kExpandShowProgress, 255),
+        kNoErr);
     int pluginArt = 0;
     doc->WalkPreOrder([&](ArtId id, int32_t) {
         pluginArt += doc->ArtAt(id)->type == kPluginArt && !doc->IsInside(id, def2);  // the definition keeps its own
@@ -510,7 +521,8 @@ TEST_F(Operations, TextWithAMissingFontFallsBackAndSaysSo) {
     for (ArtId c = doc->ArtAt(group)->firstChild; c; c = doc->ArtAt(c)->next) ++children;
     EXPECT_EQ(children, 2);
     bool noted = false;
-    for (const std::string& line : HostRecords()) noted = noted || line.find("Velosta Missing Sans") != std::string::npos;
+    for (const std::string& line : HostRecords())
+        noted = noted || line.find("Velosta Missing Sans") != std::string::npos;
     EXPECT_TRUE(noted);
     ArtId path = Path(Rect(0, 0, 1, 1), true, Filled(Rgb(0, 0, 0)), false);
     EXPECT_EQ(HostOutlineTextArt(*doc, path, &group), kWrongArtTypeErr);
@@ -672,7 +684,8 @@ TEST_F(Operations, EpsOfTheDocumentLeavesOutHiddenAndNonPrintingLayers) {
     ASSERT_EQ(ds->WriteDocument(viaDocument.c_str(), kAIEPSFileFormatName, false), kNoErr);
     EXPECT_EQ(access(viaDocument.c_str(), R_OK), 0);
     HostSuites().Release(kAIDocumentSuite, kAIDocumentSuiteVersion);
-    EXPECT_EQ(HostWriteDocumentFormat((folder + "/missing/dir/x.eps").c_str(), kAIEPSFileFormatName), kAIFileFormatWriteError);
+    EXPECT_EQ(HostWriteDocumentFormat((folder + "/missing/dir/x.eps").c_str(), kAIEPSFileFormatName),
+              kAIFileFormatWriteError);
     HostSuites().Release(kAIFileFormatSuite, kAIFileFormatSuiteVersion);
 }
 
@@ -681,7 +694,8 @@ namespace {
 // The RGB of artwork point (x, y) on a 72-dpi Ghostscript render of the page (origin bottom left).
 bool PagePixel(const std::string& eps, int x, int y, int rgb[3]) {
     std::string ppm = eps + ".ppm";
-    RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -r72 -g612x792 -sDEVICE=ppmraw -sOutputFile='" + ppm + "' '" + eps + "' 2>&1");
+    RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -r72 -g612x792 -sDEVICE=ppmraw -sOutputFile='" + ppm + "' '" + eps +
+               "' 2>&1");
     std::ifstream in(ppm, std::ios::binary);
     std::string token;
     std::vector<std::string> fields;
@@ -709,11 +723,13 @@ TEST_F(Operations, EveryKindFixtureAsEpsAndInAPort) {
     if (!source) source = VELOSTA_OPS_SOURCE_DIR;
     Document* fixture = nullptr;
     std::string error;
-    ASSERT_EQ(OpenSvgDocument(std::string(source) + "/testing/documents/every-kind.svg", &fixture, &error), kNoErr) << error;
+    ASSERT_EQ(OpenSvgDocument(std::string(source) + "/testing/documents/every-kind.svg", &fixture, &error), kNoErr)
+        << error;
     // a visible layer is written even when it does not print; hide the grey background sheet so that
     // the pixel checks below see the page
     for (size_t i = 0; i < fixture->LayerCount(); ++i)
-        if (fixture->LayerAt(fixture->NthLayer(i))->title == "Background") fixture->TouchLayer(fixture->NthLayer(i)).visible = false;
+        if (fixture->LayerAt(fixture->NthLayer(i))->title == "Background")
+            fixture->TouchLayer(fixture->NthLayer(i)).visible = false;
     fixture->EndCommand();
     size_t pending = fixture->PendingChanges();
     std::string file = folder + "/every-kind.eps";
@@ -734,11 +750,11 @@ TEST_F(Operations, EveryKindFixtureAsEpsAndInAPort) {
     ASSERT_TRUE(PagePixel(file, 180, 260, rgb));  // the red box
     EXPECT_GT(rgb[0], 200);
     EXPECT_LT(rgb[1], 60);
-    ASSERT_TRUE(PagePixel(file, 50, 80, rgb));    // the orange circle inside its clip window
+    ASSERT_TRUE(PagePixel(file, 50, 80, rgb));  // the orange circle inside its clip window
     EXPECT_GT(rgb[0], 200);
     EXPECT_GT(rgb[1], 100);
     EXPECT_LT(rgb[2], 60);
-    ASSERT_TRUE(PagePixel(file, 50, 105, rgb));   // the circle outside the window is clipped away
+    ASSERT_TRUE(PagePixel(file, 50, 105, rgb));  // the circle outside the window is clipped away
     EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3 * 255);
     ASSERT_TRUE(PagePixel(file, 120, 165, rgb));  // the hidden triangle is not printed
     EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3 * 255);

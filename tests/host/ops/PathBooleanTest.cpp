@@ -66,7 +66,12 @@ TEST(PathBoolean, UniteIntersectSubtract) {
 }
 
 TEST(PathBoolean, OffsetsGrowAndShrink) {
-    struct Case { const char* name; double delta; JoinType join; double area; };
+    struct Case {
+        const char* name;
+        double delta;
+        JoinType join;
+        double area;
+    };
     const Case cases[] = {
         {"miter grow", 2, JoinType::Miter, 14 * 14},
         {"round grow", 2, JoinType::Round, 100 + 4 * 20 + M_PI * 4},
@@ -87,7 +92,12 @@ TEST(PathBoolean, OffsetsGrowAndShrink) {
 
 TEST(PathBoolean, StrokeOutlinesWithCapsJoinsAndDashes) {
     Polygon line{{0, 0}, {10, 0}};
-    struct Case { const char* name; CapType cap; std::vector<double> dash; double area; };
+    struct Case {
+        const char* name;
+        CapType cap;
+        std::vector<double> dash;
+        double area;
+    };
     const Case cases[] = {
         {"butt", CapType::Butt, {}, 20},
         {"square", CapType::Square, {}, 24},
@@ -108,7 +118,8 @@ TEST(PathBoolean, StrokeOutlinesWithCapsJoinsAndDashes) {
     Polygons shifted = StrokeOutline(line, false, 2, CapType::Butt, JoinType::Miter, 4, {2, 2}, 1, 0.01);
     EXPECT_NEAR(Area(shifted), (1 + 2 + 2) * 2, 0.1);
     // bevel joins cut the outer corner straight; caps still apply at the ends
-    Polygons bevel = StrokeOutline({{0, 0}, {10, 0}, {10, 10}}, false, 2, CapType::Square, JoinType::Bevel, 4, {}, 0, 0.01);
+    Polygons bevel =
+        StrokeOutline({{0, 0}, {10, 0}, {10, 10}}, false, 2, CapType::Square, JoinType::Bevel, 4, {}, 0, 0.01);
     EXPECT_NEAR(Area(bevel), 2 * 20 + 2 * 2 - 1 + 0.5, 0.05);
     EXPECT_TRUE(StrokeOutline(line, false, 0, CapType::Butt, JoinType::Miter, 4, {}, 0, 0.01).empty());
 }
@@ -165,7 +176,7 @@ TEST(PathBoolean, MergeUnitesTouchingPartsOfEqualFill) {
             redArea += Area(p.rings);
         }
     }
-    EXPECT_EQ(redParts, 2);                 // the joined pair and the lone one
+    EXPECT_EQ(redParts, 2);                   // the joined pair and the lone one
     EXPECT_NEAR(redArea, 180 - 4 + 1, 1e-3);  // the blue corner (2 x 2) is cut away
 }
 

@@ -45,11 +45,15 @@ TEST(PlotFileParse, CommandStreamsGiveTheirPenDownRuns) {
          "closed: 0,0 400,0 400,400 0,400\n"},
         {"full-precision numbers and several pairs in one command", "PU10.500000,-2.250000;PD20,0,20,30;",
          "open: 10.5,-2.25 20,0 20,30\n"},
-        {"TPL-Ic moves end at ETX", std::string("=\x03\x03M0.00,0.00\x03" "D100.00,0.00\x03" "D100.00,100.00\x03"),
+        {"TPL-Ic moves end at ETX",
+         std::string("=\x03\x03M0.00,0.00\x03"
+                     "D100.00,0.00\x03"
+                     "D100.00,100.00\x03"),
          "open: 0,0 100,0 100,100\n"},
         {"the print-and-cut frames are skipped, also their zero byte",
          std::string("GT\x01\x80PU1,1;PD2,2;GT\x01\x00", 20), "open: 1,1 2,2\n"},
-        {"a pen-up move starts a second run", "PU0,0;PD5,0;PU10,0;PD10,5;PD10,10;", "open: 0,0 5,0\nopen: 10,0 10,5 10,10\n"},
+        {"a pen-up move starts a second run", "PU0,0;PD5,0;PU10,0;PD10,5;PD10,10;",
+         "open: 0,0 5,0\nopen: 10,0 10,5 10,10\n"},
         {"DF1 and other commands are not moves", "PU0,0;DF1;ZF30,1;PD7,0;", "open: 0,0 7,0\n"},
         {"a pen-down where the pen stands draws nothing", "PU5,5;PD5,5;PU;", ""},
         {"a malformed or non-finite move is skipped whole", "PU0,0;PD1e5,2;PDnan,1;PD3,x;PD4,0;", "open: 0,0 4,0\n"},
@@ -92,7 +96,8 @@ protected:
 
     void HandOver(const std::string& path, double stepSize) {
         ASSERT_EQ(prefs->PutRealPreference(ops::kImportPlotFilePrefix, ops::kImportStepSizeKey, stepSize), kNoErr);
-        ASSERT_EQ(prefs->PutStringPreference(ops::kImportPlotFilePrefix, ops::kImportFilePathKey, path.c_str()), kNoErr);
+        ASSERT_EQ(prefs->PutStringPreference(ops::kImportPlotFilePrefix, ops::kImportFilePathKey, path.c_str()),
+                  kNoErr);
         ASSERT_EQ(prefs->PutBooleanPreference(ops::kImportPlotFilePrefix, ops::kImportHideDialogKey, true), kNoErr);
     }
 
@@ -145,7 +150,7 @@ TEST_F(PlotFileImport, AMissingFileIsAClearErrorAndDrawsNothing) {
     const size_t before = doc->LivingArtCount();
     HandOver(folder + "/gone.dat", 0.025);
     EXPECT_EQ(host->RunMenuItem("Velosta Import Plot File"), ops::kImportFileNotFoundErr);
-    HandOver(folder, 0.025);   // a folder is not a readable file
+    HandOver(folder, 0.025);  // a folder is not a readable file
     EXPECT_EQ(host->RunMenuItem("Velosta Import Plot File"), ops::kImportFileNotFoundErr);
     EXPECT_EQ(doc->LivingArtCount(), before);
 }
@@ -154,7 +159,7 @@ TEST_F(PlotFileImport, ARunLongerThanAPathHoldsGoesOnInTheNextPath) {
     std::string bytes = "PU0,0;";
     const int points = kMaxPathSegments + 10;
     for (int k = 1; k < points; ++k) bytes += "PD" + std::to_string(k) + "," + std::to_string(k % 2) + ";";
-    ASSERT_EQ(ops::ImportPlotFile(*doc, Write("long.dat", bytes), 25.4 / 72), kNoErr);   // one step, one point
+    ASSERT_EQ(ops::ImportPlotFile(*doc, Write("long.dat", bytes), 25.4 / 72), kNoErr);  // one step, one point
     std::vector<ArtId> paths = LayerPaths(doc->CurrentLayer());
     ASSERT_EQ(paths.size(), 2u);
     const Art* first = doc->ArtAt(paths[1]);

@@ -15,8 +15,8 @@ TEST(TextOutlines, KnownStringInDejaVuSans) {
     Bounds all;
     for (const auto& g : out.glyphs) all.Add(ContourBounds(g));
     // DejaVu Sans: cap height 0.729 em, "H" starts 0.098 em right of the pen, no descender in "Hello"
-    EXPECT_NEAR(all.bottom, 20 - 1.6, 1.7);   // the round "o" and "e" dip a little below the baseline
-    EXPECT_NEAR(all.top, 20 + 76, 1.5);       // ascender of "l" is 0.76 em
+    EXPECT_NEAR(all.bottom, 20 - 1.6, 1.7);  // the round "o" and "e" dip a little below the baseline
+    EXPECT_NEAR(all.top, 20 + 76, 1.5);      // ascender of "l" is 0.76 em
     EXPECT_NEAR(all.left, 10 + 9.8, 0.5);
     EXPECT_GT(out.advance, 250);
     EXPECT_LT(out.advance, 300);

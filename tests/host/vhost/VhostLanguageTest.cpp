@@ -17,10 +17,10 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/progdlg.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
 
 #include "AIUser.h"
 #include "Host.h"
@@ -58,7 +58,8 @@ std::map<std::string, std::string> Translation(const std::string& language) {
     std::ifstream in(SourceDir() + "/Resources/Language/translations/" + language + ".txt");
     for (std::string line; std::getline(in, line);) {
         const size_t close = line.find(">=");
-        if (line.rfind("<", 0) == 0 && close != std::string::npos) texts[line.substr(0, close + 1)] = line.substr(close + 2);
+        if (line.rfind("<", 0) == 0 && close != std::string::npos)
+            texts[line.substr(0, close + 1)] = line.substr(close + 2);
     }
     return texts;
 }
@@ -87,11 +88,11 @@ struct MessageWatch : wxModalDialogHook {
 };
 
 struct Language {
-    const char* code;       // the host's locale code
-    const char* file;       // its translation
+    const char* code;  // the host's locale code
+    const char* file;  // its translation
 };
 
-std::string sRunning;   // the language code of this process's host
+std::string sRunning;  // the language code of this process's host
 Host* sHost = nullptr;
 vhostwin::MainWindow* sWindow = nullptr;
 
@@ -127,8 +128,9 @@ TEST_P(VhostLanguage, MenusAlertsAndProgressShowThePlugInsTexts) {
     const Language& language = GetParam();
     if (!sRunning.empty() && sRunning != language.code) {
         // This process's host runs in another language: the test runs again in a process of its own.
-        const std::string filter = std::string("--gtest_filter=") + ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
-                                   "." + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::string filter = std::string("--gtest_filter=") +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
         char self[] = "/proc/self/exe";
         char* argv[] = {self, const_cast<char*>(filter.c_str()), nullptr};
         pid_t child = 0;
@@ -191,7 +193,8 @@ TEST_P(VhostLanguage, MenusAlertsAndProgressShowThePlugInsTexts) {
     RunLoopFor(100);
     std::string shown;
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxGenericProgressDialog*>(window)) shown = std::string(dialog->GetMessage().utf8_str());
+        if (auto* dialog = dynamic_cast<wxGenericProgressDialog*>(window))
+            shown = std::string(dialog->GetMessage().utf8_str());
     user->CloseProgress();
     HostBasicSuite()->ReleaseSuite(kAIUserSuite, kAIUserSuiteVersion);
     EXPECT_EQ(progress, shown);

@@ -3,7 +3,6 @@
 // nothing queued is a real one.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -17,9 +16,9 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -90,7 +89,7 @@ Shot GrabShot(wxWindow* window) {
 // The view as the X server shows it once its latest paint has reached the screen: the grab is taken
 // again until it agrees with the view's own pixels (on a busy display a paint takes a while to show).
 Shot ShotOf(vhostwin::DocumentView* view) {
-    view->Render();   // what the screen must come to show
+    view->Render();  // what the screen must come to show
     view->Refresh(false);
     view->Update();
     Shot shot;
@@ -335,7 +334,8 @@ TEST_F(VhostWindow, MenuItemsRunTheirCommandsAndShowTheirUpdatedState) {
     wxCommandEvent about(wxEVT_MENU, sWindow->MenuIdOf("Velosta About"));
     sWindow->GetEventHandler()->ProcessEvent(about);
     bool ran = false;
-    for (size_t i = before; i < HostRecords().size(); ++i) ran |= HostRecords()[i] == "menu: \"Velosta About\" returned 0";
+    for (size_t i = before; i < HostRecords().size(); ++i)
+        ran |= HostRecords()[i] == "menu: \"Velosta About\" returned 0";
     EXPECT_TRUE(ran);
     // The host's own Select All and Undo.
     sWindow->RunMenuId(sWindow->MenuIdOf("Select All"));
@@ -350,7 +350,8 @@ TEST_F(VhostWindow, HairlinesShowAtZoomToFit) {
     Document* d = hostdoc::CurrentDocument();
     d->DeselectAll();
     sWindow->View()->ZoomToFit();
-    ASSERT_LT(d->views[0].zoom * d->ArtAt(ArtNamed(d, "slit"))->style.stroke.width, 0.5) << "the slit is a hairline here";
+    ASSERT_LT(d->views[0].zoom * d->ArtAt(ArtNamed(d, "slit"))->style.stroke.width, 0.5)
+        << "the slit is a hairline here";
     Shot shot = ShotOf(sWindow->View());
     const hostdoc::Art* slit = d->ArtAt(ArtNamed(d, "slit"));
     ASSERT_EQ(2u, slit->segments.size());
@@ -359,7 +360,7 @@ TEST_F(VhostWindow, HairlinesShowAtZoomToFit) {
     for (int k = 1; k < 20; ++k) {
         const AIRealPoint p{(AIReal)(a.h + (b.h - a.h) * k / 20), (AIReal)(a.v + (b.v - a.v) * k / 20)};
         const wxPoint at = sWindow->View()->ViewPointOf(p);
-        int green = 255;   // the contour's magenta takes the green out of the white
+        int green = 255;  // the contour's magenta takes the green out of the white
         for (int dy = -1; dy <= 1; ++dy) {
             unsigned char rgb[3];
             if (shot.At(at.x, at.y + dy, rgb)) green = std::min(green, (int)rgb[1]);
@@ -549,7 +550,7 @@ TEST_F(VhostWindow, InABatchRunAlertsAndLoggedErrorsNeverWaitForAPerson) {
     user->ErrorAlert("The plot file could not be written.");
     user->MessageAlert("The job was sent.");
     wxLogError("Directory '%s' couldn't be created", "/nowhere");
-    RunLoopFor(200);   // wxLogGui would show its box here, at idle time
+    RunLoopFor(200);  // wxLogGui would show its box here, at idle time
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_NE(said.find("The plot file could not be written."), std::string::npos) << said;
