@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "DrawingMatch.h"
@@ -262,6 +263,29 @@ TEST_F(PlotRoad, TwoByTwoCopiesWithAFrameAndCornerMarks) {
     EXPECT_TRUE(road.UndoneExactly());
 }
 
+namespace {
+
+// The tiles t0, t1 and t2 of a tile file, those of outputs cut, with their marks, a 5 mm tile margin and the
+// automatic cut at the sheet's start.
+std::function<void()> TilesWithMarks(Road& road, const std::vector<bool>& outputs) {
+    return [tiles = road.Tiles({"t0", "t1", "t2"}, outputs)] {
+        tiles();
+        g->tilCutMargin = Mm(5);
+        g->tilMark = true;
+        g->autoCutPosition = 0;
+    };
+}
+
+// One tile of the print-and-cut roll cutter: a square of side size (plotter units) `along` units up the roll
+// and 4 across it, drawn from the right-bottom origin. The condition opens with the model's default-condition
+// call, as the plot dialog's cut-condition kind for the model gives it.
+std::string SquareTile(double size, double along) {
+    return "IN;IP0,0,1,1;DF1;SP1;VS30,1;ZF100,1;ZO0.25;" +
+           Polyline({{0, size}, {0, 0}, {size, 0}, {size, size}, {0, size}}, along, 4) + "PU;PU;;";
+}
+
+}  // namespace
+
 TEST_F(PlotRoad, ThreeTilesFromTheLastToTheFirst) {
     // A print-and-cut roll cutter with an automatic cutter: the print-and-cut begin comes before the first
     // unit output (tile 3) and the end after the last (tile 1); each tile lies higher than the one before
@@ -278,18 +302,8 @@ TEST_F(PlotRoad, ThreeTilesFromTheLastToTheFirst) {
     Road road;
     ASSERT_EQ(road.Open("tiles-3.svg"), 0);
     road.SelectAll();
-    job.prepare = [&road, tiles = road.Tiles({"t0", "t1", "t2"})] {
-        tiles();
-        g->tilCutMargin = Mm(5);
-        g->tilMark = true;
-        g->autoCutPosition = 0;
-    };
-    auto tile = [](double b) {
-        // The print-and-cut roll cutter's condition opens with its default-condition call, as the plot
-        // dialog's cut-condition kind for the model gives it.
-        return "IN;IP0,0,1,1;DF1;SP1;VS30,1;ZF100,1;ZO0.25;" +
-               Polyline({{0, 400}, {0, 0}, {400, 0}, {400, 400}, {0, 400}}, b, 4) + "PU;PU;;";
-    };
+    job.prepare = TilesWithMarks(road, {true, true, true});
+    auto tile = [](double b) { return SquareTile(400, b); };
     const std::string expected = std::string("GT\x01\x80", 4) + tile(4) + tile(604) + tile(1204) +
                                  std::string("GT\x01\x00", 4) + "IN;IP0,0,1,1;JP1600.00;JE;";
     std::string file, pty;
@@ -303,12 +317,7 @@ TEST_F(PlotRoad, ThreeTilesFromTheLastToTheFirst) {
     EXPECT_TRUE(road.UndoneExactly());
 
     // Tiles 1 and 3 only: tile 3 is still the first unit and tile 1 the last.
-    job.prepare = [&road, tiles = road.Tiles({"t0", "t1", "t2"}, {true, false, true})] {
-        tiles();
-        g->tilCutMargin = Mm(5);
-        g->tilMark = true;
-        g->autoCutPosition = 0;
-    };
+    job.prepare = TilesWithMarks(road, {true, false, true});
     ASSERT_EQ(road.PlotToFile(job, &file), 0);
     EXPECT_TRUE(SameBytes(file, std::string("GT\x01\x80", 4) + tile(4) + tile(604) + std::string("GT\x01\x00", 4) +
                                     "IN;IP0,0,1,1;JP1000.00;JE;"));
@@ -325,16 +334,8 @@ TEST_F(PlotRoad, TilesOfDifferentSizesGoFromTheLastToTheFirst) {
     Road road;
     ASSERT_EQ(road.Open("tiles-3-sizes.svg"), 0);
     road.SelectAll();
-    job.prepare = [&road, tiles = road.Tiles({"t0", "t1", "t2"})] {
-        tiles();
-        g->tilCutMargin = Mm(5);
-        g->tilMark = true;
-        g->autoCutPosition = 0;
-    };
-    auto tile = [](double size, double b) {
-        return "IN;IP0,0,1,1;DF1;SP1;VS30,1;ZF100,1;ZO0.25;" +
-               Polyline({{0, size}, {0, 0}, {size, 0}, {size, size}, {0, size}}, b, 4) + "PU;PU;;";
-    };
+    job.prepare = TilesWithMarks(road, {true, true, true});
+    auto tile = [](double size, double b) { return SquareTile(size, b); };
     const std::string expected = std::string("GT\x01\x80", 4) + tile(560, 4) + tile(240, 764) + tile(400, 1204) +
                                  std::string("GT\x01\x00", 4) + "IN;IP0,0,1,1;JP1600.00;JE;";
     std::string file, pty;
