@@ -89,11 +89,14 @@ void AppendFlattened(const AIPathSegment* s, float stepSize, DrawData* work, Dra
     AIPathConstructionPoint* points = nullptr;
     int32_t err = WithExceptionFrame([&] {
         FlattenSegments(s, &n, &points);
+        if (n <= 0) return;
+        // Room for all the points at once (the last record first), then each written in place.
+        work->kind = kDrawLine;
+        Exception(SetDrawData(work, list, *count + n - 1));
         for (int32_t i = 0; i < n; ++i) {
-            work->kind = kDrawLine;
             work->x1 = ToSteps(points[i].point.h * kFlattenUnit, stepSize);
             work->y1 = ToSteps(points[i].point.v * kFlattenUnit, stepSize);
-            Exception(SetDrawData(work, list, *count));
+            (*list)[*count] = *work;
             ++*count;
         }
     });

@@ -42,6 +42,7 @@ bool sOtherCheck = false;
 
 constexpr float kCollectedStrokeWidth = 0.001f;
 constexpr int32_t kProgressSteps = 5;
+constexpr int32_t kStepUnits = 1000;  // the bar's units in one step
 constexpr const char* kWeedTag = "TolvarVelostaWeedTag";
 constexpr const char* kExtractFrameTag = "TolvarVelostaExtractFrameTag";
 
@@ -62,7 +63,21 @@ void AppendRecord(const Record* record, Record** array, int32_t index) {
     Exception(SetMemory(record, array, index));
 }
 
-void CancelCheck() {
+ProgressPace sPace;
+int32_t sStep = 0;  // the collection's step, 0 to kProgressSteps
+
+// The bar at the start of a step of the collection.
+void ProgressStep(int32_t step) {
+    sStep = step;
+    UpdateProgress(step * kStepUnits, kProgressSteps * kStepUnits);
+}
+
+// At the pace's times: the bar moves within the current step by done of total (total 0: it stays at the
+// step's start) and a cancel ends the collection.
+void CancelCheck(int64_t done = 0, int64_t total = 0) {
+    if (!sPace.Due()) return;
+    const int32_t within = total > 0 ? (int32_t)(std::min(done, total) * kStepUnits / total) : 0;
+    UpdateProgress(sStep * kStepUnits + within, kProgressSteps * kStepUnits);
     if (ProgressCancel()) Exception(kUserCanceledErr);
 }
 
@@ -385,10 +400,12 @@ void SetRelatePath() {
             index[GeometryKey(entry.pathInfo[r].art, &buffer)].push_back(Ref{c, r});
         }
     }
+    int64_t total = 0, done = 0;
+    for (int16_t l = 0; l < g->layerCount; ++l) total += g->layerList[l].pathCount;
     for (int16_t l = 0; l < g->layerCount; ++l) {
         LayerTableFormat& entry = g->layerList[l];
         for (int32_t r = 0; r < entry.pathCount; ++r) {
-            CancelCheck();
+            CancelCheck(done++, total);
             PathInfo& record = entry.pathInfo[r];
             auto found = index.find(GeometryKey(record.art, &buffer));
             if (found == index.end()) continue;
@@ -456,8 +473,11 @@ int32_t SetPathInfo(int16_t kind) {
         // The paths and their entries first, so that each entry's records get their room at once.
         std::vector<std::pair<AIArtHandle, int16_t>> paths;
         std::vector<int32_t> added((size_t)std::max<int16_t>(view.count, 0), 0);
-        for (AIArtHandle art : ArtSetContents(set)) {
-            CancelCheck();
+        const std::vector<AIArtHandle> contents = ArtSetContents(set);
+        const int64_t steps = 2 * (int64_t)contents.size();  // the walk, then the records
+        for (size_t k = 0; k < contents.size(); ++k) {
+            const AIArtHandle art = contents[k];
+            CancelCheck((int64_t)k, steps);
             if (!IsPathArt(art)) continue;
             AIArtHandle ancestor = art;
             for (AIArtHandle parent = Parent(ancestor); parent != nullptr && parent != top; parent = Parent(parent)) {
@@ -472,7 +492,9 @@ int32_t SetPathInfo(int16_t kind) {
             if (added[(size_t)i] > 0)
                 Exception(ReserveRecords(view.records(i), *view.recordCount(i) + added[(size_t)i]));
         }
-        for (const auto& [art, entry] : paths) {
+        for (size_t k = 0; k < paths.size(); ++k) {
+            const auto& [art, entry] = paths[k];
+            CancelCheck(steps / 2 + (int64_t)(k * contents.size() / paths.size()), steps);
             PathInfo record{};
             record.art = art;
             record.style = StyleOf(art);
@@ -516,8 +538,9 @@ int32_t MakePathSet() {
 
         int32_t n = 0;
         Exception(sAILayer->CountLayers(&n));
+        sPace = ProgressPace();
         SetProgressText(Tag2Msg("<kDataAnalyzeProgressMsg>"));
-        UpdateProgress(0, kProgressSteps);
+        ProgressStep(0);
 
         for (int32_t i = 0; i < n - 2; ++i) {
             AILayerHandle layer = nullptr;
@@ -549,7 +572,7 @@ int32_t MakePathSet() {
                 GetNextArt(&a, true);
             }
         }
-        UpdateProgress(1, kProgressSteps);
+        ProgressStep(1);
 
         AIArtHandle a = TopGroup(g->workLayer);
         while (a != nullptr) {
@@ -571,13 +594,13 @@ int32_t MakePathSet() {
             }
             GetNextArt(&a, false);
         }
-        UpdateProgress(2, kProgressSteps);
+        ProgressStep(2);
         Exception(SetPathInfo(1));
-        UpdateProgress(3, kProgressSteps);
+        ProgressStep(3);
         Exception(SetPathInfo(0));
-        UpdateProgress(4, kProgressSteps);
+        ProgressStep(4);
         SetRelatePath();
-        UpdateProgress(5, kProgressSteps);
+        ProgressStep(5);
         Exception(DeselectAll());
     });
     CloseProgress();

@@ -16,7 +16,9 @@
 #include "CommandTable.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 
 #include "Predicates.h"
@@ -98,6 +100,36 @@ int16_t GetCommandIndex() { return CurrentCommandLanguage().commandColumn; }
 
 const char* CommandTbl(int16_t row) { return commandTbl[row][GetCommandIndex()]; }
 
+// Prints a value that a float holds as "%.Nf" does for N up to 8: the value times 10^N is exact in a double
+// (24 bits times at most 27), so rounding it half to even gives printf's digits. Others: false.
+bool PrintShortFixed(char*& o, char* last, double x, int precision) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (precision < 0 || precision > 8 || !(std::fabs(x) < 1e9) || (double)(float)x != x) return false;
+    const double scaled = std::nearbyint(std::fabs(x) * kPowers[precision]);
+    const uint64_t units = (uint64_t)scaled;
+    const uint64_t unit = (uint64_t)kPowers[precision];
+    char* w = o;
+    if (std::signbit(x)) {
+        if (w >= last) return false;
+        *w++ = '-';
+    }
+    std::to_chars_result r = std::to_chars(w, last, units / unit);
+    if (r.ec != std::errc()) return false;
+    w = r.ptr;
+    if (precision > 0) {
+        if (last - w < precision + 1) return false;
+        *w++ = '.';
+        uint64_t fraction = units % unit;
+        for (int k = precision - 1; k >= 0; --k) {
+            w[k] = (char)('0' + fraction % 10);
+            fraction /= 10;
+        }
+        w += precision;
+    }
+    o = w;
+    return true;
+}
+
 namespace {
 
 // The table's rows hold only "%d", "%hd", "%f", "%lf" and "%.Nf": those are written here with
@@ -126,8 +158,11 @@ long FormatTableForm(char* out, size_t size, const char* format, va_list args) {
             r = std::to_chars(o, last, va_arg(args, double), std::chars_format::fixed, 6);
             f += f[0] == 'f' ? 1 : 2;
         } else if (f[0] == '.' && f[1] >= '0' && f[1] <= '9' && f[2] == 'f') {
-            r = std::to_chars(o, last, va_arg(args, double), std::chars_format::fixed, f[1] - '0');
+            const double value = va_arg(args, double);
+            const int precision = f[1] - '0';
             f += 3;
+            if (PrintShortFixed(o, last, value, precision)) continue;
+            r = std::to_chars(o, last, value, std::chars_format::fixed, precision);
         } else {
             return -2;
         }

@@ -88,6 +88,10 @@ int16_t GetCommandIndex();            // 1 for TPL-Ic, else 0
 // Returns the length of the text, or -1 when it would not fit (out then holds the empty text).
 long FormatCommand(char* out, size_t size, const char* format, ...);
 
+// Writes x as "%.Nf" does, for a value that a float holds and N up to 8, at o (before last) and moves o on.
+// False, with nothing written, for any other value or when it does not fit.
+bool PrintShortFixed(char*& o, char* last, double x, int precision);
+
 void WriteBufferClear();
 int32_t PlotDataOut(long length, const char* data, uint8_t buffered);
 int32_t JoinArcCommand();

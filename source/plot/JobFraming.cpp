@@ -80,36 +80,6 @@ bool ReadShortDecimal(const char* t, const char* end, float* value, const char**
     return true;
 }
 
-// Prints a value that a float holds as "%.Nf" does for N up to 8: the value times 10^N is exact in a double
-// (24 bits times at most 27), so rounding it half to even gives printf's digits. Others: false.
-bool PrintShortFixed(char*& o, char* last, double x, int precision) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-    if (precision < 0 || precision > 8 || !(std::fabs(x) < 1e9) || (double)(float)x != x) return false;
-    const double scaled = std::nearbyint(std::fabs(x) * kPowers[precision]);
-    const uint64_t units = (uint64_t)scaled;
-    const uint64_t unit = (uint64_t)kPowers[precision];
-    char* w = o;
-    if (std::signbit(x)) {
-        if (w >= last) return false;
-        *w++ = '-';
-    }
-    std::to_chars_result r = std::to_chars(w, last, units / unit);
-    if (r.ec != std::errc()) return false;
-    w = r.ptr;
-    if (precision > 0) {
-        if (last - w < precision + 1) return false;
-        *w++ = '.';
-        uint64_t fraction = units % unit;
-        for (int k = precision - 1; k >= 0; --k) {
-            w[k] = (char)('0' + fraction % 10);
-            fraction /= 10;
-        }
-        w += precision;
-    }
-    o = w;
-    return true;
-}
-
 // Reads text with a parse form. Returns how many values were read before the form and the text parted.
 int ScanForm(const char* text, const char* textEnd, const char* form, Value* values, int capacity) {
     int n = 0;
@@ -316,6 +286,7 @@ void PlotPlot() {
         OpenProgress();
         const char* terminator = commandTbl[kCmdTerminator][column];
         const char* plotting = Tag2Msg("<kPlottingMsg>");
+        ProgressPace pace;
 
         for (int64_t r = 0; r < down; ++r) {
             if (autoCut && !tileList && g->cutConditionKind != 6 && g->autoCutLineCut && r > 0) {
@@ -340,7 +311,8 @@ void PlotPlot() {
                     SpoolCommand command;
                     Exception(reader.Next(&command));
                     if (command.length == 0) break;
-                    if (command.refilled) {
+                    // At a refill of the window (every few hundred commands), when the pace says so.
+                    if (command.refilled && pace.Due()) {
                         const int64_t position = done + reader.Consumed() - command.length;
                         long values[3] = {(long)(across * r + c + 1), (long)(across * down),
                                           total > 0 ? (long)(position * 100 / total) : 0};
@@ -350,11 +322,11 @@ void PlotPlot() {
                         int32_t current = 0, maximum = 0;
                         ScaleProgress(position, total, &current, &maximum);
                         UpdateProgress(current, maximum);
-                    }
-                    if (ProgressCancel()) {
-                        // The user stopped: nothing more is sent, the job ends with its trailer.
-                        CloseProgress();
-                        return;
+                        if (ProgressCancel()) {
+                            // The user stopped: nothing more is sent, the job ends with its trailer.
+                            CloseProgress();
+                            return;
+                        }
                     }
                     char out[kSpoolCommandMax * 2];
                     long n = ReplayCommand(command.text, command.length, column, a, b, out, sizeof out);

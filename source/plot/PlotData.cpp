@@ -237,21 +237,24 @@ int32_t MakePlotData(const AIRealMatrix* matrix, bool* cancel) {
         const SortData* entries = GetSortData();
         const char* message = Tag2Msg("<kMakePlotDataMsg>");
         long shown = -1;  // the percentage the progress text shows
+        ProgressPace pace;
         for (int64_t i = 0; i < count; ++i) {
-            // One entry has nothing left to do: it shows 0 rather than dividing by zero.
-            const int64_t last = count - 1;
-            long percent[1] = {last > 0 ? (long)(i * 100 / last) : 0};
-            // The text changes with the percentage only: the host is asked again when it changes.
-            if (percent[0] != shown) {
-                char text[512];
-                FillIntegerPlaceholders(message, percent, 1, text, sizeof text);
-                SetProgressText(text);
-                shown = percent[0];
+            if (pace.Due()) {
+                // One entry has nothing left to do: it shows 0 rather than dividing by zero.
+                const int64_t last = count - 1;
+                long percent[1] = {last > 0 ? (long)(i * 100 / last) : 0};
+                // The text changes with the percentage only: the host is asked again when it changes.
+                if (percent[0] != shown) {
+                    char text[512];
+                    FillIntegerPlaceholders(message, percent, 1, text, sizeof text);
+                    SetProgressText(text);
+                    shown = percent[0];
+                }
+                int32_t current = 0, maximum = 0;
+                ScaleProgress(i, last, &current, &maximum);
+                UpdateProgress(current, maximum);
+                if (ProgressCancel()) Exception(kUserCanceledErr);
             }
-            int32_t current = 0, maximum = 0;
-            ScaleProgress(i, last, &current, &maximum);
-            UpdateProgress(current, maximum);
-            if (ProgressCancel()) Exception(kUserCanceledErr);
             const SortData& entry = entries[i];
             Exception(MakePlotDataFromPath(matrix, entry.art, entry.startSegment, entry.cutConditionName, i));
         }

@@ -420,8 +420,10 @@ int32_t OrderSortList(const AIRealMatrix* matrix, AIRealPoint from, bool* cancel
         const char* text = Tag2Msg("<kSortMsg>");
         char message[512];
         long shown = -1;  // the percentage the progress text shows
+        ProgressPace pace;
         OpenProgress();
         const bool whole = OrderBySteps(keys, order, innerFirst, keepLists, from, [&](int64_t i, int64_t steps) {
+            if (!pace.Due()) return true;
             if (ProgressCancel()) return false;
             const long percent = steps > 0 ? (long)(i * 100 / steps) : 0;
             // The text changes with the percentage only: the host is asked again when it changes.
