@@ -1,14 +1,21 @@
 // The plot road of a large job: MakePathSet and PlotProc of 10,000 and 100,000 closed paths of 8 curves
-// each, with arcs and the sort on, into a plot file (in the in-process host; run under Xvfb).
+// each, with arcs and the sort on, into a plot file (in the in-process host; run under Xvfb). The phases of
+// the road at 100,000 paths with lines, timed by the progress they show: the collection, the copy to the work
+// layer, the sort, the plot data and the replay into the plot file, each with its progress updates and the
+// longest wait between two of its cancel polls.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "AIArt.h"
 #include "AIPathStyle.h"
+#include "FrameHooks.h"
 #include "PlotRoad.h"
 #include "document/DocumentModel.h"
 
@@ -69,7 +76,116 @@ void BM_PlotRoadOfClosedPaths(benchmark::State& state) {
     state.counters["plot_file_bytes"] = (double)bytes.size();
 }
 
+// The phases of a job as its progress shows them: each text starts a phase (the same text again does not),
+// closing the progress ends it.
+struct PhaseClock {
+    using Clock = std::chrono::steady_clock;
+    struct Phase {
+        std::string name;
+        Clock::time_point begin, end, lastPoll;
+        int updates = 0;
+        double longestPoll = 0;  // seconds between two cancel polls (or the start and the first)
+        bool open = true;
+    };
+    std::vector<Phase> phases;
+    Clock::time_point lastClose{};
+
+    static PhaseClock& The() {
+        static PhaseClock clock;
+        return clock;
+    }
+    Phase* Current() { return phases.empty() || !phases.back().open ? nullptr : &phases.back(); }
+    static void Open() {}
+    static void SetText(const char* text) {
+        PhaseClock& c = The();
+        const std::string name = std::string(text).substr(0, std::min<size_t>(std::strlen(text), 12));
+        Phase* p = c.Current();
+        if (p != nullptr && p->name == name) return;
+        if (p != nullptr) p->open = false, p->end = Clock::now();
+        Phase next;
+        next.name = name;
+        next.begin = next.lastPoll = Clock::now();
+        c.phases.push_back(next);
+    }
+    static void Update(int32_t, int32_t) {
+        if (Phase* p = The().Current()) ++p->updates;
+    }
+    static bool Cancel() {
+        if (Phase* p = The().Current()) {
+            const Clock::time_point now = Clock::now();
+            p->longestPoll = std::max(p->longestPoll, std::chrono::duration<double>(now - p->lastPoll).count());
+            p->lastPoll = now;
+        }
+        return false;
+    }
+    static void Close() {
+        PhaseClock& c = The();
+        if (Phase* p = c.Current()) {
+            p->open = false;
+            p->end = c.lastClose = Clock::now();
+        }
+    }
+};
+
+const ProgressProcs kPhaseProgress = {PhaseClock::Open, PhaseClock::SetText, PhaseClock::Update, PhaseClock::Cancel,
+                                      PhaseClock::Close};
+
+// Seconds between two times.
+double Between(PhaseClock::Clock::time_point a, PhaseClock::Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+void BM_PhasesOfALargeJob(benchmark::State& state) {
+    if (!plotroad::Start()) {
+        state.SkipWithError("the toolkit did not start (run under Xvfb)");
+        return;
+    }
+    plotroad::Road road;
+    road.Use(CirclesDocument((int)state.range(0)));
+    road.SelectAll();
+    plotroad::Job job;
+    job.sort = true;
+    std::string bytes;
+    const ProgressProcs* hostProgress = gFrameHooks.progress;
+    gFrameHooks.progress = &kPhaseProgress;
+    PhaseClock& clock = PhaseClock::The();
+    for (auto _ : state) {
+        clock.phases.clear();
+        if (road.PlotToFile(job, &bytes) != 0) {
+            state.SkipWithError("the job failed");
+            break;
+        }
+    }
+    gFrameHooks.progress = hostProgress;
+    // The phases by their texts; the copy to the work layer runs from the collection's end to the sort.
+    auto find = [&](const char* prefix) -> const PhaseClock::Phase* {
+        for (const PhaseClock::Phase& p : clock.phases)
+            if (p.name.rfind(prefix, 0) == 0) return &p;
+        return nullptr;
+    };
+    const PhaseClock::Phase* collection = find("Analysing");
+    const PhaseClock::Phase* sort = find("Sorting");
+    const PhaseClock::Phase* data = find("Making the p");
+    const PhaseClock::Phase* replay = find("Plotting cop");
+    if (!collection || !sort || !data || !replay) {
+        state.SkipWithError("a phase showed no progress");
+        return;
+    }
+    const struct {
+        const char* name;
+        const PhaseClock::Phase* phase;
+    } shown[] = {{"collection", collection}, {"sort", sort}, {"plot_data", data}, {"replay", replay}};
+    for (const auto& s : shown) {
+        state.counters[std::string(s.name) + "_ms"] = 1000 * Between(s.phase->begin, s.phase->end);
+        state.counters[std::string(s.name) + "_updates"] = s.phase->updates;
+        state.counters[std::string(s.name) + "_longest_poll_ms"] = 1000 * s.phase->longestPoll;
+    }
+    state.counters["copy_to_work_layer_ms"] = 1000 * Between(collection->end, sort->begin);
+    state.counters["plot_file_bytes"] = (double)bytes.size();
+}
+
 }  // namespace
 
+BENCHMARK(BM_PhasesOfALargeJob)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlotRoadOfClosedPaths)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

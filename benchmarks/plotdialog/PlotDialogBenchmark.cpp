@@ -1,5 +1,6 @@
 // The plot dialog with 10,000 paths: one preview rendering at 3 x 2 copies into the 284 x 400 preview, and
-// the plot command from the menu to the dialog's first paint.
+// the plot command from the menu to the dialog's first paint. A large job of 100,000 paths: the collection
+// (MakePathSet) and the dialog's first preview of one copy.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -66,6 +67,56 @@ void BM_PreviewRendering(benchmark::State& state) {
     hostdoc::CloseAllDocuments();
 }
 BENCHMARK(BM_PreviewRendering)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_CollectionOfALargeJob(benchmark::State& state) {
+    if (!Start()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        MakeCirclesDocument((int)state.range(0), 300, true);
+        InitializeGlobalForPlotDlg();
+        state.ResumeTiming();
+        const int32_t error = MakePathSet();
+        state.PauseTiming();
+        if (error != 0) state.SkipWithError("MakePathSet failed");
+        DisposePathHandle();
+        hostdoc::CloseAllDocuments();
+        state.ResumeTiming();
+    }
+    state.counters["paths"] = (double)state.range(0);
+}
+BENCHMARK(BM_CollectionOfALargeJob)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FirstPreviewOfALargeJob(benchmark::State& state) {
+    if (!Start()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    MakeCirclesDocument((int)state.range(0), 300, true);
+    InitializeGlobalForPlotDlg();
+    if (MakePathSet() != 0) {
+        state.SkipWithError("MakePathSet failed");
+        return;
+    }
+    g->repeatCountH = g->repeatCountV = 1;
+    g->sheetWidth = g->sheetHeight = 3000;
+    CalcObjectSize(0);
+    g->zoom = std::min(284.0 / g->objectWidth, 400.0 / g->objectHeight);
+    ADMImageRef image = sADMImage->Create(kPreviewBaseWidth, kPreviewBaseHeight);
+    for (auto _ : state) {
+        ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+        const int32_t error = WithExceptionFrame([&] { MakeOffscreen(drawer); });
+        sADMImage->EndADMDrawer(image);
+        if (error != 0) state.SkipWithError("the preview failed");
+    }
+    sADMImage->Destroy(image);
+    state.counters["paths"] = (double)state.range(0);
+    DisposePathHandle();
+    hostdoc::CloseAllDocuments();
+}
+BENCHMARK(BM_FirstPreviewOfALargeJob)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PlotDialogToFirstPaint(benchmark::State& state) {
     if (!Start()) {

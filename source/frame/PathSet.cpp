@@ -394,14 +394,16 @@ void SetRelatePath() {
     };
     std::unordered_map<uint64_t, std::vector<Ref>> index;
     std::vector<AIPathSegment> buffer;
+    int64_t total = 0, done = 0;
+    for (int16_t c = 0; c < g->colorCount; ++c) total += g->colorList[c].pathCount;
+    for (int16_t l = 0; l < g->layerCount; ++l) total += g->layerList[l].pathCount;
     for (int16_t c = 0; c < g->colorCount; ++c) {
         const ColorTableFormat& entry = g->colorList[c];
         for (int32_t r = 0; r < entry.pathCount; ++r) {
+            CancelCheck(done++, total);
             index[GeometryKey(entry.pathInfo[r].art, &buffer)].push_back(Ref{c, r});
         }
     }
-    int64_t total = 0, done = 0;
-    for (int16_t l = 0; l < g->layerCount; ++l) total += g->layerList[l].pathCount;
     for (int16_t l = 0; l < g->layerCount; ++l) {
         LayerTableFormat& entry = g->layerList[l];
         for (int32_t r = 0; r < entry.pathCount; ++r) {
