@@ -1,6 +1,6 @@
 // The plot road of a large job: MakePathSet and PlotProc of 10,000 and 100,000 closed paths of 8 curves
 // each, with arcs and the sort on, into a plot file (in the in-process host; run under Xvfb). The phases of
-// the road at 100,000 paths with lines, timed by the progress they show: the collection, the copy to the work
+// the road at 100,000 and 1,000,000 paths with lines, timed by the progress they show: the collection, the copy to the work
 // layer, the sort, the plot data and the replay into the plot file, each with its progress updates and the
 // longest wait between two of its cancel polls.
 #include <benchmark/benchmark.h>
@@ -186,6 +186,6 @@ void BM_PhasesOfALargeJob(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PhasesOfALargeJob)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PhasesOfALargeJob)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlotRoadOfClosedPaths)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();
