@@ -53,14 +53,22 @@ function(velosta_add_test name)
   target_link_libraries(${name} PRIVATE velosta_test_settings)
   velosta_fixed_address_test(${name})
   set(props WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  # No test sends network traffic outside 127.0.0.0/8: the port code refuses it under this variable.
-  list(APPEND T_ENV VELOSTA_LOOPBACK_ONLY=1)
-  list(APPEND props PROPERTIES TIMEOUT ${VELOSTA_TEST_TIMEOUT} ENVIRONMENT "${T_ENV}")
+  list(APPEND props PROPERTIES TIMEOUT ${VELOSTA_TEST_TIMEOUT})
   if(T_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
-  if(T_LABELS)
-    list(APPEND props LABELS "${T_LABELS}")
-  endif()
   gtest_discover_tests(${name} ${props} DISCOVERY_TIMEOUT 60)
+  # No test sends network traffic outside 127.0.0.0/8: the port code refuses it under this variable.
+  list(APPEND T_ENV VELOSTA_LOOPBACK_ONLY=1)
+  # The discovery flattens the values of its PROPERTIES into one list, so a value that is itself a list (two
+  # variables, two labels) would spill into property names. The list-valued properties are set by a file of
+  # our own that CTest reads after the discovered tests.
+  set(list_props ${CMAKE_CURRENT_BINARY_DIR}/${name}_list_properties.cmake)
+  set(values "ENVIRONMENT [==[${T_ENV}]==]")
+  if(T_LABELS)
+    string(APPEND values " LABELS [==[${T_LABELS}]==]")
+  endif()
+  file(WRITE ${list_props}
+    "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ${values})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${list_props})
 endfunction()
