@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <new>
 #include <stdexcept>
 
@@ -142,31 +141,25 @@ AIPathStyle DefaultPathStyle() {
 // Document: lookup
 
 // Every living document by serial, open or not, so that handles of a document being read or written
-// resolve too.
+// resolve too. Serials count up from 1 and are never reused: the table is indexed by them, so that every
+// handle a plug-in passes resolves in constant time.
 // Never destroyed: documents held by other statics end after it at program exit and still unregister here.
-static std::map<uint32_t, Document*>& LivingDocuments() {
-    static auto* documents = new std::map<uint32_t, Document*>;
+static std::vector<Document*>& LivingDocuments() {
+    static auto* documents = new std::vector<Document*>;
     return *documents;
 }
 
 Document::Document(uint32_t serial) : fSerial(serial) {
     fState.currentStyle = DefaultPathStyle();
     fCommand.serial = fCommandSerial;
-    LivingDocuments()[serial] = this;
+    std::vector<Document*>& living = LivingDocuments();
+    if (living.size() <= serial) living.resize((size_t)serial + 1, nullptr);
+    living[serial] = this;
 }
 
-Document::~Document() { LivingDocuments().erase(fSerial); }
-
-Art* Document::ArtAt(ArtId id) {
-    if (id == 0 || !fArts.Has(id - 1)) return nullptr;
-    Art& a = fArts[id - 1];
-    return a.alive ? &a : nullptr;
-}
-
-const Art* Document::ArtAt(ArtId id) const {
-    if (id == 0 || !fArts.Has(id - 1)) return nullptr;
-    const Art& a = fArts[id - 1];
-    return a.alive ? &a : nullptr;
+Document::~Document() {
+    std::vector<Document*>& living = LivingDocuments();
+    if (fSerial < living.size() && living[fSerial] == this) living[fSerial] = nullptr;
 }
 
 Layer* Document::LayerAt(LayerId id) {
@@ -1146,8 +1139,8 @@ std::vector<Document*> OpenDocuments() {
 }
 
 Document* DocumentBySerial(uint32_t serial) {
-    auto it = LivingDocuments().find(serial);
-    return it == LivingDocuments().end() ? nullptr : it->second;
+    const std::vector<Document*>& living = LivingDocuments();
+    return serial < living.size() ? living[serial] : nullptr;
 }
 
 uint64_t PackHandle(const Document& d, uint32_t id) { return id ? ((uint64_t)d.Serial() << 32) | id : 0; }

@@ -114,6 +114,8 @@ public:
     bool Has(size_t index) const { return index < fSlotOf.size() && fSlotOf[index] != kNoSlot; }
     // The art of an id; an id without a slot gets one, holding dead art (const: a shared dead art).
     Art& operator[](size_t index) { return Has(index) ? Slot(fSlotOf[index]) : Ensure(index); }
+    // The art of an id that has a slot (Has(index)).
+    Art& At(size_t index) const { return Slot(fSlotOf[index]); }
     const Art& operator[](size_t index) const { return Has(index) ? Slot(fSlotOf[index]) : Dead(); }
     // A new id with default art in a slot.
     Art& Append();
@@ -244,8 +246,13 @@ public:
     std::vector<DocumentView> views{DocumentView{}};
 
     // --- lookup ---
-    Art* ArtAt(ArtId id);  // null for 0, out of range and dead art
-    const Art* ArtAt(ArtId id) const;
+    // Null for 0, out of range and dead art.
+    Art* ArtAt(ArtId id) {
+        if (id == 0 || !fArts.Has(id - 1)) return nullptr;
+        Art& a = fArts.At(id - 1);
+        return a.alive ? &a : nullptr;
+    }
+    const Art* ArtAt(ArtId id) const { return const_cast<Document*>(this)->ArtAt(id); }
     Layer* LayerAt(LayerId id);
     const Layer* LayerAt(LayerId id) const;
     const DocumentState& State() const { return fState; }

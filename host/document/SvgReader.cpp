@@ -84,6 +84,13 @@ bool Underflows(const char* begin, const char* end) {
 // Whether a value of the artwork, after every unit, view box and transform, is one a file can hold.
 inline bool InRange(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
 
+// The segments of a path as the art keeps them: in an array of their own size (the reader reserves by
+// an estimate from the path data, which a closed path's dropped end point leaves too large).
+std::vector<AIPathSegment> Fitted(std::vector<AIPathSegment>&& segments) {
+    if (segments.capacity() == segments.size()) return std::move(segments);
+    return std::vector<AIPathSegment>(segments.begin(), segments.end());
+}
+
 void CheckValue(const XmlNode& node, double v, const char* what) {
     if (!InRange(v)) Fail(node, std::string(what) + " out of range after units and transforms (beyond 1e8 points)");
 }
@@ -1051,7 +1058,7 @@ private:
                 Art& a = fDoc.TouchArt(id);
                 a.style = style;
                 if (!subpaths.empty()) {
-                    a.segments = std::move(subpaths[0].segments);
+                    a.segments = Fitted(std::move(subpaths[0].segments));
                     a.closed = subpaths[0].closed;
                 }
                 a.guide = n.AttributeOr("velosta:guide", "0") == "1";
@@ -1066,7 +1073,7 @@ private:
                 fDoc.LinkArt(m, id, 0);  // members keep their order
                 Art& a = fDoc.TouchArt(m);
                 a.style = style;
-                a.segments = std::move(sp.segments);
+                a.segments = Fitted(std::move(sp.segments));
                 a.closed = sp.closed;
             }
             return id;
