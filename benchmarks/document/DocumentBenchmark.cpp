@@ -135,6 +135,7 @@ hostdoc::Document* OpenShared(benchmark::State& state) {
 
 // Opening the drawing and closing it again.
 void BM_OpenSvg(benchmark::State& state) {
+    SharedSvg();  // written before the clock starts
     for (auto _ : state) {
         hostdoc::Document* d = OpenShared(state);
         if (!d) break;

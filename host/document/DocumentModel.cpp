@@ -1,10 +1,10 @@
 // The stand-in host's document model: art tree, layers, colours, selection rules and the undo journal.
 #include "DocumentModel.h"
 
-#include <sys/mman.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -17,6 +17,26 @@ namespace hostdoc {
 
 // ---------------------------------------------------------------------------------------------------
 // Art records
+
+const AIPathStyle& SharedStyle::Zero() {
+    static const AIPathStyle zero{};
+    return zero;
+}
+
+// Paths made one after another mostly take the style the last one took (a file's paths, a job's
+// copies), so the style last assigned is remembered and shared when the next one is the same.
+SharedStyle& SharedStyle::operator=(const AIPathStyle& style) {
+    thread_local std::shared_ptr<AIPathStyle> last;
+    if (fStyle && &style == fStyle.get()) return *this;
+    if (!last || std::memcmp(last.get(), &style, sizeof style) != 0) last = std::make_shared<AIPathStyle>(style);
+    fStyle = last;
+    return *this;
+}
+
+AIPathStyle& SharedStyle::Edit() {
+    if (!fStyle || fStyle.use_count() > 1) fStyle = std::make_shared<AIPathStyle>(**this);
+    return *fStyle;
+}
 
 Art::Art(const Art& o) { *this = o; }
 
@@ -69,7 +89,6 @@ uint32_t ArtTable::TakeSlot() {
     if (chunk >= fChunks.size()) {
         void* block = std::aligned_alloc(kChunkBytes, kChunkBytes);
         if (block == nullptr) throw std::bad_alloc();
-        madvise(block, kChunkBytes, MADV_HUGEPAGE);  // a hint only: without it the block works the same
         fChunks.push_back(static_cast<Art*>(block));
     }
     new (&fChunks[chunk][fSlotCount % kChunkSize]) Art();
@@ -775,8 +794,8 @@ bool Document::Bounds(ArtId id, const AIRealMatrix* m, int32_t flags, AIRealRect
         case kPathArt: {
             if (!hostgeo::PathBounds(a->segments, a->closed, m, (flags & kBoundsControlPoints) != 0, &r)) break;
             empty = false;
-            if ((flags & kBoundsWithStroke) && a->style.strokePaint) {
-                AIReal half = a->style.stroke.width / 2;
+            if ((flags & kBoundsWithStroke) && a->style->strokePaint) {
+                AIReal half = a->style->stroke.width / 2;
                 r.left -= half, r.right += half, r.top += half, r.bottom -= half;
             }
             break;
@@ -786,7 +805,7 @@ bool Document::Bounds(ArtId id, const AIRealMatrix* m, int32_t flags, AIRealRect
             bool clipUsed = false;
             if (a->clipped) {
                 for (ArtId c = a->firstChild; c; c = fArts[c - 1].next)
-                    if (fArts[c - 1].type == kPathArt && fArts[c - 1].style.clip) {
+                    if (fArts[c - 1].type == kPathArt && fArts[c - 1].style->clip) {
                         addChild(c, m);
                         clipUsed = true;
                     }
@@ -841,9 +860,9 @@ ASErr Document::Transform(ArtId id, const AIRealMatrix& m, AIReal lineScale, int
             t.extra->matrix = hostgeo::Concat(t.extra->matrix, m);
     }
     if ((flags & kScaleLines) && HasStyle(t.type)) {
-        t.style.stroke.width *= lineScale;
-        for (int i = 0; i < t.style.stroke.dash.length && i < kMaxDashComponents; ++i)
-            t.style.stroke.dash.array[i] *= lineScale;
+        AIStrokeStyle& stroke = t.style.Edit().stroke;
+        stroke.width *= lineScale;
+        for (int i = 0; i < stroke.dash.length && i < kMaxDashComponents; ++i) stroke.dash.array[i] *= lineScale;
     }
     for (ArtId c = t.firstChild; c; c = fArts[c - 1].next) Transform(c, m, lineScale, flags);
     if (t.extra && t.extra->resultGroup) {
