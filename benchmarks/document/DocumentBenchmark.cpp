@@ -1,5 +1,7 @@
 // Times a real job on a large document: open an SVG of 100,000 paths of 4 curves each, select all,
-// duplicate every path into a new layer, undo; reports each step and the peak memory.
+// duplicate every path into a new layer, undo; reports each step and the peak memory. Then the host's
+// side of a plot job at 100,000 paths, step by step: opening the drawing, the questions the plug-in asks
+// of every path, the copy into a work layer and its disposal, and the memory blocks it takes per path.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -7,12 +9,16 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "AIArt.h"
 #include "AIArtSet.h"
 #include "AILayer.h"
+#include "AIPath.h"
+#include "AIPathStyle.h"
 #include "AIUndo.h"
 #include "DocumentModel.h"
+#include "HostServices.h"
 #include "HostSuiteRegistry.h"
 #include "SvgFiles.h"
 
@@ -109,6 +115,136 @@ void BM_OpenSelectDuplicateUndo(benchmark::State& state) {
     std::remove(file.c_str());
 }
 BENCHMARK(BM_OpenSelectDuplicateUndo)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The drawing of 100,000 paths, written once for the benchmarks below.
+const std::string& SharedSvg() {
+    static const std::string file = [] {
+        std::string f = GenerateSvg();
+        std::atexit([] { std::remove(SharedSvg().c_str()); });
+        return f;
+    }();
+    return file;
+}
+
+hostdoc::Document* OpenShared(benchmark::State& state) {
+    hostdoc::Document* d = nullptr;
+    std::string error;
+    if (hostdoc::OpenSvgDocument(SharedSvg(), &d, &error)) state.SkipWithError(error.c_str());
+    return d;
+}
+
+// Opening the drawing and closing it again.
+void BM_OpenSvg(benchmark::State& state) {
+    SharedSvg();  // written before the clock starts
+    for (auto _ : state) {
+        hostdoc::Document* d = OpenShared(state);
+        if (!d) break;
+        benchmark::DoNotOptimize(d->LivingArtCount());
+        hostdoc::CloseAllDocuments();
+    }
+    state.SetItemsProcessed(state.iterations() * kPaths);
+}
+BENCHMARK(BM_OpenSvg)->Unit(benchmark::kMillisecond);
+
+// What the plug-in asks of every selected path while it collects and plots them: the selected set, then
+// per path its type, attributes, parent, bounds, style, closedness, segments and length.
+void BM_QuestionsPerPath(benchmark::State& state) {
+    HostInstallDocumentSuites(HostSuites());
+    auto* art = Suite<AIArtSuite>(kAIArtSuite, kAIArtSuiteVersion);
+    auto* sets = Suite<AIArtSetSuite>(kAIArtSetSuite, kAIArtSetSuiteVersion);
+    auto* paths = Suite<AIPathSuite>(kAIPathSuite, kAIPathSuiteVersion);
+    auto* styles = Suite<AIPathStyleSuite>(kAIPathStyleSuite, kAIPathStyleSuiteVersion);
+    hostdoc::Document* d = OpenShared(state);
+    if (!d) return;
+    d->SelectAll();
+    for (auto _ : state) {
+        AIArtSet set = nullptr;
+        sets->NewArtSet(&set);
+        sets->SelectedArtSet(set);
+        size_t count = 0;
+        sets->CountArtSet(set, &count);
+        double sum = 0;
+        for (size_t i = 0; i < count; ++i) {
+            AIArtHandle a = nullptr, parent = nullptr;
+            sets->IndexArtSet(set, i, &a);
+            int16_t type = 0, segments = 0;
+            int32_t attrs = 0;
+            art->GetArtType(a, &type);
+            art->GetArtUserAttr(a, kArtSelected | kArtLocked | kArtHidden, &attrs);
+            art->GetArtParent(a, &parent);
+            if (type != kPathArt) continue;
+            AIRealRect bounds;
+            art->GetArtBounds(a, &bounds);
+            AIPathStyle style;
+            styles->GetPathStyle(a, &style);
+            ASBoolean closed = false;
+            paths->GetPathClosed(a, &closed);
+            paths->GetPathSegmentCount(a, &segments);
+            AIPathSegment seg[8];
+            if (segments <= 8) paths->GetPathSegments(a, 0, segments, seg);
+            AIReal length = 0;
+            paths->GetPathLength(a, &length, (AIReal)0.1);
+            sum += length + bounds.right;
+        }
+        benchmark::DoNotOptimize(sum);
+        sets->DisposeArtSet(&set);
+    }
+    state.SetItemsProcessed(state.iterations() * kPaths);
+    hostdoc::CloseAllDocuments();
+}
+BENCHMARK(BM_QuestionsPerPath)->Unit(benchmark::kMillisecond);
+
+// A plot job's work layer: every selected path copied into a group of a new layer, then each copy
+// disposed of and the layer deleted, in one command.
+void BM_CopyToWorkLayerAndDispose(benchmark::State& state) {
+    HostInstallDocumentSuites(HostSuites());
+    auto* art = Suite<AIArtSuite>(kAIArtSuite, kAIArtSuiteVersion);
+    auto* sets = Suite<AIArtSetSuite>(kAIArtSetSuite, kAIArtSetSuiteVersion);
+    auto* layers = Suite<AILayerSuite>(kAILayerSuite, kAILayerSuiteVersion);
+    hostdoc::Document* d = OpenShared(state);
+    if (!d) return;
+    d->SelectAll();
+    AIArtSet set = nullptr;
+    sets->NewArtSet(&set);
+    AIArtMatch selectedPaths{kPathArt, kArtSelected, kArtSelected};
+    sets->MatchingArtSet(&selectedPaths, 1, set);
+    size_t count = 0;
+    sets->CountArtSet(set, &count);
+    std::vector<AIArtHandle> copies(count);
+    for (auto _ : state) {
+        d->BeginCommand("plot");
+        AILayerHandle layer = nullptr;
+        layers->InsertLayer(nullptr, kPlaceAboveAll, &layer);
+        AIArtHandle top = nullptr, group = nullptr;
+        art->GetFirstArtOfLayer(layer, &top);
+        art->NewArt(kGroupArt, kPlaceInsideOnTop, top, &group);
+        for (size_t i = 0; i < count; ++i) {
+            AIArtHandle a = nullptr;
+            sets->IndexArtSet(set, i, &a);
+            art->DuplicateArt(a, kPlaceInsideOnBottom, group, &copies[i]);
+        }
+        for (AIArtHandle c : copies) art->DisposeArt(c);
+        art->DisposeArt(group);
+        layers->DeleteLayer(layer);
+        d->EndCommand();
+    }
+    sets->DisposeArtSet(&set);
+    state.SetItemsProcessed(state.iterations() * (int64_t)count);
+    state.counters["peak_MB"] = PeakMegabytes();
+    hostdoc::CloseAllDocuments();
+}
+BENCHMARK(BM_CopyToWorkLayerAndDispose)->Unit(benchmark::kMillisecond);
+
+// The memory blocks a plot job takes: eight small blocks per path for 100,000 paths, each freed again.
+void BM_MemoryBlocks(benchmark::State& state) {
+    std::vector<void*> blocks((size_t)kPaths * 8);
+    for (auto _ : state) {
+        for (size_t i = 0; i < blocks.size(); ++i) HostAllocateBlock(24 + (i % 8) * 16, "plot data", &blocks[i]);
+        for (void* b : blocks) HostFreeBlock(b);
+    }
+    state.SetItemsProcessed(state.iterations() * (int64_t)blocks.size());
+}
+BENCHMARK(BM_MemoryBlocks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,11 @@
 // Memory services of the stand-in host: SP blocks (named), AI blocks and movable memory handles.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "AIBlock.h"
 #include "AIMdMemory.h"
@@ -10,36 +13,118 @@
 #include "SPBlocks.h"
 
 namespace {
-struct BlockInfo {
-    size_t size;
-    std::string name;
-};
 struct Handle {
     void* data = nullptr;
     size_t size = 0;
     int locks = 0;
 };
+
+// The size of every block handed out, by address: an open-addressing table (linear probing, removal
+// by shifting back), so that a block costs 16 bytes of bookkeeping and no allocation of its own. A job
+// takes some blocks per path of a drawing, hundreds of thousands at once.
+class BlockTable {
+public:
+    size_t Count() const { return fCount; }
+
+    void Put(void* block, size_t size) {
+        if ((fCount + 1) * 4 > fSlots.size() * 3) Grow();
+        size_t i = Home(block);
+        while (fSlots[i].block && fSlots[i].block != block) i = (i + 1) & fMask;
+        if (!fSlots[i].block) ++fCount;
+        fSlots[i] = Slot{block, size};
+    }
+
+    // The block's size, or false for an address that is not a living block.
+    bool Find(void* block, size_t* size) const {
+        if (!block || fSlots.empty()) return false;
+        for (size_t i = Home(block); fSlots[i].block; i = (i + 1) & fMask)
+            if (fSlots[i].block == block) {
+                *size = fSlots[i].size;
+                return true;
+            }
+        return false;
+    }
+
+    bool Remove(void* block) {
+        if (!block || fSlots.empty()) return false;
+        size_t i = Home(block);
+        while (fSlots[i].block != block) {
+            if (!fSlots[i].block) return false;
+            i = (i + 1) & fMask;
+        }
+        // Shift later entries of the run back, so that no probe meets a hole before its entry.
+        for (size_t j = (i + 1) & fMask; fSlots[j].block; j = (j + 1) & fMask) {
+            const size_t home = Home(fSlots[j].block);
+            if (((j - home) & fMask) >= ((j - i) & fMask)) {
+                fSlots[i] = fSlots[j];
+                i = j;
+            }
+        }
+        fSlots[i] = Slot{};
+        --fCount;
+        return true;
+    }
+
+    template <class F>
+    void ForEach(F&& visit) const {
+        for (const Slot& s : fSlots)
+            if (s.block) visit(s.block);
+    }
+
+    void Clear() {
+        fSlots.clear();
+        fSlots.shrink_to_fit();
+        fMask = 0;
+        fCount = 0;
+    }
+
+private:
+    struct Slot {
+        void* block = nullptr;
+        size_t size = 0;
+    };
+    size_t Home(void* block) const {
+        const uint64_t h = (uint64_t)(uintptr_t)block * 0x9E3779B97F4A7C15ull;
+        return (size_t)(h >> 20) & fMask;
+    }
+    void Grow() {
+        std::vector<Slot> old = std::move(fSlots);
+        fSlots.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+        fMask = fSlots.size() - 1;
+        fCount = 0;
+        for (const Slot& s : old)
+            if (s.block) Put(s.block, s.size);
+    }
+
+    std::vector<Slot> fSlots;
+    size_t fMask = 0;
+    size_t fCount = 0;
+};
 }  // namespace
 
-static std::map<void*, BlockInfo> sBlocks;
+// Names are for the plug-in's own bookkeeping: the host keeps none.
+static BlockTable sBlocks;
 static std::map<AIMdMemoryHandle, Handle*> sHandles;
 
-ASErr HostAllocateBlock(size_t size, const char* name, void** block) {
+ASErr HostAllocateBlock(size_t size, const char* /*name*/, void** block) {
     if (!block) return kSPBadParameterError;
     *block = nullptr;
     // A block of 0 bytes still gets its own address, so that it can be told apart and freed.
     void* memory = std::calloc(1, size ? size : 1);
     if (!memory) return kSPOutOfMemoryError;
-    sBlocks[memory] = {size, name ? name : ""};
+    try {
+        sBlocks.Put(memory, size);
+    } catch (const std::bad_alloc&) {
+        std::free(memory);
+        return kSPOutOfMemoryError;
+    }
     *block = memory;
     return kNoErr;
 }
 
 ASErr HostFreeBlock(void* block) {
     if (!block) return kNoErr;
-    auto it = sBlocks.find(block);
-    if (it == sBlocks.end()) return kSPBadParameterError;
-    sBlocks.erase(it);
+    if (!sBlocks.Remove(block)) return kSPBadParameterError;
     std::free(block);
     return kNoErr;
 }
@@ -47,34 +132,29 @@ ASErr HostFreeBlock(void* block) {
 ASErr HostReallocateBlock(void* block, size_t size, const char* name, void** newBlock) {
     if (!newBlock) return kSPBadParameterError;
     if (!block) return HostAllocateBlock(size, name, newBlock);
-    auto it = sBlocks.find(block);
-    if (it == sBlocks.end()) return kSPBadParameterError;
+    size_t oldSize = 0;
+    if (!sBlocks.Find(block, &oldSize)) return kSPBadParameterError;
     // realloc grows large blocks in place or by remapping, so that arrays grown a few records at a time
     // do not copy themselves over and over.
-    const size_t oldSize = it->second.size;
     void* memory = std::realloc(block, size ? size : 1);
     if (!memory) return kSPOutOfMemoryError;  // the old block stays valid
     if (size > oldSize) std::memset(static_cast<char*>(memory) + oldSize, 0, size - oldSize);
-    BlockInfo info{size, name ? name : it->second.name};
-    sBlocks.erase(it);
-    sBlocks[memory] = info;
+    sBlocks.Remove(block);
+    sBlocks.Put(memory, size);  // room for it: the old entry was just removed
     *newBlock = memory;
     return kNoErr;
 }
 
 ASErr HostBlockSize(void* block, size_t* size) {
     if (!size) return kSPBadParameterError;
-    auto it = sBlocks.find(block);
-    if (it == sBlocks.end()) return kSPBadParameterError;
-    *size = it->second.size;
-    return kNoErr;
+    return sBlocks.Find(block, size) ? kNoErr : kSPBadParameterError;
 }
 
-size_t HostLiveBlockCount() { return sBlocks.size(); }
+size_t HostLiveBlockCount() { return sBlocks.Count(); }
 
 void HostResetBlocks() {
-    for (auto& [memory, info] : sBlocks) std::free(memory);
-    sBlocks.clear();
+    sBlocks.ForEach([](void* memory) { std::free(memory); });
+    sBlocks.Clear();
     for (auto& [handle, record] : sHandles) {
         std::free(record->data);
         delete record;

@@ -1,11 +1,10 @@
 // The stand-in host's document model: art tree, layers, colours, selection rules and the undo journal.
 #include "DocumentModel.h"
 
-#include <sys/mman.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -18,6 +17,26 @@ namespace hostdoc {
 
 // ---------------------------------------------------------------------------------------------------
 // Art records
+
+const AIPathStyle& SharedStyle::Zero() {
+    static const AIPathStyle zero{};
+    return zero;
+}
+
+// Paths made one after another mostly take the style the last one took (a file's paths, a job's
+// copies), so the style last assigned is remembered and shared when the next one is the same.
+SharedStyle& SharedStyle::operator=(const AIPathStyle& style) {
+    thread_local std::shared_ptr<AIPathStyle> last;
+    if (fStyle && &style == fStyle.get()) return *this;
+    if (!last || std::memcmp(last.get(), &style, sizeof style) != 0) last = std::make_shared<AIPathStyle>(style);
+    fStyle = last;
+    return *this;
+}
+
+AIPathStyle& SharedStyle::Edit() {
+    if (!fStyle || fStyle.use_count() > 1) fStyle = std::make_shared<AIPathStyle>(**this);
+    return *fStyle;
+}
 
 Art::Art(const Art& o) { *this = o; }
 
@@ -70,7 +89,6 @@ uint32_t ArtTable::TakeSlot() {
     if (chunk >= fChunks.size()) {
         void* block = std::aligned_alloc(kChunkBytes, kChunkBytes);
         if (block == nullptr) throw std::bad_alloc();
-        madvise(block, kChunkBytes, MADV_HUGEPAGE);  // a hint only: without it the block works the same
         fChunks.push_back(static_cast<Art*>(block));
     }
     new (&fChunks[chunk][fSlotCount % kChunkSize]) Art();
@@ -142,31 +160,25 @@ AIPathStyle DefaultPathStyle() {
 // Document: lookup
 
 // Every living document by serial, open or not, so that handles of a document being read or written
-// resolve too.
+// resolve too. Serials count up from 1 and are never reused: the table is indexed by them, so that every
+// handle a plug-in passes resolves in constant time.
 // Never destroyed: documents held by other statics end after it at program exit and still unregister here.
-static std::map<uint32_t, Document*>& LivingDocuments() {
-    static auto* documents = new std::map<uint32_t, Document*>;
+static std::vector<Document*>& LivingDocuments() {
+    static auto* documents = new std::vector<Document*>;
     return *documents;
 }
 
 Document::Document(uint32_t serial) : fSerial(serial) {
     fState.currentStyle = DefaultPathStyle();
     fCommand.serial = fCommandSerial;
-    LivingDocuments()[serial] = this;
+    std::vector<Document*>& living = LivingDocuments();
+    if (living.size() <= serial) living.resize((size_t)serial + 1, nullptr);
+    living[serial] = this;
 }
 
-Document::~Document() { LivingDocuments().erase(fSerial); }
-
-Art* Document::ArtAt(ArtId id) {
-    if (id == 0 || !fArts.Has(id - 1)) return nullptr;
-    Art& a = fArts[id - 1];
-    return a.alive ? &a : nullptr;
-}
-
-const Art* Document::ArtAt(ArtId id) const {
-    if (id == 0 || !fArts.Has(id - 1)) return nullptr;
-    const Art& a = fArts[id - 1];
-    return a.alive ? &a : nullptr;
+Document::~Document() {
+    std::vector<Document*>& living = LivingDocuments();
+    if (fSerial < living.size() && living[fSerial] == this) living[fSerial] = nullptr;
 }
 
 Layer* Document::LayerAt(LayerId id) {
@@ -782,8 +794,8 @@ bool Document::Bounds(ArtId id, const AIRealMatrix* m, int32_t flags, AIRealRect
         case kPathArt: {
             if (!hostgeo::PathBounds(a->segments, a->closed, m, (flags & kBoundsControlPoints) != 0, &r)) break;
             empty = false;
-            if ((flags & kBoundsWithStroke) && a->style.strokePaint) {
-                AIReal half = a->style.stroke.width / 2;
+            if ((flags & kBoundsWithStroke) && a->style->strokePaint) {
+                AIReal half = a->style->stroke.width / 2;
                 r.left -= half, r.right += half, r.top += half, r.bottom -= half;
             }
             break;
@@ -793,7 +805,7 @@ bool Document::Bounds(ArtId id, const AIRealMatrix* m, int32_t flags, AIRealRect
             bool clipUsed = false;
             if (a->clipped) {
                 for (ArtId c = a->firstChild; c; c = fArts[c - 1].next)
-                    if (fArts[c - 1].type == kPathArt && fArts[c - 1].style.clip) {
+                    if (fArts[c - 1].type == kPathArt && fArts[c - 1].style->clip) {
                         addChild(c, m);
                         clipUsed = true;
                     }
@@ -848,9 +860,9 @@ ASErr Document::Transform(ArtId id, const AIRealMatrix& m, AIReal lineScale, int
             t.extra->matrix = hostgeo::Concat(t.extra->matrix, m);
     }
     if ((flags & kScaleLines) && HasStyle(t.type)) {
-        t.style.stroke.width *= lineScale;
-        for (int i = 0; i < t.style.stroke.dash.length && i < kMaxDashComponents; ++i)
-            t.style.stroke.dash.array[i] *= lineScale;
+        AIStrokeStyle& stroke = t.style.Edit().stroke;
+        stroke.width *= lineScale;
+        for (int i = 0; i < stroke.dash.length && i < kMaxDashComponents; ++i) stroke.dash.array[i] *= lineScale;
     }
     for (ArtId c = t.firstChild; c; c = fArts[c - 1].next) Transform(c, m, lineScale, flags);
     if (t.extra && t.extra->resultGroup) {
@@ -1146,8 +1158,8 @@ std::vector<Document*> OpenDocuments() {
 }
 
 Document* DocumentBySerial(uint32_t serial) {
-    auto it = LivingDocuments().find(serial);
-    return it == LivingDocuments().end() ? nullptr : it->second;
+    const std::vector<Document*>& living = LivingDocuments();
+    return serial < living.size() ? living[serial] : nullptr;
 }
 
 uint64_t PackHandle(const Document& d, uint32_t id) { return id ? ((uint64_t)d.Serial() << 32) | id : 0; }

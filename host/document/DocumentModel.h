@@ -68,6 +68,25 @@ struct ArtExtra {
     std::string rawXml;
 };
 
+// An art's path style. Art of one style shares one copy of it: a drawing uses a handful of styles, and a
+// plot job copies each of its paths a few times. Read it through -> or * (or as an AIPathStyle); change
+// it by assigning a whole style, or through Edit(), which first gives the art a copy of its own.
+class SharedStyle {
+public:
+    SharedStyle() = default;  // all zero, as AIPathStyle{}
+    SharedStyle(const AIPathStyle& style) { *this = style; }
+    SharedStyle& operator=(const AIPathStyle& style);
+
+    const AIPathStyle& operator*() const { return fStyle ? *fStyle : Zero(); }
+    const AIPathStyle* operator->() const { return &**this; }
+    operator const AIPathStyle&() const { return **this; }
+    AIPathStyle& Edit();
+
+private:
+    static const AIPathStyle& Zero();
+    std::shared_ptr<AIPathStyle> fStyle;  // null: all zero; never changed while another art shares it
+};
+
 struct Art {
     ArtId id = 0;
     int16_t type = kUnknownArt;
@@ -83,7 +102,7 @@ struct Art {
     ArtId parent = 0, firstChild = 0, lastChild = 0, next = 0, prev = 0;
     LayerId layer = 0;         // set on a layer's top-level group only
     uint32_t journalMark = 0;  // the command that saved this art already
-    AIPathStyle style{};
+    SharedStyle style;
     std::vector<AIPathSegment> segments;
     std::unique_ptr<ArtExtra> extra;
 
@@ -114,6 +133,8 @@ public:
     bool Has(size_t index) const { return index < fSlotOf.size() && fSlotOf[index] != kNoSlot; }
     // The art of an id; an id without a slot gets one, holding dead art (const: a shared dead art).
     Art& operator[](size_t index) { return Has(index) ? Slot(fSlotOf[index]) : Ensure(index); }
+    // The art of an id that has a slot (Has(index)).
+    Art& At(size_t index) const { return Slot(fSlotOf[index]); }
     const Art& operator[](size_t index) const { return Has(index) ? Slot(fSlotOf[index]) : Dead(); }
     // A new id with default art in a slot.
     Art& Append();
@@ -128,8 +149,8 @@ public:
     }
 
 private:
-    // A chunk is one 2 MiB block, which the kernel may back with one huge page: a job that copies a
-    // hundred thousand paths then takes a few dozen page faults for its art instead of thousands.
+    // A chunk is one 2 MiB block: a job that copies a hundred thousand paths takes a handful of blocks for
+    // its art. Its pages are touched (and so zeroed by the kernel) only as art takes its slots.
     static constexpr size_t kChunkBytes = (size_t)2 << 20;
     static constexpr size_t kChunkSize = kChunkBytes / sizeof(Art);
     static constexpr uint32_t kNoSlot = UINT32_MAX;
@@ -244,8 +265,13 @@ public:
     std::vector<DocumentView> views{DocumentView{}};
 
     // --- lookup ---
-    Art* ArtAt(ArtId id);  // null for 0, out of range and dead art
-    const Art* ArtAt(ArtId id) const;
+    // Null for 0, out of range and dead art.
+    Art* ArtAt(ArtId id) {
+        if (id == 0 || !fArts.Has(id - 1)) return nullptr;
+        Art& a = fArts.At(id - 1);
+        return a.alive ? &a : nullptr;
+    }
+    const Art* ArtAt(ArtId id) const { return const_cast<Document*>(this)->ArtAt(id); }
     Layer* LayerAt(LayerId id);
     const Layer* LayerAt(LayerId id) const;
     const DocumentState& State() const { return fState; }

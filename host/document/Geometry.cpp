@@ -230,12 +230,18 @@ AIReal PointToBezierDistance(const AIRealBezier& b, AIRealPoint p, AIReal* tAtNe
     return Distance(q, p);
 }
 
+// Calls visit with each curve of a path in order, the closing curve last when the path is closed.
+template <class F>
+static void ForEachBezier(const std::vector<AIPathSegment>& s, bool closed, F&& visit) {
+    for (size_t i = 0; i + 1 < s.size(); ++i) visit(MakeBezier(s[i], s[i + 1]));
+    if (closed && s.size() > 1) visit(MakeBezier(s.back(), s.front()));
+}
+
 std::vector<AIRealBezier> PathBeziers(const std::vector<AIPathSegment>& s, bool closed) {
     std::vector<AIRealBezier> out;
     if (s.empty()) return out;
     out.reserve(s.size());
-    for (size_t i = 0; i + 1 < s.size(); ++i) out.push_back(MakeBezier(s[i], s[i + 1]));
-    if (closed && s.size() > 1) out.push_back(MakeBezier(s.back(), s.front()));
+    ForEachBezier(s, closed, [&](const AIRealBezier& b) { out.push_back(b); });
     return out;
 }
 
@@ -258,13 +264,13 @@ static double BezierAreaTerm(const AIRealBezier& b) {
 
 AIReal PathArea(const std::vector<AIPathSegment>& segments) {
     double area = 0;
-    for (const AIRealBezier& b : PathBeziers(segments, true)) area += BezierAreaTerm(b);
+    ForEachBezier(segments, true, [&](const AIRealBezier& b) { area += BezierAreaTerm(b); });
     return (AIReal)area;
 }
 
 AIReal PathLength(const std::vector<AIPathSegment>& segments, bool closed, AIReal flatness) {
     double length = 0;
-    for (const AIRealBezier& b : PathBeziers(segments, closed)) length += BezierLength(b, flatness);
+    ForEachBezier(segments, closed, [&](const AIRealBezier& b) { length += BezierLength(b, flatness); });
     return (AIReal)length;
 }
 
@@ -282,11 +288,11 @@ bool PathBounds(const std::vector<AIPathSegment>& segments, bool closed, const A
         }
     } else {
         RectAddPoint(r, X(segments[0].p), empty);
-        for (const AIRealBezier& b : PathBeziers(segments, closed)) {
+        ForEachBezier(segments, closed, [&](const AIRealBezier& b) {
             AIRealBezier t{X(b.p0), X(b.p1), X(b.p2), X(b.p3)};
             AIRealRect br = BezierBounds(t);
             r = RectUnion(r, br);
-        }
+        });
     }
     *rect = r;
     return true;
@@ -296,7 +302,7 @@ bool PointInPath(const std::vector<AIPathSegment>& segments, AIRealPoint p, bool
     std::vector<AIRealPoint> pts;
     if (segments.empty()) return false;
     pts.push_back(segments[0].p);
-    for (const AIRealBezier& b : PathBeziers(segments, true)) FlattenBezier(b, (AIReal)0.05, 0, pts);
+    ForEachBezier(segments, true, [&](const AIRealBezier& b) { FlattenBezier(b, (AIReal)0.05, 0, pts); });
     int winding = 0, crossings = 0;
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
         AIRealPoint a = pts[i], c = pts[i + 1];

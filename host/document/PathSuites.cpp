@@ -409,8 +409,8 @@ bool TestPath(const Document& d, const Art& a, AIRealPoint p, int32_t request, A
             }
         }
     }
-    if ((request & kFillHitRequest) && a.style.fillPaint && s.size() > 2 &&
-        hostgeo::PointInPath(s, p, a.style.evenodd, nullptr)) {
+    if ((request & kFillHitRequest) && a.style->fillPaint && s.size() > 2 &&
+        hostgeo::PointInPath(s, p, a.style->evenodd, nullptr)) {
         hit = AIToolHitData{true, kFillHit, ArtHandle(d, a.id), nullptr, -1, 0, p};
         return true;
     }

@@ -2,7 +2,6 @@
 // styles, spot colours and art tags. Anything malformed ends in an error that names the line.
 #include <fcntl.h>
 #include <malloc.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -83,6 +82,13 @@ bool Underflows(const char* begin, const char* end) {
 
 // Whether a value of the artwork, after every unit, view box and transform, is one a file can hold.
 inline bool InRange(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
+
+// The segments of a path as the art keeps them: in an array of their own size (the reader reserves by
+// an estimate from the path data, which a closed path's dropped end point leaves too large).
+std::vector<AIPathSegment> Fitted(std::vector<AIPathSegment>&& segments) {
+    if (segments.capacity() == segments.size()) return std::move(segments);
+    return std::vector<AIPathSegment>(segments.begin(), segments.end());
+}
 
 void CheckValue(const XmlNode& node, double v, const char* what) {
     if (!InRange(v)) Fail(node, std::string(what) + " out of range after units and transforms (beyond 1e8 points)");
@@ -379,7 +385,13 @@ public:
 
 private:
     // Attribute prefixes as declared in the file become the ones this reader knows.
-    void Normalize(XmlNode& node, std::map<std::string, std::string> prefixes) {
+    // Prefixes a node declares hold for it and what it holds; a node that declares none shares its
+    // parent's table.
+    void Normalize(XmlNode& node, const std::map<std::string, std::string>& inherited) {
+        bool declares = false;
+        for (const auto& a : node.attributes) declares = declares || a.first.rfind("xmlns:", 0) == 0;
+        if (!declares) return NormalizeWith(node, inherited);
+        std::map<std::string, std::string> prefixes = inherited;
         static const std::map<std::string, std::string> known = {{kInkscapeNamespace, "inkscape"},
                                                                  {kSodipodiNamespace, "sodipodi"},
                                                                  {kOsbNamespace, "osb"},
@@ -391,6 +403,10 @@ private:
                 auto it = known.find(a.second);
                 prefixes[a.first.substr(6)] = it == known.end() ? "ns-" + a.first.substr(6) : it->second;
             }
+        NormalizeWith(node, prefixes);
+    }
+
+    void NormalizeWith(XmlNode& node, const std::map<std::string, std::string>& prefixes) {
         auto rename = [&](std::string& name) {
             size_t colon = name.find(':');
             if (colon == std::string::npos || name.rfind("xmlns", 0) == 0) return;
@@ -849,8 +865,8 @@ private:
             ArtId id = ReadArt(*c, parent, m, clipStyle, true);
             if (id && fDoc.ArtAt(id)->type == kPathArt) {
                 Art& a = fDoc.TouchArt(id);
-                a.style.clip = true;
-                if (!c->Attribute("velosta:fill") && !c->Attribute("fill")) a.style.fillPaint = false;
+                a.style.Edit().clip = true;
+                if (!c->Attribute("velosta:fill") && !c->Attribute("fill")) a.style.Edit().fillPaint = false;
             }
         }
     }
@@ -1051,7 +1067,7 @@ private:
                 Art& a = fDoc.TouchArt(id);
                 a.style = style;
                 if (!subpaths.empty()) {
-                    a.segments = std::move(subpaths[0].segments);
+                    a.segments = Fitted(std::move(subpaths[0].segments));
                     a.closed = subpaths[0].closed;
                 }
                 a.guide = n.AttributeOr("velosta:guide", "0") == "1";
@@ -1066,7 +1082,7 @@ private:
                 fDoc.LinkArt(m, id, 0);  // members keep their order
                 Art& a = fDoc.TouchArt(m);
                 a.style = style;
-                a.segments = std::move(sp.segments);
+                a.segments = Fitted(std::move(sp.segments));
                 a.closed = sp.closed;
             }
             return id;
@@ -1581,9 +1597,10 @@ ASErr ReadSvgText(const std::string& text, Document** out, std::string* error) {
     return ReadSvgInto(text, nullptr, out, error);
 }
 
-// Reading a large file touches a few hundred megabytes of new heap at once, and page faults on small
-// pages dominate the time of a read. Before the first large read the heap is grown ahead of need and
-// that range is offered transparent huge pages; what is never used is never touched.
+// Reading a large file takes a few hundred megabytes of new heap at once. Before the first large read the
+// heap is set to grow in large steps and to keep what it took, so that the read and the job after it do
+// not grow and shrink it over and over. Pages are not offered as huge pages: a huge page is zeroed and
+// held whole when one byte of it is touched, and the kernel may stall to compact memory for it.
 static void PrepareHeapForLargeRead(size_t expectedBytes) {
     static bool prepared = false;
     if (prepared || expectedBytes < (64u << 20)) return;
@@ -1591,19 +1608,6 @@ static void PrepareHeapForLargeRead(size_t expectedBytes) {
     size_t pad = std::min<size_t>(expectedBytes, (size_t)1 << 30);
     mallopt(M_TRIM_THRESHOLD, (int)pad);
     mallopt(M_TOP_PAD, (int)pad);
-    auto* before = (char*)sbrk(0);
-    // Blocks below the mmap threshold, until one makes the heap grow (by the pad).
-    void* probes[8] = {};
-    auto* after = before;
-    for (int i = 0; i < 8 && after == before; ++i) {
-        probes[i] = std::malloc(100 * 1024);
-        after = (char*)sbrk(0);
-    }
-    const uintptr_t huge = (uintptr_t)2 << 20;
-    uintptr_t start = ((uintptr_t)before + huge - 1) & ~(huge - 1);
-    if (before != (char*)-1 && after != (char*)-1 && (uintptr_t)after > start)
-        madvise((void*)start, (uintptr_t)after - start, MADV_HUGEPAGE);
-    for (void* p : probes) std::free(p);
 }
 
 ASErr ReadSvgFile(const std::string& path, Document** out, std::string* error) {

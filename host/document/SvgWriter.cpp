@@ -472,7 +472,7 @@ private:
         for (ArtId c = a.firstChild; c; c = fDoc.ArtAt(c)->next) {
             const Art* m = fDoc.ArtAt(c);
             if (m->type != kPathArt || m->extra || m->ownAttrs || m->opacity != 1 || m->blendMode || m->guide ||
-                m->isolated || m->knockout || std::memcmp(&m->style, &first, sizeof first) != 0 ||
+                m->isolated || m->knockout || std::memcmp(&*m->style, &first, sizeof first) != 0 ||
                 m->segments.empty() || !OpenEndsPlain(*m))
                 return false;
             for (const AIPathSegment& s : m->segments)
@@ -490,7 +490,7 @@ private:
         fContext = a.extra && !a.extra->name.empty() ? "art \"" + a.extra->name + "\"" : "art #" + std::to_string(id);
         switch (a.type) {
             case kPathArt: {
-                bool clipPath = inClippedGroup && a.style.clip;
+                bool clipPath = inClippedGroup && a.style->clip;
                 std::string clipId;
                 if (clipPath) {
                     clipId = fPendingClipUsed ? UniqueId(fPendingClip, "clip") : fPendingClip;
@@ -541,7 +541,7 @@ private:
                     bool hasClipPath = false;
                     for (ArtId c = a.firstChild; c && !hasClipPath; c = fDoc.ArtAt(c)->next) {
                         const Art& child = *fDoc.ArtAt(c);
-                        hasClipPath = child.type == kPathArt && child.style.clip;
+                        hasClipPath = child.type == kPathArt && child.style->clip;
                     }
                     if (hasClipPath) {
                         clipId = UniqueId("clip" + std::to_string(id), "clip");

@@ -9,15 +9,15 @@
 
 namespace hostdoc {
 
-const std::string* XmlNode::Attribute(const std::string& key) const {
+const std::string* XmlNode::Attribute(std::string_view key) const {
     for (const auto& a : attributes)
         if (a.first == key) return &a.second;
     return nullptr;
 }
 
-std::string XmlNode::AttributeOr(const std::string& key, const std::string& fallback) const {
+std::string XmlNode::AttributeOr(std::string_view key, std::string_view fallback) const {
     const std::string* v = Attribute(key);
-    return v ? *v : fallback;
+    return v ? *v : std::string(fallback);
 }
 
 std::string XmlNode::TextContent() const {

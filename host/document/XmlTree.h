@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,8 +26,8 @@ struct XmlNode {
     int line = 0;
 
     bool IsText() const { return name.empty(); }
-    const std::string* Attribute(const std::string& key) const;
-    std::string AttributeOr(const std::string& key, const std::string& fallback) const;
+    const std::string* Attribute(std::string_view key) const;
+    std::string AttributeOr(std::string_view key, std::string_view fallback) const;
     std::string TextContent() const;  // all text inside, concatenated
 };
 

@@ -54,10 +54,10 @@ TEST_F(Preparation, APlacedImageBecomesAFilledRectangleOfItsBounds) {
     EXPECT_EQ(frame->segments[0].p.v, bounds.top);
     EXPECT_EQ(frame->segments[2].p.h, bounds.right);
     EXPECT_EQ(frame->segments[2].p.v, bounds.bottom);
-    EXPECT_TRUE(frame->style.fillPaint);
-    EXPECT_EQ(frame->style.fill.color.kind, kGrayColor);
-    EXPECT_EQ(frame->style.fill.color.c.g.gray, 0);
-    EXPECT_FALSE(frame->style.strokePaint);
+    EXPECT_TRUE(frame->style->fillPaint);
+    EXPECT_EQ(frame->style->fill.color.kind, kGrayColor);
+    EXPECT_EQ(frame->style->fill.color.c.g.gray, 0);
+    EXPECT_FALSE(frame->style->strokePaint);
     EXPECT_EQ(CheckImpossibleArt(true), 0) << "the image is gone";
 }
 
@@ -74,19 +74,19 @@ TEST_F(Preparation, APaintedClippingPathIsSplitIntoFillClipAndStroke) {
     // The clipping group is merged away in the last pass; what was its paint sits around it.
     const hostdoc::Art* clipArt = doc->ArtAt(clip);
     if (clipArt != nullptr) {
-        EXPECT_TRUE(clipArt->style.clip);
-        EXPECT_FALSE(clipArt->style.fillPaint);
-        EXPECT_FALSE(clipArt->style.strokePaint);
+        EXPECT_TRUE(clipArt->style->clip);
+        EXPECT_FALSE(clipArt->style->fillPaint);
+        EXPECT_FALSE(clipArt->style->strokePaint);
     }
     int filled = 0, stroked = 0;
     doc->WalkPreOrder([&](ArtId id, int32_t) {
         const hostdoc::Art* a = doc->ArtAt(id);
-        if (a->type != kPathArt || a->style.clip) return;
+        if (a->type != kPathArt || a->style->clip) return;
         if (a->parent == group) return;
-        if (a->style.fillPaint && !a->style.strokePaint && a->style.fill.color.kind == kThreeColor &&
-            a->style.fill.color.c.rgb.green == 1)
+        if (a->style->fillPaint && !a->style->strokePaint && a->style->fill.color.kind == kThreeColor &&
+            a->style->fill.color.c.rgb.green == 1)
             ++filled;
-        if (!a->style.fillPaint && a->style.strokePaint) ++stroked;
+        if (!a->style->fillPaint && a->style->strokePaint) ++stroked;
     });
     EXPECT_EQ(filled, 1);
     EXPECT_EQ(stroked, 1);
@@ -321,9 +321,9 @@ TEST_F(ArtworkTest, TextOutlinesReleasedCompoundsAndCopiesOfTheSelection) {
     // Frame paths get the hairline frame style and their tag.
     ASSERT_EQ(SetExtractFrameStyle(), 0);
     const hostdoc::Art* arm = doc->ArtAt(IdOf(selected[1]));
-    EXPECT_TRUE(arm->style.strokePaint);
-    EXPECT_FALSE(arm->style.fillPaint);
-    EXPECT_FLOAT_EQ((float)arm->style.stroke.width, 0.001f);
+    EXPECT_TRUE(arm->style->strokePaint);
+    EXPECT_FALSE(arm->style->fillPaint);
+    EXPECT_FLOAT_EQ((float)arm->style->stroke.width, 0.001f);
     EXPECT_NE(doc->FindTag(IdOf(selected[1]), "TolvarVelostaExtractFrameTag"), nullptr);
 }
 

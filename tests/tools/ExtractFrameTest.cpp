@@ -55,8 +55,8 @@ protected:
             const hostdoc::Art* art = doc->ArtAt(id);
             EXPECT_EQ(art->type, kPathArt);
             EXPECT_TRUE(art->closed);
-            EXPECT_TRUE(art->style.strokePaint);
-            EXPECT_FALSE(art->style.fillPaint);
+            EXPECT_TRUE(art->style->strokePaint);
+            EXPECT_FALSE(art->style->fillPaint);
             Frame f;
             EXPECT_EQ(sAIArt->GetArtBounds(Handle(id), &f.bounds), kNoErr);
             f.layer = doc->LayerAt(doc->LayerOfArt(id))->title;

@@ -71,7 +71,8 @@ protected:
         for (ArtId id = doc->ArtAt(group)->firstChild; id != 0; id = doc->ArtAt(id)->next) {
             const hostdoc::Art* a = doc->ArtAt(id);
             Shape s;
-            const AIColor& c = a->type == kPathArt ? a->style.fill.color : doc->ArtAt(a->firstChild)->style.fill.color;
+            const AIColor& c =
+                a->type == kPathArt ? a->style->fill.color : doc->ArtAt(a->firstChild)->style->fill.color;
             char title[kColorTitleSize];
             MakeColorTitle2(c, title);
             s.fill = title;
@@ -238,9 +239,10 @@ TEST_F(TrappingTest, CancelAndOneColourEndAsCancelledAndLeaveTheDocument) {
 
 TEST_F(TrappingTest, AStrokeIsAskedAboutOnceAndARefusalChangesNothing) {
     hostdoc::Art& red = doc->TouchArt(Id("red"));
-    red.style.strokePaint = true;
-    red.style.stroke.color = GrayColor(1);
-    red.style.stroke.width = 1;
+    AIPathStyle& stroked = red.style.Edit();
+    stroked.strokePaint = true;
+    stroked.stroke.color = GrayColor(1);
+    stroked.stroke.width = 1;
     doc->TouchArt(Id("blue")).style = red.style;
     doc->BeginCommand("trapping");
     const std::string before = SavedSvg();

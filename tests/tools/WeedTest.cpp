@@ -445,9 +445,10 @@ TEST_F(WeedTest, ThePreviewShowsTheFrameAndTheLines) {
 TEST_F(WeedTest, AStrokedObjectIsAskedAboutOnceAndARefusalChangesNothing) {
     for (const char* name : {"a", "b"}) {
         hostdoc::Art& art = doc->TouchArt(Id(name));
-        art.style.strokePaint = true;
-        art.style.stroke.color = GrayColor(1);
-        art.style.stroke.width = 1;
+        AIPathStyle& stroked = art.style.Edit();
+        stroked.strokePaint = true;
+        stroked.stroke.color = GrayColor(1);
+        stroked.stroke.width = 1;
     }
     doc->BeginCommand("weed");
     const std::string before = SavedSvg();

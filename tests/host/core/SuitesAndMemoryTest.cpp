@@ -1,5 +1,8 @@
 // Suite acquisition through the basic suite, and the host's memory blocks and handles.
+#include <algorithm>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "AIBlock.h"
 #include "AIMdMemory.h"
@@ -104,6 +107,52 @@ TEST_F(HostSuiteTest, NamedBlocksAreZeroedGrowAndRefuseForeignPointers) {
     EXPECT_EQ(aiBlocks->GetBlockSize(array, &size), kNoErr);
     EXPECT_EQ(size, 120u);
     EXPECT_EQ(aiBlocks->DisposeBlock(array), kNoErr);
+}
+
+// Many blocks at once, freed out of order and grown in between: each living block keeps its size, each
+// freed one is refused a second time, and nothing is left at the end.
+TEST_F(HostSuiteTest, ManyBlocksKeepTheirSizesThroughFreesAndGrowth) {
+    auto blocks = Get<SPBlocksSuite>(kSPBlocksSuite, kSPBlocksSuiteVersion);
+    auto aiBlocks = Get<AIBlockSuite>(kAIBlockSuite, kAIBlockSuiteVersion);
+    constexpr size_t kCount = 20000;
+    std::vector<void*> live(kCount);
+    std::vector<size_t> sizes(kCount);
+    for (size_t i = 0; i < kCount; ++i) {
+        sizes[i] = 8 + (i * 7919) % 200;
+        ASSERT_EQ(blocks->AllocateBlock(sizes[i], "many", &live[i]), kNoErr);
+    }
+    std::vector<void*> freed;
+    for (size_t i = 0; i < kCount; ++i) {
+        const size_t k = (i * 7331) % kCount;  // a permutation: 7331 and kCount share no factor
+        if (k % 3 == 0) {
+            ASSERT_EQ(blocks->FreeBlock(live[k]), kNoErr);
+            freed.push_back(live[k]);
+            live[k] = nullptr;
+        } else if (k % 3 == 1) {
+            sizes[k] += 100;
+            ASSERT_EQ(blocks->ReallocateBlock(live[k], sizes[k], "many", &live[k]), kNoErr);
+        }
+    }
+    size_t count = 0;
+    for (size_t k = 0; k < kCount; ++k) {
+        if (!live[k]) continue;
+        ++count;
+        size_t size = 0;
+        ASSERT_EQ(aiBlocks->GetBlockSize(live[k], &size), kNoErr) << k;
+        EXPECT_EQ(size, sizes[k]) << k;
+    }
+    EXPECT_EQ(HostLiveBlockCount(), count);
+    // An address given back may have been handed out again by a later growth; every other one is refused.
+    const std::unordered_set<void*> living(live.begin(), live.end());
+    for (void* f : freed)
+        if (!living.count(f)) {
+            EXPECT_EQ(blocks->FreeBlock(f), kSPBadParameterError);
+        }
+    for (void* b : live)
+        if (b) {
+            ASSERT_EQ(blocks->FreeBlock(b), kNoErr);
+        }
+    EXPECT_EQ(HostLiveBlockCount(), 0u);
 }
 
 TEST_F(HostSuiteTest, MemoryHandlesResizeOnlyWhenUnlocked) {

@@ -1,7 +1,11 @@
 // The document model's rules: placement and paint order, selection of containers, duplication, undo.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "AITransformArt.h"
 #include "DocumentModel.h"
+#include "Geometry.h"
 
 using namespace hostdoc;
 
@@ -227,8 +231,36 @@ TEST_F(ModelTest, CompoundPathStyleGoesToItsMembers) {
     s.fill.color = GrayColor((AIReal)0.25);
     s.evenodd = true;
     ASSERT_EQ(kNoErr, d->SetStyle(c, s));
-    EXPECT_TRUE(d->ArtAt(m1)->style.evenodd && d->ArtAt(m2)->style.evenodd);
+    EXPECT_TRUE(d->ArtAt(m1)->style->evenodd && d->ArtAt(m2)->style->evenodd);
     EXPECT_EQ((AIReal)0.25, d->GetStyle(c).fill.color.c.g.gray);
+}
+
+// Paths of one style share it, yet each keeps its own: changing one path's style (in place, by a
+// transform with line scaling, or by undo) leaves the others and the duplicates as they were.
+TEST_F(ModelTest, PathsOfOneStyleChangeOneAtATime) {
+    ArtId a = Make(kPathArt, kPlaceAboveAll, 0);
+    ArtId b = Make(kPathArt, kPlaceAboveAll, 0);
+    ArtId copy = 0;
+    ASSERT_EQ(kNoErr, d->DuplicateArt(a, kPlaceAboveAll, 0, &copy));
+    const AIPathStyle original = d->GetStyle(a);
+    EXPECT_EQ(0, std::memcmp(&original, &*d->ArtAt(b)->style, sizeof original));
+    d->EndCommand();
+
+    d->TouchArt(a).style.Edit().stroke.width = 7;
+    EXPECT_EQ((AIReal)7, d->ArtAt(a)->style->stroke.width);
+    EXPECT_EQ(original.stroke.width, d->ArtAt(b)->style->stroke.width);
+    EXPECT_EQ(original.stroke.width, d->ArtAt(copy)->style->stroke.width);
+    EXPECT_EQ(original.stroke.width, d->State().currentStyle.stroke.width);  // new paths start from it
+
+    ASSERT_EQ(kNoErr, d->Transform(b, hostgeo::Scaling(2, 2), 3, kTransformObjects | kScaleLines));
+    EXPECT_EQ(original.stroke.width * 3, d->ArtAt(b)->style->stroke.width);
+    EXPECT_EQ(original.stroke.width, d->ArtAt(copy)->style->stroke.width);
+    EXPECT_EQ((AIReal)7, d->ArtAt(a)->style->stroke.width);
+
+    ASSERT_EQ(kNoErr, d->UndoChanges());
+    for (ArtId id : {a, b, copy}) EXPECT_EQ(original.stroke.width, d->ArtAt(id)->style->stroke.width) << id;
+    ArtId later = Make(kPathArt, kPlaceAboveAll, 0);
+    EXPECT_EQ(original.stroke.width, d->ArtAt(later)->style->stroke.width);
 }
 
 }  // namespace

@@ -109,22 +109,22 @@ TEST_F(SvgTest, FixtureHoldsEveryKindOfArtWithItsFlagsColoursAndTags) {
     EXPECT_EQ(210, wave->segments[1].in.v);
     EXPECT_EQ(290, wave->segments[1].out.v);  // the smooth curve mirrors the in handle
     EXPECT_FALSE(wave->closed);
-    EXPECT_TRUE(wave->style.strokePaint);
-    EXPECT_FALSE(wave->style.fillPaint);
-    EXPECT_EQ(2, wave->style.stroke.dash.length);
+    EXPECT_TRUE(wave->style->strokePaint);
+    EXPECT_FALSE(wave->style->fillPaint);
+    EXPECT_EQ(2, wave->style->stroke.dash.length);
     EXPECT_NE(nullptr, d->FindTag(wave->id, "TolvarVelostaWeedTag"));
 
     const Art* box = d->ArtAt(Named(*d, "box"));
-    EXPECT_EQ(kCustomColor, box->style.stroke.color.kind);
-    EXPECT_EQ((AIReal)0.25, box->style.stroke.color.c.c.tint);
+    EXPECT_EQ(kCustomColor, box->style->stroke.color.kind);
+    EXPECT_EQ((AIReal)0.25, box->style->stroke.color.c.c.tint);
     uint32_t cut = d->FindCustomColor("CutContour");
     ASSERT_NE(0u, cut);
     EXPECT_EQ(kCustomFourColor, d->CustomColorAt(cut)->definition.kind);
     EXPECT_EQ(1, d->CustomColorAt(cut)->definition.c.f.magenta);
     EXPECT_TRUE(d->CustomColorAt(cut)->definition.flag & kCustomSpotColor);
     EXPECT_NE(0u, d->FindSwatch("CutContour"));
-    EXPECT_EQ(kGradient, d->ArtAt(Named(*d, "egg"))->style.fill.color.kind);
-    EXPECT_EQ(kThreeColor, box->style.fill.color.kind);
+    EXPECT_EQ(kGradient, d->ArtAt(Named(*d, "egg"))->style->fill.color.kind);
+    EXPECT_EQ(kThreeColor, box->style->fill.color.kind);
 
     const Art* dot = d->ArtAt(Named(*d, "dot"));
     EXPECT_EQ((AIReal)0.5, dot->opacity);
@@ -147,7 +147,7 @@ TEST_F(SvgTest, FixtureHoldsEveryKindOfArtWithItsFlagsColoursAndTags) {
     const Art* clipped = d->ArtAt(Named(*d, "clipped"));
     EXPECT_TRUE(clipped->clipped);
     const Art* clipPath = d->ArtAt(clipped->firstChild);
-    EXPECT_TRUE(clipPath->style.clip);
+    EXPECT_TRUE(clipPath->style->clip);
     AIRealRect r{};
     d->Bounds(clipped->id, nullptr, 0, &r);
     EXPECT_DOUBLE_EQ(20, r.left);  // the clip path's bounds, not the circle's
@@ -183,8 +183,8 @@ TEST_F(SvgTest, EveryFixtureSurvivesASaveUnchanged) {
     EXPECT_FALSE(job->LayerAt(job->NthLayer(0))->printed);
     const Art* cut = job->ArtAt(Named(*job, "cut-1"));
     ASSERT_NE(nullptr, cut);
-    EXPECT_EQ(kCustomColor, cut->style.stroke.color.kind);
-    EXPECT_NEAR(0.1 * 72 / 25.4, cut->style.stroke.width, kTol);
+    EXPECT_EQ(kCustomColor, cut->style->stroke.color.kind);
+    EXPECT_NEAR(0.1 * 72 / 25.4, cut->style->stroke.width, kTol);
     EXPECT_NE(nullptr, job->FindTag(Named(*job, "weed-frame"), "TolvarVelostaWeedTag"));
 }
 
@@ -297,7 +297,7 @@ TEST_F(SvgTest, ForeignFilesScaleTheirUnitsAndShapes) {
     ASSERT_EQ(4u, rect->segments.size());
     EXPECT_NEAR(10 * mm, rect->segments[0].p.h, kTol);
     EXPECT_NEAR(40 * mm, rect->segments[0].p.v, kTol);  // 50 mm high, 10 mm from the top
-    EXPECT_NEAR(0.5 * mm, rect->style.stroke.width, kTol);
+    EXPECT_NEAR(0.5 * mm, rect->style->stroke.width, kTol);
     const Art* shape = d->ArtAt(group->firstChild);
     EXPECT_TRUE(shape->closed);
     EXPECT_EQ(4u, shape->segments.size());  // arc, quadratic, smooth quadratic back to the start
@@ -454,14 +454,15 @@ TEST_F(SvgTest, WriterRefusesValuesTheReaderWouldRefuse) {
         {"anchor beyond the range", [](Document& d, ArtId a) { d.TouchArt(a).segments[0].p.h = (AIReal)2e8; },
          "1e8 points"},
         {"handle not a number", [](Document& d, ArtId a) { d.TouchArt(a).segments[0].out.v = (AIReal)NAN; }, "nan"},
-        {"infinite stroke", [](Document& d, ArtId a) { d.TouchArt(a).style.stroke.width = (AIReal)INFINITY; }, "inf"},
-        {"negative stroke", [](Document& d, ArtId a) { d.TouchArt(a).style.stroke.width = -1; }, "negative"},
+        {"infinite stroke", [](Document& d, ArtId a) { d.TouchArt(a).style.Edit().stroke.width = (AIReal)INFINITY; },
+         "inf"},
+        {"negative stroke", [](Document& d, ArtId a) { d.TouchArt(a).style.Edit().stroke.width = -1; }, "negative"},
         {"colour component beyond 1",
          [](Document& d, ArtId a) {
-             AIColor& c = d.TouchArt(a).style.fill.color;
+             AIColor& c = d.TouchArt(a).style.Edit().fill.color;
              c.kind = kThreeColor;
              c.c.rgb = AIThreeColorStyle{(AIReal)1.5, 0, 0};
-             d.TouchArt(a).style.fillPaint = true;
+             d.TouchArt(a).style.Edit().fillPaint = true;
          },
          "outside 0..1"},
         {"artboard beyond the range", [](Document& d, ArtId) { d.TouchState().artboard.right = (AIReal)1e9; },
@@ -596,9 +597,9 @@ TEST_F(SvgTest, InternalDocumentTypeSubsetsAreRead) {
     ASSERT_NE(nullptr, d);
     const Art* red = d->ArtAt(Named(*d, "red"));
     ASSERT_NE(nullptr, red);
-    EXPECT_EQ(kThreeColor, red->style.fill.color.kind);  // the style came from an entity
-    EXPECT_EQ(1, red->style.fill.color.c.rgb.red);
-    EXPECT_FALSE(red->style.strokePaint);
+    EXPECT_EQ(kThreeColor, red->style->fill.color.kind);  // the style came from an entity
+    EXPECT_EQ(1, red->style->fill.color.c.rgb.red);
+    EXPECT_FALSE(red->style->strokePaint);
     const Art* name = d->ArtAt(Named(*d, "name"));
     ASSERT_NE(nullptr, name);
     EXPECT_EQ("Caf\xC3\xA9 & http://www.w3.org/2000/svg", name->extra->text);
@@ -738,13 +739,13 @@ TEST_F(SvgTest, ColourFormsAndUnknownColours) {
             EXPECT_EQ("", said) << c.name;
         const Art* a = d->ArtAt(Named(*d, "a"));
         ASSERT_NE(nullptr, a) << c.name;
-        EXPECT_EQ(c.fill, (bool)a->style.fillPaint) << c.name;
-        EXPECT_EQ(c.stroke, (bool)a->style.strokePaint) << c.name;
+        EXPECT_EQ(c.fill, (bool)a->style->fillPaint) << c.name;
+        EXPECT_EQ(c.stroke, (bool)a->style->strokePaint) << c.name;
         if (!c.fill) continue;
-        ASSERT_EQ(kThreeColor, a->style.fill.color.kind) << c.name;
-        EXPECT_NEAR(c.rgb[0] / 255, a->style.fill.color.c.rgb.red, 1e-6) << c.name;
-        EXPECT_NEAR(c.rgb[1] / 255, a->style.fill.color.c.rgb.green, 1e-6) << c.name;
-        EXPECT_NEAR(c.rgb[2] / 255, a->style.fill.color.c.rgb.blue, 1e-6) << c.name;
+        ASSERT_EQ(kThreeColor, a->style->fill.color.kind) << c.name;
+        EXPECT_NEAR(c.rgb[0] / 255, a->style->fill.color.c.rgb.red, 1e-6) << c.name;
+        EXPECT_NEAR(c.rgb[1] / 255, a->style->fill.color.c.rgb.green, 1e-6) << c.name;
+        EXPECT_NEAR(c.rgb[2] / 255, a->style->fill.color.c.rgb.blue, 1e-6) << c.name;
     }
 }
 
@@ -755,13 +756,13 @@ TEST_F(SvgTest, BrokenReferencesDrawNothing) {
     Document* d = Open(Fixture("foreign/broken-references.svg"));
     std::string said = testing::internal::GetCapturedStderr();
     ASSERT_NE(nullptr, d);
-    EXPECT_EQ(kGradient, d->ArtAt(Named(*d, "kept"))->style.fill.color.kind);
+    EXPECT_EQ(kGradient, d->ArtAt(Named(*d, "kept"))->style->fill.color.kind);
     for (const char* gone : {"ghost", "ghost2", "unclipped", "unmasked"}) EXPECT_EQ(0u, Named(*d, gone)) << gone;
     const Art* unpainted = d->ArtAt(Named(*d, "unpainted"));
     ASSERT_NE(nullptr, unpainted);
-    EXPECT_FALSE(unpainted->style.fillPaint);
-    EXPECT_TRUE(unpainted->style.strokePaint);  // its fallback colour
-    EXPECT_EQ(1, unpainted->style.stroke.color.c.rgb.blue);
+    EXPECT_FALSE(unpainted->style->fillPaint);
+    EXPECT_TRUE(unpainted->style->strokePaint);  // its fallback colour
+    EXPECT_EQ(1, unpainted->style->stroke.color.c.rgb.blue);
     EXPECT_NE(0u, Named(*d, "free"));  // clip-path none clips nothing
     EXPECT_EQ(1u, Occurrences(said, "line 4: nothing in the file has the id #gone")) << said;
     EXPECT_EQ(0u, Occurrences(said, "line 8:")) << said;  // the second use of the same id says nothing
@@ -779,7 +780,7 @@ TEST_F(SvgTest, BrokenReferencesDrawNothing) {
     EXPECT_EQ(DumpDocument(*d), DumpDocument(*again));
 
     // Paint that lost its definition in the model is written as none, not as a dangling reference.
-    d->TouchArt(Named(*d, "kept")).style.fill.color.c.b.gradient = (AIGradientHandle)(uintptr_t)0xDEAD;
+    d->TouchArt(Named(*d, "kept")).style.Edit().fill.color.c.b.gradient = (AIGradientHandle)(uintptr_t)0xDEAD;
     ASSERT_EQ(kNoErr, WriteSvgText(*d, &saved, &error)) << error;
     EXPECT_EQ(std::string::npos, saved.find("gradient ?"));
     Document* third = nullptr;
@@ -800,7 +801,7 @@ TEST_F(SvgTest, RelativeLengthsResolveAgainstTheViewBox) {
     EXPECT_NEAR(20, box->segments[0].p.h, kTol);        // 10 % of 200
     EXPECT_NEAR(100 - 20, box->segments[0].p.v, kTol);  // 20 % of 100, from the top
     EXPECT_NEAR(20 + 100, box->segments[1].p.h, kTol);  // 50 % of 200 wide
-    EXPECT_NEAR(std::sqrt((200.0 * 200 + 100 * 100) / 2) / 100, box->style.stroke.width, kTol);
+    EXPECT_NEAR(std::sqrt((200.0 * 200 + 100 * 100) / 2) / 100, box->style->stroke.width, kTol);
     const Art* dot = d->ArtAt(Named(*d, "dot"));
     ASSERT_EQ(4u, dot->segments.size());
     double r = std::sqrt((200.0 * 200 + 100 * 100) / 2) / 10;

@@ -350,7 +350,7 @@ TEST_F(VhostWindow, HairlinesShowAtZoomToFit) {
     Document* d = hostdoc::CurrentDocument();
     d->DeselectAll();
     sWindow->View()->ZoomToFit();
-    ASSERT_LT(d->views[0].zoom * d->ArtAt(ArtNamed(d, "slit"))->style.stroke.width, 0.5)
+    ASSERT_LT(d->views[0].zoom * d->ArtAt(ArtNamed(d, "slit"))->style->stroke.width, 0.5)
         << "the slit is a hairline here";
     Shot shot = ShotOf(sWindow->View());
     const hostdoc::Art* slit = d->ArtAt(ArtNamed(d, "slit"));
