@@ -87,10 +87,34 @@ bool HaveLANPort(const char* plotter) { return plotter != nullptr && IsOneOf(plo
 
 namespace {
 
-// tag, stored name, command column, sheet feed, cut conditions, splines, auto cut
-constexpr CommandLanguage kTPL2c = {"<TPL-IIc>", "TPL-IIc", 0, true, true, true, true};
-constexpr CommandLanguage kTPL1c = {"<TPL-Ic>", "TPL-Ic", 1, false, false, false, false};
-constexpr CommandLanguage kHPGL = {"<HP-GL>", "HP-GL", 0, false, false, false, false};
+constexpr CommandLanguage kTPL2c = {.tag = "<TPL-IIc>",
+                                    .storedName = "TPL-IIc",
+                                    .commandColumn = 0,
+                                    .sheetFeed = true,
+                                    .cutConditions = true,
+                                    .splines = true,
+                                    .autoCut = true,
+                                    .arcForm = ArcForm::ThroughMiddle,
+                                    .sheetReply = SheetReply::OriginAndLimits};
+constexpr CommandLanguage kTPL1c = {.tag = "<TPL-Ic>",
+                                    .storedName = "TPL-Ic",
+                                    .commandColumn = 1,
+                                    .sheetFeed = false,
+                                    .cutConditions = false,
+                                    .splines = false,
+                                    .autoCut = false,
+                                    .arcForm = ArcForm::DirectionAndCentre,
+                                    .sheetReply = SheetReply::LimitsOnly};
+// HP-GL shares TPL-IIc's column.
+constexpr CommandLanguage kHPGL = {.tag = "<HP-GL>",
+                                   .storedName = "HP-GL",
+                                   .commandColumn = 0,
+                                   .sheetFeed = false,
+                                   .cutConditions = false,
+                                   .splines = false,
+                                   .autoCut = false,
+                                   .arcForm = ArcForm::ThroughMiddle,
+                                   .sheetReply = SheetReply::OriginAndLimits};
 constexpr const CommandLanguage* kCommandLanguages[] = {&kTPL2c, &kTPL1c, &kHPGL};
 
 }  // namespace

@@ -29,6 +29,17 @@ bool HaveLANPort(const char* plotter);
 // The plotter command languages: what each one is and what its plotters take, in one row. The current
 // language is the row whose tag `g->command` holds; a tag that names no language reads as HP-GL, the
 // language with the fewest commands.
+// How a language writes an arc, and how its plotters answer the sheet query.
+enum class ArcForm : int8_t {
+    ThroughMiddle,       // through a middle point to the end point, a full circle about the centre
+    DirectionAndCentre,  // direction, start, end and centre
+};
+enum class SheetReply : int8_t {
+    OriginAndLimits,  // origin and limits, or ",," and the limits; a print-and-cut plotter answers 0,0,0,0
+                      // without media
+    LimitsOnly,       // the limits alone
+};
+
 struct CommandLanguage {
     const char* tag;         // what `g->command` holds: "<TPL-IIc>"
     const char* storedName;  // the plain name that older settings stored: "TPL-IIc"
@@ -37,6 +48,8 @@ struct CommandLanguage {
     bool cutConditions;      // sends cut conditions with the job (media and tool columns of the lists)
     bool splines;            // curves as splines when the approximation asks for them
     bool autoCut;            // cuts each tile off on auto-cut models
+    ArcForm arcForm;         // how arcs are written
+    SheetReply sheetReply;   // what the sheet query's reply holds
 };
 
 const CommandLanguage& CurrentCommandLanguage();
