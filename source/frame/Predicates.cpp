@@ -95,7 +95,10 @@ constexpr CommandLanguage kTPL2c = {.tag = "<TPL-IIc>",
                                     .splines = true,
                                     .autoCut = true,
                                     .arcForm = ArcForm::ThroughMiddle,
-                                    .sheetReply = SheetReply::OriginAndLimits};
+                                    .sheetReply = SheetReply::OriginAndLimits,
+                                    .arcs = true,
+                                    .stepSize = "0.025mm",
+                                    .caution = false};
 constexpr CommandLanguage kTPL1c = {.tag = "<TPL-Ic>",
                                     .storedName = "TPL-Ic",
                                     .commandColumn = 1,
@@ -104,7 +107,10 @@ constexpr CommandLanguage kTPL1c = {.tag = "<TPL-Ic>",
                                     .splines = false,
                                     .autoCut = false,
                                     .arcForm = ArcForm::DirectionAndCentre,
-                                    .sheetReply = SheetReply::LimitsOnly};
+                                    .sheetReply = SheetReply::LimitsOnly,
+                                    .arcs = true,
+                                    .stepSize = "0.05mm",
+                                    .caution = true};
 // HP-GL shares TPL-IIc's column.
 constexpr CommandLanguage kHPGL = {.tag = "<HP-GL>",
                                    .storedName = "HP-GL",
@@ -114,15 +120,25 @@ constexpr CommandLanguage kHPGL = {.tag = "<HP-GL>",
                                    .splines = false,
                                    .autoCut = false,
                                    .arcForm = ArcForm::ThroughMiddle,
-                                   .sheetReply = SheetReply::OriginAndLimits};
+                                   .sheetReply = SheetReply::OriginAndLimits,
+                                   .arcs = false,
+                                   .stepSize = "0.1mm",
+                                   .caution = false};
 constexpr const CommandLanguage* kCommandLanguages[] = {&kTPL2c, &kTPL1c, &kHPGL};
 
 }  // namespace
 
-const CommandLanguage& CurrentCommandLanguage() {
+const CommandLanguage& CommandLanguageAsRead(const char* tag) {
+    const CommandLanguage* language = CommandLanguageOfTag(tag);
+    return language != nullptr ? *language : kHPGL;
+}
+
+const CommandLanguage& CurrentCommandLanguage() { return CommandLanguageAsRead(g->command); }
+
+const CommandLanguage* CommandLanguageOfTag(const char* tag) {
     for (const CommandLanguage* language : kCommandLanguages)
-        if (strcmp(g->command, language->tag) == 0) return *language;
-    return kHPGL;
+        if (strcmp(tag, language->tag) == 0) return language;
+    return nullptr;
 }
 
 const CommandLanguage* CommandLanguageOfStoredName(const char* storedName) {
