@@ -11,6 +11,7 @@
 #include "DialogServices.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
+#include "HarnessStart.h"
 #include "HostSuites.h"
 #include "LayoutHarness.h"
 #include "LayoutSize.h"
@@ -26,12 +27,7 @@
 namespace {
 
 bool Start() {
-    static bool started = StartLayoutHarness();
-    if (!started) return false;
-    InitGlobal();
-    InstallToolServices();
-    InstallDialogServices();
-    g->openPath = g->lineWidth = g->otherCheck = false;
+    if (!StartHarnessWithDefaults()) return false;
     std::strcpy(g->plotter, "<kBW2Series>");
     return true;
 }

@@ -33,13 +33,7 @@ bool MakeLibrary(int count) {
     char pattern[] = "/tmp/velosta-optionsbench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return false;
     sFolder = pattern;
-    std::filesystem::create_directories(sFolder / "Velosta.plugin");
-    std::filesystem::create_directory_symlink(std::filesystem::path(HarnessBundleFolder()) / "Contents",
-                                              sFolder / "Velosta.plugin" / "Contents");
-    SPPlugin record;
-    record.name = "Velosta";
-    record.bundlePath = (sFolder / "Velosta.plugin").string();
-    g->pluginRef = HostAddPlugin(record);
+    if (!UseOwnPluginsFolder(sFolder.string())) return false;
     std::snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
     std::snprintf(g->command, sizeof g->command, "<TPL-IIc>");
     std::snprintf(g->language, sizeof g->language, "ENGLISH");

@@ -150,13 +150,7 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/velosta-settingsbench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 2;
     const std::filesystem::path folder = pattern;
-    std::filesystem::create_directories(folder / "Velosta.plugin");
-    std::filesystem::create_directory_symlink(std::filesystem::path(HarnessBundleFolder()) / "Contents",
-                                              folder / "Velosta.plugin" / "Contents");
-    SPPlugin record;
-    record.name = "Velosta";
-    record.bundlePath = (folder / "Velosta.plugin").string();
-    g->pluginRef = HostAddPlugin(record);
+    if (!UseOwnPluginsFolder(folder.string())) return 2;
 
     // One plotter of each kind: serial on a pseudo-terminal, two on the simulated USB bus, two on loopback.
     SimulatedPlotter serial;

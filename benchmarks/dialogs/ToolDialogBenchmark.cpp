@@ -31,13 +31,7 @@ bool MakeLibrary() {
     char pattern[] = "/tmp/velosta-toolbench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return false;
     sFolder = pattern;
-    std::filesystem::create_directories(sFolder / "Velosta.plugin");
-    std::filesystem::create_directory_symlink(std::filesystem::path(HarnessBundleFolder()) / "Contents",
-                                              sFolder / "Velosta.plugin" / "Contents");
-    SPPlugin record;
-    record.name = "Velosta";
-    record.bundlePath = (sFolder / "Velosta.plugin").string();
-    g->pluginRef = HostAddPlugin(record);
+    if (!UseOwnPluginsFolder(sFolder.string())) return false;
     snprintf(g->plotter, sizeof g->plotter, "<kBWSeries>");
     snprintf(g->command, sizeof g->command, "<TPL-IIc>");
     SetCutConditionType(1);

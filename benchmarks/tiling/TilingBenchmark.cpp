@@ -8,6 +8,7 @@
 #include "DialogServices.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
+#include "HarnessStart.h"
 #include "HostSuites.h"
 #include "LayoutHarness.h"
 #include "LayoutSize.h"
@@ -21,16 +22,6 @@
 #include "document/DocumentSuites.h"
 
 namespace {
-
-bool Start() {
-    static bool started = StartLayoutHarness();
-    if (!started) return false;
-    InitGlobal();
-    InstallToolServices();
-    InstallDialogServices();
-    g->openPath = g->lineWidth = g->otherCheck = false;
-    return true;
-}
 
 // n circles of 8 pt on a 10 pt grid, 40 a row, on one layer.
 void MakeDocument(int n) {
@@ -59,7 +50,7 @@ void MakeDocument(int n) {
 }
 
 void BM_SeparateTileImage3x3(benchmark::State& state) {
-    if (!Start()) {
+    if (!StartHarnessWithDefaults()) {
         state.SkipWithError("no display");
         return;
     }

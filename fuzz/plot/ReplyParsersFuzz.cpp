@@ -11,9 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(reply, 0, sizeof reply);
     std::memcpy(reply, data, size < (size_t)kReplyBufferSize ? size : (size_t)kReplyBufferSize);
     double values[4] = {0, 0, 0, 0};
-    for (int16_t column = 0; column < 2; column++) {
-        ParseSheetReply(column, false, reply, values);
-        ParseSheetReply(column, true, reply, values);
+    for (SheetReply form : {SheetReply::OriginAndLimits, SheetReply::LimitsOnly}) {
+        ParseSheetReply(form, false, reply, values);
+        ParseSheetReply(form, true, reply, values);
     }
     float first = 0, second = 0;
     ParseTomboReply(reply, &first, &second);

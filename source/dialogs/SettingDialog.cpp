@@ -487,31 +487,24 @@ void CommandPopupBehavior(ADMItemRef commandItem, bool caution) {
     const Tag approximation = PopupTag(dialog, kSetApproximation);
     const Tag model = PopupTag(dialog, kSetModel);
     const Tag command = PopupTag(dialog, kSetCommand);
-    bool toolButton = false;
-    if (std::strcmp(command.text, "<TPL-Ic>") == 0) {
-        if (caution) Caution3(kTPL1cCaution);
-        RefillSelecting(dialog, kSetStepSize, kStepSizeTPL1cPopup, stepSize, "0.05mm");
-        RefillSelecting(dialog, kSetApproximation, kApproximationTPL1cPopup, approximation.text,
-                        "<kLineApproximation>");
-    } else if (std::strcmp(command.text, "<TPL-IIc>") == 0) {
-        RefillSelecting(dialog, kSetStepSize, kStepSizeTPL2cPopup, stepSize, "0.025mm");
-        if (std::strcmp(model.text, "<kBW3Milling>") == 0) {
-            RefillSelecting(dialog, kSetApproximation, kApproximationBW3MPopup, "<kSplineApproximation>",
-                            "<kSplineApproximation>");
-        } else if (Is(model.text, {"<kBWSeries>", "<kBW2Series>", "<kHQSeries>", "<kBW3Cut>"})) {
-            RefillSelecting(dialog, kSetApproximation, kApproximationPopup, approximation.text, "<kLineApproximation>");
-        } else {
-            RefillSelecting(dialog, kSetApproximation, kApproximationTPL1cPopup, approximation.text,
-                            "<kLineApproximation>");
-        }
-        toolButton = true;
-    } else {
-        // Every step size is in the full list; a stored text that is none of them shows the first.
-        RefillSelecting(dialog, kSetStepSize, kStepSizePopup, stepSize, "0.1mm");
+    const CommandLanguage& language = CommandLanguageAsRead(command.text);
+    if (language.caution && caution) Caution3(kTPL1cCaution);
+    // A stored step size that the language does not offer shows its own.
+    RefillSelecting(dialog, kSetStepSize, StepSizePopupOf(language.tag), stepSize, language.stepSize);
+    if (!language.arcs) {
         RefillSelecting(dialog, kSetApproximation, kApproximationLinePopup, "<kLineApproximation>",
                         "<kLineApproximation>");
+    } else if (language.splines && std::strcmp(model.text, "<kBW3Milling>") == 0) {
+        RefillSelecting(dialog, kSetApproximation, kApproximationBW3MPopup, "<kSplineApproximation>",
+                        "<kSplineApproximation>");
+    } else if (language.splines && Is(model.text, {"<kBWSeries>", "<kBW2Series>", "<kHQSeries>", "<kBW3Cut>"})) {
+        RefillSelecting(dialog, kSetApproximation, kApproximationPopup, approximation.text, "<kLineApproximation>");
+    } else {
+        RefillSelecting(dialog, kSetApproximation, kApproximationTPL1cPopup, approximation.text,
+                        "<kLineApproximation>");
     }
-    Enable(dialog, kSetToolButton, toolButton);
+    // Tools and media are the cut conditions that the language sends.
+    Enable(dialog, kSetToolButton, language.cutConditions);
 }
 
 void CommandPopupNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {

@@ -24,6 +24,7 @@ constexpr int kPastPatternIDCount = 20;
 
 // The kinds of port, as `g.portType` stores them; a stored value outside them reads as the network.
 enum class PortKind : int32_t { Serial = 0, Usb = 1, Lan = 2 };
+constexpr int kPortKindCount = 3;
 constexpr PortKind PortKindOf(int32_t stored) {
     return stored == 0 ? PortKind::Serial : stored == 1 ? PortKind::Usb : PortKind::Lan;
 }

@@ -87,18 +87,58 @@ bool HaveLANPort(const char* plotter) { return plotter != nullptr && IsOneOf(plo
 
 namespace {
 
-// tag, stored name, command column, sheet feed, cut conditions, splines, auto cut
-constexpr CommandLanguage kTPL2c = {"<TPL-IIc>", "TPL-IIc", 0, true, true, true, true};
-constexpr CommandLanguage kTPL1c = {"<TPL-Ic>", "TPL-Ic", 1, false, false, false, false};
-constexpr CommandLanguage kHPGL = {"<HP-GL>", "HP-GL", 0, false, false, false, false};
+constexpr CommandLanguage kTPL2c = {.tag = "<TPL-IIc>",
+                                    .storedName = "TPL-IIc",
+                                    .commandColumn = 0,
+                                    .sheetFeed = true,
+                                    .cutConditions = true,
+                                    .splines = true,
+                                    .autoCut = true,
+                                    .arcForm = ArcForm::ThroughMiddle,
+                                    .sheetReply = SheetReply::OriginAndLimits,
+                                    .arcs = true,
+                                    .stepSize = "0.025mm",
+                                    .caution = false};
+constexpr CommandLanguage kTPL1c = {.tag = "<TPL-Ic>",
+                                    .storedName = "TPL-Ic",
+                                    .commandColumn = 1,
+                                    .sheetFeed = false,
+                                    .cutConditions = false,
+                                    .splines = false,
+                                    .autoCut = false,
+                                    .arcForm = ArcForm::DirectionAndCentre,
+                                    .sheetReply = SheetReply::LimitsOnly,
+                                    .arcs = true,
+                                    .stepSize = "0.05mm",
+                                    .caution = true};
+// HP-GL shares TPL-IIc's column.
+constexpr CommandLanguage kHPGL = {.tag = "<HP-GL>",
+                                   .storedName = "HP-GL",
+                                   .commandColumn = 0,
+                                   .sheetFeed = false,
+                                   .cutConditions = false,
+                                   .splines = false,
+                                   .autoCut = false,
+                                   .arcForm = ArcForm::ThroughMiddle,
+                                   .sheetReply = SheetReply::OriginAndLimits,
+                                   .arcs = false,
+                                   .stepSize = "0.1mm",
+                                   .caution = false};
 constexpr const CommandLanguage* kCommandLanguages[] = {&kTPL2c, &kTPL1c, &kHPGL};
 
 }  // namespace
 
-const CommandLanguage& CurrentCommandLanguage() {
+const CommandLanguage& CommandLanguageAsRead(const char* tag) {
+    const CommandLanguage* language = CommandLanguageOfTag(tag);
+    return language != nullptr ? *language : kHPGL;
+}
+
+const CommandLanguage& CurrentCommandLanguage() { return CommandLanguageAsRead(g->command); }
+
+const CommandLanguage* CommandLanguageOfTag(const char* tag) {
     for (const CommandLanguage* language : kCommandLanguages)
-        if (strcmp(g->command, language->tag) == 0) return *language;
-    return kHPGL;
+        if (strcmp(tag, language->tag) == 0) return language;
+    return nullptr;
 }
 
 const CommandLanguage* CommandLanguageOfStoredName(const char* storedName) {

@@ -14,20 +14,6 @@
 
 namespace {
 
-// A Boolean key is read as true or false; a Byte key is a boolean key whose byte holds a choice (0, 1, 2).
-enum class PrefKind { Boolean, Byte, Integer, Real, String, Block, Rect };
-
-// One persisted field: its key, kind, place in `g` and default.
-struct PrefKey {
-    const char* key;
-    PrefKind kind;
-    size_t offset;
-    size_t size;
-    double number;      // Boolean, Integer, Real
-    const char* text;   // String
-    const void* block;  // Block (size bytes), Rect (an ADMRect)
-};
-
 #define FIELD(f) offsetof(PluginGlobals, f), sizeof(PluginGlobals::f)
 #define BOOL(k, f, d) \
     { k, PrefKind::Boolean, FIELD(f), (d) ? 1.0 : 0.0, nullptr, nullptr }
@@ -399,6 +385,8 @@ void RemovePreference(const char* key) {
 void RemoveOldPreference(const char* key) {
     if (sAIPreference != nullptr) sAIPreference->RemovePreference(kOldPreferencePrefix, key);
 }
+
+std::span<const PrefKey> PreferenceKeys() { return kPrefKeys; }
 
 void InitGlobal() {
     for (const PrefKey& entry : kPrefKeys) {

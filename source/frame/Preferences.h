@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "FrameTypes.h"
 
@@ -43,6 +44,24 @@ int32_t PutRectPreference(const char* key, const ADMRect* rect);
 
 void RemovePreference(const char* key);
 void RemoveOldPreference(const char* key);
+
+// A Boolean key is read as true or false; a Byte key is a boolean key whose byte holds a choice (0, 1, 2).
+enum class PrefKind { Boolean, Byte, Integer, Real, String, Block, Rect };
+
+// One persisted field: its key, kind, place in the settings record and default.
+struct PrefKey {
+    const char* key;
+    PrefKind kind;
+    size_t offset;
+    size_t size;
+    double number;      // Boolean, Byte, Integer, Real
+    const char* text;   // String
+    const void* block;  // Block (size bytes), Rect (an ADMRect)
+};
+
+// The keys read at start-up with their defaults, in reading order. The default tools and the hot-folder
+// history stand beside the table.
+std::span<const PrefKey> PreferenceKeys();
 
 void InitGlobal();     // every default of the settings record
 void GetPreference();  // every stored setting over the defaults

@@ -11,19 +11,20 @@
 #include "ExceptionFrames.h"
 #include "FileIO.h"
 #include "NumericLocale.h"
+#include "Predicates.h"
 #include "SpoolReader.h"
 
-// Formats one arc: TPL-Ic with direction, start, end and centre; TPL-IIc through the middle point
-// to the end point, or a full circle about the centre when the arc ends where it starts.
+// Formats one arc in the language's form: with direction, start, end and centre, or through the middle
+// point to the end point, or a full circle about the centre when the arc ends where it starts.
 static void MakeArcCommand(int16_t column, char* out, size_t size, long direction, const AIRealPoint* start,
                            const AIRealPoint* middle, const AIRealPoint* end, const AIRealPoint* centre) {
-    if (column == 1) {
-        FormatCommand(out, size, commandTbl[kCmdArc][1], (int)direction, (double)start->h, (double)start->v,
+    if (CurrentCommandLanguage().arcForm == ArcForm::DirectionAndCentre) {
+        FormatCommand(out, size, commandTbl[kCmdArc][column], (int)direction, (double)start->h, (double)start->v,
                       (double)end->h, (double)end->v, (double)centre->h, (double)centre->v);
     } else if (start->h == end->h && start->v == end->v) {
-        FormatCommand(out, size, commandTbl[kCmdCircle][0], (double)centre->h, (double)centre->v, 360.0);
+        FormatCommand(out, size, commandTbl[kCmdCircle][column], (double)centre->h, (double)centre->v, 360.0);
     } else {
-        FormatCommand(out, size, commandTbl[kCmdArc][0], (double)middle->h, (double)middle->v, (double)end->h,
+        FormatCommand(out, size, commandTbl[kCmdArc][column], (double)middle->h, (double)middle->v, (double)end->h,
                       (double)end->v);
     }
 }

@@ -179,32 +179,36 @@ struct Recognition {
     int values;      // values to read; 0: recognised by its leading text
     int16_t emit;    // the row sent
     uint8_t offset;  // which values take the offset: bit k for the pair starting at value k
-    int16_t column;  // -1 any column, else only that one
+    int8_t arcForm;  // -1 any language, else only the languages that write arcs in that ArcForm
 };
+
+constexpr int8_t kAnyForm = -1;
+constexpr int8_t kThroughMiddle = (int8_t)ArcForm::ThroughMiddle;
+constexpr int8_t kDirectionAndCentre = (int8_t)ArcForm::DirectionAndCentre;
 
 // The replay's recognition table, in the order the forms are tried.
 constexpr Recognition kRecognitions[] = {
-    {kCmdPenUpMoveParse, 2, kCmdPenUpMove, 0x01, -1},
-    {kCmdPenDownMoveParse, 2, kCmdPenDownMove, 0x01, -1},
-    {kCmdArcParse, 7, kCmdArc, 0x02 | 0x08 | 0x20, 1},
-    {kCmdArcParse, 4, kCmdArc, 0x01 | 0x04, 0},
-    {kCmdCircleParse, 3, kCmdCircle, 0x01, -1},
-    {kCmdPenUp, 0, kCmdPenUp, 0, -1},
-    {kCmdPenDown, 0, kCmdPenDown, 0, -1},
-    {kCmdToolParse, 1, kCmdTool, 0, -1},
-    {kCmdSpeedParse, 2, kCmdSpeed, 0, -1},
-    {kCmdPressureParse, 2, kCmdPressure, 0, -1},
-    {kCmdThetaParse, 2, kCmdTheta, 0, -1},
-    {kCmdOffsetParse, 1, kCmdOffset, 0, -1},
-    {kCmdSplineParse, 6, kCmdSpline, 0x01 | 0x04 | 0x10, -1},
-    {kCmdSplineResolutionParse, 1, kCmdSplineResolution, 0, -1},
-    {kCmdDefaultCondition, 0, kCmdDefaultCondition, 0, -1},
-    {kCmdDepthParse, 1, kCmdDepth, 0, -1},
-    {kCmdSpindleParse, 1, kCmdSpindle, 0, -1},
-    {kCmdThicknessParse, 1, kCmdThickness, 0, -1},
-    {kCmdMillSpeedParse, 2, kCmdMillSpeed, 0, -1},
-    {kCmdMicroJoint, 0, kCmdMicroJoint, 0, -1},
-    {kCmdZSpeedParse, 1, kCmdZSpeed, 0, -1},
+    {kCmdPenUpMoveParse, 2, kCmdPenUpMove, 0x01, kAnyForm},
+    {kCmdPenDownMoveParse, 2, kCmdPenDownMove, 0x01, kAnyForm},
+    {kCmdArcParse, 7, kCmdArc, 0x02 | 0x08 | 0x20, kDirectionAndCentre},
+    {kCmdArcParse, 4, kCmdArc, 0x01 | 0x04, kThroughMiddle},
+    {kCmdCircleParse, 3, kCmdCircle, 0x01, kAnyForm},
+    {kCmdPenUp, 0, kCmdPenUp, 0, kAnyForm},
+    {kCmdPenDown, 0, kCmdPenDown, 0, kAnyForm},
+    {kCmdToolParse, 1, kCmdTool, 0, kAnyForm},
+    {kCmdSpeedParse, 2, kCmdSpeed, 0, kAnyForm},
+    {kCmdPressureParse, 2, kCmdPressure, 0, kAnyForm},
+    {kCmdThetaParse, 2, kCmdTheta, 0, kAnyForm},
+    {kCmdOffsetParse, 1, kCmdOffset, 0, kAnyForm},
+    {kCmdSplineParse, 6, kCmdSpline, 0x01 | 0x04 | 0x10, kAnyForm},
+    {kCmdSplineResolutionParse, 1, kCmdSplineResolution, 0, kAnyForm},
+    {kCmdDefaultCondition, 0, kCmdDefaultCondition, 0, kAnyForm},
+    {kCmdDepthParse, 1, kCmdDepth, 0, kAnyForm},
+    {kCmdSpindleParse, 1, kCmdSpindle, 0, kAnyForm},
+    {kCmdThicknessParse, 1, kCmdThickness, 0, kAnyForm},
+    {kCmdMillSpeedParse, 2, kCmdMillSpeed, 0, kAnyForm},
+    {kCmdMicroJoint, 0, kCmdMicroJoint, 0, kAnyForm},
+    {kCmdZSpeedParse, 1, kCmdZSpeed, 0, kAnyForm},
 };
 
 // Formats an output row with a point pair (first, second coordinate) into text at its end.
@@ -237,11 +241,13 @@ void ScaleProgress(int64_t current, int64_t maximum, int32_t* scaledCurrent, int
     *scaledMaximum = (int32_t)(maximum / divisor);
 }
 
-long ReplayCommand(const char* command, long length, int16_t column, float a, float b, char* out, size_t size) {
+long ReplayCommand(const char* command, long length, const CommandLanguage& language, float a, float b, char* out,
+                   size_t size) {
+    const int16_t column = language.commandColumn;
     Value values[9];
     const char* end = command + length;
     for (const Recognition& r : kRecognitions) {
-        if (r.column >= 0 && r.column != column) continue;
+        if (r.arcForm != kAnyForm && r.arcForm != (int8_t)language.arcForm) continue;
         const char* form = commandTbl[r.parse][column];
         if (r.values == 0) {
             if (!BeginsWith(command, form)) continue;
@@ -263,7 +269,8 @@ long ReplayCommand(const char* command, long length, int16_t column, float a, fl
 }
 
 void PlotPlot() {
-    const int16_t column = GetCommandIndex();
+    const CommandLanguage& language = CurrentCommandLanguage();
+    const int16_t column = language.commandColumn;
     const bool rightBottom = IsRightBottomOrigin();
     const bool tomboMode = IsTomboMode();
     const bool tileList = IsTileList();
@@ -329,7 +336,7 @@ void PlotPlot() {
                         }
                     }
                     char out[kSpoolCommandMax * 2];
-                    long n = ReplayCommand(command.text, command.length, column, a, b, out, sizeof out);
+                    long n = ReplayCommand(command.text, command.length, language, a, b, out, sizeof out);
                     if (n < 0) Exception(kUnknownErr);
                     if (n > 0) Exception(PlotDataOut(n, out, 1));
                 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AIGeometry.h"
+#include "Predicates.h"
 
 // Replays the spool once per copy with the copy's offset (port open, header sent). Errors are raised.
 void PlotPlot();
@@ -19,5 +20,6 @@ void ScaleProgress(int64_t current, int64_t maximum, int32_t* scaledCurrent, int
 
 // One command of the replay (length bytes up to and including its terminator, followed by a zero
 // somewhere), recognised in the spool and rewritten with the copy's offset (a, b in plotter units). Returns the emitted text's length (0: nothing to send), or -1 when no form of the
-// column reads the command. Exposed for the tests and the benchmark.
-long ReplayCommand(const char* command, long length, int16_t column, float a, float b, char* out, size_t size);
+// language reads the command. Exposed for the tests and the benchmark.
+long ReplayCommand(const char* command, long length, const CommandLanguage& language, float a, float b, char* out,
+                   size_t size);

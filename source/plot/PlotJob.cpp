@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "ADMItem.h"
 #include "BothSidesCut.h"
@@ -26,6 +27,7 @@
 #include "PlotterQueries.h"
 #include "Ports.h"
 #include "Predicates.h"
+#include "SavedGlobals.h"
 #include "ToolHooks.h"
 #include "Units.h"
 
@@ -176,13 +178,16 @@ bool IsOffSheetWarningVisible() {
     return item != nullptr && sADMItem != nullptr && sADMItem->IsVisible(item);
 }
 
+// What a tiled job moves while it lays out one tile after another, put back when the tiles are sent.
+using SavedTileLayout =
+    SavedGlobals<&PluginGlobals::layoutOriginY, &PluginGlobals::objectWidth, &PluginGlobals::objectHeight>;
+
 int32_t PlotProc() {
     NumericLocaleC numeric;
     bool cancel = false;
     if (!g->useOutputFileName && IsOffSheetWarningVisible() && !Caution(kOffscale2Caution)) return 0;
 
-    float saveVerticalOrigin = g->layoutOriginY, saveObjectWidth = g->objectWidth, saveObjectHeight = g->objectHeight;
-    bool layoutSaved = false;
+    std::unique_ptr<SavedTileLayout> tileLayout;
     int32_t err = WithExceptionFrame([&] {
         AIRealPoint zero{0, 0};
         SetPlotterOrigin(&zero);
@@ -207,10 +212,7 @@ int32_t PlotProc() {
             CloseSpoolFile();
             DisposeSortMemory();
         } else {
-            saveVerticalOrigin = g->layoutOriginY;
-            saveObjectWidth = g->objectWidth;
-            saveObjectHeight = g->objectHeight;
-            layoutSaved = true;
+            tileLayout = std::make_unique<SavedTileLayout>();
             sTileFeedSize = g->objectHeight;
             int32_t lowest = -1;
             for (int32_t n = 0; n < g->tileCount; ++n) {
@@ -237,10 +239,8 @@ int32_t PlotProc() {
                 SetTileFirst(false);
             }
             TilingAutoCut(g->layoutOriginY - g->tilCutMargin);
-            g->layoutOriginY = saveVerticalOrigin;
-            g->objectWidth = saveObjectWidth;
-            g->objectHeight = saveObjectHeight;
-            layoutSaved = false;
+            tileLayout->Restore();
+            tileLayout.reset();
         }
         // A cancelled job leaves no plot file: the cancel is raised before the file is completed.
         if (cancel) Exception(kUserCanceledErr);
@@ -260,11 +260,7 @@ int32_t PlotProc() {
         sWorkLayer = nullptr;
         SetWorkLayer(nullptr);
         PortClose();
-        if (layoutSaved) {
-            g->layoutOriginY = saveVerticalOrigin;
-            g->objectWidth = saveObjectWidth;
-            g->objectHeight = saveObjectHeight;
-        }
+        if (tileLayout) tileLayout->Restore();
     }
     return err;
 }

@@ -67,18 +67,18 @@ int32_t ReadSheetSizeProc(double* originH, double* originV, double* maxH, double
     NumericLocaleC locale;
     *originH = *originV = *maxH = *maxV = 0;
     int32_t err = WithExceptionFrame([&] {
-        int16_t column = GetCommandIndex();
+        const CommandLanguage& language = CurrentCommandLanguage();
         char reply[kReplyBufferSize + 1];
         std::memset(reply, 0, sizeof reply);
         Exception(PortOpen());
         WriteBufferClear();
         ReadBuffClear();
-        const char* query = commandTbl[kCmdSheetQuery][column];
+        const char* query = commandTbl[kCmdSheetQuery][language.commandColumn];
         SendQuery(query, (long)std::strlen(query));
         Exception(ReadBuff(reply, sizeof reply));
         PortClose();
         double values[4] = {0, 0, 0, 0};
-        Exception(ParseSheetReply(column, IsPrintCutModel(), reply, values));
+        Exception(ParseSheetReply(language.sheetReply, IsPrintCutModel(), reply, values));
         *originH = values[0];
         *originV = values[1];
         *maxH = values[2];

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "AIGeometry.h"
+#include "Predicates.h"
 #include "Units.h"
 
 constexpr long kReplyBufferSize = 64;  // one reply; the buffers hold one byte more for the zero
@@ -24,10 +25,10 @@ void FilePlot();
 constexpr double kMaxReplyUnits = 5100000;
 
 // Reply parsers, on a zero-terminated reply. The sheet reply fills origin h, v and limits h, v in
-// plotter units (column 1 and the ",," form fill the limits only); the register-mark reply two values.
+// plotter units (a reply of limits only and the ",," form fill the limits only); the register-mark reply two values.
 // A reply that is not numbers, or holds one that is not finite or lies beyond kMaxReplyUnits, is a wrong
 // reply (kReadTimeOverErr) and leaves the values as they were.
-int32_t ParseSheetReply(int16_t column, bool printCut, const char* reply, double values[4]);
+int32_t ParseSheetReply(SheetReply form, bool printCut, const char* reply, double values[4]);
 int32_t ParseTomboReply(const char* reply, float* first, float* second);
 
 // Plotter units to points with the step size of the settings ("0.025mm"), rounded to single precision.

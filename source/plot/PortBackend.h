@@ -49,6 +49,9 @@ extern const PortBackend kSerialPortBackend;  // SerialPort.cpp
 extern const PortBackend kUSBPortBackend;     // UsbPort.cpp
 extern const PortBackend kLANPortBackend;     // LanPort.cpp
 
+// The back ends in the order of the port kinds (`PortKind`).
+inline const PortBackend* const kPortBackends[] = {&kSerialPortBackend, &kUSBPortBackend, &kLANPortBackend};
+
 enum class PortKind : int32_t;
 // The back end of a port kind.
 const PortBackend& PortBackendForKind(PortKind kind);

@@ -3,13 +3,12 @@
 #include "PortBackend.h"
 #include "Ports.h"
 
+static_assert(sizeof kPortBackends / sizeof kPortBackends[0] == kPortKindCount, "one back end for each port kind");
+
 const PortBackend& PortBackendForKind(PortKind kind) {
-    switch (kind) {
-        case PortKind::Serial: return kSerialPortBackend;
-        case PortKind::Usb: return kUSBPortBackend;
-        case PortKind::Lan: break;
-    }
-    return kLANPortBackend;
+    const int index = (int)kind;
+    // A kind outside the enumeration reads as the network, as a stored one does.
+    return *kPortBackends[index >= 0 && index < kPortKindCount ? index : (int)PortKind::Lan];
 }
 
 static const PortBackend& Current() { return PortBackendForKind(PortKindOf(g->portType)); }

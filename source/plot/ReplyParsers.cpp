@@ -22,8 +22,8 @@ bool ReadValues(const char* text, int count, double* out) {
 
 }  // namespace
 
-int32_t ParseSheetReply(int16_t column, bool printCut, const char* reply, double values[4]) {
-    if (column == 0) {
+int32_t ParseSheetReply(SheetReply form, bool printCut, const char* reply, double values[4]) {
+    if (form == SheetReply::OriginAndLimits) {
         if (printCut && std::strncmp(reply, "0,0,0,0", 7) == 0) return kMediaUndetectingErr;
         // ",," and two numbers: limits only, the origin stays 0.
         if (reply[0] == ',' && reply[1] == ',') return ReadValues(reply + 2, 2, &values[2]) ? 0 : kReadTimeOverErr;

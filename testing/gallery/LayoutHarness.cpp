@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include <stdlib.h>
@@ -89,6 +90,24 @@ std::string HarnessPluginsFolder()
 std::string HarnessBundleFolder()
 {
     return HarnessPluginsFolder() + "/Velosta.plugin";
+}
+
+bool UseOwnPluginsFolder(const std::string& pluginsFolder)
+{
+    const std::filesystem::path bundle = std::filesystem::path(pluginsFolder) / "Velosta.plugin";
+    std::error_code error;
+    std::filesystem::create_directories(bundle, error);
+    if (error)
+        return false;
+    std::filesystem::create_directory_symlink(std::filesystem::path(HarnessBundleFolder()) / "Contents",
+                                              bundle / "Contents", error);
+    if (error)
+        return false;
+    SPPlugin record;
+    record.name = "Velosta";
+    record.bundlePath = bundle.string();
+    g->pluginRef = HostAddPlugin(record);
+    return true;
 }
 
 bool StartLayoutHarness()

@@ -21,6 +21,11 @@ void ResetHarnessRecord();
 std::string HarnessPluginsFolder();
 std::string HarnessBundleFolder();
 
+// Makes pluginsFolder a plug-ins folder of its own: a Velosta bundle in it whose contents (pictures, cursors) are
+// the built bundle's, registered with the stand-in host as the plug-in of `g`. False when the folder could not be
+// made. The caller removes the folder.
+bool UseOwnPluginsFolder(const std::string& pluginsFolder);
+
 // Creates a modeless dialog built from the given layouts in turn (-1 ends the list), shown or not.
 ADMDialogRef CreateLayoutDialog(const int* layoutIDs, bool show);
 void DestroyLayoutDialog(ADMDialogRef dialog);

@@ -76,7 +76,9 @@ TEST_F(TilingRoad, ThreeTilesWithMarksReachThePlotter) {
     Road road;
     ASSERT_EQ(road.Open("tiles-3.svg"), 0);
     road.SelectAll();
-    job.prepare = [] {
+    // The tiled job moves the layout from tile to tile and puts it back when the tiles are sent.
+    float layout[3] = {};
+    job.prepare = [&layout] {
         // The plot dialog's preview at 100 %, whose matrices place the tile frames on the document.
         g->zoom = 1;
         g->artViewWidth = 284;
@@ -96,6 +98,15 @@ TEST_F(TilingRoad, ThreeTilesWithMarksReachThePlotter) {
         if (g->tileCount != 3) Exception(kUnknownErr);
         g->separation = 2;
         g->plotDlgMode = 3;
+        CalcObjectSize(0);  // the size of the tile list, as the job takes it
+        layout[0] = g->layoutOriginY;
+        layout[1] = g->objectWidth;
+        layout[2] = g->objectHeight;
+    };
+    auto expectLayoutPutBack = [&layout] {
+        EXPECT_EQ(g->layoutOriginY, layout[0]);
+        EXPECT_EQ(g->objectWidth, layout[1]);
+        EXPECT_EQ(g->objectHeight, layout[2]);
     };
     const std::string head = "IN;IP0,0,1,1;SP1;VS30,1;ZF100,1;ZO0.25;";
     // Each tile: its square, then its marks in corner order and the pen up that ends them.
@@ -110,8 +121,10 @@ TEST_F(TilingRoad, ThreeTilesWithMarksReachThePlotter) {
     std::string file, pty;
     ASSERT_EQ(road.PlotToFile(job, &file), 0);
     EXPECT_TRUE(SameJob(file, expected));
+    expectLayoutPutBack();
     ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
     EXPECT_TRUE(SameJob(pty, file));
+    expectLayoutPutBack();
     EXPECT_TRUE(road.UndoneExactly());
 }
 

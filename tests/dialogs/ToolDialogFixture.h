@@ -35,14 +35,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
         plugins = root / "plugins";
-        std::filesystem::create_directories(plugins / "Velosta.plugin");
         // The pictures come from the built bundle.
-        std::filesystem::create_directory_symlink(std::filesystem::path(HarnessBundleFolder()) / "Contents",
-                                                  plugins / "Velosta.plugin" / "Contents");
-        SPPlugin record;
-        record.name = "Velosta";
-        record.bundlePath = (plugins / "Velosta.plugin").string();
-        g->pluginRef = HostAddPlugin(record);
+        ASSERT_TRUE(UseOwnPluginsFolder(plugins.string()));
         for (int16_t type = 0; type < kCutConditionTypeCount; ++type) {
             SetDefaultToolName(type, type == 1 || type == 2 || type == 3 ? "1" : "CT1");
             SetDefaultToolSpeed(type, 30);

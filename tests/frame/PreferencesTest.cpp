@@ -41,184 +41,44 @@ bool SameColor(const ADMRGBColor& c, uint16_t r, uint16_t gr, uint16_t b) {
     return c.red == r && c.green == gr && c.blue == b;
 }
 
-// Every persisted field against its default, written out from the settings table.
+// The value of a persisted field of a record, by its entry in the settings table.
+const void* FieldIn(const PluginGlobals& s, const PrefKey& entry) {
+    return reinterpret_cast<const char*>(&s) + entry.offset;
+}
+
+const PrefKey* EntryOfKey(const char* key) {
+    for (const PrefKey& entry : PreferenceKeys())
+        if (std::strcmp(entry.key, key) == 0) return &entry;
+    return nullptr;
+}
+
+// Every persisted field at the default that the settings table gives it, and the fields beside the table at
+// theirs. The values themselves are pinned by DefaultsThatReachThePlottersBytes.
 void ExpectDefaults(const PluginGlobals& s) {
-    EXPECT_STREQ(s.plotter, "<kRZSeries>");
-    EXPECT_STREQ(s.command, "<TPL-IIc>");
-    EXPECT_STREQ(s.stepSize, "0.025mm");
-    EXPECT_STREQ(s.approximation, "<kLineApproximation>");
-    EXPECT_STREQ(s.port, "");
-    EXPECT_STREQ(s.usbPort, "RZ-MV-00");
-    EXPECT_STREQ(s.lanPort, "");
-    EXPECT_STREQ(s.ipAddress, "");
-    EXPECT_STREQ(s.baudrate, "9600bps");
-    EXPECT_STREQ(s.baudrate384, "38400bps");
-    EXPECT_STREQ(s.datalength, "<k8bitsData>");
-    EXPECT_STREQ(s.parity, "<kNonParity>");
-    EXPECT_STREQ(s.handshake, "<kHardHandshake>");
-    EXPECT_EQ(s.portType, 0);
-    EXPECT_EQ(s.usbTimeout, 30);
-    EXPECT_STREQ(s.lanBroadcastAddress, kDefaultLanBroadcastAddress);
-    EXPECT_EQ(s.lanCommandPort, 11110);
-    EXPECT_EQ(s.lanDiscoveryPort, 8002);
-    EXPECT_EQ(s.lanConnectTimeout, 5000);
-    EXPECT_EQ(s.lanWriteTimeout, 1000);
-    EXPECT_EQ(s.lanReplyTimeout, 5000);
-    EXPECT_EQ(s.lanDiscoveryWait, 100);
-    EXPECT_FLOAT_EQ(s.initSheetWidth, 3685.0393f);
-    EXPECT_FLOAT_EQ(s.initSheetHeight, 5669.2915f);
-    EXPECT_FALSE(s.ipAddressCheck);
-    EXPECT_TRUE(s.dispLayerOnly);
-    EXPECT_TRUE(s.openPath);
-    EXPECT_TRUE(s.lineWidth);
-    EXPECT_TRUE(s.otherCheck);
-    EXPECT_TRUE(s.tomboRecog);
-    EXPECT_TRUE(s.cutConditionCheck);
-    EXPECT_TRUE(s.sheetRead);
-    EXPECT_STREQ(s.initDispType, "<kInitDispSheetWidthRadio>");
-    EXPECT_TRUE(s.onlineInfoCheck);
-    EXPECT_FALSE(s.setup);
-    EXPECT_TRUE(s.moveToCutLayerCaution);
-    EXPECT_TRUE(s.headMove);
-    EXPECT_TRUE(s.sheetFeed);
-    EXPECT_TRUE(s.sortFlg);
-    EXPECT_EQ(s.sortType, 0);
-    EXPECT_FALSE(s.frame);
-    EXPECT_FALSE(s.centerMark);
-    EXPECT_FALSE(s.cornerMark);
-    EXPECT_FALSE(s.mirror);
-    EXPECT_FALSE(s.originLock);
-    EXPECT_EQ(s.separation, 0);
-    EXPECT_TRUE(s.tomboIDAuthenticateMode);
-    EXPECT_FALSE(s.tomboRepeatType);
-    EXPECT_FALSE(s.tomboReverseMode);
-    EXPECT_FALSE(s.tomboReverseType);
-    EXPECT_TRUE(s.tomboSizeAdjust);
-    EXPECT_FALSE(s.autoCut);
-    EXPECT_STREQ(s.unit, "<kUnitMm>");
-    EXPECT_FLOAT_EQ(s.frameMarginWidth, 28.346f);
-    EXPECT_FLOAT_EQ(s.frameMarginHeight, 28.346f);
-    EXPECT_FLOAT_EQ(s.markSize, 28.346f);
-    EXPECT_FLOAT_EQ(s.horizontalSpace, 28.346f);
-    EXPECT_FLOAT_EQ(s.verticalSpace, 28.346f);
-    EXPECT_EQ(s.dialogBounds.left | s.dialogBounds.top | s.dialogBounds.right | s.dialogBounds.bottom, 0);
-    EXPECT_FALSE(s.tilShowSize);
-    EXPECT_FLOAT_EQ(s.tilOverlap, 28.346457f);
-    EXPECT_FLOAT_EQ(s.tilMarkSize, 56.692913f);
-    EXPECT_TRUE(s.tilMark);
-    EXPECT_FLOAT_EQ(s.tilCutMargin, 28.346457f);
-    EXPECT_EQ(s.tilBuildOrder, 0);
-    EXPECT_EQ(s.tomboWidthRepeat, 1);
-    EXPECT_EQ(s.tomboHeightRepeat, 1);
-    EXPECT_EQ(s.tomboHazaiRepeat, 1);
-    EXPECT_EQ(s.tomboFirstSearchType, 5);
-    EXPECT_EQ(s.tomboSecondSearchType, 3);
-    EXPECT_EQ(s.tomboBWSearchType, 5);
-    EXPECT_EQ(s.cutConditionType, 0);
-    EXPECT_STREQ(s.cutConditionName, "");
-    EXPECT_STREQ(s.plotTool, "CT1");
-    EXPECT_EQ(s.plotSpeed, 30);
-    EXPECT_EQ(s.plotPress, 100);
-    EXPECT_FLOAT_EQ(s.plotOffset, 0.3f);
-    EXPECT_TRUE(s.plotSpeedEnable);
-    EXPECT_TRUE(s.plotPressEnable);
-    EXPECT_TRUE(s.plotOffsetEnable);
-    EXPECT_FALSE(s.optimizeStart);
-    EXPECT_TRUE(s.offsetJointLength);
-    EXPECT_FALSE(s.reverseInOutSide);
-    EXPECT_FALSE(s.reverseOffset);
-    EXPECT_TRUE(s.microJoint);
-    EXPECT_EQ(s.microJointNumber, 1);
-    EXPECT_FLOAT_EQ(s.microJointLength, 3.0f);
-    EXPECT_FLOAT_EQ(s.microJointHeight, 1.0f);
-    EXPECT_FALSE(s.microJointSuspend);
-    EXPECT_TRUE(s.autoCutLineCut);
-    EXPECT_FLOAT_EQ(s.autoCutPosition, 28.346457f);
-    EXPECT_FALSE(s.headMoveOriginRenewal);
-    EXPECT_STREQ(s.headMoveWidthType, "<kHeadMoveWidthOriginType>");
-    EXPECT_STREQ(s.headMoveHeightType, "<kHeadMoveHeightMaxType>");
-    EXPECT_FLOAT_EQ(s.headMoveWidthAdder, 0.0f);
-    EXPECT_FLOAT_EQ(s.headMoveHeightAdder, 28.346f);
-    EXPECT_FLOAT_EQ(s.trapSize, 14.173228f);
-    EXPECT_EQ(s.tomboShape, 1);  // outward L marks
-    EXPECT_FALSE(s.tomboMakeFrame);
-    EXPECT_FALSE(s.tomboRoundFill);
-    EXPECT_FALSE(s.tomboAddMarkInOut);
-    EXPECT_FALSE(s.tomboAddMarkSquare);
-    EXPECT_FLOAT_EQ(s.tomboSize, 28.346457f);
-    EXPECT_FLOAT_EQ(s.tomboSquareSize, 28.346457f);
-    EXPECT_FLOAT_EQ(s.tomboLineWidth, 1.1338583f);
-    EXPECT_FLOAT_EQ(s.tomboFatLineWidth, 1.7007874f);
-    EXPECT_FALSE(s.tomboPatternInfo);
-    for (int32_t id : s.tomboPastPatternID) EXPECT_EQ(id, 0);
-    EXPECT_FALSE(s.tomboSeparation);
-    EXPECT_TRUE(s.tomboSepDirection);
-    EXPECT_EQ(s.tomboSeparationCount, 2);
-    EXPECT_FALSE(s.tomboMidRevise);
-    EXPECT_TRUE(s.tomboMidSepDirection);
-    EXPECT_EQ(s.tomboMidSeparationCount, 2);
-    EXPECT_FLOAT_EQ(s.weedWidthOffset, 14.173228f);
-    EXPECT_FLOAT_EQ(s.weedHeightOffset, 14.173228f);
-    EXPECT_EQ(s.weedType, 0);
-    EXPECT_EQ(s.weedHorizontalDivide, 2);
-    EXPECT_EQ(s.weedVerticalDivide, 2);
-    EXPECT_FLOAT_EQ(s.weedWidthDistance, 141.73228f);
-    EXPECT_FLOAT_EQ(s.weedHeightDistance, 141.73228f);
-    EXPECT_FALSE(s.weedDirection);
-    EXPECT_EQ(s.shadowFunction, 0);
-    EXPECT_TRUE(SameColor(s.shadowColor, 0x8000, 0x8000, 0x8000));
-    EXPECT_FLOAT_EQ(s.shadowWidthOffset, 14.173228f);
-    EXPECT_FLOAT_EQ(s.shadowHeightOffset, 14.173228f);
-    EXPECT_FLOAT_EQ(s.shadowScale, 80.0f);
-    EXPECT_FLOAT_EQ(s.shadowEdgeOffset, 14.173228f);
-    EXPECT_FLOAT_EQ(s.shadowEdgeMiterLimit, 4.0f);
-    EXPECT_STREQ(s.shadowEdgeJoin, "<kMiterJoinType>");
-    const char* tools[] = {"CT1", "1", "<kMediaBWToolMillngText>", "1", "CT1", "CT1", "CT1"};
-    for (int kind = 0; kind < 7; ++kind) {
-        EXPECT_STREQ(s.defaultToolName[kind], tools[kind]) << kind;
+    for (const PrefKey& entry : PreferenceKeys()) {
+        SCOPED_TRACE(entry.key);
+        const void* field = FieldIn(s, entry);
+        switch (entry.kind) {
+            case PrefKind::Boolean: EXPECT_EQ(*static_cast<const bool*>(field), entry.number != 0.0); break;
+            case PrefKind::Byte: EXPECT_EQ(*static_cast<const uint8_t*>(field), (uint8_t)entry.number); break;
+            case PrefKind::Integer: EXPECT_EQ(*static_cast<const int32_t*>(field), (int32_t)entry.number); break;
+            case PrefKind::Real: EXPECT_FLOAT_EQ(*static_cast<const float*>(field), (float)entry.number); break;
+            case PrefKind::String: EXPECT_STREQ(static_cast<const char*>(field), entry.text); break;
+            case PrefKind::Block:
+            case PrefKind::Rect: EXPECT_EQ(std::memcmp(field, entry.block, entry.size), 0); break;
+        }
+    }
+    // Beside the table: the default tools of each cut-condition kind and the hot-folder history.
+    const char* const tools[kCutConditionKindCount] = {"CT1", "1",  "<kMediaBWToolMillngText>", "1", "CT1",
+                                                       "CT1", "CT1"};
+    for (int kind = 0; kind < kCutConditionKindCount; ++kind) {
+        SCOPED_TRACE(kind);
+        EXPECT_STREQ(s.defaultToolName[kind], tools[kind]);
         EXPECT_EQ(s.defaultToolSpeed[kind], 30);
         EXPECT_EQ(s.defaultToolPress[kind], 100);
         EXPECT_FLOAT_EQ(s.defaultToolOffset[kind], 0.3f);
     }
-    EXPECT_TRUE(s.pvCutDirection);
-    EXPECT_TRUE(SameColor(s.pvCCWColor, 0, 0, 0));
-    EXPECT_TRUE(SameColor(s.pvCWColor, 0xFFFF, 0, 0));
-    EXPECT_FALSE(s.pvArrow);
-    EXPECT_TRUE(SameColor(s.pvArrowColor, 0, 0, 0xFFFF));
-    EXPECT_TRUE(s.pvStartPosition);
-    EXPECT_TRUE(SameColor(s.pvStartPositionColor, 0, 0, 0xFFFF));
-    EXPECT_TRUE(s.pvEndPosition);
-    EXPECT_TRUE(SameColor(s.pvEndPositionColor, 0xFFFF, 0x8000, 0));
-    EXPECT_FALSE(s.pvToolUp);
-    EXPECT_TRUE(SameColor(s.pvToolUpColor, 0xFFFF, 0xFFFF, 0));
-    EXPECT_FALSE(s.pvCutOrder);
-    EXPECT_TRUE(SameColor(s.pvCutOrderColor, 0, 0, 0));
-    EXPECT_TRUE(s.pvToolPosition);
-    EXPECT_TRUE(SameColor(s.pvToolPositionColor, 0, 0xFFFF, 0));
-    EXPECT_TRUE(s.pvOriginal);
-    EXPECT_TRUE(SameColor(s.pvOriginalColor, 0xC000, 0xC000, 0xC000));
-    EXPECT_EQ(s.pvRate, 4);
-    EXPECT_STREQ(s.cqOutputPath, "");
-    for (const auto& entry : s.cqOutputPathHistory) EXPECT_STREQ(entry, "");
-    EXPECT_FLOAT_EQ(s.cqOutputSheetWidth, 3685.0393f);
-    EXPECT_FLOAT_EQ(s.cqOutputSheetHeight, 5669.2915f);
-    EXPECT_FLOAT_EQ(s.cqOutputWidthMargin, 28.346f);
-    EXPECT_FLOAT_EQ(s.cqOutputHeightMargin, 28.346f);
-    EXPECT_TRUE(s.cqOutputSheetFeed);
-    EXPECT_TRUE(s.cqOutputAutoCut);
-    EXPECT_FALSE(s.cqOutputClampPress);
-    EXPECT_EQ(s.cqOutputWaitTime, 0);
-    EXPECT_STREQ(s.cqOutputUnit, "<kUnitMm>");
-    EXPECT_EQ(s.cqOutputDialogBounds.left | s.cqOutputDialogBounds.top | s.cqOutputDialogBounds.right |
-                  s.cqOutputDialogBounds.bottom,
-              0);
-    EXPECT_STREQ(s.clampPressPrint, "<kClampPressHighType>");
-    EXPECT_STREQ(s.clampPressCutEnds, "<kClampPressHighType>");
-    EXPECT_STREQ(s.clampPressCutInner, "<kClampPressOffType>");
-    EXPECT_FLOAT_EQ(s.joinPathErrRange, 0.14173229f);
-    EXPECT_FLOAT_EQ(s.extractFrameOffset, 2.8346457f);
-    EXPECT_FLOAT_EQ(s.extractFrameMiterLimit, 4.0f);
-    EXPECT_STREQ(s.extractFrameJoin, "<kRoundJoinType>");
+    for (int i = 0; i < kHotFolderHistoryCount; ++i) EXPECT_STREQ(s.cqOutputPathHistory[i], "");
     // Not stored, but set by the defaults.
     EXPECT_FLOAT_EQ(s.layoutOriginX, 0.0f);
     EXPECT_FLOAT_EQ(s.layoutOriginY, 0.0f);
@@ -233,6 +93,99 @@ TEST_F(PreferenceTest, AnEmptyStoreGivesEveryDefault) {
     InitGlobal();
     GetPreference();
     ExpectDefaults(*g);
+}
+
+// The defaults that decide what a first job sends, as values: a wrong default in the settings table shows here.
+TEST_F(PreferenceTest, DefaultsThatReachThePlottersBytes) {
+    Open();
+    InitGlobal();
+    struct Expected {
+        const char* key;
+        const char* text;  // a text field's default, else null
+        double number;     // a number's or a switch's default
+    } expected[] = {
+        {"Plotter", "<kRZSeries>", 0},
+        {"Command", "<TPL-IIc>", 0},
+        {"StepSize", "0.025mm", 0},
+        {"Approximation", "<kLineApproximation>", 0},
+        {"USBPort", "RZ-MV-00", 0},
+        {"Baudrate", "9600bps", 0},
+        {"Baudrate384", "38400bps", 0},
+        {"Datalength", "<k8bitsData>", 0},
+        {"Parity", "<kNonParity>", 0},
+        {"Handshake", "<kHardHandshake>", 0},
+        {"PortType", nullptr, 0},
+        {"USBTimeout", nullptr, 30},
+        {"LANBroadcastAddress", kDefaultLanBroadcastAddress, 0},
+        {"LANCommandPort", nullptr, 11110},
+        {"LANDiscoveryPort", nullptr, 8002},
+        {"LANConnectTimeout", nullptr, 5000},
+        {"LANWriteTimeout", nullptr, 1000},
+        {"LANReplyTimeout", nullptr, 5000},
+        {"LANDiscoveryWait", nullptr, 100},
+        {"InitSheetWidth", nullptr, 3685.0393},
+        {"InitSheetHeight", nullptr, 5669.2915},
+        {"HeadMove", nullptr, 1},
+        {"SheetFeed", nullptr, 1},
+        {"SortFlg", nullptr, 1},
+        {"SortType", nullptr, 0},
+        {"Frame", nullptr, 0},
+        {"CenterMark", nullptr, 0},
+        {"CornerMark", nullptr, 0},
+        {"Mirror", nullptr, 0},
+        {"Separation", nullptr, 0},
+        {"TomboIDAuthenticateMode", nullptr, 1},
+        {"TomboRepeatType", nullptr, 0},
+        {"TomboReverseMode", nullptr, 0},
+        {"TomboReverseType", nullptr, 0},
+        {"TomboSizeAdjust", nullptr, 1},
+        {"AutoCut", nullptr, 0},
+        {"FrameMarginWidth", nullptr, 28.346},
+        {"FrameMarginHeight", nullptr, 28.346},
+        {"MarkSize", nullptr, 28.346},
+        {"HorizontalSpace", nullptr, 28.346},
+        {"VerticalSpace", nullptr, 28.346},
+        {"TilOverlap", nullptr, 28.346457},
+        {"TilMarkSize", nullptr, 56.692913},
+        {"TilMark", nullptr, 1},
+        {"TilCutMargin", nullptr, 28.346457},
+        {"TilBuildOrder", nullptr, 0},
+        {"TomboWidthRepeat", nullptr, 1},
+        {"TomboHeightRepeat", nullptr, 1},
+        {"TomboHazaiRepeat", nullptr, 1},
+        {"TomboFirstSearchType", nullptr, 5},
+        {"TomboSecondSearchType", nullptr, 3},
+        {"TomboBWSearchType", nullptr, 5},
+        {"CutConditionType", nullptr, 0},
+        {"CutConditionName", "", 0},
+        {"PlotTool", "CT1", 0},
+        {"PlotSpeed", nullptr, 30},
+        {"PlotPress", nullptr, 100},
+        {"PlotOffset", nullptr, 0.3},
+        {"ClampPressPrint", "<kClampPressHighType>", 0},
+        {"ClampPressCutEnds", "<kClampPressHighType>", 0},
+        {"ClampPressCutInner", "<kClampPressOffType>", 0},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.key);
+        const PrefKey* entry = EntryOfKey(e.key);
+        ASSERT_NE(entry, nullptr);
+        const void* field = FieldIn(*g, *entry);
+        switch (entry->kind) {
+            case PrefKind::Boolean: EXPECT_EQ(*static_cast<const bool*>(field), e.number != 0.0); break;
+            case PrefKind::Byte: EXPECT_EQ(*static_cast<const uint8_t*>(field), (uint8_t)e.number); break;
+            case PrefKind::Integer: EXPECT_EQ(*static_cast<const int32_t*>(field), (int32_t)e.number); break;
+            case PrefKind::Real: EXPECT_FLOAT_EQ(*static_cast<const float*>(field), (float)e.number); break;
+            case PrefKind::String:
+                ASSERT_NE(e.text, nullptr);
+                EXPECT_STREQ(static_cast<const char*>(field), e.text);
+                break;
+            case PrefKind::Block:
+            case PrefKind::Rect: ADD_FAILURE() << "no block field reaches the plotter"; break;
+        }
+    }
+    EXPECT_FLOAT_EQ(g->tileWidth, 3685.0393f);
+    EXPECT_FLOAT_EQ(g->tileHeight, 5669.2915f);
 }
 
 TEST_F(PreferenceTest, StoredValuesSurviveARestartThroughThePreferenceFile) {

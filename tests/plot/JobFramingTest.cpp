@@ -72,51 +72,56 @@ protected:
     }
 };
 
+// The two column kinds of the replay: TPL-IIc's (shared with HP-GL) and TPL-Ic's.
+const CommandLanguage* const iic = CommandLanguageOfStoredName("TPL-IIc");
+const CommandLanguage* const ic = CommandLanguageOfStoredName("TPL-Ic");
+
 }  // namespace
 
 TEST_F(JobFraming, ReplayRewritesEachFormWithTheCopysOffset) {
     struct Case {
         const char* what;
-        int16_t column;
+        const CommandLanguage* language;
         std::string spool;
         std::string sent;  // offset (10, 20)
     } cases[] = {
-        {"pen up move", 0, "PU1.50,2.25;", "PU11.50,22.25;"},
-        {"pen down move", 0, "PD-1.00,0.00;", "PD9.00,20.00;"},
-        {"arc through a middle point", 0, "ZC1.00,2.00,3.00,4.00;", "ZC11.00,22.00,13.00,24.00;"},
-        {"full circle keeps its sweep", 0, "AA5.00,6.00,360.00;", "AA15.00,26.00,360.00;"},
-        {"spline", 0, "ZS1.00,1.00,2.00,2.00,3.00,3.00;", "ZS11.00,21.00,12.00,22.00,13.00,23.00;"},
-        {"pen up", 0, "PU;", "PU;"},
-        {"pen down", 0, "PD;", "PD;"},
-        {"tool", 0, "SP3;", "SP3;"},
-        {"speed", 0, "VS30,3;", "VS30,3;"},
-        {"pressure", 0, "ZF120,3;", "ZF120,3;"},
-        {"theta", 0, "ZG1.5,2;", "ZG1.5,2;"},
-        {"offset", 0, "ZO0.25;", "ZO0.25;"},
-        {"spline resolution", 0, "ZD0,0.2;", "ZD0,0.2;"},
-        {"reset", 0, "DF1;", "DF1;"},
-        {"depth", 0, "JZ15;", "JZ15;"},
-        {"spindle", 0, "JM8000;", "JM8000;"},
-        {"thickness", 0, "JW30;", "JW30;"},
-        {"milling speed", 0, "VS2.5,1;", "VS2.5,1;"},
-        {"micro-joint cut", 0, "NR-1;", "NR-1;"},
-        {"z speed", 0, "JV5;", "JV5;"},
-        {"TPL-Ic move", 1, "M1.00,2.00\x03", "M11.00,22.00\x03"},
-        {"TPL-Ic arc with direction and centre", 1, "*-1,0.00,0.00,10.00,0.00,5.00,0.00\x03",
+        {"pen up move", iic, "PU1.50,2.25;", "PU11.50,22.25;"},
+        {"pen down move", iic, "PD-1.00,0.00;", "PD9.00,20.00;"},
+        {"arc through a middle point", iic, "ZC1.00,2.00,3.00,4.00;", "ZC11.00,22.00,13.00,24.00;"},
+        {"full circle keeps its sweep", iic, "AA5.00,6.00,360.00;", "AA15.00,26.00,360.00;"},
+        {"spline", iic, "ZS1.00,1.00,2.00,2.00,3.00,3.00;", "ZS11.00,21.00,12.00,22.00,13.00,23.00;"},
+        {"pen up", iic, "PU;", "PU;"},
+        {"pen down", iic, "PD;", "PD;"},
+        {"tool", iic, "SP3;", "SP3;"},
+        {"speed", iic, "VS30,3;", "VS30,3;"},
+        {"pressure", iic, "ZF120,3;", "ZF120,3;"},
+        {"theta", iic, "ZG1.5,2;", "ZG1.5,2;"},
+        {"offset", iic, "ZO0.25;", "ZO0.25;"},
+        {"spline resolution", iic, "ZD0,0.2;", "ZD0,0.2;"},
+        {"reset", iic, "DF1;", "DF1;"},
+        {"depth", iic, "JZ15;", "JZ15;"},
+        {"spindle", iic, "JM8000;", "JM8000;"},
+        {"thickness", iic, "JW30;", "JW30;"},
+        {"milling speed", iic, "VS2.5,1;", "VS2.5,1;"},
+        {"micro-joint cut", iic, "NR-1;", "NR-1;"},
+        {"z speed", iic, "JV5;", "JV5;"},
+        {"TPL-Ic move", ic, "M1.00,2.00\x03", "M11.00,22.00\x03"},
+        {"TPL-Ic arc with direction and centre", ic, "*-1,0.00,0.00,10.00,0.00,5.00,0.00\x03",
          "*-1,10.00,20.00,20.00,20.00,15.00,20.00\x03"},
-        {"TPL-Ic pen up", 1, "O0,0\x03", "O0,0\x03"},
-        {"TPL-Ic command without a form is skipped", 1, "SP3\x03", ""},
+        {"TPL-Ic pen up", ic, "O0,0\x03", "O0,0\x03"},
+        {"TPL-Ic command without a form is skipped", ic, "SP3\x03", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         char out[256];
-        long n = ReplayCommand(c.spool.c_str(), (long)c.spool.size(), c.column, 10, 20, out, sizeof out);
+        long n = ReplayCommand(c.spool.c_str(), (long)c.spool.size(), *c.language, 10, 20, out, sizeof out);
         ASSERT_GE(n, 0);
         EXPECT_TRUE(SameBytes(std::string(out, (size_t)n), c.sent));
     }
     char out[256];
-    EXPECT_EQ(ReplayCommand("OH;", 3, 0, 0, 0, out, sizeof out), -1) << "a query in a TPL-IIc spool is no job command";
-    EXPECT_EQ(ReplayCommand("PU1.00;", 7, 0, 0, 0, out, sizeof out), -1) << "a move needs both values";
+    EXPECT_EQ(ReplayCommand("OH;", 3, *iic, 0, 0, out, sizeof out), -1)
+        << "a query in a TPL-IIc spool is no job command";
+    EXPECT_EQ(ReplayCommand("PU1.00;", 7, *iic, 0, 0, out, sizeof out), -1) << "a move needs both values";
 }
 
 TEST_F(JobFraming, ReplayPrintsAsTheCLibraryDoes) {
@@ -132,7 +137,7 @@ TEST_F(JobFraming, ReplayPrintsAsTheCLibraryDoes) {
         ASSERT_EQ(std::sscanf(spool, "PU%f,%f;", &parsed, &zero), 2);
         std::snprintf(expected, sizeof expected, "PU%.2f,%.2f;", (double)(float)(parsed + 0.5f),
                       (double)(float)(zero + 0.25f));
-        long n = ReplayCommand(spool, (long)std::strlen(spool), 0, 0.5f, 0.25f, out, sizeof out);
+        long n = ReplayCommand(spool, (long)std::strlen(spool), *iic, 0.5f, 0.25f, out, sizeof out);
         ASSERT_GT(n, 0);
         ASSERT_STREQ(out, expected) << spool;
     }

@@ -9,33 +9,34 @@
 namespace {
 
 TEST(ReplyParsers, SheetRepliesOutsideThePlottersRangeAreWrongReplies) {
+    constexpr SheetReply kBoth = SheetReply::OriginAndLimits, kLimits = SheetReply::LimitsOnly;
     struct Case {
         const char* name;
-        int16_t column;
+        SheetReply form;
         const char* reply;
         int32_t result;
         double values[4];  // expected after the call (each starts at -1)
     } cases[] = {
-        {"four numbers", 0, "10,20,48000,36000\r", 0, {10, 20, 48000, 36000}},
-        {"limits only", 0, ",,48000,36000\r", 0, {-1, -1, 48000, 36000}},
-        {"second column", 1, "48000,36000\r", 0, {-1, -1, 48000, 36000}},
-        {"the widest sheet", 1, "5100000,-5100000", 0, {-1, -1, 5100000, -5100000}},
-        {"not a number", 0, "nan,0,1,1", kReadTimeOverErr, {-1, -1, -1, -1}},
-        {"infinite limits", 0, ",,nan,inf", kReadTimeOverErr, {-1, -1, -1, -1}},
-        {"infinite limit", 1, "100,-inf", kReadTimeOverErr, {-1, -1, -1, -1}},
-        {"beyond every sheet", 1, "1e308,100", kReadTimeOverErr, {-1, -1, -1, -1}},
-        {"just beyond", 0, "0,0,5100001,100", kReadTimeOverErr, {-1, -1, -1, -1}},
-        {"overflowing", 0, "0,0,1e999,1", kReadTimeOverErr, {-1, -1, -1, -1}},
-        {"too few numbers", 0, "1,2,3", kReadTimeOverErr, {-1, -1, -1, -1}},
-        {"garbage", 1, "?\r", kReadTimeOverErr, {-1, -1, -1, -1}},
+        {"four numbers", kBoth, "10,20,48000,36000\r", 0, {10, 20, 48000, 36000}},
+        {"limits only", kBoth, ",,48000,36000\r", 0, {-1, -1, 48000, 36000}},
+        {"limits-only reply", kLimits, "48000,36000\r", 0, {-1, -1, 48000, 36000}},
+        {"the widest sheet", kLimits, "5100000,-5100000", 0, {-1, -1, 5100000, -5100000}},
+        {"not a number", kBoth, "nan,0,1,1", kReadTimeOverErr, {-1, -1, -1, -1}},
+        {"infinite limits", kBoth, ",,nan,inf", kReadTimeOverErr, {-1, -1, -1, -1}},
+        {"infinite limit", kLimits, "100,-inf", kReadTimeOverErr, {-1, -1, -1, -1}},
+        {"beyond every sheet", kLimits, "1e308,100", kReadTimeOverErr, {-1, -1, -1, -1}},
+        {"just beyond", kBoth, "0,0,5100001,100", kReadTimeOverErr, {-1, -1, -1, -1}},
+        {"overflowing", kBoth, "0,0,1e999,1", kReadTimeOverErr, {-1, -1, -1, -1}},
+        {"too few numbers", kBoth, "1,2,3", kReadTimeOverErr, {-1, -1, -1, -1}},
+        {"garbage", kLimits, "?\r", kReadTimeOverErr, {-1, -1, -1, -1}},
     };
     for (const Case& c : cases) {
         double values[4] = {-1, -1, -1, -1};
-        EXPECT_EQ(c.result, ParseSheetReply(c.column, false, c.reply, values)) << c.name;
+        EXPECT_EQ(c.result, ParseSheetReply(c.form, false, c.reply, values)) << c.name;
         for (int i = 0; i < 4; ++i) EXPECT_EQ(c.values[i], values[i]) << c.name << " value " << i;
     }
     double values[4] = {};
-    EXPECT_EQ(kMediaUndetectingErr, ParseSheetReply(0, true, "0,0,0,0\r", values));
+    EXPECT_EQ(kMediaUndetectingErr, ParseSheetReply(SheetReply::OriginAndLimits, true, "0,0,0,0\r", values));
 }
 
 TEST(ReplyParsers, RegisterMarkRepliesMustBeFiniteAndInRange) {

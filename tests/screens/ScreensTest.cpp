@@ -131,14 +131,7 @@ protected:
         char pattern[] = "/tmp/velosta-screens-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
-        const std::filesystem::path plugins = root / "plugins";
-        std::filesystem::create_directories(plugins / "Velosta.plugin");
-        std::filesystem::create_directory_symlink(std::filesystem::path(HarnessBundleFolder()) / "Contents",
-                                                  plugins / "Velosta.plugin" / "Contents");
-        SPPlugin record;
-        record.name = "Velosta";
-        record.bundlePath = (plugins / "Velosta.plugin").string();
-        g->pluginRef = HostAddPlugin(record);
+        ASSERT_TRUE(UseOwnPluginsFolder((root / "plugins").string()));
         for (int16_t t = 0; t < kCutConditionTypeCount; ++t) {
             SetDefaultToolName(t, t == 1 || t == 2 || t == 3 ? "1" : "CT1");
             SetDefaultToolSpeed(t, 30);

@@ -1,6 +1,8 @@
 // The popup tag tables and PopupInit.
 #include "PopupTables.h"
 
+#include <cstring>
+
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "HostSuites.h"
@@ -187,4 +189,13 @@ int32_t PopupInit(ADMDialogRef dialog, short itemID, const char* current, short 
             sADMEntry->Select(first, true);
     }
     return 0;
+}
+
+short StepSizePopupOf(const char* commandTag)
+{
+    if (std::strcmp(commandTag, "<TPL-Ic>") == 0)
+        return kStepSizeTPL1cPopup;
+    if (std::strcmp(commandTag, "<TPL-IIc>") == 0)
+        return kStepSizeTPL2cPopup;
+    return kStepSizePopup;
 }

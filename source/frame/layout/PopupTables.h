@@ -47,3 +47,7 @@ const char* const* PopupTable(short kind);
 // counted from 1 and separators taking an id of their own, then selects the entry that shows current
 // (a tag or a shown text). An unknown kind raises kUnknownErr. Returns 0.
 int32_t PopupInit(ADMDialogRef dialog, short itemID, const char* current, short kind, unsigned char refill);
+
+// The kind of the step sizes that a command language offers (its tag): 140 for TPL-Ic, 141 for TPL-IIc, every
+// step size (130) for the others.
+short StepSizePopupOf(const char* commandTag);
