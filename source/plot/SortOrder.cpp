@@ -100,9 +100,29 @@ private:
         int split = 0;
         for (int d = 1; d < D; ++d)
             if (node.hi[d] - node.lo[d] > node.hi[split] - node.lo[split]) split = d;
-        const int32_t middle = begin + (end - begin) / 2;
+        int32_t middle = begin + (end - begin) / 2;
+        auto at = [&](int32_t k) { return fCoords[(size_t)fItems[(size_t)k]][split]; };
         std::nth_element(fItems.begin() + begin, fItems.begin() + middle, fItems.begin() + end,
                          [&](int32_t a, int32_t b) { return fCoords[(size_t)a][split] < fCoords[(size_t)b][split]; });
+        if (node.hi[split] > node.lo[split]) {
+            // Entries at one place stay on one side, so that a box holding them holds nothing else as
+            // soon as it can: many equal entries then take one step of a search instead of many.
+            const double v = at(middle);
+            const auto first = fItems.begin();
+            const int32_t below = (int32_t)(std::partition(first + begin, first + end,
+                                                           [&](int32_t e) { return fCoords[(size_t)e][split] < v; }) -
+                                            first);
+            const int32_t equal = (int32_t)(std::partition(first + below, first + end,
+                                                           [&](int32_t e) { return fCoords[(size_t)e][split] == v; }) -
+                                            first);
+            // The side boundary nearer the middle that leaves neither side empty.
+            if (below == begin)
+                middle = equal;
+            else if (equal == end || middle - below <= equal - middle)
+                middle = below;
+            else
+                middle = equal;
+        }
         fNodes[(size_t)index] = node;
         const int32_t left = Build(begin, middle, index);
         const int32_t right = Build(middle, end, index);
