@@ -100,29 +100,9 @@ private:
         int split = 0;
         for (int d = 1; d < D; ++d)
             if (node.hi[d] - node.lo[d] > node.hi[split] - node.lo[split]) split = d;
-        int32_t middle = begin + (end - begin) / 2;
-        auto at = [&](int32_t k) { return fCoords[(size_t)fItems[(size_t)k]][split]; };
+        const int32_t middle = begin + (end - begin) / 2;
         std::nth_element(fItems.begin() + begin, fItems.begin() + middle, fItems.begin() + end,
                          [&](int32_t a, int32_t b) { return fCoords[(size_t)a][split] < fCoords[(size_t)b][split]; });
-        if (node.hi[split] > node.lo[split]) {
-            // Entries at one place stay on one side, so that a box holding them holds nothing else as
-            // soon as it can: many equal entries then take one step of a search instead of many.
-            const double v = at(middle);
-            const auto first = fItems.begin();
-            const int32_t below = (int32_t)(std::partition(first + begin, first + end,
-                                                           [&](int32_t e) { return fCoords[(size_t)e][split] < v; }) -
-                                            first);
-            const int32_t equal = (int32_t)(std::partition(first + below, first + end,
-                                                           [&](int32_t e) { return fCoords[(size_t)e][split] == v; }) -
-                                            first);
-            // The side boundary nearer the middle that leaves neither side empty.
-            if (below == begin)
-                middle = equal;
-            else if (equal == end || middle - below <= equal - middle)
-                middle = below;
-            else
-                middle = equal;
-        }
         fNodes[(size_t)index] = node;
         const int32_t left = Build(begin, middle, index);
         const int32_t right = Build(middle, end, index);
@@ -199,94 +179,81 @@ private:
     std::vector<Node> fNodes;
 };
 
-// The scans of one run [begin, end) over a k-d tree of its entries. At each position i the scan exchanges
-// the entry there with the first later entry that passes it (lies inside it, or starts nearer), then
-// with the first after that one that passes the entry it now holds, and so on: a chain of entries, each
-// of which moves on to the place of the next while the last one settles at i. next(index, e) gives the
-// entry of lowest position that passes e, or -1; settled(id) runs once the entry id has settled.
-// Positions before `reported` have been shown in the progress already and are not stepped again.
-template <int D, class Next, class Settled>
-bool ChainRun(std::vector<int64_t>& order, int64_t begin, int64_t end, std::vector<std::array<double, D>> coords,
-              int64_t steps, const std::function<bool(int64_t, int64_t)>& step, int64_t reported, Next next,
-              Settled settled) {
-    const std::vector<int64_t> ids(order.begin() + begin, order.begin() + end);
-    std::vector<int64_t> positions(ids.size());
-    // Which entry stands at each position of the run (kept in step with the exchanges).
-    std::vector<int32_t> at(ids.size());
-    for (size_t k = 0; k < ids.size(); ++k) {
-        positions[k] = begin + (int64_t)k;
-        at[k] = (int32_t)k;
+// Moves the chain of exchanged entries: the entry at chain[m] goes to chain[m + 1], the last one to the
+// front. chain holds local entries in position order, positions[m] their positions before the move.
+template <int D>
+void Rotate(RunIndex<D>& index, const std::vector<int32_t>& chain, std::vector<int64_t>& order,
+            const std::vector<int64_t>& ids) {
+    if (chain.size() < 2) return;
+    std::vector<int64_t> positions(chain.size());
+    for (size_t m = 0; m < chain.size(); ++m) positions[m] = index.Position(chain[m]);
+    for (size_t m = 0; m + 1 < chain.size(); ++m) {
+        index.SetPosition(chain[m], positions[m + 1]);
+        order[(size_t)positions[m + 1]] = ids[(size_t)chain[m]];
     }
-    RunIndex<D> index(std::move(coords), positions);
-    std::vector<int32_t> chain;
-    std::vector<int64_t> from;
-    for (int64_t i = begin; i < end; ++i) {
-        if (i >= reported && i < (int64_t)order.size() - 1 && !step(i, steps)) return false;
-        chain.assign(1, at[(size_t)(i - begin)]);
-        for (int32_t e = next(index, chain.back()); e >= 0; e = next(index, chain.back())) chain.push_back(e);
-        // The entry at chain[m] goes to the position of chain[m + 1], the last one to i.
-        from.resize(chain.size());
-        for (size_t m = 0; m < chain.size(); ++m) from[m] = index.Position(chain[m]);
-        for (size_t m = 0; m < chain.size(); ++m) {
-            const int64_t to = m + 1 < chain.size() ? from[m + 1] : from[0];
-            const int32_t e = m + 1 < chain.size() ? chain[m] : chain.back();
-            index.SetPosition(e, to);
-            at[(size_t)(to - begin)] = e;
-            order[(size_t)to] = ids[(size_t)e];
-        }
-        index.Remove(chain.back());
-        settled(ids[(size_t)chain.back()]);
-    }
-    return true;
+    index.SetPosition(chain.back(), positions[0]);
+    order[(size_t)positions[0]] = ids[(size_t)chain.back()];
 }
 
-// One run [begin, end) of the inner-before-outer scans: an entry passes another when its bounds lie
-// inside the other's.
+// One run [begin, end) of the inner-before-outer scans.
 bool InnerFirstRun(const std::vector<SortKey>& keys, std::vector<int64_t>& order, int64_t begin, int64_t end,
                    int64_t steps, const std::function<bool(int64_t, int64_t)>& step) {
     using Coords = std::array<double, 4>;  // left, bottom, right, top
     std::vector<Coords> coords;
-    coords.reserve((size_t)(end - begin));
+    std::vector<int64_t> positions, ids;
+    std::vector<int32_t> local((size_t)(end - begin));
     for (int64_t p = begin; p < end; ++p) {
         const AIRealRect& b = keys[(size_t)order[(size_t)p]].bounds;
+        local[(size_t)(p - begin)] = (int32_t)coords.size();
         coords.push_back(Coords{b.left, b.bottom, b.right, b.top});
+        positions.push_back(p);
+        ids.push_back(order[(size_t)p]);
     }
-    auto next = [&](const RunIndex<4>& index, int32_t e) {
-        const Coords& r = index.At(e);
-        const AIRealRect outer{(AIReal)r[0], (AIReal)r[3], (AIReal)r[2], (AIReal)r[1]};
-        auto accept = [&](const Coords& c) {
-            return BoundsInside(AIRealRect{(AIReal)c[0], (AIReal)c[3], (AIReal)c[2], (AIReal)c[1]}, outer);
-        };
-        // A node may hold an inner rectangle only when some left and bottom reach the outer ones and some
-        // right and top stay within them.
-        auto may = [&](const Coords& lo, const Coords& hi) {
-            return hi[0] >= outer.left && hi[1] >= outer.bottom && lo[2] <= outer.right && lo[3] <= outer.top;
-        };
-        auto all = [&](const Coords& lo, const Coords& hi) {
-            return lo[0] >= outer.left && lo[1] >= outer.bottom && hi[2] <= outer.right && hi[3] <= outer.top;
-        };
-        return index.First(index.Position(e), end, accept, may, all);
-    };
-    return ChainRun<4>(order, begin, end, std::move(coords), steps, step, begin, next, [](int64_t) {});
+    RunIndex<4> index(std::move(coords), positions);
+    // Which entry stands at each position of the run (kept in step with the exchanges).
+    std::vector<int32_t> at = local;
+    std::vector<int32_t> chain;
+    for (int64_t i = begin; i < end; ++i) {
+        if (i < (int64_t)order.size() - 1 && !step(i, steps)) return false;
+        chain.assign(1, at[(size_t)(i - begin)]);
+        for (;;) {
+            const Coords& r = index.At(chain.back());
+            const AIRealRect outer{(AIReal)r[0], (AIReal)r[3], (AIReal)r[2], (AIReal)r[1]};
+            auto accept = [&](const Coords& c) {
+                return BoundsInside(AIRealRect{(AIReal)c[0], (AIReal)c[3], (AIReal)c[2], (AIReal)c[1]}, outer);
+            };
+            // A node may hold an inner rectangle only when some left and bottom reach the outer ones and
+            // some right and top stay within them.
+            auto may = [&](const Coords& lo, const Coords& hi) {
+                return hi[0] >= outer.left && hi[1] >= outer.bottom && lo[2] <= outer.right && lo[3] <= outer.top;
+            };
+            auto all = [&](const Coords& lo, const Coords& hi) {
+                return lo[0] >= outer.left && lo[1] >= outer.bottom && hi[2] <= outer.right && hi[3] <= outer.top;
+            };
+            const int32_t next = index.First(index.Position(chain.back()), end, accept, may, all);
+            if (next < 0) break;
+            chain.push_back(next);
+        }
+        Rotate(index, chain, order, ids);
+        for (int32_t e : chain) at[(size_t)(index.Position(e) - begin)] = e;
+        index.Remove(at[(size_t)(i - begin)]);
+    }
+    return true;
 }
 
-// The point of the box [lo, hi] nearest to from (near) or farthest from it. Each coordinate lies at
-// least as near to (or as far from) from as that of any point of the box, and the distance rounds the
-// same way, so no start in the box is nearer than the nearest point or farther than the farthest one.
-AIRealPoint BoxPoint(const AIRealPoint& from, const std::array<double, 2>& lo, const std::array<double, 2>& hi,
-                     bool near) {
-    AIRealPoint p;
-    const double f[2] = {from.h, from.v};
-    double c[2];
-    for (int d = 0; d < 2; ++d) {
-        if (near)
-            c[d] = std::min(std::max(f[d], lo[d]), hi[d]);
-        else
-            c[d] = std::abs(lo[d] - f[d]) > std::abs(hi[d] - f[d]) ? lo[d] : hi[d];
-    }
-    p.h = (AIReal)c[0];
-    p.v = (AIReal)c[1];
-    return p;
+float BoxDistance(const AIRealPoint& from, const std::array<double, 2>& lo, const std::array<double, 2>& hi) {
+    // The nearest point of the box, so that the distance is computed as for a real start and never
+    // exceeds it.
+    AIRealPoint nearest{from.h, from.v};
+    if (from.h < lo[0])
+        nearest.h = lo[0];
+    else if (from.h > hi[0])
+        nearest.h = hi[0];
+    if (from.v < lo[1])
+        nearest.v = lo[1];
+    else if (from.v > hi[1])
+        nearest.v = hi[1];
+    return StartDistance(from, nearest);
 }
 
 // The starts of one run in a k-d tree that answers "which remaining entries lie nearest": the least
@@ -362,7 +329,7 @@ private:
     void NearestIn(int32_t index, const AIRealPoint& from, float& best, int32_t& entry, int32_t& count) const {
         const Node& node = fNodes[(size_t)index];
         // A box nearer than the best, or exactly as near, may hold a nearer start or a tie.
-        if (node.alive == 0 || StartDistance(from, BoxPoint(from, node.lo, node.hi, true)) > best) return;
+        if (node.alive == 0 || BoxDistance(from, node.lo, node.hi) > best) return;
         if (node.left < 0) {
             for (int32_t k = node.begin; k < node.end; ++k) {
                 const int32_t e = fItems[(size_t)k];
@@ -380,8 +347,7 @@ private:
         }
         const Node& l = fNodes[(size_t)node.left];
         const Node& r = fNodes[(size_t)node.right];
-        const bool leftFirst = StartDistance(from, BoxPoint(from, l.lo, l.hi, true)) <=
-                               StartDistance(from, BoxPoint(from, r.lo, r.hi, true));
+        const bool leftFirst = BoxDistance(from, l.lo, l.hi) <= BoxDistance(from, r.lo, r.hi);
         NearestIn(leftFirst ? node.left : node.right, from, best, entry, count);
         NearestIn(leftFirst ? node.right : node.left, from, best, entry, count);
     }
@@ -433,33 +399,144 @@ int64_t NearestRunUntilTie(const std::vector<SortKey>& keys, std::vector<int64_t
     return end;
 }
 
-// One run [begin, end) of the nearest-start scans; from is the current point, moved on to the end of
-// each settled entry. An entry passes another when it starts strictly nearer the current point. Every
-// entry at a position before the last link of a chain starts at least as far as that link does, so the
-// next link is simply the remaining entry of lowest position that starts nearer than the last one.
-bool NearestRun(const std::vector<SortKey>& keys, std::vector<int64_t>& order, int64_t begin, int64_t end,
-                int64_t steps, AIRealPoint& from, const std::function<bool(int64_t, int64_t)>& step, int64_t reported) {
-    using Coords = std::array<double, 2>;
-    std::vector<Coords> coords;
-    coords.reserve((size_t)(end - begin));
-    for (int64_t p = begin; p < end; ++p) {
-        const AIRealPoint& s = keys[(size_t)order[(size_t)p]].start;
-        coords.push_back(Coords{s.h, s.v});
+// The distances of a run's entries from the current point, by position, in a tree of minimums: it
+// answers "the first position after p whose distance is below t" in a few steps, which is one link of
+// the chain of exchanges that a scan makes. Only the subtrees after p are searched, so positions
+// settled before are never looked at.
+class DistanceTree {
+public:
+    explicit DistanceTree(size_t count) : fCount(count) {
+        while (fSize < count) fSize <<= 1;
+        fTree.assign(2 * fSize, std::numeric_limits<float>::infinity());
     }
-    auto start = [](const Coords& c) { return AIRealPoint{(AIReal)c[0], (AIReal)c[1]}; };
-    auto next = [&](const RunIndex<2>& index, int32_t e) {
-        const float t = StartDistance(from, start(index.At(e)));
-        auto accept = [&](const Coords& c) { return StartDistance(from, start(c)) < t; };
-        auto may = [&](const Coords& lo, const Coords& hi) {
-            return StartDistance(from, BoxPoint(from, lo, hi, true)) < t;
-        };
-        auto all = [&](const Coords& lo, const Coords& hi) {
-            return StartDistance(from, BoxPoint(from, lo, hi, false)) < t;
-        };
-        return index.First(index.Position(e), end, accept, may, all);
-    };
-    return ChainRun<2>(order, begin, end, std::move(coords), steps, step, reported, next,
-                       [&](int64_t id) { from = keys[(size_t)id].end; });
+
+    float At(size_t k) const { return fTree[fSize + k]; }
+
+    void Set(size_t k, float distance) {
+        size_t x = fSize + k;
+        fTree[x] = distance;
+        for (x >>= 1; x >= 1; x >>= 1) fTree[x] = std::min(fTree[2 * x], fTree[2 * x + 1]);
+    }
+
+    // Sets the distances of positions first to the end at once (distance(k) gives each).
+    template <class Distance>
+    void Fill(size_t first, Distance distance) {
+        if (first >= fCount) return;
+        for (size_t k = first; k < fCount; ++k) fTree[fSize + k] = distance(k);
+        size_t lo = (fSize + first) >> 1, hi = (fSize + fCount - 1) >> 1;
+        while (lo >= 1) {
+            for (size_t x = lo; x <= hi; ++x) fTree[x] = std::min(fTree[2 * x], fTree[2 * x + 1]);
+            lo >>= 1;
+            hi >>= 1;
+        }
+    }
+
+    // The first position after p whose distance is below t, or kNone.
+    static constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    size_t FirstBelow(size_t p, float t) const {
+        if (p + 1 >= fCount) return kNone;
+        size_t x = fSize + p + 1;
+        for (;;) {
+            if (fTree[x] < t) {
+                while (x < fSize) x = fTree[2 * x] < t ? 2 * x : 2 * x + 1;
+                return x - fSize;
+            }
+            // On to the subtree that follows x: up while x is a right child, then to its right sibling.
+            while (x & 1) {
+                x >>= 1;
+                if (x == 0) return kNone;
+            }
+            ++x;
+        }
+    }
+
+private:
+    size_t fCount;
+    size_t fSize = 1;
+    std::vector<float> fTree;  // fTree[1] the root; the leaves from fSize, by position
+};
+
+// One run [begin, end) of the nearest-start scans, exchanges and all; from is the current point, moved on
+// by the run. At position i the scan exchanges the entry there with the first later one that starts
+// strictly nearer, then with the first after that one that starts nearer still, and so on: a chain of
+// ever nearer entries, each of which moves on to the place of the next while the last one settles at i.
+// After the current point moves, the scan runs as described, over flat arrays. While it stays where it
+// is (paths that start and end at one point, the case that makes ties), the distances stay too: from the
+// third position on such a stretch they go into a tree of minimums by position, which finds each link of
+// the chain in a few steps instead of a pass over the rest of the run. Positions before `reported` have
+// been shown in the progress already and are not stepped again.
+bool NearestChainRun(const std::vector<SortKey>& keys, std::vector<int64_t>& order, int64_t begin, int64_t end,
+                     int64_t steps, AIRealPoint& from, const std::function<bool(int64_t, int64_t)>& step,
+                     int64_t reported) {
+    const size_t n = (size_t)(end - begin);
+    std::vector<int64_t> ids(order.begin() + begin, order.begin() + end);
+    std::vector<AIRealPoint> starts(n);
+    for (size_t k = 0; k < n; ++k) starts[k] = keys[(size_t)ids[k]].start;
+    std::vector<double> squared(n);
+    DistanceTree distances(n);
+    bool treeHolds = false;  // the tree holds the distances of the positions not settled
+    bool moved = true;       // the current point moved since the distances were worked out
+    int64_t stayed = 0;      // positions since it last moved
+    std::vector<size_t> chain;
+    for (size_t i = 0; i < n; ++i) {
+        const int64_t position = begin + (int64_t)i;
+        if (position >= reported && position < (int64_t)order.size() - 1 && !step(position, steps)) {
+            std::copy(ids.begin() + (std::ptrdiff_t)i, ids.end(), order.begin() + position);
+            return false;
+        }
+        if (moved) {
+            for (size_t j = i; j < n; ++j) squared[j] = SquaredDistance(from, starts[j]);
+            treeHolds = false;
+            stayed = 0;
+        } else if (++stayed >= 2 && !treeHolds) {
+            distances.Fill(i, [&](size_t k) { return (float)std::sqrt(squared[k]); });
+            treeHolds = true;
+        }
+        if (treeHolds) {
+            chain.assign(1, i);
+            for (;;) {
+                const size_t next = distances.FirstBelow(chain.back(), distances.At(chain.back()));
+                if (next == DistanceTree::kNone) break;
+                chain.push_back(next);
+            }
+            // Each entry of the chain moves to the place of the next one; the last one comes to i.
+            const size_t last = chain.back();
+            const int64_t lastId = ids[last];
+            const AIRealPoint lastStart = starts[last];
+            const double lastSquared = squared[last];
+            for (size_t m = chain.size() - 1; m >= 1; --m) {
+                const size_t to = chain[m], slot = chain[m - 1];
+                ids[to] = ids[slot];
+                starts[to] = starts[slot];
+                squared[to] = squared[slot];
+                distances.Set(to, distances.At(slot));
+            }
+            ids[i] = lastId;
+            starts[i] = lastStart;
+            squared[i] = lastSquared;
+            distances.Set(i, std::numeric_limits<float>::infinity());  // settled
+        } else {
+            // The entry at i is exchanged with every later one that starts strictly nearer than the entry
+            // it holds then. The distances compare in single precision; a start whose squared distance is
+            // not smaller cannot be nearer there either, so only the others need the root.
+            float current = (float)std::sqrt(squared[i]);
+            for (size_t j = i + 1; j < n; ++j) {
+                if (!(squared[j] < squared[i])) continue;
+                const float d = (float)std::sqrt(squared[j]);
+                if (current > d) {
+                    std::swap(squared[i], squared[j]);
+                    std::swap(starts[i], starts[j]);
+                    std::swap(ids[i], ids[j]);
+                    current = d;
+                }
+            }
+        }
+        order[(size_t)position] = ids[i];
+        const AIRealPoint endPoint = keys[(size_t)ids[i]].end;
+        moved = endPoint.h != from.h || endPoint.v != from.v;
+        from = endPoint;
+    }
+    return true;
 }
 
 }  // namespace
@@ -520,7 +597,7 @@ bool OrderBySteps(const std::vector<SortKey>& keys, std::vector<int64_t>& order,
             } else if (tie < end) {
                 std::copy(initial.begin(), initial.end(), order.begin() + begin);
                 from = runFrom;
-                whole = NearestRun(keys, order, begin, end, steps, from, step, tie + 1);
+                whole = NearestChainRun(keys, order, begin, end, steps, from, step, tie + 1);
             }
         }
         if (!whole) return false;
