@@ -93,9 +93,9 @@ void InnerFirstInOneBlock(benchmark::State& state) { SortJob(state, "<kBWSeries>
 // Many paths starting at the same points: the order of equally near starts follows every exchange.
 void NearestStartOfTiedStarts(benchmark::State& state) { SortJob(state, "<kRZSeries>", 141, true); }
 
-BENCHMARK(NearestStartInOneBlock)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(InnerFirstInOneBlock)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(NearestStartOfTiedStarts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(NearestStartInOneBlock)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(InnerFirstInOneBlock)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(NearestStartOfTiedStarts)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -248,6 +248,38 @@ TEST(NearestStart, OrderEqualsThePlainScansWithTiesLateEarlyOrNever) {
     EXPECT_GT(untiedJobs, 50);
 }
 
+// Closed paths on regular grids (each start ties with its neighbours wherever the current point stands),
+// listed row by row, shuffled or with some places taken twice, and clusters of many paths at a few
+// points: long chains of exchanges, and the order equals the plain scans.
+TEST(NearestStart, OrderEqualsThePlainScansOnGridsAndClusters) {
+    for (uint32_t seed = 0; seed < 60; ++seed) {
+        SCOPED_TRACE("job " + std::to_string(seed));
+        std::mt19937 random(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+        const int n = pick(100, 2500);
+        const int across = pick(1, 60);
+        const double pitch = std::array<double, 3>{22.677, 10, 0.5}[(size_t)pick(0, 2)];
+        const int layout = pick(0, 3);  // rows, shuffled, some taken twice, clusters
+        std::vector<SortKey> keys((size_t)n);
+        for (int k = 0; k < n; ++k) {
+            int place = layout == 3 ? pick(0, 8) : k;
+            if (layout == 2 && pick(0, 4) == 0) place = pick(0, n - 1);
+            keys[(size_t)k].start =
+                AIRealPoint{(AIReal)(8.5 + pitch * (place % across)), (AIReal)(8.5 + pitch * (place / across))};
+            keys[(size_t)k].end = keys[(size_t)k].start;
+            keys[(size_t)k].blockNumber = pick(0, 9) == 0 ? 1 : 0;
+        }
+        if (layout == 1) std::shuffle(keys.begin(), keys.end(), random);
+        std::vector<int64_t> order((size_t)n);
+        for (int k = 0; k < n; ++k) order[(size_t)k] = k;
+        OrderByBlock(keys, order, false);
+        const AIRealPoint from{(AIReal)(pitch * pick(0, 3)), 0};
+        const std::vector<int64_t> expected = ReferenceNearest(keys, order, from, false);
+        ASSERT_TRUE(OrderBySteps(keys, order, false, false, from, [](int64_t, int64_t) { return true; }));
+        ASSERT_EQ(order, expected);
+    }
+}
+
 // A cancel at a position keeps the positions settled before it and every entry once, with starts that
 // are all apart and with starts that tie.
 TEST(NearestStart, CancelKeepsTheSettledPositions) {
