@@ -1,8 +1,10 @@
-// Benchmarks of the host's path operations: unite of 10,000 overlapping circles, and drawing a document of
-// 100,000 paths into an 800 x 600 image port.
+// Benchmarks of the host's path operations: unite of 10,000 overlapping circles, drawing a document of
+// 100,000 paths into an 800 x 600 image port, and drawing random stroked circles as the plot dialog's
+// preview draws a large job.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <random>
 
 #include "document/DocumentModel.h"
 #include "ops/OperationSuites.h"
@@ -84,5 +86,58 @@ static void BM_DrawArtOf100000Paths(benchmark::State& state) {
     CloseAllDocuments();
 }
 BENCHMARK(BM_DrawArtOf100000Paths)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A large job's drawing: n random circles (radius 1 to 10 mm) in a 1000 mm square, stroked with a hairline,
+// fitted into the plot dialog's 284 x 400 preview as its first picture draws them.
+static void BM_PreviewOfRandomCircles(benchmark::State& state) {
+    CloseAllDocuments();
+    const int count = (int)state.range(0);
+    const double mm = 72 / 25.4, side = 1000 * mm;
+    Document* doc = NewDocument();
+    ArtId group = doc->LayerAt(doc->NthLayer(0))->group;
+    doc->SuspendJournal(true);
+    AIPathStyle style = DefaultPathStyle();
+    style.fillPaint = false;
+    style.strokePaint = true;
+    style.stroke.color = GrayColor(1);
+    const double scale = 284 / side;
+    style.stroke.width = (AIReal)(0.4 / scale);
+    std::mt19937 random(1);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < count; ++i) {
+        const double r = (1 + 9 * unit(random)) * mm;
+        const double x = r + (side - 2 * r) * unit(random), y = r + (side - 2 * r) * unit(random);
+        ArtId id = 0;
+        doc->NewArt(kPathArt, kPlaceInsideOnTop, group, &id);
+        doc->SetSegments(id, Circle(x, y, r));
+        doc->SetClosed(id, true);
+        doc->SetStyle(id, style);
+    }
+    doc->SuspendJournal(false);
+    const AIDrawArtSuite* da = ops::DrawArtSuite();
+    AIDrawArtAGMPort port{};
+    if (da->CreateImagePort(284, 400, &port)) state.SkipWithError("no port");
+    AIDrawArtData data{};
+    data.version = kAIDrawArtVersion;
+    data.flags = kDrawArtPreview;
+    data.type = kDrawArtOutputPort;
+    data.matrix = AIRealMatrix{(AIReal)scale, 0, 0, (AIReal)-scale, 0, 342};
+    data.art = ArtHandle(*doc, group);
+    data.greekThreshold = 10;
+    data.output = port;
+    for (auto _ : state) {
+        da->BeginDrawArt(&data);
+        if (da->DrawArt(&data)) state.SkipWithError("draw failed");
+        da->EndDrawArt(&data);
+        uint8_t* pixels = nullptr;
+        da->GetImagePortPixels(&port, &pixels, nullptr, nullptr);
+        benchmark::DoNotOptimize(pixels);
+    }
+    state.counters["ns/path"] = benchmark::Counter((double)count * state.iterations(),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    da->DestroyImagePort(&port);
+    CloseAllDocuments();
+}
+BENCHMARK(BM_PreviewOfRandomCircles)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -23,13 +23,22 @@ const AIPathStyle& SharedStyle::Zero() {
     return zero;
 }
 
-// Paths made one after another mostly take the style the last one took (a file's paths, a job's
-// copies), so the style last assigned is remembered and shared when the next one is the same.
+// Paths made one after another mostly take a style one of the last few took (a file's paths, a job's
+// copies, a preview that gives each path its drawing style and then its own back), so the styles last
+// assigned are remembered and shared when the next one is the same.
 SharedStyle& SharedStyle::operator=(const AIPathStyle& style) {
-    thread_local std::shared_ptr<AIPathStyle> last;
+    constexpr int kRecent = 4;
+    thread_local std::shared_ptr<AIPathStyle> recent[kRecent];
+    thread_local int next = 0;
     if (fStyle && &style == fStyle.get()) return *this;
-    if (!last || std::memcmp(last.get(), &style, sizeof style) != 0) last = std::make_shared<AIPathStyle>(style);
-    fStyle = last;
+    for (const auto& r : recent)
+        if (r && std::memcmp(r.get(), &style, sizeof style) == 0) {
+            fStyle = r;
+            return *this;
+        }
+    recent[next] = std::make_shared<AIPathStyle>(style);
+    fStyle = recent[next];
+    next = (next + 1) % kRecent;
     return *this;
 }
 

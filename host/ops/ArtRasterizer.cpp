@@ -78,8 +78,47 @@ static void sBuildPath(cairo_t* cr, const std::vector<Contour>& contours) {
     }
 }
 
+static bool sPassOverUnseen = true;
+
+void ImagePort::SetPassOverUnseen(bool on) { sPassOverUnseen = on; }
+
+// Whether a path can reach the rectangle of pixels: its control points' box, grown by its stroke (miters and
+// square caps included) and a pixel of smoothing, meets the rectangle.
+static bool sCanReach(const std::vector<Contour>& contours, const RasterPaint& paint, const RasterMatrix& m,
+                      const double visible[4]) {
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (const Contour& c : contours)
+        for (const Segment& s : c.segments)
+            for (const Point& p : {s.p, s.in, s.out}) {
+                const double x = m.a * p.x + m.c * p.y + m.tx, y = m.b * p.x + m.d * p.y + m.ty;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (!(left <= right)) return false;  // no points, or not numbers
+    double grow = 1;
+    if (paint.stroked && paint.width > 0) {
+        const double pixel = 1 / std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+        const double norm = std::sqrt(m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d);
+        grow += std::max(paint.width, pixel) / 2 * norm * std::max(2.0, paint.miterLimit);
+    }
+    return right + grow > visible[0] && left - grow < visible[2] && bottom + grow > visible[1] &&
+           top - grow < visible[3];
+}
+
 void ImagePort::DrawPath(const std::vector<Contour>& contours, const RasterPaint& paint, const RasterMatrix& m) {
     if (!paint.filled && !paint.stroked) return;
+    if (sPassOverUnseen) {
+        double visible[4] = {0, 0, (double)fWidth, (double)fHeight};
+        if (fClipped) {
+            visible[0] = std::max(visible[0], fClip[0]);
+            visible[1] = std::max(visible[1], fClip[1]);
+            visible[2] = std::min(visible[2], fClip[2]);
+            visible[3] = std::min(visible[3], fClip[3]);
+        }
+        if (!sCanReach(contours, paint, m, visible)) return;
+    }
     cairo_t* cr = fCairo;
     cairo_save(cr);
     if (fClipped) {

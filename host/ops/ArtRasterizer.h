@@ -49,7 +49,10 @@ public:
     // Limits drawing to a rectangle of pixels until ClearClip (an empty rectangle: no limit).
     void SetClip(double left, double top, double right, double bottom);
     void ClearClip();
+    // A path that cannot reach the port or its clip rectangle is passed over before cairo sees it.
     void DrawPath(const std::vector<Contour>& contours, const RasterPaint& paint, const RasterMatrix& m);
+    // Tests: hands every path to cairo (the pixels must not change).
+    static void SetPassOverUnseen(bool on);
     // Limits drawing to the inside of the contours until the matching PopClip; clips nest.
     void PushClip(const std::vector<Contour>& contours, bool evenOdd, const RasterMatrix& m);
     void PopClip();

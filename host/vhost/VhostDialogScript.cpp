@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
+#include <wx/eventfilter.h>
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -32,6 +35,8 @@ struct Step {
 
 // How long a batch run lets a dialog stay open once its steps are done.
 constexpr int kGraceMilliseconds = 1000;
+// How many 20 ms ticks a dialog's first step waits for the dialog to draw itself.
+constexpr int kPaintWaits = 250;
 
 std::string TitleOf(wxDialog* dialog) {
     std::string title(dialog->GetTitle().utf8_str());
@@ -51,16 +56,26 @@ wxTextCtrl* TextFieldOf(wxWindow* control) {
     return nullptr;
 }
 
-class DialogScript : public wxTimer, public wxModalDialogHook {
+class DialogScript : public wxTimer, public wxModalDialogHook, public wxEventFilter {
 public:
     DialogScript(std::deque<Step> steps, bool batch) : fSteps(std::move(steps)), fBatch(batch) {
         Register();
+        wxEvtHandler::AddFilter(this);
         fGrace.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { EndLeftOpen(); });
     }
     ~DialogScript() override {
         Stop();
         fGrace.Stop();
+        wxEvtHandler::RemoveFilter(this);
         Unregister();
+    }
+
+    // Notes which open dialogs have drawn themselves.
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_PAINT && !fOpen.empty())
+            if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()))
+                if (auto* dialog = dynamic_cast<wxDialog*>(wxGetTopLevelParent(window))) fPainted.insert(dialog);
+        return Event_Skip;
     }
 
     int Enter(wxDialog* dialog) override {
@@ -85,6 +100,8 @@ public:
     }
 
     void Exit(wxDialog* dialog) override {
+        fPainted.erase(dialog);
+        fWaits.erase(dialog);
         for (auto it = fOpen.begin(); it != fOpen.end(); ++it)
             if (*it == dialog) {
                 fOpen.erase(it);
@@ -99,9 +116,17 @@ public:
             if (fBatch && !fGrace.IsRunning()) fGrace.StartOnce(kGraceMilliseconds);
             return;
         }
+        // A person answers a dialog once it stands on the screen, drawn: its first picture is part of its
+        // cost, not a race with the first answer.
+        // (A dialog that has not drawn itself within a few seconds is answered all the same.)
+        wxDialog* dialog = fOpen.back();
+        if (!fPainted.count(dialog) && ++fWaits[dialog] < kPaintWaits) {
+            StartOnce(20);
+            return;
+        }
         Step step = fSteps.front();
         fSteps.pop_front();
-        Run(step, fOpen.back());
+        Run(step, dialog);
         Schedule();
     }
 
@@ -163,6 +188,8 @@ private:
 
     std::deque<Step> fSteps;
     std::vector<wxDialog*> fOpen;
+    std::set<wxDialog*> fPainted;     // open dialogs that have drawn themselves
+    std::map<wxDialog*, int> fWaits;  // timer ticks an open dialog has waited for its first drawing
     wxTimer fGrace;
     bool fBatch;
 };

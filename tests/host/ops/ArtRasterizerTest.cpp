@@ -1,6 +1,9 @@
 // Image ports: sizes, pixel layout (coverage, red, green, blue; rows top down) and drawing with a matrix.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "ops/ArtRasterizer.h"
 
 using namespace ops;
@@ -75,4 +78,85 @@ TEST(ArtRasterizer, ClipRectangleLimitsDrawing) {
     const auto& px = port->Pixels();
     EXPECT_EQ(Pixel(px, 20, 5, 5)[0], 255);
     EXPECT_EQ(Pixel(px, 20, 15, 5)[0], 0);
+}
+
+static Contour Circle(double cx, double cy, double r) {
+    const double k = 0.5522847498 * r;
+    Contour c;
+    c.segments = {Segment{{cx + r, cy}, {cx + r, cy - k}, {cx + r, cy + k}, false},
+                  Segment{{cx, cy + r}, {cx + k, cy + r}, {cx - k, cy + r}, false},
+                  Segment{{cx - r, cy}, {cx - r, cy + k}, {cx - r, cy - k}, false},
+                  Segment{{cx, cy - r}, {cx - k, cy - r}, {cx + k, cy - r}, false}};
+    return c;
+}
+
+// Many small paths, as a large job's preview draws them, with overlaps, squares, open lines, wide mitred
+// strokes, dashes, half-transparent fills, a clip rectangle, a zoom that leaves most paths outside and a
+// turned matrix: passing over the paths that cannot be seen changes no pixel.
+TEST(ArtRasterizer, ManyPathsDrawAsIfOneByOne) {
+    struct Case {
+        const char* name;
+        RasterMatrix m;
+        bool clip;
+    };
+    const double scale = 284 / 2834.6;
+    const Case cases[] = {
+        {"the preview's fit", RasterMatrix{scale, 0, 0, -scale, 0, 342}, false},
+        {"zoomed in, clipped", RasterMatrix{4 * scale, 0, 0, -4 * scale, -300, 900}, true},
+        {"turned", RasterMatrix{0.08, 0.05, 0.05, -0.08, 40, 300}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> pictures[2];
+        for (int passOver = 0; passOver < 2; ++passOver) {
+            ImagePort::SetPassOverUnseen(passOver == 1);
+            auto port = ImagePort::Create(284, 400, nullptr);
+            ASSERT_NE(port, nullptr);
+            if (c.clip) port->SetClip(20, 30, 250, 380);
+            std::mt19937 random(7);
+            std::uniform_real_distribution<double> unit(0, 1);
+            for (int i = 0; i < 20000; ++i) {
+                RasterPaint paint;
+                const int kind = (int)(unit(random) * 8);
+                paint.stroked = kind != 3;
+                paint.filled = kind == 3 || kind == 4;
+                paint.stroke[0] = kind == 5 ? 1 : 0;
+                paint.fill[1] = 0.7;
+                paint.opacity = kind == 4 ? 0.5 : 1;
+                paint.width = kind == 6 ? 30 : 4;
+                paint.join = kind == 6 ? 0 : 1;
+                paint.miterLimit = 10;
+                if (kind == 7) paint.dash = {20, 10};
+                const double r = 3 + 25 * unit(random) * unit(random) * unit(random);
+                const double x = 2834.6 * unit(random), y = 2834.6 * unit(random);
+                std::vector<Contour> path;
+                if (i % 13 == 0) {
+                    path.push_back(Square(x, y, 2 * r));
+                } else if (i % 17 == 0) {
+                    Contour line;
+                    line.closed = false;
+                    line.segments = {Segment{{x, y}, {x, y}, {x, y}},
+                                     Segment{{x + r, y + 3 * r}, {x + r, y + 3 * r}, {x + r, y + 3 * r}}};
+                    path.push_back(line);
+                } else {
+                    path.push_back(Circle(x, y, r));
+                    if (paint.filled && i % 3 == 0) {
+                        path.push_back(Circle(x, y, r / 2));
+                        paint.evenOdd = true;
+                    }
+                }
+                port->DrawPath(path, paint, c.m);
+            }
+            pictures[passOver] = port->Pixels();
+        }
+        ImagePort::SetPassOverUnseen(true);
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        size_t differ = 0, first = 0, inked = 0;
+        for (size_t i = 0; i < pictures[0].size(); ++i) {
+            if (pictures[0][i] != pictures[1][i] && differ++ == 0) first = i;
+            if (i % 4 == 0 && pictures[0][i]) ++inked;
+        }
+        EXPECT_EQ(differ, 0u) << "first difference at pixel " << first / 4 % 284 << "," << first / 4 / 284;
+        EXPECT_GT(inked, 10000u) << "the drawing covers much of the port";
+    }
 }
