@@ -234,9 +234,10 @@ int32_t ClippingManagement(bool selectedOnly) {
         }
         // Painted clipping paths: the paint becomes two paths of its own around the clipping group.
         for (AIArtHandle path : MatchingArt({kPathArt}, selectedOnly)) {
-            if (!Valid(path) || !VisibleArt(path)) continue;
+            if (!Valid(path)) continue;
             AIPathStyle style = StyleOf(path);
             if (!style.clip || (!style.fillPaint && !style.strokePaint)) continue;
+            if (!VisibleArt(path)) continue;
             AIArtHandle parent = Parent(path);
             if (parent == nullptr) continue;
             if (style.fillPaint) {
