@@ -50,6 +50,22 @@ bool IsClosed(AIArtHandle art) {
 // The commands of one bezier on their way to the spool; kept between beziers for its room.
 std::string sBezierCommands;
 
+// The primitives of one bezier, kept from bezier to bezier while plot data runs (sKeepDrawList).
+DrawData* sDrawList = nullptr;
+bool sKeepDrawList = false;
+
+// Plot data's one list of primitives, given back when plot data ends however it ends.
+struct DrawListScope {
+    DrawListScope() { sKeepDrawList = true; }
+    ~DrawListScope() {
+        sKeepDrawList = false;
+        MyDisposePtr(sDrawList);
+        sDrawList = nullptr;
+    }
+    DrawListScope(const DrawListScope&) = delete;
+    DrawListScope& operator=(const DrawListScope&) = delete;
+};
+
 bool HasTag(AIArtHandle art, const char* name) {
     char type[32] = "";
     return sAITag->GetTagType(art, name, type, sizeof type) == kNoErr;
@@ -68,7 +84,9 @@ int32_t SetSplineResolution() {
 }
 
 int32_t ApproximationAndPlot(const AIPathSegment* segments, const AIRealMatrix* matrix, bool* penUp, int16_t moveRow) {
-    DrawData* list = nullptr;
+    // Within plot data one list serves every bezier (its block only grows); elsewhere each call has its own.
+    DrawData* own = nullptr;
+    DrawData*& list = sKeepDrawList ? sDrawList : own;
     long count = 0;
     int32_t err = WithExceptionFrame([&] {
         AIPathSegment pair[2] = {segments[0], segments[1]};
@@ -125,7 +143,7 @@ int32_t ApproximationAndPlot(const AIPathSegment* segments, const AIRealMatrix* 
         }
         Write(out.data(), (long)out.size());
     });
-    MyDisposePtr(list);
+    MyDisposePtr(own);
     return err;
 }
 
@@ -187,7 +205,7 @@ int32_t MakePlotDataFromPath(const AIRealMatrix* matrix, AIArtHandle art, int16_
                              int64_t index) {
     return WithExceptionFrame([&] {
         const bool closed = IsClosed(art);
-        if (closed) Exception(RotateStartSegment(art, startSegment));
+        if (closed && startSegment != 0) Exception(RotateStartSegment(art, startSegment));
         const int16_t type = GetCutConditionType();
         int64_t conditionIndex = -1;
         int64_t repeats = 1;
@@ -244,6 +262,7 @@ int32_t MakePlotDataFromPath(const AIRealMatrix* matrix, AIArtHandle art, int16_
 
 int32_t MakePlotData(const AIRealMatrix* matrix, bool* cancel) {
     *cancel = false;
+    DrawListScope drawList;
     int32_t err = WithExceptionFrame([&] {
         ClearCurrentCutCondition();
         ClearMicroJointData();
