@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -125,10 +126,46 @@ bool VisibleArt(AIArtHandle art) {
     return true;
 }
 
+namespace {
+
+// Visibility as VisibleArt answers it, for a pass over every art that hides or shows nothing: each
+// container's answer is kept, so an art costs a question about itself and its parent, not one about every
+// container above it and its layer.
+class VisibilityPass {
+public:
+    bool Visible(AIArtHandle art) {
+        int32_t attr = 0;
+        AIArtHandle parent = nullptr;
+        if (sAIArt->GetArtUserAttr(art, kArtHidden, &attr) != 0 || (attr & kArtHidden) != 0) return false;
+        if (sAIArt->GetArtParent(art, &parent) != 0) return false;
+        if (parent == nullptr) return LayerVisible(art);
+        auto known = fKnown.find(parent);
+        if (known != fKnown.end()) return known->second;
+        const bool visible = Visible(parent);
+        fKnown.emplace(parent, visible);
+        return visible;
+    }
+
+private:
+    // The layer of the outermost art (none: visible).
+    static bool LayerVisible(AIArtHandle top) {
+        AILayerHandle layer = nullptr;
+        if (sAIArt->GetLayerOfArt(top, &layer) != 0) return false;
+        if (layer == nullptr) return true;
+        ASBoolean visible = true;
+        return sAILayer->GetLayerVisible(layer, &visible) == 0 && visible;
+    }
+
+    std::unordered_map<AIArtHandle, bool> fKnown;  // the containers met so far
+};
+
+}  // namespace
+
 int32_t ExpandArtStyle(bool selectedOnly) {
     return WithExceptionFrame([&] {
+        VisibilityPass visibility;
         for (AIArtHandle art : MatchingArt({kAnyArt}, selectedOnly)) {
-            if (!Valid(art) || !VisibleArt(art)) continue;
+            if (!Valid(art) || !visibility.Visible(art)) continue;
             if (sAIBlendStyle->GetBlendingMode(art) != kAINormalBlendingMode) {
                 Exception(sAIBlendStyle->SetBlendingMode(art, kAINormalBlendingMode));
             }
@@ -234,9 +271,10 @@ int32_t ClippingManagement(bool selectedOnly) {
         }
         // Painted clipping paths: the paint becomes two paths of its own around the clipping group.
         for (AIArtHandle path : MatchingArt({kPathArt}, selectedOnly)) {
-            if (!Valid(path) || !VisibleArt(path)) continue;
+            if (!Valid(path)) continue;
             AIPathStyle style = StyleOf(path);
             if (!style.clip || (!style.fillPaint && !style.strokePaint)) continue;
+            if (!VisibleArt(path)) continue;
             AIArtHandle parent = Parent(path);
             if (parent == nullptr) continue;
             if (style.fillPaint) {

@@ -386,33 +386,43 @@ uint64_t GeometryKey(AIArtHandle path, std::vector<AIPathSegment>* buffer) {
 bool IsPathArt(AIArtHandle art) { return ArtType(art) == kPathArt; }
 
 void SetRelatePath() {
-    // The colour records indexed by geometry, each bucket in list order: the first equal one of a
-    // bucket is the first equal one of the whole list.
+    // The colour records sorted by geometry, equal keys in list order: the first equal one of a run is the
+    // first equal one of the whole list. One flat array: no bucket or node per path.
     struct Ref {
+        uint64_t key;
         int16_t entry;
         int32_t record;
+        bool operator<(const Ref& other) const {
+            if (key != other.key) return key < other.key;
+            if (entry != other.entry) return entry < other.entry;
+            return record < other.record;
+        }
     };
-    std::unordered_map<uint64_t, std::vector<Ref>> index;
+    std::vector<Ref> index;
     std::vector<AIPathSegment> buffer;
-    int64_t total = 0, done = 0;
-    for (int16_t c = 0; c < g->colorCount; ++c) total += g->colorList[c].pathCount;
+    int64_t total = 0, done = 0, colours = 0;
+    for (int16_t c = 0; c < g->colorCount; ++c) colours += g->colorList[c].pathCount;
+    total = colours;
     for (int16_t l = 0; l < g->layerCount; ++l) total += g->layerList[l].pathCount;
+    index.reserve((size_t)colours);
     for (int16_t c = 0; c < g->colorCount; ++c) {
         const ColorTableFormat& entry = g->colorList[c];
         for (int32_t r = 0; r < entry.pathCount; ++r) {
             CancelCheck(done++, total);
-            index[GeometryKey(entry.pathInfo[r].art, &buffer)].push_back(Ref{c, r});
+            index.push_back(Ref{GeometryKey(entry.pathInfo[r].art, &buffer), c, r});
         }
     }
+    std::sort(index.begin(), index.end());
     for (int16_t l = 0; l < g->layerCount; ++l) {
         LayerTableFormat& entry = g->layerList[l];
         for (int32_t r = 0; r < entry.pathCount; ++r) {
             CancelCheck(done++, total);
             PathInfo& record = entry.pathInfo[r];
-            auto found = index.find(GeometryKey(record.art, &buffer));
-            if (found == index.end()) continue;
-            for (const Ref& ref : found->second) {
-                PathInfo& twin = g->colorList[ref.entry].pathInfo[ref.record];
+            const uint64_t key = GeometryKey(record.art, &buffer);
+            auto at = std::lower_bound(index.begin(), index.end(), key,
+                                       [](const Ref& ref, uint64_t k) { return ref.key < k; });
+            for (; at != index.end() && at->key == key; ++at) {
+                PathInfo& twin = g->colorList[at->entry].pathInfo[at->record];
                 ASBoolean equal = false;
                 Exception(sAIPath->PathsAreEqual(record.art, twin.art, 0, &equal));
                 if (equal) {

@@ -115,7 +115,13 @@ int32_t DeselectAll() {
     int32_t err = GetSelectedArt(&set, &count);
     if (err) return err;
     err = WithExceptionFrame([&] {
-        for (AIArtHandle art : ArtSetContents(set)) sAIArt->SetArtUserAttr(art, kArtSelected, 0);
+        // A container reads as selected only through what it holds, and deselecting it walks all of it
+        // again: the art without children carries the selection, so only that is deselected.
+        for (AIArtHandle art : ArtSetContents(set)) {
+            AIArtHandle child = nullptr;
+            if (sAIArt->GetArtFirstChild(art, &child) == 0 && child != nullptr) continue;
+            sAIArt->SetArtUserAttr(art, kArtSelected, 0);
+        }
     });
     int32_t disposed = DisposeArtSet(&set);
     return err ? err : disposed;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "AIArt.h"
@@ -46,6 +47,25 @@ bool IsClosed(AIArtHandle art) {
     return closed;
 }
 
+// The commands of one bezier on their way to the spool; kept between beziers for its room.
+std::string sBezierCommands;
+
+// The primitives of one bezier, kept from bezier to bezier while plot data runs (sKeepDrawList).
+DrawData* sDrawList = nullptr;
+bool sKeepDrawList = false;
+
+// Plot data's one list of primitives, given back when plot data ends however it ends.
+struct DrawListScope {
+    DrawListScope() { sKeepDrawList = true; }
+    ~DrawListScope() {
+        sKeepDrawList = false;
+        MyDisposePtr(sDrawList);
+        sDrawList = nullptr;
+    }
+    DrawListScope(const DrawListScope&) = delete;
+    DrawListScope& operator=(const DrawListScope&) = delete;
+};
+
 bool HasTag(AIArtHandle art, const char* name) {
     char type[32] = "";
     return sAITag->GetTagType(art, name, type, sizeof type) == kNoErr;
@@ -64,7 +84,9 @@ int32_t SetSplineResolution() {
 }
 
 int32_t ApproximationAndPlot(const AIPathSegment* segments, const AIRealMatrix* matrix, bool* penUp, int16_t moveRow) {
-    DrawData* list = nullptr;
+    // Within plot data one list serves every bezier (its block only grows); elsewhere each call has its own.
+    DrawData* own = nullptr;
+    DrawData*& list = sKeepDrawList ? sDrawList : own;
     long count = 0;
     int32_t err = WithExceptionFrame([&] {
         AIPathSegment pair[2] = {segments[0], segments[1]};
@@ -76,7 +98,10 @@ int32_t ApproximationAndPlot(const AIPathSegment* segments, const AIRealMatrix* 
         else
             Exception(BezierToSpline(pair, matrix, step, &list, &count));
         if (count == 0) return;
-        // The spool's commands are at most kSpoolCommandMax bytes; a move and a pen-down go in one write.
+        // The spool's commands are at most kSpoolCommandMax bytes each; a bezier's commands gather in one
+        // buffer and go to the spool in one write.
+        std::string& out = sBezierCommands;
+        out.clear();
         char text[kSpoolCommandMax * 2];
         if (*penUp) {
             const DrawData& first = list[0];
@@ -88,7 +113,7 @@ int32_t ApproximationAndPlot(const AIPathSegment* segments, const AIRealMatrix* 
                 if (m < 0) Exception(kUnknownErr);
                 n += m;
             }
-            Write(text, n);
+            out.append(text, (size_t)n);
             *penUp = false;
         }
         for (long j = 0; j < count; ++j) {
@@ -114,10 +139,11 @@ int32_t ApproximationAndPlot(const AIPathSegment* segments, const AIRealMatrix* 
                 default: Exception(kUnknownErr);
             }
             if (n < 0) Exception(kUnknownErr);
-            Write(text, n);
+            out.append(text, (size_t)n);
         }
+        Write(out.data(), (long)out.size());
     });
-    MyDisposePtr(list);
+    MyDisposePtr(own);
     return err;
 }
 
@@ -127,11 +153,12 @@ int32_t MakePlotDataDetail(AIArtHandle piece, const AIRealMatrix* matrix, int64_
     int32_t err = WithExceptionFrame([&] {
         bool penUp = true;
         // Only a lead-in or micro joints change the piece: a duplicate takes them, and the piece itself
-        // is read as it is otherwise (a copy per path and repeat would only cost memory).
-        const bool changed = IsClosed(piece) && (IsOffsetJointLength() || IsMicroJoint());
+        // is read as it is otherwise (a copy per path and repeat would only cost memory). The duplicate
+        // is closed as the piece is.
+        const bool closed = IsClosed(piece);
+        const bool changed = closed && (IsOffsetJointLength() || IsMicroJoint());
         if (changed) Exception(sAIArt->DuplicateArt(piece, kPlaceBelow, piece, &duplicate));
         const AIArtHandle work = changed ? duplicate : piece;
-        const bool closed = IsClosed(work);
         const bool upcut = IsUpcut(name, repeat);
 
         int16_t moveRow = kCmdPenUpMove;
@@ -178,12 +205,7 @@ int32_t MakePlotDataFromPath(const AIRealMatrix* matrix, AIArtHandle art, int16_
                              int64_t index) {
     return WithExceptionFrame([&] {
         const bool closed = IsClosed(art);
-        if (closed) Exception(RotateStartSegment(art, startSegment));
-        AIRealPoint firstPoint{0, 0};
-        {
-            std::vector<AIPathSegment> s = PathSegments(art);
-            if (!s.empty()) firstPoint = s[0].p;
-        }
+        if (closed && startSegment != 0) Exception(RotateStartSegment(art, startSegment));
         const int16_t type = GetCutConditionType();
         int64_t conditionIndex = -1;
         int64_t repeats = 1;
@@ -192,6 +214,13 @@ int32_t MakePlotDataFromPath(const AIRealMatrix* matrix, AIArtHandle art, int16_
             repeats = GetRepeatCount(type, conditionIndex);
             if (repeats < 1) repeats = 1;
         }
+        // The first anchor is where the repeats of a milled path are offset from; nothing else reads it.
+        const bool offsetRepeats = IsMilingModel() && closed && repeats > 1 && !g->previewOutput;
+        AIRealPoint firstPoint{0, 0};
+        if (offsetRepeats) {
+            std::vector<AIPathSegment> s = PathSegments(art);
+            if (!s.empty()) firstPoint = s[0].p;
+        }
         bool continuous = true;
         AIRealPoint lastEnd{0, 0};
         std::vector<AIArtHandle> bothSides;
@@ -199,7 +228,7 @@ int32_t MakePlotDataFromPath(const AIRealMatrix* matrix, AIArtHandle art, int16_
         const bool bothSidesTagged = HasTag(art, kBothSidesCutTag);
         for (int64_t i = 0; i < repeats; ++i) {
             std::vector<AIArtHandle> pieces;
-            if (IsMilingModel() && closed && i > 0 && !g->previewOutput) {
+            if (offsetRepeats && i > 0) {
                 bool ownOffset = false;
                 Exception(CreateRepeatOffsetPath(art, matrix, conditionIndex, i, &firstPoint, pieces, &ownOffset));
                 if (ownOffset) continuous = false;
@@ -216,8 +245,13 @@ int32_t MakePlotDataFromPath(const AIRealMatrix* matrix, AIArtHandle art, int16_
             char condition[kConditionCommandSize] = "";
             Exception(MakeCutConditionCommand(name, (long)i, condition));
             WriteText(condition);
-            for (AIArtHandle piece : pieces) {
+            for (size_t k = 0; k < pieces.size(); ++k) {
+                const AIArtHandle piece = pieces[k];
                 Exception(MakePlotDataDetail(piece, matrix, i, name, continuous, index, &lastEnd));
+                // Where the piece ends: a later piece of a repeat may go on from there with the pen down,
+                // the pieces of the first pass never do.
+                const bool read = k + 1 < pieces.size() ? i > 0 : i + 1 < repeats;
+                if (!read) continue;
                 std::vector<AIPathSegment> s = PathSegments(piece);
                 if (!s.empty()) lastEnd = IsClosed(piece) ? s.front().p : s.back().p;
             }
@@ -228,6 +262,7 @@ int32_t MakePlotDataFromPath(const AIRealMatrix* matrix, AIArtHandle art, int16_
 
 int32_t MakePlotData(const AIRealMatrix* matrix, bool* cancel) {
     *cancel = false;
+    DrawListScope drawList;
     int32_t err = WithExceptionFrame([&] {
         ClearCurrentCutCondition();
         ClearMicroJointData();

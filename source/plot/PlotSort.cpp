@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AIArt.h"
+#include "AIBlock.h"
 #include "AIPath.h"
 #include "AIPathStyle.h"
 #include "AIRealBezier.h"
@@ -48,6 +49,7 @@ constexpr double kMarkLineTolerance = 1;                 // points, in each axis
 AILayerHandle sWorkLayer = nullptr;
 SortData* sSortData = nullptr;
 int64_t sNumberOfPath = 0;
+int64_t sSortRoom = 0;  // records the sort list's block holds, as last asked of the host
 
 AIArtHandle WorkLayerGroup() {
     if (sWorkLayer == nullptr) Exception(kUnknownErr);
@@ -150,6 +152,22 @@ void StoreCrossCutMarks(const AIRealMatrix* matrix) {
         Exception(copied);
     }
     Exception(StoreSortList(group, nullptr, matrix, 1));
+}
+
+// Appends an entry to the sort list. The block's room is asked of the host only when the list has
+// filled what it last knew of: not once or twice for every path.
+void AppendSortEntry(const SortData& entry) {
+    if (sNumberOfPath >= INT32_MAX) Exception(kSysMemFullErr);
+    if (sSortData != nullptr && sNumberOfPath + 1 < sSortRoom) {
+        sSortData[sNumberOfPath++] = entry;
+        return;
+    }
+    Exception(GrowRecordsAhead(&sSortData, (int32_t)sNumberOfPath));
+    Exception(SetMemory(&entry, &sSortData, (int32_t)sNumberOfPath));
+    ++sNumberOfPath;
+    size_t size = 0;
+    Exception(sAIBlock->GetBlockSize(sSortData, &size));
+    sSortRoom = (int64_t)(size / sizeof(SortData));
 }
 
 std::vector<SortKey> SortKeys(const AIRealMatrix* matrix, const SortData* entries, int64_t count, bool bounds) {
@@ -376,10 +394,7 @@ int32_t StoreSortList(AIArtHandle group, const char* cutConditionName, const AIR
             AIReal length = 0;
             Exception(sAIPath->GetPathLength(art, &length, kLengthFlatness));
             entry.length = length;
-            if (sNumberOfPath >= INT32_MAX) Exception(kSysMemFullErr);
-            Exception(GrowRecordsAhead(&sSortData, (int32_t)sNumberOfPath));
-            Exception(SetMemory(&entry, &sSortData, (int32_t)sNumberOfPath));
-            ++sNumberOfPath;
+            AppendSortEntry(entry);
         }
     });
 }
@@ -387,6 +402,7 @@ int32_t StoreSortList(AIArtHandle group, const char* cutConditionName, const AIR
 int32_t SetSortData(const AIRealMatrix* matrix) {
     int32_t err = WithExceptionFrame([&] {
         sNumberOfPath = 0;
+        sSortRoom = 0;
         if (IsLayerList()) {
             StoreEntries(g->layerList, g->layerCount, matrix);
         } else if (IsColorList()) {
@@ -456,4 +472,5 @@ void DisposeSortMemory() {
     if (sSortData != nullptr) MyDisposePtr(sSortData);
     sSortData = nullptr;
     sNumberOfPath = 0;
+    sSortRoom = 0;
 }

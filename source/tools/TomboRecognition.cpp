@@ -109,6 +109,9 @@ bool IsLineSegment(const AIPathSegment& s) {
 bool NearEqual(double a, double b) { return std::fabs((float)(a - b)) < 0.001f; }
 
 bool ExistTomboTag(AIArtHandle art) {
+    // Art without any tag, nearly all of it, takes one question instead of one for each mark tag.
+    int32_t tags = 0;
+    if (sAITag->CountTags(art, &tags) == kNoErr && tags == 0) return false;
     for (const char* tag : kTomboTags)
         if (HasTag(art, tag)) return true;
     return false;

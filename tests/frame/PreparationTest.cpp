@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "AIArt.h"
+#include "AIBlendStyle.h"
 #include "AIExpand.h"
 #include "AILayer.h"
 #include "AIPathStyle.h"
@@ -108,6 +109,35 @@ TEST_F(Preparation, TheSplitPlacesTheFillBelowAndTheStrokeAboveTheGroup) {
     EXPECT_FALSE(doc->GetStyle(below).strokePaint);
     EXPECT_TRUE(doc->GetStyle(clip).clip);
     EXPECT_FALSE(doc->GetStyle(clip).fillPaint);
+}
+
+TEST_F(Preparation, TheStyleStepNormalisesTheBlendOfVisibleArtOnly) {
+    // "one" sits two groups deep in a group that is hidden; "two" beside it in the same hidden group;
+    // "plain" is visible; a path of a hidden layer and a path in a visible group of a new layer.
+    for (const char* name : {"one", "two", "plain", "inside"})
+        ASSERT_EQ(sAIBlendStyle->SetBlendingMode(Art(name), kAIMultiplyBlendingMode), kNoErr);
+    ASSERT_EQ(sAIArt->SetArtUserAttr(Art("only"), kArtHidden, kArtHidden), kNoErr);
+    AILayerHandle hiddenLayer = nullptr, shownLayer = nullptr;
+    ASSERT_EQ(sAILayer->InsertLayer(nullptr, kPlaceAboveAll, &hiddenLayer), kNoErr);
+    AIArtHandle hiddenTop = nullptr, hiddenPath = nullptr;
+    ASSERT_EQ(sAIArt->GetFirstArtOfLayer(hiddenLayer, &hiddenTop), kNoErr);
+    ASSERT_EQ(sAIArt->NewArt(kPathArt, kPlaceInsideOnTop, hiddenTop, &hiddenPath), kNoErr);
+    ASSERT_EQ(sAIBlendStyle->SetBlendingMode(hiddenPath, kAIMultiplyBlendingMode), kNoErr);
+    ASSERT_EQ(sAILayer->SetLayerVisible(hiddenLayer, false), kNoErr);
+    ASSERT_EQ(sAILayer->InsertLayer(nullptr, kPlaceAboveAll, &shownLayer), kNoErr);
+    AIArtHandle shownTop = nullptr, shownGroup = nullptr, shownPath = nullptr;
+    ASSERT_EQ(sAIArt->GetFirstArtOfLayer(shownLayer, &shownTop), kNoErr);
+    ASSERT_EQ(sAIArt->NewArt(kGroupArt, kPlaceInsideOnTop, shownTop, &shownGroup), kNoErr);
+    ASSERT_EQ(sAIArt->NewArt(kPathArt, kPlaceInsideOnTop, shownGroup, &shownPath), kNoErr);
+    ASSERT_EQ(sAIBlendStyle->SetBlendingMode(shownPath, kAIMultiplyBlendingMode), kNoErr);
+
+    ASSERT_EQ(ExpandArtStyle(false), 0);
+    EXPECT_EQ(sAIBlendStyle->GetBlendingMode(Art("plain")), kAINormalBlendingMode);
+    EXPECT_EQ(sAIBlendStyle->GetBlendingMode(Art("inside")), kAINormalBlendingMode);
+    EXPECT_EQ(sAIBlendStyle->GetBlendingMode(shownPath), kAINormalBlendingMode);
+    EXPECT_EQ(sAIBlendStyle->GetBlendingMode(Art("one")), kAIMultiplyBlendingMode) << "inside hidden art";
+    EXPECT_EQ(sAIBlendStyle->GetBlendingMode(Art("two")), kAIMultiplyBlendingMode) << "inside hidden art";
+    EXPECT_EQ(sAIBlendStyle->GetBlendingMode(hiddenPath), kAIMultiplyBlendingMode) << "on a hidden layer";
 }
 
 TEST_F(Preparation, AGroupWhoseOnlyChildIsAGroupIsReplacedByIt) {

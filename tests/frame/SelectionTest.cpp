@@ -39,6 +39,12 @@ TEST_F(ArtworkTest, PreOrderWalkOfAGroupStaysInsideIt) {
                                                "clip", "half", "photo"}));
     ASSERT_EQ(DeselectAll(), 0);
     EXPECT_EQ(GetSelectedPathCount(), 0);
+    // Groups, the clipping group and the layer's own group read as unselected too.
+    AIArtSet left = nullptr;
+    uint64_t count = 99;
+    ASSERT_EQ(GetSelectedArt(&left, &count), 0);
+    EXPECT_EQ(count, 0u);
+    DisposeArtSet(&left);
 }
 
 TEST_F(ArtworkTest, CompoundPathsSetsAndReselection) {
