@@ -36,19 +36,21 @@ bool Start() {
     return true;
 }
 
-void BM_PreviewRendering(benchmark::State& state) {
+// Times the preview of paths circles (spaced apart in points) laid out across by down copies on a 3000 mm
+// sheet, drawn into the dialog's 284 x 400 preview.
+void TimePreview(benchmark::State& state, int paths, int spacing, int16_t across, int16_t down) {
     if (!Start()) {
         state.SkipWithError("no display");
         return;
     }
-    MakeCirclesDocument(10000, 100, true);
+    MakeCirclesDocument(paths, spacing, true);
     InitializeGlobalForPlotDlg();
     if (MakePathSet() != 0) {
         state.SkipWithError("MakePathSet failed");
         return;
     }
-    g->repeatCountH = 3;
-    g->repeatCountV = 2;
+    g->repeatCountH = across;
+    g->repeatCountV = down;
     g->horizontalSpace = g->verticalSpace = 20;
     g->sheetWidth = g->sheetHeight = 3000;
     CalcObjectSize(0);
@@ -61,11 +63,13 @@ void BM_PreviewRendering(benchmark::State& state) {
         if (error != 0) state.SkipWithError("the preview failed");
     }
     sADMImage->Destroy(image);
-    state.counters["paths"] = 10000;
-    state.counters["copies"] = 6;
+    state.counters["paths"] = paths;
+    state.counters["copies"] = across * down;
     DisposePathHandle();
     hostdoc::CloseAllDocuments();
 }
+
+void BM_PreviewRendering(benchmark::State& state) { TimePreview(state, 10000, 100, 3, 2); }
 BENCHMARK(BM_PreviewRendering)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_CollectionOfALargeJob(benchmark::State& state) {
@@ -89,33 +93,7 @@ void BM_CollectionOfALargeJob(benchmark::State& state) {
 }
 BENCHMARK(BM_CollectionOfALargeJob)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_FirstPreviewOfALargeJob(benchmark::State& state) {
-    if (!Start()) {
-        state.SkipWithError("no display");
-        return;
-    }
-    MakeCirclesDocument((int)state.range(0), 300, true);
-    InitializeGlobalForPlotDlg();
-    if (MakePathSet() != 0) {
-        state.SkipWithError("MakePathSet failed");
-        return;
-    }
-    g->repeatCountH = g->repeatCountV = 1;
-    g->sheetWidth = g->sheetHeight = 3000;
-    CalcObjectSize(0);
-    g->zoom = std::min(284.0 / g->objectWidth, 400.0 / g->objectHeight);
-    ADMImageRef image = sADMImage->Create(kPreviewBaseWidth, kPreviewBaseHeight);
-    for (auto _ : state) {
-        ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
-        const int32_t error = WithExceptionFrame([&] { MakeOffscreen(drawer); });
-        sADMImage->EndADMDrawer(image);
-        if (error != 0) state.SkipWithError("the preview failed");
-    }
-    sADMImage->Destroy(image);
-    state.counters["paths"] = (double)state.range(0);
-    DisposePathHandle();
-    hostdoc::CloseAllDocuments();
-}
+void BM_FirstPreviewOfALargeJob(benchmark::State& state) { TimePreview(state, (int)state.range(0), 300, 1, 1); }
 BENCHMARK(BM_FirstPreviewOfALargeJob)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PlotDialogToFirstPaint(benchmark::State& state) {
