@@ -84,6 +84,7 @@ std::unique_ptr<ImagePort> ImagePort::Create(int width, int height, bool* tooLar
 }
 
 ImagePort::~ImagePort() {
+    Wait();
     if (fCairo) cairo_destroy(fCairo);
     if (fSurface) cairo_surface_destroy(fSurface);
 }
@@ -343,7 +344,7 @@ void ImagePort::DrawPath(const std::vector<Contour>& contours, const RasterPaint
     }
     item.verbCount = (uint32_t)(q.verbs.size() - item.firstVerb);
     q.items.push_back(item);
-    if (q.items.size() >= kQueueLength) Flush();
+    if (q.items.size() >= kQueueLength) Drain(false);  // the bands draw while more paths come
 }
 
 void ImagePort::DrawNow(const std::vector<Contour>& contours, const RasterPaint& paint, const RasterMatrix& m) {
@@ -419,7 +420,33 @@ static bool sAnyInk(cairo_surface_t* surface, int top, int bottom) {
     return false;
 }
 
-void ImagePort::Flush() {
+void ImagePort::Flush() { Drain(true); }
+
+// Bands at work on the port's pixels while the port's owner goes on: the paths they draw, their buffers and
+// their threads. Nothing else touches the pixels until they are done.
+struct ImagePort::Bands {
+    struct Band {
+        int top, bottom, drawTop, drawBottom;
+        std::unique_ptr<uint8_t[]> rows;
+    };
+    std::unique_ptr<Queue> queue;
+    size_t first = 0;
+    std::vector<Band> parts;
+    std::atomic<int> next{0};
+    std::vector<std::thread> threads;
+};
+
+void ImagePort::Wait() {
+    if (!fBands) return;
+    for (std::thread& t : fBands->threads) t.join();
+    cairo_surface_mark_dirty(fSurface);
+    fBands->queue->Clear();
+    fSpare = std::move(fBands->queue);  // its room serves the next queue
+    fBands.reset();
+}
+
+void ImagePort::Drain(bool wait) {
+    Wait();
     Queue& q = *fQueue;
     if (q.items.empty()) return;
     int bands = BandsFor();
@@ -443,11 +470,16 @@ void ImagePort::Flush() {
         }
     }
     if (bands > 1 && first < q.items.size()) {
+        bool started = false;
         try {
-            FlushInBands(bands, first);
-            return;
+            StartBands(bands, first);
+            started = true;
         } catch (const std::bad_alloc&) {
-            // no room for the bands' buffers: draw on one thread
+            // no room for the bands' buffers: draw here
+        }
+        if (started) {
+            if (wait) Wait();
+            return;
         }
     }
     {
@@ -457,38 +489,41 @@ void ImagePort::Flush() {
     q.Clear();
 }
 
-void ImagePort::FlushInBands(int bands, size_t first) {
-    Queue& q = *fQueue;
+void ImagePort::StartBands(int count, size_t first) {
     // Each band draws into a buffer of its own rows and margins, at the rows' own addresses in a buffer
     // as tall as the rows below the band's last: the device coordinates stay those of the whole port, and
     // the rows above the margin are neither read nor written.
     cairo_surface_flush(fSurface);
     uint8_t* data = cairo_image_surface_get_data(fSurface);
     const int stride = cairo_image_surface_get_stride(fSurface);
-    struct Band {
-        int top, bottom, drawTop, drawBottom;
-        std::unique_ptr<uint8_t[]> rows;
-    };
-    std::vector<Band> parts(bands);
-    for (int b = 0; b < bands; ++b) {
-        Band& band = parts[b];
-        band.top = (int)((int64_t)fHeight * b / bands);
-        band.bottom = (int)((int64_t)fHeight * (b + 1) / bands);
+    std::unique_ptr<Bands> bands(new Bands());
+    bands->parts.resize(count);
+    for (int b = 0; b < count; ++b) {
+        Bands::Band& band = bands->parts[b];
+        band.top = (int)((int64_t)fHeight * b / count);
+        band.bottom = (int)((int64_t)fHeight * (b + 1) / count);
         band.drawTop = std::max(0, band.top - kBandMargin);
         band.drawBottom = std::min(fHeight, band.bottom + kBandMargin);
         band.rows.reset(new uint8_t[(size_t)stride * band.drawBottom]);
         std::memcpy(band.rows.get() + (size_t)stride * band.drawTop, data + (size_t)stride * band.drawTop,
                     (size_t)stride * (band.drawBottom - band.drawTop));
     }
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (int b; (b = next++) < bands;) {
-            Band& band = parts[b];
-            cairo_surface_t* surface = cairo_image_surface_create_for_data(band.rows.get(), CAIRO_FORMAT_ARGB32, fWidth,
+    // the queue goes with the bands; the next one starts in the room of the last
+    if (!fSpare) fSpare.reset(new Queue());
+    bands->queue = std::move(fQueue);
+    fQueue = std::move(fSpare);
+    bands->first = first;
+    Bands* work = bands.get();
+    const int width = fWidth;
+    auto draw = [work, data, stride, width] {
+        const Queue& q = *work->queue;
+        for (int b; (b = work->next++) < (int)work->parts.size();) {
+            Bands::Band& band = work->parts[b];
+            cairo_surface_t* surface = cairo_image_surface_create_for_data(band.rows.get(), CAIRO_FORMAT_ARGB32, width,
                                                                            band.drawBottom, stride);
             {
                 QueuePainter painter(surface, q, true, band.drawTop, band.drawBottom);
-                for (size_t i = first; i < q.items.size(); ++i) {
+                for (size_t i = work->first; i < q.items.size(); ++i) {
                     const Queue::Item& item = q.items[i];
                     if (item.bottom > band.top && item.top < band.bottom) painter.Draw(item);
                 }
@@ -499,18 +534,15 @@ void ImagePort::FlushInBands(int bands, size_t first) {
                         (size_t)stride * (band.bottom - band.top));
         }
     };
-    std::vector<std::thread> threads;
-    for (int t = 1; t < bands; ++t) {
+    for (int t = 0; t < count; ++t) {
         try {
-            threads.emplace_back(work);
+            bands->threads.emplace_back(draw);
         } catch (const std::system_error&) {
-            break;  // the threads there are draw the rest
+            break;
         }
     }
-    work();
-    for (std::thread& t : threads) t.join();
-    cairo_surface_mark_dirty(fSurface);
-    q.Clear();
+    if (bands->threads.empty()) draw();  // no thread to be had: draw here
+    fBands = std::move(bands);
 }
 
 void ImagePort::PushClip(const std::vector<Contour>& contours, bool evenOdd, const RasterMatrix& m) {

@@ -78,7 +78,10 @@ private:
     ImagePort();
     void DrawNow(const std::vector<Contour>& contours, const RasterPaint& paint, const RasterMatrix& m);
     int BandsFor() const;
-    void FlushInBands(int bands, size_t first);
+    struct Bands;
+    void Drain(bool wait);
+    void StartBands(int bands, size_t first);
+    void Wait();
     int fWidth = 0;
     int fHeight = 0;
     ::_cairo_surface* fSurface = nullptr;
@@ -87,8 +90,9 @@ private:
     bool fClipped = false;
     int fClipDepth = 0;
     double fClip[4] = {0, 0, 0, 0};
-    std::unique_ptr<Queue> fQueue;
-    bool fMaybeClear = true;  // nothing drawn since the port was last erased
+    std::unique_ptr<Queue> fQueue, fSpare;
+    std::unique_ptr<Bands> fBands;  // at work on the pixels
+    bool fMaybeClear = true;        // nothing drawn since the port was last erased
 };
 
 }  // namespace ops
