@@ -56,6 +56,9 @@ public:
     void DrawPath(const std::vector<Contour>& contours, const RasterPaint& paint, const RasterMatrix& m);
     // Draws the paths that wait.
     void Flush();
+    // Starts drawing the paths that wait and returns: the bands may go on drawing them until anything else
+    // is asked of the port.
+    void FlushLater() { Drain(false); }
     // Tests: hands every path to cairo (the pixels must not change).
     static void SetPassOverUnseen(bool on);
     // Tests: draws every queue in this many bands (0: as many as the machine and the drawing call for).
