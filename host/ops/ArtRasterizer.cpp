@@ -496,12 +496,28 @@ void ImagePort::StartBands(int count, size_t first) {
     cairo_surface_flush(fSurface);
     uint8_t* data = cairo_image_surface_get_data(fSurface);
     const int stride = cairo_image_surface_get_stride(fSurface);
+    // The bands share the paths, not the rows: art that fills part of the port keeps every thread busy.
+    const Queue& q = *fQueue;
+    std::vector<size_t> perRow(fHeight, 0);
+    for (size_t i = first; i < q.items.size(); ++i) {
+        const double middle = (q.items[i].top + q.items[i].bottom) / 2;
+        perRow[std::isfinite(middle) ? (size_t)std::clamp(middle, 0.0, fHeight - 1.0) : fHeight / 2]++;
+    }
+    const size_t total = q.items.size() - first;
+    std::vector<int> edges{0};
+    size_t sum = 0;
+    for (int row = 0, k = 1; row < fHeight && k < count; ++row) {
+        sum += perRow[row];
+        for (; k < count && sum * count >= total * k; ++k)
+            if (row + 1 - edges.back() >= kMinBandRows && fHeight - (row + 1) >= kMinBandRows) edges.push_back(row + 1);
+    }
+    edges.push_back(fHeight);
     std::unique_ptr<Bands> bands(new Bands());
-    bands->parts.resize(count);
-    for (int b = 0; b < count; ++b) {
+    bands->parts.resize(edges.size() - 1);
+    for (size_t b = 0; b + 1 < edges.size(); ++b) {
         Bands::Band& band = bands->parts[b];
-        band.top = (int)((int64_t)fHeight * b / count);
-        band.bottom = (int)((int64_t)fHeight * (b + 1) / count);
+        band.top = edges[b];
+        band.bottom = edges[b + 1];
         band.drawTop = std::max(0, band.top - kBandMargin);
         band.drawBottom = std::min(fHeight, band.bottom + kBandMargin);
         band.rows.reset(new uint8_t[(size_t)stride * band.drawBottom]);
@@ -534,7 +550,7 @@ void ImagePort::StartBands(int count, size_t first) {
                         (size_t)stride * (band.bottom - band.top));
         }
     };
-    for (int t = 0; t < count; ++t) {
+    for (size_t t = 0; t < bands->parts.size(); ++t) {
         try {
             bands->threads.emplace_back(draw);
         } catch (const std::system_error&) {

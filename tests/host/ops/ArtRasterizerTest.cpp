@@ -95,7 +95,7 @@ struct ManyPathsCase {
     const char* name;
     RasterMatrix m;
     double clip[4];    // no clip when empty
-    bool onBandEdges;  // pixel-sized paths placed on, and just off, the rows where bands meet
+    bool onBandEdges;  // pixel-sized paths on a few rows, and just off them: the bands meet next to them
 };
 
 // Many small paths, as a large job's preview draws them, with overlaps, squares, open lines, wide mitred
@@ -129,7 +129,8 @@ static std::vector<uint8_t> DrawManyPaths(const ManyPathsCase& c, int bands, boo
         if (kind == 7) paint.dash = {20, 10};
         std::vector<Contour> path;
         if (c.onBandEdges) {
-            // in pixels: rows 16k (25 bands), 50k (8 bands), 57k (7 bands) and 200 (2 bands), and a little off
+            // in pixels, on and a little off a few rows; the bands share out the paths, so they meet a row
+            // below one of these, where the paths that lie one row lower straddle the meeting exactly
             static const double rows[] = {16, 32, 48, 50, 57, 100, 114, 150, 171, 200, 228, 250, 285, 342, 350};
             static const double offsets[] = {0, 0, 0, 0.5, -0.5, 1.0 / 256, -1.0 / 256, 0.25, -1, 1};
             const double y = rows[i % 15] + offsets[(i / 15) % 10];
@@ -204,7 +205,7 @@ TEST(ArtRasterizer, ManyPathsDrawAsIfOneByOne) {
 }
 
 // Drawing in bands, each on a thread of its own, gives the pixels of drawing on one thread, whatever the
-// number of bands.
+// number of bands and wherever they meet.
 TEST(ArtRasterizer, ManyPathsDrawnInBandsAsOnOneThread) {
     for (const ManyPathsCase& c : kManyPathsCases) {
         SCOPED_TRACE(c.name);
