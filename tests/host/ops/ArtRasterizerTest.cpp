@@ -94,8 +94,9 @@ static Contour Circle(double cx, double cy, double r) {
 struct ManyPathsCase {
     const char* name;
     RasterMatrix m;
-    double clip[4];    // no clip when empty
-    bool onBandEdges;  // pixel-sized paths on a few rows, and just off them: the bands meet next to them
+    double clip[4];     // no clip when empty
+    bool onBandEdges;   // pixel-sized paths on a few rows, and just off them: the bands meet next to them
+    int paths = 20000;  // more than 32,768: the bands draw while more paths come
 };
 
 // Many small paths, as a large job's preview draws them, with overlaps, squares, open lines, wide mitred
@@ -115,7 +116,11 @@ static std::vector<uint8_t> DrawManyPaths(const ManyPathsCase& c, int bands, boo
     port->DrawPath({Circle(1400, 1400, 1300)}, big, c.m);
     std::mt19937 random(7);
     std::uniform_real_distribution<double> unit(0, 1);
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < c.paths; ++i) {
+        if (i == 40000) {  // a rectangle between the paths waits for the bands at work
+            const double grey[3] = {0.5, 0.5, 0.5};
+            port->FillPixelRect(100.5, 50, 180, 300.5, grey, 0.7);
+        }
         RasterPaint paint;
         const int kind = (int)(unit(random) * 8);
         paint.stroked = kind != 3;
@@ -189,6 +194,7 @@ static void ExpectSamePixels(const std::vector<uint8_t>& a, const std::vector<ui
 static const double kFit = 284 / 2834.6;
 static const ManyPathsCase kManyPathsCases[] = {
     {"the preview's fit", RasterMatrix{kFit, 0, 0, -kFit, 0, 342}, {0, 0, 0, 0}, false},
+    {"the preview's fit, a long run", RasterMatrix{kFit, 0, 0, -kFit, 0, 342}, {0, 0, 0, 0}, false, 90000},
     {"zoomed in, clipped", RasterMatrix{4 * kFit, 0, 0, -4 * kFit, -300, 900}, {20, 30, 250, 380}, false},
     {"clipped off the pixel grid", RasterMatrix{kFit, 0, 0, -kFit, 0, 342}, {20.5, 30.25, 250, 379.5}, false},
     {"turned", RasterMatrix{0.08, 0.05, 0.05, -0.08, 40, 300}, {0, 0, 0, 0}, false},
