@@ -392,8 +392,9 @@ void ImagePort::DrawNow(const std::vector<Contour>& contours, const RasterPaint&
     cairo_restore(cr);
 }
 
-// Bands pay only for many paths on a port tall enough to share; a clip rectangle off the pixel grid keeps
-// one band (cairo cuts such a clip into the shapes, and a band's clip would change where it cuts).
+// Bands pay only for many paths on a port tall enough to share. A clip rectangle off the pixel grid keeps
+// one band: cairo intersects the shapes with such a clip rather than limiting the rows and columns it
+// fills, and the bands' own clip on the grid would join in that intersection.
 int ImagePort::BandsFor() const {
     const Queue& q = *fQueue;
     int bands = sBands;
