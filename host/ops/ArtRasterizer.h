@@ -49,10 +49,20 @@ public:
     // Limits drawing to a rectangle of pixels until ClearClip (an empty rectangle: no limit).
     void SetClip(double left, double top, double right, double bottom);
     void ClearClip();
-    // A path that cannot reach the port or its clip rectangle is passed over before cairo sees it.
+    // A path that cannot reach the port or its clip rectangle is passed over before cairo sees it. Paths
+    // wait in a queue and are drawn in order before anything else touches the pixels; a long queue is drawn
+    // in horizontal bands at the same time, each band on a thread of its own, with the same pixels as
+    // drawing one path after the other.
     void DrawPath(const std::vector<Contour>& contours, const RasterPaint& paint, const RasterMatrix& m);
+    // Draws the paths that wait.
+    void Flush();
+    // Starts drawing the paths that wait and returns: the bands may go on drawing them until anything else
+    // is asked of the port.
+    void FlushLater() { Drain(false); }
     // Tests: hands every path to cairo (the pixels must not change).
     static void SetPassOverUnseen(bool on);
+    // Tests: draws every queue in this many bands (0: as many as the machine and the drawing call for).
+    static void SetBands(int bands);
     // Limits drawing to the inside of the contours until the matching PopClip; clips nest.
     void PushClip(const std::vector<Contour>& contours, bool evenOdd, const RasterMatrix& m);
     void PopClip();
@@ -65,8 +75,16 @@ public:
     // The pixels as 4 bytes each (coverage, red, green, blue), rows top to bottom without gaps.
     const std::vector<uint8_t>& Pixels();
 
+    struct Queue;
+
 private:
-    ImagePort() = default;
+    ImagePort();
+    void DrawNow(const std::vector<Contour>& contours, const RasterPaint& paint, const RasterMatrix& m);
+    int BandsFor() const;
+    struct Bands;
+    void Drain(bool wait);
+    void StartBands(int bands, size_t first);
+    void Wait();
     int fWidth = 0;
     int fHeight = 0;
     ::_cairo_surface* fSurface = nullptr;
@@ -75,6 +93,9 @@ private:
     bool fClipped = false;
     int fClipDepth = 0;
     double fClip[4] = {0, 0, 0, 0};
+    std::unique_ptr<Queue> fQueue, fSpare;
+    std::unique_ptr<Bands> fBands;  // at work on the pixels
+    bool fMaybeClear = true;        // nothing drawn since the port was last erased
 };
 
 }  // namespace ops

@@ -268,6 +268,8 @@ static ASErr sDrawArt(AIDrawArtData* data) {
         return kSPOutOfMemoryError;
     }
     entry->port->ClearClip();
+    // the paths still waiting are drawn while the caller goes on; reading the pixels waits for them
+    entry->port->FlushLater();
     if (state.stopped) {
         sStopAfter = -1;
         data->interruptedArt = hostdoc::ArtHandle(*doc, state.stoppedAt);

@@ -90,73 +90,135 @@ static Contour Circle(double cx, double cy, double r) {
     return c;
 }
 
+// A drawing case: a matrix, a clip rectangle and how the paths are made.
+struct ManyPathsCase {
+    const char* name;
+    RasterMatrix m;
+    double clip[4];     // no clip when empty
+    bool onBandEdges;   // pixel-sized paths on a few rows, and just off them: the bands meet next to them
+    int paths = 20000;  // more than 32,768: the bands draw while more paths come
+};
+
 // Many small paths, as a large job's preview draws them, with overlaps, squares, open lines, wide mitred
-// strokes, dashes, half-transparent fills, a clip rectangle, a zoom that leaves most paths outside and a
-// turned matrix: passing over the paths that cannot be seen changes no pixel.
-TEST(ArtRasterizer, ManyPathsDrawAsIfOneByOne) {
-    struct Case {
-        const char* name;
-        RasterMatrix m;
-        bool clip;
-    };
-    const double scale = 284 / 2834.6;
-    const Case cases[] = {
-        {"the preview's fit", RasterMatrix{scale, 0, 0, -scale, 0, 342}, false},
-        {"zoomed in, clipped", RasterMatrix{4 * scale, 0, 0, -4 * scale, -300, 900}, true},
-        {"turned", RasterMatrix{0.08, 0.05, 0.05, -0.08, 40, 300}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<uint8_t> pictures[2];
-        for (int passOver = 0; passOver < 2; ++passOver) {
-            ImagePort::SetPassOverUnseen(passOver == 1);
-            auto port = ImagePort::Create(284, 400, nullptr);
-            ASSERT_NE(port, nullptr);
-            if (c.clip) port->SetClip(20, 30, 250, 380);
-            std::mt19937 random(7);
-            std::uniform_real_distribution<double> unit(0, 1);
-            for (int i = 0; i < 20000; ++i) {
-                RasterPaint paint;
-                const int kind = (int)(unit(random) * 8);
-                paint.stroked = kind != 3;
-                paint.filled = kind == 3 || kind == 4;
-                paint.stroke[0] = kind == 5 ? 1 : 0;
-                paint.fill[1] = 0.7;
-                paint.opacity = kind == 4 ? 0.5 : 1;
-                paint.width = kind == 6 ? 30 : 4;
-                paint.join = kind == 6 ? 0 : 1;
-                paint.miterLimit = 10;
-                if (kind == 7) paint.dash = {20, 10};
-                const double r = 3 + 25 * unit(random) * unit(random) * unit(random);
-                const double x = 2834.6 * unit(random), y = 2834.6 * unit(random);
-                std::vector<Contour> path;
-                if (i % 13 == 0) {
-                    path.push_back(Square(x, y, 2 * r));
-                } else if (i % 17 == 0) {
-                    Contour line;
-                    line.closed = false;
-                    line.segments = {Segment{{x, y}, {x, y}, {x, y}},
-                                     Segment{{x + r, y + 3 * r}, {x + r, y + 3 * r}, {x + r, y + 3 * r}}};
-                    path.push_back(line);
-                } else {
-                    path.push_back(Circle(x, y, r));
-                    if (paint.filled && i % 3 == 0) {
-                        path.push_back(Circle(x, y, r / 2));
-                        paint.evenOdd = true;
-                    }
-                }
-                port->DrawPath(path, paint, c.m);
+// strokes, dashes, half-transparent fills and even-odd fills; the first is a large half-transparent one that
+// crosses every band. Returns the port's pixels.
+static std::vector<uint8_t> DrawManyPaths(const ManyPathsCase& c, int bands, bool passOver) {
+    ImagePort::SetPassOverUnseen(passOver);
+    ImagePort::SetBands(bands);
+    auto port = ImagePort::Create(284, 400, nullptr);
+    if (!port) return {};
+    if (c.clip[2] > c.clip[0]) port->SetClip(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
+    RasterPaint big;
+    big.filled = big.stroked = true;
+    big.fill[2] = 0.8;
+    big.opacity = 0.5;
+    big.width = 7;
+    port->DrawPath({Circle(1400, 1400, 1300)}, big, c.m);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < c.paths; ++i) {
+        if (i == 40000) {  // a rectangle between the paths waits for the bands at work
+            const double grey[3] = {0.5, 0.5, 0.5};
+            port->FillPixelRect(100.5, 50, 180, 300.5, grey, 0.7);
+        }
+        RasterPaint paint;
+        const int kind = (int)(unit(random) * 8);
+        paint.stroked = kind != 3;
+        paint.filled = kind == 3 || kind == 4;
+        paint.stroke[0] = kind == 5 ? 1 : 0;
+        paint.fill[1] = 0.7;
+        paint.opacity = kind == 4 ? 0.5 : 1;
+        paint.width = kind == 6 ? 30 : 4;
+        paint.join = kind == 6 ? 0 : 1;
+        paint.miterLimit = 10;
+        if (kind == 7) paint.dash = {20, 10};
+        std::vector<Contour> path;
+        if (c.onBandEdges) {
+            // in pixels, on and a little off a few rows; the bands share out the paths, so they meet a row
+            // below one of these, where the paths that lie one row lower straddle the meeting exactly
+            static const double rows[] = {16, 32, 48, 50, 57, 100, 114, 150, 171, 200, 228, 250, 285, 342, 350};
+            static const double offsets[] = {0, 0, 0, 0.5, -0.5, 1.0 / 256, -1.0 / 256, 0.25, -1, 1};
+            const double y = rows[i % 15] + offsets[(i / 15) % 10];
+            const double x = 284 * unit(random), size = 0.3 + 6 * unit(random);
+            paint.width = kind == 6 ? 5 : 0.5 + unit(random);
+            if (i % 3 == 0) {
+                path.push_back(Square(x, y, size));
+            } else if (i % 3 == 1) {
+                Contour line;
+                line.closed = false;
+                line.segments = {Segment{{x, y}, {x, y}, {x, y}}, Segment{{x + size, y}, {x + size, y}, {x + size, y}}};
+                path.push_back(line);
+            } else {
+                path.push_back(Circle(x, y + size * (unit(random) - 0.5), size));
             }
-            pictures[passOver] = port->Pixels();
+            port->DrawPath(path, paint, c.m);
+            continue;
         }
-        ImagePort::SetPassOverUnseen(true);
-        ASSERT_EQ(pictures[0].size(), pictures[1].size());
-        size_t differ = 0, first = 0, inked = 0;
-        for (size_t i = 0; i < pictures[0].size(); ++i) {
-            if (pictures[0][i] != pictures[1][i] && differ++ == 0) first = i;
-            if (i % 4 == 0 && pictures[0][i]) ++inked;
+        const double r = 3 + 25 * unit(random) * unit(random) * unit(random);
+        const double x = 2834.6 * unit(random), y = 2834.6 * unit(random);
+        if (i % 13 == 0) {
+            path.push_back(Square(x, y, 2 * r));
+        } else if (i % 17 == 0) {
+            Contour line;
+            line.closed = false;
+            line.segments = {Segment{{x, y}, {x, y}, {x, y}},
+                             Segment{{x + r, y + 3 * r}, {x + r, y + 3 * r}, {x + r, y + 3 * r}}};
+            path.push_back(line);
+        } else {
+            path.push_back(Circle(x, y, r));
+            if (paint.filled && i % 3 == 0) {
+                path.push_back(Circle(x, y, r / 2));
+                paint.evenOdd = true;
+            }
         }
-        EXPECT_EQ(differ, 0u) << "first difference at pixel " << first / 4 % 284 << "," << first / 4 / 284;
-        EXPECT_GT(inked, 10000u) << "the drawing covers much of the port";
+        port->DrawPath(path, paint, c.m);
+    }
+    std::vector<uint8_t> pixels = port->Pixels();
+    ImagePort::SetPassOverUnseen(true);
+    ImagePort::SetBands(0);
+    return pixels;
+}
+
+static void ExpectSamePixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_EQ(a.size(), 284u * 400 * 4);
+    size_t differ = 0, first = 0, inked = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && differ++ == 0) first = i;
+        if (i % 4 == 0 && a[i]) ++inked;
+    }
+    EXPECT_EQ(differ, 0u) << "first difference at pixel " << first / 4 % 284 << "," << first / 4 / 284;
+    EXPECT_GT(inked, 10000u) << "the drawing covers much of the port";
+}
+
+static const double kFit = 284 / 2834.6;
+static const ManyPathsCase kManyPathsCases[] = {
+    {"the preview's fit", RasterMatrix{kFit, 0, 0, -kFit, 0, 342}, {0, 0, 0, 0}, false},
+    {"the preview's fit, a long run", RasterMatrix{kFit, 0, 0, -kFit, 0, 342}, {0, 0, 0, 0}, false, 90000},
+    {"zoomed in, clipped", RasterMatrix{4 * kFit, 0, 0, -4 * kFit, -300, 900}, {20, 30, 250, 380}, false},
+    {"clipped off the pixel grid", RasterMatrix{kFit, 0, 0, -kFit, 0, 342}, {20.5, 30.25, 250, 379.5}, false},
+    {"turned", RasterMatrix{0.08, 0.05, 0.05, -0.08, 40, 300}, {0, 0, 0, 0}, false},
+    {"on the bands' edges", RasterMatrix{1, 0, 0, 1, 0, 0}, {0, 0, 0, 0}, true},
+    {"on the bands' edges, turned a little", RasterMatrix{1, 0.01, -0.01, 1, 2, -1}, {0, 0, 0, 0}, true},
+};
+
+// Passing over the paths that cannot be seen changes no pixel.
+TEST(ArtRasterizer, ManyPathsDrawAsIfOneByOne) {
+    for (const ManyPathsCase& c : kManyPathsCases) {
+        SCOPED_TRACE(c.name);
+        ExpectSamePixels(DrawManyPaths(c, 1, false), DrawManyPaths(c, 1, true));
+    }
+}
+
+// Drawing in bands, each on a thread of its own, gives the pixels of drawing on one thread, whatever the
+// number of bands and wherever they meet.
+TEST(ArtRasterizer, ManyPathsDrawnInBandsAsOnOneThread) {
+    for (const ManyPathsCase& c : kManyPathsCases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> one = DrawManyPaths(c, 1, true);
+        for (int bands : {0, 2, 7, 8, 25}) {
+            SCOPED_TRACE(bands);
+            ExpectSamePixels(one, DrawManyPaths(c, bands, true));
+        }
     }
 }
