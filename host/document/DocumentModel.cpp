@@ -47,10 +47,37 @@ AIPathStyle& SharedStyle::Edit() {
     return *fStyle;
 }
 
+const SharedSegments::Vector& SharedSegments::Empty() {
+    static const Vector empty;
+    return empty;
+}
+
+SharedSegments& SharedSegments::operator=(Vector segments) {
+    if (fSegments && fSegments.use_count() == 1)
+        *fSegments = std::move(segments);
+    else
+        fSegments = std::make_shared<Vector>(std::move(segments));
+    return *this;
+}
+
+SharedSegments::Vector& SharedSegments::Edit() {
+    if (!fSegments)
+        fSegments = std::make_shared<Vector>();
+    else if (fSegments.use_count() > 1)
+        fSegments = std::make_shared<Vector>(*fSegments);
+    return *fSegments;
+}
+
+void SharedSegments::clear() {
+    if (fSegments && fSegments.use_count() == 1)
+        fSegments->clear();
+    else
+        fSegments.reset();
+}
+
 Art::Art(const Art& o) { *this = o; }
 
-// One copy of each field (a copy and a move would copy the segments twice); the segment array keeps
-// its capacity when it has room.
+// One copy of each field; the copy shares the segments of its source until either changes them.
 Art& Art::operator=(const Art& o) {
     if (this == &o) return *this;
     id = o.id;
@@ -88,7 +115,7 @@ uint32_t ArtTable::TakeSlot() {
         fFree.pop_back();
         // Back to default art, but the segment array keeps its room.
         Art& art = Slot(slot);
-        std::vector<AIPathSegment> room = std::move(art.segments);
+        SharedSegments room = std::move(art.segments);
         room.clear();
         art = Art{};
         art.segments = std::move(room);
@@ -859,7 +886,7 @@ ASErr Document::Transform(ArtId id, const AIRealMatrix& m, AIReal lineScale, int
     if (!a) return kInvalidArtErr;
     Art& t = TouchArt(id);
     if (flags & kTransformObjects) {
-        for (AIPathSegment& s : t.segments) {
+        for (AIPathSegment& s : t.segments.Edit()) {
             s.p = hostgeo::Xform(m, s.p);
             s.in = hostgeo::Xform(m, s.in);
             s.out = hostgeo::Xform(m, s.out);

@@ -70,7 +70,7 @@ ASErr SetPathSegments(AIArtHandle art, int16_t first, int16_t count, const AIPat
     if (!InRange(*d->ArtAt(id), first, count)) return kOutOfRangeErr;
     return Guarded([&] {
         Art& a = d->TouchArt(id);
-        std::copy(segments, segments + count, a.segments.begin() + first);
+        std::copy(segments, segments + count, a.segments.Edit().begin() + first);
         return kNoErr;
     });
 }
@@ -85,7 +85,8 @@ ASErr InsertPathSegments(AIArtHandle art, int16_t after, int16_t count, const AI
     if (a->segments.size() + (size_t)count > (size_t)kMaxPathSegments) return kOutOfRangeErr;
     return Guarded([&] {
         Art& t = d->TouchArt(id);
-        t.segments.insert(t.segments.begin() + (after + 1), segments, segments + count);
+        auto& v = t.segments.Edit();
+        v.insert(v.begin() + (after + 1), segments, segments + count);
         return kNoErr;
     });
 }
@@ -97,7 +98,8 @@ ASErr DeletePathSegments(AIArtHandle art, int16_t first, int16_t count) {
     if (!InRange(*d->ArtAt(id), first, count)) return kOutOfRangeErr;
     return Guarded([&] {
         Art& t = d->TouchArt(id);
-        t.segments.erase(t.segments.begin() + first, t.segments.begin() + first + count);
+        auto& v = t.segments.Edit();
+        v.erase(v.begin() + first, v.begin() + first + count);
         return kNoErr;
     });
 }
@@ -143,8 +145,9 @@ ASErr ReversePathSegments(AIArtHandle art) {
     if (ASErr e = ResolvePath(art, &d, &id)) return e;
     return Guarded([&] {
         Art& t = d->TouchArt(id);
-        std::reverse(t.segments.begin(), t.segments.end());
-        for (AIPathSegment& s : t.segments) std::swap(s.in, s.out);
+        auto& v = t.segments.Edit();
+        std::reverse(v.begin(), v.end());
+        for (AIPathSegment& s : v) std::swap(s.in, s.out);
         return kNoErr;
     });
 }
