@@ -72,18 +72,6 @@ bool PointInRect(AIRealPoint p, const AIRealRect& r) {
     return p.h >= r.left && p.h <= r.right && p.v >= r.bottom && p.v <= r.top;
 }
 
-void RectAddPoint(AIRealRect& r, AIRealPoint p, bool& empty) {
-    if (empty) {
-        r = AIRealRect{p.h, p.v, p.h, p.v};
-        empty = false;
-        return;
-    }
-    r.left = std::min(r.left, p.h);
-    r.right = std::max(r.right, p.h);
-    r.bottom = std::min(r.bottom, p.v);
-    r.top = std::max(r.top, p.v);
-}
-
 AIRealBezier MakeBezier(const AIPathSegment& from, const AIPathSegment& to) {
     return AIRealBezier{from.p, from.out, to.in, to.p};
 }
