@@ -53,26 +53,43 @@ const SharedSegments::Vector& SharedSegments::Empty() {
 }
 
 SharedSegments& SharedSegments::operator=(Vector segments) {
-    if (fSegments && fSegments.use_count() == 1)
-        *fSegments = std::move(segments);
-    else
-        fSegments = std::make_shared<Vector>(std::move(segments));
+    if (fBlock && fBlock.use_count() == 1) {
+        fBlock->segments = std::move(segments);
+        fBlock->boundsKnown = 0;
+    } else {
+        fBlock = std::make_shared<Block>();
+        fBlock->segments = std::move(segments);
+    }
     return *this;
 }
 
 SharedSegments::Vector& SharedSegments::Edit() {
-    if (!fSegments)
-        fSegments = std::make_shared<Vector>();
-    else if (fSegments.use_count() > 1)
-        fSegments = std::make_shared<Vector>(*fSegments);
-    return *fSegments;
+    if (!fBlock)
+        fBlock = std::make_shared<Block>();
+    else if (fBlock.use_count() > 1)
+        fBlock = std::make_shared<Block>(Block{fBlock->segments});
+    fBlock->boundsKnown = 0;  // the caller changes them
+    return fBlock->segments;
 }
 
 void SharedSegments::clear() {
-    if (fSegments && fSegments.use_count() == 1)
-        fSegments->clear();
-    else
-        fSegments.reset();
+    if (fBlock && fBlock.use_count() == 1) {
+        fBlock->segments.clear();
+        fBlock->boundsKnown = 0;
+    } else {
+        fBlock.reset();
+    }
+}
+
+bool SharedSegments::Bounds(bool closed, AIRealRect* rect) const {
+    if (empty()) return false;
+    const uint8_t known = closed ? 2 : 1;
+    if (fBlock->boundsKnown != known) {
+        if (!hostgeo::PathBounds(fBlock->segments, closed, nullptr, false, &fBlock->bounds)) return false;
+        fBlock->boundsKnown = known;
+    }
+    *rect = fBlock->bounds;
+    return true;
 }
 
 Art::Art(const Art& o) { *this = o; }
@@ -828,7 +845,10 @@ bool Document::Bounds(ArtId id, const AIRealMatrix* m, int32_t flags, AIRealRect
     };
     switch (a->type) {
         case kPathArt: {
-            if (!hostgeo::PathBounds(a->segments, a->closed, m, (flags & kBoundsControlPoints) != 0, &r)) break;
+            const bool controlPoints = (flags & kBoundsControlPoints) != 0;
+            if (!m && !controlPoints ? !a->segments.Bounds(a->closed, &r)
+                                     : !hostgeo::PathBounds(a->segments, a->closed, m, controlPoints, &r))
+                break;
             empty = false;
             if ((flags & kBoundsWithStroke) && a->style->strokePaint) {
                 AIReal half = a->style->stroke.width / 2;

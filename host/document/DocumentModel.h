@@ -89,7 +89,9 @@ private:
 
 // An art's segments. A copy of art (a duplicate, a copy kept for undo) shares its source's segments until
 // either changes them: read them as a const std::vector; change them by assigning a whole array, or
-// through Edit(), which first gives the art an array of its own when another art shares it.
+// through Edit(), which first gives the art an array of its own when another art shares it. The array
+// keeps its tight bounds once they are asked for (a job asks for each path's bounds a few times), until
+// it is changed.
 class SharedSegments {
 public:
     using Vector = std::vector<AIPathSegment>;
@@ -97,9 +99,9 @@ public:
     SharedSegments(Vector segments) { *this = std::move(segments); }
     SharedSegments& operator=(Vector segments);
 
-    const Vector& operator*() const { return fSegments ? *fSegments : Empty(); }
+    const Vector& operator*() const { return fBlock ? fBlock->segments : Empty(); }
     operator const Vector&() const { return **this; }
-    size_t size() const { return fSegments ? fSegments->size() : 0; }
+    size_t size() const { return fBlock ? fBlock->segments.size() : 0; }
     bool empty() const { return size() == 0; }
     Vector::const_iterator begin() const { return (**this).begin(); }
     Vector::const_iterator end() const { return (**this).end(); }
@@ -112,11 +114,19 @@ public:
     Vector& Edit();
     // No segments; an array of the art's own keeps its room.
     void clear();
-    bool SharesWith(const SharedSegments& other) const { return fSegments && fSegments == other.fSegments; }
+    bool SharesWith(const SharedSegments& other) const { return fBlock && fBlock == other.fBlock; }
+
+    // Tight bounds of the curves (untransformed), as hostgeo::PathBounds gives them; false for none.
+    bool Bounds(bool closed, AIRealRect* rect) const;
 
 private:
+    struct Block {
+        Vector segments;
+        AIRealRect bounds{};
+        uint8_t boundsKnown = 0;  // kept bounds: 1 of the open path, 2 of the closed one (as last asked)
+    };
     static const Vector& Empty();
-    std::shared_ptr<Vector> fSegments;  // null: none; never changed while another art shares it
+    std::shared_ptr<Block> fBlock;  // null: none; never changed while another art shares it
 };
 
 struct Art {

@@ -29,6 +29,7 @@
 #include "AIUndo.h"
 #include "DocumentModel.h"
 #include "DocumentSuites.h"
+#include "Geometry.h"
 #include "HostServices.h"
 #include "HostSuiteRegistry.h"
 
@@ -192,11 +193,25 @@ TEST_F(SuitesTest, ADuplicateAndItsSourceChangeTheirSegmentsApart) {
             ASSERT_TRUE(ResolveArt(source, &d, &sourceId));
             ASSERT_TRUE(ResolveArt(copy, &d, &copyId));
             EXPECT_TRUE(d->ArtAt(copyId)->segments.SharesWith(d->ArtAt(sourceId)->segments));
+            AIRealRect before{}, after{}, fresh{};
+            ASSERT_EQ(kNoErr, art->GetArtBounds(source, &before));  // kept with the shared segments
+            ASSERT_EQ(kNoErr, art->GetArtBounds(copy, &after));
+            EXPECT_EQ(0, std::memcmp(&before, &after, sizeof before));
 
             c.change(changeTheCopy ? copy : source);
             const AIArtHandle changed = changeTheCopy ? copy : source, other = changeTheCopy ? source : copy;
             EXPECT_FALSE(same(original, segmentsOf(changed)));
             EXPECT_TRUE(same(original, segmentsOf(other)));
+            // Bounds follow the change and stay as they were for the other.
+            ASSERT_EQ(kNoErr, art->GetArtBounds(changed, &after));
+            ASSERT_TRUE(hostgeo::PathBounds(segmentsOf(changed), true, nullptr, false, &fresh));
+            EXPECT_EQ(0, std::memcmp(&after, &fresh, sizeof after));
+            ASSERT_EQ(kNoErr, art->GetArtBounds(other, &after));
+            EXPECT_EQ(0, std::memcmp(&before, &after, sizeof before));
+            c.change(changed);  // again in the same command, on segments of its own by now
+            ASSERT_EQ(kNoErr, art->GetArtBounds(changed, &after));
+            ASSERT_TRUE(hostgeo::PathBounds(segmentsOf(changed), true, nullptr, false, &fresh));
+            EXPECT_EQ(0, std::memcmp(&after, &fresh, sizeof after));
 
             ASSERT_EQ(kNoErr, undo->UndoChanges());
             EXPECT_FALSE(art->ValidArt(copy, true));
@@ -208,6 +223,8 @@ TEST_F(SuitesTest, ADuplicateAndItsSourceChangeTheirSegmentsApart) {
             c.change(source);  // and the source changed in a later command is undone alone
             ASSERT_EQ(kNoErr, undo->UndoChanges());
             EXPECT_TRUE(same(original, segmentsOf(source)));
+            ASSERT_EQ(kNoErr, art->GetArtBounds(source, &after));
+            EXPECT_EQ(0, std::memcmp(&before, &after, sizeof before));
             EXPECT_FALSE(same(original, segmentsOf(copy)));
         }
 }
