@@ -15,6 +15,7 @@
 #include "AIArtSet.h"
 #include "AILayer.h"
 #include "AIPath.h"
+#include "AIPathConstruction.h"
 #include "AIPathStyle.h"
 #include "AIUndo.h"
 #include "DocumentModel.h"
@@ -234,6 +235,63 @@ void BM_CopyToWorkLayerAndDispose(benchmark::State& state) {
     hostdoc::CloseAllDocuments();
 }
 BENCHMARK(BM_CopyToWorkLayerAndDispose)->Unit(benchmark::kMillisecond);
+
+// What plot data asks of every path of a job: its curves flattened one by one into points within 0.01 pt
+// (a memory object of the caller's holds them) and its length at the same flatness.
+void BM_CurvesToPoints(benchmark::State& state) {
+    HostInstallDocumentSuites(HostSuites());
+    auto* construction = Suite<AIPathConstructionSuite>(kAIPathConstructionSuite, kAIPathConstructionSuiteVersion);
+    hostdoc::Document* d = OpenShared(state);
+    if (!d) return;
+    std::vector<std::vector<AIPathSegment>> paths;
+    d->WalkPreOrder([&](hostdoc::ArtId id, int32_t) {
+        const hostdoc::Art* a = d->ArtAt(id);
+        if (a->type == kPathArt) paths.emplace_back(a->segments.begin(), a->segments.end());
+    });
+    static std::vector<char> room;
+    AIPathConstructionMemoryObject memory{[](size_t size) -> void* {
+                                              room.resize(size);
+                                              return room.data();
+                                          },
+                                          [](void*) {}};
+    for (auto _ : state) {
+        int64_t points = 0;
+        for (const auto& s : paths)
+            for (size_t i = 0; i + 1 < s.size(); ++i) {
+                int32_t count = 0;
+                AIPathConstructionPoint* out = nullptr;
+                construction->CurvesToPoints(2, &s[i], &count, &out, 0, (AIReal)0.01, &memory);
+                points += count;
+            }
+        benchmark::DoNotOptimize(points);
+    }
+    state.SetItemsProcessed(state.iterations() * (int64_t)paths.size());
+    hostdoc::CloseAllDocuments();
+}
+BENCHMARK(BM_CurvesToPoints)->Unit(benchmark::kMillisecond);
+
+void BM_PathLength(benchmark::State& state) {
+    HostInstallDocumentSuites(HostSuites());
+    auto* paths = Suite<AIPathSuite>(kAIPathSuite, kAIPathSuiteVersion);
+    hostdoc::Document* d = OpenShared(state);
+    if (!d) return;
+    std::vector<AIArtHandle> handles;
+    d->WalkPreOrder([&](hostdoc::ArtId id, int32_t) {
+        if (d->ArtAt(id)->type == kPathArt) handles.push_back(hostdoc::ArtHandle(*d, id));
+    });
+    for (auto _ : state) {
+        double sum = 0;
+        for (AIArtHandle a : handles) {
+            AIReal length = 0;
+            paths->GetPathLength(a, &length, (AIReal)0.01);
+            sum += length;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * (int64_t)handles.size());
+    hostdoc::CloseAllDocuments();
+}
+BENCHMARK(BM_PathLength)->Unit(benchmark::kMillisecond);
 
 // The memory blocks a plot job takes: eight small blocks per path for 100,000 paths, each freed again.
 void BM_MemoryBlocks(benchmark::State& state) {

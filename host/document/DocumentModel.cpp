@@ -47,10 +47,54 @@ AIPathStyle& SharedStyle::Edit() {
     return *fStyle;
 }
 
+const SharedSegments::Vector& SharedSegments::Empty() {
+    static const Vector empty;
+    return empty;
+}
+
+SharedSegments& SharedSegments::operator=(Vector segments) {
+    if (fBlock && fBlock.use_count() == 1) {
+        fBlock->segments = std::move(segments);
+        fBlock->boundsKnown = 0;
+    } else {
+        fBlock = std::make_shared<Block>();
+        fBlock->segments = std::move(segments);
+    }
+    return *this;
+}
+
+SharedSegments::Vector& SharedSegments::Edit() {
+    if (!fBlock)
+        fBlock = std::make_shared<Block>();
+    else if (fBlock.use_count() > 1)
+        fBlock = std::make_shared<Block>(Block{fBlock->segments});
+    fBlock->boundsKnown = 0;  // the caller changes them
+    return fBlock->segments;
+}
+
+void SharedSegments::clear() {
+    if (fBlock && fBlock.use_count() == 1) {
+        fBlock->segments.clear();
+        fBlock->boundsKnown = 0;
+    } else {
+        fBlock.reset();
+    }
+}
+
+bool SharedSegments::Bounds(bool closed, AIRealRect* rect) const {
+    if (empty()) return false;
+    const uint8_t known = closed ? 2 : 1;
+    if (fBlock->boundsKnown != known) {
+        if (!hostgeo::PathBounds(fBlock->segments, closed, nullptr, false, &fBlock->bounds)) return false;
+        fBlock->boundsKnown = known;
+    }
+    *rect = fBlock->bounds;
+    return true;
+}
+
 Art::Art(const Art& o) { *this = o; }
 
-// One copy of each field (a copy and a move would copy the segments twice); the segment array keeps
-// its capacity when it has room.
+// One copy of each field; the copy shares the segments of its source until either changes them.
 Art& Art::operator=(const Art& o) {
     if (this == &o) return *this;
     id = o.id;
@@ -88,7 +132,7 @@ uint32_t ArtTable::TakeSlot() {
         fFree.pop_back();
         // Back to default art, but the segment array keeps its room.
         Art& art = Slot(slot);
-        std::vector<AIPathSegment> room = std::move(art.segments);
+        SharedSegments room = std::move(art.segments);
         room.clear();
         art = Art{};
         art.segments = std::move(room);
@@ -801,7 +845,10 @@ bool Document::Bounds(ArtId id, const AIRealMatrix* m, int32_t flags, AIRealRect
     };
     switch (a->type) {
         case kPathArt: {
-            if (!hostgeo::PathBounds(a->segments, a->closed, m, (flags & kBoundsControlPoints) != 0, &r)) break;
+            const bool controlPoints = (flags & kBoundsControlPoints) != 0;
+            if (!m && !controlPoints ? !a->segments.Bounds(a->closed, &r)
+                                     : !hostgeo::PathBounds(a->segments, a->closed, m, controlPoints, &r))
+                break;
             empty = false;
             if ((flags & kBoundsWithStroke) && a->style->strokePaint) {
                 AIReal half = a->style->stroke.width / 2;
@@ -859,7 +906,7 @@ ASErr Document::Transform(ArtId id, const AIRealMatrix& m, AIReal lineScale, int
     if (!a) return kInvalidArtErr;
     Art& t = TouchArt(id);
     if (flags & kTransformObjects) {
-        for (AIPathSegment& s : t.segments) {
+        for (AIPathSegment& s : t.segments.Edit()) {
             s.p = hostgeo::Xform(m, s.p);
             s.in = hostgeo::Xform(m, s.in);
             s.out = hostgeo::Xform(m, s.out);

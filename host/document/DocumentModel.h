@@ -87,6 +87,48 @@ private:
     std::shared_ptr<AIPathStyle> fStyle;  // null: all zero; never changed while another art shares it
 };
 
+// An art's segments. A copy of art (a duplicate, a copy kept for undo) shares its source's segments until
+// either changes them: read them as a const std::vector; change them by assigning a whole array, or
+// through Edit(), which first gives the art an array of its own when another art shares it. The array
+// keeps its tight bounds once they are asked for (a job asks for each path's bounds a few times), until
+// it is changed.
+class SharedSegments {
+public:
+    using Vector = std::vector<AIPathSegment>;
+    SharedSegments() = default;
+    SharedSegments(Vector segments) { *this = std::move(segments); }
+    SharedSegments& operator=(Vector segments);
+
+    const Vector& operator*() const { return fBlock ? fBlock->segments : Empty(); }
+    operator const Vector&() const { return **this; }
+    size_t size() const { return fBlock ? fBlock->segments.size() : 0; }
+    bool empty() const { return size() == 0; }
+    Vector::const_iterator begin() const { return (**this).begin(); }
+    Vector::const_iterator end() const { return (**this).end(); }
+    const AIPathSegment& operator[](size_t i) const { return (**this)[i]; }
+    const AIPathSegment& at(size_t i) const { return (**this).at(i); }
+    const AIPathSegment& front() const { return (**this).front(); }
+    const AIPathSegment& back() const { return (**this).back(); }
+    const AIPathSegment* data() const { return (**this).data(); }
+    // The art's own array, to change in place.
+    Vector& Edit();
+    // No segments; an array of the art's own keeps its room.
+    void clear();
+    bool SharesWith(const SharedSegments& other) const { return fBlock && fBlock == other.fBlock; }
+
+    // Tight bounds of the curves (untransformed), as hostgeo::PathBounds gives them; false for none.
+    bool Bounds(bool closed, AIRealRect* rect) const;
+
+private:
+    struct Block {
+        Vector segments;
+        AIRealRect bounds{};
+        uint8_t boundsKnown = 0;  // kept bounds: 1 of the open path, 2 of the closed one (as last asked)
+    };
+    static const Vector& Empty();
+    std::shared_ptr<Block> fBlock;  // null: none; never changed while another art shares it
+};
+
 struct Art {
     ArtId id = 0;
     int16_t type = kUnknownArt;
@@ -103,7 +145,7 @@ struct Art {
     LayerId layer = 0;         // set on a layer's top-level group only
     uint32_t journalMark = 0;  // the command that saved this art already
     SharedStyle style;
-    std::vector<AIPathSegment> segments;
+    SharedSegments segments;
     std::unique_ptr<ArtExtra> extra;
 
     Art() = default;

@@ -72,18 +72,6 @@ bool PointInRect(AIRealPoint p, const AIRealRect& r) {
     return p.h >= r.left && p.h <= r.right && p.v >= r.bottom && p.v <= r.top;
 }
 
-void RectAddPoint(AIRealRect& r, AIRealPoint p, bool& empty) {
-    if (empty) {
-        r = AIRealRect{p.h, p.v, p.h, p.v};
-        empty = false;
-        return;
-    }
-    r.left = std::min(r.left, p.h);
-    r.right = std::max(r.right, p.h);
-    r.bottom = std::min(r.bottom, p.v);
-    r.top = std::max(r.top, p.v);
-}
-
 AIRealBezier MakeBezier(const AIPathSegment& from, const AIPathSegment& to) {
     return AIRealBezier{from.p, from.out, to.in, to.p};
 }
@@ -130,10 +118,20 @@ bool BezierIsStraight(const AIRealBezier& b, AIReal tolerance) {
     return true;
 }
 
+// LineDistance of p from the line through a and b, given b - a and its length.
+static AIReal ChordDistance(AIRealPoint p, AIRealPoint a, double dx, double dy, double len) {
+    if (len == 0) return Distance(p, a);
+    return (AIReal)(std::fabs((p.h - a.h) * dy - (p.v - a.v) * dx) / len);
+}
+
 static void FlattenRecursive(const AIRealBezier& b, AIReal flatness, AIReal maxLength, int depth,
                              std::vector<AIRealPoint>& out) {
-    bool flat = LineDistance(b.p1, b.p0, b.p3) <= flatness && LineDistance(b.p2, b.p0, b.p3) <= flatness;
-    bool shortEnough = maxLength <= 0 || Distance(b.p0, b.p3) <= maxLength;
+    // Both handles are measured from the one chord: its length is worked out once.
+    double dx = b.p3.h - b.p0.h, dy = b.p3.v - b.p0.v;
+    double len = std::hypot(dx, dy);
+    bool flat =
+        ChordDistance(b.p1, b.p0, dx, dy, len) <= flatness && ChordDistance(b.p2, b.p0, dx, dy, len) <= flatness;
+    bool shortEnough = maxLength <= 0 || (AIReal)len <= maxLength;
     if (depth >= 24 || (flat && shortEnough)) {
         out.push_back(b.p3);
         return;

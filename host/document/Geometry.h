@@ -1,6 +1,7 @@
 // Geometry of the stand-in host: matrices, rectangles, cubic beziers, flattening, path area and bounds.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "AIGeometry.h"
@@ -25,7 +26,18 @@ bool RectOverlap(const AIRealRect& a, const AIRealRect& b);
 bool RectInside(const AIRealRect& inner, const AIRealRect& outer);
 AIRealRect RectUnion(const AIRealRect& a, const AIRealRect& b);
 bool PointInRect(AIRealPoint p, const AIRealRect& r);
-void RectAddPoint(AIRealRect& r, AIRealPoint p, bool& empty);  // grows r (or starts it when empty)
+// Grows r (or starts it when empty); inline, as bounds call it for every point.
+inline void RectAddPoint(AIRealRect& r, AIRealPoint p, bool& empty) {
+    if (empty) {
+        r = AIRealRect{p.h, p.v, p.h, p.v};
+        empty = false;
+        return;
+    }
+    r.left = std::min(r.left, p.h);
+    r.right = std::max(r.right, p.h);
+    r.bottom = std::min(r.bottom, p.v);
+    r.top = std::max(r.top, p.v);
+}
 
 // --- beziers ---
 AIRealBezier MakeBezier(const AIPathSegment& from, const AIPathSegment& to);

@@ -70,7 +70,7 @@ ASErr SetPathSegments(AIArtHandle art, int16_t first, int16_t count, const AIPat
     if (!InRange(*d->ArtAt(id), first, count)) return kOutOfRangeErr;
     return Guarded([&] {
         Art& a = d->TouchArt(id);
-        std::copy(segments, segments + count, a.segments.begin() + first);
+        std::copy(segments, segments + count, a.segments.Edit().begin() + first);
         return kNoErr;
     });
 }
@@ -85,7 +85,8 @@ ASErr InsertPathSegments(AIArtHandle art, int16_t after, int16_t count, const AI
     if (a->segments.size() + (size_t)count > (size_t)kMaxPathSegments) return kOutOfRangeErr;
     return Guarded([&] {
         Art& t = d->TouchArt(id);
-        t.segments.insert(t.segments.begin() + (after + 1), segments, segments + count);
+        auto& v = t.segments.Edit();
+        v.insert(v.begin() + (after + 1), segments, segments + count);
         return kNoErr;
     });
 }
@@ -97,7 +98,8 @@ ASErr DeletePathSegments(AIArtHandle art, int16_t first, int16_t count) {
     if (!InRange(*d->ArtAt(id), first, count)) return kOutOfRangeErr;
     return Guarded([&] {
         Art& t = d->TouchArt(id);
-        t.segments.erase(t.segments.begin() + first, t.segments.begin() + first + count);
+        auto& v = t.segments.Edit();
+        v.erase(v.begin() + first, v.begin() + first + count);
         return kNoErr;
     });
 }
@@ -143,8 +145,9 @@ ASErr ReversePathSegments(AIArtHandle art) {
     if (ASErr e = ResolvePath(art, &d, &id)) return e;
     return Guarded([&] {
         Art& t = d->TouchArt(id);
-        std::reverse(t.segments.begin(), t.segments.end());
-        for (AIPathSegment& s : t.segments) std::swap(s.in, s.out);
+        auto& v = t.segments.Edit();
+        std::reverse(v.begin(), v.end());
+        for (AIPathSegment& s : v) std::swap(s.in, s.out);
         return kNoErr;
     });
 }
@@ -248,19 +251,25 @@ ASErr CurvesToPoints(int32_t segmentCount, const AIPathSegment* segments, int32_
     *points = nullptr;
     if (segmentCount == 0) return kNoErr;
     return Guarded([&] {
-        std::vector<AIPathConstructionPoint> out;
-        out.push_back(AIPathConstructionPoint{segments[0].p, true});
-        std::vector<AIRealPoint> pts;
+        // Plot data asks once per curve: the points are gathered in room kept from call to call, then
+        // written straight into the caller's block.
+        thread_local std::vector<AIRealPoint> pts;
+        thread_local std::vector<uint32_t> anchors;  // index in pts of each following anchor
+        pts.clear();
+        anchors.clear();
+        pts.push_back(segments[0].p);
         for (int32_t i = 0; i + 1 < segmentCount; ++i) {
-            pts.clear();
             hostgeo::FlattenBezier(hostgeo::MakeBezier(segments[i], segments[i + 1]), flatness, maxSegmentLength, pts);
-            for (size_t k = 0; k < pts.size(); ++k) out.push_back(AIPathConstructionPoint{pts[k], k + 1 == pts.size()});
+            anchors.push_back((uint32_t)pts.size() - 1);
         }
-        auto* block = (AIPathConstructionPoint*)memory->allocate(out.size() * sizeof(AIPathConstructionPoint));
+        auto* block = (AIPathConstructionPoint*)memory->allocate(pts.size() * sizeof(AIPathConstructionPoint));
         if (!block) return kSPOutOfMemoryError;
-        std::copy(out.begin(), out.end(), block);
+        for (size_t k = 0; k < pts.size(); ++k) block[k] = AIPathConstructionPoint{pts[k], false};
+        block[0].corner = true;
+        for (uint32_t k : anchors) block[k].corner = true;
         *points = block;
-        *pointCount = (int32_t)out.size();
+        *pointCount = (int32_t)pts.size();
+        if (pts.capacity() > 65536) pts = {}, anchors = {};  // a huge path gives its room back
         return kNoErr;
     });
 }

@@ -223,8 +223,9 @@ Transform ParseTransform(const XmlNode& node, const std::string& s) {
 // ------------------------------------------------------------------------------------- styles
 
 // Properties as text, inherited down the tree; resolved when art is made. A fixed table, so that
-// passing it down costs no allocation for the usual short values.
-const char* const kProperties[] = {
+// passing it down costs no allocation for the usual short values. The names know their lengths, so that
+// looking up an attribute compares lengths before letters.
+constexpr std::string_view kProperties[] = {
     // inherited
     "fill", "stroke", "stroke-width", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray",
     "stroke-dashoffset", "fill-rule", "font-family", "font-size", "velosta:fill", "velosta:stroke",

@@ -69,8 +69,10 @@ private:
     bool StartsWith(const char* s) const { return fText.compare(fPos, std::strlen(s), s) == 0; }
 
     void Advance(size_t n = 1) {
-        for (size_t i = 0; i < n && fPos < fText.size(); ++i)
-            if (fText[fPos++] == '\n') ++fLine;
+        n = std::min(n, fText.size() - std::min(fPos, fText.size()));
+        const char* from = fText.data() + fPos;
+        fLine += (int)std::count(from, from + n, '\n');
+        fPos += n;
     }
 
     void SkipSpace() {
@@ -314,10 +316,24 @@ private:
         size_t end = fText.find(stop, fPos);
         if (end == std::string::npos) end = fText.size();
         out.reserve(end - fPos);
-        const char specials[4] = {'&', '<', stop, 0};
+        // The next '&' and '<' before the stop are found once each and again only when passed, so that a
+        // value of many references is still read in linear time.
+        size_t amp = fPos, lt = fPos;
+        bool ampFound = false, ltFound = false;
+        auto next = [&](char c, size_t& at, bool& found) {  // before end, or else end
+            if (found && at >= fPos) return;
+            const void* hit = std::memchr(fText.data() + fPos, c, end - fPos);
+            at = hit ? (size_t)((const char*)hit - fText.data()) : end;
+            found = true;
+        };
         while (!AtEnd() && Peek() != stop) {
-            size_t run = fText.find_first_of(specials, fPos);
-            if (run == std::string::npos) run = fText.size();
+            if (end < fPos) {
+                end = fText.find(stop, fPos);
+                if (end == std::string::npos) end = fText.size();
+            }
+            next('&', amp, ampFound);
+            next('<', lt, ltFound);
+            const size_t run = std::min({end, amp, lt});
             if (run > fPos) {
                 size_t n = run - fPos;
                 out.append(fText, fPos, n);

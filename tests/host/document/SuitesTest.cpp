@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "AIArt.h"
@@ -27,6 +29,7 @@
 #include "AIUndo.h"
 #include "DocumentModel.h"
 #include "DocumentSuites.h"
+#include "Geometry.h"
 #include "HostServices.h"
 #include "HostSuiteRegistry.h"
 
@@ -148,6 +151,82 @@ TEST_F(SuitesTest, PathSegmentsRoundTripEveryCornerByteAndReverse) {
     EXPECT_TRUE(equal);
     ASSERT_EQ(kNoErr, path->PathsAreEqual(same, Square(0, 0, 11), (AIReal)0.5, &equal));
     EXPECT_FALSE(equal);
+}
+
+// A duplicate shares its source's segments until either is changed: every way of changing a path's
+// segments, done to the source or to the copy, leaves the other as it was, and undo gives both back.
+TEST_F(SuitesTest, ADuplicateAndItsSourceChangeTheirSegmentsApart) {
+    auto* transform = Acquire<AITransformArtSuite>(kAITransformArtSuite, kAITransformArtSuiteVersion);
+    auto segmentsOf = [&](AIArtHandle a) {
+        int16_t count = 0;
+        path->GetPathSegmentCount(a, &count);
+        std::vector<AIPathSegment> s(count);
+        if (count > 0) path->GetPathSegments(a, 0, count, s.data());
+        return s;
+    };
+    auto same = [](const std::vector<AIPathSegment>& x, const std::vector<AIPathSegment>& y) {
+        return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof x[0]) == 0);
+    };
+    const AIPathSegment extra = Corner(5, -5);
+    const AIRealMatrix twice{2, 0, 0, 2, 1, 1};
+    const struct {
+        const char* name;
+        std::function<void(AIArtHandle)> change;
+    } changes[] = {
+        {"set", [&](AIArtHandle a) { path->SetPathSegments(a, 1, 1, &extra); }},
+        {"insert", [&](AIArtHandle a) { path->InsertPathSegments(a, 0, 1, &extra); }},
+        {"delete", [&](AIArtHandle a) { path->DeletePathSegments(a, 1, 2); }},
+        {"count", [&](AIArtHandle a) { path->SetPathSegmentCount(a, 2); }},
+        {"reverse", [&](AIArtHandle a) { path->ReversePathSegments(a); }},
+        {"transform", [&](AIArtHandle a) { transform->TransformArt(a, &twice, 1, kTransformObjects); }},
+    };
+    for (const auto& c : changes)
+        for (bool changeTheCopy : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (changeTheCopy ? " on the copy" : " on the source"));
+            AIArtHandle source = Square(0, 0, 10);
+            doc->EndCommand();
+            const std::vector<AIPathSegment> original = segmentsOf(source);
+            AIArtHandle copy = nullptr;
+            ASSERT_EQ(kNoErr, art->DuplicateArt(source, kPlaceAboveAll, nullptr, &copy));
+            Document* d = nullptr;
+            ArtId sourceId = 0, copyId = 0;
+            ASSERT_TRUE(ResolveArt(source, &d, &sourceId));
+            ASSERT_TRUE(ResolveArt(copy, &d, &copyId));
+            EXPECT_TRUE(d->ArtAt(copyId)->segments.SharesWith(d->ArtAt(sourceId)->segments));
+            AIRealRect before{}, after{}, fresh{};
+            ASSERT_EQ(kNoErr, art->GetArtBounds(source, &before));  // kept with the shared segments
+            ASSERT_EQ(kNoErr, art->GetArtBounds(copy, &after));
+            EXPECT_EQ(0, std::memcmp(&before, &after, sizeof before));
+
+            c.change(changeTheCopy ? copy : source);
+            const AIArtHandle changed = changeTheCopy ? copy : source, other = changeTheCopy ? source : copy;
+            EXPECT_FALSE(same(original, segmentsOf(changed)));
+            EXPECT_TRUE(same(original, segmentsOf(other)));
+            // Bounds follow the change and stay as they were for the other.
+            ASSERT_EQ(kNoErr, art->GetArtBounds(changed, &after));
+            ASSERT_TRUE(hostgeo::PathBounds(segmentsOf(changed), true, nullptr, false, &fresh));
+            EXPECT_EQ(0, std::memcmp(&after, &fresh, sizeof after));
+            ASSERT_EQ(kNoErr, art->GetArtBounds(other, &after));
+            EXPECT_EQ(0, std::memcmp(&before, &after, sizeof before));
+            c.change(changed);  // again in the same command, on segments of its own by now
+            ASSERT_EQ(kNoErr, art->GetArtBounds(changed, &after));
+            ASSERT_TRUE(hostgeo::PathBounds(segmentsOf(changed), true, nullptr, false, &fresh));
+            EXPECT_EQ(0, std::memcmp(&after, &fresh, sizeof after));
+
+            ASSERT_EQ(kNoErr, undo->UndoChanges());
+            EXPECT_FALSE(art->ValidArt(copy, true));
+            EXPECT_TRUE(same(original, segmentsOf(source)));
+            ASSERT_EQ(kNoErr, art->DuplicateArt(source, kPlaceAboveAll, nullptr, &copy));
+            c.change(copy);
+            doc->EndCommand();
+            EXPECT_TRUE(same(original, segmentsOf(source)));
+            c.change(source);  // and the source changed in a later command is undone alone
+            ASSERT_EQ(kNoErr, undo->UndoChanges());
+            EXPECT_TRUE(same(original, segmentsOf(source)));
+            ASSERT_EQ(kNoErr, art->GetArtBounds(source, &after));
+            EXPECT_EQ(0, std::memcmp(&before, &after, sizeof before));
+            EXPECT_FALSE(same(original, segmentsOf(copy)));
+        }
 }
 
 TEST_F(SuitesTest, UndoKeepsHandlesAndReportsCreatedArtInvalid) {

@@ -193,8 +193,8 @@ TEST_F(SvgTest, SaveAndReopenKeepsEverything) {
     ASSERT_NE(nullptr, d);
     // Values no plain SVG attribute holds exactly.
     ArtId wave = Named(*d, "wave");
-    d->TouchArt(wave).segments[1].corner = 0xA5;
-    d->TouchArt(wave).segments[2].p.h = (AIReal)0.1 + (AIReal)0.2;
+    d->TouchArt(wave).segments.Edit()[1].corner = 0xA5;
+    d->TouchArt(wave).segments.Edit()[2].p.h = (AIReal)0.1 + (AIReal)0.2;
     d->SetTag(wave, "Extra", "string", "<\"quoted\" & new\nline>");
     std::string before = DumpDocument(*d);
 
@@ -451,9 +451,10 @@ TEST_F(SvgTest, WriterRefusesValuesTheReaderWouldRefuse) {
         std::function<void(Document&, ArtId)> change;
         const char* message;
     } cases[] = {
-        {"anchor beyond the range", [](Document& d, ArtId a) { d.TouchArt(a).segments[0].p.h = (AIReal)2e8; },
+        {"anchor beyond the range", [](Document& d, ArtId a) { d.TouchArt(a).segments.Edit()[0].p.h = (AIReal)2e8; },
          "1e8 points"},
-        {"handle not a number", [](Document& d, ArtId a) { d.TouchArt(a).segments[0].out.v = (AIReal)NAN; }, "nan"},
+        {"handle not a number", [](Document& d, ArtId a) { d.TouchArt(a).segments.Edit()[0].out.v = (AIReal)NAN; },
+         "nan"},
         {"infinite stroke", [](Document& d, ArtId a) { d.TouchArt(a).style.Edit().stroke.width = (AIReal)INFINITY; },
          "inf"},
         {"negative stroke", [](Document& d, ArtId a) { d.TouchArt(a).style.Edit().stroke.width = -1; }, "negative"},
