@@ -20,6 +20,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "Predicates.h"
 
@@ -100,32 +101,84 @@ int16_t GetCommandIndex() { return CurrentCommandLanguage().commandColumn; }
 
 const char* CommandTbl(int16_t row) { return commandTbl[row][GetCommandIndex()]; }
 
+namespace {
+
+// Writes units as a fixed text with P digits after the point (units / 10^P before it, at least one digit)
+// at w, when it fits before last. The digits come two at a time from a table and every divisor is a
+// constant, so no division instruction runs; values that fit 32 bits take 32-bit arithmetic. Returns the
+// text's end, or nullptr when it does not fit.
+template <int P, typename U>
+char* WriteFixedUnits(char* w, const char* last, U units) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char digits[24];
+    char* d = digits + sizeof digits;  // written backwards
+    while (units >= 100) {
+        const unsigned pair = (unsigned)(units % 100);
+        units /= 100;
+        d -= 2;
+        d[0] = kPairs[2 * pair];
+        d[1] = kPairs[2 * pair + 1];
+    }
+    if (units >= 10) {
+        d -= 2;
+        d[0] = kPairs[2 * units];
+        d[1] = kPairs[2 * units + 1];
+    } else {
+        *--d = (char)('0' + units);
+    }
+    // Zeros in front until the point has a digit before it.
+    while (digits + sizeof digits - d < P + 1) *--d = '0';
+    const long n = digits + sizeof digits - d;
+    if (last - w < n + (P > 0 ? 1 : 0)) return nullptr;
+    const long whole = n - P;
+    std::memcpy(w, d, (size_t)whole);
+    w += whole;
+    if (P > 0) {
+        *w++ = '.';
+        std::memcpy(w, d + whole, (size_t)P);
+        w += P;
+    }
+    return w;
+}
+
+template <int P>
+char* WriteFixed(char* w, const char* last, uint64_t units) {
+    return units <= UINT32_MAX ? WriteFixedUnits<P>(w, last, (uint32_t)units) : WriteFixedUnits<P>(w, last, units);
+}
+
+}  // namespace
+
 // Prints a value that a float holds as "%.Nf" does for N up to 8: the value times 10^N is exact in a double
 // (24 bits times at most 27), so rounding it half to even gives printf's digits. Others: false.
 bool PrintShortFixed(char*& o, char* last, double x, int precision) {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     if (precision < 0 || precision > 8 || !(std::fabs(x) < 1e9) || (double)(float)x != x) return false;
-    const double scaled = std::nearbyint(std::fabs(x) * kPowers[precision]);
+    // Half to even in the current rounding mode, as nearbyint does: below 2^52 adding and taking away 2^52
+    // rounds to a whole number; from 2^52 on every double is whole already.
+    constexpr double kTwo52 = 4503599627370496.0;
+    double scaled = std::fabs(x) * kPowers[precision];
+    if (scaled < kTwo52) scaled = (scaled + kTwo52) - kTwo52;
     const uint64_t units = (uint64_t)scaled;
-    const uint64_t unit = (uint64_t)kPowers[precision];
     char* w = o;
     if (std::signbit(x)) {
         if (w >= last) return false;
         *w++ = '-';
     }
-    std::to_chars_result r = std::to_chars(w, last, units / unit);
-    if (r.ec != std::errc()) return false;
-    w = r.ptr;
-    if (precision > 0) {
-        if (last - w < precision + 1) return false;
-        *w++ = '.';
-        uint64_t fraction = units % unit;
-        for (int k = precision - 1; k >= 0; --k) {
-            w[k] = (char)('0' + fraction % 10);
-            fraction /= 10;
-        }
-        w += precision;
+    switch (precision) {
+        case 0: w = WriteFixed<0>(w, last, units); break;
+        case 1: w = WriteFixed<1>(w, last, units); break;
+        case 2: w = WriteFixed<2>(w, last, units); break;
+        case 3: w = WriteFixed<3>(w, last, units); break;
+        case 4: w = WriteFixed<4>(w, last, units); break;
+        case 5: w = WriteFixed<5>(w, last, units); break;
+        case 6: w = WriteFixed<6>(w, last, units); break;
+        case 7: w = WriteFixed<7>(w, last, units); break;
+        default: w = WriteFixed<8>(w, last, units); break;
     }
+    if (w == nullptr) return false;
     o = w;
     return true;
 }
