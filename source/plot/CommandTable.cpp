@@ -104,44 +104,30 @@ const char* CommandTbl(int16_t row) { return commandTbl[row][GetCommandIndex()];
 namespace {
 
 // Writes units as a fixed text with P digits after the point (units / 10^P before it, at least one digit)
-// at w, when it fits before last. The digits come two at a time from a table and every divisor is a
-// constant, so no division instruction runs; values that fit 32 bits take 32-bit arithmetic. Returns the
-// text's end, or nullptr when it does not fit.
+// at w, when it fits before last: its length is counted first, then the digits go in from the end. Every
+// divisor is a constant, so no division instruction runs; values that fit 32 bits take 32-bit
+// arithmetic. Returns the text's end, or nullptr when it does not fit.
 template <int P, typename U>
 char* WriteFixedUnits(char* w, const char* last, U units) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    char digits[24];
-    char* d = digits + sizeof digits;  // written backwards
-    while (units >= 100) {
-        const unsigned pair = (unsigned)(units % 100);
-        units /= 100;
-        d -= 2;
-        d[0] = kPairs[2 * pair];
-        d[1] = kPairs[2 * pair + 1];
-    }
-    if (units >= 10) {
-        d -= 2;
-        d[0] = kPairs[2 * units];
-        d[1] = kPairs[2 * units + 1];
-    } else {
-        *--d = (char)('0' + units);
-    }
-    // Zeros in front until the point has a digit before it.
-    while (digits + sizeof digits - d < P + 1) *--d = '0';
-    const long n = digits + sizeof digits - d;
-    if (last - w < n + (P > 0 ? 1 : 0)) return nullptr;
-    const long whole = n - P;
-    std::memcpy(w, d, (size_t)whole);
-    w += whole;
+    int digits = 1;
+    for (U v = units; v >= 10; v /= 10) ++digits;
+    if (digits < P + 1) digits = P + 1;
+    const int length = digits + (P > 0 ? 1 : 0);
+    if (last - w < length) return nullptr;
+    char* const end = w + length;
+    char* d = end;
     if (P > 0) {
-        *w++ = '.';
-        std::memcpy(w, d + whole, (size_t)P);
-        w += P;
+        for (int k = 0; k < P; ++k) {
+            *--d = (char)('0' + units % 10);
+            units /= 10;
+        }
+        *--d = '.';
     }
-    return w;
+    do {
+        *--d = (char)('0' + units % 10);
+        units /= 10;
+    } while (d > w);
+    return end;
 }
 
 template <int P>
