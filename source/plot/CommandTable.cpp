@@ -103,30 +103,76 @@ const char* CommandTbl(int16_t row) { return commandTbl[row][GetCommandIndex()];
 
 namespace {
 
+// Decimal digits of v (0 for 0): from the count of its bits, 1233 / 4096 being just above log10(2), and one
+// comparison with the power of ten that count gives.
+inline int DigitCount(uint32_t v) {
+    static constexpr uint32_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    const int t = ((32 - __builtin_clz(v | 1)) * 1233) >> 12;
+    return t - (v < kPowers[t]) + 1;
+}
+
+inline int DigitCount(uint64_t v) {
+    static constexpr uint64_t kPowers[] = {1ull,
+                                           10ull,
+                                           100ull,
+                                           1000ull,
+                                           10000ull,
+                                           100000ull,
+                                           1000000ull,
+                                           10000000ull,
+                                           100000000ull,
+                                           1000000000ull,
+                                           10000000000ull,
+                                           100000000000ull,
+                                           1000000000000ull,
+                                           10000000000000ull,
+                                           100000000000000ull,
+                                           1000000000000000ull,
+                                           10000000000000000ull,
+                                           100000000000000000ull,
+                                           1000000000000000000ull,
+                                           10000000000000000000ull};
+    const int t = ((64 - __builtin_clzll(v | 1)) * 1233) >> 12;
+    return t - (v < kPowers[t]) + 1;
+}
+
 // Writes units as a fixed text with P digits after the point (units / 10^P before it, at least one digit)
-// at w, when it fits before last: its length is counted first, then the digits go in from the end. Every
-// divisor is a constant, so no division instruction runs; values that fit 32 bits take 32-bit
-// arithmetic. Returns the text's end, or nullptr when it does not fit.
+// at w, when it fits before last: its length is counted first, then the digits go in from the end two at
+// a time from a table. Every divisor is a constant, so no division instruction runs; values that fit 32
+// bits take 32-bit arithmetic. Returns the text's end, or nullptr when it does not fit.
 template <int P, typename U>
 char* WriteFixedUnits(char* w, const char* last, U units) {
-    int digits = 1;
-    for (U v = units; v >= 10; v /= 10) ++digits;
-    if (digits < P + 1) digits = P + 1;
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    int digits = DigitCount(units);
+    if (digits < P + 1) digits = P + 1;  // "0.05", and "0" for 0
     const int length = digits + (P > 0 ? 1 : 0);
     if (last - w < length) return nullptr;
     char* const end = w + length;
     char* d = end;
-    if (P > 0) {
-        for (int k = 0; k < P; ++k) {
-            *--d = (char)('0' + units % 10);
-            units /= 10;
-        }
-        *--d = '.';
+    U v = units;
+    for (int k = P; k >= 2; k -= 2) {
+        const unsigned pair = (unsigned)(v % 100);
+        v /= 100;
+        d -= 2;
+        d[0] = kPairs[2 * pair];
+        d[1] = kPairs[2 * pair + 1];
     }
-    do {
-        *--d = (char)('0' + units % 10);
-        units /= 10;
-    } while (d > w);
+    if (P % 2 == 1) {
+        *--d = (char)('0' + v % 10);
+        v /= 10;
+    }
+    if (P > 0) *--d = '.';
+    while (d - w >= 2) {
+        const unsigned pair = (unsigned)(v % 100);
+        v /= 100;
+        d -= 2;
+        d[0] = kPairs[2 * pair];
+        d[1] = kPairs[2 * pair + 1];
+    }
+    if (d > w) *--d = (char)('0' + v);
     return end;
 }
 

@@ -59,16 +59,19 @@ bool ReadShortDecimal(const char* t, const char* end, float* value, const char**
     if (negative) ++p;
     uint32_t digits = 0;
     int count = 0, after = 0;
-    for (; p < end && (unsigned)(*p - '0') < 10; ++p, ++count) {
-        digits = digits * 10 + (uint32_t)(*p - '0');
-        if (digits > (1u << 24)) return false;
-    }
-    if (p < end && *p == '.') {
-        for (++p; p < end && (unsigned)(*p - '0') < 10; ++p, ++after) {
-            digits = digits * 10 + (uint32_t)(*p - '0');
+    bool point = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + (uint32_t)(c - '0');
             if (digits > (1u << 24)) return false;
+            ++count;
+            if (point) ++after;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
         }
-        count += after;
     }
     if (count == 0 || after > 10 || (p < end && (*p == 'e' || *p == 'E'))) return false;
     const float v = (float)digits / kPowers[after];
