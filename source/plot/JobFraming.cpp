@@ -232,7 +232,8 @@ void WriteSpool(const std::string& text) {
 }
 
 // The replayed commands on their way out. Where the output takes a stream of bytes whatever its pieces (a
-// plot file, a port that sends in blocks) they gather here and go out in one PlotDataOut per 64 KiB;
+// plot file, a port that sends in blocks) they gather here and go out in one PlotDataOut per window of the
+// spool, so that a slow port sends no more between two cancel polls than it did a command at a time;
 // elsewhere (a serial line takes each command as it comes) every command goes out alone.
 class ReplayOutput {
 public:
@@ -365,6 +366,7 @@ void PlotPlot() {
                         Exception(readErr);
                     }
                     if (command.length == 0) break;
+                    if (command.refilled) output.Flush();
                     // At a refill of the window (every few hundred commands), when the pace says so.
                     if (command.refilled && pace.Due()) {
                         const int64_t position = done + reader.Consumed() - command.length;
@@ -378,7 +380,6 @@ void PlotPlot() {
                         UpdateProgress(current, maximum);
                         if (ProgressCancel()) {
                             // The user stopped: nothing more is sent, the job ends with its trailer.
-                            output.Flush();
                             CloseProgress();
                             return;
                         }
