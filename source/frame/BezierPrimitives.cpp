@@ -338,14 +338,14 @@ void DivideBezierByLength(const AIRealBezier* bezier, float length, AIRealBezier
 }
 
 bool IsStraightLine(const AIRealBezier* b) {
+    // Each angle is measured only when the ones before it passed: a curve usually fails the first.
     AIRealPoint M;
     BezierPointAt(b, 0.5, &M);
     double A = CalcAngleOfThreePoints(&b->p0, &M, &b->p3);
     if (A < 0) A += kTwoPi;
-    const double B = CalcAngleOfThreePoints(&b->p1, &b->p0, &b->p3);
-    const double C = CalcAngleOfThreePoints(&b->p2, &b->p3, &b->p0);
-    return kStraightLow <= A && A <= kStraightHigh && std::fabs(B) <= kStraightHandle &&
-           std::fabs(C) <= kStraightHandle;
+    if (!(kStraightLow <= A && A <= kStraightHigh)) return false;
+    if (!(std::fabs(CalcAngleOfThreePoints(&b->p1, &b->p0, &b->p3)) <= kStraightHandle)) return false;
+    return std::fabs(CalcAngleOfThreePoints(&b->p2, &b->p3, &b->p0)) <= kStraightHandle;
 }
 
 double CalcAngleOfThreePoints(const AIRealPoint* a, const AIRealPoint* v, const AIRealPoint* c) {

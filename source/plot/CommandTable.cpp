@@ -20,6 +20,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "Predicates.h"
 
@@ -100,32 +101,116 @@ int16_t GetCommandIndex() { return CurrentCommandLanguage().commandColumn; }
 
 const char* CommandTbl(int16_t row) { return commandTbl[row][GetCommandIndex()]; }
 
+namespace {
+
+// Decimal digits of v (0 for 0): from the count of its bits, 1233 / 4096 being just above log10(2), and one
+// comparison with the power of ten that count gives.
+inline int DigitCount(uint32_t v) {
+    static constexpr uint32_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    const int t = ((32 - __builtin_clz(v | 1)) * 1233) >> 12;
+    return t - (v < kPowers[t]) + 1;
+}
+
+inline int DigitCount(uint64_t v) {
+    static constexpr uint64_t kPowers[] = {1ull,
+                                           10ull,
+                                           100ull,
+                                           1000ull,
+                                           10000ull,
+                                           100000ull,
+                                           1000000ull,
+                                           10000000ull,
+                                           100000000ull,
+                                           1000000000ull,
+                                           10000000000ull,
+                                           100000000000ull,
+                                           1000000000000ull,
+                                           10000000000000ull,
+                                           100000000000000ull,
+                                           1000000000000000ull,
+                                           10000000000000000ull,
+                                           100000000000000000ull,
+                                           1000000000000000000ull,
+                                           10000000000000000000ull};
+    const int t = ((64 - __builtin_clzll(v | 1)) * 1233) >> 12;
+    return t - (v < kPowers[t]) + 1;
+}
+
+// Writes units as a fixed text with P digits after the point (units / 10^P before it, at least one digit)
+// at w, when it fits before last: its length is counted first, then the digits go in from the end two at
+// a time from a table. Every divisor is a constant, so no division instruction runs; values that fit 32
+// bits take 32-bit arithmetic. Returns the text's end, or nullptr when it does not fit.
+template <int P, typename U>
+char* WriteFixedUnits(char* w, const char* last, U units) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    int digits = DigitCount(units);
+    if (digits < P + 1) digits = P + 1;  // "0.05", and "0" for 0
+    const int length = digits + (P > 0 ? 1 : 0);
+    if (last - w < length) return nullptr;
+    char* const end = w + length;
+    char* d = end;
+    U v = units;
+    for (int k = P; k >= 2; k -= 2) {
+        const unsigned pair = (unsigned)(v % 100);
+        v /= 100;
+        d -= 2;
+        d[0] = kPairs[2 * pair];
+        d[1] = kPairs[2 * pair + 1];
+    }
+    if (P % 2 == 1) {
+        *--d = (char)('0' + v % 10);
+        v /= 10;
+    }
+    if (P > 0) *--d = '.';
+    while (d - w >= 2) {
+        const unsigned pair = (unsigned)(v % 100);
+        v /= 100;
+        d -= 2;
+        d[0] = kPairs[2 * pair];
+        d[1] = kPairs[2 * pair + 1];
+    }
+    if (d > w) *--d = (char)('0' + v);
+    return end;
+}
+
+template <int P>
+char* WriteFixed(char* w, const char* last, uint64_t units) {
+    return units <= UINT32_MAX ? WriteFixedUnits<P>(w, last, (uint32_t)units) : WriteFixedUnits<P>(w, last, units);
+}
+
+}  // namespace
+
 // Prints a value that a float holds as "%.Nf" does for N up to 8: the value times 10^N is exact in a double
 // (24 bits times at most 27), so rounding it half to even gives printf's digits. Others: false.
 bool PrintShortFixed(char*& o, char* last, double x, int precision) {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     if (precision < 0 || precision > 8 || !(std::fabs(x) < 1e9) || (double)(float)x != x) return false;
-    const double scaled = std::nearbyint(std::fabs(x) * kPowers[precision]);
+    // Half to even in the current rounding mode, as nearbyint does: below 2^52 adding and taking away 2^52
+    // rounds to a whole number; from 2^52 on every double is whole already.
+    constexpr double kTwo52 = 4503599627370496.0;
+    double scaled = std::fabs(x) * kPowers[precision];
+    if (scaled < kTwo52) scaled = (scaled + kTwo52) - kTwo52;
     const uint64_t units = (uint64_t)scaled;
-    const uint64_t unit = (uint64_t)kPowers[precision];
     char* w = o;
     if (std::signbit(x)) {
         if (w >= last) return false;
         *w++ = '-';
     }
-    std::to_chars_result r = std::to_chars(w, last, units / unit);
-    if (r.ec != std::errc()) return false;
-    w = r.ptr;
-    if (precision > 0) {
-        if (last - w < precision + 1) return false;
-        *w++ = '.';
-        uint64_t fraction = units % unit;
-        for (int k = precision - 1; k >= 0; --k) {
-            w[k] = (char)('0' + fraction % 10);
-            fraction /= 10;
-        }
-        w += precision;
+    switch (precision) {
+        case 0: w = WriteFixed<0>(w, last, units); break;
+        case 1: w = WriteFixed<1>(w, last, units); break;
+        case 2: w = WriteFixed<2>(w, last, units); break;
+        case 3: w = WriteFixed<3>(w, last, units); break;
+        case 4: w = WriteFixed<4>(w, last, units); break;
+        case 5: w = WriteFixed<5>(w, last, units); break;
+        case 6: w = WriteFixed<6>(w, last, units); break;
+        case 7: w = WriteFixed<7>(w, last, units); break;
+        default: w = WriteFixed<8>(w, last, units); break;
     }
+    if (w == nullptr) return false;
     o = w;
     return true;
 }

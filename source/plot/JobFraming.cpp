@@ -231,6 +231,50 @@ void WriteSpool(const std::string& text) {
     if (!text.empty()) Exception(WritePlotData(text.data(), (long)text.size()));
 }
 
+// The replayed commands on their way out. Where the output takes a stream of bytes whatever its pieces (a
+// plot file, a port that sends in blocks) they gather here and go out in one PlotDataOut per window of the
+// spool, so that a slow port sends no more between two cancel polls than it did a command at a time;
+// elsewhere (a serial line takes each command as it comes) every command goes out alone.
+class ReplayOutput {
+public:
+    ReplayOutput() : fGather(g->outputToFile || (PortSendsInBlocks() && !IsBW3Model())) {}
+    ReplayOutput(const ReplayOutput&) = delete;
+    ReplayOutput& operator=(const ReplayOutput&) = delete;
+
+    // Room for one replayed command (kRoom bytes).
+    char* Room() {
+        if (!fGather) return sSingle;
+        if (kGatherSize - fFill < kRoom) Flush();
+        return sGathered + fFill;
+    }
+    // The command of n bytes written at Room() goes out.
+    void Commit(long n) {
+        if (n <= 0) return;
+        if (!fGather) {
+            Exception(PlotDataOut(n, sSingle, 1));
+            return;
+        }
+        fFill += (size_t)n;
+    }
+    void Flush() {
+        const size_t fill = fFill;
+        fFill = 0;
+        if (fill > 0) Exception(PlotDataOut((long)fill, sGathered, 1));
+    }
+
+    static constexpr size_t kRoom = kSpoolCommandMax * 2;
+
+private:
+    static constexpr size_t kGatherSize = 64 * 1024;
+    static char sGathered[kGatherSize];
+    static char sSingle[kRoom];
+    bool fGather;
+    size_t fFill = 0;
+};
+
+char ReplayOutput::sGathered[ReplayOutput::kGatherSize];
+char ReplayOutput::sSingle[ReplayOutput::kRoom];
+
 }  // namespace
 
 void ScaleProgress(int64_t current, int64_t maximum, int32_t* scaledCurrent, int32_t* scaledMaximum) {
@@ -314,10 +358,15 @@ void PlotPlot() {
                 SpoolCommandReader reader(terminator[0]);
                 Exception(reader.Start());
                 const int64_t done = across * size * r + size * c;
+                ReplayOutput output;
                 for (;;) {
                     SpoolCommand command;
-                    Exception(reader.Next(&command));
+                    if (int32_t readErr = reader.Next(&command); readErr != 0) {
+                        output.Flush();
+                        Exception(readErr);
+                    }
                     if (command.length == 0) break;
+                    if (command.refilled) output.Flush();
                     // At a refill of the window (every few hundred commands), when the pace says so.
                     if (command.refilled && pace.Due()) {
                         const int64_t position = done + reader.Consumed() - command.length;
@@ -335,11 +384,15 @@ void PlotPlot() {
                             return;
                         }
                     }
-                    char out[kSpoolCommandMax * 2];
-                    long n = ReplayCommand(command.text, command.length, language, a, b, out, sizeof out);
-                    if (n < 0) Exception(kUnknownErr);
-                    if (n > 0) Exception(PlotDataOut(n, out, 1));
+                    long n =
+                        ReplayCommand(command.text, command.length, language, a, b, output.Room(), ReplayOutput::kRoom);
+                    if (n < 0) {
+                        output.Flush();
+                        Exception(kUnknownErr);
+                    }
+                    output.Commit(n);
                 }
+                output.Flush();
             }
             Exception(PlotDataOut((long)std::strlen(terminator), terminator, 0));
         }

@@ -116,13 +116,15 @@ int32_t ApproximationAndPlot(const AIPathSegment* segments, const AIRealMatrix* 
             out.append(text, (size_t)n);
             *penUp = false;
         }
+        // The language's forms, looked up once for the bezier's commands.
+        const char* const penDownMove = CommandTbl(kCmdPenDownMove);
         for (long j = 0; j < count; ++j) {
             const DrawData& d = list[j];
             long n = 0;
             switch (d.kind) {
                 case kDrawLine:
                     if (j == 0) continue;  // the start point
-                    n = FormatCommand(text, sizeof text, CommandTbl(kCmdPenDownMove), d.x1, d.y1);
+                    n = FormatCommand(text, sizeof text, penDownMove, d.x1, d.y1);
                     break;
                 case kDrawArc:
                     n = FormatCommand(text, sizeof text, CommandTbl(kCmdArcRecord), (int)d.direction, d.x1, d.y1, d.x2,

@@ -306,3 +306,33 @@ TEST(CommandFormat, TableFormsWriteWhatPrintfWrites) {
     EXPECT_EQ(FormatCommand(fast, sizeof fast, "%s|%5.1f|%x", "text", 2.25, 255u), 13);
     EXPECT_STREQ(fast, "text|  2.2|ff");
 }
+
+// Fixed forms of every precision the writer takes, for floats of every magnitude up to where it hands over
+// to the library (digits of the whole part from 1 to 10, units past 32 bits), and texts that fit exactly
+// or miss by one byte.
+TEST(CommandFormat, FixedFormsOfEveryMagnitudeAndPrecisionWriteWhatPrintfWrites) {
+    std::mt19937 random(7);
+    std::vector<float> values = {0.0f, -0.0f, 0.5f, 9.5f, 99.995f, 4294967.5f, 42949672.0f, 999999936.0f};
+    for (double power = 1e-3; power < 1e9; power *= 10) {
+        for (float f : {(float)power, std::nextafter((float)power, 0.0f), (float)(power * 9.99)}) {
+            values.push_back(f);
+            values.push_back(-f);
+        }
+    }
+    std::uniform_real_distribution<float> mantissa(1.0f, 10.0f);
+    for (int k = 0; k < 2000; ++k) values.push_back(mantissa(random) * std::pow(10.0f, (float)(k % 9)));
+    const char* const forms[] = {"%.0f", "%.1f", "%.2f", "%.3f", "%.4f", "%.5f", "%.6f", "%.7f", "%.8f"};
+    char fast[128], slow[128];
+    for (float v : values) {
+        for (const char* form : forms) {
+            const long n = FormatCommand(fast, sizeof fast, form, (double)v);
+            const int m = std::snprintf(slow, sizeof slow, form, (double)v);
+            ASSERT_STREQ(fast, slow) << form << " " << v;
+            ASSERT_EQ(n, m);
+            // The whole text and its zero in exactly its room; one byte less refuses it.
+            ASSERT_EQ(FormatCommand(fast, (size_t)m + 1, form, (double)v), m) << form << " " << v;
+            ASSERT_STREQ(fast, slow);
+            ASSERT_EQ(FormatCommand(fast, (size_t)m, form, (double)v), -1) << form << " " << v;
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "CommandTable.h"
 #include "DialogServices.h"
@@ -171,6 +172,40 @@ TEST_F(JobFraming, CopiesAcrossAndDownWithTheirMarginAndRowTerminators) {
     g->repeatCountV = 1;
     ASSERT_EQ(Replay(&sent), 0);
     EXPECT_TRUE(SameBytes(sent, "PU10.00,20.00;PD30.00,40.00;PU110.00,20.00;PD130.00,40.00;;"));
+}
+
+TEST_F(JobFraming, ReplayOfAManyWindowSpoolKeepsEveryCommandInItsOrder) {
+    // A spool of some 300 KiB, far more than the replay gathers before it writes, in two copies across:
+    // every command comes out once per copy, in the spool's order, with the copy's offset.
+    g->plotDlgMode = 1;  // the marks place the copies: no margin
+    g->originalWidth = PointsOfUnits(100);
+    g->repeatCountH = 2;
+    std::string spool;
+    std::vector<double> first, second;
+    for (int i = 0; spool.size() < 300 * 1024; ++i) {
+        const double x = (i * 37 % 400000) * 0.25, y = (i * 11 % 97) * 0.25;
+        char text[64];
+        std::snprintf(text, sizeof text, i % 25 == 0 ? "PU%.2f,%.2f;" : "PD%.2f,%.2f;", x, y);
+        spool += text;
+        if (i % 25 == 24) spool += "PU;";
+        first.push_back(x);
+        second.push_back(y);
+    }
+    Spool(spool);
+    std::string sent;
+    ASSERT_EQ(Replay(&sent), 0);
+    std::string expected;
+    for (int c = 0; c < 2; ++c) {
+        for (size_t i = 0; i < first.size(); ++i) {
+            char text[64];
+            std::snprintf(text, sizeof text, i % 25 == 0 ? "PU%.2f,%.2f;" : "PD%.2f,%.2f;", first[i] + 100 * c,
+                          second[i]);
+            expected += text;
+            if (i % 25 == 24) expected += "PU;";
+        }
+    }
+    expected += ";";
+    EXPECT_TRUE(SameBytes(sent, expected));
 }
 
 TEST_F(JobFraming, RightBottomOriginPutsTheCopiesAcrossOnTheSecondCoordinate) {
