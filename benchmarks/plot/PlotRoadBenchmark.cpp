@@ -77,13 +77,15 @@ void BM_PlotRoadOfClosedPaths(benchmark::State& state) {
 }
 
 // The phases of a job as its progress shows them: each text starts a phase (the same text again does not),
-// closing the progress ends it.
+// and so does a new maximum of the bar under the same text (the copy to the work layer and the sort share
+// the sort's text); closing the progress ends it.
 struct PhaseClock {
     using Clock = std::chrono::steady_clock;
     struct Phase {
         std::string name;
         Clock::time_point begin, end, lastPoll;
         int updates = 0;
+        int32_t maximum = 0;
         double longestPoll = 0;  // seconds between two cancel polls (or the start and the first)
         bool open = true;
     };
@@ -107,8 +109,22 @@ struct PhaseClock {
         next.begin = next.lastPoll = Clock::now();
         c.phases.push_back(next);
     }
-    static void Update(int32_t, int32_t) {
-        if (Phase* p = The().Current()) ++p->updates;
+    static void Update(int32_t, int32_t maximum) {
+        PhaseClock& c = The();
+        Phase* p = c.Current();
+        if (p == nullptr) return;
+        if (p->maximum != 0 && p->maximum != maximum) {
+            const Clock::time_point now = Clock::now();
+            p->open = false;
+            p->end = now;
+            Phase next;
+            next.name = p->name;
+            next.begin = next.lastPoll = now;
+            c.phases.push_back(next);
+            p = &c.phases.back();
+        }
+        p->maximum = maximum;
+        ++p->updates;
     }
     static bool Cancel() {
         if (Phase* p = The().Current()) {
@@ -158,28 +174,30 @@ void BM_PhasesOfALargeJob(benchmark::State& state) {
     }
     gFrameHooks.progress = hostProgress;
     // The phases by their texts; the copy to the work layer runs from the collection's end to the sort.
-    auto find = [&](const char* prefix) -> const PhaseClock::Phase* {
+    auto find = [&](const char* prefix, int nth) -> const PhaseClock::Phase* {
         for (const PhaseClock::Phase& p : clock.phases)
-            if (p.name.rfind(prefix, 0) == 0) return &p;
+            if (p.name.rfind(prefix, 0) == 0 && nth-- == 0) return &p;
         return nullptr;
     };
-    const PhaseClock::Phase* collection = find("Analysing");
-    const PhaseClock::Phase* sort = find("Sorting");
-    const PhaseClock::Phase* data = find("Making the p");
-    const PhaseClock::Phase* replay = find("Plotting cop");
-    if (!collection || !sort || !data || !replay) {
+    const PhaseClock::Phase* collection = find("Analysing", 0);
+    const PhaseClock::Phase* copy = find("Sorting", 0);
+    const PhaseClock::Phase* sort = find("Sorting", 1);
+    const PhaseClock::Phase* data = find("Making the p", 0);
+    const PhaseClock::Phase* replay = find("Plotting cop", 0);
+    if (!collection || !copy || !sort || !data || !replay) {
         state.SkipWithError("a phase showed no progress");
         return;
     }
     const struct {
         const char* name;
         const PhaseClock::Phase* phase;
-    } shown[] = {{"collection", collection}, {"sort", sort}, {"plot_data", data}, {"replay", replay}};
+    } shown[] = {{"collection", collection}, {"copy", copy}, {"sort", sort}, {"plot_data", data}, {"replay", replay}};
     for (const auto& s : shown) {
         state.counters[std::string(s.name) + "_ms"] = 1000 * Between(s.phase->begin, s.phase->end);
         state.counters[std::string(s.name) + "_updates"] = s.phase->updates;
         state.counters[std::string(s.name) + "_longest_poll_ms"] = 1000 * s.phase->longestPoll;
     }
+    // From the collection's end to the sort: the copy to the work layer with the steps around it.
     state.counters["copy_to_work_layer_ms"] = 1000 * Between(collection->end, sort->begin);
     state.counters["plot_file_bytes"] = (double)bytes.size();
 }

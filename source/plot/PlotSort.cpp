@@ -2,6 +2,7 @@
 // order, the start segment of closed paths, and the cross-cut marks of register-mark jobs.
 #include "PlotSort.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -94,6 +95,42 @@ const char* EntryConditionName(const char* own) {
     return g->cutConditionType == 1 ? g->cutConditionName : nullptr;
 }
 
+// Copying a large job's paths to the work layer, reading them back and working out their sort keys takes
+// seconds before the sort begins:
+// the sort's progress opens then, its bar moves with the paths and a cancel is answered at a person's pace
+// (a cancel raises kUserCanceledErr, which ArtSort turns into its cancel flag). The progress stays open for
+// the sort.
+class CopyProgress {
+public:
+    void Begin(int64_t paths) {
+        // Each path is copied, read back and, when the job sorts, its sort key worked out.
+        fSteps = std::max<int64_t>((g->sortFlg ? 3 : 2) * paths, 1);
+        fDone = 0;
+        fPace = ProgressPace();
+        fActive = true;
+        OpenProgress();
+        const long percent = 0;
+        char message[512];
+        FillIntegerPlaceholders(Tag2Msg("<kSortMsg>"), &percent, 1, message, sizeof message);
+        SetProgressText(message);
+    }
+    void End() { fActive = false; }
+    // One path copied or read back.
+    void Step() {
+        if (!fActive) return;
+        ++fDone;
+        if (!fPace.Due()) return;
+        if (ProgressCancel()) Exception(kUserCanceledErr);
+        UpdateProgress((int32_t)std::min<int64_t>(fDone, INT32_MAX), (int32_t)std::min<int64_t>(fSteps, INT32_MAX));
+    }
+
+private:
+    int64_t fSteps = 1, fDone = 0;
+    ProgressPace fPace;
+    bool fActive = false;
+};
+CopyProgress sCopyProgress;
+
 const char* JobConditionName() { return g->cutConditionType == 1 ? g->cutConditionName : nullptr; }
 
 template <class Entry>
@@ -108,6 +145,7 @@ void StoreEntries(Entry* list, int16_t count, const AIRealMatrix* matrix) {
             for (int32_t r = entry.pathCount - 1; r >= 0; --r) {
                 AIArtHandle art = entry.pathInfo[r].art;
                 if (IsPlotPath(art, matrix)) Exception(CopyPathIntoWorkGroup(group, art));
+                sCopyProgress.Step();
             }
             Exception(StoreSortList(group, EntryConditionName(entry.cutConditionName), matrix, e));
         }
@@ -122,9 +160,19 @@ void StoreEntries(Entry* list, int16_t count, const AIRealMatrix* matrix) {
         for (int32_t r = entry.pathCount - 1; r >= 0; --r) {
             AIArtHandle art = entry.pathInfo[r].art;
             if (IsPlotPath(art, matrix)) Exception(CopyPathIntoWorkGroup(group, art));
+            sCopyProgress.Step();
         }
     }
     Exception(StoreSortList(group, JobConditionName(), matrix, -1));
+}
+
+// The paths of the entries that take part, the most StoreEntries copies.
+template <class Entry>
+int64_t PathsTakingPart(const Entry* list, int16_t count) {
+    int64_t paths = 0;
+    for (int16_t e = 0; e < count; ++e)
+        if (list[e].output || IsTomboCrossCut()) paths += list[e].pathCount;
+    return paths;
 }
 
 void StoreCrossCutMarks(const AIRealMatrix* matrix) {
@@ -183,7 +231,9 @@ std::vector<SortKey> SortKeys(const AIRealMatrix* matrix, const SortData* entrie
             key.start = AnchorOf(entry.art, 0, matrix);
             key.end = GetEndPoint(matrix, &entry);
         }
+        sCopyProgress.Step();
     }
+    sCopyProgress.End();
     return keys;
 }
 
@@ -403,22 +453,32 @@ int32_t SetSortData(const AIRealMatrix* matrix) {
     int32_t err = WithExceptionFrame([&] {
         sNumberOfPath = 0;
         sSortRoom = 0;
+        const bool tile = !IsLayerList() && !IsColorList() && g->currentTile >= 0 && g->currentTile < g->tileCount;
+        sCopyProgress.Begin(IsLayerList()   ? PathsTakingPart(g->layerList, g->layerCount)
+                            : IsColorList() ? PathsTakingPart(g->colorList, g->colorCount)
+                            : tile          ? g->tileList[g->currentTile].pathCount
+                                            : 0);
         if (IsLayerList()) {
             StoreEntries(g->layerList, g->layerCount, matrix);
         } else if (IsColorList()) {
             StoreEntries(g->colorList, g->colorCount, matrix);
-        } else if (g->currentTile >= 0 && g->currentTile < g->tileCount) {
-            TileTableFormat& tile = g->tileList[g->currentTile];
+        } else if (tile) {
+            TileTableFormat& unit = g->tileList[g->currentTile];
             AIArtHandle group = nullptr;
             Exception(CreateWorkGroupOnWorkLayer(&group));
-            for (int32_t r = tile.pathCount - 1; r >= 0; --r)
-                Exception(CopyPathIntoWorkGroup(group, tile.pathInfo[r].art));
+            for (int32_t r = unit.pathCount - 1; r >= 0; --r) {
+                Exception(CopyPathIntoWorkGroup(group, unit.pathInfo[r].art));
+                sCopyProgress.Step();
+            }
             Exception(StoreSortList(group, JobConditionName(), matrix, 0));
         }
         if (IsTomboCrossCut()) StoreCrossCutMarks(matrix);
         if (sNumberOfPath == 0) Exception(kNoDataErr);
     });
-    if (err != 0) CloseProgress();
+    if (err != 0) {
+        sCopyProgress.End();
+        CloseProgress();
+    }
     return err;
 }
 
@@ -456,6 +516,12 @@ int32_t OrderSortList(const AIRealMatrix* matrix, AIRealPoint from, bool* cancel
         for (int64_t k = 0; k < n; ++k) sorted[(size_t)k] = sSortData[order[(size_t)k]];
         if (n > 0) std::memcpy(sSortData, sorted.data(), sizeof(SortData) * (size_t)n);
     });
+    if (err == kUserCanceledErr) {
+        // Cancelled while the sort keys were worked out: the list keeps its building order.
+        sCopyProgress.End();
+        *cancel = true;
+        err = 0;
+    }
     CloseProgress();
     return err;
 }
@@ -464,7 +530,17 @@ int32_t ArtSort(const AIRealMatrix* matrix, bool* cancel) {
     *cancel = false;
     const AIRealPoint from = SortOrigin();
     int32_t err = SetSortData(matrix);
-    if (err != 0 || !g->sortFlg) return err;
+    if (err == kUserCanceledErr) {
+        // Cancelled while the paths were copied: the list as far as it was built.
+        *cancel = true;
+        return 0;
+    }
+    if (err != 0) return err;
+    if (!g->sortFlg) {
+        sCopyProgress.End();
+        CloseProgress();
+        return 0;
+    }
     return OrderSortList(matrix, from, cancel);
 }
 

@@ -424,8 +424,8 @@ TEST_F(PlotSort, UnsortedListRunsFromTheLastEntryAndPathBackwards) {
     DisposePathHandle();
 }
 
-// Nothing to cut is kNoDataErr; a name that no condition has is refused; a cancel in the progress stops
-// the sort with the flag set and no error.
+// Nothing to cut is kNoDataErr; a name that no condition has is refused; a cancel in the progress, while
+// the paths are copied or while they are sorted, stops the sort with the flag set and no error.
 TEST_F(PlotSort, EmptyListsNamesAndCancel) {
     Open("nested-rings.svg");
     g->openPath = g->lineWidth = g->otherCheck = false;
@@ -445,7 +445,16 @@ TEST_F(PlotSort, EmptyListsNamesAndCancel) {
 
     g->cutConditionType = 0;
     g->sortFlg = true;
+    // A cancel at the first look at the progress lands while the paths are copied: no error, the flag set,
+    // the list as far as it was built.
     HostSetProgressCancelAfter(0);
+    EXPECT_EQ(ArtSort(&kIdentity, &cancel), kNoErr);
+    EXPECT_TRUE(cancel);
+    EXPECT_LT(GetNumberOfPath(), 7);
+    DisposeSortMemory();
+    // One look later it lands in the sort: the whole list is built.
+    cancel = false;
+    HostSetProgressCancelAfter(1);
     EXPECT_EQ(ArtSort(&kIdentity, &cancel), kNoErr);
     HostSetProgressCancelAfter(-1);
     EXPECT_TRUE(cancel);
