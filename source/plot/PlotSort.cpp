@@ -445,6 +445,7 @@ int32_t StoreSortList(AIArtHandle group, const char* cutConditionName, const AIR
             Exception(sAIPath->GetPathLength(art, &length, kLengthFlatness));
             entry.length = length;
             AppendSortEntry(entry);
+            sCopyProgress.Step();
         }
     });
 }
