@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -110,6 +111,32 @@ void CheckPlacement(const XmlNode& node, const Transform& place, const AIRealMat
     for (double v : {r.a, r.b, r.c, r.d, r.tx, r.ty}) CheckValue(node, v, what);
 }
 
+// The plain decimal numbers of path data ("-12.375"): up to 15 digits in all and no exponent. Such a
+// number's digits and its power of ten are both exact in a double, so one division rounds it as the full
+// conversion does and gives the same double. False (and nothing read) for anything else.
+bool PlainDecimal(const char* p, const char* end, double& value, const char*& stop) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    const char* digits = p;
+    uint64_t m = 0;
+    while (p < end && (unsigned)(*p - '0') < 10) m = m * 10 + (unsigned)(*p++ - '0');
+    size_t whole = (size_t)(p - digits), fraction = 0;
+    if (whole == 0 || whole > 15) return false;
+    if (p < end && *p == '.') {
+        const char* f = ++p;
+        while (p < end && (unsigned)(*p - '0') < 10) m = m * 10 + (unsigned)(*p++ - '0');
+        fraction = (size_t)(p - f);
+        if (fraction == 0 || whole + fraction > 15) return false;
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) return false;
+    const double v = fraction ? (double)m / kPow10[fraction] : (double)m;
+    value = negative ? -v : v;
+    stop = p;
+    return true;
+}
+
 // Parses a number at s[pos] (after optional separators); false at the end of the text.
 bool NextNumber(const XmlNode& node, const std::string& s, size_t& pos, double& value, const char* what) {
     while (pos < s.size() && (s[pos] == ' ' || s[pos] == ',' || s[pos] == '\t' || s[pos] == '\n' || s[pos] == '\r'))
@@ -118,6 +145,12 @@ bool NextNumber(const XmlNode& node, const std::string& s, size_t& pos, double& 
     const char* begin = s.data() + pos;
     const char* first = begin;
     if (*first == '+') ++first;
+    const char* plainEnd = nullptr;
+    if (PlainDecimal(first, s.data() + s.size(), value, plainEnd)) {
+        if (std::fabs(value) > kMaxCoordinate) Fail(node, std::string("number out of range in ") + what);
+        pos = (size_t)(plainEnd - s.data());
+        return true;
+    }
     auto r = std::from_chars(first, s.data() + s.size(), value);
     if (r.ec == std::errc::result_out_of_range && Underflows(first, r.ptr)) {
         value = 0;  // too small for a real: as near to zero as the file can mean
@@ -1273,7 +1306,11 @@ private:
 
     std::vector<Subpath> Shape(const XmlNode& n) {
         const std::string& name = n.name;
-        if (name == "path") return PathData(n, n.AttributeOr("d", ""));
+        if (name == "path") {
+            static const std::string kNoData;
+            const std::string* d = n.Attribute("d");
+            return PathData(n, d ? *d : kNoData);
+        }
         if (name == "rect") {
             double x = Attr(n, "x"), y = Attr(n, "y"), w = Attr(n, "width"), h = Attr(n, "height");
             if (w < 0 || h < 0) Fail(n, "negative rect size");
