@@ -1068,7 +1068,7 @@ private:
                 // Clip paths defined elsewhere are copied to the top of the group.
                 const XmlNode& clip = ClipPathOf(n, *clipRef);
                 bool inside = false;
-                for (const auto& c : n.children) inside = inside || c.get() == &clip;
+                for (const auto& c : n.children) inside = inside || c == &clip;
                 if (!inside) ReadClipPaths(clip, id, ctm, st);
             }
             return id;
@@ -1612,9 +1612,9 @@ static ASErr ReadSvgInto(const std::string& text, std::string* release, Document
     std::unique_ptr<Document> d(NewEmptyDocument());
     d->SuspendJournal(true);
     try {
-        std::unique_ptr<XmlNode> root = ParseXml(text);
+        std::unique_ptr<XmlTree> tree = ParseXml(text);
         if (release) std::string().swap(*release);
-        SvgReader(*root, *d).Read();
+        SvgReader(tree->Root(), *d).Read();
     } catch (const XmlError& e) {
         if (error) *error = e.what();
         return kSvgFormatErr;
