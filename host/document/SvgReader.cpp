@@ -270,8 +270,9 @@ constexpr int kPropertyCount = sizeof kProperties / sizeof kProperties[0];
 constexpr int kInheritedCount = 19;
 
 int PropertyIndex(std::string_view key) {
+    if (key.empty()) return -1;
     for (int i = 0; i < kPropertyCount; ++i)
-        if (key == kProperties[i]) return i;
+        if (kProperties[i].size() == key.size() && kProperties[i][0] == key[0] && key == kProperties[i]) return i;
     return -1;
 }
 
@@ -404,7 +405,7 @@ public:
         StyleText rootStyle = ElementStyle(fRoot, StyleText{});
         for (const auto& c : fRoot.children) {
             if (c->IsText()) continue;
-            if (c->name == "g" && c->AttributeOr("inkscape:groupmode", "") == "layer")
+            if (c->name == "g" && c->AttributeView("inkscape:groupmode", "") == "layer")
                 ReadLayer(*c, rootStyle);
             else if (Drawable(*c))
                 ReadArt(*c, LooseLayerGroup(), fRootMatrix, rootStyle, false);
@@ -834,14 +835,15 @@ private:
     // ------------------------------------------------------------------------------- structure
 
     static bool Drawable(const XmlNode& n) {
-        static const char* const skipped[] = {
+        static constexpr std::string_view skipped[] = {
             "defs",          "title",          "desc",           "metadata", "style", "script", "sodipodi:namedview",
             "symbol",        "linearGradient", "radialGradient", "pattern",  "mask",  "filter", "marker",
             "velosta:swatch"};
         if (n.IsText()) return false;
-        for (const char* s : skipped)
-            if (n.name == s) return false;
-        return n.name != "clipPath";
+        const std::string_view name = n.name;
+        for (std::string_view s : skipped)
+            if (name == s) return false;
+        return name != "clipPath";
     }
 
     ArtId LooseLayerGroup() {
@@ -943,14 +945,14 @@ private:
         if ((st.Get("display") && *st.Get("display") == "none") ||
             (st.Get("visibility") && *st.Get("visibility") == "hidden"))
             a.ownAttrs |= kArtHidden;
-        if (n.AttributeOr("sodipodi:insensitive", "") == "true") a.ownAttrs |= kArtLocked;
+        if (n.AttributeView("sodipodi:insensitive", "") == "true") a.ownAttrs |= kArtLocked;
         if (const std::string* v = st.Get("opacity")) {
             double o = Number(n, *v, "opacity");
             a.opacity = (AIReal)std::min(1.0, std::max(0.0, o));
         }
         if (const std::string* v = st.Get("mix-blend-mode")) a.blendMode = BlendModeFromName(*v);
         a.isolated = st.Get("isolation") && *st.Get("isolation") == "isolate";
-        a.knockout = n.AttributeOr("velosta:knockout", "0") == "1";
+        a.knockout = n.AttributeView("velosta:knockout", "0") == "1";
         ReadTags(n, id);
     }
 
@@ -1037,8 +1039,8 @@ private:
 
     ArtId ReadArtElement(const XmlNode& n, ArtId parent, const Transform& ctm, const StyleText& st,
                          const StyleText& parentStyle, const Transform& parentCtm, bool inClip) {
-        const std::string& name = n.name;
-        std::string kind = n.AttributeOr("velosta:kind", "");
+        const std::string_view name = n.name;
+        const std::string_view kind = n.AttributeView("velosta:kind", "");
         if (name == "g" || name == "a" || name == "switch") {
             if (kind == "compound") {
                 ArtId id = NewArtIn(kCompoundPathArt, parent);
@@ -1061,7 +1063,7 @@ private:
             ArtId id = NewArtIn(kGroupArt, parent);
             ReadCommon(n, id, st);
             const std::string* clipRef = inClip ? nullptr : ClipReference(n);
-            bool clipped = clipRef || n.AttributeOr("velosta:clipped", "0") == "1";
+            bool clipped = clipRef || n.AttributeView("velosta:clipped", "0") == "1";
             fDoc.TouchArt(id).clipped = clipped;
             ReadChildren(n, id, ctm, st, clipped);
             if (clipRef) {
@@ -1076,9 +1078,9 @@ private:
         if (name == "path" || name == "rect" || name == "circle" || name == "ellipse" || name == "line" ||
             name == "polyline" || name == "polygon") {
             std::vector<Subpath> subpaths = Shape(n);
-            bool compound = subpaths.size() > 1 || n.AttributeOr("velosta:compound", "0") == "1";
+            bool compound = subpaths.size() > 1 || n.AttributeView("velosta:compound", "0") == "1";
             AIPathStyle style = ResolveStyle(n, st, ctm);
-            if (inClip || n.AttributeOr("velosta:clip", "0") == "1") style.clip = true;
+            if (inClip || n.AttributeView("velosta:clip", "0") == "1") style.clip = true;
             if (const std::string* ends = n.Attribute("velosta:ends")) {
                 std::vector<double> e = Numbers(n, *ends, "velosta:ends");
                 if (e.size() != 4 || subpaths.size() != 1 || subpaths[0].closed || subpaths[0].segments.empty())
@@ -1104,7 +1106,7 @@ private:
                     a.segments = Fitted(std::move(subpaths[0].segments));
                     a.closed = subpaths[0].closed;
                 }
-                a.guide = n.AttributeOr("velosta:guide", "0") == "1";
+                a.guide = n.AttributeView("velosta:guide", "0") == "1";
                 ReadCommon(n, id, st);
                 return id;
             }
@@ -1372,7 +1374,7 @@ private:
         double cx = 0, cy = 0, sx = 0, sy = 0;  // current point, subpath start
         double qx = 0, qy = 0;                  // last quadratic control point
         char prev = 0;
-        bool keepEnd = n.AttributeOr("velosta:keep-end", "0") == "1";
+        bool keepEnd = n.AttributeView("velosta:keep-end", "0") == "1";
         auto num = [&](double& v) {
             if (!NextNumber(n, d, pos, v, "path data"))
                 Fail(n, std::string("missing number after '") + cmd + "' in path data");

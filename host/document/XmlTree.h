@@ -28,6 +28,11 @@ struct XmlNode {
     bool IsText() const { return name.empty(); }
     const std::string* Attribute(std::string_view key) const;
     std::string AttributeOr(std::string_view key, std::string_view fallback) const;
+    // The value, or the fallback, as a view: for comparisons that need no copy.
+    std::string_view AttributeView(std::string_view key, std::string_view fallback) const {
+        const std::string* v = Attribute(key);
+        return v ? std::string_view(*v) : fallback;
+    }
     std::string TextContent() const;  // all text inside, concatenated
 };
 
