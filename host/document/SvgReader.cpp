@@ -269,28 +269,32 @@ constexpr std::string_view kProperties[] = {
 constexpr int kPropertyCount = sizeof kProperties / sizeof kProperties[0];
 constexpr int kInheritedCount = 19;
 
-int PropertyIndex(std::string_view key) {
+constexpr int PropertyIndex(std::string_view key) {
     if (key.empty()) return -1;
     for (int i = 0; i < kPropertyCount; ++i)
         if (kProperties[i].size() == key.size() && kProperties[i][0] == key[0] && key == kProperties[i]) return i;
     return -1;
 }
 
+// A property the reader asks for by name: its place in the table, found when the reader is built.
+struct PropertyName {
+    int index;
+    consteval PropertyName(const char* key) : index(PropertyIndex(key)) {
+        if (index < 0) throw "not a property of the table";
+    }
+};
+
 struct StyleText {
     std::array<std::string, kPropertyCount> values;
     uint32_t present = 0;
-    const std::string* Get(const char* key) const {
-        int i = PropertyIndex(key);
-        return i >= 0 && (present >> i & 1) ? &values[(size_t)i] : nullptr;
+    const std::string* Get(PropertyName key) const {
+        return present >> key.index & 1 ? &values[(size_t)key.index] : nullptr;
     }
     void Set(int i, std::string_view v) {
         values[(size_t)i].assign(v.data(), v.size());
         present |= 1u << i;
     }
-    void Erase(const char* key) {
-        int i = PropertyIndex(key);
-        if (i >= 0) present &= ~(1u << i);
-    }
+    void Erase(PropertyName key) { present &= ~(1u << key.index); }
 };
 
 // A colour value as SVG writes it: #rgb, #rrggbb, rgb(r, g, b) in numbers or percentages, or a keyword.
@@ -762,7 +766,7 @@ private:
     }
 
     // A fill or stroke property: its plain SVG form, overridden by our exact form when present.
-    void ResolvePaint(const XmlNode& n, const StyleText& st, const char* key, const char* exactKey,
+    void ResolvePaint(const XmlNode& n, const StyleText& st, PropertyName key, PropertyName exactKey,
                       const char* fallback, ASBoolean* painted, AIColor* color) {
         if (const std::string* exact = st.Get(exactKey)) {
             bool on = true;
@@ -796,11 +800,11 @@ private:
         ResolvePaint(n, st, "fill", "velosta:fill", "black", &s.fillPaint, &s.fill.color);
         ResolvePaint(n, st, "stroke", "velosta:stroke", "none", &s.strokePaint, &s.stroke.color);
         double scale = std::sqrt(std::fabs(ctm.a * ctm.d - ctm.b * ctm.c));
-        auto length = [&](const char* key, double fallback) {
-            const std::string* v = st.Get(key);
+        auto length = [&](PropertyName property, const char* key, double fallback) {
+            const std::string* v = st.Get(property);
             return v ? Length(n, *v, key, PercentBase(key)) * scale : fallback;
         };
-        s.stroke.width = (AIReal)length("stroke-width", scale);
+        s.stroke.width = (AIReal)length("stroke-width", "stroke-width", scale);
         if (s.stroke.width < 0) Fail(n, "negative stroke-width");
         CheckValue(n, s.stroke.width, "stroke-width");
         if (const std::string* v = st.Get("stroke-miterlimit"))
@@ -820,7 +824,7 @@ private:
                 s.stroke.dash.array[i] = (AIReal)(dash[i] * scale);
                 CheckValue(n, s.stroke.dash.array[i], "stroke-dasharray");
             }
-            s.stroke.dash.offset = (AIReal)length("stroke-dashoffset", 0);
+            s.stroke.dash.offset = (AIReal)length("stroke-dashoffset", "stroke-dashoffset", 0);
             CheckValue(n, s.stroke.dash.offset, "stroke-dashoffset");
         }
         s.evenodd = st.Get("fill-rule") && *st.Get("fill-rule") == "evenodd";
