@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -110,6 +111,32 @@ void CheckPlacement(const XmlNode& node, const Transform& place, const AIRealMat
     for (double v : {r.a, r.b, r.c, r.d, r.tx, r.ty}) CheckValue(node, v, what);
 }
 
+// The plain decimal numbers of path data ("-12.375"): up to 15 digits in all and no exponent. Such a
+// number's digits and its power of ten are both exact in a double, so one division rounds it as the full
+// conversion does and gives the same double. False (and nothing read) for anything else.
+bool PlainDecimal(const char* p, const char* end, double& value, const char*& stop) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    const char* digits = p;
+    uint64_t m = 0;
+    while (p < end && (unsigned)(*p - '0') < 10) m = m * 10 + (unsigned)(*p++ - '0');
+    size_t whole = (size_t)(p - digits), fraction = 0;
+    if (whole == 0 || whole > 15) return false;
+    if (p < end && *p == '.') {
+        const char* f = ++p;
+        while (p < end && (unsigned)(*p - '0') < 10) m = m * 10 + (unsigned)(*p++ - '0');
+        fraction = (size_t)(p - f);
+        if (fraction == 0 || whole + fraction > 15) return false;
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) return false;
+    const double v = fraction ? (double)m / kPow10[fraction] : (double)m;
+    value = negative ? -v : v;
+    stop = p;
+    return true;
+}
+
 // Parses a number at s[pos] (after optional separators); false at the end of the text.
 bool NextNumber(const XmlNode& node, const std::string& s, size_t& pos, double& value, const char* what) {
     while (pos < s.size() && (s[pos] == ' ' || s[pos] == ',' || s[pos] == '\t' || s[pos] == '\n' || s[pos] == '\r'))
@@ -118,6 +145,12 @@ bool NextNumber(const XmlNode& node, const std::string& s, size_t& pos, double& 
     const char* begin = s.data() + pos;
     const char* first = begin;
     if (*first == '+') ++first;
+    const char* plainEnd = nullptr;
+    if (PlainDecimal(first, s.data() + s.size(), value, plainEnd)) {
+        if (std::fabs(value) > kMaxCoordinate) Fail(node, std::string("number out of range in ") + what);
+        pos = (size_t)(plainEnd - s.data());
+        return true;
+    }
     auto r = std::from_chars(first, s.data() + s.size(), value);
     if (r.ec == std::errc::result_out_of_range && Underflows(first, r.ptr)) {
         value = 0;  // too small for a real: as near to zero as the file can mean
@@ -236,27 +269,32 @@ constexpr std::string_view kProperties[] = {
 constexpr int kPropertyCount = sizeof kProperties / sizeof kProperties[0];
 constexpr int kInheritedCount = 19;
 
-int PropertyIndex(std::string_view key) {
+constexpr int PropertyIndex(std::string_view key) {
+    if (key.empty()) return -1;
     for (int i = 0; i < kPropertyCount; ++i)
-        if (key == kProperties[i]) return i;
+        if (kProperties[i].size() == key.size() && kProperties[i][0] == key[0] && key == kProperties[i]) return i;
     return -1;
 }
+
+// A property the reader asks for by name: its place in the table, found when the reader is built.
+struct PropertyName {
+    int index;
+    consteval PropertyName(const char* key) : index(PropertyIndex(key)) {
+        if (index < 0) throw "not a property of the table";
+    }
+};
 
 struct StyleText {
     std::array<std::string, kPropertyCount> values;
     uint32_t present = 0;
-    const std::string* Get(const char* key) const {
-        int i = PropertyIndex(key);
-        return i >= 0 && (present >> i & 1) ? &values[(size_t)i] : nullptr;
+    const std::string* Get(PropertyName key) const {
+        return present >> key.index & 1 ? &values[(size_t)key.index] : nullptr;
     }
     void Set(int i, std::string_view v) {
         values[(size_t)i].assign(v.data(), v.size());
         present |= 1u << i;
     }
-    void Erase(const char* key) {
-        int i = PropertyIndex(key);
-        if (i >= 0) present &= ~(1u << i);
-    }
+    void Erase(PropertyName key) { present &= ~(1u << key.index); }
 };
 
 // A colour value as SVG writes it: #rgb, #rrggbb, rgb(r, g, b) in numbers or percentages, or a keyword.
@@ -371,7 +409,7 @@ public:
         StyleText rootStyle = ElementStyle(fRoot, StyleText{});
         for (const auto& c : fRoot.children) {
             if (c->IsText()) continue;
-            if (c->name == "g" && c->AttributeOr("inkscape:groupmode", "") == "layer")
+            if (c->name == "g" && c->AttributeView("inkscape:groupmode", "") == "layer")
                 ReadLayer(*c, rootStyle);
             else if (Drawable(*c))
                 ReadArt(*c, LooseLayerGroup(), fRootMatrix, rootStyle, false);
@@ -728,7 +766,7 @@ private:
     }
 
     // A fill or stroke property: its plain SVG form, overridden by our exact form when present.
-    void ResolvePaint(const XmlNode& n, const StyleText& st, const char* key, const char* exactKey,
+    void ResolvePaint(const XmlNode& n, const StyleText& st, PropertyName key, PropertyName exactKey,
                       const char* fallback, ASBoolean* painted, AIColor* color) {
         if (const std::string* exact = st.Get(exactKey)) {
             bool on = true;
@@ -762,11 +800,11 @@ private:
         ResolvePaint(n, st, "fill", "velosta:fill", "black", &s.fillPaint, &s.fill.color);
         ResolvePaint(n, st, "stroke", "velosta:stroke", "none", &s.strokePaint, &s.stroke.color);
         double scale = std::sqrt(std::fabs(ctm.a * ctm.d - ctm.b * ctm.c));
-        auto length = [&](const char* key, double fallback) {
-            const std::string* v = st.Get(key);
+        auto length = [&](PropertyName property, const char* key, double fallback) {
+            const std::string* v = st.Get(property);
             return v ? Length(n, *v, key, PercentBase(key)) * scale : fallback;
         };
-        s.stroke.width = (AIReal)length("stroke-width", scale);
+        s.stroke.width = (AIReal)length("stroke-width", "stroke-width", scale);
         if (s.stroke.width < 0) Fail(n, "negative stroke-width");
         CheckValue(n, s.stroke.width, "stroke-width");
         if (const std::string* v = st.Get("stroke-miterlimit"))
@@ -786,7 +824,7 @@ private:
                 s.stroke.dash.array[i] = (AIReal)(dash[i] * scale);
                 CheckValue(n, s.stroke.dash.array[i], "stroke-dasharray");
             }
-            s.stroke.dash.offset = (AIReal)length("stroke-dashoffset", 0);
+            s.stroke.dash.offset = (AIReal)length("stroke-dashoffset", "stroke-dashoffset", 0);
             CheckValue(n, s.stroke.dash.offset, "stroke-dashoffset");
         }
         s.evenodd = st.Get("fill-rule") && *st.Get("fill-rule") == "evenodd";
@@ -801,14 +839,15 @@ private:
     // ------------------------------------------------------------------------------- structure
 
     static bool Drawable(const XmlNode& n) {
-        static const char* const skipped[] = {
+        static constexpr std::string_view skipped[] = {
             "defs",          "title",          "desc",           "metadata", "style", "script", "sodipodi:namedview",
             "symbol",        "linearGradient", "radialGradient", "pattern",  "mask",  "filter", "marker",
             "velosta:swatch"};
         if (n.IsText()) return false;
-        for (const char* s : skipped)
-            if (n.name == s) return false;
-        return n.name != "clipPath";
+        const std::string_view name = n.name;
+        for (std::string_view s : skipped)
+            if (name == s) return false;
+        return name != "clipPath";
     }
 
     ArtId LooseLayerGroup() {
@@ -910,14 +949,14 @@ private:
         if ((st.Get("display") && *st.Get("display") == "none") ||
             (st.Get("visibility") && *st.Get("visibility") == "hidden"))
             a.ownAttrs |= kArtHidden;
-        if (n.AttributeOr("sodipodi:insensitive", "") == "true") a.ownAttrs |= kArtLocked;
+        if (n.AttributeView("sodipodi:insensitive", "") == "true") a.ownAttrs |= kArtLocked;
         if (const std::string* v = st.Get("opacity")) {
             double o = Number(n, *v, "opacity");
             a.opacity = (AIReal)std::min(1.0, std::max(0.0, o));
         }
         if (const std::string* v = st.Get("mix-blend-mode")) a.blendMode = BlendModeFromName(*v);
         a.isolated = st.Get("isolation") && *st.Get("isolation") == "isolate";
-        a.knockout = n.AttributeOr("velosta:knockout", "0") == "1";
+        a.knockout = n.AttributeView("velosta:knockout", "0") == "1";
         ReadTags(n, id);
     }
 
@@ -1004,8 +1043,8 @@ private:
 
     ArtId ReadArtElement(const XmlNode& n, ArtId parent, const Transform& ctm, const StyleText& st,
                          const StyleText& parentStyle, const Transform& parentCtm, bool inClip) {
-        const std::string& name = n.name;
-        std::string kind = n.AttributeOr("velosta:kind", "");
+        const std::string_view name = n.name;
+        const std::string_view kind = n.AttributeView("velosta:kind", "");
         if (name == "g" || name == "a" || name == "switch") {
             if (kind == "compound") {
                 ArtId id = NewArtIn(kCompoundPathArt, parent);
@@ -1028,14 +1067,14 @@ private:
             ArtId id = NewArtIn(kGroupArt, parent);
             ReadCommon(n, id, st);
             const std::string* clipRef = inClip ? nullptr : ClipReference(n);
-            bool clipped = clipRef || n.AttributeOr("velosta:clipped", "0") == "1";
+            bool clipped = clipRef || n.AttributeView("velosta:clipped", "0") == "1";
             fDoc.TouchArt(id).clipped = clipped;
             ReadChildren(n, id, ctm, st, clipped);
             if (clipRef) {
                 // Clip paths defined elsewhere are copied to the top of the group.
                 const XmlNode& clip = ClipPathOf(n, *clipRef);
                 bool inside = false;
-                for (const auto& c : n.children) inside = inside || c.get() == &clip;
+                for (const auto& c : n.children) inside = inside || c == &clip;
                 if (!inside) ReadClipPaths(clip, id, ctm, st);
             }
             return id;
@@ -1043,9 +1082,9 @@ private:
         if (name == "path" || name == "rect" || name == "circle" || name == "ellipse" || name == "line" ||
             name == "polyline" || name == "polygon") {
             std::vector<Subpath> subpaths = Shape(n);
-            bool compound = subpaths.size() > 1 || n.AttributeOr("velosta:compound", "0") == "1";
+            bool compound = subpaths.size() > 1 || n.AttributeView("velosta:compound", "0") == "1";
             AIPathStyle style = ResolveStyle(n, st, ctm);
-            if (inClip || n.AttributeOr("velosta:clip", "0") == "1") style.clip = true;
+            if (inClip || n.AttributeView("velosta:clip", "0") == "1") style.clip = true;
             if (const std::string* ends = n.Attribute("velosta:ends")) {
                 std::vector<double> e = Numbers(n, *ends, "velosta:ends");
                 if (e.size() != 4 || subpaths.size() != 1 || subpaths[0].closed || subpaths[0].segments.empty())
@@ -1071,7 +1110,7 @@ private:
                     a.segments = Fitted(std::move(subpaths[0].segments));
                     a.closed = subpaths[0].closed;
                 }
-                a.guide = n.AttributeOr("velosta:guide", "0") == "1";
+                a.guide = n.AttributeView("velosta:guide", "0") == "1";
                 ReadCommon(n, id, st);
                 return id;
             }
@@ -1273,7 +1312,11 @@ private:
 
     std::vector<Subpath> Shape(const XmlNode& n) {
         const std::string& name = n.name;
-        if (name == "path") return PathData(n, n.AttributeOr("d", ""));
+        if (name == "path") {
+            static const std::string kNoData;
+            const std::string* d = n.Attribute("d");
+            return PathData(n, d ? *d : kNoData);
+        }
         if (name == "rect") {
             double x = Attr(n, "x"), y = Attr(n, "y"), w = Attr(n, "width"), h = Attr(n, "height");
             if (w < 0 || h < 0) Fail(n, "negative rect size");
@@ -1335,7 +1378,7 @@ private:
         double cx = 0, cy = 0, sx = 0, sy = 0;  // current point, subpath start
         double qx = 0, qy = 0;                  // last quadratic control point
         char prev = 0;
-        bool keepEnd = n.AttributeOr("velosta:keep-end", "0") == "1";
+        bool keepEnd = n.AttributeView("velosta:keep-end", "0") == "1";
         auto num = [&](double& v) {
             if (!NextNumber(n, d, pos, v, "path data"))
                 Fail(n, std::string("missing number after '") + cmd + "' in path data");
@@ -1575,9 +1618,9 @@ static ASErr ReadSvgInto(const std::string& text, std::string* release, Document
     std::unique_ptr<Document> d(NewEmptyDocument());
     d->SuspendJournal(true);
     try {
-        std::unique_ptr<XmlNode> root = ParseXml(text);
+        std::unique_ptr<XmlTree> tree = ParseXml(text);
         if (release) std::string().swap(*release);
-        SvgReader(*root, *d).Read();
+        SvgReader(tree->Root(), *d).Read();
     } catch (const XmlError& e) {
         if (error) *error = e.what();
         return kSvgFormatErr;

@@ -27,6 +27,14 @@ std::string XmlNode::TextContent() const {
     return out;
 }
 
+XmlNode* XmlTree::NewNode() {
+    if (fUsed == kBlockNodes) {
+        fBlocks.emplace_back(new XmlNode[kBlockNodes]);
+        fUsed = 0;
+    }
+    return &fBlocks.back()[fUsed++];
+}
+
 namespace {
 
 // A code point as UTF-8.
@@ -54,13 +62,13 @@ class Parser {
 public:
     explicit Parser(const std::string& text) : fText(text) {}
 
-    std::unique_ptr<XmlNode> Document() {
+    std::unique_ptr<XmlTree> Document() {
         SkipProlog();
         if (AtEnd()) throw XmlError(fLine, "no root element");
-        std::unique_ptr<XmlNode> root = Element(1);
+        fTree->SetRoot(Element(1));
         SkipMisc();
         if (!AtEnd()) throw XmlError(fLine, "content after the root element");
-        return root;
+        return std::move(fTree);
     }
 
 private:
@@ -75,8 +83,15 @@ private:
         fPos += n;
     }
 
+    static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
     void SkipSpace() {
-        while (!AtEnd() && (Peek() == ' ' || Peek() == '\t' || Peek() == '\n' || Peek() == '\r')) Advance();
+        const size_t size = fText.size();
+        size_t p = fPos;
+        int lines = 0;
+        for (; p < size && IsSpace(fText[p]); ++p) lines += fText[p] == '\n';
+        fLine += lines;
+        fPos = p;
     }
 
     void SkipUntil(const char* end, const char* what) {
@@ -300,7 +315,10 @@ private:
         size_t start = fPos;
         if (AtEnd() || !NameChar(Peek()) || Peek() == '-' || Peek() == '.' || (Peek() >= '0' && Peek() <= '9'))
             throw XmlError(fLine, "a name was expected");
-        while (!AtEnd() && NameChar(Peek())) Advance();
+        const size_t size = fText.size();
+        size_t p = fPos;
+        while (p < size && NameChar(fText[p])) ++p;
+        fPos = p;  // a name holds no line end
         return fText.substr(start, fPos - start);
     }
 
@@ -368,11 +386,11 @@ private:
         return seen.count(key) != 0;
     }
 
-    std::unique_ptr<XmlNode> Element(int depth) {
+    XmlNode* Element(int depth) {
         if (depth > kMaxXmlDepth)
             throw XmlError(fLine, "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels");
         if (Peek() != '<') throw XmlError(fLine, "an element was expected");
-        auto node = std::make_unique<XmlNode>();
+        XmlNode* node = fTree->NewNode();
         node->line = fLine;
         Advance();
         node->name = Name();
@@ -410,7 +428,14 @@ private:
         // Contents up to the matching end tag.
         for (;;) {
             if (AtEnd()) throw XmlError(node->line, "unclosed tag <" + node->name + ">");
-            if (StartsWith("</")) {
+            if (Peek() != '<') {
+                XmlNode* text = fTree->NewNode();
+                text->line = fLine;
+                text->text = Chars('<');
+                node->children.push_back(text);
+                continue;
+            }
+            if (Peek(1) == '/') {
                 int line = fLine;
                 Advance(2);
                 std::string end = Name();
@@ -428,20 +453,15 @@ private:
                 int start = fLine;
                 size_t end = fText.find("]]>", fPos);
                 if (end == std::string::npos) throw XmlError(start, "unclosed CDATA section");
-                auto text = std::make_unique<XmlNode>();
+                XmlNode* text = fTree->NewNode();
                 text->line = fLine;
                 text->text = fText.substr(fPos + 9, end - fPos - 9);
                 Advance(end + 3 - fPos);
-                node->children.push_back(std::move(text));
+                node->children.push_back(text);
             } else if (StartsWith("<?")) {
                 SkipUntil("?>", "processing instruction");
-            } else if (Peek() == '<') {
-                node->children.push_back(Element(depth + 1));
             } else {
-                auto text = std::make_unique<XmlNode>();
-                text->line = fLine;
-                text->text = Chars('<');
-                node->children.push_back(std::move(text));
+                node->children.push_back(Element(depth + 1));
             }
         }
     }
@@ -453,6 +473,7 @@ private:
     };
 
     const std::string& fText;
+    std::unique_ptr<XmlTree> fTree = std::make_unique<XmlTree>();
     size_t fPos = 0;
     int fLine = 1;
     std::map<std::string, Entity> fEntities;
@@ -529,7 +550,7 @@ std::string FromWide(const std::string& t, int width, bool big) {
 
 }  // namespace
 
-std::unique_ptr<XmlNode> ParseXml(const std::string& text) {
+std::unique_ptr<XmlTree> ParseXml(const std::string& text) {
     if (text.size() > kMaxXmlBytes) throw XmlError(1, "file too large");
     bool big = false;
     if (int width = WideUnits(text, &big)) {

@@ -21,14 +21,38 @@ struct XmlError : std::runtime_error {
 struct XmlNode {
     std::string name;  // element name as written, prefix included ("inkscape:label"); "" for text
     std::vector<std::pair<std::string, std::string>> attributes;
-    std::vector<std::unique_ptr<XmlNode>> children;
-    std::string text;  // text nodes only
+    std::vector<XmlNode*> children;  // kept by the tree the node belongs to
+    std::string text;                // text nodes only
     int line = 0;
 
     bool IsText() const { return name.empty(); }
     const std::string* Attribute(std::string_view key) const;
     std::string AttributeOr(std::string_view key, std::string_view fallback) const;
+    // The value, or the fallback, as a view: for comparisons that need no copy.
+    std::string_view AttributeView(std::string_view key, std::string_view fallback) const {
+        const std::string* v = Attribute(key);
+        return v ? std::string_view(*v) : fallback;
+    }
     std::string TextContent() const;  // all text inside, concatenated
+};
+
+// A parsed document. Its nodes are kept in large blocks of the tree's own and go with it, so that a
+// file of many elements costs few allocations to read and to free.
+class XmlTree {
+public:
+    XmlTree() = default;
+    XmlTree(const XmlTree&) = delete;
+    XmlTree& operator=(const XmlTree&) = delete;
+
+    XmlNode& Root() const { return *fRoot; }
+    XmlNode* NewNode();
+    void SetRoot(XmlNode* root) { fRoot = root; }
+
+private:
+    static constexpr size_t kBlockNodes = 1024;
+    std::vector<std::unique_ptr<XmlNode[]>> fBlocks;
+    size_t fUsed = kBlockNodes;  // nodes handed out of the last block
+    XmlNode* fRoot = nullptr;
 };
 
 // Files nest their art at most kMaxArtLevels deep (the root element counting as the first level). A
@@ -43,7 +67,7 @@ constexpr size_t kMaxXmlBytes = 512u * 1024 * 1024;
 // read: entities whose replacement is plain text are expanded (all expansion together bounded by a mebibyte
 // or the size of the file), attribute-list and element declarations are skipped, and external entities
 // (and an external DTD) are never read: a reference to one is refused.
-std::unique_ptr<XmlNode> ParseXml(const std::string& text);
+std::unique_ptr<XmlTree> ParseXml(const std::string& text);
 
 // Escapes text for an attribute value or element content.
 std::string XmlEscape(const std::string& text);

@@ -307,6 +307,73 @@ TEST_F(SvgTest, ForeignFilesScaleTheirUnitsAndShapes) {
 
 }  // namespace
 
+// Path data in plain decimals reads to the very coordinates of the same numbers written with an exponent
+// (which the reader converts in full): the short way to plain numbers rounds as the full conversion does.
+TEST_F(SvgTest, PlainDecimalsReadAsTheSameNumbersWrittenWithAnExponent) {
+    std::vector<std::string> numbers = {"0",
+                                        "-0",
+                                        "-0.000",
+                                        "7",
+                                        "5.",
+                                        "-.5",
+                                        "+2.25",
+                                        "0.1",
+                                        "0.3",
+                                        "2834.646",
+                                        "99999999",
+                                        "0.000000000000001",
+                                        "123456.789012345",
+                                        "1234567.890123456",
+                                        "0000000000000000012.5",
+                                        "-99999999.9999999"};
+    uint64_t seed = 37;
+    auto next = [&] { return seed = seed * 6364136223846793005u + 1442695040888963407u; };
+    for (int i = 0; i < 3000; ++i) {
+        const int digits = 1 + (int)(next() >> 33) % 17, point = (int)(next() >> 33) % (digits + 1);
+        std::string n = (next() >> 40) % 2 ? "-" : "";
+        for (int k = 0; k < digits; ++k) {
+            if (k == digits - point && point > 0) n += k == 0 ? "0." : ".";
+            n += (char)('0' + (next() >> 33) % 10);
+        }
+        if (digits - point <= 8) numbers.push_back(n);  // within the largest coordinate a file may hold
+    }
+    // The same value with an exponent: the digits without the point, times a power of ten.
+    auto withExponent = [](const std::string& n) {
+        std::string sign, mantissa;
+        const size_t from = n[0] == '-' || n[0] == '+' ? 1 : 0, end = n.size();
+        if (n[0] == '-') sign = "-";
+        size_t point = n.find('.');
+        if (point == std::string::npos) point = end;
+        for (size_t k = from; k < end; ++k)
+            if (n[k] != '.') mantissa += n[k];
+        return sign + mantissa + "e-" + std::to_string(end - point - (point < end ? 1 : 0));
+    };
+    std::string plain, exponent;
+    for (const std::string& n : numbers) {
+        plain += "M" + n + " " + n + "Z";
+        exponent += "M" + withExponent(n) + " " + withExponent(n) + "Z";
+    }
+    auto read = [](const std::string& d, std::vector<AIPathSegment>& out) {
+        std::string text = "<svg width=\"100\" height=\"100\" viewBox=\"0 0 100 100\"><path d=\"" + d + "\"/></svg>";
+        Document* doc = nullptr;
+        std::string error;
+        ASSERT_EQ(kNoErr, ReadSvgText(text, &doc, &error)) << error;
+        std::unique_ptr<Document> owner(doc);
+        const Art* group = doc->ArtAt(doc->LayerAt(doc->NthLayer(0))->group);
+        const Art* compound = doc->ArtAt(group->firstChild);
+        for (ArtId m = compound->firstChild; m; m = doc->ArtAt(m)->next)
+            for (const AIPathSegment& s : doc->ArtAt(m)->segments) out.push_back(s);
+    };
+    std::vector<AIPathSegment> a, b;
+    read(plain, a);
+    read(exponent, b);
+    ASSERT_EQ(numbers.size(), a.size());
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(0, std::memcmp(&a[i].p, &b[i].p, sizeof(AIRealPoint))) << numbers[i];
+    }
+}
+
 TEST_F(SvgTest, ClippingGroupWithoutItsClipPathSavesAFileThatReadsBack) {
     // A clipping group whose clip path has gone (here: its clipPath element holds nothing readable).
     const std::string text =
