@@ -285,8 +285,101 @@ void ScaleProgress(int64_t current, int64_t maximum, int32_t* scaledCurrent, int
     *scaledMaximum = (int32_t)(maximum / divisor);
 }
 
+namespace {
+
+// The pen-up and pen-down moves are nearly every command of a spool, so the replay reads and writes them
+// without the recognition table: each move row's forms are taken apart once into their lead, separator
+// and end ("PU" "%f" "," "%f" ";" read, "PU" "%.2f" "," "%.2f" ";" written), and a move whose two numbers
+// are short plain decimals is rewritten straight away. Anything else goes the table's way, which reads the
+// same forms in the same order, so both ways give the same bytes.
+struct MoveForm {
+    bool usable = false;
+    char lead[4] = {};
+    size_t leadLength = 0;
+    char separator = 0;
+    char end = 0;
+    int precision = 0;
+};
+
+// Takes a row's parse and emit forms apart; usable only when they have the shape above.
+MoveForm TakeApartMove(const char* parse, const char* emit) {
+    MoveForm m;
+    const char* first = std::strstr(parse, "%f");
+    if (first == nullptr || first == parse || (size_t)(first - parse) >= sizeof m.lead) return m;
+    const size_t lead = (size_t)(first - parse);
+    if (first[2] == '\0' || std::strncmp(first + 3, "%f", 2) != 0 || first[5] == '\0' || first[6] != '\0') return m;
+    if (std::strncmp(emit, parse, lead) != 0) return m;
+    const char* e = emit + lead;
+    if (e[0] != '%' || e[1] != '.' || e[2] < '0' || e[2] > '8' || e[3] != 'f') return m;
+    if (e[4] != first[2] || e[5] != '%' || e[6] != '.' || e[7] != e[2] || e[8] != 'f') return m;
+    if (e[9] != first[5] || e[10] != '\0') return m;
+    std::memcpy(m.lead, parse, lead);
+    m.leadLength = lead;
+    m.separator = first[2];
+    m.end = first[5];
+    m.precision = e[2] - '0';
+    m.usable = true;
+    return m;
+}
+
+struct MoveForms {
+    MoveForm up[kCommandColumns];
+    MoveForm down[kCommandColumns];
+    MoveForms() {
+        for (int c = 0; c < kCommandColumns; ++c) {
+            up[c] = TakeApartMove(commandTbl[kCmdPenUpMoveParse][c], commandTbl[kCmdPenUpMove][c]);
+            down[c] = TakeApartMove(commandTbl[kCmdPenDownMoveParse][c], commandTbl[kCmdPenDownMove][c]);
+        }
+    }
+};
+
+const MoveForms& TheMoveForms() {
+    static const MoveForms forms;
+    return forms;
+}
+
+// The move rewritten into out, or -1 when it is not a plain move (the table then reads it).
+long ReplayPlainMove(const MoveForm& m, const char* command, const char* end, float a, float b, char* out,
+                     size_t size) {
+    const char* t = command + m.leadLength;
+    float x = 0, y = 0;
+    const char* stop = nullptr;
+    if (!ReadShortDecimal(t, end, &x, &stop) || stop >= end || *stop != m.separator) return -1;
+    if (!ReadShortDecimal(stop + 1, end, &y, &stop) || stop >= end || *stop != m.end) return -1;
+    if (size <= m.leadLength) return -1;
+    char* o = out;
+    char* const last = out + size - 1;  // room for the zero
+    std::memcpy(o, m.lead, m.leadLength);
+    o += m.leadLength;
+    if (!PrintShortFixed(o, last, (double)(float)(x + a), m.precision) || o >= last) return -1;
+    *o++ = m.separator;
+    if (!PrintShortFixed(o, last, (double)(float)(y + b), m.precision) || o >= last) return -1;
+    *o++ = m.end;
+    *o = '\0';
+    return o - out;
+}
+
+}  // namespace
+
 long ReplayCommand(const char* command, long length, const CommandLanguage& language, float a, float b, char* out,
                    size_t size) {
+    const int16_t column = language.commandColumn;
+    if (column >= 0 && column < kCommandColumns) {
+        const MoveForms& forms = TheMoveForms();
+        const char* end = command + length;
+        for (const MoveForm* m : {&forms.up[column], &forms.down[column]}) {
+            if (!m->usable || (size_t)length <= m->leadLength || std::memcmp(command, m->lead, m->leadLength) != 0)
+                continue;
+            const long n = ReplayPlainMove(*m, command, end, a, b, out, size);
+            if (n >= 0) return n;
+            break;
+        }
+    }
+    return ReplayCommandByTable(command, length, language, a, b, out, size);
+}
+
+long ReplayCommandByTable(const char* command, long length, const CommandLanguage& language, float a, float b,
+                          char* out, size_t size) {
     const int16_t column = language.commandColumn;
     Value values[9];
     const char* end = command + length;
