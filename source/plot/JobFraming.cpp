@@ -368,8 +368,10 @@ long ReplayCommand(const char* command, long length, const CommandLanguage& lang
         const MoveForms& forms = TheMoveForms();
         const char* end = command + length;
         for (const MoveForm* m : {&forms.up[column], &forms.down[column]}) {
-            if (!m->usable || (size_t)length <= m->leadLength || std::memcmp(command, m->lead, m->leadLength) != 0)
-                continue;
+            if (!m->usable || (size_t)length <= m->leadLength) continue;
+            size_t k = 0;
+            while (k < m->leadLength && command[k] == m->lead[k]) ++k;
+            if (k < m->leadLength) continue;
             const long n = ReplayPlainMove(*m, command, end, a, b, out, size);
             if (n >= 0) return n;
             break;
