@@ -48,12 +48,15 @@ struct Value {
     long whole;
 };
 
-// The spool's numbers are short plain decimals. With at most 2^24 as the digits and at most ten of them
-// after the point, both the digits and the power of ten are exact floats, so one float division gives the
-// correctly rounded value, which is what strtof gives. Anything longer or with an exponent is left to the
-// library (false).
-bool ReadShortDecimal(const char* t, const char* end, float* value, const char** stop) {
-    static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+// A plain decimal as the spool writes it: its sign, its digits (at most 2^24) and how many of them stand
+// after the point. False for anything else (no digits, more digits, an exponent), with nothing read.
+struct PlainDecimal {
+    bool negative;
+    uint32_t digits;
+    int after;
+};
+
+inline bool ReadPlainDecimal(const char* t, const char* end, PlainDecimal* value, const char** stop) {
     const char* p = t;
     const bool negative = p < end && *p == '-';
     if (negative) ++p;
@@ -73,10 +76,26 @@ bool ReadShortDecimal(const char* t, const char* end, float* value, const char**
             break;
         }
     }
-    if (count == 0 || after > 10 || (p < end && (*p == 'e' || *p == 'E'))) return false;
-    const float v = (float)digits / kPowers[after];
-    *value = negative ? -v : v;
+    if (count == 0 || (p < end && (*p == 'e' || *p == 'E'))) return false;
+    *value = PlainDecimal{negative, digits, after};
     *stop = p;
+    return true;
+}
+
+// The spool's numbers are short plain decimals. With at most 2^24 as the digits and at most ten of them
+// after the point, both the digits and the power of ten are exact floats, so one float division gives the
+// correctly rounded value, which is what strtof gives. Anything longer or with an exponent is left to the
+// library (false).
+inline float PlainDecimalValue(const PlainDecimal& d) {
+    static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    const float v = (float)d.digits / kPowers[d.after];
+    return d.negative ? -v : v;
+}
+
+bool ReadShortDecimal(const char* t, const char* end, float* value, const char** stop) {
+    PlainDecimal d{};
+    if (!ReadPlainDecimal(t, end, &d, stop) || d.after > 10) return false;
+    *value = PlainDecimalValue(d);
     return true;
 }
 
@@ -338,22 +357,73 @@ const MoveForms& TheMoveForms() {
     return forms;
 }
 
+// Hundredths of a plain decimal with at most two digits after the point, and of an offset that is a whole
+// number, added: false when either is not such or the sum is 0 (whose sign the float sum decides) or
+// stands 65,000 or more off 0.
+//
+// Below 2^16 a float is within 2^-9 of the decimal it was read from, and the float sum of it and a whole
+// offset within 2^-9 of the exact sum: within 0.004 in all, so "%.2f" of the float sum, which rounds to
+// the nearest hundredth, prints exactly these hundredths, with the same sign.
+inline bool SumInHundredths(const PlainDecimal& d, float offset, int64_t* hundredths) {
+    static constexpr uint32_t kScale[] = {100, 10, 1};
+    constexpr int64_t kLimit = 6500000;
+    if (d.after > 2 || !(offset > -65000.0f && offset < 65000.0f) || offset != (float)(int32_t)offset) return false;
+    const int64_t value = (int64_t)d.digits * kScale[d.after];
+    if (value >= kLimit) return false;
+    const int64_t sum = (d.negative ? -value : value) + (int64_t)(int32_t)offset * 100;
+    if (sum == 0 || sum <= -kLimit || sum >= kLimit) return false;
+    *hundredths = sum;
+    return true;
+}
+
+// Writes hundredths as "%.2f" does at o, which has room for it (at most "-65000.00").
+inline char* WriteHundredths(char* o, int64_t hundredths) {
+    if (hundredths < 0) *o++ = '-';
+    const uint32_t u = (uint32_t)(hundredths < 0 ? -hundredths : hundredths);
+    const uint32_t whole = u / 100, part = u % 100;
+    char digits[8];
+    char* d = digits + sizeof digits;
+    uint32_t w = whole;
+    do {
+        *--d = (char)('0' + w % 10);
+        w /= 10;
+    } while (w != 0);
+    const size_t count = (size_t)(digits + sizeof digits - d);
+    std::memcpy(o, d, count);
+    o += count;
+    o[0] = '.';
+    o[1] = (char)('0' + part / 10);
+    o[2] = (char)('0' + part % 10);
+    return o + 3;
+}
+
+// Writes one coordinate of a move as its "%.Nf" does; false when it does not fit before last.
+inline bool WriteCoordinate(char*& o, char* last, const PlainDecimal& d, float offset, int precision) {
+    int64_t hundredths = 0;
+    if (precision == 2 && last - o > 12 && SumInHundredths(d, offset, &hundredths)) {
+        o = WriteHundredths(o, hundredths);
+        return true;
+    }
+    if (d.after > 10) return false;
+    return PrintShortFixed(o, last, (double)(float)(PlainDecimalValue(d) + offset), precision);
+}
+
 // The move rewritten into out, or -1 when it is not a plain move (the table then reads it).
 long ReplayPlainMove(const MoveForm& m, const char* command, const char* end, float a, float b, char* out,
                      size_t size) {
     const char* t = command + m.leadLength;
-    float x = 0, y = 0;
+    PlainDecimal x{}, y{};
     const char* stop = nullptr;
-    if (!ReadShortDecimal(t, end, &x, &stop) || stop >= end || *stop != m.separator) return -1;
-    if (!ReadShortDecimal(stop + 1, end, &y, &stop) || stop >= end || *stop != m.end) return -1;
+    if (!ReadPlainDecimal(t, end, &x, &stop) || stop >= end || *stop != m.separator) return -1;
+    if (!ReadPlainDecimal(stop + 1, end, &y, &stop) || stop >= end || *stop != m.end) return -1;
     if (size <= m.leadLength) return -1;
     char* o = out;
     char* const last = out + size - 1;  // room for the zero
     std::memcpy(o, m.lead, m.leadLength);
     o += m.leadLength;
-    if (!PrintShortFixed(o, last, (double)(float)(x + a), m.precision) || o >= last) return -1;
+    if (!WriteCoordinate(o, last, x, a, m.precision) || o >= last) return -1;
     *o++ = m.separator;
-    if (!PrintShortFixed(o, last, (double)(float)(y + b), m.precision) || o >= last) return -1;
+    if (!WriteCoordinate(o, last, y, b, m.precision) || o >= last) return -1;
     *o++ = m.end;
     *o = '\0';
     return o - out;

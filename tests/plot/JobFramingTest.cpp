@@ -212,6 +212,13 @@ TEST_F(JobFraming, ReplayOfAManyWindowSpoolKeepsEveryCommandInItsOrder) {
 // the replay exactly as the table of forms rewrites it (or be refused by both).
 const char* const kUnusualMoves[] = {
     "PU1475.37,1141.22;",
+    "PU64999.99,-64999.99;",
+    "PD65000.00,0.01;",
+    "PU-0.01,0.01;",
+    "PD40000.5,1.005;",
+    "PU-4,-4.00;",
+    "PD32767.99,-65535.5;",
+    "PU000012.30,-0000.0;",
     "PD-1437.64,-1143.12;",
     "PU-0.00,0;",
     "PD0,-0;",
@@ -245,7 +252,8 @@ const char* const kUnusualMoves[] = {
 };
 
 TEST_F(JobFraming, PlainMovesAndUnusualMovesComeOutAsTheTableWritesThem) {
-    const float offsets[][2] = {{0, 0}, {10, 20}, {-1475.37f, 0.005f}, {1e7f, -1e7f}, {4.0f, 4.0f}};
+    const float offsets[][2] = {{0, 0},         {10, 20},        {-1475.37f, 0.005f}, {1e7f, -1e7f},   {4.0f, 4.0f},
+                                {-0.0f, -0.0f}, {-32768, 65000}, {64999, -64999},     {4.0000005f, 4}, {0.01f, -40000}};
     for (const CommandLanguage* language : {iic, ic}) {
         for (const char* move : kUnusualMoves) {
             for (const auto& offset : offsets) {
@@ -267,6 +275,26 @@ TEST_F(JobFraming, PlainMovesAndUnusualMovesComeOutAsTheTableWritesThem) {
     char out[64];
     ASSERT_EQ(ReplayCommand("PD-1437.64,-1143.12;", 20, *iic, 0.5f, 0.25f, out, sizeof out), 20);
     EXPECT_STREQ(out, "PD-1437.14,-1142.87;");
+}
+
+TEST_F(JobFraming, MovesInHundredthsWithAWholeOffsetComeOutAsTheTableWritesThem) {
+    // Plot data's own moves, two digits after the point, shifted by whole copy offsets, up to and past the
+    // largest coordinates the short way takes.
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> hundredths(-6600000, 6600000), whole(-70000, 70000), after(0, 2);
+    for (int i = 0; i < 200000; ++i) {
+        const int h = i < 1000 ? i - 500 : hundredths(random);
+        const int k = after(random);
+        char move[64], fast[64], table[64];
+        const int scale = k == 2 ? 1 : k == 1 ? 10 : 100;
+        std::snprintf(move, sizeof move, i % 2 ? "PU%.*f,%.2f;" : "PD%.*f,%.2f;", k,
+                      (double)(h / scale) * scale / 100.0, -h / 100.0);
+        const float a = (float)(i < 1000 ? 4 : whole(random)), b = (float)(i % 3 == 0 ? -4 : whole(random));
+        const long length = (long)std::strlen(move);
+        const long n = ReplayCommand(move, length, *iic, a, b, fast, sizeof fast);
+        ASSERT_EQ(n, ReplayCommandByTable(move, length, *iic, a, b, table, sizeof table)) << move;
+        ASSERT_STREQ(fast, table) << move << " + " << a << ", " << b;
+    }
 }
 
 TEST_F(JobFraming, UnusualMovesAcrossTheSpoolsWindowsComeOutAsTheTableWritesThem) {
