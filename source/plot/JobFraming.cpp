@@ -376,20 +376,17 @@ inline bool SumInHundredths(const PlainDecimal& d, float offset, int64_t* hundre
     return true;
 }
 
-// Writes hundredths as "%.2f" does at o, which has room for it (at most "-65000.00").
+// Writes hundredths (less than 65,000 whole) as "%.2f" does at o, which has room for it ("-64999.99").
 inline char* WriteHundredths(char* o, int64_t hundredths) {
     if (hundredths < 0) *o++ = '-';
     const uint32_t u = (uint32_t)(hundredths < 0 ? -hundredths : hundredths);
     const uint32_t whole = u / 100, part = u % 100;
-    char digits[8];
-    char* d = digits + sizeof digits;
+    const int count = whole < 10 ? 1 : whole < 100 ? 2 : whole < 1000 ? 3 : whole < 10000 ? 4 : 5;
     uint32_t w = whole;
-    do {
-        *--d = (char)('0' + w % 10);
+    for (int k = count - 1; k >= 0; --k) {
+        o[k] = (char)('0' + w % 10);
         w /= 10;
-    } while (w != 0);
-    const size_t count = (size_t)(digits + sizeof digits - d);
-    std::memcpy(o, d, count);
+    }
     o += count;
     o[0] = '.';
     o[1] = (char)('0' + part / 10);
@@ -419,8 +416,7 @@ long ReplayPlainMove(const MoveForm& m, const char* command, const char* end, fl
     if (size <= m.leadLength) return -1;
     char* o = out;
     char* const last = out + size - 1;  // room for the zero
-    std::memcpy(o, m.lead, m.leadLength);
-    o += m.leadLength;
+    for (size_t k = 0; k < m.leadLength; ++k) *o++ = m.lead[k];
     if (!WriteCoordinate(o, last, x, a, m.precision) || o >= last) return -1;
     *o++ = m.separator;
     if (!WriteCoordinate(o, last, y, b, m.precision) || o >= last) return -1;
