@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CommandTable.h"
 #include "ExceptionFrames.h"
@@ -85,5 +86,38 @@ static void BM_HundredCopiesOfOneMegabyteSpool(benchmark::State& state) {
     delete record;
 }
 
+// One move command after another as plot data writes them, rewritten with a copy's offset: the replay's
+// own way (arg 0) against the table of forms alone (arg 1), with the whole offset of a single copy (4, 4)
+// and with a copy's offset that is no whole number (arg 1 of the second pair: 0 whole, 1 not).
+static void BM_MoveRewrite(benchmark::State& state) {
+    const bool byTable = state.range(0) == 1;
+    const bool whole = state.range(1) == 0;
+    const CommandLanguage* language = CommandLanguageOfStoredName("TPL-IIc");
+    std::vector<std::string> moves;
+    unsigned seed = 7;
+    for (int i = 0; i < 4096; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        char text[64];
+        std::snprintf(text, sizeof text, i % 5 == 0 ? "PU%.2f,%.2f;" : "PD%.2f,%.2f;", (seed >> 8) % 4000000 / 100.0,
+                      (seed >> 3) % 4000000 / 100.0);
+        moves.emplace_back(text);
+    }
+    const float a = whole ? 4.0f : 3.9370079f, b = whole ? 4.0f : 7.8740158f;
+    char out[256];
+    long bytes = 0;
+    for (auto _ : state) {
+        for (const std::string& move : moves) {
+            const long n = byTable
+                               ? ReplayCommandByTable(move.c_str(), (long)move.size(), *language, a, b, out, sizeof out)
+                               : ReplayCommand(move.c_str(), (long)move.size(), *language, a, b, out, sizeof out);
+            bytes += n;
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (int64_t)moves.size());
+    benchmark::DoNotOptimize(bytes);
+}
+
+BENCHMARK(BM_MoveRewrite)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
 BENCHMARK(BM_HundredCopiesOfOneMegabyteSpool)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

@@ -48,12 +48,15 @@ struct Value {
     long whole;
 };
 
-// The spool's numbers are short plain decimals. With at most 2^24 as the digits and at most ten of them
-// after the point, both the digits and the power of ten are exact floats, so one float division gives the
-// correctly rounded value, which is what strtof gives. Anything longer or with an exponent is left to the
-// library (false).
-bool ReadShortDecimal(const char* t, const char* end, float* value, const char** stop) {
-    static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+// A plain decimal as the spool writes it: its sign, its digits (at most 2^24) and how many of them stand
+// after the point. False for anything else (no digits, more digits, an exponent), with nothing read.
+struct PlainDecimal {
+    bool negative;
+    uint32_t digits;
+    int after;
+};
+
+inline bool ReadPlainDecimal(const char* t, const char* end, PlainDecimal* value, const char** stop) {
     const char* p = t;
     const bool negative = p < end && *p == '-';
     if (negative) ++p;
@@ -73,10 +76,26 @@ bool ReadShortDecimal(const char* t, const char* end, float* value, const char**
             break;
         }
     }
-    if (count == 0 || after > 10 || (p < end && (*p == 'e' || *p == 'E'))) return false;
-    const float v = (float)digits / kPowers[after];
-    *value = negative ? -v : v;
+    if (count == 0 || (p < end && (*p == 'e' || *p == 'E'))) return false;
+    *value = PlainDecimal{negative, digits, after};
     *stop = p;
+    return true;
+}
+
+// The spool's numbers are short plain decimals. With at most 2^24 as the digits and at most ten of them
+// after the point, both the digits and the power of ten are exact floats, so one float division gives the
+// correctly rounded value, which is what strtof gives. Anything longer or with an exponent is left to the
+// library (false).
+inline float PlainDecimalValue(const PlainDecimal& d) {
+    static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    const float v = (float)d.digits / kPowers[d.after];
+    return d.negative ? -v : v;
+}
+
+bool ReadShortDecimal(const char* t, const char* end, float* value, const char** stop) {
+    PlainDecimal d{};
+    if (!ReadPlainDecimal(t, end, &d, stop) || d.after > 10) return false;
+    *value = PlainDecimalValue(d);
     return true;
 }
 
@@ -285,8 +304,150 @@ void ScaleProgress(int64_t current, int64_t maximum, int32_t* scaledCurrent, int
     *scaledMaximum = (int32_t)(maximum / divisor);
 }
 
+namespace {
+
+// The pen-up and pen-down moves are nearly every command of a spool, so the replay reads and writes them
+// without the recognition table: each move row's forms are taken apart once into their lead, separator
+// and end ("PU" "%f" "," "%f" ";" read, "PU" "%.2f" "," "%.2f" ";" written), and a move whose two numbers
+// are short plain decimals is rewritten straight away. Anything else goes the table's way, which reads the
+// same forms in the same order, so both ways give the same bytes.
+struct MoveForm {
+    bool usable = false;
+    char lead[4] = {};
+    size_t leadLength = 0;
+    char separator = 0;
+    char end = 0;
+    int precision = 0;
+};
+
+// Takes a row's parse and emit forms apart; usable only when they have the shape above.
+MoveForm TakeApartMove(const char* parse, const char* emit) {
+    MoveForm m;
+    const char* first = std::strstr(parse, "%f");
+    if (first == nullptr || first == parse || (size_t)(first - parse) >= sizeof m.lead) return m;
+    const size_t lead = (size_t)(first - parse);
+    if (first[2] == '\0' || std::strncmp(first + 3, "%f", 2) != 0 || first[5] == '\0' || first[6] != '\0') return m;
+    if (std::strncmp(emit, parse, lead) != 0) return m;
+    const char* e = emit + lead;
+    if (e[0] != '%' || e[1] != '.' || e[2] < '0' || e[2] > '8' || e[3] != 'f') return m;
+    if (e[4] != first[2] || e[5] != '%' || e[6] != '.' || e[7] != e[2] || e[8] != 'f') return m;
+    if (e[9] != first[5] || e[10] != '\0') return m;
+    std::memcpy(m.lead, parse, lead);
+    m.leadLength = lead;
+    m.separator = first[2];
+    m.end = first[5];
+    m.precision = e[2] - '0';
+    m.usable = true;
+    return m;
+}
+
+struct MoveForms {
+    MoveForm up[kCommandColumns];
+    MoveForm down[kCommandColumns];
+    MoveForms() {
+        for (int c = 0; c < kCommandColumns; ++c) {
+            up[c] = TakeApartMove(commandTbl[kCmdPenUpMoveParse][c], commandTbl[kCmdPenUpMove][c]);
+            down[c] = TakeApartMove(commandTbl[kCmdPenDownMoveParse][c], commandTbl[kCmdPenDownMove][c]);
+        }
+    }
+};
+
+const MoveForms& TheMoveForms() {
+    static const MoveForms forms;
+    return forms;
+}
+
+// Hundredths of a plain decimal with at most two digits after the point, and of an offset that is a whole
+// number, added: false when either is not such or the sum is 0 (whose sign the float sum decides) or
+// stands 65,000 or more off 0.
+//
+// Below 2^16 a float is within 2^-9 of the decimal it was read from, and the float sum of it and a whole
+// offset within 2^-9 of the exact sum: within 0.004 in all, so "%.2f" of the float sum, which rounds to
+// the nearest hundredth, prints exactly these hundredths, with the same sign.
+inline bool SumInHundredths(const PlainDecimal& d, float offset, int64_t* hundredths) {
+    static constexpr uint32_t kScale[] = {100, 10, 1};
+    constexpr int64_t kLimit = 6500000;
+    if (d.after > 2 || !(offset > -65000.0f && offset < 65000.0f) || offset != (float)(int32_t)offset) return false;
+    const int64_t value = (int64_t)d.digits * kScale[d.after];
+    if (value >= kLimit) return false;
+    const int64_t sum = (d.negative ? -value : value) + (int64_t)(int32_t)offset * 100;
+    if (sum == 0 || sum <= -kLimit || sum >= kLimit) return false;
+    *hundredths = sum;
+    return true;
+}
+
+// Writes hundredths (less than 65,000 whole) as "%.2f" does at o, which has room for it ("-64999.99").
+inline char* WriteHundredths(char* o, int64_t hundredths) {
+    if (hundredths < 0) *o++ = '-';
+    const uint32_t u = (uint32_t)(hundredths < 0 ? -hundredths : hundredths);
+    const uint32_t whole = u / 100, part = u % 100;
+    const int count = whole < 10 ? 1 : whole < 100 ? 2 : whole < 1000 ? 3 : whole < 10000 ? 4 : 5;
+    uint32_t w = whole;
+    for (int k = count - 1; k >= 0; --k) {
+        o[k] = (char)('0' + w % 10);
+        w /= 10;
+    }
+    o += count;
+    o[0] = '.';
+    o[1] = (char)('0' + part / 10);
+    o[2] = (char)('0' + part % 10);
+    return o + 3;
+}
+
+// Writes one coordinate of a move as its "%.Nf" does; false when it does not fit before last.
+inline bool WriteCoordinate(char*& o, char* last, const PlainDecimal& d, float offset, int precision) {
+    int64_t hundredths = 0;
+    if (precision == 2 && last - o > 12 && SumInHundredths(d, offset, &hundredths)) {
+        o = WriteHundredths(o, hundredths);
+        return true;
+    }
+    if (d.after > 10) return false;
+    return PrintShortFixed(o, last, (double)(float)(PlainDecimalValue(d) + offset), precision);
+}
+
+// The move rewritten into out, or -1 when it is not a plain move (the table then reads it).
+long ReplayPlainMove(const MoveForm& m, const char* command, const char* end, float a, float b, char* out,
+                     size_t size) {
+    const char* t = command + m.leadLength;
+    PlainDecimal x{}, y{};
+    const char* stop = nullptr;
+    if (!ReadPlainDecimal(t, end, &x, &stop) || stop >= end || *stop != m.separator) return -1;
+    if (!ReadPlainDecimal(stop + 1, end, &y, &stop) || stop >= end || *stop != m.end) return -1;
+    if (size <= m.leadLength) return -1;
+    char* o = out;
+    char* const last = out + size - 1;  // room for the zero
+    for (size_t k = 0; k < m.leadLength; ++k) *o++ = m.lead[k];
+    if (!WriteCoordinate(o, last, x, a, m.precision) || o >= last) return -1;
+    *o++ = m.separator;
+    if (!WriteCoordinate(o, last, y, b, m.precision) || o >= last) return -1;
+    *o++ = m.end;
+    *o = '\0';
+    return o - out;
+}
+
+}  // namespace
+
 long ReplayCommand(const char* command, long length, const CommandLanguage& language, float a, float b, char* out,
                    size_t size) {
+    const int16_t column = language.commandColumn;
+    if (column >= 0 && column < kCommandColumns) {
+        const MoveForms& forms = TheMoveForms();
+        const char* end = command + length;
+        for (const MoveForm* m : {&forms.up[column], &forms.down[column]}) {
+            if (!m->usable || (size_t)length <= m->leadLength) continue;
+            size_t k = 0;
+            while (k < m->leadLength && command[k] == m->lead[k]) ++k;
+            if (k < m->leadLength) continue;
+            const long n = ReplayPlainMove(*m, command, end, a, b, out, size);
+            if (n >= 0) return n;
+            break;
+        }
+    }
+    return ReplayCommandByTable(command, length, language, a, b, out, size);
+}
+
+long ReplayCommandByTable(const char* command, long length, const CommandLanguage& language, float a, float b,
+                          char* out, size_t size) {
     const int16_t column = language.commandColumn;
     Value values[9];
     const char* end = command + length;

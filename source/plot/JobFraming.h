@@ -23,3 +23,6 @@ void ScaleProgress(int64_t current, int64_t maximum, int32_t* scaledCurrent, int
 // language reads the command. Exposed for the tests and the benchmark.
 long ReplayCommand(const char* command, long length, const CommandLanguage& language, float a, float b, char* out,
                    size_t size);
+// The same through the table of forms alone, the way every command that is not a plain move goes.
+long ReplayCommandByTable(const char* command, long length, const CommandLanguage& language, float a, float b,
+                          char* out, size_t size);

@@ -208,6 +208,139 @@ TEST_F(JobFraming, ReplayOfAManyWindowSpoolKeepsEveryCommandInItsOrder) {
     EXPECT_TRUE(SameBytes(sent, expected));
 }
 
+// Moves as the spool may hold them beyond the short plain decimals plot data writes: each must come out of
+// the replay exactly as the table of forms rewrites it (or be refused by both).
+const char* const kUnusualMoves[] = {
+    "PU1475.37,1141.22;",
+    "PU64999.99,-64999.99;",
+    "PD65000.00,0.01;",
+    "PU-0.01,0.01;",
+    "PD40000.5,1.005;",
+    "PU-4,-4.00;",
+    "PD32767.99,-65535.5;",
+    "PU000012.30,-0000.0;",
+    "PD-1437.64,-1143.12;",
+    "PU-0.00,0;",
+    "PD0,-0;",
+    "PU.5,5.;",
+    "PD-.25,-7.;",
+    "PU16777215,16777216;",
+    "PD16777217,-16777217;",
+    "PU123456789.123,1;",
+    "PD0.1234567891,0.12345678912;",
+    "PU99999999999999999999999,1;",
+    "PD1e3,2;",
+    "PU1.5E-2,-3e+1;",
+    "PD+1,+2;",
+    "PU 1, 2;",
+    "PUinf,-nan;",
+    "PU1e39,1e-50;",
+    "PD1,2",
+    "PU1;",
+    "PU,;",
+    "PU1,2,3;",
+    "PD1.2.3,4;",
+    "PU1,2;PD3,4;",
+    "PD0.005,0.015;",
+    "PU2.675,-2.675;",
+    "PU1e,2;",
+    "M1.5,-2.25\x03",
+    "D-.5,1e2\x03",
+    "D1,2;",
+    "M16777217,3\x03",
+    "M1,2",
+};
+
+TEST_F(JobFraming, PlainMovesAndUnusualMovesComeOutAsTheTableWritesThem) {
+    const float offsets[][2] = {{0, 0},         {10, 20},        {-1475.37f, 0.005f}, {1e7f, -1e7f},   {4.0f, 4.0f},
+                                {-0.0f, -0.0f}, {-32768, 65000}, {64999, -64999},     {4.0000005f, 4}, {0.01f, -40000}};
+    for (const CommandLanguage* language : {iic, ic}) {
+        for (const char* move : kUnusualMoves) {
+            for (const auto& offset : offsets) {
+                for (size_t size : {(size_t)256, (size_t)12, (size_t)3}) {
+                    SCOPED_TRACE(std::string(move) + " size " + std::to_string(size));
+                    const long length = (long)std::strlen(move);
+                    char fast[256], table[256];
+                    std::memset(fast, 'x', sizeof fast);
+                    std::memset(table, 'x', sizeof table);
+                    const long n = ReplayCommand(move, length, *language, offset[0], offset[1], fast, size);
+                    const long m = ReplayCommandByTable(move, length, *language, offset[0], offset[1], table, size);
+                    ASSERT_EQ(n, m);
+                    if (n >= 0) EXPECT_EQ(std::string(fast, (size_t)n + 1), std::string(table, (size_t)m + 1));
+                }
+            }
+        }
+    }
+    // A plain move is taken the short way and still reads as the table reads it.
+    char out[64];
+    ASSERT_EQ(ReplayCommand("PD-1437.64,-1143.12;", 20, *iic, 0.5f, 0.25f, out, sizeof out), 20);
+    EXPECT_STREQ(out, "PD-1437.14,-1142.87;");
+}
+
+TEST_F(JobFraming, MovesInHundredthsWithAWholeOffsetComeOutAsTheTableWritesThem) {
+    // Plot data's own moves, two digits after the point, shifted by whole copy offsets, up to and past the
+    // largest coordinates the short way takes.
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> hundredths(-6600000, 6600000), whole(-70000, 70000), after(0, 2);
+    for (int i = 0; i < 200000; ++i) {
+        const int h = i < 1000 ? i - 500 : hundredths(random);
+        const int k = after(random);
+        char move[64], fast[64], table[64];
+        const int scale = k == 2 ? 1 : k == 1 ? 10 : 100;
+        std::snprintf(move, sizeof move, i % 2 ? "PU%.*f,%.2f;" : "PD%.*f,%.2f;", k,
+                      (double)(h / scale) * scale / 100.0, -h / 100.0);
+        const float a = (float)(i < 1000 ? 4 : whole(random)), b = (float)(i % 3 == 0 ? -4 : whole(random));
+        const long length = (long)std::strlen(move);
+        const long n = ReplayCommand(move, length, *iic, a, b, fast, sizeof fast);
+        ASSERT_EQ(n, ReplayCommandByTable(move, length, *iic, a, b, table, sizeof table)) << move;
+        ASSERT_STREQ(fast, table) << move << " + " << a << ", " << b;
+    }
+}
+
+TEST_F(JobFraming, UnusualMovesAcrossTheSpoolsWindowsComeOutAsTheTableWritesThem) {
+    // The moves the table reads, over and over in a spool of many windows so that each of them lies across
+    // a window's edge somewhere, in two copies across; the spool's last move has no terminator.
+    g->plotDlgMode = 1;
+    g->originalWidth = PointsOfUnits(100);
+    g->repeatCountH = 2;
+    std::vector<std::string> moves;
+    for (const char* move : kUnusualMoves) {
+        char out[256];
+        const std::string text = move;
+        if (text.find('\x03') == std::string::npos && text.back() == ';' && text.find(';') == text.size() - 1 &&
+            ReplayCommandByTable(move, (long)text.size(), *iic, 0, 0, out, sizeof out) > 0)
+            moves.push_back(text);
+    }
+    ASSERT_GE(moves.size(), 15u);
+    std::vector<std::string> spool;
+    size_t bytes = 0;
+    for (size_t i = 0; bytes < 40 * 1024; ++i) {
+        spool.push_back(moves[i % moves.size()]);
+        if (i % 7 == 3) spool.back() = "PD" + std::to_string(i) + "." + std::string(i % 11, '5') + ",-1;";
+        bytes += spool.back().size();
+    }
+    spool.push_back("PD1.25,2.5");
+    std::string joined;
+    for (const std::string& move : spool) joined += move;
+    Spool(joined);
+    std::string sent;
+    ASSERT_EQ(Replay(&sent), 0);
+
+    const float pitch = g->originalWidth * g->scaleX / 100 + g->horizontalSpace;
+    std::string expected;
+    for (int c = 0; c < 2; ++c) {
+        const float a = ConvPlotUnit((float)c * pitch), b = ConvPlotUnit(0.0f);
+        for (const std::string& move : spool) {
+            char out[256];
+            const long n = ReplayCommandByTable(move.c_str(), (long)move.size(), *iic, a, b, out, sizeof out);
+            ASSERT_GE(n, 0) << move;
+            expected.append(out, (size_t)n);
+        }
+    }
+    expected += ";";
+    EXPECT_TRUE(SameBytes(sent, expected));
+}
+
 TEST_F(JobFraming, RightBottomOriginPutsTheCopiesAcrossOnTheSecondCoordinate) {
     g->leftBottomOrigin = false;
     g->plotDlgMode = 1;
