@@ -58,6 +58,18 @@ static void BM_UniteOf10000Circles(benchmark::State& state) {
 }
 BENCHMARK(BM_UniteOf10000Circles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Times drawing the art of data into its port until its pixels are read, as a preview shows them.
+static void TimeDrawArt(benchmark::State& state, const AIDrawArtSuite* da, AIDrawArtData* data) {
+    for (auto _ : state) {
+        da->BeginDrawArt(data);
+        if (da->DrawArt(data)) state.SkipWithError("draw failed");
+        da->EndDrawArt(data);
+        uint8_t* pixels = nullptr;
+        da->GetImagePortPixels(&data->output, &pixels, nullptr, nullptr);
+        benchmark::DoNotOptimize(pixels);
+    }
+}
+
 static void BM_DrawArtOf100000Paths(benchmark::State& state) {
     CloseAllDocuments();
     Document* doc = CircleDocument(100000, false);
@@ -74,14 +86,7 @@ static void BM_DrawArtOf100000Paths(benchmark::State& state) {
     data.art = ArtHandle(*doc, doc->LayerAt(doc->NthLayer(0))->group);
     data.greekThreshold = 10;
     data.output = port;
-    for (auto _ : state) {
-        da->BeginDrawArt(&data);
-        if (da->DrawArt(&data)) state.SkipWithError("draw failed");
-        da->EndDrawArt(&data);
-        uint8_t* pixels = nullptr;
-        da->GetImagePortPixels(&port, &pixels, nullptr, nullptr);
-        benchmark::DoNotOptimize(pixels);
-    }
+    TimeDrawArt(state, da, &data);
     da->DestroyImagePort(&port);
     CloseAllDocuments();
 }
@@ -125,14 +130,7 @@ static void BM_PreviewOfRandomCircles(benchmark::State& state) {
     data.art = ArtHandle(*doc, group);
     data.greekThreshold = 10;
     data.output = port;
-    for (auto _ : state) {
-        da->BeginDrawArt(&data);
-        if (da->DrawArt(&data)) state.SkipWithError("draw failed");
-        da->EndDrawArt(&data);
-        uint8_t* pixels = nullptr;
-        da->GetImagePortPixels(&port, &pixels, nullptr, nullptr);
-        benchmark::DoNotOptimize(pixels);
-    }
+    TimeDrawArt(state, da, &data);
     state.counters["ns/path"] = benchmark::Counter((double)count * state.iterations(),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     da->DestroyImagePort(&port);

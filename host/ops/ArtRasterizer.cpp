@@ -304,17 +304,7 @@ void ImagePort::DrawPath(const std::vector<Contour>& contours, const RasterPaint
         return;
     }
     double box[4] = {-INFINITY, -INFINITY, INFINITY, INFINITY};
-    if (sPassOverUnseen) {
-        double visible[4] = {0, 0, (double)fWidth, (double)fHeight};
-        if (fClipped) {
-            visible[0] = std::max(visible[0], fClip[0]);
-            visible[1] = std::max(visible[1], fClip[1]);
-            visible[2] = std::min(visible[2], fClip[2]);
-            visible[3] = std::min(visible[3], fClip[3]);
-        }
-        if (!sReach(contours, paint, m, box)) return;
-        if (!(box[2] > visible[0] && box[0] < visible[2] && box[3] > visible[1] && box[1] < visible[3])) return;
-    }
+    if (sPassOverUnseen && !Seen(contours, paint, m, box)) return;
     Queue& q = *fQueue;
     if (q.paints.empty() || !sSamePaint(q.paints.back(), paint)) q.paints.push_back(paint);
     if (q.matrices.empty() || !sSameMatrix(q.matrices.back(), m)) q.matrices.push_back(m);
@@ -347,19 +337,23 @@ void ImagePort::DrawPath(const std::vector<Contour>& contours, const RasterPaint
     if (q.items.size() >= kQueueLength) Drain(false);  // the bands draw while more paths come
 }
 
-void ImagePort::DrawNow(const std::vector<Contour>& contours, const RasterPaint& paint, const RasterMatrix& m) {
-    if (sPassOverUnseen) {
-        double box[4];
-        double visible[4] = {0, 0, (double)fWidth, (double)fHeight};
-        if (fClipped) {
-            visible[0] = std::max(visible[0], fClip[0]);
-            visible[1] = std::max(visible[1], fClip[1]);
-            visible[2] = std::min(visible[2], fClip[2]);
-            visible[3] = std::min(visible[3], fClip[3]);
-        }
-        if (!sReach(contours, paint, m, box)) return;
-        if (!(box[2] > visible[0] && box[0] < visible[2] && box[3] > visible[1] && box[1] < visible[3])) return;
+// Whether the path's device box (in box: left, top, right, bottom) reaches the port's pixels inside its clip.
+bool ImagePort::Seen(const std::vector<Contour>& contours, const RasterPaint& paint, const RasterMatrix& m,
+                     double box[4]) const {
+    double visible[4] = {0, 0, (double)fWidth, (double)fHeight};
+    if (fClipped) {
+        visible[0] = std::max(visible[0], fClip[0]);
+        visible[1] = std::max(visible[1], fClip[1]);
+        visible[2] = std::min(visible[2], fClip[2]);
+        visible[3] = std::min(visible[3], fClip[3]);
     }
+    if (!sReach(contours, paint, m, box)) return false;
+    return box[2] > visible[0] && box[0] < visible[2] && box[3] > visible[1] && box[1] < visible[3];
+}
+
+void ImagePort::DrawNow(const std::vector<Contour>& contours, const RasterPaint& paint, const RasterMatrix& m) {
+    double box[4];
+    if (sPassOverUnseen && !Seen(contours, paint, m, box)) return;
     cairo_t* cr = fCairo;
     cairo_save(cr);
     if (fClipped) {

@@ -80,6 +80,8 @@ public:
 private:
     ImagePort();
     void DrawNow(const std::vector<Contour>& contours, const RasterPaint& paint, const RasterMatrix& m);
+    bool Seen(const std::vector<Contour>& contours, const RasterPaint& paint, const RasterMatrix& m,
+              double box[4]) const;
     int BandsFor() const;
     struct Bands;
     void Drain(bool wait);
