@@ -99,8 +99,14 @@ struct HostUserInterfaceHooks {
     bool (*progressCancelled)() = nullptr;  // the user pressed the progress window's Cancel
     void (*progressClose)() = nullptr;
     bool (*openURL)(const char* url) = nullptr;  // true when the address was handed to a browser
+    // The mouse buttons and keys a person holds down now, one bit each: a long drawing stops once they
+    // change, so that the click or key it waits behind is answered at once.
+    uint32_t (*inputState)() = nullptr;
 };
 void HostSetUserInterfaceHooks(const HostUserInterfaceHooks& hooks);
+// Whether a window supplies the state of the mouse buttons and keys, and that state (0 without one).
+bool HostWatchesInput();
+uint32_t HostInputState();
 // The run's temporary folder (made on first use, removed by HostResetFolders).
 const std::string& HostTemporaryFolder();
 

@@ -28,6 +28,10 @@ static HostUserInterfaceHooks sInterface;
 
 void HostSetUserInterfaceHooks(const HostUserInterfaceHooks& hooks) { sInterface = hooks; }
 
+bool HostWatchesInput() { return sInterface.inputState != nullptr; }
+
+uint32_t HostInputState() { return sInterface.inputState ? sInterface.inputState() : 0; }
+
 void HostSetLanguageCode(const std::string& code) { sLanguageCode = code; }
 const std::string& HostInterfaceLanguage() { return sLanguageCode; }
 void HostSetBrowserAvailable(bool available) { sBrowserAvailable = available; }

@@ -56,6 +56,9 @@ static constexpr int64_t kMaxBandedPixels = 4096LL * 4096LL;
 // the band's own rows get the very pixels of a whole drawing.
 static constexpr int kBandMargin = 8;
 
+// How often a drawing that may be interrupted asks whether to stop.
+static std::chrono::milliseconds sAskEvery{25};
+
 // Ports larger than this many pixels are refused rather than allocated.
 static constexpr int64_t kMaxPortPixels = 16384LL * 16384LL;
 
@@ -297,6 +300,7 @@ static int sBands = 0;
 void ImagePort::SetBands(int bands) { sBands = std::max(0, bands); }
 
 void ImagePort::DrawPath(const std::vector<Contour>& contours, const RasterPaint& paint, const RasterMatrix& m) {
+    if (fStop && ((fQueue->items.size() & 255) == 0 ? StopAsked() : fInterrupted)) return;
     if (!paint.filled && !paint.stroked) return;
     if (m.a * m.d - m.b * m.c == 0) return;  // a singular matrix draws nothing
     if (fClipDepth > 0) {                    // the clip paths live on the port's own context
@@ -417,6 +421,24 @@ static bool sAnyInk(cairo_surface_t* surface, int top, int bottom) {
 
 void ImagePort::Flush() { Drain(true); }
 
+void ImagePort::SetInterrupt(std::function<bool()> stop) {
+    Wait();
+    fStop = std::move(stop);
+    fInterrupted = false;
+    fNextAsk = std::chrono::steady_clock::now() + sAskEvery;
+}
+
+void ImagePort::SetAskEvery(std::chrono::milliseconds every) { sAskEvery = every; }
+
+bool ImagePort::StopAsked() {
+    if (!fStop || fInterrupted) return fInterrupted;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < fNextAsk) return false;
+    fNextAsk = now + sAskEvery;
+    fInterrupted = fStop();
+    return fInterrupted;
+}
+
 // Bands at work on the port's pixels while the port's owner goes on: the paths they draw, their buffers and
 // their threads. Nothing else touches the pixels until they are done.
 struct ImagePort::Bands {
@@ -428,11 +450,23 @@ struct ImagePort::Bands {
     size_t first = 0;
     std::vector<Band> parts;
     std::atomic<int> next{0};
+    std::atomic<int> finished{0};    // threads done
+    std::atomic<bool> leave{false};  // the drawing was interrupted: the bands stop at their next path
     std::vector<std::thread> threads;
 };
 
 void ImagePort::Wait() {
     if (!fBands) return;
+    if (fStop) {
+        // Asked now and then while the bands draw; the bands keep what they drew when told to stop.
+        while (fBands->finished.load() < (int)fBands->threads.size()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (StopAsked()) {
+                fBands->leave = true;
+                break;
+            }
+        }
+    }
     for (std::thread& t : fBands->threads) t.join();
     cairo_surface_mark_dirty(fSurface);
     fBands->queue->Clear();
@@ -443,6 +477,7 @@ void ImagePort::Wait() {
 void ImagePort::Drain(bool wait) {
     Wait();
     Queue& q = *fQueue;
+    if (fInterrupted) q.Clear();
     if (q.items.empty()) return;
     int bands = BandsFor();
     size_t first = 0;
@@ -455,6 +490,7 @@ void ImagePort::Drain(bool wait) {
         if (fMaybeClear) {
             QueuePainter painter(fSurface, q, false, 0, fHeight);
             while (fMaybeClear && first < q.items.size()) {
+                if (fStop && StopAsked()) break;
                 const Queue::Item& item = q.items[first++];
                 painter.Draw(item);
                 cairo_surface_flush(fSurface);
@@ -463,6 +499,10 @@ void ImagePort::Drain(bool wait) {
                 fMaybeClear = !sAnyInk(fSurface, (int)top, (int)bottom);
             }
         }
+    }
+    if (fInterrupted) {
+        q.Clear();
+        return;
     }
     if (bands > 1 && first < q.items.size()) {
         bool started = false;
@@ -479,7 +519,10 @@ void ImagePort::Drain(bool wait) {
     }
     {
         QueuePainter painter(fSurface, q, false, 0, fHeight);
-        for (size_t i = first; i < q.items.size(); ++i) painter.Draw(q.items[i]);
+        for (size_t i = first; i < q.items.size(); ++i) {
+            if (fStop && (i & 63) == 0 && StopAsked()) break;
+            painter.Draw(q.items[i]);
+        }
     }
     q.Clear();
 }
@@ -536,7 +579,10 @@ void ImagePort::StartBands(int count, size_t first) {
                 QueuePainter painter(surface, q, true, band.drawTop, band.drawBottom);
                 for (size_t i = work->first; i < q.items.size(); ++i) {
                     const Queue::Item& item = q.items[i];
-                    if (item.bottom > band.top && item.top < band.bottom) painter.Draw(item);
+                    if (item.bottom > band.top && item.top < band.bottom) {
+                        if (work->leave.load(std::memory_order_relaxed)) break;
+                        painter.Draw(item);
+                    }
                 }
             }
             cairo_surface_flush(surface);
@@ -544,6 +590,7 @@ void ImagePort::StartBands(int count, size_t first) {
             std::memcpy(data + (size_t)stride * band.top, band.rows.get() + (size_t)stride * band.top,
                         (size_t)stride * (band.bottom - band.top));
         }
+        ++work->finished;
     };
     for (size_t t = 0; t < bands->parts.size(); ++t) {
         try {

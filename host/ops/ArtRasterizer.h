@@ -1,7 +1,9 @@
 // Image ports and the drawing of painted bezier paths into them with cairo.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +77,14 @@ public:
     // The pixels as 4 bytes each (coverage, red, green, blue), rows top to bottom without gaps.
     const std::vector<uint8_t>& Pixels();
 
+    // While a check is set, drawing asks it now and then (every few hundredths of a second, also while the
+    // bands draw) whether to stop; once it says so, the paths not drawn yet are left out and the port keeps
+    // the pixels drawn so far. An empty check draws every path again.
+    void SetInterrupt(std::function<bool()> stop);
+    bool Interrupted() const { return fInterrupted; }
+    // Tests: how long a drawing goes on between two looks at the check (0: at every look).
+    static void SetAskEvery(std::chrono::milliseconds every);
+
     struct Queue;
 
 private:
@@ -87,6 +97,7 @@ private:
     void Drain(bool wait);
     void StartBands(int bands, size_t first);
     void Wait();
+    bool StopAsked();  // asks the check when it is due
     int fWidth = 0;
     int fHeight = 0;
     ::_cairo_surface* fSurface = nullptr;
@@ -98,6 +109,9 @@ private:
     std::unique_ptr<Queue> fQueue, fSpare;
     std::unique_ptr<Bands> fBands;  // at work on the pixels
     bool fMaybeClear = true;        // nothing drawn since the port was last erased
+    std::function<bool()> fStop;
+    bool fInterrupted = false;
+    std::chrono::steady_clock::time_point fNextAsk{};
 };
 
 }  // namespace ops

@@ -8,6 +8,7 @@
 #include "ArtRasterizer.h"
 #include "OperationSuites.h"
 #include "TextOutlines.h"
+#include "core/HostServices.h"
 #include "document/Geometry.h"
 
 namespace ops {
@@ -24,6 +25,8 @@ static int sStopAfter = -1;  // tests: paths until the next drawing stops
 }  // namespace ops
 
 void HostDrawArtStopAfter(int paths) { ops::sStopAfter = paths; }
+
+bool HostDrawArtStopPending() { return ops::sStopAfter >= 0; }
 
 namespace ops {
 
@@ -117,7 +120,7 @@ static void sDrawChildren(DrawState& s, const hostdoc::Art* art, const AIRealMat
 }
 
 static void sDrawPath(DrawState& s, ArtId id, const AIRealMatrix& m, double opacity) {
-    if (sStopAfter == 0) {
+    if (sStopAfter == 0 || s.port->Interrupted()) {
         s.stopped = true;
         s.stoppedAt = id;
         return;
@@ -261,15 +264,33 @@ static ASErr sDrawArt(AIDrawArtData* data) {
         entry->port->ClearClip();
     DrawState state{doc, entry->port.get(), data};
     data->interruptedArt = nullptr;
+    // With a window, a press of a mouse button or a key stops a long drawing, as the host does: the caller
+    // keeps what was drawn and the press is answered at once.
+    const bool watch = HostWatchesInput();
+    if (watch) {
+        const uint32_t before = HostInputState();
+        entry->port->SetInterrupt([before] { return HostInputState() != before; });
+    }
     try {
         sDraw(state, id, m, 1.0);
     } catch (const std::bad_alloc&) {
         entry->port->ClearClip();
+        if (watch) entry->port->SetInterrupt(nullptr);
         return kSPOutOfMemoryError;
     }
     entry->port->ClearClip();
-    // the paths still waiting are drawn while the caller goes on; reading the pixels waits for them
-    entry->port->FlushLater();
+    if (watch) {
+        // drawn to the end here, so that a press while the bands draw stops this drawing too
+        entry->port->Flush();
+        if (entry->port->Interrupted() && !state.stopped) {
+            state.stopped = true;
+            state.stoppedAt = id;
+        }
+        entry->port->SetInterrupt(nullptr);
+    } else {
+        // the paths still waiting are drawn while the caller goes on; reading the pixels waits for them
+        entry->port->FlushLater();
+    }
     if (state.stopped) {
         sStopAfter = -1;
         data->interruptedArt = hostdoc::ArtHandle(*doc, state.stoppedAt);

@@ -54,3 +54,5 @@ ASErr HostWriteDocumentFormat(const char* path, const char* formatName);
 
 // Tests: the next drawing stops with 'STOP' after this many paths (a negative count: never).
 void HostDrawArtStopAfter(int paths);
+// Tests: whether the stop asked for has not come yet.
+bool HostDrawArtStopPending();

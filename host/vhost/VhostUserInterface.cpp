@@ -1,11 +1,14 @@
 // The host's real dialogs in vhost's window: file and folder dialogs, alerts, the progress window (its
-// Cancel answers the host's cancel query) and the browser, opened through posix_spawn.
+// Cancel answers the host's cancel query) and the browser, opened through posix_spawn; the mouse buttons and
+// keys held down, which stop a long drawing when they change.
+#include <iterator>
 #include <memory>
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
+#include <wx/utils.h>
 
 #include "HostServices.h"
 #include "Launch.h"
@@ -38,6 +41,17 @@ bool FileDialog(const char* kind, const char* title, const char* detail, std::st
     if (dialog.ShowModal() != wxID_OK) return false;
     *path = std::string(dialog.GetPath().utf8_str());
     return true;
+}
+
+// The buttons, and the keys that answer a dialog or move in it. A press is held down far longer than the
+// drawing waits between two looks.
+uint32_t InputState() {
+    const wxMouseState mouse = wxGetMouseState();
+    uint32_t held = (mouse.LeftIsDown() ? 1u : 0u) | (mouse.MiddleIsDown() ? 2u : 0u) | (mouse.RightIsDown() ? 4u : 0u);
+    static const wxKeyCode kKeys[] = {WXK_ESCAPE, WXK_RETURN, WXK_NUMPAD_ENTER, WXK_SPACE, WXK_TAB};
+    for (size_t k = 0; k < std::size(kKeys); ++k)
+        if (wxGetKeyState(kKeys[k])) held |= 8u << k;
+    return held;
 }
 
 void Alert(bool error, const char* text) {
@@ -94,6 +108,7 @@ void InstallUserInterfaceHooks() {
     hooks.progressCancelled = ProgressCancelled;
     hooks.progressClose = ProgressClose;
     hooks.openURL = OpenURL;
+    hooks.inputState = InputState;
     HostSetUserInterfaceHooks(hooks);
 }
 

@@ -226,13 +226,16 @@ double DocumentView::Render() {
         data.eraseDestClipRect = true;
         draw->BeginDrawArt(&data);
         data.eraseDestClipRect = false;
-        // Layers paint from the bottom one up.
-        for (size_t i = d->LayerCount(); i-- > 0;) {
+        // Layers paint from the bottom one up. A press of a button or a key stops the drawing: the view shows
+        // what was drawn, and is drawn again once the press is answered.
+        bool stopped = false;
+        for (size_t i = d->LayerCount(); i-- > 0 && !stopped;) {
             const hostdoc::Layer* layer = d->LayerAt(d->NthLayer(i));
             if (!layer || !layer->visible) continue;
             data.art = hostdoc::ArtHandle(*d, layer->group);
-            draw->DrawArt(&data);
+            stopped = draw->DrawArt(&data) == kAIDrawArtStopError;
         }
+        if (stopped) CallAfter([this] { Refresh(false); });
         draw->EndDrawArt(&data);
         uint8_t* pixels = nullptr;
         ASInt32 pw = 0, ph = 0;

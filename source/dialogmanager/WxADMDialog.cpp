@@ -16,6 +16,14 @@
 #include "WxADMStyle.h"
 #include "WxSuiteRegistry.h"
 
+// The toolkit's own library (which wxWidgets runs on; its headers are not installed): sends what waits for
+// the display.
+extern "C" {
+typedef struct _GdkDisplay GdkDisplay;
+GdkDisplay* gdk_display_get_default(void);
+void gdk_display_flush(GdkDisplay* display);
+}
+
 namespace {
 
 constexpr long kDialogStyle = wxCAPTION | wxSYSTEM_MENU;
@@ -468,6 +476,10 @@ ADMInt32 WxModal(SPPluginRef plugin, const char*, ADMInt32 dialogID, ADMDialogSt
     if (result == wxID_CANCEL)
         result = dialog->ADM_GetCancelItemID();
     delete dialog;
+    // The window leaves the screen now, not when the toolkit's loop next runs: the plug-in may have a while
+    // of work before that (a plot dialog over a large drawing puts the document back as it was).
+    if (GdkDisplay* display = gdk_display_get_default())
+        gdk_display_flush(display);
 
     std::setlocale(LC_ALL, previous.c_str());
     return result;

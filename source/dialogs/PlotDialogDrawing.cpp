@@ -172,8 +172,9 @@ void RulerDrawProc(ADMItemRef, ADMDrawerRef drawer) {
     }
 }
 
-void ArtDrawProc(ADMItemRef, ADMDrawerRef drawer) {
+void ArtDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
     const int32_t error = WithExceptionFrame([&] { MakeOffscreen(drawer); });
+    if (error == 0) DrawPreviewAgainIfStopped(item);
     if (error == 0) return;
     if (error != kUserCanceledErr) ErrorAlert(error);
     NotifyPlotItem(kPlotEndButton);

@@ -38,6 +38,11 @@ constexpr int32_t kStampMargin = 3;
 ADMImageRef sLastPicture = nullptr;
 int32_t sLastPictureWidth = 0, sLastPictureHeight = 0;
 bool sDragFrame = false;
+bool sInterrupted = false;  // the host stopped drawing the art of the picture
+// The picture is drawn again this long after the host stopped it: a click is answered on the button's
+// release, and drawing at once could start before that and hold the answer up.
+constexpr ADMInt32 kDrawAgainAfter = 200;
+ADMTimerRef sDrawAgain = nullptr;  // the item's timer, while it runs
 
 int32_t DrawArtCopies(const AIRealMatrix* drawMatrix, const AIRealPoint* copyStep, AIDrawArtAGMPort* port,
                       int32_t across, int32_t down);
@@ -141,7 +146,11 @@ int32_t DrawArtPiece(AIArtHandle art, const AIRealMatrix* matrix, const AIRealPo
                     MatrixXformRect(&data.matrix, &bounds, &onScreen);
                     if (!Overlap(onScreen, port->portBounds)) continue;
                     const ASErr drawn = sAIDrawArt->DrawArt(&data);
-                    if (drawn != kAIDrawArtStopError) Exception(drawn);
+                    if (drawn == kAIDrawArtStopError) {
+                        sInterrupted = true;
+                        return;
+                    }
+                    Exception(drawn);
                 }
             }
         });
@@ -407,6 +416,7 @@ int32_t DrawArtCopies(const AIRealMatrix* drawMatrix, const AIRealPoint* copySte
         const double larger = h > v ? h : v;
         const float width = larger > 0 ? (float)(0.4 / larger) : 0.4f;
         auto drawEntry = [&](int16_t i) {
+            if (sInterrupted) return;  // the rest waits for the picture drawn again
             Exception(ChangePathStyle(i, width));
             const int32_t drawn = DrawArtPiece(EntryOf(i).art, drawMatrix, copyStep, port, across, down);
             Exception(ResetPathStyle(i));
@@ -428,7 +438,25 @@ int32_t DrawArtCopies(const AIRealMatrix* drawMatrix, const AIRealPoint* copySte
 
 void CopyArtPort(ADMImageRef image, const AIDrawArtAGMPort* port) { CopyPort(image, *port, {ADMPoint{0, 0}}); }
 
+namespace {
+
+ASBoolean DrawAgainProc(ADMItemRef item, ADMTimerRef timer) {
+    sDrawAgain = nullptr;
+    sADMItem->AbortTimer(item, timer);
+    sADMItem->Invalidate(item);
+    return false;
+}
+
+}  // namespace
+
+void DrawPreviewAgainIfStopped(ADMItemRef item) {
+    if (!sInterrupted || sDrawAgain != nullptr) return;
+    sDrawAgain = sADMItem->CreateTimer(item, kDrawAgainAfter, 0, DrawAgainProc, nullptr);
+    if (sDrawAgain == nullptr) sADMItem->Invalidate(item);
+}
+
 void MakeOffscreen(ADMDrawerRef drawer) {
+    sInterrupted = false;
     if (IsTileList())
         MakeOffscreenForTile(drawer);
     else if (sDragFrame && sLastPicture != nullptr && sLastPictureWidth == g->artViewWidth &&
@@ -442,6 +470,7 @@ void SetPreviewDragFrame(bool on) { sDragFrame = on; }
 
 void ForgetPreviewPicture() {
     sDragFrame = false;
+    sDrawAgain = nullptr;  // went with the dialog
     if (sLastPicture != nullptr) sADMImage->Destroy(sLastPicture);
     sLastPicture = nullptr;
     sLastPictureWidth = sLastPictureHeight = 0;

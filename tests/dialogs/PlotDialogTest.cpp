@@ -50,6 +50,7 @@
 #include "Ticks.h"
 #include "ToolDialogState.h"
 #include "core/HostServices.h"
+#include "ops/OperationSuites.h"
 
 using dialogrunner::RunResult;
 using dialogrunner::RunWithScript;
@@ -317,6 +318,58 @@ TEST_F(PlotDialog, TabStripsShowTheirCaptionsAndAClickedTabOpens) {
     EXPECT_TRUE(secondShown);
     EXPECT_TRUE(changed) << "the strip is drawn again with the second tab open";
     EXPECT_TRUE(topEdgeGrey);
+}
+
+// The host may stop drawing the art before its end, as it does when a person presses a button or a key
+// meanwhile: the preview shows what was drawn only until the press is answered, and is then drawn again
+// whole with nothing else changed in the dialog.
+TEST_F(PlotDialog, APreviewTheHostStoppedIsDrawnAgainWhole) {
+    Open("cut-job.svg");
+    bool partLeavesOut = false, stopped = false, wholeShownAgain = false;
+    wxImage whole, part, seen;
+    // The window's frame (its top and left edge) is not the item's drawing: the pixels inside it compare.
+    auto sameInside = [](const wxImage& a, const wxImage& b) {
+        if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return false;
+        for (int y = 1; y < a.GetHeight() - 1; ++y)
+            for (int x = 1; x < a.GetWidth() - 1; ++x)
+                if (a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
+                    a.GetBlue(x, y) != b.GetBlue(x, y))
+                    return false;
+        return true;
+    };
+    Script script;
+    script.Do([&](ADMDialogRef) {
+        ADMItemRef item = PlotItemRef(kPlotPreview);
+        wxWindow* window = dialogrunner::ControlOf(item);
+        const wxSize size = window->GetClientSize();
+        whole = ItemDrawing(item, size.x, size.y);
+        HostDrawArtStopAfter(1);
+        part = ItemDrawing(item, size.x, size.y);
+        partLeavesOut = !sameInside(part, whole);
+        // The window's own drawing stops after the first path; nothing but the preview itself asks for it
+        // again.
+        HostDrawArtStopAfter(1);
+        window->Refresh();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        do {
+            dialogrunner::Flush();
+            stopped = stopped || !HostDrawArtStopPending();
+            wholeShownAgain = stopped && GrabScreenPixels(window, &seen) && sameInside(seen, whole);
+        } while (!wholeShownAgain && std::chrono::steady_clock::now() < until);
+        HostDrawArtStopAfter(-1);
+    });
+    script.Click(kPlotEndButton);
+    const RunResult run = RunWithScript(
+        [&] {
+            PlotDlg(false);
+            return 0;
+        },
+        script, 30000);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_TRUE(partLeavesOut) << "a drawing stopped after the first path leaves the others out";
+    EXPECT_TRUE(stopped) << "the window's drawing was stopped";
+    EXPECT_TRUE(wholeShownAgain);
+    if (!wholeShownAgain) seen.SaveFile(::testing::TempDir() + "stopped-preview.png", wxBITMAP_TYPE_PNG);
 }
 
 TEST_F(PlotDialog, NothingPlottableShowsNoDataAndOpensNoDialog) {

@@ -1,7 +1,9 @@
 // Image ports: sizes, pixel layout (coverage, red, green, blue; rows top down) and drawing with a matrix.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "ops/ArtRasterizer.h"
@@ -102,11 +104,16 @@ struct ManyPathsCase {
 // Many small paths, as a large job's preview draws them, with overlaps, squares, open lines, wide mitred
 // strokes, dashes, half-transparent fills and even-odd fills; the first is a large half-transparent one that
 // crosses every band. Returns the port's pixels.
-static std::vector<uint8_t> DrawManyPaths(const ManyPathsCase& c, int bands, bool passOver) {
+// With stop, the drawing may be interrupted: stop(queued) is the check, queued being true once every path
+// has been handed to the port.
+static std::vector<uint8_t> DrawManyPaths(const ManyPathsCase& c, int bands, bool passOver,
+                                          std::function<bool(bool)> stop = nullptr, bool* interrupted = nullptr) {
     ImagePort::SetPassOverUnseen(passOver);
     ImagePort::SetBands(bands);
     auto port = ImagePort::Create(284, 400, nullptr);
     if (!port) return {};
+    bool queued = false;
+    if (stop) port->SetInterrupt([&] { return stop(queued); });
     if (c.clip[2] > c.clip[0]) port->SetClip(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
     RasterPaint big;
     big.filled = big.stroked = true;
@@ -173,7 +180,9 @@ static std::vector<uint8_t> DrawManyPaths(const ManyPathsCase& c, int bands, boo
         }
         port->DrawPath(path, paint, c.m);
     }
+    queued = true;
     std::vector<uint8_t> pixels = port->Pixels();
+    if (interrupted) *interrupted = port->Interrupted();
     ImagePort::SetPassOverUnseen(true);
     ImagePort::SetBands(0);
     return pixels;
@@ -220,5 +229,55 @@ TEST(ArtRasterizer, ManyPathsDrawnInBandsAsOnOneThread) {
             SCOPED_TRACE(bands);
             ExpectSamePixels(one, DrawManyPaths(c, bands, true));
         }
+    }
+}
+
+// A drawing that may be stopped: with a check that never says stop, every pixel is that of a drawing
+// without one; a check that says stop at its n-th look leaves part of the picture, whether the look comes
+// while paths are queued or, after the last path, before the first one is drawn (the first look), while the
+// bands draw (the second) or while the port itself draws; the port draws whole again once the check is gone.
+TEST(ArtRasterizer, AnInterruptKeepsWhatWasDrawnSoFar) {
+    auto inked = [](const std::vector<uint8_t>& px) {
+        size_t n = 0;
+        for (size_t i = 0; i < px.size(); i += 4) n += px[i] != 0;
+        return n;
+    };
+    struct Case {
+        int stopAt;         // the look that says stop; 0: none does
+        bool afterQueuing;  // counting the looks after the last path only
+        int bands;
+        const ManyPathsCase& paths;
+    };
+    // 90,000 paths: the bands draw while more paths come; 20,000: all of them are drawn after the last
+    const ManyPathsCase& many = kManyPathsCases[1];
+    const ManyPathsCase& few = kManyPathsCases[0];
+    const Case cases[] = {{0, false, 0, many},  {0, false, 1, many},  {1, false, 0, many},
+                          {40, false, 0, many}, {40, false, 1, many}, {200, false, 0, many},
+                          {1, true, 0, few},    {2, true, 0, few},    {2, true, 1, few}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE("stop at look " + std::to_string(k.stopAt) + (k.afterQueuing ? " after the last path" : "") +
+                     ", bands " + std::to_string(k.bands) + ", " + std::to_string(k.paths.paths) + " paths");
+        const std::vector<uint8_t> whole = DrawManyPaths(k.paths, 0, true);
+        ImagePort::SetAskEvery(std::chrono::milliseconds(0));
+        int looks = 0;
+        bool interrupted = false;
+        const std::vector<uint8_t> px = DrawManyPaths(
+            k.paths, k.bands, true,
+            [&](bool queued) {
+                if (k.afterQueuing && !queued) return false;
+                return ++looks == k.stopAt;
+            },
+            &interrupted);
+        ImagePort::SetAskEvery(std::chrono::milliseconds(25));
+        EXPECT_GT(looks, 0);
+        if (k.stopAt == 0) {
+            EXPECT_FALSE(interrupted);
+            ExpectSamePixels(whole, px);
+        } else {
+            EXPECT_TRUE(interrupted);
+            EXPECT_EQ(looks, k.stopAt) << "no look after the stop";
+            EXPECT_LT(inked(px), inked(whole)) << "paths after the stop are left out";
+        }
+        ExpectSamePixels(whole, DrawManyPaths(k.paths, 0, true));
     }
 }
