@@ -48,7 +48,8 @@ void SeparationTabDrawProc(ADMItemRef item, ADMDrawerRef drawer);
 // The preview picture
 void MakeOffscreen(ADMDrawerRef drawer);
 // When the host stopped drawing the art of the last picture before its end (a person pressed a button or a
-// key meanwhile), the item is drawn again a moment later, once the press has been answered.
+// key meanwhile), the item is drawn again a moment later, once the press has been answered, unless a whole
+// picture is drawn before.
 void DrawPreviewAgainIfStopped(ADMItemRef item);
 // While on (an arrow-tool drag of the layout), the preview shows the last picture with the layout's frame
 // where the layout is now; off, it draws everything again. ForgetPreviewPicture ends it when the dialog ends.

@@ -450,6 +450,12 @@ ASBoolean DrawAgainProc(ADMItemRef item, ADMTimerRef timer) {
 }  // namespace
 
 void DrawPreviewAgainIfStopped(ADMItemRef item) {
+    if (!sInterrupted && sDrawAgain != nullptr) {
+        // drawn whole meanwhile (a click changed the picture)
+        ADMTimerRef timer = sDrawAgain;
+        sDrawAgain = nullptr;
+        sADMItem->AbortTimer(item, timer);
+    }
     if (!sInterrupted || sDrawAgain != nullptr) return;
     sDrawAgain = sADMItem->CreateTimer(item, kDrawAgainAfter, 0, DrawAgainProc, nullptr);
     if (sDrawAgain == nullptr) sADMItem->Invalidate(item);
