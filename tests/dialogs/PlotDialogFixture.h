@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "ArtworkFixture.h"
+#include "DialogRunner.h"
 #include "Globals.h"
+#include "PlotDialog.h"
 #include "PlotDialogModel.h"
 #include "PlotLists.h"
 #include "TestSettings.h"
@@ -29,5 +31,15 @@ protected:
     void TearDown() override {
         DisposePathHandle();
         ArtworkTest::TearDown();
+    }
+    // The plot dialog as Plot... (or Plot Selected Paths, selectedOnly) opens it, answered by the script.
+    static dialogrunner::RunResult RunPlotDialog(const dialogrunner::Script& script, bool selectedOnly = false,
+                                                 int timeoutMs = 30000) {
+        return dialogrunner::RunWithScript(
+            [&] {
+                PlotDlg(selectedOnly);
+                return 0;
+            },
+            script, timeoutMs);
     }
 };

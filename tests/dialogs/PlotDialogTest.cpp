@@ -151,12 +151,7 @@ TEST_F(PlotDialog, OpensWithTheSheetAndTheArtAndEndStoresItsKeys) {
         while (!(shot.IsOk() && PreviewCounts(shot).second > 20) && std::chrono::steady_clock::now() < until);
     });
     script.Click(kPlotEndButton);
-    const RunResult run = RunWithScript(
-        [&] {
-            PlotDlg(false);
-            return 0;
-        },
-        script, 30000);
+    const RunResult run = RunPlotDialog(script);
     ASSERT_TRUE(run.ok()) << Failures(run);
     EXPECT_TRUE(Alerts().empty()) << Alerts().front();
     EXPECT_NEAR(sheetWidth, 1000, 0.01);
@@ -302,12 +297,7 @@ TEST_F(PlotDialog, TabStripsShowTheirCaptionsAndAClickedTabOpens) {
                           second.GetBlue(x, 0) == 0x55;
     });
     script.Click(kPlotEndButton);
-    const RunResult run = RunWithScript(
-        [&] {
-            PlotDlg(false);
-            return 0;
-        },
-        script, 30000);
+    const RunResult run = RunPlotDialog(script);
     ASSERT_TRUE(run.ok()) << Failures(run);
     for (const Strip& strip : strips) {
         SCOPED_TRACE(strip.id);
@@ -359,12 +349,7 @@ TEST_F(PlotDialog, APreviewTheHostStoppedIsDrawnAgainWhole) {
         HostDrawArtStopAfter(-1);
     });
     script.Click(kPlotEndButton);
-    const RunResult run = RunWithScript(
-        [&] {
-            PlotDlg(false);
-            return 0;
-        },
-        script, 30000);
+    const RunResult run = RunPlotDialog(script);
     ASSERT_TRUE(run.ok()) << Failures(run);
     EXPECT_TRUE(partLeavesOut) << "a drawing stopped after the first path leaves the others out";
     EXPECT_TRUE(stopped) << "the window's drawing was stopped";
@@ -376,12 +361,7 @@ TEST_F(PlotDialog, NothingPlottableShowsNoDataAndOpensNoDialog) {
     NewDocument();
     const std::string before = SavedSvg();
     bool opened = false;
-    const RunResult run = RunWithScript(
-        [&] {
-            PlotDlg(false);
-            return 0;
-        },
-        Script().Do([&](ADMDialogRef) { opened = true; }), 3000);
+    const RunResult run = RunPlotDialog(Script().Do([&](ADMDialogRef) { opened = true; }), false, 3000);
     EXPECT_FALSE(opened);
     const std::vector<std::string> alerts = Alerts();
     ASSERT_EQ(alerts.size(), 1u);
@@ -465,12 +445,7 @@ TEST_F(PlotDialog, ColourEntriesAreNamedByTheirPaintedSide) {
     script.PressEntry(kPlotSeparationList, 0, 48).ReleaseFromEntry(kPlotSeparationList, 0, 2);
     script.Do([&](ADMDialogRef d) { strokes = texts(d); });
     script.Click(kPlotEndButton);
-    const RunResult run = RunWithScript(
-        [&] {
-            PlotDlg(false);
-            return 0;
-        },
-        script, 30000);
+    const RunResult run = RunPlotDialog(script);
     ASSERT_TRUE(run.ok()) << Failures(run);
     std::sort(fills.begin(), fills.end());
     std::sort(strokes.begin(), strokes.end());
@@ -648,12 +623,7 @@ TEST_F(SheetButton, AnswersNormalReversedSilentAndEmpty) {
         });
     }
     script.Click(kPlotEndButton);
-    const RunResult run = RunWithScript(
-        [&] {
-            PlotDlg(false);
-            return 0;
-        },
-        script, 30000);
+    const RunResult run = RunPlotDialog(script);
     ASSERT_TRUE(run.ok()) << Failures(run);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -700,12 +670,7 @@ TEST_F(SheetButton, PlotSendsTheLayoutAndRefusesAnEntryWithoutItsMedia) {
     script.Do([&](ADMDialogRef d) { parameterDialogOpened = d != g->plotDialog; });
     script.Click(kPPPlot);
     script.Click(kPlotEndButton);
-    const RunResult run = RunWithScript(
-        [&] {
-            PlotDlg(true);
-            return 0;
-        },
-        script, 30000);
+    const RunResult run = RunPlotDialog(script, true);
     ASSERT_TRUE(run.ok()) << Failures(run);
     EXPECT_EQ(refusedBytes, 0u);
     EXPECT_TRUE(parameterDialogOpened) << "Plot goes through the plot-parameter dialog";
@@ -776,12 +741,7 @@ TEST_F(SheetButton, SettingsButtonActsOnOKOnlyAndTheOtherDialogsOpen) {
     script.Do([&](ADMDialogRef d) { toolDialogOpened = d != g->plotDialog; });
     script.Click(kToolCancel);
     script.Click(kPlotEndButton);
-    const RunResult run = RunWithScript(
-        [&] {
-            PlotDlg(true);
-            return 0;
-        },
-        script, 30000);
+    const RunResult run = RunPlotDialog(script, true);
     ASSERT_TRUE(run.ok()) << Failures(run);
     EXPECT_TRUE(Alerts().empty()) << Alerts().front();
     EXPECT_EQ(cancelled.tabs, kSettingTabCommunication);
@@ -888,12 +848,7 @@ protected:
         script.Click(kPlotPlotButton);
         script.Click(kPPPlot);
         script.Click(kPlotEndButton);
-        const RunResult run = RunWithScript(
-            [&] {
-                PlotDlg(false);
-                return 0;
-            },
-            script, 30000);
+        const RunResult run = RunPlotDialog(script);
         EXPECT_TRUE(run.ok()) << Failures(run);
         EXPECT_TRUE(Alerts().empty()) << Alerts().front();
         EXPECT_TRUE(fPlotter.WaitForBytes(20, 3000));

@@ -129,12 +129,7 @@ protected:
     // Runs the plot command on the document with the script; the script ends with End.
     void RunPlotDialog(Script script) {
         script.Click(kPlotEndButton);
-        const RunResult run = RunWithScript(
-            [&] {
-                PlotDlg(true);
-                return 0;
-            },
-            script, 60000);
+        const RunResult run = PlotDialogFixture::RunPlotDialog(script, true, 60000);
         ASSERT_TRUE(run.ok()) << Failures(run);
     }
     // Plot, then Plot in the plot-parameter dialog.

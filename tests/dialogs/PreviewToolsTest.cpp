@@ -67,12 +67,7 @@ protected:
     void RunDialog(const std::function<void(ADMDialogRef)>& body) {
         Script script;
         script.Do(body).Click(kPlotEndButton);
-        const RunResult run = RunWithScript(
-            [&] {
-                PlotDlg(false);
-                return 0;
-            },
-            script, 30000);
+        const RunResult run = RunPlotDialog(script);
         ASSERT_TRUE(run.ok()) << Failures(run);
         for (const std::string& r : HostRecords()) EXPECT_NE(r.rfind("alert", 0), 0u) << r;
     }

@@ -179,12 +179,7 @@ TEST_F(TilingDialog, ItemsPlaceTheLinesThePreviewDrawsThemAndTheMakeButtonTiles)
         tilesAfterCancel = g->tileCount;
     });
     script.Click(kPlotEndButton);
-    const RunResult run = RunWithScript(
-        [&] {
-            PlotDlg(false);
-            return 0;
-        },
-        script, 30000);
+    const RunResult run = RunPlotDialog(script);
     ASSERT_TRUE(run.ok()) << Failures(run);
     for (const std::string& r : HostRecords()) EXPECT_NE(r.rfind("alert", 0), 0u) << r;
 

@@ -103,14 +103,7 @@ protected:
         sADMItem->GetText(PlotItemRef(id), text, sizeof text);
         return text;
     }
-    RunResult Run(const Script& script) {
-        return RunWithScript(
-            [&] {
-                PlotDlg(false);
-                return 0;
-            },
-            script, 30000);
-    }
+    RunResult Run(const Script& script) { return RunPlotDialog(script); }
     SimulatedPlotter fPlotter;
 };
 
