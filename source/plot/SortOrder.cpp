@@ -1,7 +1,8 @@
 // The order of the sort list: a stable block order, then the step scans. Inner before outer is answered
 // by k-d trees over the entries of each scanned run; the nearest start by a k-d tree of the starts for
-// as long as no two entries tie, and from the first tie on by the chains of exchanges of the scans, each
-// link found in a k-d tree of the starts that knows the entries' positions.
+// as long as no two entries tie, and from the first tie on by the scans themselves, which pass over the
+// buckets of positions whose box of starts lies too far, or, while the current point stays, find each
+// link of a chain of exchanges in a tree of distances by position.
 #include "SortOrder.h"
 
 #include <algorithm>
@@ -15,10 +16,13 @@ constexpr int32_t kLeafSize = 8;
 
 // The squared distance in double precision; its root, rounded to single precision, is the distance the
 // plot order compares.
-inline double SquaredDistance(const AIRealPoint& from, const AIRealPoint& start) {
-    const double dx = (double)start.h - (double)from.h;
-    const double dy = (double)start.v - (double)from.v;
+inline double SquaredDistance(double fromX, double fromY, double startX, double startY) {
+    const double dx = startX - fromX;
+    const double dy = startY - fromY;
     return dx * dx + dy * dy;
+}
+inline double SquaredDistance(const AIRealPoint& from, const AIRealPoint& start) {
+    return SquaredDistance((double)from.h, (double)from.v, (double)start.h, (double)start.v);
 }
 constexpr int64_t kNoPosition = std::numeric_limits<int64_t>::max();
 
@@ -456,26 +460,65 @@ private:
     std::vector<float> fTree;  // fTree[1] the root; the leaves from fSize, by position
 };
 
+// A box around starts, so that a scan can pass over all of them at once when the box cannot hold a start
+// nearer than the entry it has at hand. It may be larger than the starts in it (one that leaves through an
+// exchange stays in) but never smaller.
+struct StartBox {
+    double loX = std::numeric_limits<double>::infinity(), loY = loX, hiX = -loX, hiY = -loX;
+
+    void Add(double x, double y) {
+        loX = std::min(loX, x);
+        loY = std::min(loY, y);
+        hiX = std::max(hiX, x);
+        hiY = std::max(hiY, y);
+    }
+
+    // The squared distance from (x, y) to the nearest point of the box, worked out as for a start there:
+    // the differences are no larger than those of any start in the box, so neither is the result.
+    double LeastSquared(double x, double y) const {
+        const double dx = std::max(std::max(loX - x, x - hiX), 0.0);
+        const double dy = std::max(std::max(loY - y, y - hiY), 0.0);
+        return dx * dx + dy * dy;
+    }
+};
+
+// The run's positions in buckets of consecutive ones, and the buckets in groups, each with a box around
+// its starts: a scan checks a group's box, then its buckets' boxes, and reads the starts of a bucket only
+// when its box comes nearer than the entry at hand.
+constexpr size_t kBucket = 32;
+constexpr size_t kGroupBuckets = 16;
+constexpr size_t kGroup = kGroupBuckets * kBucket;
+
 // One run [begin, end) of the nearest-start scans, exchanges and all; from is the current point, moved on
 // by the run. At position i the scan exchanges the entry there with the first later one that starts
 // strictly nearer, then with the first after that one that starts nearer still, and so on: a chain of
 // ever nearer entries, each of which moves on to the place of the next while the last one settles at i.
-// After the current point moves, the scan runs as described, over flat arrays. While it stays where it
-// is (paths that start and end at one point, the case that makes ties), the distances stay too: from the
-// third position on such a stretch they go into a tree of minimums by position, which finds each link of
-// the chain in a few steps instead of a pass over the rest of the run. Positions before `reported` have
-// been shown in the progress already and are not stepped again.
+// After the current point moves, the scan runs as described, group by group and bucket by bucket of
+// positions, passing over those whose box lies no nearer than the entry at hand; on drawings that list
+// their paths row by row from the current point on, that leaves a few buckets around it. While it stays
+// where it is (paths that start and end at one point, the case that makes ties), the distances stay too:
+// from the third position on such a stretch they go into a tree of minimums by position, which finds each
+// link of the chain in a few steps instead of a pass over the rest of the run. Every entry lies in the box
+// of its bucket and of its group, whatever exchanges have moved it. Positions before `reported` have been
+// shown in the progress already and are not stepped again.
 bool NearestChainRun(const std::vector<SortKey>& keys, std::vector<int64_t>& order, int64_t begin, int64_t end,
                      int64_t steps, AIRealPoint& from, const std::function<bool(int64_t, int64_t)>& step,
                      int64_t reported) {
     const size_t n = (size_t)(end - begin);
     std::vector<int64_t> ids(order.begin() + begin, order.begin() + end);
-    std::vector<AIRealPoint> starts(n);
-    for (size_t k = 0; k < n; ++k) starts[k] = keys[(size_t)ids[k]].start;
-    std::vector<double> squared(n);
+    // The starts by position, in double as the distances take them; the last bucket is filled up with
+    // starts whose distances no scan looks at, so that every bucket's are worked out in one fixed loop.
+    std::vector<double> xs(n + kBucket), ys(n + kBucket);
+    std::vector<StartBox> buckets((n + kBucket - 1) / kBucket), groups((n + kGroup - 1) / kGroup);
+    for (size_t k = 0; k < n; ++k) {
+        xs[k] = (double)keys[(size_t)ids[k]].start.h;
+        ys[k] = (double)keys[(size_t)ids[k]].start.v;
+        buckets[k / kBucket].Add(xs[k], ys[k]);
+        groups[k / kGroup].Add(xs[k], ys[k]);
+    }
     DistanceTree distances(n);
     bool treeHolds = false;  // the tree holds the distances of the positions not settled
-    bool moved = true;       // the current point moved since the distances were worked out
+    bool moved = true;       // the current point moved at the last position
     int64_t stayed = 0;      // positions since it last moved
     std::vector<size_t> chain;
     for (size_t i = 0; i < n; ++i) {
@@ -484,12 +527,13 @@ bool NearestChainRun(const std::vector<SortKey>& keys, std::vector<int64_t>& ord
             std::copy(ids.begin() + (std::ptrdiff_t)i, ids.end(), order.begin() + position);
             return false;
         }
+        const double fromX = (double)from.h, fromY = (double)from.v;
+        auto squared = [&](size_t k) { return SquaredDistance(fromX, fromY, xs[k], ys[k]); };
         if (moved) {
-            for (size_t j = i; j < n; ++j) squared[j] = SquaredDistance(from, starts[j]);
             treeHolds = false;
             stayed = 0;
         } else if (++stayed >= 2 && !treeHolds) {
-            distances.Fill(i, [&](size_t k) { return (float)std::sqrt(squared[k]); });
+            distances.Fill(i, [&](size_t k) { return (float)std::sqrt(squared(k)); });
             treeHolds = true;
         }
         if (treeHolds) {
@@ -499,35 +543,54 @@ bool NearestChainRun(const std::vector<SortKey>& keys, std::vector<int64_t>& ord
                 if (next == DistanceTree::kNone) break;
                 chain.push_back(next);
             }
-            // Each entry of the chain moves to the place of the next one; the last one comes to i.
+            // Each entry of the chain moves to the place of the next one; the last one comes to i. One that
+            // comes into another bucket or group widens its box.
             const size_t last = chain.back();
             const int64_t lastId = ids[last];
-            const AIRealPoint lastStart = starts[last];
-            const double lastSquared = squared[last];
+            const double lastX = xs[last], lastY = ys[last];
             for (size_t m = chain.size() - 1; m >= 1; --m) {
                 const size_t to = chain[m], slot = chain[m - 1];
                 ids[to] = ids[slot];
-                starts[to] = starts[slot];
-                squared[to] = squared[slot];
+                xs[to] = xs[slot];
+                ys[to] = ys[slot];
+                if (to / kBucket != slot / kBucket) buckets[to / kBucket].Add(xs[to], ys[to]);
+                if (to / kGroup != slot / kGroup) groups[to / kGroup].Add(xs[to], ys[to]);
                 distances.Set(to, distances.At(slot));
             }
             ids[i] = lastId;
-            starts[i] = lastStart;
-            squared[i] = lastSquared;
+            xs[i] = lastX;
+            ys[i] = lastY;
             distances.Set(i, std::numeric_limits<float>::infinity());  // settled
         } else {
-            // The entry at i is exchanged with every later one that starts strictly nearer than the entry
-            // it holds then. The distances compare in single precision; a start whose squared distance is
-            // not smaller cannot be nearer there either, so only the others need the root.
-            float current = (float)std::sqrt(squared[i]);
-            for (size_t j = i + 1; j < n; ++j) {
-                if (!(squared[j] < squared[i])) continue;
-                const float d = (float)std::sqrt(squared[j]);
-                if (current > d) {
-                    std::swap(squared[i], squared[j]);
-                    std::swap(starts[i], starts[j]);
-                    std::swap(ids[i], ids[j]);
-                    current = d;
+            // The distances compare in single precision; a start whose squared distance is not below that
+            // of the entry at hand cannot be nearer there either, so only the others need the root, and a
+            // box not below holds none of them.
+            double below = squared(i);
+            float current = (float)std::sqrt(below);
+            double bucketSquared[kBucket];
+            for (size_t g = (i + 1) / kGroup; g < groups.size(); ++g) {
+                if (groups[g].LeastSquared(fromX, fromY) >= below) continue;
+                const size_t bucketEnd = std::min(buckets.size(), (g + 1) * kGroupBuckets);
+                for (size_t b = std::max(g * kGroupBuckets, (i + 1) / kBucket); b < bucketEnd; ++b) {
+                    if (buckets[b].LeastSquared(fromX, fromY) >= below) continue;
+                    // The bucket's distances first, in a fixed loop that compiles to vector instructions.
+                    const size_t base = b * kBucket, last = std::min(n, base + kBucket);
+                    for (size_t k = 0; k < kBucket; ++k) bucketSquared[k] = squared(base + k);
+                    for (size_t j = std::max(base, i + 1); j < last; ++j) {
+                        const double s = bucketSquared[j - base];
+                        if (!(s < below)) continue;
+                        const float d = (float)std::sqrt(s);
+                        if (current > d) {
+                            std::swap(ids[i], ids[j]);
+                            std::swap(xs[i], xs[j]);
+                            std::swap(ys[i], ys[j]);
+                            current = d;
+                            below = s;
+                            // The entry that was at i comes into the bucket.
+                            buckets[b].Add(xs[j], ys[j]);
+                            groups[g].Add(xs[j], ys[j]);
+                        }
+                    }
                 }
             }
         }

@@ -32,7 +32,7 @@ void OrderByBlock(const std::vector<SortKey>& keys, std::vector<int64_t>& order,
 // nearest-start scan at the next block. The current point starts at `from` and moves to the end of the
 // entry placed at i. The outcome is exactly that of the plain scans, ties included: the nearest start
 // takes the one nearest entry from a spatial index while it is the only one that near, and once two tie
-// follows every exchange, each chain of exchanges found through a spatial index that knows the positions.
+// follows every exchange, passing over stretches of positions whose starts all lie too far.
 // step(i, steps) runs before position i is settled (steps = N - 2) and returns false to stop; the result
 // is then false and order holds the positions settled so far.
 bool OrderBySteps(const std::vector<SortKey>& keys, std::vector<int64_t>& order, bool innerFirst, bool keepLists,

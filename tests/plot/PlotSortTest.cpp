@@ -250,22 +250,30 @@ TEST(NearestStart, OrderEqualsThePlainScansWithTiesLateEarlyOrNever) {
 
 // Closed paths on regular grids (each start ties with its neighbours wherever the current point stands),
 // listed row by row, shuffled or with some places taken twice, and clusters of many paths at a few
-// points: long chains of exchanges, and the order equals the plain scans.
+// points: long chains of exchanges, and the order equals the plain scans. Also grids with a few starts
+// far off (they are exchanged across the whole run and come last), grids moved by a few units in the
+// seventh place, where distances that differ in double precision tie in single precision, and rows of
+// places that hold several paths each (the current point stays at each place for a few positions).
 TEST(NearestStart, OrderEqualsThePlainScansOnGridsAndClusters) {
-    for (uint32_t seed = 0; seed < 60; ++seed) {
+    for (uint32_t seed = 0; seed < 90; ++seed) {
         SCOPED_TRACE("job " + std::to_string(seed));
         std::mt19937 random(seed);
         auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
         const int n = pick(100, 2500);
         const int across = pick(1, 60);
         const double pitch = std::array<double, 3>{22.677, 10, 0.5}[(size_t)pick(0, 2)];
-        const int layout = pick(0, 3);  // rows, shuffled, some taken twice, clusters
+        // Rows, shuffled, some taken twice, clusters, some far off, near ties, places taken several times.
+        const int layout = pick(0, 6);
+        const int copies = layout == 6 ? pick(2, 8) : 1;
         std::vector<SortKey> keys((size_t)n);
         for (int k = 0; k < n; ++k) {
-            int place = layout == 3 ? pick(0, 8) : k;
+            int place = layout == 3 ? pick(0, 8) : k / copies;
             if (layout == 2 && pick(0, 4) == 0) place = pick(0, n - 1);
-            keys[(size_t)k].start =
-                AIRealPoint{(AIReal)(8.5 + pitch * (place % across)), (AIReal)(8.5 + pitch * (place / across))};
+            if (layout == 6 && pick(0, 9) == 0) place = pick(0, n / copies);
+            double x = 8.5 + pitch * (place % across), y = 8.5 + pitch * (place / across);
+            if (layout == 4 && pick(0, 29) == 0) x = 1e5 * pick(-3, 3), y = 1e5 * pick(-3, 3);
+            if (layout == 5) x += pitch * 1e-7 * pick(-4, 4), y += pitch * 1e-7 * pick(-4, 4);
+            keys[(size_t)k].start = AIRealPoint{(AIReal)x, (AIReal)y};
             keys[(size_t)k].end = keys[(size_t)k].start;
             keys[(size_t)k].blockNumber = pick(0, 9) == 0 ? 1 : 0;
         }
@@ -278,6 +286,33 @@ TEST(NearestStart, OrderEqualsThePlainScansOnGridsAndClusters) {
         ASSERT_TRUE(OrderBySteps(keys, order, false, false, from, [](int64_t, int64_t) { return true; }));
         ASSERT_EQ(order, expected);
     }
+}
+
+// While the current point stays at P, a chain of exchanges carries E from the front of a long run into
+// its back half, whose other starts lie at P, 60 above it and far off the other way. Once the point has
+// moved on to the end of the path that starts 60 above P, 40 from E, E is the nearest start and is found
+// there, though an entry at the front, 64 away, is nearer than any start the back half held before.
+TEST(NearestStart, FindsAnEntryCarriedFarWhileThePointStayed) {
+    const AIRealPoint p{0, 0}, e{100, 0};
+    std::vector<SortKey> keys(1024);
+    for (size_t k = 0; k < keys.size(); ++k) {
+        // Closed paths far off at the front, and far off the other way at the back.
+        keys[k].start = k < 512 ? AIRealPoint{(AIReal)(1000 + k), 1000} : AIRealPoint{(AIReal)(-1000.0 - k), -1000};
+        keys[k].end = keys[k].start;
+    }
+    keys[0].start = keys[1].start = keys[512].start = p;  // three paths at P, two at the front
+    keys[2].start = e;
+    keys[3].start = AIRealPoint{100, 110};  // 149 from P: moves E on while the point stays
+    keys[4].start = AIRealPoint{150, 80};   // 170 from P, 64 from where the point goes
+    keys[513].start = AIRealPoint{0, 60};   // 60 from P, the nearest after P; it ends 40 from E
+    for (size_t k : {0, 1, 2, 3, 4, 512}) keys[k].end = keys[k].start;
+    keys[513].end = AIRealPoint{100, 40};
+    std::vector<int64_t> order(keys.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = (int64_t)k;
+    const std::vector<int64_t> expected = ReferenceNearest(keys, order, p, false);
+    ASSERT_TRUE(OrderBySteps(keys, order, false, false, p, [](int64_t, int64_t) { return true; }));
+    EXPECT_EQ(std::vector<int64_t>(order.begin(), order.begin() + 5), (std::vector<int64_t>{0, 1, 512, 513, 2}));
+    EXPECT_EQ(order, expected);
 }
 
 // A cancel at a position keeps the positions settled before it and every entry once, with starts that
