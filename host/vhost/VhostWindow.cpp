@@ -114,6 +114,7 @@ DocumentView::DocumentView(wxWindow* parent) : wxWindow(parent, wxID_ANY, wxDefa
     Bind(wxEVT_MOTION, &DocumentView::OnMouse, this);
     Bind(wxEVT_ENTER_WINDOW, &DocumentView::OnMouse, this);
     Bind(wxEVT_MOUSEWHEEL, &DocumentView::OnWheel, this);
+    fDrawAgain.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Refresh(false); });
     sView = this;
     HostSetAnnotationInvalidator(InvalidateAnnotation);
 }
@@ -235,7 +236,7 @@ double DocumentView::Render() {
             data.art = hostdoc::ArtHandle(*d, layer->group);
             stopped = draw->DrawArt(&data) == kAIDrawArtStopError;
         }
-        if (stopped) CallAfter([this] { Refresh(false); });
+        if (stopped && !fDrawAgain.IsRunning()) fDrawAgain.StartOnce(200);
         draw->EndDrawArt(&data);
         uint8_t* pixels = nullptr;
         ASInt32 pw = 0, ph = 0;

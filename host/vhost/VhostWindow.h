@@ -8,6 +8,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include "AIGeometry.h"
@@ -68,6 +69,9 @@ private:
     wxPoint fDown;
     wxPoint fCurrent;
     std::string fCursorTool = "-";
+    // After a drawing that a press stopped: the whole view is drawn again a moment later, once the press has
+    // been answered (a paint then may cover only part of the view).
+    wxTimer fDrawAgain;
 };
 
 class MainWindow : public wxFrame {
