@@ -124,15 +124,70 @@ static AIReal ChordDistance(AIRealPoint p, AIRealPoint a, double dx, double dy, 
     return (AIReal)(std::fabs((p.h - a.h) * dy - (p.v - a.v) * dx) / len);
 }
 
+// The flattening and the length subdivide until a test of lengths holds, and std::hypot is most of their
+// time. Where a length only decides such a test, the plain square root of the sum of squares decides it:
+// it lies within a few units in the last place of hypot's answer, so it decides as hypot would unless the
+// two sides of the test lie within kNear of each other (a relative margin far wider than that error and
+// than a float's rounding), or the squares leave the range where they are exact enough; hypot then
+// decides as before. What becomes a result (a point, a length) is always hypot's.
+namespace {
+
+constexpr double kNear = 1e-6;
+
+enum class Test { kHolds, kFails, kClose };
+
+// value <= limit, for a positive limit, with value within kNear of the value hypot would give.
+Test AtMost(double value, double limit) {
+    if (value <= limit * (1 - kNear)) return Test::kHolds;
+    if (value >= limit * (1 + kNear)) return Test::kFails;
+    return Test::kClose;  // also NaN
+}
+
+// sqrt(dx² + dy²), or 0 when the squares could underflow or overflow (hypot is asked then).
+double RoughLength(double dx, double dy) {
+    const double len = std::sqrt(dx * dx + dy * dy);
+    return len > 1e-100 && len < 1e100 ? len : 0;
+}
+
+// Whether a piece of the flattening is done: both handles within flatness of the chord, and the chord
+// no longer than maxLength (when there is one). kClose when the rough chord cannot tell.
+Test PieceDoneRoughly(const AIRealBezier& b, double dx, double dy, AIReal flatness, AIReal maxLength) {
+    const double len = RoughLength(dx, dy);
+    if (len == 0) return Test::kClose;
+    bool close = false;
+    for (AIRealPoint p : {b.p1, b.p2}) {
+        const Test t = AtMost(std::fabs((p.h - b.p0.h) * dy - (p.v - b.p0.v) * dx) / len, flatness);
+        if (t == Test::kFails) return t;
+        close = close || t == Test::kClose;
+    }
+    if (maxLength > 0) {
+        const Test t = AtMost(len, maxLength);
+        if (t == Test::kFails) return t;
+        close = close || t == Test::kClose;
+    }
+    return close ? Test::kClose : Test::kHolds;
+}
+
+}  // namespace
+
 static void FlattenRecursive(const AIRealBezier& b, AIReal flatness, AIReal maxLength, int depth,
                              std::vector<AIRealPoint>& out) {
     // Both handles are measured from the one chord: its length is worked out once.
     double dx = b.p3.h - b.p0.h, dy = b.p3.v - b.p0.v;
-    double len = std::hypot(dx, dy);
-    bool flat =
-        ChordDistance(b.p1, b.p0, dx, dy, len) <= flatness && ChordDistance(b.p2, b.p0, dx, dy, len) <= flatness;
-    bool shortEnough = maxLength <= 0 || (AIReal)len <= maxLength;
-    if (depth >= 24 || (flat && shortEnough)) {
+    bool done = depth >= 24;
+    if (!done) {
+        const Test rough = PieceDoneRoughly(b, dx, dy, flatness, maxLength);
+        if (rough != Test::kClose) {
+            done = rough == Test::kHolds;
+        } else {
+            double len = std::hypot(dx, dy);
+            bool flat = ChordDistance(b.p1, b.p0, dx, dy, len) <= flatness &&
+                        ChordDistance(b.p2, b.p0, dx, dy, len) <= flatness;
+            bool shortEnough = maxLength <= 0 || (AIReal)len <= maxLength;
+            done = flat && shortEnough;
+        }
+    }
+    if (done) {
         out.push_back(b.p3);
         return;
     }
@@ -155,9 +210,28 @@ void FlattenBezier(const AIRealBezier& b, AIReal flatness, AIReal maxLength, std
     FlattenRecursive(b, flatness, maxLength, 0, out);
 }
 
+// Whether the control polygon lies within flatness of the chord's length, from the rough lengths.
+static Test PolygonNearChordRoughly(const AIRealBezier& b, double flatness) {
+    const double chord = RoughLength(b.p3.h - b.p0.h, b.p3.v - b.p0.v);
+    const double l1 = RoughLength(b.p1.h - b.p0.h, b.p1.v - b.p0.v);
+    const double l2 = RoughLength(b.p2.h - b.p1.h, b.p2.v - b.p1.v);
+    const double l3 = RoughLength(b.p3.h - b.p2.h, b.p3.v - b.p2.v);
+    if (chord == 0 || l1 == 0 || l2 == 0 || l3 == 0) return Test::kClose;
+    // The difference loses the relative precision of its terms: the margin is of their size.
+    const double excess = (l1 + l2 + l3) - chord, margin = kNear * (l1 + l2 + l3 + chord);
+    if (excess <= flatness - margin) return Test::kHolds;
+    if (excess > flatness + margin) return Test::kFails;
+    return Test::kClose;
+}
+
 // Subdivides until the control polygon is within flatness of the chord; each piece then counts the
 // mean of the two, whose error is far below their difference.
 static double LengthRecursive(const AIRealBezier& b, double flatness, int depth) {
+    if (depth < 30 && PolygonNearChordRoughly(b, flatness) == Test::kFails) {
+        AIRealBezier f, s;
+        BezierDivide(b, (AIReal)0.5, &f, &s);
+        return LengthRecursive(f, flatness, depth + 1) + LengthRecursive(s, flatness, depth + 1);
+    }
     double chord = Distance(b.p0, b.p3);
     double polygon = Distance(b.p0, b.p1) + Distance(b.p1, b.p2) + Distance(b.p2, b.p3);
     if (depth >= 30 || polygon - chord <= flatness) return (chord + polygon) / 2;

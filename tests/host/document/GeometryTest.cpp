@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <utility>
 
 #include "Geometry.h"
 
@@ -159,3 +161,95 @@ TEST(Geometry, PointToCurveDistanceFindsTheNearestParameter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The flattening and the length as they were with every length taken by std::hypot: what the faster
+// tests of lengths must reproduce bit for bit.
+AIReal PlainDistance(AIRealPoint a, AIRealPoint b) { return (AIReal)std::hypot(a.h - b.h, a.v - b.v); }
+
+AIReal PlainChordDistance(AIRealPoint p, AIRealPoint a, double dx, double dy, double len) {
+    if (len == 0) return PlainDistance(p, a);
+    return (AIReal)(std::fabs((p.h - a.h) * dy - (p.v - a.v) * dx) / len);
+}
+
+void PlainFlatten(const AIRealBezier& b, AIReal flatness, AIReal maxLength, int depth, std::vector<AIRealPoint>& out) {
+    double dx = b.p3.h - b.p0.h, dy = b.p3.v - b.p0.v;
+    double len = std::hypot(dx, dy);
+    bool flat = PlainChordDistance(b.p1, b.p0, dx, dy, len) <= flatness &&
+                PlainChordDistance(b.p2, b.p0, dx, dy, len) <= flatness;
+    bool shortEnough = maxLength <= 0 || (AIReal)len <= maxLength;
+    if (depth >= 24 || (flat && shortEnough)) {
+        out.push_back(b.p3);
+        return;
+    }
+    AIRealBezier f, s;
+    BezierDivide(b, (AIReal)0.5, &f, &s);
+    PlainFlatten(f, flatness, maxLength, depth + 1, out);
+    PlainFlatten(s, flatness, maxLength, depth + 1, out);
+}
+
+double PlainLength(const AIRealBezier& b, double flatness, int depth) {
+    double chord = PlainDistance(b.p0, b.p3);
+    double polygon = PlainDistance(b.p0, b.p1) + PlainDistance(b.p1, b.p2) + PlainDistance(b.p2, b.p3);
+    if (depth >= 30 || polygon - chord <= flatness) return (chord + polygon) / 2;
+    AIRealBezier f, s;
+    BezierDivide(b, (AIReal)0.5, &f, &s);
+    return PlainLength(f, flatness, depth + 1) + PlainLength(s, flatness, depth + 1);
+}
+
+}  // namespace
+
+// Curves of every size, and tolerances that fall exactly on a test of the first piece (a handle's distance
+// from the chord, the chord's length, the polygon's excess over the chord): the flattening's points and
+// the length are those of hypot everywhere, bit for bit.
+TEST(Geometry, FlatteningAndLengthAreHypotsBitForBit) {
+    std::mt19937_64 random(37);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    struct Family {
+        const char* name;
+        double size;  // of the box the points lie in
+    };
+    // Beyond 1e100 and below 1e-100 the squares are not trusted (where the real type reaches).
+    const double far = sizeof(AIReal) == 4 ? 1e30 : 1e120;
+    const Family families[] = {{"sheet", 3000}, {"small", 1e-3}, {"huge", far}, {"tiny", 1 / far}};
+    int edges = 0;
+    for (const Family& family : families) {
+        for (int k = 0; k < 3000; ++k) {
+            auto point = [&] { return AIRealPoint{(AIReal)uniform(0, family.size), (AIReal)uniform(0, family.size)}; };
+            AIRealBezier b{point(), point(), point(), point()};
+            if (k % 7 == 0) b.p3 = b.p0;   // a loop: no chord
+            if (k % 11 == 0) b.p1 = b.p0;  // a handle on its anchor
+            const double dx = b.p3.h - b.p0.h, dy = b.p3.v - b.p0.v, len = std::hypot(dx, dy);
+            const double handle =
+                std::max(PlainChordDistance(b.p1, b.p0, dx, dy, len), PlainChordDistance(b.p2, b.p0, dx, dy, len));
+            const double excess = PlainDistance(b.p0, b.p1) + PlainDistance(b.p1, b.p2) + PlainDistance(b.p2, b.p3) -
+                                  PlainDistance(b.p0, b.p3);
+            // The tolerances: usual ones in the box's units, and ones on the edge of the first test.
+            const std::pair<double, double> cases[] = {{family.size * 1e-4, 0},
+                                                       {family.size * 1e-3, family.size * 0.05},
+                                                       {handle, 0},
+                                                       {handle, len},
+                                                       {family.size * 1e-1, len}};
+            for (auto [flatness, maxLength] : cases) {
+                if (!(flatness > 0)) continue;
+                std::vector<AIRealPoint> want, got;
+                if (!BezierIsStraight(b, (AIReal)flatness)) {
+                    PlainFlatten(b, (AIReal)flatness, (AIReal)maxLength, 0, want);
+                    FlattenBezier(b, (AIReal)flatness, (AIReal)maxLength, got);
+                    ASSERT_EQ(want.size(), got.size()) << family.name << " curve " << k << " flatness " << flatness;
+                    EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(AIRealPoint)))
+                        << family.name << " curve " << k;
+                }
+            }
+            for (double tolerance : {family.size * 1e-4, excess}) {
+                const AIReal flatness = (AIReal)tolerance;
+                if (!(flatness > 0) || !std::isfinite(flatness)) continue;
+                edges += tolerance == excess;
+                const AIReal want = (AIReal)PlainLength(b, flatness, 0), got = BezierLength(b, flatness);
+                EXPECT_EQ(0, std::memcmp(&want, &got, sizeof want)) << family.name << " curve " << k;
+            }
+        }
+    }
+    EXPECT_GT(edges, 5000);  // the lengths' edge cases were taken
+}
