@@ -38,6 +38,9 @@ constexpr double kPi = 3.14159265358979323846;
 // as much again through chains of <use>.
 constexpr int kMaxArtDepth = 2 * kMaxArtLevels;
 
+// Path data's command letters are ASCII whatever the locale says of other bytes; asked of every byte.
+inline bool IsAsciiLetter(char c) { return (unsigned char)((c | 0x20) - 'a') < 26; }
+
 [[noreturn]] void Fail(const XmlNode& node, const std::string& message) { throw XmlError(node.line, message); }
 
 // ------------------------------------------------------------------------------------ transforms
@@ -1371,7 +1374,7 @@ private:
     std::vector<Subpath> PathData(const XmlNode& n, const std::string& d) {
         std::vector<Subpath> out;
         fSegmentEstimate = 1;
-        for (char ch : d) fSegmentEstimate += std::isalpha((unsigned char)ch) ? 1 : 0;
+        for (char ch : d) fSegmentEstimate += IsAsciiLetter(ch) ? 1 : 0;
         Subpath* cur = nullptr;
         size_t pos = 0;
         char cmd = 0;
@@ -1427,7 +1430,7 @@ private:
                 ++pos;
             if (pos >= d.size()) break;
             char c = d[pos];
-            if (std::isalpha((unsigned char)c)) {
+            if (IsAsciiLetter(c)) {
                 if (!std::strchr("MmLlHhVvCcSsQqTtAaZz", c))
                     Fail(n, std::string("unknown command '") + c + "' in path data");
                 cmd = c;

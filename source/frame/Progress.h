@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 
 void OpenProgress();
 void UpdateProgress(int32_t current, int32_t maximum);
@@ -17,7 +18,7 @@ class ProgressPace {
 public:
     static constexpr std::chrono::milliseconds kInterval{40};
     bool Due() {
-        const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+        const std::chrono::nanoseconds now = Now();
         if (fStarted && now - fLast < kInterval) return false;
         fStarted = true;
         fLast = now;
@@ -25,6 +26,17 @@ public:
     }
 
 private:
+    // A loop asks at every path: where the system has a coarse clock (a few milliseconds fine, read for a
+    // fifth of the precise one's cost) it serves, as the pace needs nothing finer.
+    static std::chrono::nanoseconds Now() {
+#if defined(CLOCK_MONOTONIC_COARSE)
+        timespec ts{};
+        if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0)
+            return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+#endif
+        return std::chrono::steady_clock::now().time_since_epoch();
+    }
+
     bool fStarted = false;
-    std::chrono::steady_clock::time_point fLast{};
+    std::chrono::nanoseconds fLast{};
 };
