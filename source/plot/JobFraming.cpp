@@ -1,12 +1,20 @@
 // Job framing: copy replay, sheet cuts, head move, frame and tile marks, and the tile auto cut.
 #include "JobFraming.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "CommandTable.h"
 #include "CutConditionCommands.h"
@@ -473,6 +481,176 @@ long ReplayCommandByTable(const char* command, long length, const CommandLanguag
     return -1;
 }
 
+namespace {
+
+// Threads beside the caller for rewriting the copy's commands: 0 lets the machine decide.
+int sReplayThreads = 0;
+
+// Threads that take part in rewriting a batch of commands. Run(parts, work) calls work(k) once for every k
+// below parts, on these threads and on the caller's, and returns when every call has returned; work calls
+// neither the host nor the port and throws nothing.
+class ReplayThreads {
+public:
+    explicit ReplayThreads(int helpers) {
+        for (int i = 0; i < helpers; ++i) {
+            try {
+                fThreads.emplace_back([this] { Serve(); });
+            } catch (const std::system_error&) {
+                break;  // fewer helpers; the caller always takes part
+            }
+        }
+    }
+    ~ReplayThreads() {
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            fQuit = true;
+        }
+        fWake.notify_all();
+        for (std::thread& t : fThreads) t.join();
+    }
+    ReplayThreads(const ReplayThreads&) = delete;
+    ReplayThreads& operator=(const ReplayThreads&) = delete;
+
+    int Count() const { return (int)fThreads.size() + 1; }
+
+    void Run(int parts, const std::function<void(int)>& work) {
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            fWork = &work;
+            fParts = parts;
+            fNext = fDone = 0;
+            ++fRound;
+        }
+        fWake.notify_all();
+        Take();
+        std::unique_lock<std::mutex> lock(fMutex);
+        fFinished.wait(lock, [this] { return fDone == fParts; });
+        fWork = nullptr;
+    }
+
+private:
+    void Take() {
+        for (;;) {
+            int k = 0;
+            const std::function<void(int)>* work = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(fMutex);
+                if (fWork == nullptr || fNext >= fParts) return;
+                k = fNext++;
+                work = fWork;
+            }
+            (*work)(k);
+            std::lock_guard<std::mutex> lock(fMutex);
+            if (++fDone == fParts) fFinished.notify_all();
+        }
+    }
+    void Serve() {
+        uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(fMutex);
+        for (;;) {
+            fWake.wait(lock, [&] { return fQuit || fRound != seen; });
+            if (fQuit) return;
+            seen = fRound;
+            lock.unlock();
+            Take();
+            lock.lock();
+        }
+    }
+
+    std::vector<std::thread> fThreads;
+    std::mutex fMutex;
+    std::condition_variable fWake, fFinished;
+    const std::function<void(int)>* fWork = nullptr;
+    int fParts = 0, fNext = 0, fDone = 0;
+    uint64_t fRound = 0;
+    bool fQuit = false;
+};
+
+// The commands of a copy are read in the spool's order a batch at a time, rewritten on the threads, and sent
+// in that order by the caller, which alone asks the host and the port. A batch keeps copies of the reader's
+// windows as they stood (the forms are read up to a command's terminator and sometimes past it, and see
+// there what they would see in the window), each command's place in them and, for a command the window was
+// refilled for, the position the progress shows there.
+class ReplayBatch {
+public:
+    static constexpr size_t kBytes = 1 << 20;  // of the spool a batch reads before it is rewritten
+
+    struct Command {
+        size_t at = 0;  // in the copied windows
+        long length = 0;
+        bool refilled = false;
+        int64_t position = 0;  // after a refill: bytes of the job replayed before the command
+        int part = 0;
+        size_t out = 0;     // where its rewritten text lies in its part's output
+        long written = -1;  // that text's length; -1: no form reads the command
+    };
+
+    void Clear() {
+        fText.clear();
+        fCommands.clear();
+        fRead = 0;
+    }
+    bool Full() const { return fRead >= kBytes; }
+    // A command just read from the reader.
+    void Add(const SpoolCommandReader& reader, const SpoolCommand& command, int64_t position) {
+        if (command.refilled || fCommands.empty()) {
+            fWindow = fText.size();
+            fText.append(reader.Window(), (size_t)reader.WindowLength() + 1);  // with its zero
+        }
+        Command c;
+        c.at = fWindow + (size_t)(command.text - reader.Window());
+        c.length = command.length;
+        c.refilled = command.refilled;
+        c.position = position;
+        fCommands.push_back(c);
+        fRead += (size_t)command.length;
+    }
+    // Every command rewritten with the copy's offset, in parts on the threads.
+    void Rewrite(ReplayThreads& threads, const CommandLanguage& language, float a, float b) {
+        constexpr size_t kCommandsAPart = 512;
+        const int parts = (int)std::min<size_t>((size_t)threads.Count(), fCommands.size() / kCommandsAPart + 1);
+        if ((int)fOut.size() < parts) fOut.resize((size_t)parts);
+        fFailed.assign((size_t)parts, 0);
+        const std::function<void(int)> work = [&](int k) {
+            const size_t first = fCommands.size() * (size_t)k / (size_t)parts;
+            const size_t last = fCommands.size() * (size_t)(k + 1) / (size_t)parts;
+            std::vector<char>& out = fOut[(size_t)k];
+            size_t fill = 0;
+            try {
+                for (size_t i = first; i < last; ++i) {
+                    Command& c = fCommands[i];
+                    if (out.size() < fill + ReplayOutput::kRoom)
+                        out.resize(std::max(out.size() * 2, fill + ReplayOutput::kRoom));
+                    c.part = k;
+                    c.out = fill;
+                    c.written = ReplayCommand(fText.data() + c.at, c.length, language, a, b, out.data() + fill,
+                                              ReplayOutput::kRoom);
+                    if (c.written > 0) fill += (size_t)c.written;
+                }
+            } catch (const std::bad_alloc&) {
+                fFailed[(size_t)k] = 1;
+            }
+        };
+        threads.Run(parts, work);
+        for (char failed : fFailed)
+            if (failed) throw std::bad_alloc();
+    }
+    const std::vector<Command>& Commands() const { return fCommands; }
+    const char* Rewritten(const Command& c) const { return fOut[(size_t)c.part].data() + c.out; }
+
+private:
+    std::string fText;
+    size_t fWindow = 0;  // where the current window's copy starts in fText
+    size_t fRead = 0;    // spool bytes in the batch
+    std::vector<Command> fCommands;
+    std::vector<std::vector<char>> fOut;  // each part's rewritten commands
+    std::vector<char> fFailed;            // a part ran out of memory
+};
+
+}  // namespace
+
+void SetReplayThreads(int count) { sReplayThreads = std::max(0, count); }
+
 void PlotPlot() {
     const CommandLanguage& language = CurrentCommandLanguage();
     const int16_t column = language.commandColumn;
@@ -499,6 +677,10 @@ void PlotPlot() {
         const char* terminator = commandTbl[kCmdTerminator][column];
         const char* plotting = Tag2Msg("<kPlottingMsg>");
         ProgressPace pace;
+        const int threadCount =
+            sReplayThreads > 0 ? sReplayThreads : (int)std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+        ReplayThreads threads(threadCount - 1);
+        ReplayBatch batch;
 
         for (int64_t r = 0; r < down; ++r) {
             if (autoCut && !tileList && g->cutConditionKind != 6 && g->autoCutLineCut && r > 0) {
@@ -520,38 +702,49 @@ void PlotPlot() {
                 Exception(reader.Start());
                 const int64_t done = across * size * r + size * c;
                 ReplayOutput output;
-                for (;;) {
-                    SpoolCommand command;
-                    if (int32_t readErr = reader.Next(&command); readErr != 0) {
+                for (bool end = false; !end;) {
+                    batch.Clear();
+                    int32_t readErr = 0;
+                    while (!batch.Full()) {
+                        SpoolCommand command;
+                        readErr = reader.Next(&command);
+                        if (readErr != 0 || command.length == 0) {
+                            end = true;
+                            break;
+                        }
+                        batch.Add(reader, command, done + reader.Consumed() - command.length);
+                    }
+                    batch.Rewrite(threads, language, a, b);
+                    for (const ReplayBatch::Command& command : batch.Commands()) {
+                        if (command.refilled) output.Flush();
+                        // At a refill of the window (every few hundred commands), when the pace says so.
+                        if (command.refilled && pace.Due()) {
+                            const int64_t position = command.position;
+                            long values[3] = {(long)(across * r + c + 1), (long)(across * down),
+                                              total > 0 ? (long)(position * 100 / total) : 0};
+                            char text[512];
+                            FillIntegerPlaceholders(plotting, values, 3, text, sizeof text);
+                            SetProgressText(text);
+                            int32_t current = 0, maximum = 0;
+                            ScaleProgress(position, total, &current, &maximum);
+                            UpdateProgress(current, maximum);
+                            if (ProgressCancel()) {
+                                // The user stopped: nothing more is sent, the job ends with its trailer.
+                                CloseProgress();
+                                return;
+                            }
+                        }
+                        if (command.written < 0) {
+                            output.Flush();
+                            Exception(kUnknownErr);
+                        }
+                        std::memcpy(output.Room(), batch.Rewritten(command), (size_t)command.written);
+                        output.Commit(command.written);
+                    }
+                    if (readErr != 0) {
                         output.Flush();
                         Exception(readErr);
                     }
-                    if (command.length == 0) break;
-                    if (command.refilled) output.Flush();
-                    // At a refill of the window (every few hundred commands), when the pace says so.
-                    if (command.refilled && pace.Due()) {
-                        const int64_t position = done + reader.Consumed() - command.length;
-                        long values[3] = {(long)(across * r + c + 1), (long)(across * down),
-                                          total > 0 ? (long)(position * 100 / total) : 0};
-                        char text[512];
-                        FillIntegerPlaceholders(plotting, values, 3, text, sizeof text);
-                        SetProgressText(text);
-                        int32_t current = 0, maximum = 0;
-                        ScaleProgress(position, total, &current, &maximum);
-                        UpdateProgress(current, maximum);
-                        if (ProgressCancel()) {
-                            // The user stopped: nothing more is sent, the job ends with its trailer.
-                            CloseProgress();
-                            return;
-                        }
-                    }
-                    long n =
-                        ReplayCommand(command.text, command.length, language, a, b, output.Room(), ReplayOutput::kRoom);
-                    if (n < 0) {
-                        output.Flush();
-                        Exception(kUnknownErr);
-                    }
-                    output.Commit(n);
                 }
                 output.Flush();
             }

@@ -32,6 +32,9 @@ public:
 
     long Size() const { return fSize; }          // bytes in the spool when Start ran
     long Consumed() const { return fConsumed; }  // bytes handed out so far, the last command included
+    // The window the last command lies in, and its bytes (a zero follows them); valid until the next refill.
+    const char* Window() const { return fWindow; }
+    long WindowLength() const { return fHave; }
 
 private:
     char fTerminator;

@@ -175,37 +175,50 @@ TEST_F(JobFraming, CopiesAcrossAndDownWithTheirMarginAndRowTerminators) {
 }
 
 TEST_F(JobFraming, ReplayOfAManyWindowSpoolKeepsEveryCommandInItsOrder) {
-    // A spool of some 300 KiB, far more than the replay gathers before it writes, in two copies across:
-    // every command comes out once per copy, in the spool's order, with the copy's offset.
+    // A spool of some 2.5 MiB, far more than the replay gathers before it writes and than it reads in one
+    // batch for its threads, in two copies across: every command comes out once per copy, in the spool's
+    // order, with the copy's offset, on one thread as on several. A command that no form reads, placed
+    // after the first batch, ends the replay with what came before it sent.
     g->plotDlgMode = 1;  // the marks place the copies: no margin
     g->originalWidth = PointsOfUnits(100);
     g->repeatCountH = 2;
     std::string spool;
     std::vector<double> first, second;
-    for (int i = 0; spool.size() < 300 * 1024; ++i) {
-        const double x = (i * 37 % 400000) * 0.25, y = (i * 11 % 97) * 0.25;
+    auto move = [](size_t i, double x, double y) {
         char text[64];
         std::snprintf(text, sizeof text, i % 25 == 0 ? "PU%.2f,%.2f;" : "PD%.2f,%.2f;", x, y);
-        spool += text;
-        if (i % 25 == 24) spool += "PU;";
-        first.push_back(x);
-        second.push_back(y);
+        return std::string(text) + (i % 25 == 24 ? "PU;" : "");
+    };
+    for (size_t i = 0; spool.size() < 2560 * 1024; ++i) {
+        first.push_back((double)(i * 37 % 400000) * 0.25);
+        second.push_back((double)(i * 11 % 97) * 0.25);
+        spool += move(i, first.back(), second.back());
     }
-    Spool(spool);
-    std::string sent;
-    ASSERT_EQ(Replay(&sent), 0);
     std::string expected;
-    for (int c = 0; c < 2; ++c) {
-        for (size_t i = 0; i < first.size(); ++i) {
-            char text[64];
-            std::snprintf(text, sizeof text, i % 25 == 0 ? "PU%.2f,%.2f;" : "PD%.2f,%.2f;", first[i] + 100 * c,
-                          second[i]);
-            expected += text;
-            if (i % 25 == 24) expected += "PU;";
-        }
-    }
+    for (int c = 0; c < 2; ++c)
+        for (size_t i = 0; i < first.size(); ++i) expected += move(i, first[i] + 100 * c, second[i]);
     expected += ";";
-    EXPECT_TRUE(SameBytes(sent, expected));
+    const size_t bad = first.size() * 3 / 5;  // past the first MiB
+    std::string broken, before;
+    for (size_t i = 0; i < first.size(); ++i) {
+        if (i == bad) broken += "OH;";
+        broken += move(i, first[i], second[i]);
+        if (i < bad) before += move(i, first[i], second[i]);
+    }
+    for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        SetReplayThreads(threads);
+        CloseSpoolFile();
+        Spool(spool);
+        std::string sent;
+        ASSERT_EQ(Replay(&sent), 0);
+        EXPECT_TRUE(SameBytes(sent, expected));
+        CloseSpoolFile();
+        Spool(broken);
+        EXPECT_EQ(Replay(&sent), kUnknownErr);
+        EXPECT_TRUE(SameBytes(sent, before));
+    }
+    SetReplayThreads(0);
 }
 
 // Moves as the spool may hold them beyond the short plain decimals plot data writes: each must come out of
@@ -266,7 +279,9 @@ TEST_F(JobFraming, PlainMovesAndUnusualMovesComeOutAsTheTableWritesThem) {
                     const long n = ReplayCommand(move, length, *language, offset[0], offset[1], fast, size);
                     const long m = ReplayCommandByTable(move, length, *language, offset[0], offset[1], table, size);
                     ASSERT_EQ(n, m);
-                    if (n >= 0) EXPECT_EQ(std::string(fast, (size_t)n + 1), std::string(table, (size_t)m + 1));
+                    if (n >= 0) {
+                        EXPECT_EQ(std::string(fast, (size_t)n + 1), std::string(table, (size_t)m + 1));
+                    }
                 }
             }
         }
