@@ -18,7 +18,12 @@ int32_t OpenTemporaryFile(char* path, size_t size, FILE** stream);
 // The spool of one output unit.
 int32_t OpenSpoolFile();
 int32_t WritePlotData(const char* data, long length);  // -1 on a short write
-int32_t GetSpoolSize(long* size);                      // leaves the position at the end
+// While a diversion is set, the spool's writes (of an open spool) go to it in their order instead; plot
+// data gathers them so. WritePlotDataNow writes at once.
+using PlotDataDiversion = int32_t (*)(const char* data, long length);
+void DivertPlotData(PlotDataDiversion divert);  // nullptr: written at once again
+int32_t WritePlotDataNow(const char* data, long length);
+int32_t GetSpoolSize(long* size);  // leaves the position at the end
 int32_t RewindSpoolFile();
 int32_t ReadPlotData(char* buffer, long length, long* count);  // -1 when nothing was read
 int32_t CloseSpoolFile();                                      // closes and deletes; harmless when closed

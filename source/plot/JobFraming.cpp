@@ -4,16 +4,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <mutex>
 #include <new>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "CommandTable.h"
@@ -22,6 +17,7 @@
 #include "ExceptionFrames.h"
 #include "FileIO.h"
 #include "Globals.h"
+#include "HelperThreads.h"
 #include "Language.h"
 #include "LayoutHooks.h"
 #include "Matrices.h"
@@ -483,89 +479,6 @@ long ReplayCommandByTable(const char* command, long length, const CommandLanguag
 
 namespace {
 
-// Threads beside the caller for rewriting the copy's commands: 0 lets the machine decide.
-int sReplayThreads = 0;
-
-// Threads that take part in rewriting a batch of commands. Run(parts, work) calls work(k) once for every k
-// below parts, on these threads and on the caller's, and returns when every call has returned; work calls
-// neither the host nor the port and throws nothing.
-class ReplayThreads {
-public:
-    explicit ReplayThreads(int helpers) {
-        for (int i = 0; i < helpers; ++i) {
-            try {
-                fThreads.emplace_back([this] { Serve(); });
-            } catch (const std::system_error&) {
-                break;  // fewer helpers; the caller always takes part
-            }
-        }
-    }
-    ~ReplayThreads() {
-        {
-            std::lock_guard<std::mutex> lock(fMutex);
-            fQuit = true;
-        }
-        fWake.notify_all();
-        for (std::thread& t : fThreads) t.join();
-    }
-    ReplayThreads(const ReplayThreads&) = delete;
-    ReplayThreads& operator=(const ReplayThreads&) = delete;
-
-    int Count() const { return (int)fThreads.size() + 1; }
-
-    void Run(int parts, const std::function<void(int)>& work) {
-        {
-            std::lock_guard<std::mutex> lock(fMutex);
-            fWork = &work;
-            fParts = parts;
-            fNext = fDone = 0;
-            ++fRound;
-        }
-        fWake.notify_all();
-        Take();
-        std::unique_lock<std::mutex> lock(fMutex);
-        fFinished.wait(lock, [this] { return fDone == fParts; });
-        fWork = nullptr;
-    }
-
-private:
-    void Take() {
-        for (;;) {
-            int k = 0;
-            const std::function<void(int)>* work = nullptr;
-            {
-                std::lock_guard<std::mutex> lock(fMutex);
-                if (fWork == nullptr || fNext >= fParts) return;
-                k = fNext++;
-                work = fWork;
-            }
-            (*work)(k);
-            std::lock_guard<std::mutex> lock(fMutex);
-            if (++fDone == fParts) fFinished.notify_all();
-        }
-    }
-    void Serve() {
-        uint64_t seen = 0;
-        std::unique_lock<std::mutex> lock(fMutex);
-        for (;;) {
-            fWake.wait(lock, [&] { return fQuit || fRound != seen; });
-            if (fQuit) return;
-            seen = fRound;
-            lock.unlock();
-            Take();
-            lock.lock();
-        }
-    }
-
-    std::vector<std::thread> fThreads;
-    std::mutex fMutex;
-    std::condition_variable fWake, fFinished;
-    const std::function<void(int)>* fWork = nullptr;
-    int fParts = 0, fNext = 0, fDone = 0;
-    uint64_t fRound = 0;
-    bool fQuit = false;
-};
-
 // The commands of a copy are read in the spool's order a batch at a time, rewritten on the threads, and sent
 // in that order by the caller, which alone asks the host and the port. A batch keeps copies of the reader's
 // windows as they stood (the forms are read up to a command's terminator and sometimes past it, and see
@@ -606,7 +519,7 @@ public:
         fRead += (size_t)command.length;
     }
     // Every command rewritten with the copy's offset, in parts on the threads.
-    void Rewrite(ReplayThreads& threads, const CommandLanguage& language, float a, float b) {
+    void Rewrite(HelperThreads& threads, const CommandLanguage& language, float a, float b) {
         constexpr size_t kCommandsAPart = 512;
         const int parts = (int)std::min<size_t>((size_t)threads.Count(), fCommands.size() / kCommandsAPart + 1);
         if ((int)fOut.size() < parts) fOut.resize((size_t)parts);
@@ -649,8 +562,6 @@ private:
 
 }  // namespace
 
-void SetReplayThreads(int count) { sReplayThreads = std::max(0, count); }
-
 void PlotPlot() {
     const CommandLanguage& language = CurrentCommandLanguage();
     const int16_t column = language.commandColumn;
@@ -677,9 +588,7 @@ void PlotPlot() {
         const char* terminator = commandTbl[kCmdTerminator][column];
         const char* plotting = Tag2Msg("<kPlottingMsg>");
         ProgressPace pace;
-        const int threadCount =
-            sReplayThreads > 0 ? sReplayThreads : (int)std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
-        ReplayThreads threads(threadCount - 1);
+        HelperThreads threads;
         ReplayBatch batch;
 
         for (int64_t r = 0; r < down; ++r) {

@@ -11,9 +11,6 @@
 
 // Replays the spool once per copy with the copy's offset (port open, header sent). Errors are raised.
 void PlotPlot();
-// The threads that rewrite the copy's commands, the caller's included (0: as many as the machine runs, at
-// most eight). For the tests.
-void SetReplayThreads(int count);
 int32_t WriteFrameCommand(int16_t column);
 int32_t WriteTileMarkCommand(const AIRealMatrix* matrix, int16_t column);
 int32_t TilingAutoCut(float position);

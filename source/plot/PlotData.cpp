@@ -1,9 +1,12 @@
 // Plot data: per path its condition, repeats and pieces, per bezier the plotter primitives, into the spool.
 #include "PlotData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "ExceptionFrames.h"
 #include "FileIO.h"
 #include "Globals.h"
+#include "HelperThreads.h"
 #include "HostSuites.h"
 #include "JobFraming.h"
 #include "Language.h"
@@ -71,6 +75,217 @@ bool HasTag(AIArtHandle art, const char* name) {
     return sAITag->GetTagType(art, name, type, sizeof type) == kNoErr;
 }
 
+// The move to a bezier's start, when the pen is up; false when it does not fit.
+bool FormatFirstMove(const DrawData& first, int16_t moveRow, char* text, size_t size, std::string& out) {
+    long n = FormatCommand(text, size, CommandTbl(moveRow), first.x1, first.y1);
+    if (n < 0) return false;
+    if (first.kind == kDrawArc) {
+        long m = FormatCommand(text + n, size - (size_t)n, "%s", CommandTbl(kCmdPenDown));
+        if (m < 0) return false;
+        n += m;
+    }
+    out.append(text, (size_t)n);
+    return true;
+}
+
+// The commands of a bezier's count primitives: the move to the first when the pen is up, then every
+// primitive (a line's first point is where the bezier starts and is not written). False when a primitive
+// is of no known kind or a command does not fit.
+bool FormatBezier(const DrawData* list, long count, bool penUp, int16_t moveRow, std::string& out) {
+    // The spool's commands are at most kSpoolCommandMax bytes each.
+    char text[kSpoolCommandMax * 2];
+    if (penUp) {
+        const DrawData& first = list[0];
+        if (first.kind != kDrawLine && first.kind != kDrawArc && first.kind != kDrawSpline) return false;
+        if (!FormatFirstMove(first, moveRow, text, sizeof text, out)) return false;
+    }
+    // The language's forms, looked up once for the bezier's commands.
+    const char* const penDownMove = CommandTbl(kCmdPenDownMove);
+    for (long j = 0; j < count; ++j) {
+        const DrawData& d = list[j];
+        long n = 0;
+        switch (d.kind) {
+            case kDrawLine:
+                if (j == 0) continue;  // the start point
+                n = FormatCommand(text, sizeof text, penDownMove, d.x1, d.y1);
+                break;
+            case kDrawArc:
+                n = FormatCommand(text, sizeof text, CommandTbl(kCmdArcRecord), (int)d.direction, d.x1, d.y1, d.x2,
+                                  d.y2, d.x3, d.y3, d.centerX, d.centerY);
+                break;
+            case kDrawSpline: {
+                long p = FormatCommand(text, sizeof text, "%s", CommandTbl(kCmdPenDown));
+                long q = p < 0 ? -1
+                               : FormatCommand(text + p, sizeof text - (size_t)p, CommandTbl(kCmdSpline), d.x1, d.y1,
+                                               d.x2, d.y2, d.x3, d.y3);
+                n = q < 0 ? -1 : p + q;
+                break;
+            }
+            default: return false;
+        }
+        if (n < 0) return false;
+        out.append(text, (size_t)n);
+    }
+    return true;
+}
+
+// FormatBezier of a bezier of lines alone, given their points (x, y, x, y, ...).
+bool FormatLines(const double* xy, long count, bool penUp, int16_t moveRow, std::string& out) {
+    char text[kSpoolCommandMax * 2];
+    if (penUp) {
+        DrawData first{};
+        first.kind = kDrawLine;
+        first.x1 = xy[0];
+        first.y1 = xy[1];
+        if (!FormatFirstMove(first, moveRow, text, sizeof text, out)) return false;
+    }
+    const char* const penDownMove = CommandTbl(kCmdPenDownMove);
+    for (long j = 1; j < count; ++j) {
+        const long n = FormatCommand(text, sizeof text, penDownMove, xy[2 * j], xy[2 * j + 1]);
+        if (n < 0) return false;
+        out.append(text, (size_t)n);
+    }
+    return true;
+}
+
+// While plot data runs, whatever goes to the spool is gathered in its order, and the beziers' commands (most
+// of the bytes) are formatted on the helper threads a batch at a time before the batch goes to the spool.
+// A write keeps its bytes, a bezier its primitives (a bezier of lines only its points). Nothing reads the
+// spool before plot data ends; a batch left when plot data fails or is cancelled is not written, as the
+// spool is then given up.
+class GatheredSpool {
+public:
+    explicit GatheredSpool(HelperThreads& threads) : fThreads(threads) {
+        sCurrent = this;
+        DivertPlotData(&Divert);
+    }
+    ~GatheredSpool() {
+        DivertPlotData(nullptr);
+        sCurrent = nullptr;
+    }
+    GatheredSpool(const GatheredSpool&) = delete;
+    GatheredSpool& operator=(const GatheredSpool&) = delete;
+
+    static GatheredSpool* Current() { return sCurrent; }
+
+    // A bezier's primitives, with the pen's state before it. 0, or the error of a batch written.
+    int32_t Bezier(const DrawData* list, long count, bool penUp, int16_t moveRow) {
+        Formatted b;
+        b.count = count;
+        b.penUp = penUp;
+        b.moveRow = moveRow;
+        b.lines = true;
+        for (long j = 0; j < count && b.lines; ++j) b.lines = list[j].kind == kDrawLine;
+        if (b.lines) {
+            b.first = fPoints.size();
+            for (long j = 0; j < count; ++j) fPoints.insert(fPoints.end(), {list[j].x1, list[j].y1});
+        } else {
+            b.first = fPrimitives.size();
+            fPrimitives.insert(fPrimitives.end(), list, list + count);
+        }
+        fOrder.push_back(Entry{false, fBeziers.size()});
+        fBeziers.push_back(b);
+        fGathered += (size_t)count;
+        return fGathered >= kBatch ? Flush() : 0;
+    }
+
+    // Formats the batch's beziers on the threads and writes everything gathered in its order. 0, or the
+    // first write's error (kUnknownErr for a bezier that cannot be formatted).
+    int32_t Flush() {
+        return WithExceptionFrame([&] {
+            const int parts = (int)std::min<size_t>((size_t)fThreads.Count(), fBeziers.size() / 256 + 1);
+            if ((int)fOut.size() < parts) fOut.resize((size_t)parts);
+            fFailed.assign((size_t)parts, 0);
+            const std::function<void(int)> work = [&](int k) {
+                const size_t first = fBeziers.size() * (size_t)k / (size_t)parts;
+                const size_t last = fBeziers.size() * (size_t)(k + 1) / (size_t)parts;
+                std::string& out = fOut[(size_t)k];
+                out.clear();
+                try {
+                    for (size_t i = first; i < last; ++i) {
+                        Formatted& b = fBeziers[i];
+                        b.part = k;
+                        b.at = out.size();
+                        b.ok = b.lines ? FormatLines(fPoints.data() + b.first, b.count, b.penUp, b.moveRow, out)
+                                       : FormatBezier(fPrimitives.data() + b.first, b.count, b.penUp, b.moveRow, out);
+                        b.length = out.size() - b.at;
+                    }
+                } catch (const std::bad_alloc&) {
+                    fFailed[(size_t)k] = 1;
+                }
+            };
+            fThreads.Run(parts, work);
+            for (char failed : fFailed)
+                if (failed) throw std::bad_alloc();
+            for (const Entry& e : fOrder) {
+                if (e.write) {
+                    const Write& w = fWrites[e.index];
+                    if (int32_t err = WritePlotDataNow(fBytes.data() + w.at, w.length); err != 0) Exception(err);
+                    continue;
+                }
+                const Formatted& b = fBeziers[e.index];
+                if (!b.ok) Exception(kUnknownErr);
+                if (b.length > 0) {
+                    if (int32_t err = WritePlotDataNow(fOut[(size_t)b.part].data() + b.at, (long)b.length); err != 0)
+                        Exception(err);
+                }
+            }
+            fOrder.clear();
+            fWrites.clear();
+            fBytes.clear();
+            fBeziers.clear();
+            fPoints.clear();
+            fPrimitives.clear();
+            fGathered = 0;
+        });
+    }
+
+private:
+    static constexpr size_t kBatch = 1 << 14;  // primitives, or bytes of writes, gathered before a batch goes
+
+    struct Entry {
+        bool write;    // a write, else a bezier
+        size_t index;  // in fWrites or fBeziers
+    };
+    struct Write {
+        size_t at;
+        long length;
+    };
+    struct Formatted {
+        long count = 0;
+        bool penUp = false;
+        int16_t moveRow = 0;
+        bool lines = false;
+        size_t first = 0;  // in fPoints (two a point) or fPrimitives
+        int part = 0;      // where its commands were formatted
+        size_t at = 0;
+        size_t length = 0;
+        bool ok = false;
+    };
+
+    static int32_t Divert(const char* data, long length) {
+        GatheredSpool& s = *sCurrent;
+        s.fOrder.push_back(Entry{true, s.fWrites.size()});
+        s.fWrites.push_back(Write{s.fBytes.size(), length});
+        s.fBytes.append(data, (size_t)length);
+        return s.fBytes.size() >= kBatch ? s.Flush() : 0;
+    }
+
+    static GatheredSpool* sCurrent;
+    HelperThreads& fThreads;
+    std::vector<Entry> fOrder;
+    std::vector<Write> fWrites;
+    std::string fBytes;
+    std::vector<Formatted> fBeziers;
+    std::vector<double> fPoints;
+    std::vector<DrawData> fPrimitives;
+    size_t fGathered = 0;
+    std::vector<std::string> fOut;
+    std::vector<char> fFailed;
+};
+
+GatheredSpool* GatheredSpool::sCurrent = nullptr;
+
 }  // namespace
 
 int32_t SetSplineResolution() {
@@ -98,51 +313,16 @@ int32_t ApproximationAndPlot(const AIPathSegment* segments, const AIRealMatrix* 
         else
             Exception(BezierToSpline(pair, matrix, step, &list, &count));
         if (count == 0) return;
-        // The spool's commands are at most kSpoolCommandMax bytes each; a bezier's commands gather in one
-        // buffer and go to the spool in one write.
+        if (GatheredSpool* gathered = GatheredSpool::Current()) {
+            Exception(gathered->Bezier(list, count, *penUp, moveRow));
+            *penUp = false;
+            return;
+        }
+        // A bezier's commands gather in one buffer and go to the spool in one write.
         std::string& out = sBezierCommands;
         out.clear();
-        char text[kSpoolCommandMax * 2];
-        if (*penUp) {
-            const DrawData& first = list[0];
-            if (first.kind != kDrawLine && first.kind != kDrawArc && first.kind != kDrawSpline) Exception(kUnknownErr);
-            long n = FormatCommand(text, sizeof text, CommandTbl(moveRow), first.x1, first.y1);
-            if (n < 0) Exception(kUnknownErr);
-            if (first.kind == kDrawArc) {
-                long m = FormatCommand(text + n, sizeof text - (size_t)n, "%s", CommandTbl(kCmdPenDown));
-                if (m < 0) Exception(kUnknownErr);
-                n += m;
-            }
-            out.append(text, (size_t)n);
-            *penUp = false;
-        }
-        // The language's forms, looked up once for the bezier's commands.
-        const char* const penDownMove = CommandTbl(kCmdPenDownMove);
-        for (long j = 0; j < count; ++j) {
-            const DrawData& d = list[j];
-            long n = 0;
-            switch (d.kind) {
-                case kDrawLine:
-                    if (j == 0) continue;  // the start point
-                    n = FormatCommand(text, sizeof text, penDownMove, d.x1, d.y1);
-                    break;
-                case kDrawArc:
-                    n = FormatCommand(text, sizeof text, CommandTbl(kCmdArcRecord), (int)d.direction, d.x1, d.y1, d.x2,
-                                      d.y2, d.x3, d.y3, d.centerX, d.centerY);
-                    break;
-                case kDrawSpline: {
-                    long p = FormatCommand(text, sizeof text, "%s", CommandTbl(kCmdPenDown));
-                    long s = p < 0 ? -1
-                                   : FormatCommand(text + p, sizeof text - (size_t)p, CommandTbl(kCmdSpline), d.x1,
-                                                   d.y1, d.x2, d.y2, d.x3, d.y3);
-                    n = s < 0 ? -1 : p + s;
-                    break;
-                }
-                default: Exception(kUnknownErr);
-            }
-            if (n < 0) Exception(kUnknownErr);
-            out.append(text, (size_t)n);
-        }
+        if (!FormatBezier(list, count, *penUp, moveRow, out)) Exception(kUnknownErr);
+        *penUp = false;
         Write(out.data(), (long)out.size());
     });
     MyDisposePtr(own);
@@ -265,6 +445,8 @@ int32_t MakePlotDataFromPath(const AIRealMatrix* matrix, AIArtHandle art, int16_
 int32_t MakePlotData(const AIRealMatrix* matrix, bool* cancel) {
     *cancel = false;
     DrawListScope drawList;
+    HelperThreads threads;
+    GatheredSpool gathered(threads);
     int32_t err = WithExceptionFrame([&] {
         ClearCurrentCutCondition();
         ClearMicroJointData();
@@ -302,6 +484,7 @@ int32_t MakePlotData(const AIRealMatrix* matrix, bool* cancel) {
         AIRealPoint origin = GetPlotterOrigin();
         Exception(MicroJointCut(matrix, &origin));
         ClearMicroJointData();
+        Exception(gathered.Flush());
     });
     if (err) {
         ClearMicroJointData();

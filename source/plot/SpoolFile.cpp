@@ -87,7 +87,17 @@ int32_t OpenSpoolFile() {
     return err;
 }
 
+static PlotDataDiversion sDiversion = nullptr;
+
+void DivertPlotData(PlotDataDiversion divert) { sDiversion = divert; }
+
 int32_t WritePlotData(const char* data, long length) {
+    if (!sSpoolStream || length < 0) return -1;
+    if (length == 0) return 0;
+    return sDiversion != nullptr ? sDiversion(data, length) : WritePlotDataNow(data, length);
+}
+
+int32_t WritePlotDataNow(const char* data, long length) {
     if (!sSpoolStream || length < 0) return -1;
     if (length == 0) return 0;
     if (std::fwrite(data, 1, (size_t)length, sSpoolStream) == (size_t)length) return 0;

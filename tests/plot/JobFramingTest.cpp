@@ -16,6 +16,7 @@
 #include "ExceptionFrames.h"
 #include "FileIO.h"
 #include "Globals.h"
+#include "HelperThreads.h"
 #include "JobFraming.h"
 #include "LayoutSize.h"
 #include "PlotData.h"
@@ -207,7 +208,7 @@ TEST_F(JobFraming, ReplayOfAManyWindowSpoolKeepsEveryCommandInItsOrder) {
     }
     for (int threads : {1, 3, 8}) {
         SCOPED_TRACE("threads " + std::to_string(threads));
-        SetReplayThreads(threads);
+        SetHelperThreads(threads);
         CloseSpoolFile();
         Spool(spool);
         std::string sent;
@@ -218,7 +219,7 @@ TEST_F(JobFraming, ReplayOfAManyWindowSpoolKeepsEveryCommandInItsOrder) {
         EXPECT_EQ(Replay(&sent), kUnknownErr);
         EXPECT_TRUE(SameBytes(sent, before));
     }
-    SetReplayThreads(0);
+    SetHelperThreads(0);
 }
 
 // Moves as the spool may hold them beyond the short plain decimals plot data writes: each must come out of

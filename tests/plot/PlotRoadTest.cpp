@@ -7,12 +7,14 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "DrawingMatch.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
+#include "HelperThreads.h"
 #include "PlotDialogModel.h"
 #include "PlotRoad.h"
 #include "PlotTestSupport.h"
@@ -377,6 +379,47 @@ TEST_F(PlotRoad, CircleAsArcs) {
         EXPECT_TRUE(DrawsWithin(pty, {simplot::CirclePath("circle", 10.1, 10.1, 10, simplot::Affine{})}, c.language));
         EXPECT_TRUE(road.UndoneExactly());
     }
+}
+
+// A job of thousands of circles, whose commands are formatted and rewritten a batch at a time on helper
+// threads: the same bytes on one thread as on eight, and the plotter draws every circle.
+TEST_F(PlotRoad, ThousandsOfCirclesComeOutAlikeOnOneThreadAndOnMany) {
+    constexpr int kAcross = 72;  // 5,184 circles: several batches of lines and of arcs
+    constexpr double kRadius = 2, kPitch = 5, kPt = 72 / 25.4;
+    const std::string path = ::testing::TempDir() + "velosta-circles.svg";
+    {
+        std::ofstream svg(path);
+        const double side = (kAcross * kPitch) * kPt;
+        svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << side << "pt\" height=\"" << side
+            << "pt\" viewBox=\"0 0 " << side << " " << side << "\">\n";
+        for (int i = 0; i < kAcross * kAcross; ++i) {
+            const double x = (kRadius + (i % kAcross) * kPitch) * kPt, y = (kRadius + (i / kAcross) * kPitch) * kPt;
+            svg << "<circle fill=\"none\" stroke=\"#000\" cx=\"" << x << "\" cy=\"" << y << "\" r=\"" << kRadius * kPt
+                << "\"/>\n";
+        }
+        svg << "</svg>\n";
+    }
+    std::vector<simplot::ExpectedPath> circles;
+    for (int i = 0; i < kAcross * kAcross; ++i)
+        circles.push_back(simplot::CirclePath("circle " + std::to_string(i), 0.1 + kRadius + (i % kAcross) * kPitch,
+                                              0.1 + kRadius + (i / kAcross) * kPitch, kRadius, simplot::Affine{}));
+    for (const char* approximation : {"<kLineApproximation>", "<kArcApproximation>"}) {
+        SCOPED_TRACE(approximation);
+        Job job;
+        job.approximation = approximation;
+        std::string bytes[2];
+        for (int k = 0; k < 2; ++k) {
+            SetHelperThreads(k == 0 ? 1 : 8);
+            Road road;
+            ASSERT_EQ(road.Open(path), 0);
+            road.SelectAll();
+            ASSERT_EQ(road.PlotToFile(job, &bytes[k]), 0);
+        }
+        SetHelperThreads(0);
+        EXPECT_TRUE(SameBytes(bytes[1], bytes[0]));
+        EXPECT_TRUE(DrawsWithin(bytes[1], circles));
+    }
+    std::remove(path.c_str());
 }
 
 // "Plot Selected Paths" with only the clip group of the preparation fixture selected: the job cuts the clip

@@ -1,0 +1,78 @@
+// Threads that share the pure work of a long phase of the job.
+#include "HelperThreads.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace {
+
+int sHelperThreads = 0;  // 0: as the machine runs
+
+}  // namespace
+
+void SetHelperThreads(int count) { sHelperThreads = std::max(0, count); }
+
+HelperThreads::HelperThreads() {
+    const int count =
+        sHelperThreads > 0 ? sHelperThreads : (int)std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    for (int i = 1; i < count; ++i) {
+        try {
+            fThreads.emplace_back([this] { Serve(); });
+        } catch (const std::system_error&) {
+            break;  // fewer helpers: the caller always takes part
+        }
+    }
+}
+
+HelperThreads::~HelperThreads() {
+    {
+        std::lock_guard<std::mutex> lock(fMutex);
+        fQuit = true;
+    }
+    fWake.notify_all();
+    for (std::thread& t : fThreads) t.join();
+}
+
+void HelperThreads::Run(int parts, const std::function<void(int)>& work) {
+    {
+        std::lock_guard<std::mutex> lock(fMutex);
+        fWork = &work;
+        fParts = parts;
+        fNext = fDone = 0;
+        ++fRound;
+    }
+    fWake.notify_all();
+    Take();
+    std::unique_lock<std::mutex> lock(fMutex);
+    fFinished.wait(lock, [this] { return fDone == fParts; });
+    fWork = nullptr;
+}
+
+void HelperThreads::Take() {
+    for (;;) {
+        int k = 0;
+        const std::function<void(int)>* work = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            if (fWork == nullptr || fNext >= fParts) return;
+            k = fNext++;
+            work = fWork;
+        }
+        (*work)(k);
+        std::lock_guard<std::mutex> lock(fMutex);
+        if (++fDone == fParts) fFinished.notify_all();
+    }
+}
+
+void HelperThreads::Serve() {
+    uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(fMutex);
+    for (;;) {
+        fWake.wait(lock, [&] { return fQuit || fRound != seen; });
+        if (fQuit) return;
+        seen = fRound;
+        lock.unlock();
+        Take();
+        lock.lock();
+    }
+}
