@@ -2,6 +2,7 @@
 #include "HelperThreads.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 namespace {
@@ -31,6 +32,23 @@ HelperThreads::~HelperThreads() {
     }
     fWake.notify_all();
     for (std::thread& t : fThreads) t.join();
+}
+
+int HelperThreads::PartsFor(size_t count, size_t least) const {
+    return (int)std::min<size_t>(fThreads.size() + 1, count / std::max<size_t>(least, 1) + 1);
+}
+
+void HelperThreads::Share(int parts, size_t count, const std::function<void(int, size_t, size_t)>& work) {
+    std::vector<char> failed((size_t)parts, 0);
+    Run(parts, [&](int k) {
+        try {
+            work(k, count * (size_t)k / (size_t)parts, count * (size_t)(k + 1) / (size_t)parts);
+        } catch (const std::bad_alloc&) {
+            failed[(size_t)k] = 1;
+        }
+    });
+    for (char f : failed)
+        if (f) throw std::bad_alloc();
 }
 
 void HelperThreads::Run(int parts, const std::function<void(int)>& work) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -18,13 +19,16 @@ public:
     HelperThreads(const HelperThreads&) = delete;
     HelperThreads& operator=(const HelperThreads&) = delete;
 
-    // Threads that take part in Run, the caller's included.
-    int Count() const { return (int)fThreads.size() + 1; }
-    // Calls work(k) once for every k below parts, on these threads and on the caller's, and returns when
-    // every call has returned. work calls neither the host nor the port and throws nothing.
-    void Run(int parts, const std::function<void(int)>& work);
+    // The parts Share splits count items into: at most one a thread, the caller's included, and none of
+    // fewer than least items (one part when there are fewer).
+    int PartsFor(size_t count, size_t least) const;
+    // Calls work(part, first, last) for each of parts runs of the count items, on these threads and on the
+    // caller's, and returns when every call has returned; throws std::bad_alloc when a part ran out of
+    // memory. work calls neither the host nor the port.
+    void Share(int parts, size_t count, const std::function<void(int, size_t, size_t)>& work);
 
 private:
+    void Run(int parts, const std::function<void(int)>& work);
     void Take();
     void Serve();
 

@@ -520,33 +520,22 @@ public:
     }
     // Every command rewritten with the copy's offset, in parts on the threads.
     void Rewrite(HelperThreads& threads, const CommandLanguage& language, float a, float b) {
-        constexpr size_t kCommandsAPart = 512;
-        const int parts = (int)std::min<size_t>((size_t)threads.Count(), fCommands.size() / kCommandsAPart + 1);
+        const int parts = threads.PartsFor(fCommands.size(), 512);
         if ((int)fOut.size() < parts) fOut.resize((size_t)parts);
-        fFailed.assign((size_t)parts, 0);
-        const std::function<void(int)> work = [&](int k) {
-            const size_t first = fCommands.size() * (size_t)k / (size_t)parts;
-            const size_t last = fCommands.size() * (size_t)(k + 1) / (size_t)parts;
+        threads.Share(parts, fCommands.size(), [&](int k, size_t first, size_t last) {
             std::vector<char>& out = fOut[(size_t)k];
             size_t fill = 0;
-            try {
-                for (size_t i = first; i < last; ++i) {
-                    Command& c = fCommands[i];
-                    if (out.size() < fill + ReplayOutput::kRoom)
-                        out.resize(std::max(out.size() * 2, fill + ReplayOutput::kRoom));
-                    c.part = k;
-                    c.out = fill;
-                    c.written = ReplayCommand(fText.data() + c.at, c.length, language, a, b, out.data() + fill,
-                                              ReplayOutput::kRoom);
-                    if (c.written > 0) fill += (size_t)c.written;
-                }
-            } catch (const std::bad_alloc&) {
-                fFailed[(size_t)k] = 1;
+            for (size_t i = first; i < last; ++i) {
+                Command& c = fCommands[i];
+                if (out.size() < fill + ReplayOutput::kRoom)
+                    out.resize(std::max(out.size() * 2, fill + ReplayOutput::kRoom));
+                c.part = k;
+                c.out = fill;
+                c.written = ReplayCommand(fText.data() + c.at, c.length, language, a, b, out.data() + fill,
+                                          ReplayOutput::kRoom);
+                if (c.written > 0) fill += (size_t)c.written;
             }
-        };
-        threads.Run(parts, work);
-        for (char failed : fFailed)
-            if (failed) throw std::bad_alloc();
+        });
     }
     const std::vector<Command>& Commands() const { return fCommands; }
     const char* Rewritten(const Command& c) const { return fOut[(size_t)c.part].data() + c.out; }
@@ -557,7 +546,6 @@ private:
     size_t fRead = 0;    // spool bytes in the batch
     std::vector<Command> fCommands;
     std::vector<std::vector<char>> fOut;  // each part's rewritten commands
-    std::vector<char> fFailed;            // a part ran out of memory
 };
 
 }  // namespace

@@ -193,30 +193,20 @@ public:
     // first write's error (kUnknownErr for a bezier that cannot be formatted).
     int32_t Flush() {
         return WithExceptionFrame([&] {
-            const int parts = (int)std::min<size_t>((size_t)fThreads.Count(), fBeziers.size() / 256 + 1);
+            const int parts = fThreads.PartsFor(fBeziers.size(), 256);
             if ((int)fOut.size() < parts) fOut.resize((size_t)parts);
-            fFailed.assign((size_t)parts, 0);
-            const std::function<void(int)> work = [&](int k) {
-                const size_t first = fBeziers.size() * (size_t)k / (size_t)parts;
-                const size_t last = fBeziers.size() * (size_t)(k + 1) / (size_t)parts;
+            fThreads.Share(parts, fBeziers.size(), [&](int k, size_t first, size_t last) {
                 std::string& out = fOut[(size_t)k];
                 out.clear();
-                try {
-                    for (size_t i = first; i < last; ++i) {
-                        Formatted& b = fBeziers[i];
-                        b.part = k;
-                        b.at = out.size();
-                        b.ok = b.lines ? FormatLines(fPoints.data() + b.first, b.count, b.penUp, b.moveRow, out)
-                                       : FormatBezier(fPrimitives.data() + b.first, b.count, b.penUp, b.moveRow, out);
-                        b.length = out.size() - b.at;
-                    }
-                } catch (const std::bad_alloc&) {
-                    fFailed[(size_t)k] = 1;
+                for (size_t i = first; i < last; ++i) {
+                    Formatted& b = fBeziers[i];
+                    b.part = k;
+                    b.at = out.size();
+                    b.ok = b.lines ? FormatLines(fPoints.data() + b.first, b.count, b.penUp, b.moveRow, out)
+                                   : FormatBezier(fPrimitives.data() + b.first, b.count, b.penUp, b.moveRow, out);
+                    b.length = out.size() - b.at;
                 }
-            };
-            fThreads.Run(parts, work);
-            for (char failed : fFailed)
-                if (failed) throw std::bad_alloc();
+            });
             for (const Entry& e : fOrder) {
                 if (e.write) {
                     const Write& w = fWrites[e.index];
@@ -280,8 +270,7 @@ private:
     std::vector<double> fPoints;
     std::vector<DrawData> fPrimitives;
     size_t fGathered = 0;
-    std::vector<std::string> fOut;
-    std::vector<char> fFailed;
+    std::vector<std::string> fOut;  // each part's formatted commands
 };
 
 GatheredSpool* GatheredSpool::sCurrent = nullptr;
