@@ -486,16 +486,18 @@ namespace {
 // refilled for, the position the progress shows there.
 class ReplayBatch {
 public:
-    static constexpr size_t kBytes = 1 << 20;  // of the spool a batch reads before it is rewritten
+    static constexpr size_t kBytes = 1 << 21;  // of the spool a batch reads before it is rewritten
 
+    // A batch holds a few MiB: its places fit in 32 bits, a command (at most a window) in 16.
+    static_assert(kSpoolWindowSize < INT16_MAX, "a command's length in 16 bits");
     struct Command {
-        size_t at = 0;  // in the copied windows
-        long length = 0;
-        bool refilled = false;
         int64_t position = 0;  // after a refill: bytes of the job replayed before the command
-        int part = 0;
-        size_t out = 0;     // where its rewritten text lies in its part's output
-        long written = -1;  // that text's length; -1: no form reads the command
+        uint32_t at = 0;       // in the copied windows
+        uint32_t out = 0;      // where its rewritten text lies in its part's output
+        int32_t written = -1;  // that text's length; -1: no form reads the command
+        int16_t length = 0;
+        uint8_t part = 0;
+        bool refilled = false;
     };
 
     void Clear() {
@@ -511,8 +513,8 @@ public:
             fText.append(reader.Window(), (size_t)reader.WindowLength() + 1);  // with its zero
         }
         Command c;
-        c.at = fWindow + (size_t)(command.text - reader.Window());
-        c.length = command.length;
+        c.at = (uint32_t)(fWindow + (size_t)(command.text - reader.Window()));
+        c.length = (int16_t)command.length;
         c.refilled = command.refilled;
         c.position = position;
         fCommands.push_back(c);
@@ -529,10 +531,10 @@ public:
                 Command& c = fCommands[i];
                 if (out.size() < fill + ReplayOutput::kRoom)
                     out.resize(std::max(out.size() * 2, fill + ReplayOutput::kRoom));
-                c.part = k;
-                c.out = fill;
-                c.written = ReplayCommand(fText.data() + c.at, c.length, language, a, b, out.data() + fill,
-                                          ReplayOutput::kRoom);
+                c.part = (uint8_t)k;
+                c.out = (uint32_t)fill;
+                c.written = (int32_t)ReplayCommand(fText.data() + c.at, c.length, language, a, b, out.data() + fill,
+                                                   ReplayOutput::kRoom);
                 if (c.written > 0) fill += (size_t)c.written;
             }
         });

@@ -176,7 +176,7 @@ TEST_F(JobFraming, CopiesAcrossAndDownWithTheirMarginAndRowTerminators) {
 }
 
 TEST_F(JobFraming, ReplayOfAManyWindowSpoolKeepsEveryCommandInItsOrder) {
-    // A spool of some 2.5 MiB, far more than the replay gathers before it writes and than it reads in one
+    // A spool of some 5 MiB, far more than the replay gathers before it writes and than it reads in one
     // batch for its threads, in two copies across: every command comes out once per copy, in the spool's
     // order, with the copy's offset, on one thread as on several. A command that no form reads, placed
     // after the first batch, ends the replay with what came before it sent.
@@ -190,7 +190,7 @@ TEST_F(JobFraming, ReplayOfAManyWindowSpoolKeepsEveryCommandInItsOrder) {
         std::snprintf(text, sizeof text, i % 25 == 0 ? "PU%.2f,%.2f;" : "PD%.2f,%.2f;", x, y);
         return std::string(text) + (i % 25 == 24 ? "PU;" : "");
     };
-    for (size_t i = 0; spool.size() < 2560 * 1024; ++i) {
+    for (size_t i = 0; spool.size() < 5 * 1024 * 1024; ++i) {
         first.push_back((double)(i * 37 % 400000) * 0.25);
         second.push_back((double)(i * 11 % 97) * 0.25);
         spool += move(i, first.back(), second.back());
@@ -199,7 +199,7 @@ TEST_F(JobFraming, ReplayOfAManyWindowSpoolKeepsEveryCommandInItsOrder) {
     for (int c = 0; c < 2; ++c)
         for (size_t i = 0; i < first.size(); ++i) expected += move(i, first[i] + 100 * c, second[i]);
     expected += ";";
-    const size_t bad = first.size() * 3 / 5;  // past the first MiB
+    const size_t bad = first.size() * 3 / 5;  // past the first batch (2 MiB)
     std::string broken, before;
     for (size_t i = 0; i < first.size(); ++i) {
         if (i == bad) broken += "OH;";
