@@ -245,6 +245,23 @@ AIReal BezierLength(const AIRealBezier& b, AIReal flatness) {
     return (AIReal)LengthRecursive(b, flatness, 0);
 }
 
+// The distance by the plain square root where the squares are exact enough, else by hypot.
+static AIReal RoughDistance(AIRealPoint a, AIRealPoint b) {
+    const double len = RoughLength(b.h - a.h, b.v - a.v);
+    return len != 0 ? (AIReal)len : Distance(a, b);
+}
+
+// LengthRecursive with the plain square root for every length: what a path's length needs, as nothing
+// weighs it against the lengths of its curves; within a few units in the last place of theirs.
+static double RoughLengthRecursive(const AIRealBezier& b, double flatness, int depth) {
+    double chord = RoughDistance(b.p0, b.p3);
+    double polygon = RoughDistance(b.p0, b.p1) + RoughDistance(b.p1, b.p2) + RoughDistance(b.p2, b.p3);
+    if (depth >= 30 || polygon - chord <= flatness) return (chord + polygon) / 2;
+    AIRealBezier f, s;
+    BezierDivide(b, (AIReal)0.5, &f, &s);
+    return RoughLengthRecursive(f, flatness, depth + 1) + RoughLengthRecursive(s, flatness, depth + 1);
+}
+
 // Parameters in (0, 1) where one coordinate of the curve has an extremum.
 static int Extrema(double p0, double p1, double p2, double p3, double t[2]) {
     // derivative / 3: a t² + b t + c
@@ -342,7 +359,8 @@ AIReal PathArea(const std::vector<AIPathSegment>& segments) {
 
 AIReal PathLength(const std::vector<AIPathSegment>& segments, bool closed, AIReal flatness) {
     double length = 0;
-    ForEachBezier(segments, closed, [&](const AIRealBezier& b) { length += BezierLength(b, flatness); });
+    if (!(flatness > 0)) flatness = (AIReal)0.01;
+    ForEachBezier(segments, closed, [&](const AIRealBezier& b) { length += RoughLengthRecursive(b, flatness, 0); });
     return (AIReal)length;
 }
 

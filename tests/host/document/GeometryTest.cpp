@@ -202,7 +202,7 @@ double PlainLength(const AIRealBezier& b, double flatness, int depth) {
 
 // Curves of every size, and tolerances that fall exactly on a test of the first piece (a handle's distance
 // from the chord, the chord's length, the polygon's excess over the chord): the flattening's points and
-// the length are those of hypot everywhere, bit for bit.
+// the curve's length are those of hypot everywhere, bit for bit; a path's length lies as near.
 TEST(Geometry, FlatteningAndLengthAreHypotsBitForBit) {
     std::mt19937_64 random(37);
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
@@ -248,6 +248,11 @@ TEST(Geometry, FlatteningAndLengthAreHypotsBitForBit) {
                 edges += tolerance == excess;
                 const AIReal want = (AIReal)PlainLength(b, flatness, 0), got = BezierLength(b, flatness);
                 EXPECT_EQ(0, std::memcmp(&want, &got, sizeof want)) << family.name << " curve " << k;
+                // A path's length takes plain square roots: as near, but not bit for bit.
+                const std::vector<AIPathSegment> path = {AIPathSegment{b.p0, b.p0, b.p1, 0},
+                                                         AIPathSegment{b.p3, b.p2, b.p3, 0}};
+                EXPECT_NEAR(want, PathLength(path, false, flatness), flatness + 1e-6 * want)
+                    << family.name << " curve " << k;
             }
         }
     }
