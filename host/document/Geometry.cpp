@@ -246,9 +246,10 @@ AIReal BezierLength(const AIRealBezier& b, AIReal flatness) {
 }
 
 // The distance by the plain square root where the squares are exact enough, else by hypot.
-static AIReal RoughDistance(AIRealPoint a, AIRealPoint b) {
-    const double len = RoughLength(b.h - a.h, b.v - a.v);
-    return len != 0 ? (AIReal)len : Distance(a, b);
+static inline AIReal RoughDistance(AIRealPoint a, AIRealPoint b) {
+    const double dx = b.h - a.h, dy = b.v - a.v, len = std::sqrt(dx * dx + dy * dy);
+    if (len > 1e-100 && len < 1e100) return (AIReal)len;
+    return Distance(a, b);
 }
 
 // LengthRecursive with the plain square root for every length: what a path's length needs, as nothing
