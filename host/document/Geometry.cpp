@@ -224,27 +224,6 @@ static Test PolygonNearChordRoughly(const AIRealBezier& b, double flatness) {
     return Test::kClose;
 }
 
-// Subdivides until the control polygon is within flatness of the chord; each piece then counts the
-// mean of the two, whose error is far below their difference.
-static double LengthRecursive(const AIRealBezier& b, double flatness, int depth) {
-    if (depth < 30 && PolygonNearChordRoughly(b, flatness) == Test::kFails) {
-        AIRealBezier f, s;
-        BezierDivide(b, (AIReal)0.5, &f, &s);
-        return LengthRecursive(f, flatness, depth + 1) + LengthRecursive(s, flatness, depth + 1);
-    }
-    double chord = Distance(b.p0, b.p3);
-    double polygon = Distance(b.p0, b.p1) + Distance(b.p1, b.p2) + Distance(b.p2, b.p3);
-    if (depth >= 30 || polygon - chord <= flatness) return (chord + polygon) / 2;
-    AIRealBezier f, s;
-    BezierDivide(b, (AIReal)0.5, &f, &s);
-    return LengthRecursive(f, flatness, depth + 1) + LengthRecursive(s, flatness, depth + 1);
-}
-
-AIReal BezierLength(const AIRealBezier& b, AIReal flatness) {
-    if (!(flatness > 0)) flatness = (AIReal)0.01;
-    return (AIReal)LengthRecursive(b, flatness, 0);
-}
-
 // The distance by the plain square root where the squares are exact enough, else by hypot.
 static inline AIReal RoughDistance(AIRealPoint a, AIRealPoint b) {
     const double dx = b.h - a.h, dy = b.v - a.v, len = std::sqrt(dx * dx + dy * dy);
@@ -252,15 +231,33 @@ static inline AIReal RoughDistance(AIRealPoint a, AIRealPoint b) {
     return Distance(a, b);
 }
 
-// LengthRecursive with the plain square root for every length: what a path's length needs, as nothing
-// weighs it against the lengths of its curves; within a few units in the last place of theirs.
-static double RoughLengthRecursive(const AIRealBezier& b, double flatness, int depth) {
-    double chord = RoughDistance(b.p0, b.p3);
-    double polygon = RoughDistance(b.p0, b.p1) + RoughDistance(b.p1, b.p2) + RoughDistance(b.p2, b.p3);
+// Subdivides until the control polygon is within flatness of the chord; each piece then counts the
+// mean of the two, whose error is far below their difference. Exact, its lengths are hypot's (the bezier
+// suite's, which the plot data's micro joints and start points weigh against each other), and only where
+// the rough ones cannot decide the test; otherwise (a path's length, which nothing weighs against its
+// curves') they are the plain square roots, within a few units in the last place of those.
+template <bool kExact>
+static double LengthRecursive(const AIRealBezier& b, double flatness, int depth) {
+    if (kExact && depth < 30 && PolygonNearChordRoughly(b, flatness) == Test::kFails) {
+        AIRealBezier f, s;
+        BezierDivide(b, (AIReal)0.5, &f, &s);
+        return LengthRecursive<kExact>(f, flatness, depth + 1) + LengthRecursive<kExact>(s, flatness, depth + 1);
+    }
+    const auto distance = [](AIRealPoint p, AIRealPoint q) {
+        if constexpr (kExact) return Distance(p, q);
+        return RoughDistance(p, q);
+    };
+    double chord = distance(b.p0, b.p3);
+    double polygon = distance(b.p0, b.p1) + distance(b.p1, b.p2) + distance(b.p2, b.p3);
     if (depth >= 30 || polygon - chord <= flatness) return (chord + polygon) / 2;
     AIRealBezier f, s;
     BezierDivide(b, (AIReal)0.5, &f, &s);
-    return RoughLengthRecursive(f, flatness, depth + 1) + RoughLengthRecursive(s, flatness, depth + 1);
+    return LengthRecursive<kExact>(f, flatness, depth + 1) + LengthRecursive<kExact>(s, flatness, depth + 1);
+}
+
+AIReal BezierLength(const AIRealBezier& b, AIReal flatness) {
+    if (!(flatness > 0)) flatness = (AIReal)0.01;
+    return (AIReal)LengthRecursive<true>(b, flatness, 0);
 }
 
 // Parameters in (0, 1) where one coordinate of the curve has an extremum.
@@ -361,7 +358,7 @@ AIReal PathArea(const std::vector<AIPathSegment>& segments) {
 AIReal PathLength(const std::vector<AIPathSegment>& segments, bool closed, AIReal flatness) {
     double length = 0;
     if (!(flatness > 0)) flatness = (AIReal)0.01;
-    ForEachBezier(segments, closed, [&](const AIRealBezier& b) { length += RoughLengthRecursive(b, flatness, 0); });
+    ForEachBezier(segments, closed, [&](const AIRealBezier& b) { length += LengthRecursive<false>(b, flatness, 0); });
     return (AIReal)length;
 }
 
