@@ -51,7 +51,7 @@ void HelperThreads::Share(int parts, size_t count, const std::function<void(int,
         if (f) throw std::bad_alloc();
 }
 
-void HelperThreads::Run(int parts, const std::function<void(int)>& work) {
+void HelperThreads::Start(int parts, const std::function<void(int)>& work) {
     {
         std::lock_guard<std::mutex> lock(fMutex);
         fWork = &work;
@@ -60,10 +60,41 @@ void HelperThreads::Run(int parts, const std::function<void(int)>& work) {
         ++fRound;
     }
     fWake.notify_all();
-    Take();
+}
+
+void HelperThreads::WaitForParts() {
     std::unique_lock<std::mutex> lock(fMutex);
     fFinished.wait(lock, [this] { return fDone == fParts; });
     fWork = nullptr;
+}
+
+void HelperThreads::Run(int parts, const std::function<void(int)>& work) {
+    Start(parts, work);
+    Take();
+    WaitForParts();
+}
+
+void HelperThreads::Begin(int parts, size_t count, std::function<void(int, size_t, size_t)> work) {
+    fLater = std::move(work);
+    fLaterCount = count;
+    fLaterParts = parts;
+    fLaterFailed.assign((size_t)parts, 0);
+    fLaterPart = [this](int k) {
+        try {
+            fLater(k, fLaterCount * (size_t)k / (size_t)fLaterParts,
+                   fLaterCount * (size_t)(k + 1) / (size_t)fLaterParts);
+        } catch (const std::bad_alloc&) {
+            fLaterFailed[(size_t)k] = 1;
+        }
+    };
+    Start(parts, fLaterPart);
+    if (fThreads.empty()) Take();
+}
+
+void HelperThreads::Finish() {
+    WaitForParts();
+    for (char f : fLaterFailed)
+        if (f) throw std::bad_alloc();
 }
 
 void HelperThreads::Take() {

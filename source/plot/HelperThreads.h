@@ -26,9 +26,16 @@ public:
     // caller's, and returns when every call has returned; throws std::bad_alloc when a part ran out of
     // memory. work calls neither the host nor the port.
     void Share(int parts, size_t count, const std::function<void(int, size_t, size_t)>& work);
+    // Share on the threads beside the caller alone, while the caller goes on: Begin starts the parts (runs
+    // them itself when there is no thread beside it), Finish waits for them and throws std::bad_alloc when a
+    // part ran out of memory. One run at a time, and nothing that work reads changes before Finish.
+    void Begin(int parts, size_t count, std::function<void(int, size_t, size_t)> work);
+    void Finish();
 
 private:
     void Run(int parts, const std::function<void(int)>& work);
+    void Start(int parts, const std::function<void(int)>& work);
+    void WaitForParts();
     void Take();
     void Serve();
 
@@ -39,6 +46,12 @@ private:
     int fParts = 0, fNext = 0, fDone = 0;
     uint64_t fRound = 0;
     bool fQuit = false;
+    // Begin's run: its work, the items and parts, and which parts ran out of memory.
+    std::function<void(int, size_t, size_t)> fLater;
+    std::function<void(int)> fLaterPart;
+    size_t fLaterCount = 0;
+    int fLaterParts = 0;
+    std::vector<char> fLaterFailed;
 };
 
 // How many threads a HelperThreads has, the caller's included (0: as the machine runs). For the tests.

@@ -75,12 +75,24 @@ bool HasTag(AIArtHandle art, const char* name) {
     return sAITag->GetTagType(art, name, type, sizeof type) == kNoErr;
 }
 
+// A text of the table copied as FormatCommand's "%s" copies it (-1 when it does not fit), without the C
+// library's printf: the formatting runs beside the plug-in's thread, which may switch the numeric locale.
+long CopyForm(char* out, size_t size, const char* text) {
+    const size_t length = std::strlen(text);
+    if (length >= size) {
+        if (size > 0) out[0] = '\0';
+        return -1;
+    }
+    std::memcpy(out, text, length + 1);
+    return (long)length;
+}
+
 // The move to a bezier's start, when the pen is up; false when it does not fit.
 bool FormatFirstMove(const DrawData& first, int16_t moveRow, char* text, size_t size, std::string& out) {
     long n = FormatCommand(text, size, CommandTbl(moveRow), first.x1, first.y1);
     if (n < 0) return false;
     if (first.kind == kDrawArc) {
-        long m = FormatCommand(text + n, size - (size_t)n, "%s", CommandTbl(kCmdPenDown));
+        long m = CopyForm(text + n, size - (size_t)n, CommandTbl(kCmdPenDown));
         if (m < 0) return false;
         n += m;
     }
@@ -114,7 +126,7 @@ bool FormatBezier(const DrawData* list, long count, bool penUp, int16_t moveRow,
                                   d.y2, d.x3, d.y3, d.centerX, d.centerY);
                 break;
             case kDrawSpline: {
-                long p = FormatCommand(text, sizeof text, "%s", CommandTbl(kCmdPenDown));
+                long p = CopyForm(text, sizeof text, CommandTbl(kCmdPenDown));
                 long q = p < 0 ? -1
                                : FormatCommand(text + p, sizeof text - (size_t)p, CommandTbl(kCmdSpline), d.x1, d.y1,
                                                d.x2, d.y2, d.x3, d.y3);
@@ -162,6 +174,13 @@ public:
     ~GatheredSpool() {
         DivertPlotData(nullptr);
         sCurrent = nullptr;
+        if (fFormatting) {
+            try {
+                fThreads.Finish();
+            } catch (const std::bad_alloc&) {
+                // the batch is given up with the spool
+            }
+        }
     }
     GatheredSpool(const GatheredSpool&) = delete;
     GatheredSpool& operator=(const GatheredSpool&) = delete;
@@ -170,6 +189,7 @@ public:
 
     // A bezier's primitives, with the pen's state before it. 0, or the error of a batch written.
     int32_t Bezier(const DrawData* list, long count, bool penUp, int16_t moveRow) {
+        Batch& batch = fBatches[fFilling];
         Formatted b;
         b.count = count;
         b.penUp = penUp;
@@ -177,56 +197,51 @@ public:
         b.lines = true;
         for (long j = 0; j < count && b.lines; ++j) b.lines = list[j].kind == kDrawLine;
         if (b.lines) {
-            b.first = fPoints.size();
-            for (long j = 0; j < count; ++j) fPoints.insert(fPoints.end(), {list[j].x1, list[j].y1});
+            b.first = batch.points.size();
+            for (long j = 0; j < count; ++j) batch.points.insert(batch.points.end(), {list[j].x1, list[j].y1});
         } else {
-            b.first = fPrimitives.size();
-            fPrimitives.insert(fPrimitives.end(), list, list + count);
+            b.first = batch.primitives.size();
+            batch.primitives.insert(batch.primitives.end(), list, list + count);
         }
-        fOrder.push_back(Entry{false, fBeziers.size()});
-        fBeziers.push_back(b);
-        fGathered += (size_t)count;
-        return fGathered >= kBatch ? Flush() : 0;
+        batch.order.push_back(Entry{false, batch.beziers.size()});
+        batch.beziers.push_back(b);
+        batch.gathered += (size_t)count;
+        return batch.gathered >= kBatch ? Flush(false) : 0;
     }
 
-    // Formats the batch's beziers on the threads and writes everything gathered in its order. 0, or the
-    // first write's error (kUnknownErr for a bezier that cannot be formatted).
-    int32_t Flush() {
+    // Writes the batch whose commands the threads were formatting, and lets them format the one gathered
+    // since while the next is gathered; at the last, formats that one too and writes it. 0, or the first
+    // write's error (kUnknownErr for a bezier that cannot be formatted).
+    int32_t Flush(bool last) {
         return WithExceptionFrame([&] {
-            const int parts = fThreads.PartsFor(fBeziers.size(), 256);
-            if ((int)fOut.size() < parts) fOut.resize((size_t)parts);
-            fThreads.Share(parts, fBeziers.size(), [&](int k, size_t first, size_t last) {
-                std::string& out = fOut[(size_t)k];
+            if (fFormatting) {
+                fFormatting = false;
+                fThreads.Finish();
+                WriteOut(fBatches[1 - fFilling]);
+            }
+            Batch& batch = fBatches[fFilling];
+            const int parts = fThreads.PartsFor(batch.beziers.size(), 256);
+            if ((int)batch.out.size() < parts) batch.out.resize((size_t)parts);
+            auto format = [&batch](int k, size_t first, size_t end) {
+                std::string& out = batch.out[(size_t)k];
                 out.clear();
-                for (size_t i = first; i < last; ++i) {
-                    Formatted& b = fBeziers[i];
+                for (size_t i = first; i < end; ++i) {
+                    Formatted& b = batch.beziers[i];
                     b.part = k;
                     b.at = out.size();
-                    b.ok = b.lines ? FormatLines(fPoints.data() + b.first, b.count, b.penUp, b.moveRow, out)
-                                   : FormatBezier(fPrimitives.data() + b.first, b.count, b.penUp, b.moveRow, out);
+                    b.ok = b.lines ? FormatLines(batch.points.data() + b.first, b.count, b.penUp, b.moveRow, out)
+                                   : FormatBezier(batch.primitives.data() + b.first, b.count, b.penUp, b.moveRow, out);
                     b.length = out.size() - b.at;
                 }
-            });
-            for (const Entry& e : fOrder) {
-                if (e.write) {
-                    const Write& w = fWrites[e.index];
-                    if (int32_t err = WritePlotDataNow(fBytes.data() + w.at, w.length); err != 0) Exception(err);
-                    continue;
-                }
-                const Formatted& b = fBeziers[e.index];
-                if (!b.ok) Exception(kUnknownErr);
-                if (b.length > 0) {
-                    if (int32_t err = WritePlotDataNow(fOut[(size_t)b.part].data() + b.at, (long)b.length); err != 0)
-                        Exception(err);
-                }
+            };
+            if (last) {
+                fThreads.Share(parts, batch.beziers.size(), format);
+                WriteOut(batch);
+                return;
             }
-            fOrder.clear();
-            fWrites.clear();
-            fBytes.clear();
-            fBeziers.clear();
-            fPoints.clear();
-            fPrimitives.clear();
-            fGathered = 0;
+            fThreads.Begin(parts, batch.beziers.size(), format);
+            fFormatting = true;
+            fFilling = 1 - fFilling;
         });
     }
 
@@ -235,7 +250,7 @@ private:
 
     struct Entry {
         bool write;    // a write, else a bezier
-        size_t index;  // in fWrites or fBeziers
+        size_t index;  // in writes or beziers
     };
     struct Write {
         size_t at;
@@ -246,31 +261,60 @@ private:
         bool penUp = false;
         int16_t moveRow = 0;
         bool lines = false;
-        size_t first = 0;  // in fPoints (two a point) or fPrimitives
+        size_t first = 0;  // in points (two a point) or primitives
         int part = 0;      // where its commands were formatted
         size_t at = 0;
         size_t length = 0;
         bool ok = false;
     };
+    struct Batch {
+        std::vector<Entry> order;
+        std::vector<Write> writes;
+        std::string bytes;
+        std::vector<Formatted> beziers;
+        std::vector<double> points;
+        std::vector<DrawData> primitives;
+        size_t gathered = 0;
+        std::vector<std::string> out;  // each part's formatted commands
+    };
+
+    // The batch's writes and formatted commands to the spool in their order; the batch is then empty.
+    static void WriteOut(Batch& batch) {
+        for (const Entry& e : batch.order) {
+            if (e.write) {
+                const Write& w = batch.writes[e.index];
+                if (int32_t err = WritePlotDataNow(batch.bytes.data() + w.at, w.length); err != 0) Exception(err);
+                continue;
+            }
+            const Formatted& b = batch.beziers[e.index];
+            if (!b.ok) Exception(kUnknownErr);
+            if (b.length > 0) {
+                if (int32_t err = WritePlotDataNow(batch.out[(size_t)b.part].data() + b.at, (long)b.length); err != 0)
+                    Exception(err);
+            }
+        }
+        batch.order.clear();
+        batch.writes.clear();
+        batch.bytes.clear();
+        batch.beziers.clear();
+        batch.points.clear();
+        batch.primitives.clear();
+        batch.gathered = 0;
+    }
 
     static int32_t Divert(const char* data, long length) {
-        GatheredSpool& s = *sCurrent;
-        s.fOrder.push_back(Entry{true, s.fWrites.size()});
-        s.fWrites.push_back(Write{s.fBytes.size(), length});
-        s.fBytes.append(data, (size_t)length);
-        return s.fBytes.size() >= kBatch ? s.Flush() : 0;
+        Batch& batch = sCurrent->fBatches[sCurrent->fFilling];
+        batch.order.push_back(Entry{true, batch.writes.size()});
+        batch.writes.push_back(Write{batch.bytes.size(), length});
+        batch.bytes.append(data, (size_t)length);
+        return batch.bytes.size() >= kBatch ? sCurrent->Flush(false) : 0;
     }
 
     static GatheredSpool* sCurrent;
     HelperThreads& fThreads;
-    std::vector<Entry> fOrder;
-    std::vector<Write> fWrites;
-    std::string fBytes;
-    std::vector<Formatted> fBeziers;
-    std::vector<double> fPoints;
-    std::vector<DrawData> fPrimitives;
-    size_t fGathered = 0;
-    std::vector<std::string> fOut;  // each part's formatted commands
+    Batch fBatches[2];
+    int fFilling = 0;          // the batch gathered into
+    bool fFormatting = false;  // the threads format the other one
 };
 
 GatheredSpool* GatheredSpool::sCurrent = nullptr;
@@ -473,7 +517,7 @@ int32_t MakePlotData(const AIRealMatrix* matrix, bool* cancel) {
         AIRealPoint origin = GetPlotterOrigin();
         Exception(MicroJointCut(matrix, &origin));
         ClearMicroJointData();
-        Exception(gathered.Flush());
+        Exception(gathered.Flush(true));
     });
     if (err) {
         ClearMicroJointData();
