@@ -504,30 +504,31 @@ public:
         fText.clear();
         fCommands.clear();
         fRead = 0;
+        last = false;
+        readError = 0;
     }
-    bool Full() const { return fRead >= kBytes; }
-    // A command just read from the reader.
-    void Add(const SpoolCommandReader& reader, const SpoolCommand& command, int64_t position) {
-        if (command.refilled || fCommands.empty()) {
-            fWindow = fText.size();
-            fText.append(reader.Window(), (size_t)reader.WindowLength() + 1);  // with its zero
+    // Reads commands until the batch is full or the spool ends (last), or a read fails (readError).
+    void Read(SpoolCommandReader& reader, int64_t done) {
+        Clear();
+        while (fRead < kBytes) {
+            SpoolCommand command;
+            readError = reader.Next(&command);
+            if (readError != 0 || command.length == 0) {
+                last = true;
+                return;
+            }
+            Add(reader, command, done + reader.Consumed() - command.length);
         }
-        Command c;
-        c.at = (uint32_t)(fWindow + (size_t)(command.text - reader.Window()));
-        c.length = (int16_t)command.length;
-        c.refilled = command.refilled;
-        c.position = position;
-        fCommands.push_back(c);
-        fRead += (size_t)command.length;
     }
-    // Every command rewritten with the copy's offset, in parts on the threads.
-    void Rewrite(HelperThreads& threads, const CommandLanguage& language, float a, float b) {
+    // Starts rewriting every command with the copy's offset, in parts on the threads; the threads' Finish
+    // waits for it.
+    void BeginRewrite(HelperThreads& threads, const CommandLanguage& language, float a, float b) {
         const int parts = threads.PartsFor(fCommands.size(), 512);
         if ((int)fOut.size() < parts) fOut.resize((size_t)parts);
-        threads.Share(parts, fCommands.size(), [&](int k, size_t first, size_t last) {
+        threads.Begin(parts, fCommands.size(), [this, &language, a, b](int k, size_t first, size_t end) {
             std::vector<char>& out = fOut[(size_t)k];
             size_t fill = 0;
-            for (size_t i = first; i < last; ++i) {
+            for (size_t i = first; i < end; ++i) {
                 Command& c = fCommands[i];
                 if (out.size() < fill + ReplayOutput::kRoom)
                     out.resize(std::max(out.size() * 2, fill + ReplayOutput::kRoom));
@@ -542,7 +543,25 @@ public:
     const std::vector<Command>& Commands() const { return fCommands; }
     const char* Rewritten(const Command& c) const { return fOut[(size_t)c.part].data() + c.out; }
 
+    bool last = false;  // the spool ended after the batch, or could not be read further (readError)
+    int32_t readError = 0;
+
 private:
+    // A command just read from the reader.
+    void Add(const SpoolCommandReader& reader, const SpoolCommand& command, int64_t position) {
+        if (command.refilled || fCommands.empty()) {
+            fWindow = fText.size();
+            fText.append(reader.Window(), (size_t)reader.WindowLength() + 1);  // with its zero
+        }
+        Command c;
+        c.at = (uint32_t)(fWindow + (size_t)(command.text - reader.Window()));
+        c.length = (int16_t)command.length;
+        c.refilled = command.refilled;
+        c.position = position;
+        fCommands.push_back(c);
+        fRead += (size_t)command.length;
+    }
+
     std::string fText;
     size_t fWindow = 0;  // where the current window's copy starts in fText
     size_t fRead = 0;    // spool bytes in the batch
@@ -578,8 +597,10 @@ void PlotPlot() {
         const char* terminator = commandTbl[kCmdTerminator][column];
         const char* plotting = Tag2Msg("<kPlottingMsg>");
         ProgressPace pace;
+        // Two batches: the threads rewrite one while the next is read. The threads go first at the end, having
+        // finished what they were given.
+        ReplayBatch batches[2];
         HelperThreads threads;
-        ReplayBatch batch;
 
         for (int64_t r = 0; r < down; ++r) {
             if (autoCut && !tileList && g->cutConditionKind != 6 && g->autoCutLineCut && r > 0) {
@@ -601,19 +622,12 @@ void PlotPlot() {
                 Exception(reader.Start());
                 const int64_t done = across * size * r + size * c;
                 ReplayOutput output;
-                for (bool end = false; !end;) {
-                    batch.Clear();
-                    int32_t readErr = 0;
-                    while (!batch.Full()) {
-                        SpoolCommand command;
-                        readErr = reader.Next(&command);
-                        if (readErr != 0 || command.length == 0) {
-                            end = true;
-                            break;
-                        }
-                        batch.Add(reader, command, done + reader.Consumed() - command.length);
-                    }
-                    batch.Rewrite(threads, language, a, b);
+                batches[0].Read(reader, done);
+                batches[0].BeginRewrite(threads, language, a, b);
+                for (int k = 0;; k = 1 - k) {
+                    ReplayBatch& batch = batches[k];
+                    if (!batch.last) batches[1 - k].Read(reader, done);
+                    threads.Finish();
                     for (const ReplayBatch::Command& command : batch.Commands()) {
                         if (command.refilled) output.Flush();
                         // At a refill of the window (every few hundred commands), when the pace says so.
@@ -640,10 +654,12 @@ void PlotPlot() {
                         std::memcpy(output.Room(), batch.Rewritten(command), (size_t)command.written);
                         output.Commit(command.written);
                     }
-                    if (readErr != 0) {
+                    if (batch.readError != 0) {
                         output.Flush();
-                        Exception(readErr);
+                        Exception(batch.readError);
                     }
+                    if (batch.last) break;
+                    batches[1 - k].BeginRewrite(threads, language, a, b);
                 }
                 output.Flush();
             }

@@ -1,6 +1,7 @@
 // The simulated plotter: a pseudo-terminal and loopback TCP peer that answers the plotter's queries.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -90,7 +91,7 @@ private:
     uint16_t fTcpPort = 0;
     int fWake[2] = {-1, -1};
     std::thread fThread;
-    bool fRunning = false;
+    std::atomic<bool> fRunning{false};  // read by the loop while Stop writes it
     std::string fRecordFolder;
     bool fRecordFailed = false;
     SimPlotterReplies fReplies;
