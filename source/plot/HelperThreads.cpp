@@ -39,16 +39,9 @@ int HelperThreads::PartsFor(size_t count, size_t least) const {
 }
 
 void HelperThreads::Share(int parts, size_t count, const std::function<void(int, size_t, size_t)>& work) {
-    std::vector<char> failed((size_t)parts, 0);
-    Run(parts, [&](int k) {
-        try {
-            work(k, count * (size_t)k / (size_t)parts, count * (size_t)(k + 1) / (size_t)parts);
-        } catch (const std::bad_alloc&) {
-            failed[(size_t)k] = 1;
-        }
-    });
-    for (char f : failed)
-        if (f) throw std::bad_alloc();
+    Begin(parts, count, work);
+    Take();  // the caller takes parts too
+    Finish();
 }
 
 void HelperThreads::Start(int parts, const std::function<void(int)>& work) {
@@ -66,12 +59,6 @@ void HelperThreads::WaitForParts() {
     std::unique_lock<std::mutex> lock(fMutex);
     fFinished.wait(lock, [this] { return fDone == fParts; });
     fWork = nullptr;
-}
-
-void HelperThreads::Run(int parts, const std::function<void(int)>& work) {
-    Start(parts, work);
-    Take();
-    WaitForParts();
 }
 
 void HelperThreads::Begin(int parts, size_t count, std::function<void(int, size_t, size_t)> work) {

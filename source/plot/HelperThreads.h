@@ -33,7 +33,6 @@ public:
     void Finish();
 
 private:
-    void Run(int parts, const std::function<void(int)>& work);
     void Start(int parts, const std::function<void(int)>& work);
     void WaitForParts();
     void Take();
