@@ -21,7 +21,7 @@ struct ImagePort::Queue {
         uint32_t firstVerb, verbCount;
         uint32_t firstPoint;
         uint32_t paint, matrix, clip;
-        double top, bottom;  // the rows of pixels the path can reach
+        double left, top, right, bottom;  // the pixels the path can reach
     };
     std::vector<uint8_t> verbs;
     std::vector<double> points;  // x, y pairs in artwork units
@@ -134,8 +134,10 @@ static void sBuildPath(cairo_t* cr, const std::vector<Contour>& contours) {
 }
 
 static bool sPassOverUnseen = true;
+static std::atomic<size_t> sHiddenPaths{0};
 
 void ImagePort::SetPassOverUnseen(bool on) { sPassOverUnseen = on; }
+size_t ImagePort::HiddenPathsPassedOver() { return sHiddenPaths.load(); }
 
 // The rows and columns of pixels a path can reach: its control points' box, grown by its stroke (miters and
 // square caps included) and a pixel of smoothing. False for a path of no points, or of points not numbers.
@@ -209,6 +211,7 @@ public:
         cairo_t* cr = fCairo;
         const RasterPaint& paint = fQueue.paints[item.paint];
         const RasterMatrix& m = fQueue.matrices[item.matrix];
+        if (sPassOverUnseen && Hidden(item, paint)) return;
         if (item.clip != fClip) {
             fClip = item.clip;
             cairo_identity_matrix(cr);
@@ -274,6 +277,50 @@ public:
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
 
+    // Whether every pixel the path can reach already shows its one opaque colour, so that drawing it would
+    // leave them as they are: over a pixel of the very colour, any coverage of that colour gives the colour
+    // back, rounding included. Such paths pile up where a large job's preview packs many into a pixel.
+    bool Hidden(const ImagePort::Queue::Item& item, const RasterPaint& paint) {
+        if (!(paint.opacity >= 1) || !(item.left <= item.right) || !(item.top <= item.bottom)) return false;
+        const bool stroke = paint.stroked && paint.width > 0;
+        if (paint.filled && stroke && !std::equal(paint.fill, paint.fill + 3, paint.stroke)) return false;
+        const uint32_t colour = Opaque(item.paint, paint.filled ? paint.fill : paint.stroke);
+        cairo_surface_t* target = cairo_get_target(fCairo);
+        const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+        const int left = (int)std::max(0.0, std::floor(item.left));
+        const int right = (int)std::min((double)width, std::ceil(item.right));
+        const int top = (int)std::max(fLimitRows ? (double)fTop : 0.0, std::floor(item.top));
+        const int bottom = (int)std::min(fLimitRows ? (double)fBottom : (double)height, std::ceil(item.bottom));
+        if (left >= right || top >= bottom) return false;  // drawn as ever: cairo decides what it reaches
+        cairo_surface_flush(target);
+        const uint8_t* data = cairo_image_surface_get_data(target);
+        const int stride = cairo_image_surface_get_stride(target);
+        for (int y = top; y < bottom; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(data + (size_t)stride * y);
+            for (int x = left; x < right; ++x)
+                if (row[x] != colour) return false;
+        }
+        sHiddenPaths.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+
+    // The pixel an opaque colour leaves where it covers a pixel whole, as cairo works it out.
+    uint32_t Opaque(uint32_t paint, const double rgb[3]) {
+        if (paint == fOpaquePaint) return fOpaque;
+        cairo_surface_t* pixel = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cr = cairo_create(pixel);
+        cairo_set_source_rgba(cr, rgb[0], rgb[1], rgb[2], 1);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(pixel);
+        fOpaque = cairo_surface_status(pixel) == CAIRO_STATUS_SUCCESS
+                      ? *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(pixel))
+                      : 0;  // no such pixel then: a coverage of 0 shows no colour
+        cairo_surface_destroy(pixel);
+        fOpaquePaint = paint;
+        return fOpaque;
+    }
+
     void SetSource(const double rgb[3], double opacity) {
         if (fHasSource && rgb[0] == fSource[0] && rgb[1] == fSource[1] && rgb[2] == fSource[2] && opacity == fSource[3])
             return;
@@ -291,6 +338,7 @@ private:
     double fWidth = 2;  // cairo's own starting width
     bool fHasSource = false;
     std::array<double, 4> fSource{};
+    uint32_t fOpaquePaint = kNone, fOpaque = 0;
 };
 
 }  // namespace
@@ -320,7 +368,9 @@ void ImagePort::DrawPath(const std::vector<Contour>& contours, const RasterPaint
                      (uint32_t)q.paints.size() - 1,
                      (uint32_t)q.matrices.size() - 1,
                      (uint32_t)q.clips.size() - 1,
+                     box[0],
                      box[1],
+                     box[2],
                      box[3]};
     for (const Contour& c : contours) {
         const auto& s = c.segments;

@@ -51,7 +51,8 @@ public:
     // Limits drawing to a rectangle of pixels until ClearClip (an empty rectangle: no limit).
     void SetClip(double left, double top, double right, double bottom);
     void ClearClip();
-    // A path that cannot reach the port or its clip rectangle is passed over before cairo sees it. Paths
+    // A path that cannot reach the port or its clip rectangle is passed over before cairo sees it, and so is
+    // one whose every reachable pixel already shows its one opaque colour when its turn comes. Paths
     // wait in a queue and are drawn in order before anything else touches the pixels; a long queue is drawn
     // in horizontal bands at the same time, each band on a thread of its own, with the same pixels as
     // drawing one path after the other.
@@ -63,6 +64,8 @@ public:
     void FlushLater() { Drain(false); }
     // Tests: hands every path to cairo (the pixels must not change).
     static void SetPassOverUnseen(bool on);
+    // Tests: how many paths were passed over, so far, for their pixels showing their colour already.
+    static size_t HiddenPathsPassedOver();
     // Tests: draws every queue in this many bands (0: as many as the machine and the drawing call for).
     static void SetBands(int bands);
     // Limits drawing to the inside of the contours until the matching PopClip; clips nest.

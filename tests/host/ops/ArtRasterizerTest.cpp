@@ -96,9 +96,10 @@ static Contour Circle(double cx, double cy, double r) {
 struct ManyPathsCase {
     const char* name;
     RasterMatrix m;
-    double clip[4];     // no clip when empty
-    bool onBandEdges;   // pixel-sized paths on a few rows, and just off them: the bands meet next to them
-    int paths = 20000;  // more than 32,768: the bands draw while more paths come
+    double clip[4];      // no clip when empty
+    bool onBandEdges;    // pixel-sized paths on a few rows, and just off them: the bands meet next to them
+    int paths = 20000;   // more than 32,768: the bands draw while more paths come
+    bool piled = false;  // small paths of a few opaque colours piled many deep, and some half-transparent
 };
 
 // Many small paths, as a large job's preview draws them, with overlaps, squares, open lines, wide mitred
@@ -140,6 +141,24 @@ static std::vector<uint8_t> DrawManyPaths(const ManyPathsCase& c, int bands, boo
         paint.miterLimit = 10;
         if (kind == 7) paint.dash = {20, 10};
         std::vector<Contour> path;
+        if (c.piled) {
+            // black hairlines mostly, as a large job's preview; red strokes, blue fills stroked in blue, green
+            // fills, and now and then a half-transparent one or a fill and stroke of two colours
+            static const double colours[][3] = {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0.6, 0}};
+            const int pick = i % 5;
+            paint = RasterPaint();
+            paint.stroked = pick != 4;
+            paint.filled = pick >= 3;
+            std::copy(colours[pick], colours[pick] + 3, paint.stroke);
+            std::copy(colours[pick], colours[pick] + 3, paint.fill);
+            paint.width = pick <= 1 ? 0.001 : 3;
+            if (i % 97 == 0) paint.opacity = 0.5;
+            if (i % 89 == 0) paint.fill[1] = 0.5;
+            const double x = 1000 + 600 * unit(random) + 400 * (pick >= 2), y = 1000 + 800 * unit(random);
+            path.push_back(Circle(x, y, 3 + 20 * unit(random)));
+            port->DrawPath(path, paint, c.m);
+            continue;
+        }
         if (c.onBandEdges) {
             // in pixels, on and a little off a few rows; the bands share out the paths, so they meet a row
             // below one of these, where the paths that lie one row lower straddle the meeting exactly
@@ -209,13 +228,82 @@ static const ManyPathsCase kManyPathsCases[] = {
     {"turned", RasterMatrix{0.08, 0.05, 0.05, -0.08, 40, 300}, {0, 0, 0, 0}, false},
     {"on the bands' edges", RasterMatrix{1, 0, 0, 1, 0, 0}, {0, 0, 0, 0}, true},
     {"on the bands' edges, turned a little", RasterMatrix{1, 0.01, -0.01, 1, 2, -1}, {0, 0, 0, 0}, true},
+    {"piled many deep", RasterMatrix{kFit, 0, 0, -kFit, 0, 342}, {0, 0, 0, 0}, false, 60000, true},
+    {"piled, zoomed in, clipped off the grid",
+     RasterMatrix{3 * kFit, 0, 0, -3 * kFit, -250, 800},
+     {20.5, 30.25, 250, 379.5},
+     false,
+     60000,
+     true},
 };
 
-// Passing over the paths that cannot be seen changes no pixel.
+// Passing over the paths that cannot be seen, and those whose pixels show their colour already, changes no
+// pixel, on one thread or in bands.
 TEST(ArtRasterizer, ManyPathsDrawAsIfOneByOne) {
     for (const ManyPathsCase& c : kManyPathsCases) {
         SCOPED_TRACE(c.name);
-        ExpectSamePixels(DrawManyPaths(c, 1, false), DrawManyPaths(c, 1, true));
+        const std::vector<uint8_t> every = DrawManyPaths(c, 1, false);
+        for (int bands : {1, 8}) {
+            const size_t hidden = ImagePort::HiddenPathsPassedOver();
+            ExpectSamePixels(every, DrawManyPaths(c, bands, true));
+            if (c.piled)
+                EXPECT_GT(ImagePort::HiddenPathsPassedOver() - hidden, (size_t)c.paths / 100) << "hidden paths";
+        }
+    }
+}
+
+// A path over pixels that all show one colour: passed over when its pixels would stay as they are (an opaque
+// path of that colour wholly inside them), drawn otherwise (another colour, a fill and a stroke of two, part
+// of it over other pixels, half-transparent); the pixels are those of drawing it, one thread or in bands.
+TEST(ArtRasterizer, APathUnderItsOwnColourIsPassedOver) {
+    struct Case {
+        const char* name;
+        double fill[3], stroke[3];
+        bool filled, stroked;
+        double opacity, x;  // the circle's centre is at x, 70 (pixels); the colour covers 0..60, 40..100
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"a stroke of the colour", {0, 0, 0}, {0.2, 0.4, 0.6}, false, true, 1, 30, true},
+        {"a fill and stroke of the colour", {0.2, 0.4, 0.6}, {0.2, 0.4, 0.6}, true, true, 1, 30, true},
+        {"a fill of the colour", {0.2, 0.4, 0.6}, {0, 0, 0}, true, false, 1, 30, true},
+        {"a stroke of another colour", {0, 0, 0}, {0.2, 0.4, 0.7}, false, true, 1, 30, false},
+        {"a fill of the colour, stroked in another", {0.2, 0.4, 0.6}, {1, 0, 0}, true, true, 1, 30, false},
+        {"a stroke of the colour, filled in another", {1, 0, 0}, {0.2, 0.4, 0.6}, true, true, 1, 30, false},
+        {"a stroke of the colour reaching past it", {0, 0, 0}, {0.2, 0.4, 0.6}, false, true, 1, 52, false},
+        {"a half-transparent stroke of the colour", {0, 0, 0}, {0.2, 0.4, 0.6}, false, true, 0.5, 30, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<uint8_t> pixels[2];
+        for (int bands : {1, 3}) {
+            for (bool passOver : {false, true}) {
+                ImagePort::SetPassOverUnseen(passOver);
+                ImagePort::SetBands(bands);
+                auto port = ImagePort::Create(100, 100, nullptr);
+                RasterPaint ground;
+                ground.filled = true;
+                ground.fill[0] = 0.2, ground.fill[1] = 0.4, ground.fill[2] = 0.6;
+                port->DrawPath({Square(0, 0, 60)}, ground, RasterMatrix{1, 0, 0, -1, 0, 100});
+                RasterPaint paint;
+                paint.filled = k.filled;
+                paint.stroked = k.stroked;
+                std::copy(k.fill, k.fill + 3, paint.fill);
+                std::copy(k.stroke, k.stroke + 3, paint.stroke);
+                paint.width = 2;
+                paint.opacity = k.opacity;
+                // 3,000 paths in all: the bands draw them
+                for (int i = 0; i < 2999; ++i) port->DrawPath({Square(70, 70, 5)}, ground, RasterMatrix{});
+                const size_t hidden = ImagePort::HiddenPathsPassedOver();
+                port->DrawPath({Circle(k.x, 70, 6)}, paint, RasterMatrix{});
+                pixels[passOver] = port->Pixels();
+                // (by each band it crosses)
+                if (passOver) EXPECT_EQ(ImagePort::HiddenPathsPassedOver() > hidden, k.hidden) << "bands " << bands;
+            }
+            EXPECT_EQ(pixels[0], pixels[1]) << "bands " << bands;
+        }
+        ImagePort::SetPassOverUnseen(true);
+        ImagePort::SetBands(0);
     }
 }
 
