@@ -83,22 +83,32 @@ struct PhaseClock {
     using Clock = std::chrono::steady_clock;
     struct Phase {
         std::string name;
-        Clock::time_point begin, end, lastPoll;
+        Clock::time_point begin, end;
         int updates = 0;
         int32_t maximum = 0;
-        double longestPoll = 0;  // seconds between two cancel polls (or the start and the first)
+        double longestPoll = 0;  // seconds to a cancel poll from the last (or the progress's opening)
         bool open = true;
     };
     std::vector<Phase> phases;
     Clock::time_point lastClose{};
+    // The last cancel poll while the progress shows, whatever phase it was in: a wait that runs from one
+    // phase into the next counts in the next.
+    Clock::time_point lastPoll{};
+    bool showing = false;
 
     static PhaseClock& The() {
         static PhaseClock clock;
         return clock;
     }
     Phase* Current() { return phases.empty() || !phases.back().open ? nullptr : &phases.back(); }
-    static void Open() {}
+    // The progress shows from its opening, or its first text or step, to its closing.
+    static void Open() {
+        PhaseClock& c = The();
+        if (!c.showing) c.lastPoll = Clock::now();
+        c.showing = true;
+    }
     static void SetText(const char* text) {
+        Open();
         PhaseClock& c = The();
         const std::string name = std::string(text).substr(0, std::min<size_t>(std::strlen(text), 12));
         Phase* p = c.Current();
@@ -106,10 +116,11 @@ struct PhaseClock {
         if (p != nullptr) p->open = false, p->end = Clock::now();
         Phase next;
         next.name = name;
-        next.begin = next.lastPoll = Clock::now();
+        next.begin = Clock::now();
         c.phases.push_back(next);
     }
     static void Update(int32_t, int32_t maximum) {
+        Open();
         PhaseClock& c = The();
         Phase* p = c.Current();
         if (p == nullptr) return;
@@ -119,7 +130,7 @@ struct PhaseClock {
             p->end = now;
             Phase next;
             next.name = p->name;
-            next.begin = next.lastPoll = now;
+            next.begin = now;
             c.phases.push_back(next);
             p = &c.phases.back();
         }
@@ -127,15 +138,16 @@ struct PhaseClock {
         ++p->updates;
     }
     static bool Cancel() {
-        if (Phase* p = The().Current()) {
-            const Clock::time_point now = Clock::now();
-            p->longestPoll = std::max(p->longestPoll, std::chrono::duration<double>(now - p->lastPoll).count());
-            p->lastPoll = now;
-        }
+        PhaseClock& c = The();
+        const Clock::time_point now = Clock::now();
+        if (Phase* p = c.Current(); p != nullptr && c.showing)
+            p->longestPoll = std::max(p->longestPoll, std::chrono::duration<double>(now - c.lastPoll).count());
+        c.lastPoll = now;
         return false;
     }
     static void Close() {
         PhaseClock& c = The();
+        c.showing = false;
         if (Phase* p = c.Current()) {
             p->open = false;
             p->end = c.lastClose = Clock::now();

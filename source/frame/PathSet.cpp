@@ -32,6 +32,7 @@
 #include "Preferences.h"
 #include "Progress.h"
 #include "Selection.h"
+#include "StableRadixSort.h"
 #include "ToolHooks.h"
 
 namespace {
@@ -392,11 +393,6 @@ void SetRelatePath() {
         uint64_t key;
         int16_t entry;
         int32_t record;
-        bool operator<(const Ref& other) const {
-            if (key != other.key) return key < other.key;
-            if (entry != other.entry) return entry < other.entry;
-            return record < other.record;
-        }
     };
     std::vector<Ref> index;
     std::vector<AIPathSegment> buffer;
@@ -412,7 +408,12 @@ void SetRelatePath() {
             index.push_back(Ref{GeometryKey(entry.pathInfo[r].art, &buffer), c, r});
         }
     }
-    std::sort(index.begin(), index.end());
+    // by key, and by entry and record within a key as they were taken
+    std::vector<Ref> scratch;
+    StableRadixSort(
+        index.data(), index.data() + index.size(), scratch, [](const Ref& r) { return r.key; },
+        [&] { CancelCheck(done, total); });
+    scratch = std::vector<Ref>();
     for (int16_t l = 0; l < g->layerCount; ++l) {
         LayerTableFormat& entry = g->layerList[l];
         for (int32_t r = 0; r < entry.pathCount; ++r) {

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+#include "StableRadixSort.h"
+
 namespace {
 
 constexpr int32_t kLeafSize = 8;
@@ -614,9 +616,14 @@ bool BoundsInside(const AIRealRect& inner, const AIRealRect& outer) {
 }
 
 void OrderByBlock(const std::vector<SortKey>& keys, std::vector<int64_t>& order, bool keepLists) {
-    auto byBlock = [&](int64_t a, int64_t b) { return keys[(size_t)a].blockNumber < keys[(size_t)b].blockNumber; };
+    std::vector<int64_t> scratch;
+    auto sort = [&](size_t begin, size_t end) {
+        StableRadixSort(
+            order.data() + begin, order.data() + end, scratch,
+            [&](int64_t k) { return SignedKey(keys[(size_t)k].blockNumber); }, [] {});
+    };
     if (!keepLists) {
-        std::stable_sort(order.begin(), order.end(), byBlock);
+        sort(0, order.size());
         return;
     }
     // Entries of different list indexes never pass each other: each run of one list index is sorted alone.
@@ -624,7 +631,7 @@ void OrderByBlock(const std::vector<SortKey>& keys, std::vector<int64_t>& order,
     while (begin < order.size()) {
         size_t end = begin + 1;
         while (end < order.size() && keys[(size_t)order[end]].listIndex == keys[(size_t)order[begin]].listIndex) ++end;
-        std::stable_sort(order.begin() + (std::ptrdiff_t)begin, order.begin() + (std::ptrdiff_t)end, byBlock);
+        sort(begin, end);
         begin = end;
     }
 }

@@ -20,6 +20,7 @@
 #include "PlotterQueries.h"
 #include "Segments.h"
 #include "SortOrder.h"
+#include "StableRadixSort.h"
 #include "TestSettings.h"
 #include "core/HostServices.h"
 
@@ -286,6 +287,57 @@ TEST(NearestStart, OrderEqualsThePlainScansOnGridsAndClusters) {
         ASSERT_TRUE(OrderBySteps(keys, order, false, false, from, [](int64_t, int64_t) { return true; }));
         ASSERT_EQ(order, expected);
     }
+}
+
+// The block order is a stable sort by block number, negative numbers first, each list index's run alone
+// when lists are kept: compared with the library's stable sort on keys that share bytes, differ in the
+// sign, hold a few values or many, and on runs of one entry.
+TEST(BlockOrder, IsTheStableOrderOfTheBlockNumbers) {
+    for (uint32_t seed = 0; seed < 40; ++seed) {
+        SCOPED_TRACE("job " + std::to_string(seed));
+        std::mt19937_64 random(seed);
+        auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(random); };
+        const int64_t n = pick(1, seed < 4 ? 300000 : 3000);  // past 65,536: several polls a pass
+        const int spread = (int)pick(0, 3);
+        const bool keepLists = pick(0, 1) == 1;
+        std::vector<SortKey> keys((size_t)n);
+        for (SortKey& key : keys) {
+            key.blockNumber = spread == 0   ? pick(0, 3)
+                              : spread == 1 ? pick(-2, 2)
+                              : spread == 2 ? pick(0, 70000) * 65536
+                                            : pick(INT64_MIN, INT64_MAX);
+            key.listIndex = pick(0, 2);
+        }
+        std::vector<int64_t> order((size_t)n), expected;
+        for (int64_t k = 0; k < n; ++k) order[(size_t)k] = k;
+        std::shuffle(order.begin(), order.end(), random);
+        expected = order;
+        auto byBlock = [&](int64_t a, int64_t b) { return keys[(size_t)a].blockNumber < keys[(size_t)b].blockNumber; };
+        for (size_t begin = 0; begin < expected.size();) {
+            size_t end = keepLists ? begin + 1 : expected.size();
+            while (end < expected.size() &&
+                   keys[(size_t)expected[end]].listIndex == keys[(size_t)expected[begin]].listIndex)
+                ++end;
+            std::stable_sort(expected.begin() + (std::ptrdiff_t)begin, expected.begin() + (std::ptrdiff_t)end, byBlock);
+            begin = end;
+        }
+        OrderByBlock(keys, order, keepLists);
+        ASSERT_EQ(order, expected);
+    }
+}
+
+// The radix sort looks at Cancel every 65,536 items it reads, in the count and in each pass it makes.
+TEST(BlockOrder, TheRadixSortPollsAsItGoes) {
+    std::vector<uint64_t> items(200000), scratch;
+    std::mt19937_64 random(3);
+    for (uint64_t& item : items) item = random() & 0xFFFF00;  // two bytes differ: two passes
+    std::vector<uint64_t> expected = items;
+    std::stable_sort(expected.begin(), expected.end());
+    int polls = 0;
+    StableRadixSort(
+        items.data(), items.data() + items.size(), scratch, [](uint64_t k) { return k; }, [&] { ++polls; });
+    EXPECT_EQ(items, expected);
+    EXPECT_EQ(polls, 3 * (200000 / 65536));
 }
 
 // While the current point stays at P, a chain of exchanges carries E from the front of a long run into
