@@ -260,6 +260,42 @@ long FormatTableForm(char* out, size_t size, const char* format, va_list args) {
 
 }  // namespace
 
+TwoValueForm::TwoValueForm(const char* format) : fFormat(format) {
+    // plain text, "%.Nf", plain text, "%.Nf", plain text
+    const char* f = format;
+    for (int k = 0; k < 3; ++k) {
+        const char* value = std::strchr(f, '%');
+        if ((value == nullptr) != (k == 2)) return;
+        fText[k] = f;
+        fLength[k] = value != nullptr ? (size_t)(value - f) : std::strlen(f);
+        if (value == nullptr) break;
+        if (value[1] != '.' || value[2] < '0' || value[2] > '8' || value[3] != 'f') return;
+        fPrecision[k] = value[2] - '0';
+        f = value + 4;
+    }
+    fTakenApart = true;
+}
+
+long TwoValueForm::Format(char* out, size_t size, double x, double y) const {
+    if (fTakenApart && size > 0) {
+        char* o = out;
+        char* const last = out + size - 1;  // room for the zero
+        auto text = [&](int k) {
+            if ((size_t)(last - o) < fLength[k]) return false;
+            std::memcpy(o, fText[k], fLength[k]);
+            o += fLength[k];
+            return true;
+        };
+        if (text(0) && PrintShortFixed(o, last, x, fPrecision[0]) && text(1) &&
+            PrintShortFixed(o, last, y, fPrecision[1]) && text(2)) {
+            *o = '\0';
+            return o - out;
+        }
+    }
+    // values PrintShortFixed does not write, a text that does not fit, or a row of another shape
+    return FormatCommand(out, size, fFormat, x, y);
+}
+
 long FormatCommand(char* out, size_t size, const char* format, ...) {
     va_list args;
     va_start(args, format);

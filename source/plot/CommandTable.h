@@ -92,6 +92,21 @@ long FormatCommand(char* out, size_t size, const char* format, ...);
 // False, with nothing written, for any other value or when it does not fit.
 bool PrintShortFixed(char*& o, char* last, double x, int precision);
 
+// A row of two "%.Nf" values between plain texts (a move: "PD%.2f,%.2f;"), taken apart once for the many
+// commands plot data writes with it; Format gives FormatCommand's bytes. Other rows go to FormatCommand.
+class TwoValueForm {
+public:
+    explicit TwoValueForm(const char* format);
+    long Format(char* out, size_t size, double x, double y) const;
+
+private:
+    const char* fFormat;
+    bool fTakenApart = false;
+    int fPrecision[2] = {0, 0};
+    const char* fText[3] = {nullptr, nullptr, nullptr};  // before, between and after the values
+    size_t fLength[3] = {0, 0, 0};
+};
+
 void WriteBufferClear();
 int32_t PlotDataOut(long length, const char* data, uint8_t buffered);
 int32_t JoinArcCommand();

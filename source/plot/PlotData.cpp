@@ -112,14 +112,14 @@ bool FormatBezier(const DrawData* list, long count, bool penUp, int16_t moveRow,
         if (!FormatFirstMove(first, moveRow, text, sizeof text, out)) return false;
     }
     // The language's forms, looked up once for the bezier's commands.
-    const char* const penDownMove = CommandTbl(kCmdPenDownMove);
+    const TwoValueForm penDownMove(CommandTbl(kCmdPenDownMove));
     for (long j = 0; j < count; ++j) {
         const DrawData& d = list[j];
         long n = 0;
         switch (d.kind) {
             case kDrawLine:
                 if (j == 0) continue;  // the start point
-                n = FormatCommand(text, sizeof text, penDownMove, d.x1, d.y1);
+                n = penDownMove.Format(text, sizeof text, d.x1, d.y1);
                 break;
             case kDrawArc:
                 n = FormatCommand(text, sizeof text, CommandTbl(kCmdArcRecord), (int)d.direction, d.x1, d.y1, d.x2,
@@ -151,9 +151,9 @@ bool FormatLines(const double* xy, long count, bool penUp, int16_t moveRow, std:
         first.y1 = xy[1];
         if (!FormatFirstMove(first, moveRow, text, sizeof text, out)) return false;
     }
-    const char* const penDownMove = CommandTbl(kCmdPenDownMove);
+    const TwoValueForm penDownMove(CommandTbl(kCmdPenDownMove));
     for (long j = 1; j < count; ++j) {
-        const long n = FormatCommand(text, sizeof text, penDownMove, xy[2 * j], xy[2 * j + 1]);
+        const long n = penDownMove.Format(text, sizeof text, xy[2 * j], xy[2 * j + 1]);
         if (n < 0) return false;
         out.append(text, (size_t)n);
     }

@@ -307,6 +307,43 @@ TEST(CommandFormat, TableFormsWriteWhatPrintfWrites) {
     EXPECT_STREQ(fast, "text|  2.2|ff");
 }
 
+// A row of two values taken apart once writes what printf writes, for the rows of that shape in both
+// languages and for others (handed to the general writer), for the values a job gives and those the short
+// writer refuses, in a room that fits the text exactly and one byte short.
+TEST(CommandFormat, TwoValueFormsWriteWhatPrintfWrites) {
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> anywhere(-2e5, 2e5);
+    std::vector<double> reals = {0.0, -0.0, 0.125, -0.004999, 2.5, 1.005, 1e10, -1e300, NAN, INFINITY, 0.1, 144566.92};
+    for (int k = 0; k < 3000; ++k) {
+        reals.push_back((float)anywhere(random));
+        reals.push_back(anywhere(random));
+    }
+    const char* const forms[] = {commandTbl[kCmdPenDownMove][0],
+                                 commandTbl[kCmdPenDownMove][1],
+                                 commandTbl[kCmdPenUpMove][1],
+                                 commandTbl[kCmdMarkArea][0],
+                                 commandTbl[kCmdPenUpMoveParse][0],
+                                 "%.3f%.1f",
+                                 "A%.2f,%.9f;",
+                                 "%%%.2f,%.2f"};
+    char fast[512], slow[512];
+    for (const char* form : forms) {
+        const TwoValueForm two(form);
+        for (size_t k = 0; k + 1 < reals.size(); ++k) {
+            const double x = reals[k], y = reals[k + 1];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+            const int m = std::snprintf(slow, sizeof slow, form, x, y);
+#pragma GCC diagnostic pop
+            ASSERT_EQ(two.Format(fast, sizeof fast, x, y), m) << form << " " << x << " " << y;
+            ASSERT_STREQ(fast, slow);
+            ASSERT_EQ(two.Format(fast, (size_t)m + 1, x, y), m);
+            ASSERT_EQ(two.Format(fast, (size_t)m, x, y), -1);
+            ASSERT_STREQ(fast, "");
+        }
+    }
+}
+
 // Fixed forms of every precision the writer takes, for floats of every magnitude up to where it hands over
 // to the library (digits of the whole part from 1 to 10, units past 32 bits), and texts that fit exactly
 // or miss by one byte.
