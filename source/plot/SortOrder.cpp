@@ -462,6 +462,16 @@ private:
     std::vector<float> fTree;  // fTree[1] the root; the leaves from fSize, by position
 };
 
+// Whether a start at the squared distance s, below `below`, lies nearer in single precision (the roots
+// rounded to floats differ): plainly so when s lies more than a millionth below, as the roots then lie
+// more than two of a float's steps apart (for squares between 2^-200 and 2^200, whose roots floats hold
+// with all their digits); else the rounded roots decide. Most links of a chain thus take no root.
+inline bool NearerInSingle(double s, double below) {
+    constexpr double kPlainly = 1 - 0x1p-20, kLeast = 0x1p-200, kMost = 0x1p200;
+    if (below > kLeast && below < kMost && s < below * kPlainly) return true;
+    return (float)std::sqrt(s) < (float)std::sqrt(below);
+}
+
 // A box around starts, so that a scan can pass over all of them at once when the box cannot hold a start
 // nearer than the entry it has at hand. It may be larger than the starts in it (one that leaves through an
 // exchange stays in) but never smaller.
@@ -565,10 +575,8 @@ bool NearestChainRun(const std::vector<SortKey>& keys, std::vector<int64_t>& ord
             distances.Set(i, std::numeric_limits<float>::infinity());  // settled
         } else {
             // The distances compare in single precision; a start whose squared distance is not below that
-            // of the entry at hand cannot be nearer there either, so only the others need the root, and a
-            // box not below holds none of them.
+            // of the entry at hand cannot be nearer there either, and a box not below holds none of them.
             double below = squared(i);
-            float current = (float)std::sqrt(below);
             double bucketSquared[kBucket];
             for (size_t g = (i + 1) / kGroup; g < groups.size(); ++g) {
                 if (groups[g].LeastSquared(fromX, fromY) >= below) continue;
@@ -580,13 +588,10 @@ bool NearestChainRun(const std::vector<SortKey>& keys, std::vector<int64_t>& ord
                     for (size_t k = 0; k < kBucket; ++k) bucketSquared[k] = squared(base + k);
                     for (size_t j = std::max(base, i + 1); j < last; ++j) {
                         const double s = bucketSquared[j - base];
-                        if (!(s < below)) continue;
-                        const float d = (float)std::sqrt(s);
-                        if (current > d) {
+                        if (s < below && NearerInSingle(s, below)) {
                             std::swap(ids[i], ids[j]);
                             std::swap(xs[i], xs[j]);
                             std::swap(ys[i], ys[j]);
-                            current = d;
                             below = s;
                             // The entry that was at i comes into the bucket.
                             buckets[b].Add(xs[j], ys[j]);
