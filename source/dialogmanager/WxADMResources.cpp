@@ -1,6 +1,9 @@
 // Texts across the interface, the two item fonts, and the bundle's pictures found by id.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include <wx/bitmap.h>
 #include <wx/filename.h>
@@ -76,15 +79,55 @@ wxString WxResourcePath(SPPluginRef plugin, ADMInt32 id, bool cursor)
     return wxString::Format(cursor ? "%s/Contents/Resources/c%d.png" : "%s/Contents/Resources/%d.png", folder, (int)id);
 }
 
+namespace {
+
+// The pictures read so far, by path, with the bytes of their file then: the dialogs draw the same few dozen
+// pictures at every paint (a radio button its mark each time), and decoding a PNG costs far more than
+// reading its few hundred bytes. A file whose bytes changed is decoded again; one that cannot be is not kept.
+struct ReadPicture {
+    std::string bytes;
+    wxBitmap bitmap;
+};
+std::unordered_map<std::string, ReadPicture> sPictures;
+
+// The file's bytes; false when it cannot be read.
+bool FileBytes(const wxString& path, std::string* bytes)
+{
+    FILE* file = std::fopen(path.utf8_str(), "rb");
+    if (file == nullptr)
+        return false;
+    bytes->clear();
+    char chunk[4096];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes->append(chunk, n);
+    const bool read = std::ferror(file) == 0;
+    std::fclose(file);
+    return read;
+}
+
+}  // namespace
+
 bool WxLoadPicture(SPPluginRef plugin, ADMInt32 id, wxBitmap* bitmap)
 {
     const wxString path = WxResourcePath(plugin, id, false);
-    if (path.empty() || !wxFileName::FileExists(path))
+    std::string bytes;
+    if (path.empty() || !wxFileName::FileExists(path) || !FileBytes(path, &bytes))
         return false;
+    const std::string key = path.utf8_string();
+    const auto known = sPictures.find(key);
+    if (known != sPictures.end() && known->second.bytes == bytes) {
+        *bitmap = known->second.bitmap;
+        return true;
+    }
     wxLogNull quiet;  // a damaged file is not drawn; it is not an error to report
     wxBitmap loaded;
-    if (!loaded.LoadFile(path, wxBITMAP_TYPE_PNG) || !loaded.IsOk())
+    if (!loaded.LoadFile(path, wxBITMAP_TYPE_PNG) || !loaded.IsOk()) {
+        if (known != sPictures.end())
+            sPictures.erase(known);
         return false;
+    }
+    sPictures[key] = ReadPicture{std::move(bytes), loaded};
     *bitmap = loaded;
     return true;
 }

@@ -237,6 +237,39 @@ TEST_F(DrawerTest, PicturesFromTheBundleAreCentredAndMissingOnesDrawNothing)
             ASSERT_EQ(At(pixels, x, y), kWhite);
 }
 
+// A picture is decoded once and drawn again from what was read, until its file's bytes change: a file
+// rewritten with another picture of the same size, then with what is no picture, then with a picture again,
+// draws each time as the file then is.
+TEST_F(DrawerTest, APictureDrawsAsItsFileNowIs)
+{
+    const std::string resources = Bundle::Get().folder + "/Contents/Resources/";
+    const struct {
+        const char* what;
+        wxColour colour;  // the picture written; white: a file that is no picture
+    } steps[] = {{"red", wxColour(255, 0, 0)},
+                 {"red again", wxColour(255, 0, 0)},
+                 {"green, same size", wxColour(0, 160, 0)},
+                 {"no picture", kWhite},
+                 {"blue", wxColour(0, 0, 255)}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.colour == kWhite) {
+            FILE* junk = std::fopen((resources + "779.png").c_str(), "w");
+            ASSERT_NE(junk, nullptr);
+            std::fputs("no png", junk);
+            std::fclose(junk);
+        } else if (std::strcmp(step.what, "red again") != 0) {
+            WritePicture(Bundle::Get().folder, 779, 16, 16, step.colour);
+        }
+        Open(30, 30);
+        const ADMPoint corner = {0, 0};
+        S().drawer->DrawResPicture(drawer, nullptr, 779, &corner);
+        EXPECT_EQ(At(Pixels(), 8, 8), step.colour);
+        S().image->Destroy(image);
+        image = nullptr;
+    }
+}
+
 TEST_F(DrawerTest, PixelAccessWritesThroughAndImagesDrawOnOtherDrawers)
 {
     image = S().image->Create(4, 2);
