@@ -12,6 +12,8 @@
 #include <system_error>
 #include <thread>
 
+#include "Processors.h"
+
 namespace ops {
 
 // Paths that wait to be drawn, their points kept flat: a verb for each move, curve and close.
@@ -448,7 +450,7 @@ int ImagePort::BandsFor() const {
     int bands = sBands;
     if (bands == 0) {
         if (q.items.size() < kPathsForBands || (int64_t)fWidth * fHeight > kMaxBandedPixels) return 1;
-        bands = std::min<int>(kMaxBands, (int)std::thread::hardware_concurrency());
+        bands = std::min<int>(kMaxBands, UsableProcessors());
     }
     bands = std::min(bands, fHeight / kMinBandRows);
     for (const auto& c : q.clips)

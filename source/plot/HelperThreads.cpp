@@ -5,6 +5,8 @@
 #include <new>
 #include <system_error>
 
+#include "Processors.h"
+
 namespace {
 
 int sHelperThreads = 0;  // 0: as the machine runs
@@ -15,7 +17,7 @@ void SetHelperThreads(int count) { sHelperThreads = std::max(0, count); }
 
 HelperThreads::HelperThreads() {
     const int count =
-        sHelperThreads > 0 ? sHelperThreads : (int)std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+        sHelperThreads > 0 ? sHelperThreads : std::min(8, UsableProcessors());
     for (int i = 1; i < count; ++i) {
         try {
             fThreads.emplace_back([this] { Serve(); });
@@ -79,6 +81,7 @@ void HelperThreads::Begin(int parts, size_t count, std::function<void(int, size_
 }
 
 void HelperThreads::Finish() {
+    Take();  // the parts no thread has begun yet are the caller's
     WaitForParts();
     for (char f : fLaterFailed)
         if (f) throw std::bad_alloc();

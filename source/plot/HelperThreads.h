@@ -12,8 +12,8 @@
 
 class HelperThreads {
 public:
-    // As many threads as the machine runs at once, at most eight, the caller's among them (fewer when the
-    // system gives no more).
+    // As many threads as the processors the job may run on, at most eight, the caller's among them (fewer
+    // when the system gives no more).
     HelperThreads();
     ~HelperThreads();
     HelperThreads(const HelperThreads&) = delete;
@@ -26,9 +26,10 @@ public:
     // caller's, and returns when every call has returned; throws std::bad_alloc when a part ran out of
     // memory. work calls neither the host nor the port.
     void Share(int parts, size_t count, const std::function<void(int, size_t, size_t)>& work);
-    // Share on the threads beside the caller alone, while the caller goes on: Begin starts the parts (runs
-    // them itself when there is no thread beside it), Finish waits for them and throws std::bad_alloc when a
-    // part ran out of memory. One run at a time, and nothing that work reads changes before Finish.
+    // Share on the threads beside the caller, while the caller goes on: Begin starts the parts (runs them
+    // itself when there is no thread beside it), Finish runs those no thread has begun yet, waits for the
+    // others and throws std::bad_alloc when a part ran out of memory. One run at a time, and nothing that
+    // work reads changes before Finish.
     void Begin(int parts, size_t count, std::function<void(int, size_t, size_t)> work);
     void Finish();
 

@@ -1,11 +1,14 @@
-// The OS stand-ins: tick clock, iconv encodings, serial device list and line speeds.
+// The OS stand-ins: tick clock, iconv encodings, serial device list and line speeds, processors.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "OSVersion.h"
+#include "Processors.h"
 #include "SerialDevices.h"
 #include "SerialSpeed.h"
 #include "TextEncoding.h"
@@ -102,4 +105,23 @@ TEST(OSVersion, ReadsTheKernelRelease) {
     ASSERT_TRUE(PlatformOSVersion(&major, &minor, &patch));
     EXPECT_GE(major, 2);
     EXPECT_GE(minor, 0);
+}
+
+// Threads sized for the whole machine outnumber the cores of a job started under taskset or in a container
+// of two cores: the count follows the processors the process may run on.
+TEST(Processors, CountsThoseTheProcessMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof all, &all));
+    EXPECT_EQ(CPU_COUNT(&all), UsableProcessors());
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE && allowed.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &all)) allowed.push_back(cpu);
+    for (size_t n = 1; n <= allowed.size(); ++n) {
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (size_t i = 0; i < n; ++i) CPU_SET(allowed[i], &some);
+        ASSERT_EQ(0, sched_setaffinity(0, sizeof some, &some));
+        EXPECT_EQ((int)n, UsableProcessors());
+    }
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof all, &all));
 }

@@ -2,6 +2,9 @@
 // and plot files.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -536,4 +539,26 @@ TEST_F(JobFraming, ProgressPastThirtyTwoBitsIsScaled) {
     ScaleProgress(7, 10, &current, &maximum);
     EXPECT_EQ(current, 7);
     EXPECT_EQ(maximum, 10);
+}
+
+// A job limited to fewer cores than the machine has (taskset, a container) shares its work among as many
+// threads as it may run on: more would take turns with the job's own thread on the same cores.
+TEST(HelperThreads, AreAsManyAsTheProcessorsTheJobMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof all, &all));
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) allowed.push_back(cpu);
+    EXPECT_EQ(std::min(8, (int)allowed.size()), HelperThreads().PartsFor(1 << 20, 1));
+    for (size_t n = 1; n <= std::min<size_t>(2, allowed.size()); ++n) {
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (size_t i = 0; i < n; ++i) CPU_SET(allowed[i], &some);
+        ASSERT_EQ(0, sched_setaffinity(0, sizeof some, &some));
+        EXPECT_EQ((int)n, HelperThreads().PartsFor(1 << 20, 1));
+        SetHelperThreads(3);  // the tests' own count still holds
+        EXPECT_EQ(3, HelperThreads().PartsFor(1 << 20, 1));
+        SetHelperThreads(0);
+    }
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof all, &all));
 }
