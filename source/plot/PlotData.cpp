@@ -198,7 +198,12 @@ public:
         for (long j = 0; j < count && b.lines; ++j) b.lines = list[j].kind == kDrawLine;
         if (b.lines) {
             b.first = batch.points.size();
-            for (long j = 0; j < count; ++j) batch.points.insert(batch.points.end(), {list[j].x1, list[j].y1});
+            batch.points.resize(b.first + 2 * (size_t)count);
+            double* point = batch.points.data() + b.first;
+            for (long j = 0; j < count; ++j, point += 2) {
+                point[0] = list[j].x1;
+                point[1] = list[j].y1;
+            }
         } else {
             b.first = batch.primitives.size();
             batch.primitives.insert(batch.primitives.end(), list, list + count);
@@ -279,20 +284,40 @@ private:
     };
 
     // The batch's writes and formatted commands to the spool in their order; the batch is then empty.
+    // Pieces that follow each other in memory (a part's beziers, writes in a row) go out in one write.
     static void WriteOut(Batch& batch) {
+        const char* run = nullptr;
+        size_t runLength = 0;
+        auto send = [&] {
+            if (runLength > 0) {
+                if (int32_t err = WritePlotDataNow(run, (long)runLength); err != 0) Exception(err);
+            }
+            runLength = 0;
+        };
+        auto add = [&](const char* piece, size_t length) {
+            if (length == 0) return;
+            if (runLength > 0 && run + runLength == piece) {
+                runLength += length;
+                return;
+            }
+            send();
+            run = piece;
+            runLength = length;
+        };
         for (const Entry& e : batch.order) {
             if (e.write) {
                 const Write& w = batch.writes[e.index];
-                if (int32_t err = WritePlotDataNow(batch.bytes.data() + w.at, w.length); err != 0) Exception(err);
+                add(batch.bytes.data() + w.at, (size_t)w.length);
                 continue;
             }
             const Formatted& b = batch.beziers[e.index];
-            if (!b.ok) Exception(kUnknownErr);
-            if (b.length > 0) {
-                if (int32_t err = WritePlotDataNow(batch.out[(size_t)b.part].data() + b.at, (long)b.length); err != 0)
-                    Exception(err);
+            if (!b.ok) {
+                send();
+                Exception(kUnknownErr);
             }
+            add(batch.out[(size_t)b.part].data() + b.at, b.length);
         }
+        send();
         batch.order.clear();
         batch.writes.clear();
         batch.bytes.clear();
