@@ -22,6 +22,8 @@ public:
     // The parts Share splits count items into: at most one a thread, the caller's included, and none of
     // fewer than least items (one part when there are fewer).
     int PartsFor(size_t count, size_t least) const;
+    // The threads beside the caller: Begin's parts go on at once on as many.
+    int Beside() const { return (int)fThreads.size(); }
     // Calls work(part, first, last) for each of parts runs of the count items, on these threads and on the
     // caller's, and returns when every call has returned; throws std::bad_alloc when a part ran out of
     // memory. work calls neither the host nor the port.

@@ -520,14 +520,26 @@ public:
             Add(reader, command, done + reader.Consumed() - command.length);
         }
     }
-    // Starts rewriting every command with the copy's offset, in parts on the threads; the threads' Finish
-    // waits for it.
-    void BeginRewrite(HelperThreads& threads, const CommandLanguage& language, float a, float b) {
-        const int parts = threads.PartsFor(fCommands.size(), 512);
+    // Starts rewriting every command with the copy's offset, in parts on the threads, and, unless the spool
+    // ended, reading the next batch from the reader in a part of its own, beside them; the threads' Finish
+    // waits for both. The reader is the read's alone until then.
+    void BeginRewrite(HelperThreads& threads, const CommandLanguage& language, float a, float b, ReplayBatch& next,
+                      SpoolCommandReader& reader, int64_t done) {
+        // As many parts as there are threads beside the caller, the read among them, so that none waits for
+        // the caller, who sends meanwhile.
+        const int room = std::max(1, threads.Beside() - (last ? 0 : 1));
+        const int parts = std::min(room, threads.PartsFor(fCommands.size(), 512));
         if ((int)fOut.size() < parts) fOut.resize((size_t)parts);
-        threads.Begin(parts, fCommands.size(), [this, &language, a, b](int k, size_t first, size_t end) {
+        const int all = last ? parts : parts + 1;
+        const size_t count = fCommands.size();
+        threads.Begin(all, (size_t)all, [this, &language, a, b, parts, count, &next, &reader, done](int k, size_t, size_t) {
+            if (k == parts) {
+                next.Read(reader, done);
+                return;
+            }
             std::vector<char>& out = fOut[(size_t)k];
             size_t fill = 0;
+            const size_t first = count * (size_t)k / (size_t)parts, end = count * (size_t)(k + 1) / (size_t)parts;
             for (size_t i = first; i < end; ++i) {
                 Command& c = fCommands[i];
                 if (out.size() < fill + ReplayOutput::kRoom)
@@ -597,9 +609,9 @@ void PlotPlot() {
         const char* terminator = commandTbl[kCmdTerminator][column];
         const char* plotting = Tag2Msg("<kPlottingMsg>");
         ProgressPace pace;
-        // Two batches: the threads rewrite one while the next is read. The threads go first at the end, having
-        // finished what they were given.
-        ReplayBatch batches[2];
+        // Three batches: while one is sent, the threads rewrite the next and read the one after. The threads
+        // go first at the end, having finished what they were given.
+        ReplayBatch batches[3];
         HelperThreads threads;
 
         for (int64_t r = 0; r < down; ++r) {
@@ -622,12 +634,34 @@ void PlotPlot() {
                 Exception(reader.Start());
                 const int64_t done = across * size * r + size * c;
                 ReplayOutput output;
+                // A copy left early (an error, Cancel) waits for what the threads were given: they read the
+                // reader and the batches.
+                struct Running {
+                    HelperThreads& threads;
+                    bool on = false;
+                    void Finish() {
+                        on = false;
+                        threads.Finish();
+                    }
+                    ~Running() {
+                        if (!on) return;
+                        try {
+                            threads.Finish();
+                        } catch (const std::bad_alloc&) {
+                            // the copy is given up
+                        }
+                    }
+                } running{threads};
                 batches[0].Read(reader, done);
-                batches[0].BeginRewrite(threads, language, a, b);
-                for (int k = 0;; k = 1 - k) {
+                batches[0].BeginRewrite(threads, language, a, b, batches[1], reader, done);
+                running.on = true;
+                for (int k = 0;; k = (k + 1) % 3) {
                     ReplayBatch& batch = batches[k];
-                    if (!batch.last) batches[1 - k].Read(reader, done);
-                    threads.Finish();
+                    running.Finish();
+                    if (!batch.last) {
+                        batches[(k + 1) % 3].BeginRewrite(threads, language, a, b, batches[(k + 2) % 3], reader, done);
+                        running.on = true;
+                    }
                     for (const ReplayBatch::Command& command : batch.Commands()) {
                         if (command.refilled) output.Flush();
                         // At a refill of the window (every few hundred commands), when the pace says so.
@@ -659,7 +693,6 @@ void PlotPlot() {
                         Exception(batch.readError);
                     }
                     if (batch.last) break;
-                    batches[1 - k].BeginRewrite(threads, language, a, b);
                 }
                 output.Flush();
             }

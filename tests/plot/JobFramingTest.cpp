@@ -18,6 +18,7 @@
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "FileIO.h"
+#include "FrameHooks.h"
 #include "Globals.h"
 #include "HelperThreads.h"
 #include "JobFraming.h"
@@ -178,6 +179,16 @@ TEST_F(JobFraming, CopiesAcrossAndDownWithTheirMarginAndRowTerminators) {
     EXPECT_TRUE(SameBytes(sent, "PU10.00,20.00;PD30.00,40.00;PU110.00,20.00;PD130.00,40.00;;"));
 }
 
+namespace {
+
+void NoProgress() {}
+void NoProgressText(const char*) {}
+void NoProgressUpdate(int32_t, int32_t) {}
+bool CancelPressed() { return true; }
+const ProgressProcs kCancelAtOnce = {NoProgress, NoProgressText, NoProgressUpdate, CancelPressed, NoProgress};
+
+}  // namespace
+
 TEST_F(JobFraming, ReplayOfAManyWindowSpoolKeepsEveryCommandInItsOrder) {
     // A spool of some 5 MiB, far more than the replay gathers before it writes and than it reads in one
     // batch for its threads, in two copies across: every command comes out once per copy, in the spool's
@@ -221,6 +232,15 @@ TEST_F(JobFraming, ReplayOfAManyWindowSpoolKeepsEveryCommandInItsOrder) {
         Spool(broken);
         EXPECT_EQ(Replay(&sent), kUnknownErr);
         EXPECT_TRUE(SameBytes(sent, before));
+        // Cancel at the first look, while the threads rewrite and read the batches after: nothing is sent
+        // and the copy waits for them before it leaves what they read.
+        CloseSpoolFile();
+        Spool(spool);
+        const ProgressProcs* hooks = gFrameHooks.progress;
+        gFrameHooks.progress = &kCancelAtOnce;
+        EXPECT_EQ(Replay(&sent), 0);
+        gFrameHooks.progress = hooks;
+        EXPECT_TRUE(SameBytes(sent, ""));
     }
     SetHelperThreads(0);
 }
