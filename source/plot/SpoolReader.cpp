@@ -13,29 +13,21 @@ int32_t SpoolCommandReader::Start() {
     return err;
 }
 
-int32_t SpoolCommandReader::Next(SpoolCommand* command) {
+int32_t SpoolCommandReader::Refill(SpoolCommand* command) {
     command->text = nullptr;
     command->length = 0;
     command->refilled = false;
-    if (fHave - fPosition < kSpoolCommandMax && fLeft > 0) {
-        std::memmove(fWindow, fWindow + fPosition, (size_t)(fHave - fPosition));
-        fHave -= fPosition;
-        fPosition = 0;
-        long want = kSpoolWindowSize - fHave < fLeft ? kSpoolWindowSize - fHave : fLeft;
-        long count = 0;
-        int32_t err = ReadPlotData(fWindow + fHave, want, &count);
-        if (err != 0) return err;
-        fHave += count;
-        fLeft -= count;
-        command->refilled = true;
-    }
-    if (fPosition >= fHave) return 0;
+    std::memmove(fWindow, fWindow + fPosition, (size_t)(fHave - fPosition));
+    fHave -= fPosition;
+    fPosition = 0;
+    long want = kSpoolWindowSize - fHave < fLeft ? kSpoolWindowSize - fHave : fLeft;
+    long count = 0;
+    int32_t err = ReadPlotData(fWindow + fHave, want, &count);
+    if (err != 0) return err;
+    fHave += count;
+    fLeft -= count;
     fWindow[fHave] = '\0';
-    const char* text = fWindow + fPosition;
-    const char* end = (const char*)std::memchr(text, fTerminator, (size_t)(fHave - fPosition));
-    command->text = text;
-    command->length = end != nullptr ? (long)(end - text) + 1 : fHave - fPosition;
-    fPosition += command->length;
-    fConsumed += command->length;
+    command->refilled = true;
+    Take(command);
     return 0;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "CommandTable.h"
 
@@ -28,7 +29,12 @@ public:
     // Takes the spool's size and rewinds it. Returns 0, or the spool's error.
     int32_t Start();
     // The next command. Returns 0 (command->length 0 at the end of the spool), or a spool read error.
-    int32_t Next(SpoolCommand* command);
+    int32_t Next(SpoolCommand* command) {
+        if (fHave - fPosition < kSpoolCommandMax && fLeft > 0) return Refill(command);
+        command->refilled = false;
+        Take(command);
+        return 0;
+    }
 
     long Size() const { return fSize; }          // bytes in the spool when Start ran
     long Consumed() const { return fConsumed; }  // bytes handed out so far, the last command included
@@ -37,6 +43,31 @@ public:
     long WindowLength() const { return fHave; }
 
 private:
+    // Refills the window, then takes the command from it.
+    int32_t Refill(SpoolCommand* command);
+    // The command at the window's position (none at its end). Commands are a few bytes: the terminator is
+    // looked for byte by byte before the library's search takes over.
+    void Take(SpoolCommand* command) {
+        command->text = nullptr;
+        command->length = 0;
+        if (fPosition >= fHave) return;
+        const char* text = fWindow + fPosition;
+        const long rest = fHave - fPosition;
+        long length = 0;
+        const long near = rest < 32 ? rest : 32;
+        while (length < near && text[length] != fTerminator) ++length;
+        if (length < near) {
+            ++length;
+        } else if (length < rest) {
+            const void* end = std::memchr(text + length, fTerminator, (size_t)(rest - length));
+            length = end != nullptr ? (long)((const char*)end - text) + 1 : rest;
+        }
+        command->text = text;
+        command->length = length;
+        fPosition += length;
+        fConsumed += length;
+    }
+
     char fTerminator;
     char fWindow[kSpoolWindowSize + 1] = {};
     long fHave = 0;      // bytes in the window
