@@ -83,25 +83,38 @@ void FlattenSegments(const AIPathSegment* s, int32_t* count, AIPathConstructionP
     }
 }
 
-// The points of a flattening, scaled back to points, one kind-0 record each.
-void AppendFlattened(const AIPathSegment* s, float stepSize, DrawData* work, DrawData** list, long* count) {
+// The points of a flattening, scaled back to points and in steps: ready(n) is told how many, then
+// take(x, y) is given each in turn.
+template <class Ready, class Take>
+void ForEachFlattened(const AIPathSegment* s, float stepSize, Ready&& ready, Take&& take) {
     int32_t n = 0;
     AIPathConstructionPoint* points = nullptr;
     int32_t err = WithExceptionFrame([&] {
         FlattenSegments(s, &n, &points);
         if (n <= 0) return;
-        // Room for all the points at once (the last record first), then each written in place.
-        work->kind = kDrawLine;
-        Exception(SetDrawData(work, list, *count + n - 1));
-        for (int32_t i = 0; i < n; ++i) {
-            work->x1 = ToSteps(points[i].point.h * kFlattenUnit, stepSize);
-            work->y1 = ToSteps(points[i].point.v * kFlattenUnit, stepSize);
-            (*list)[*count] = *work;
-            ++*count;
-        }
+        ready(n);
+        for (int32_t i = 0; i < n; ++i)
+            take(ToSteps(points[i].point.h * kFlattenUnit, stepSize), ToSteps(points[i].point.v * kFlattenUnit, stepSize));
     });
     MyDisposePtr(points);
     Exception(err);
+}
+
+// The points of a flattening, one kind-0 record each.
+void AppendFlattened(const AIPathSegment* s, float stepSize, DrawData* work, DrawData** list, long* count) {
+    ForEachFlattened(
+        s, stepSize,
+        [&](int32_t n) {
+            // Room for all the points at once (the last record first), then each written in place.
+            work->kind = kDrawLine;
+            Exception(SetDrawData(work, list, *count + n - 1));
+        },
+        [&](double x, double y) {
+            work->x1 = x;
+            work->y1 = y;
+            (*list)[*count] = *work;
+            ++*count;
+        });
 }
 
 double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
@@ -164,6 +177,34 @@ int32_t BezierToLine(AIPathSegment* segments, const AIRealMatrix* matrix, float 
         DrawData work{};
         AppendFlattened(segments, stepSize, &work, list, count);
     });
+}
+
+int32_t BezierToLinePoints(AIPathSegment* segments, const AIRealMatrix* matrix, float stepSize, std::vector<double>& xy,
+                           long* count) {
+    *count = 0;
+    const size_t before = xy.size();
+    int32_t err = WithExceptionFrame([&] {
+        PrepareSegments(segments, matrix);
+        ScaleSegments(segments, kFlattenUnit);
+        double* at = nullptr;
+        ForEachFlattened(
+            segments, stepSize,
+            [&](int32_t n) {
+                xy.resize(before + 2 * (size_t)n);
+                at = xy.data() + before;
+            },
+            [&](double x, double y) {
+                at[0] = x;
+                at[1] = y;
+                at += 2;
+                ++*count;
+            });
+    });
+    if (err != 0) {
+        xy.resize(before);
+        *count = 0;
+    }
+    return err;
 }
 
 int32_t BezierToSpline(AIPathSegment* segments, const AIRealMatrix* matrix, float stepSize, DrawData** list,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "AIPath.h"
 #include "AIRealBezier.h"
@@ -24,6 +25,10 @@ int32_t SetDrawData(const DrawData* record, DrawData** list, long index);
 // in-handle, p3 = the second anchor), changed in place. Records are stored from index 0; *count is
 // how many. stepSize: plotter step in millimetres.
 int32_t BezierToLine(AIPathSegment* segments, const AIRealMatrix* matrix, float stepSize, DrawData** list, long* count);
+// BezierToLine's points alone, appended to xy as x, y pairs: its records' x1, y1. *count is how many points;
+// on an error xy is as it was.
+int32_t BezierToLinePoints(AIPathSegment* segments, const AIRealMatrix* matrix, float stepSize, std::vector<double>& xy,
+                           long* count);
 int32_t BezierToArc(AIPathSegment* segments, const AIRealMatrix* matrix, float stepSize, DrawData** list, long* count);
 int32_t BezierToSpline(AIPathSegment* segments, const AIRealMatrix* matrix, float stepSize, DrawData** list,
                        long* count);

@@ -208,10 +208,24 @@ public:
             b.first = batch.primitives.size();
             batch.primitives.insert(batch.primitives.end(), list, list + count);
         }
-        batch.order.push_back(Entry{false, batch.beziers.size()});
-        batch.beziers.push_back(b);
-        batch.gathered += (size_t)count;
-        return batch.gathered >= kBatch ? Flush(false) : 0;
+        return Add(batch, b);
+    }
+
+    // A bezier approximated by lines, flattened straight into the batch's points (as Bezier keeps the
+    // records' points); *count is how many points, 0 when none was kept. 0, or the error of the flattening
+    // or of a batch written.
+    int32_t Lines(AIPathSegment* pair, const AIRealMatrix* matrix, float step, bool penUp, int16_t moveRow,
+                  long* count) {
+        Batch& batch = fBatches[fFilling];
+        Formatted b;
+        b.first = batch.points.size();
+        if (int32_t err = BezierToLinePoints(pair, matrix, step, batch.points, count); err != 0) return err;
+        if (*count == 0) return 0;
+        b.count = *count;
+        b.penUp = penUp;
+        b.moveRow = moveRow;
+        b.lines = true;
+        return Add(batch, b);
     }
 
     // Writes the batch whose commands the threads were formatting, and lets them format the one gathered
@@ -253,6 +267,7 @@ public:
 private:
     static constexpr size_t kBatch = 1 << 14;  // primitives, or bytes of writes, gathered before a batch goes
 
+
     struct Entry {
         bool write;    // a write, else a bezier
         size_t index;  // in writes or beziers
@@ -284,6 +299,14 @@ private:
     };
 
     // The batch's writes and formatted commands to the spool in their order; the batch is then empty.
+    // A bezier's record joins the batch, which goes to the threads once full.
+    int32_t Add(Batch& batch, const Formatted& b) {
+        batch.order.push_back(Entry{false, batch.beziers.size()});
+        batch.beziers.push_back(b);
+        batch.gathered += (size_t)b.count;
+        return batch.gathered >= kBatch ? Flush(false) : 0;
+    }
+
     // Pieces that follow each other in memory (a part's beziers, writes in a row) go out in one write.
     static void WriteOut(Batch& batch) {
         const char* run = nullptr;
@@ -364,6 +387,12 @@ int32_t ApproximationAndPlot(const AIPathSegment* segments, const AIRealMatrix* 
     int32_t err = WithExceptionFrame([&] {
         AIPathSegment pair[2] = {segments[0], segments[1]};
         const float step = GetStepSize();
+        GatheredSpool* gathered = GatheredSpool::Current();
+        if (gathered != nullptr && IsLineApproximation()) {
+            Exception(gathered->Lines(pair, matrix, step, *penUp, moveRow, &count));
+            if (count > 0) *penUp = false;
+            return;
+        }
         if (IsLineApproximation())
             Exception(BezierToLine(pair, matrix, step, &list, &count));
         else if (IsArcApproximation())
@@ -371,7 +400,7 @@ int32_t ApproximationAndPlot(const AIPathSegment* segments, const AIRealMatrix* 
         else
             Exception(BezierToSpline(pair, matrix, step, &list, &count));
         if (count == 0) return;
-        if (GatheredSpool* gathered = GatheredSpool::Current()) {
+        if (gathered != nullptr) {
             Exception(gathered->Bezier(list, count, *penUp, moveRow));
             *penUp = false;
             return;

@@ -2,6 +2,8 @@
 // path segments: orientation, winding of nested rings, start and direction of closed paths.
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "AIBlock.h"
 #include "AIPath.h"
@@ -319,6 +321,47 @@ TEST_F(ArtworkTest, StraightBeziersSplinesAndTheListBlock) {
     ASSERT_EQ(sAIBlock->GetBlockSize(list, &size), kNoErr);
     EXPECT_EQ(size, 20 * sizeof(DrawData));
     MyDisposePtr(list);
+}
+
+// Plot data takes a bezier's line points without its records: the same points, bit for bit, after what
+// the list already holds.
+TEST_F(ArtworkTest, LinePointsAreTheLineRecordsPoints) {
+    struct Case {
+        const char* name;
+        AIRealPoint p0, p1, p2, p3;
+    } cases[] = {
+        {"arch", {0, 0}, {0, 100}, {100, 100}, {100, 0}},
+        {"quarter circle", {28, 0}, {28, 15.46}, {15.46, 28}, {0, 28}},
+        {"loop", {0, 0}, {120, 80}, {-20, 80}, {100, 0}},
+        {"straight", {0, 0}, {30, 0}, {70, 0}, {100, 0}},
+        {"a point", {5, 5}, {5, 5}, {5, 5}, {5, 5}},
+        {"far and small", {70000.25, -3000.5}, {70000.75, -3000}, {70001.5, -3000}, {70002, -3000.5}},
+    };
+    const AIRealMatrix turned{0.8f, 0.6f, -0.6f, 0.8f, 12.5f, -40.25f};
+    for (const Case& c : cases) {
+        for (const AIRealMatrix* m : {&kIdentity, &turned}) {
+            SCOPED_TRACE(std::string(c.name) + (m == &kIdentity ? "" : ", turned"));
+            AIPathSegment s[2], t[2];
+            Segments(s, c.p0, c.p1, c.p2, c.p3);
+            Segments(t, c.p0, c.p1, c.p2, c.p3);
+            DrawData* list = nullptr;
+            long count = 0;
+            ASSERT_EQ(BezierToLine(s, m, kStep, &list, &count), 0);
+            std::vector<double> xy = {1.5, -2.5};  // a point before
+            long points = -1;
+            ASSERT_EQ(BezierToLinePoints(t, m, kStep, xy, &points), 0);
+            ASSERT_EQ(points, count);
+            ASSERT_EQ(xy.size(), 2 + 2 * (size_t)count);
+            EXPECT_EQ(xy[0], 1.5);
+            EXPECT_EQ(xy[1], -2.5);
+            for (long i = 0; i < count; ++i) {
+                EXPECT_EQ(list[i].kind, kDrawLine);
+                EXPECT_EQ(0, std::memcmp(&list[i].x1, &xy[2 + 2 * (size_t)i], sizeof(double))) << "point " << i;
+                EXPECT_EQ(0, std::memcmp(&list[i].y1, &xy[3 + 2 * (size_t)i], sizeof(double))) << "point " << i;
+            }
+            MyDisposePtr(list);
+        }
+    }
 }
 
 TEST_F(ArtworkTest, DivisionAtALengthStaysOnTheCurve) {
