@@ -155,8 +155,11 @@ Test PieceDoneRoughly(const AIRealBezier& b, double dx, double dy, AIReal flatne
     const double len = RoughLength(dx, dy);
     if (len == 0) return Test::kClose;
     bool close = false;
+    // A handle's distance from the chord is its cross product over the chord's length: the product is
+    // weighed against flatness times the length, the same test within the margin, without a division.
+    const double limit = flatness * len;
     for (AIRealPoint p : {b.p1, b.p2}) {
-        const Test t = AtMost(std::fabs((p.h - b.p0.h) * dy - (p.v - b.p0.v) * dx) / len, flatness);
+        const Test t = AtMost(std::fabs((p.h - b.p0.h) * dy - (p.v - b.p0.v) * dx), limit);
         if (t == Test::kFails) return t;
         close = close || t == Test::kClose;
     }
