@@ -267,7 +267,6 @@ public:
 private:
     static constexpr size_t kBatch = 1 << 14;  // primitives, or bytes of writes, gathered before a batch goes
 
-
     struct Entry {
         bool write;    // a write, else a bezier
         size_t index;  // in writes or beziers
@@ -298,7 +297,6 @@ private:
         std::vector<std::string> out;  // each part's formatted commands
     };
 
-    // The batch's writes and formatted commands to the spool in their order; the batch is then empty.
     // A bezier's record joins the batch, which goes to the threads once full.
     int32_t Add(Batch& batch, const Formatted& b) {
         batch.order.push_back(Entry{false, batch.beziers.size()});
@@ -307,6 +305,7 @@ private:
         return batch.gathered >= kBatch ? Flush(false) : 0;
     }
 
+    // The batch's writes and formatted commands to the spool in their order; the batch is then empty.
     // Pieces that follow each other in memory (a part's beziers, writes in a row) go out in one write.
     static void WriteOut(Batch& batch) {
         const char* run = nullptr;
