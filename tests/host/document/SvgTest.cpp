@@ -1172,3 +1172,83 @@ TEST_F(SvgTest, TextsXmlCannotHoldAreSavedAsTheReplacementCharacter) {
     ASSERT_NE(nullptr, tag);
     EXPECT_EQ(expected, tag->value);
 }
+
+namespace {
+
+// Every path of a document in pre-order: whether it is closed, then its segments' bytes.
+std::vector<std::string> PathsOf(const Document& d) {
+    std::vector<std::string> paths;
+    d.WalkPreOrder([&](ArtId id, int32_t) {
+        const Art* a = d.ArtAt(id);
+        if (a->type != kPathArt) return;
+        std::string bytes(a->closed ? "closed:" : "open:");
+        bytes.append(reinterpret_cast<const char*>(a->segments.data()), a->segments.size() * sizeof(AIPathSegment));
+        paths.push_back(bytes);
+    });
+    return paths;
+}
+
+std::string Drawing(const std::vector<std::string>& elements) {
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\">\n";
+    for (const std::string& e : elements) text += e + "\n";
+    return text + "</svg>\n";
+}
+
+}  // namespace
+
+// A drawing of thousands of paths has their data read ahead on several threads: each path is what it is
+// when read alone, and the first error in the document's order is the one reported, with its line.
+TEST_F(SvgTest, PathDataReadAheadGivesWhatReadingInTurnGives) {
+    const std::vector<std::string> data = {
+        "M10,10 L90,10 L90,90 Z",
+        "m5 5 h40 v20 h-40 z",
+        "M0,0 C10,30 40,30 50,0 S90,-30 100,0",
+        "M0,0 Q25,50 50,0 T100,0",
+        "M10,50 A40,20 30 1 0 90,50",
+        "M0,0 L10,10 M20,20 L30,30 Z",
+        "M1e1,2.5e0 l-3.25,.5 c.5-1 1-1 1.5,0",
+        "M50,50 a10,10 0 0 1 20,0 a10,10 0 0 1 -20,0",
+    };
+    const size_t count = 3000;
+    std::vector<std::string> elements;
+    for (size_t i = 0; i < count; ++i)
+        elements.push_back("<path transform=\"translate(" + std::to_string(i % 97) + ",0)\" d=\"" +
+                           data[i % data.size()] + "\"/>");
+    Document* d = nullptr;
+    std::string error;
+    ASSERT_EQ(kNoErr, ReadSvgText(Drawing(elements), &d, &error)) << error;
+    const std::vector<std::string> ahead = PathsOf(*d);
+    // The document lists its art topmost first: the last element's first.
+    std::vector<std::string> inTurn;
+    for (size_t i = count; i-- > 0;) {
+        Document* one = nullptr;
+        ASSERT_EQ(kNoErr, ReadSvgText(Drawing({elements[i]}), &one, &error)) << error;
+        for (std::string& p : PathsOf(*one)) inTurn.push_back(std::move(p));
+        if (i % 200 == 0) CloseAllDocuments();
+    }
+    ASSERT_EQ(ahead.size(), inTurn.size());
+    for (size_t i = 0; i < ahead.size(); ++i) ASSERT_EQ(ahead[i], inTurn[i]) << "path " << i;
+    CloseAllDocuments();
+
+    // Errors: a bad path late in the file, and before it a bad path or another element's error.
+    struct Case {
+        const char* name;
+        size_t early;         // where the earlier fault goes (count: none)
+        const char* earlier;  // its element
+        const char* message;
+    } cases[] = {
+        {"a bad path alone", count, "", "line 2502: bad number in path data"},
+        {"an earlier bad path", 40, "<path d=\"M0,0 X1,1\"/>", "line 42: unknown command 'X'"},
+        {"an earlier bad rect", 700, "<rect width=\"-1\" height=\"1\"/>", "line 702: negative rect size"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> faulty = elements;
+        faulty[2500] = "<path d=\"M0,0 L1,x2\"/>";
+        if (c.early < count) faulty[c.early] = c.earlier;
+        Document* broken = reinterpret_cast<Document*>(1);
+        EXPECT_EQ(kSvgFormatErr, ReadSvgText(Drawing(faulty), &broken, &error)) << c.name;
+        EXPECT_EQ(nullptr, broken) << c.name;
+        EXPECT_NE(std::string::npos, error.find(c.message)) << c.name << ": " << error;
+    }
+    EXPECT_TRUE(OpenDocuments().empty());
+}
