@@ -6,27 +6,22 @@
 #include <unistd.h>
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "Geometry.h"
-#include "Processors.h"
 #include "SvgColors.h"
 #include "SvgFiles.h"
 #include "SvgNames.h"
@@ -412,7 +407,6 @@ public:
         if (fRoot.name != "svg") Fail(fRoot, "the root element is <" + fRoot.name + ">, not <svg>");
         Normalize(const_cast<XmlNode&>(fRoot), {});
         Index(fRoot);
-        ReadPathDataAhead();
         SetUpGeometry();
         ReadDefinitions(fRoot);
         StyleText rootStyle = ElementStyle(fRoot, StyleText{});
@@ -1319,70 +1313,12 @@ private:
         return v ? Length(n, *v, key, PercentBase(key)) : fallback;
     }
 
-    // The path data of a drawing of many paths is most of its text: every <path>'s is read on the threads
-    // the processors allow before the elements are read in their order, and each element then takes what
-    // was read for it, or the error its data gave, when its turn comes (one read again, through a <use>,
-    // reads its data anew).
-    struct ReadAhead {
-        std::vector<Subpath> subpaths;
-        std::exception_ptr error;
-    };
-    static constexpr size_t kPathsToReadAhead = 2000;
-
-    static std::vector<Subpath> PathDataOf(const XmlNode& n) {
-        static const std::string kNoData;
-        const std::string* d = n.Attribute("d");
-        return PathData(n, d ? *d : kNoData);
-    }
-
-    void ReadPathDataAhead() {
-        std::vector<const XmlNode*> paths;
-        std::vector<const XmlNode*> open{&fRoot};
-        while (!open.empty()) {
-            const XmlNode* node = open.back();
-            open.pop_back();
-            if (node->name == "path") paths.push_back(node);
-            for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
-                if (!(*it)->IsText()) open.push_back(*it);
-        }
-        if (paths.size() < kPathsToReadAhead) return;
-        std::vector<ReadAhead> read(paths.size());
-        std::atomic<size_t> next{0};
-        auto work = [&] {
-            constexpr size_t kChunk = 256;
-            for (size_t first; (first = next.fetch_add(kChunk)) < paths.size();) {
-                for (size_t i = first; i < std::min(first + kChunk, paths.size()); ++i) {
-                    try {
-                        read[i].subpaths = PathDataOf(*paths[i]);
-                    } catch (...) {
-                        read[i].error = std::current_exception();
-                    }
-                }
-            }
-        };
-        std::vector<std::thread> threads;
-        for (int i = 1; i < std::min(8, UsableProcessors()); ++i) {
-            try {
-                threads.emplace_back(work);
-            } catch (const std::system_error&) {
-                break;  // fewer threads: this one reads too
-            }
-        }
-        work();
-        for (std::thread& t : threads) t.join();
-        fReadAhead.reserve(paths.size());
-        for (size_t i = 0; i < paths.size(); ++i) fReadAhead.emplace(paths[i], std::move(read[i]));
-    }
-
     std::vector<Subpath> Shape(const XmlNode& n) {
         const std::string& name = n.name;
         if (name == "path") {
-            const auto it = fReadAhead.find(&n);
-            if (it == fReadAhead.end()) return PathDataOf(n);
-            ReadAhead ahead = std::move(it->second);
-            fReadAhead.erase(it);
-            if (ahead.error) std::rethrow_exception(ahead.error);
-            return std::move(ahead.subpaths);
+            static const std::string kNoData;
+            const std::string* d = n.Attribute("d");
+            return PathData(n, d ? *d : kNoData);
         }
         if (name == "rect") {
             double x = Attr(n, "x"), y = Attr(n, "y"), w = Attr(n, "width"), h = Attr(n, "height");
@@ -1435,10 +1371,10 @@ private:
     }
 
     // Path data: M L H V C S Q T A Z in both cases.
-    static std::vector<Subpath> PathData(const XmlNode& n, const std::string& d) {
+    std::vector<Subpath> PathData(const XmlNode& n, const std::string& d) {
         std::vector<Subpath> out;
-        size_t segmentEstimate = 1;
-        for (char ch : d) segmentEstimate += IsAsciiLetter(ch) ? 1 : 0;
+        fSegmentEstimate = 1;
+        for (char ch : d) fSegmentEstimate += IsAsciiLetter(ch) ? 1 : 0;
         Subpath* cur = nullptr;
         size_t pos = 0;
         char cmd = 0;
@@ -1460,7 +1396,7 @@ private:
         auto start = [&](double x, double y) {
             out.emplace_back();
             cur = &out.back();
-            cur->segments.reserve(out.size() == 1 ? segmentEstimate : 4);
+            cur->segments.reserve(out.size() == 1 ? fSegmentEstimate : 4);
             cur->segments.push_back(Corner(x, y));
             sx = cx = x, sy = cy = y;
         };
@@ -1672,7 +1608,7 @@ private:
     std::set<std::string> fMissing;                         // ids reported missing
     double fViewWidth = 816, fViewHeight = 1056;            // user units that percentages refer to
     LayerId fLooseLayer = 0;
-    std::unordered_map<const XmlNode*, ReadAhead> fReadAhead;  // path data read ahead, by element
+    size_t fSegmentEstimate = 4;
     LayerId fCurrentLayer = 0;
 };
 
