@@ -94,7 +94,8 @@ void ForEachFlattened(const AIPathSegment* s, float stepSize, Ready&& ready, Tak
         if (n <= 0) return;
         ready(n);
         for (int32_t i = 0; i < n; ++i)
-            take(ToSteps(points[i].point.h * kFlattenUnit, stepSize), ToSteps(points[i].point.v * kFlattenUnit, stepSize));
+            take(ToSteps(points[i].point.h * kFlattenUnit, stepSize),
+                 ToSteps(points[i].point.v * kFlattenUnit, stepSize));
     });
     MyDisposePtr(points);
     Exception(err);

@@ -16,8 +16,7 @@ int sHelperThreads = 0;  // 0: as the machine runs
 void SetHelperThreads(int count) { sHelperThreads = std::max(0, count); }
 
 HelperThreads::HelperThreads() {
-    const int count =
-        sHelperThreads > 0 ? sHelperThreads : std::min(8, UsableProcessors());
+    const int count = sHelperThreads > 0 ? sHelperThreads : std::min(8, UsableProcessors());
     for (int i = 1; i < count; ++i) {
         try {
             fThreads.emplace_back([this] { Serve(); });

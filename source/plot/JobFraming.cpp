@@ -532,25 +532,26 @@ public:
         if ((int)fOut.size() < parts) fOut.resize((size_t)parts);
         const int all = last ? parts : parts + 1;
         const size_t count = fCommands.size();
-        threads.Begin(all, (size_t)all, [this, &language, a, b, parts, count, &next, &reader, done](int k, size_t, size_t) {
-            if (k == parts) {
-                next.Read(reader, done);
-                return;
-            }
-            std::vector<char>& out = fOut[(size_t)k];
-            size_t fill = 0;
-            const size_t first = count * (size_t)k / (size_t)parts, end = count * (size_t)(k + 1) / (size_t)parts;
-            for (size_t i = first; i < end; ++i) {
-                Command& c = fCommands[i];
-                if (out.size() < fill + ReplayOutput::kRoom)
-                    out.resize(std::max(out.size() * 2, fill + ReplayOutput::kRoom));
-                c.part = (uint8_t)k;
-                c.out = (uint32_t)fill;
-                c.written = (int32_t)ReplayCommand(fText.data() + c.at, c.length, language, a, b, out.data() + fill,
-                                                   ReplayOutput::kRoom);
-                if (c.written > 0) fill += (size_t)c.written;
-            }
-        });
+        threads.Begin(
+            all, (size_t)all, [this, &language, a, b, parts, count, &next, &reader, done](int k, size_t, size_t) {
+                if (k == parts) {
+                    next.Read(reader, done);
+                    return;
+                }
+                std::vector<char>& out = fOut[(size_t)k];
+                size_t fill = 0;
+                const size_t first = count * (size_t)k / (size_t)parts, end = count * (size_t)(k + 1) / (size_t)parts;
+                for (size_t i = first; i < end; ++i) {
+                    Command& c = fCommands[i];
+                    if (out.size() < fill + ReplayOutput::kRoom)
+                        out.resize(std::max(out.size() * 2, fill + ReplayOutput::kRoom));
+                    c.part = (uint8_t)k;
+                    c.out = (uint32_t)fill;
+                    c.written = (int32_t)ReplayCommand(fText.data() + c.at, c.length, language, a, b, out.data() + fill,
+                                                       ReplayOutput::kRoom);
+                    if (c.written > 0) fill += (size_t)c.written;
+                }
+            });
     }
     const std::vector<Command>& Commands() const { return fCommands; }
     const char* Rewritten(const Command& c) const { return fOut[(size_t)c.part].data() + c.out; }
