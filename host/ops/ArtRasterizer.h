@@ -66,7 +66,8 @@ public:
     static void SetPassOverUnseen(bool on);
     // Tests: how many paths were passed over, so far, for their pixels showing their colour already.
     static size_t HiddenPathsPassedOver();
-    // Tests: draws every queue in this many bands (0: as many as the machine and the drawing call for).
+    // Tests: draws every queue in this many bands (0: as many as the processors the process may run on and the
+    // drawing call for).
     static void SetBands(int bands);
     // Limits drawing to the inside of the contours until the matching PopClip; clips nest.
     void PushClip(const std::vector<Contour>& contours, bool evenOdd, const RasterMatrix& m);

@@ -9,7 +9,7 @@
 
 namespace {
 
-int sHelperThreads = 0;  // 0: as the machine runs
+int sHelperThreads = 0;  // 0: as the processors the job may run on
 
 }  // namespace
 

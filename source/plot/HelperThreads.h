@@ -56,5 +56,6 @@ private:
     std::vector<char> fLaterFailed;
 };
 
-// How many threads a HelperThreads has, the caller's included (0: as the machine runs). For the tests.
+// How many threads a HelperThreads has, the caller's included (0: as the processors the job may run on). For the
+// tests.
 void SetHelperThreads(int count);
