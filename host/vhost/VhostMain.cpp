@@ -51,6 +51,10 @@ static std::string DefaultPluginsFolder() {
 int main(int argc, char** argv) {
     // Past a file-size limit a write fails with its error (and the save with it) instead of killing us.
     std::signal(SIGXFSZ, SIG_IGN);
+    // vhost draws nothing with OpenGL. Left on, the toolkit's first client on a fresh X server probes the GL
+    // visuals and keeps the whole software GL compiler (some 50 MB) mapped for the rest of the run. A
+    // setting of the person's own stands.
+    setenv("GDK_GL", "disable", 0);
     std::vector<VhostCommand> table = VhostCommandTable();
     VhostSetScriptTable(&table);
     HostOptions options;
