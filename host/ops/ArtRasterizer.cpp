@@ -495,7 +495,8 @@ bool ImagePort::StopAsked() {
 // their threads. Nothing else touches the pixels until they are done.
 struct ImagePort::Bands {
     struct Band {
-        int top, bottom, drawTop, drawBottom;
+        int left, top, right, bottom;  // its own pixels
+        int drawTop, drawBottom;       // the rows it draws
         std::unique_ptr<uint8_t[]> rows;
     };
     std::unique_ptr<Queue> queue;
@@ -587,27 +588,65 @@ void ImagePort::StartBands(int count, size_t first) {
     uint8_t* data = cairo_image_surface_get_data(fSurface);
     const int stride = cairo_image_surface_get_stride(fSurface);
     // The bands share the paths, not the rows: art that fills part of the port keeps every thread busy.
-    const Queue& q = *fQueue;
+    const Queue& queue = *fQueue;
+    const size_t total = queue.items.size() - first;
+    // The edges of count parts of length pixels, each holding about as many paths by perPixel and at least
+    // kMinBandRows pixels.
+    auto share = [count, total](const std::vector<size_t>& perPixel, int length) {
+        std::vector<int> edges{0};
+        size_t sum = 0;
+        for (int at = 0, k = 1; at < length && k < count; ++at) {
+            sum += perPixel[at];
+            for (; k < count && sum * count >= total * k; ++k)
+                if (at + 1 - edges.back() >= kMinBandRows && length - (at + 1) >= kMinBandRows) edges.push_back(at + 1);
+        }
+        edges.push_back(length);
+        return edges;
+    };
     std::vector<size_t> perRow(fHeight, 0);
-    for (size_t i = first; i < q.items.size(); ++i) {
-        const double middle = (q.items[i].top + q.items[i].bottom) / 2;
+    bool bounded = true;  // every path's box is known
+    double reachTop = fHeight, reachBottom = 0;
+    for (size_t i = first; i < queue.items.size(); ++i) {
+        const Queue::Item& item = queue.items[i];
+        const double middle = (item.top + item.bottom) / 2;
         perRow[std::isfinite(middle) ? (size_t)std::clamp(middle, 0.0, fHeight - 1.0) : fHeight / 2]++;
+        bounded = bounded && std::isfinite(item.left) && std::isfinite(item.top) && std::isfinite(item.right) &&
+                  std::isfinite(item.bottom);
+        reachTop = std::min(reachTop, item.top);
+        reachBottom = std::max(reachBottom, item.bottom);
     }
-    const size_t total = q.items.size() - first;
-    std::vector<int> edges{0};
-    size_t sum = 0;
-    for (int row = 0, k = 1; row < fHeight && k < count; ++row) {
-        sum += perRow[row];
-        for (; k < count && sum * count >= total * k; ++k)
-            if (row + 1 - edges.back() >= kMinBandRows && fHeight - (row + 1) >= kMinBandRows) edges.push_back(row + 1);
+    struct Part {
+        int left, top, right, bottom;
+    };
+    std::vector<Part> parts;
+    const std::vector<int> rows = share(perRow, fHeight);
+    for (size_t b = 0; b + 1 < rows.size(); ++b) parts.push_back(Part{0, rows[b], fWidth, rows[b + 1]});
+    if (bounded && (int)parts.size() < count) {
+        // Paths on a strip of rows too short to share out, as a large drawing queued row by row leaves
+        // them: shared out by columns, each band drawing the strip's rows of the paths that reach its
+        // columns. No band cuts a path there, so its own columns get the pixels of a whole drawing.
+        const int top = (int)std::clamp(std::floor(reachTop), 0.0, (double)fHeight);
+        const int bottom = (int)std::clamp(std::ceil(reachBottom), (double)top, (double)fHeight);
+        std::vector<size_t> perColumn(fWidth, 0);
+        for (size_t i = first; i < queue.items.size(); ++i) {
+            const double middle = (queue.items[i].left + queue.items[i].right) / 2;
+            perColumn[(size_t)std::clamp(middle, 0.0, fWidth - 1.0)]++;
+        }
+        const std::vector<int> columns = share(perColumn, fWidth);
+        if (columns.size() > rows.size()) {
+            parts.clear();
+            for (size_t b = 0; b + 1 < columns.size(); ++b)
+                parts.push_back(Part{columns[b], top, columns[b + 1], bottom});
+        }
     }
-    edges.push_back(fHeight);
     std::unique_ptr<Bands> bands(new Bands());
-    bands->parts.resize(edges.size() - 1);
-    for (size_t b = 0; b + 1 < edges.size(); ++b) {
+    bands->parts.resize(parts.size());
+    for (size_t b = 0; b < parts.size(); ++b) {
         Bands::Band& band = bands->parts[b];
-        band.top = edges[b];
-        band.bottom = edges[b + 1];
+        band.left = parts[b].left;
+        band.right = parts[b].right;
+        band.top = parts[b].top;
+        band.bottom = parts[b].bottom;
         band.drawTop = std::max(0, band.top - kBandMargin);
         band.drawBottom = std::min(fHeight, band.bottom + kBandMargin);
         band.rows.reset(new uint8_t[(size_t)stride * band.drawBottom]);
@@ -631,7 +670,8 @@ void ImagePort::StartBands(int count, size_t first) {
                 QueuePainter painter(surface, q, true, band.drawTop, band.drawBottom);
                 for (size_t i = work->first; i < q.items.size(); ++i) {
                     const Queue::Item& item = q.items[i];
-                    if (item.bottom > band.top && item.top < band.bottom) {
+                    if (item.bottom > band.top && item.top < band.bottom && item.right > band.left &&
+                        item.left < band.right) {
                         if (work->leave.load(std::memory_order_relaxed)) break;
                         painter.Draw(item);
                     }
@@ -639,8 +679,15 @@ void ImagePort::StartBands(int count, size_t first) {
             }
             cairo_surface_flush(surface);
             cairo_surface_destroy(surface);
-            std::memcpy(data + (size_t)stride * band.top, band.rows.get() + (size_t)stride * band.top,
-                        (size_t)stride * (band.bottom - band.top));
+            if (band.left == 0 && band.right == width) {
+                std::memcpy(data + (size_t)stride * band.top, band.rows.get() + (size_t)stride * band.top,
+                            (size_t)stride * (band.bottom - band.top));
+            } else {
+                for (int y = band.top; y < band.bottom; ++y) {
+                    const size_t at = (size_t)stride * y + (size_t)band.left * 4;
+                    std::memcpy(data + at, band.rows.get() + at, (size_t)(band.right - band.left) * 4);
+                }
+            }
         }
         ++work->finished;
     };

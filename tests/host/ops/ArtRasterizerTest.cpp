@@ -100,6 +100,8 @@ struct ManyPathsCase {
     bool onBandEdges;    // pixel-sized paths on a few rows, and just off them: the bands meet next to them
     int paths = 20000;   // more than 32,768: the bands draw while more paths come
     bool piled = false;  // small paths of a few opaque colours piled many deep, and some half-transparent
+    bool strip = false;  // with onBandEdges: the paths on a strip of rows (most of the port's ink), and on
+                         // and off a few columns
 };
 
 // Many small paths, as a large job's preview draws them, with overlaps, squares, open lines, wide mitred
@@ -164,8 +166,14 @@ static std::vector<uint8_t> DrawManyPaths(const ManyPathsCase& c, int bands, boo
             // below one of these, where the paths that lie one row lower straddle the meeting exactly
             static const double rows[] = {16, 32, 48, 50, 57, 100, 114, 150, 171, 200, 228, 250, 285, 342, 350};
             static const double offsets[] = {0, 0, 0, 0.5, -0.5, 1.0 / 256, -1.0 / 256, 0.25, -1, 1};
-            const double y = rows[i % 15] + offsets[(i / 15) % 10];
-            const double x = 284 * unit(random), size = 0.3 + 6 * unit(random);
+            double y = rows[i % 15] + offsets[(i / 15) % 10];
+            double x = 284 * unit(random);
+            if (c.strip) {
+                // too few rows to share out: the bands share out the columns, and meet next to these
+                x = y;
+                y = 190 + 30 * unit(random);
+            }
+            const double size = 0.3 + 6 * unit(random);
             paint.width = kind == 6 ? 5 : 0.5 + unit(random);
             if (i % 3 == 0) {
                 path.push_back(Square(x, y, size));
@@ -207,7 +215,7 @@ static std::vector<uint8_t> DrawManyPaths(const ManyPathsCase& c, int bands, boo
     return pixels;
 }
 
-static void ExpectSamePixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+static void ExpectSamePixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t leastInk = 10000) {
     ASSERT_EQ(a.size(), b.size());
     ASSERT_EQ(a.size(), 284u * 400 * 4);
     size_t differ = 0, first = 0, inked = 0;
@@ -216,7 +224,7 @@ static void ExpectSamePixels(const std::vector<uint8_t>& a, const std::vector<ui
         if (i % 4 == 0 && a[i]) ++inked;
     }
     EXPECT_EQ(differ, 0u) << "first difference at pixel " << first / 4 % 284 << "," << first / 4 / 284;
-    EXPECT_GT(inked, 10000u) << "the drawing covers much of the port";
+    EXPECT_GT(inked, leastInk) << "the drawing covers much of the port";
 }
 
 static const double kFit = 284 / 2834.6;
@@ -228,6 +236,7 @@ static const ManyPathsCase kManyPathsCases[] = {
     {"turned", RasterMatrix{0.08, 0.05, 0.05, -0.08, 40, 300}, {0, 0, 0, 0}, false},
     {"on the bands' edges", RasterMatrix{1, 0, 0, 1, 0, 0}, {0, 0, 0, 0}, true},
     {"on the bands' edges, turned a little", RasterMatrix{1, 0.01, -0.01, 1, 2, -1}, {0, 0, 0, 0}, true},
+    {"a strip of rows, on the bands' edges", RasterMatrix{1, 0, 0, 1, 0, 0}, {0, 0, 0, 0}, true, 40000, false, true},
     {"piled many deep", RasterMatrix{kFit, 0, 0, -kFit, 0, 342}, {0, 0, 0, 0}, false, 60000, true},
     {"piled, zoomed in, clipped off the grid",
      RasterMatrix{3 * kFit, 0, 0, -3 * kFit, -250, 800},
@@ -245,7 +254,7 @@ TEST(ArtRasterizer, ManyPathsDrawAsIfOneByOne) {
         const std::vector<uint8_t> every = DrawManyPaths(c, 1, false);
         for (int bands : {1, 8}) {
             const size_t hidden = ImagePort::HiddenPathsPassedOver();
-            ExpectSamePixels(every, DrawManyPaths(c, bands, true));
+            ExpectSamePixels(every, DrawManyPaths(c, bands, true), c.strip ? 5000 : 10000);
             if (c.piled)
                 EXPECT_GT(ImagePort::HiddenPathsPassedOver() - hidden, (size_t)c.paths / 100) << "hidden paths";
         }
@@ -315,7 +324,7 @@ TEST(ArtRasterizer, ManyPathsDrawnInBandsAsOnOneThread) {
         const std::vector<uint8_t> one = DrawManyPaths(c, 1, true);
         for (int bands : {0, 2, 7, 8, 25}) {
             SCOPED_TRACE(bands);
-            ExpectSamePixels(one, DrawManyPaths(c, bands, true));
+            ExpectSamePixels(one, DrawManyPaths(c, bands, true), c.strip ? 5000 : 10000);
         }
     }
 }
