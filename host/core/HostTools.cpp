@@ -34,6 +34,22 @@ struct _t_AIAnnotatorDrawer {
     AIAnnotatorColor color{0, 0, 0};
     std::vector<std::string>* drawing = nullptr;
     cairo_t* cairo = nullptr;  // the view's pixels, when a window draws
+    // The context as the annotator's pass found it, read at its first mark: only the drawer's own calls
+    // touch the context during the pass, and none of them leaves its transform or clip changed, nor any
+    // of its state but the source colour (kept below).
+    bool contextRead = false;
+    bool plain = false;  // a fresh context's state under a whole-pixel shift
+    cairo_rectangle_list_t* clips = nullptr;
+    // The colour the drawer last made the context's source (its marks set it and leave it so).
+    bool sourceSet = false;
+    AIAnnotatorColor source{0, 0, 0};
+
+    _t_AIAnnotatorDrawer() = default;
+    _t_AIAnnotatorDrawer(const _t_AIAnnotatorDrawer&) = delete;
+    _t_AIAnnotatorDrawer& operator=(const _t_AIAnnotatorDrawer&) = delete;
+    ~_t_AIAnnotatorDrawer() {
+        if (clips) cairo_rectangle_list_destroy(clips);
+    }
 };
 
 static void (*sInvalidator)(const AIRect& rect) = nullptr;
@@ -170,7 +186,8 @@ static ASErr DrawerSetColor(AIAnnotatorDrawer* drawer, const AIAnnotatorColor* c
 // of thousands of marks an annotator may draw. False where that is not the same: a target that is no RGB
 // image, a transform other than a whole-pixel shift, a clip that is no list of rectangles, a frame too
 // thin to have an inside.
-static bool PaintRectPixels(cairo_t* cr, const AIRect& rect, bool fill, const AIAnnotatorColor& color) {
+static bool PaintRectPixels(cairo_t* cr, const cairo_rectangle_list_t* clips, const AIRect& rect, bool fill,
+                            const AIAnnotatorColor& color) {
     cairo_surface_t* target = cairo_get_group_target(cr);
     if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
     const cairo_format_t format = cairo_image_surface_get_format(target);
@@ -182,11 +199,7 @@ static bool PaintRectPixels(cairo_t* cr, const AIRect& rect, bool fill, const AI
     const double dx = m.x0 + gx, dy = m.y0 + gy;
     if (dx != (int)dx || dy != (int)dy) return false;
     if (!fill && (rect.right - rect.left < 2 || rect.bottom - rect.top < 2)) return false;
-    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
-    if (clips->status != CAIRO_STATUS_SUCCESS) {
-        cairo_rectangle_list_destroy(clips);
-        return false;
-    }
+    if (!clips || clips->status != CAIRO_STATUS_SUCCESS) return false;
     const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
     const int stride = cairo_image_surface_get_stride(target);
     const uint32_t pixel = 0xff000000u | (uint32_t)(color.red >> 8) << 16 | (uint32_t)(color.green >> 8) << 8 |
@@ -220,7 +233,6 @@ static bool PaintRectPixels(cairo_t* cr, const AIRect& rect, bool fill, const AI
             span(right - 1, top + 1, right, bottom - 1, clip);
         }
     }
-    cairo_rectangle_list_destroy(clips);
     cairo_surface_mark_dirty_rectangle(target, std::max(left, 0), std::max(top, 0),
                                        std::max(0, std::min(right, width) - std::max(left, 0)),
                                        std::max(0, std::min(bottom, height) - std::max(top, 0)));
@@ -274,6 +286,14 @@ static cairo_surface_t* EllipseMask(int width, int height, bool fill) {
     return mask;
 }
 
+// The mask of an ellipse mark as a pattern, made once for each size as the mask is.
+static cairo_pattern_t* EllipseMaskPattern(int width, int height, bool fill) {
+    static std::map<std::tuple<int, int, bool>, cairo_pattern_t*> sPatterns;
+    auto& pattern = sPatterns[{width, height, fill}];
+    if (pattern == nullptr) pattern = cairo_pattern_create_for_surface(EllipseMask(width, height, fill));
+    return pattern;
+}
+
 static ASErr DrawShape(AIAnnotatorDrawer* drawer, const char* shape, const AIRect* rect, ASBoolean fill) {
     if (!drawer || !rect) return kSPBadParameterError;
     if (drawer->drawing) {
@@ -285,14 +305,29 @@ static ASErr DrawShape(AIAnnotatorDrawer* drawer, const char* shape, const AIRec
     if (cairo_t* cr = drawer->cairo) {
         const bool ellipse = std::strcmp(shape, "ellipse") == 0;
         if (rect->right < rect->left || rect->bottom < rect->top) return kNoErr;
-        int dx = 0, dy = 0;
-        if (PlainWholePixelContext(cr, &dx, &dy)) {
-            if (!ellipse && PaintRectPixels(cr, *rect, fill, drawer->color)) return kNoErr;
+        if (!drawer->contextRead) {
+            drawer->contextRead = true;
+            int dx = 0, dy = 0;
+            drawer->plain = PlainWholePixelContext(cr, &dx, &dy);
+            if (drawer->plain) drawer->clips = cairo_copy_clip_rectangle_list(cr);
+        }
+        if (drawer->plain) {
+            if (!ellipse && PaintRectPixels(cr, drawer->clips, *rect, fill, drawer->color)) return kNoErr;
             const int width = rect->right - rect->left, height = rect->bottom - rect->top;
             if (ellipse && width > 1 && height > 1 && width <= 64 && height <= 64) {
-                cairo_set_source_rgb(cr, drawer->color.red / 65535.0, drawer->color.green / 65535.0,
-                                     drawer->color.blue / 65535.0);
-                cairo_mask_surface(cr, EllipseMask(width, height, fill), rect->left - 1, rect->top - 1);
+                const AIAnnotatorColor& c = drawer->color;
+                if (!drawer->sourceSet || c.red != drawer->source.red || c.green != drawer->source.green ||
+                    c.blue != drawer->source.blue) {
+                    cairo_set_source_rgb(cr, c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0);
+                    drawer->sourceSet = true;
+                    drawer->source = c;
+                }
+                // as cairo_mask_surface at (left - 1, top - 1), with the pattern kept
+                cairo_pattern_t* mask = EllipseMaskPattern(width, height, fill);
+                cairo_matrix_t at;
+                cairo_matrix_init_translate(&at, 1 - rect->left, 1 - rect->top);
+                cairo_pattern_set_matrix(mask, &at);
+                cairo_mask(cr, mask);
                 return kNoErr;
             }
         }
