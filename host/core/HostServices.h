@@ -161,6 +161,11 @@ std::string HostSelectedToolName();
 // Draws the active annotators into a cairo context (a cairo_t*, view pixels) as well as recording what
 // they draw (drawing may be null).
 ASErr HostDrawAnnotationsTo(void* view, void* cairo, std::vector<std::string>* drawing);
+// Composites an 8-bit coverage mask (an A8 cairo image surface) at (x, y) of a cairo context (a cairo_t*)
+// in an opaque colour of 16-bit channels, straight into the pixels of its RGB image target, to the pixels
+// cairo_mask_surface gives. False, touching nothing, where the context is not one it can do so for (its
+// state not a fresh context's, a transform other than a whole-pixel shift, a clip off the pixel grid).
+bool HostCompositeMaskPixels(void* cairo, void* mask, int x, int y, uint16_t red, uint16_t green, uint16_t blue);
 // Called with the view rectangle that an annotator invalidates (a window repaints it); null: none.
 void HostSetAnnotationInvalidator(void (*invalidate)(const AIRect& rect));
 

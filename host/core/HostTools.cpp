@@ -35,14 +35,11 @@ struct _t_AIAnnotatorDrawer {
     std::vector<std::string>* drawing = nullptr;
     cairo_t* cairo = nullptr;  // the view's pixels, when a window draws
     // The context as the annotator's pass found it, read at its first mark: only the drawer's own calls
-    // touch the context during the pass, and none of them leaves its transform or clip changed, nor any
-    // of its state but the source colour (kept below).
+    // touch the context during the pass, and none of them leaves its transform, clip or drawing state
+    // changed (an ellipse that is not composited here leaves only its colour as the source).
     bool contextRead = false;
     bool plain = false;  // a fresh context's state under a whole-pixel shift
     cairo_rectangle_list_t* clips = nullptr;
-    // The colour the drawer last made the context's source (its marks set it and leave it so).
-    bool sourceSet = false;
-    AIAnnotatorColor source{0, 0, 0};
 
     _t_AIAnnotatorDrawer() = default;
     _t_AIAnnotatorDrawer(const _t_AIAnnotatorDrawer&) = delete;
@@ -286,12 +283,89 @@ static cairo_surface_t* EllipseMask(int width, int height, bool fill) {
     return mask;
 }
 
-// The mask of an ellipse mark as a pattern, made once for each size as the mask is.
-static cairo_pattern_t* EllipseMaskPattern(int width, int height, bool fill) {
-    static std::map<std::tuple<int, int, bool>, cairo_pattern_t*> sPatterns;
-    auto& pattern = sPatterns[{width, height, fill}];
-    if (pattern == nullptr) pattern = cairo_pattern_create_for_surface(EllipseMask(width, height, fill));
-    return pattern;
+// Each byte of x times a / 255, and the bytes of x and y added up to 255 at most, rounded as cairo's pixel
+// library rounds them.
+static inline uint32_t MultiplyBytes(uint32_t x, uint32_t a) {
+    uint32_t rb = (x & 0xff00ffu) * a + 0x800080u;
+    rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+    uint32_t ag = ((x >> 8) & 0xff00ffu) * a + 0x800080u;
+    ag = ((ag + ((ag >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+    return rb | ag << 8;
+}
+static inline uint32_t AddBytes(uint32_t x, uint32_t y) {
+    uint32_t rb = (x & 0xff00ffu) + (y & 0xff00ffu);
+    rb = (rb | (0x1000100u - ((rb >> 8) & 0xff00ffu))) & 0xff00ffu;
+    uint32_t ag = ((x >> 8) & 0xff00ffu) + ((y >> 8) & 0xff00ffu);
+    ag = (ag | (0x1000100u - ((ag >> 8) & 0xff00ffu))) & 0xff00ffu;
+    return rb | ag << 8;
+}
+
+// An A8 mask at (x, y) in the context's units composited over the pixels of an RGB image target in an
+// opaque colour, clipped to the clip's rectangles and the surface, as cairo composites it: a pixel the mask
+// covers whole takes the colour, one it covers in part the colour times the coverage over what it shows.
+// False where the context cannot be done so: it must be plain (see below), its clip whole pixels.
+static bool CompositeMaskPixels(cairo_t* cr, const cairo_rectangle_list_t* clips, cairo_surface_t* mask, int x, int y,
+                                const AIAnnotatorColor& color) {
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return false;
+    if (cairo_image_surface_get_format(mask) != CAIRO_FORMAT_A8) return false;
+    if (!clips || clips->status != CAIRO_STATUS_SUCCESS) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double gx = 0, gy = 0;
+    cairo_surface_get_device_offset(target, &gx, &gy);
+    const double dx = m.x0 + gx, dy = m.y0 + gy;
+    if (dx != (int)dx || dy != (int)dy) return false;
+    for (int i = 0; i < clips->num_rectangles; ++i) {
+        const cairo_rectangle_t& c = clips->rectangles[i];
+        for (double v : {c.x + dx, c.y + dy, c.width, c.height})
+            if (v != std::floor(v) || std::fabs(v) > 1e9) return false;
+    }
+    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    const int maskWidth = cairo_image_surface_get_width(mask), maskHeight = cairo_image_surface_get_height(mask);
+    const int maskStride = cairo_image_surface_get_stride(mask);
+    const uint32_t pixel = 0xff000000u | (uint32_t)(color.red >> 8) << 16 | (uint32_t)(color.green >> 8) << 8 |
+                           (uint32_t)(color.blue >> 8);
+    cairo_surface_flush(target);
+    cairo_surface_flush(mask);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const unsigned char* coverage = cairo_image_surface_get_data(mask);
+    const int left = x + (int)dx, top = y + (int)dy;
+    for (int i = 0; i < clips->num_rectangles; ++i) {
+        const cairo_rectangle_t& c = clips->rectangles[i];
+        const int x0 = std::max({left, (int)(c.x + dx), 0}), y0 = std::max({top, (int)(c.y + dy), 0});
+        const int x1 = std::min({left + maskWidth, (int)(c.x + dx + c.width), width});
+        const int y1 = std::min({top + maskHeight, (int)(c.y + dy + c.height), height});
+        for (int py = y0; py < y1; ++py) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(data + (size_t)py * stride);
+            const unsigned char* cover = coverage + (size_t)(py - top) * maskStride - left;
+            for (int px = x0; px < x1; ++px) {
+                const uint32_t a = cover[px];
+                if (a == 0xff)
+                    row[px] = pixel;
+                else if (a != 0)
+                    row[px] = AddBytes(MultiplyBytes(row[px], 255 - a), MultiplyBytes(pixel, a));
+            }
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(target, std::max(left, 0), std::max(top, 0),
+                                       std::max(0, std::min(left + maskWidth, width) - std::max(left, 0)),
+                                       std::max(0, std::min(top + maskHeight, height) - std::max(top, 0)));
+    return true;
+}
+
+bool HostCompositeMaskPixels(void* cairo, void* mask, int x, int y, uint16_t red, uint16_t green, uint16_t blue) {
+    cairo_t* cr = static_cast<cairo_t*>(cairo);
+    int dx = 0, dy = 0;
+    if (!PlainWholePixelContext(cr, &dx, &dy)) return false;
+    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+    const bool done =
+        CompositeMaskPixels(cr, clips, static_cast<cairo_surface_t*>(mask), x, y, AIAnnotatorColor{red, green, blue});
+    cairo_rectangle_list_destroy(clips);
+    return done;
 }
 
 static ASErr DrawShape(AIAnnotatorDrawer* drawer, const char* shape, const AIRect* rect, ASBoolean fill) {
@@ -315,19 +389,12 @@ static ASErr DrawShape(AIAnnotatorDrawer* drawer, const char* shape, const AIRec
             if (!ellipse && PaintRectPixels(cr, drawer->clips, *rect, fill, drawer->color)) return kNoErr;
             const int width = rect->right - rect->left, height = rect->bottom - rect->top;
             if (ellipse && width > 1 && height > 1 && width <= 64 && height <= 64) {
-                const AIAnnotatorColor& c = drawer->color;
-                if (!drawer->sourceSet || c.red != drawer->source.red || c.green != drawer->source.green ||
-                    c.blue != drawer->source.blue) {
-                    cairo_set_source_rgb(cr, c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0);
-                    drawer->sourceSet = true;
-                    drawer->source = c;
-                }
-                // as cairo_mask_surface at (left - 1, top - 1), with the pattern kept
-                cairo_pattern_t* mask = EllipseMaskPattern(width, height, fill);
-                cairo_matrix_t at;
-                cairo_matrix_init_translate(&at, 1 - rect->left, 1 - rect->top);
-                cairo_pattern_set_matrix(mask, &at);
-                cairo_mask(cr, mask);
+                cairo_surface_t* mask = EllipseMask(width, height, fill);
+                if (CompositeMaskPixels(cr, drawer->clips, mask, rect->left - 1, rect->top - 1, drawer->color))
+                    return kNoErr;
+                cairo_set_source_rgb(cr, drawer->color.red / 65535.0, drawer->color.green / 65535.0,
+                                     drawer->color.blue / 65535.0);
+                cairo_mask_surface(cr, mask, rect->left - 1, rect->top - 1);
                 return kNoErr;
             }
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "AIContext.h"
@@ -337,6 +338,101 @@ TEST_F(HostRegistrationTest, MarksPaintedDirectlyAreThePixelsCairoPaints) {
     }
     EXPECT_LE(worst, 2) << "the largest difference of a colour channel";
     EXPECT_GT(painted, 1000);
+}
+
+// A coverage mask composited straight into the pixels gives cairo's own pixels, bit for bit: random
+// coverage (none, whole and every step between) of sizes up to an ellipse mark's, over random opaque and
+// half-transparent pixels of both RGB formats, partly off the surface, under a whole-pixel shift and clips
+// of one rectangle or several; a clip off the pixel grid, or a transform that is no whole-pixel shift, is
+// left to cairo.
+TEST_F(HostRegistrationTest, MasksCompositedDirectlyAreThePixelsCairoComposites) {
+    std::mt19937 random(17);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    int compared = 0, partial = 0;
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const cairo_format_t format = round % 2 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+        const int w = pick(20, 90), h = pick(20, 70);
+        cairo_surface_t* surfaces[2];
+        std::vector<uint32_t> ground((size_t)w * h);
+        for (uint32_t& p : ground) {
+            const uint32_t a = format == CAIRO_FORMAT_ARGB32 && pick(0, 2) == 0 ? (uint32_t)pick(0, 255) : 255;
+            // premultiplied: no channel above the alpha
+            p = a << 24 | (uint32_t)pick(0, (int)a) << 16 | (uint32_t)pick(0, (int)a) << 8 | (uint32_t)pick(0, (int)a);
+        }
+        const int mw = pick(1, 66), mh = pick(1, 66);
+        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
+        cairo_surface_flush(mask);
+        for (int y = 0; y < mh; ++y)
+            for (int x = 0; x < mw; ++x) {
+                const int k = pick(0, 5);
+                cairo_image_surface_get_data(mask)[y * cairo_image_surface_get_stride(mask) + x] =
+                    (unsigned char)(k == 0   ? 0
+                                    : k == 1 ? 255
+                                             : pick(0, 255));
+            }
+        cairo_surface_mark_dirty(mask);
+        const int x = pick(-mw, w), y = pick(-mh, h), shiftX = pick(-5, 5), shiftY = pick(-5, 5);
+        const uint16_t red = (uint16_t)pick(0, 65535), green = (uint16_t)pick(0, 65535),
+                       blue = (uint16_t)pick(0, 65535);
+        const int clip = pick(0, 3);  // none, one rectangle, two, one off the pixel grid
+        bool done[2] = {false, false};
+        for (int way = 0; way < 2; ++way) {
+            surfaces[way] = cairo_image_surface_create(format, w, h);
+            cairo_surface_flush(surfaces[way]);
+            for (int row = 0; row < h; ++row)
+                std::copy(ground.begin() + (size_t)row * w, ground.begin() + (size_t)(row + 1) * w,
+                          reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surfaces[way]) +
+                                                      row * cairo_image_surface_get_stride(surfaces[way])));
+            cairo_surface_mark_dirty(surfaces[way]);
+            cairo_t* cr = cairo_create(surfaces[way]);
+            cairo_translate(cr, shiftX, shiftY);
+            if (clip == 1 || clip == 2) cairo_rectangle(cr, 3, 2, w / 2, h - 6);
+            if (clip == 2) cairo_rectangle(cr, w / 2 + 6, 0, w / 3, h / 2);
+            if (clip == 3) cairo_rectangle(cr, 2.5, 1, w / 2, h / 2);
+            if (clip != 0) cairo_clip(cr);
+            if (way == 0) {
+                done[way] = HostCompositeMaskPixels(cr, mask, x, y, red, green, blue);
+            } else {
+                cairo_set_source_rgb(cr, red / 65535.0, green / 65535.0, blue / 65535.0);
+                cairo_mask_surface(cr, mask, x, y);
+                done[way] = true;
+            }
+            cairo_destroy(cr);
+            cairo_surface_flush(surfaces[way]);
+        }
+        EXPECT_EQ(done[0], clip != 3) << "only a clip off the pixel grid is left to cairo";
+        if (done[0]) {
+            for (int row = 0; row < h; ++row) {
+                const uint32_t* a = reinterpret_cast<const uint32_t*>(
+                    cairo_image_surface_get_data(surfaces[0]) + row * cairo_image_surface_get_stride(surfaces[0]));
+                const uint32_t* b = reinterpret_cast<const uint32_t*>(
+                    cairo_image_surface_get_data(surfaces[1]) + row * cairo_image_surface_get_stride(surfaces[1]));
+                for (int col = 0; col < w; ++col) {
+                    const uint32_t keep = format == CAIRO_FORMAT_RGB24 ? 0xffffffu : 0xffffffffu;
+                    ASSERT_EQ(a[col] & keep, b[col] & keep) << "pixel " << col << "," << row;
+                    partial += (a[col] & keep) != (ground[(size_t)row * w + col] & keep);
+                }
+            }
+            ++compared;
+        }
+        for (cairo_surface_t* surface : surfaces) cairo_surface_destroy(surface);
+        cairo_surface_destroy(mask);
+    }
+    EXPECT_GT(compared, 250);
+    EXPECT_GT(partial, 10000) << "pixels the masks changed";
+    // A context turned, or not plain, is left to cairo.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, 4, 4);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, 2, 2);
+    EXPECT_FALSE(HostCompositeMaskPixels(cr, mask, 1, 1, 0, 0, 0));
+    cairo_identity_matrix(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    EXPECT_FALSE(HostCompositeMaskPixels(cr, mask, 1, 1, 0, 0, 0));
+    cairo_destroy(cr);
+    cairo_surface_destroy(mask);
+    cairo_surface_destroy(surface);
 }
 
 TEST_F(HostRegistrationTest, PanelsAndContextsAreRecordedInOrder) {
