@@ -178,6 +178,30 @@ static ASErr DrawerSetColor(AIAnnotatorDrawer* drawer, const AIAnnotatorColor* c
     return kNoErr;
 }
 
+// The image target of the context when its pixels can be written straight, as RGB pixels under a shift by
+// whole device pixels (in *dx, *dy), else null.
+static cairo_surface_t* WholePixelImageTarget(cairo_t* cr, int* dx, int* dy) {
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return nullptr;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double gx = 0, gy = 0;
+    cairo_surface_get_device_offset(target, &gx, &gy);
+    const double x = m.x0 + gx, y = m.y0 + gy;
+    if (x != (int)x || y != (int)y) return nullptr;
+    *dx = (int)x;
+    *dy = (int)y;
+    return target;
+}
+
+// The pixel of an opaque colour.
+static uint32_t OpaquePixel(const AIAnnotatorColor& color) {
+    return 0xff000000u | (uint32_t)(color.red >> 8) << 16 | (uint32_t)(color.green >> 8) << 8 |
+           (uint32_t)(color.blue >> 8);
+}
+
 // A whole-pixel rectangle (filled, or its one-pixel frame) written straight into the pixels of an image
 // surface, as cairo would paint it without antialiasing, but without building a path for each of the tens
 // of thousands of marks an annotator may draw. False where that is not the same: a target that is no RGB
@@ -185,26 +209,17 @@ static ASErr DrawerSetColor(AIAnnotatorDrawer* drawer, const AIAnnotatorColor* c
 // thin to have an inside.
 static bool PaintRectPixels(cairo_t* cr, const cairo_rectangle_list_t* clips, const AIRect& rect, bool fill,
                             const AIAnnotatorColor& color) {
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
-    const cairo_format_t format = cairo_image_surface_get_format(target);
-    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return false;
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    double gx = 0, gy = 0;
-    cairo_surface_get_device_offset(target, &gx, &gy);
-    const double dx = m.x0 + gx, dy = m.y0 + gy;
-    if (dx != (int)dx || dy != (int)dy) return false;
+    int dx = 0, dy = 0;
+    cairo_surface_t* target = WholePixelImageTarget(cr, &dx, &dy);
+    if (!target) return false;
     if (!fill && (rect.right - rect.left < 2 || rect.bottom - rect.top < 2)) return false;
     if (!clips || clips->status != CAIRO_STATUS_SUCCESS) return false;
     const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
     const int stride = cairo_image_surface_get_stride(target);
-    const uint32_t pixel = 0xff000000u | (uint32_t)(color.red >> 8) << 16 | (uint32_t)(color.green >> 8) << 8 |
-                           (uint32_t)(color.blue >> 8);
+    const uint32_t pixel = OpaquePixel(color);
     cairo_surface_flush(target);
     unsigned char* data = cairo_image_surface_get_data(target);
-    const int left = rect.left + (int)dx, top = rect.top + (int)dy, right = rect.right + (int)dx,
-              bottom = rect.bottom + (int)dy;
+    const int left = rect.left + dx, top = rect.top + dy, right = rect.right + dx, bottom = rect.bottom + dy;
     // Fills the pixels [x0, x1) x [y0, y1) that lie inside one clip rectangle and the surface.
     auto span = [&](int x0, int y0, int x1, int y1, const cairo_rectangle_t& clip) {
         const int cx0 = (int)std::ceil(clip.x + dx - 0.5), cy0 = (int)std::ceil(clip.y + dy - 0.5);
@@ -306,18 +321,10 @@ static inline uint32_t AddBytes(uint32_t x, uint32_t y) {
 // False where the context cannot be done so: it must be plain (see below), its clip whole pixels.
 static bool CompositeMaskPixels(cairo_t* cr, const cairo_rectangle_list_t* clips, cairo_surface_t* mask, int x, int y,
                                 const AIAnnotatorColor& color) {
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
-    const cairo_format_t format = cairo_image_surface_get_format(target);
-    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return false;
-    if (cairo_image_surface_get_format(mask) != CAIRO_FORMAT_A8) return false;
+    int dx = 0, dy = 0;
+    cairo_surface_t* target = WholePixelImageTarget(cr, &dx, &dy);
+    if (!target || cairo_image_surface_get_format(mask) != CAIRO_FORMAT_A8) return false;
     if (!clips || clips->status != CAIRO_STATUS_SUCCESS) return false;
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    double gx = 0, gy = 0;
-    cairo_surface_get_device_offset(target, &gx, &gy);
-    const double dx = m.x0 + gx, dy = m.y0 + gy;
-    if (dx != (int)dx || dy != (int)dy) return false;
     for (int i = 0; i < clips->num_rectangles; ++i) {
         const cairo_rectangle_t& c = clips->rectangles[i];
         for (double v : {c.x + dx, c.y + dy, c.width, c.height})
@@ -327,13 +334,12 @@ static bool CompositeMaskPixels(cairo_t* cr, const cairo_rectangle_list_t* clips
     const int stride = cairo_image_surface_get_stride(target);
     const int maskWidth = cairo_image_surface_get_width(mask), maskHeight = cairo_image_surface_get_height(mask);
     const int maskStride = cairo_image_surface_get_stride(mask);
-    const uint32_t pixel = 0xff000000u | (uint32_t)(color.red >> 8) << 16 | (uint32_t)(color.green >> 8) << 8 |
-                           (uint32_t)(color.blue >> 8);
+    const uint32_t pixel = OpaquePixel(color);
     cairo_surface_flush(target);
     cairo_surface_flush(mask);
     unsigned char* data = cairo_image_surface_get_data(target);
     const unsigned char* coverage = cairo_image_surface_get_data(mask);
-    const int left = x + (int)dx, top = y + (int)dy;
+    const int left = x + dx, top = y + dy;
     for (int i = 0; i < clips->num_rectangles; ++i) {
         const cairo_rectangle_t& c = clips->rectangles[i];
         const int x0 = std::max({left, (int)(c.x + dx), 0}), y0 = std::max({top, (int)(c.y + dy), 0});
