@@ -28,6 +28,23 @@ struct Annotator {
     std::string name;
     bool active = true;
 };
+
+// The pixels of a context that marks may be written into straight: its RGB image target, the shift by whole
+// device pixels from its units to the image's, and its clip as rectangles.
+struct PixelTarget {
+    cairo_surface_t* image = nullptr;  // null: the pixels cannot be written straight
+    int dx = 0, dy = 0;
+    cairo_rectangle_list_t* clips = nullptr;  // in the context's units
+    bool gridClip = false;                    // the clip is rectangles of whole device pixels
+
+    PixelTarget() = default;
+    PixelTarget(const PixelTarget&) = delete;
+    PixelTarget& operator=(const PixelTarget&) = delete;
+    ~PixelTarget() {
+        if (clips) cairo_rectangle_list_destroy(clips);
+    }
+};
+
 }  // namespace
 
 struct _t_AIAnnotatorDrawer {
@@ -39,14 +56,7 @@ struct _t_AIAnnotatorDrawer {
     // changed (an ellipse that is not composited here leaves only its colour as the source).
     bool contextRead = false;
     bool plain = false;  // a fresh context's state under a whole-pixel shift
-    cairo_rectangle_list_t* clips = nullptr;
-
-    _t_AIAnnotatorDrawer() = default;
-    _t_AIAnnotatorDrawer(const _t_AIAnnotatorDrawer&) = delete;
-    _t_AIAnnotatorDrawer& operator=(const _t_AIAnnotatorDrawer&) = delete;
-    ~_t_AIAnnotatorDrawer() {
-        if (clips) cairo_rectangle_list_destroy(clips);
-    }
+    PixelTarget pixels;  // when plain
 };
 
 static void (*sInvalidator)(const AIRect& rect) = nullptr;
@@ -178,22 +188,33 @@ static ASErr DrawerSetColor(AIAnnotatorDrawer* drawer, const AIAnnotatorColor* c
     return kNoErr;
 }
 
-// The image target of the context when its pixels can be written straight, as RGB pixels under a shift by
-// whole device pixels (in *dx, *dy), else null.
-static cairo_surface_t* WholePixelImageTarget(cairo_t* cr, int* dx, int* dy) {
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
-    const cairo_format_t format = cairo_image_surface_get_format(target);
-    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return nullptr;
+// Reads the pixels of the context that marks may be written into straight (target->image null if none).
+static void ReadPixelTarget(cairo_t* cr, PixelTarget* target) {
+    cairo_surface_t* image = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE) return;
+    const cairo_format_t format = cairo_image_surface_get_format(image);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     double gx = 0, gy = 0;
-    cairo_surface_get_device_offset(target, &gx, &gy);
+    cairo_surface_get_device_offset(image, &gx, &gy);
     const double x = m.x0 + gx, y = m.y0 + gy;
-    if (x != (int)x || y != (int)y) return nullptr;
-    *dx = (int)x;
-    *dy = (int)y;
-    return target;
+    if (x != (int)x || y != (int)y) return;
+    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+    if (clips->status != CAIRO_STATUS_SUCCESS) {
+        cairo_rectangle_list_destroy(clips);
+        return;
+    }
+    target->image = image;
+    target->dx = (int)x;
+    target->dy = (int)y;
+    target->clips = clips;
+    target->gridClip = true;
+    for (int i = 0; i < clips->num_rectangles; ++i) {
+        const cairo_rectangle_t& c = clips->rectangles[i];
+        for (double v : {c.x + x, c.y + y, c.width, c.height})
+            if (v != std::floor(v) || std::fabs(v) > 1e9) target->gridClip = false;
+    }
 }
 
 // The pixel of an opaque colour.
@@ -207,13 +228,12 @@ static uint32_t OpaquePixel(const AIAnnotatorColor& color) {
 // of thousands of marks an annotator may draw. False where that is not the same: a target that is no RGB
 // image, a transform other than a whole-pixel shift, a clip that is no list of rectangles, a frame too
 // thin to have an inside.
-static bool PaintRectPixels(cairo_t* cr, const cairo_rectangle_list_t* clips, const AIRect& rect, bool fill,
-                            const AIAnnotatorColor& color) {
-    int dx = 0, dy = 0;
-    cairo_surface_t* target = WholePixelImageTarget(cr, &dx, &dy);
+static bool PaintRectPixels(const PixelTarget& pixels, const AIRect& rect, bool fill, const AIAnnotatorColor& color) {
+    cairo_surface_t* target = pixels.image;
     if (!target) return false;
     if (!fill && (rect.right - rect.left < 2 || rect.bottom - rect.top < 2)) return false;
-    if (!clips || clips->status != CAIRO_STATUS_SUCCESS) return false;
+    const int dx = pixels.dx, dy = pixels.dy;
+    const cairo_rectangle_list_t* clips = pixels.clips;
     const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
     const int stride = cairo_image_surface_get_stride(target);
     const uint32_t pixel = OpaquePixel(color);
@@ -319,17 +339,12 @@ static inline uint32_t AddBytes(uint32_t x, uint32_t y) {
 // opaque colour, clipped to the clip's rectangles and the surface, as cairo composites it: a pixel the mask
 // covers whole takes the colour, one it covers in part the colour times the coverage over what it shows.
 // False where the context cannot be done so: it must be plain (see below), its clip whole pixels.
-static bool CompositeMaskPixels(cairo_t* cr, const cairo_rectangle_list_t* clips, cairo_surface_t* mask, int x, int y,
+static bool CompositeMaskPixels(const PixelTarget& pixels, cairo_surface_t* mask, int x, int y,
                                 const AIAnnotatorColor& color) {
-    int dx = 0, dy = 0;
-    cairo_surface_t* target = WholePixelImageTarget(cr, &dx, &dy);
-    if (!target || cairo_image_surface_get_format(mask) != CAIRO_FORMAT_A8) return false;
-    if (!clips || clips->status != CAIRO_STATUS_SUCCESS) return false;
-    for (int i = 0; i < clips->num_rectangles; ++i) {
-        const cairo_rectangle_t& c = clips->rectangles[i];
-        for (double v : {c.x + dx, c.y + dy, c.width, c.height})
-            if (v != std::floor(v) || std::fabs(v) > 1e9) return false;
-    }
+    cairo_surface_t* target = pixels.image;
+    if (!target || !pixels.gridClip || cairo_image_surface_get_format(mask) != CAIRO_FORMAT_A8) return false;
+    const int dx = pixels.dx, dy = pixels.dy;
+    const cairo_rectangle_list_t* clips = pixels.clips;
     const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
     const int stride = cairo_image_surface_get_stride(target);
     const int maskWidth = cairo_image_surface_get_width(mask), maskHeight = cairo_image_surface_get_height(mask);
@@ -367,11 +382,9 @@ bool HostCompositeMaskPixels(void* cairo, void* mask, int x, int y, uint16_t red
     cairo_t* cr = static_cast<cairo_t*>(cairo);
     int dx = 0, dy = 0;
     if (!PlainWholePixelContext(cr, &dx, &dy)) return false;
-    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
-    const bool done =
-        CompositeMaskPixels(cr, clips, static_cast<cairo_surface_t*>(mask), x, y, AIAnnotatorColor{red, green, blue});
-    cairo_rectangle_list_destroy(clips);
-    return done;
+    PixelTarget pixels;
+    ReadPixelTarget(cr, &pixels);
+    return CompositeMaskPixels(pixels, static_cast<cairo_surface_t*>(mask), x, y, AIAnnotatorColor{red, green, blue});
 }
 
 static ASErr DrawShape(AIAnnotatorDrawer* drawer, const char* shape, const AIRect* rect, ASBoolean fill) {
@@ -389,14 +402,14 @@ static ASErr DrawShape(AIAnnotatorDrawer* drawer, const char* shape, const AIRec
             drawer->contextRead = true;
             int dx = 0, dy = 0;
             drawer->plain = PlainWholePixelContext(cr, &dx, &dy);
-            if (drawer->plain) drawer->clips = cairo_copy_clip_rectangle_list(cr);
+            if (drawer->plain) ReadPixelTarget(cr, &drawer->pixels);
         }
         if (drawer->plain) {
-            if (!ellipse && PaintRectPixels(cr, drawer->clips, *rect, fill, drawer->color)) return kNoErr;
+            if (!ellipse && PaintRectPixels(drawer->pixels, *rect, fill, drawer->color)) return kNoErr;
             const int width = rect->right - rect->left, height = rect->bottom - rect->top;
             if (ellipse && width > 1 && height > 1 && width <= 64 && height <= 64) {
                 cairo_surface_t* mask = EllipseMask(width, height, fill);
-                if (CompositeMaskPixels(cr, drawer->clips, mask, rect->left - 1, rect->top - 1, drawer->color))
+                if (CompositeMaskPixels(drawer->pixels, mask, rect->left - 1, rect->top - 1, drawer->color))
                     return kNoErr;
                 cairo_set_source_rgb(cr, drawer->color.red / 65535.0, drawer->color.green / 65535.0,
                                      drawer->color.blue / 65535.0);
