@@ -13,6 +13,7 @@
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
+#include "HandlerEdges.h"
 #include "HostSuites.h"
 #include "Memory.h"
 #include "TextConversion.h"
@@ -22,19 +23,6 @@ inline ADMItemRef DialogItem(ADMDialogRef dialog, int32_t itemID) {
     ADMItemRef item = sADMDialog->GetItem(dialog, itemID);
     if (item == nullptr) Exception(kUnknownErr);
     return item;
-}
-
-inline bool IsUserChanged(ADMNotifierRef notifier) {
-    return notifier != nullptr && sADMNotifier->IsNotifierType(notifier, kADMUserChangedNotifier);
-}
-
-// Runs a procedure's work in its own handler frame and shows a raised code once (never a cancel).
-// Returns the code.
-template <class Body>
-int32_t RunHandler(Body&& body) {
-    int32_t error = WithExceptionFrame(std::forward<Body>(body));
-    if (error != 0 && error != kUserCanceledErr) ErrorAlert(error);
-    return error;
 }
 
 // Copies an 8-bit text into a fixed field of `size` bytes, terminating zero included: a longer text is cut

@@ -59,15 +59,13 @@ void ShowScales() {
 
 void RedrawPreview() { NotifyPlotItem(kPlotPreview); }
 
-bool UserChanged(ADMNotifierRef notifier) { return IsUserChanged(notifier); }
-
 // The common edge of these procedures: the default notification first where the proc asks for it, then the
 // work in a frame of its own.
 template <class Body>
 void Handle(ADMItemRef item, ADMNotifierRef notifier, bool defaultFirst, bool userOnly, Body&& body) {
     RunHandler([&] {
         if (defaultFirst) sADMItem->DefaultNotify(item, notifier);
-        if (userOnly && !UserChanged(notifier)) return;
+        if (userOnly && !IsUserChanged(notifier)) return;
         body();
     });
 }
@@ -290,7 +288,7 @@ void TurnButtonBehavior(ADMItemRef button) {
 }
 
 void TurnButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (UserChanged(notifier)) TurnButtonBehavior(item);
+    if (IsUserChanged(notifier)) TurnButtonBehavior(item);
 }
 
 void MoveButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
@@ -458,7 +456,7 @@ void ZoomSizeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
                 break;
             }
             case kPlotZoomIn:
-                if (!UserChanged(notifier)) break;
+                if (!IsUserChanged(notifier)) break;
                 for (int k = 16; k >= 0; --k) {
                     if (kZoomPresets[k] > g->zoom * 100 + 0.1) {
                         g->zoom = kZoomPresets[k] / 100;
@@ -467,7 +465,7 @@ void ZoomSizeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
                 }
                 break;
             case kPlotZoomOut:
-                if (!UserChanged(notifier)) break;
+                if (!IsUserChanged(notifier)) break;
                 for (int k = 0; k <= 16; ++k) {
                     if (kZoomPresets[k] < g->zoom * 100 - 0.1) {
                         g->zoom = kZoomPresets[k] / 100;

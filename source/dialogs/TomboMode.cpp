@@ -16,6 +16,7 @@
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
+#include "HandlerEdges.h"
 #include "HostSuites.h"
 #include "Language.h"
 #include "LayoutSize.h"
@@ -60,17 +61,6 @@ void SetFloat(int32_t id, float value) {
 }
 void SetText(int32_t id, const char* text) {
     if (ADMItemRef item = Item(id)) sADMItem->SetText(item, text);
-}
-
-bool UserChanged(ADMItemRef item, ADMNotifierRef notifier) {
-    sADMItem->DefaultNotify(item, notifier);
-    return sADMNotifier->IsNotifierType(notifier, kADMUserChangedNotifier);
-}
-
-template <typename Body>
-void Guarded(Body&& body) {
-    const int32_t err = WithExceptionFrame(std::forward<Body>(body));
-    if (err != 0 && err != kUserCanceledErr) ErrorAlert(err);
 }
 
 bool PlotterIs(const char* tag) { return std::strcmp(g->plotter, tag) == 0; }
@@ -283,16 +273,16 @@ void VerticalReverse(ADMItemRef item) {
 }
 
 void TomboIDModeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
-    Guarded([&] {
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
+    RunHandler([&] {
         g->tomboIDAuthenticateMode = sADMItem->GetBooleanValue(item);
         DisplayTombo();
     });
 }
 
 void TomboRepeatNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
-    Guarded([&] {
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
+    RunHandler([&] {
         switch (sADMItem->GetID(item)) {
             case kTomboRollRadio:
             case kTomboHazaiRadio:
@@ -310,8 +300,8 @@ void TomboRepeatNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 void TomboSearchNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
-    Guarded([&] {
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
+    RunHandler([&] {
         const int32_t id = sADMItem->GetID(item);
         int32_t first = 0, last = 0;
         if (id >= 133 && id <= 137)
@@ -331,13 +321,13 @@ void TomboSearchNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 void TomboSizeAdjustNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
-    Guarded([&] { g->tomboSizeAdjust = sADMItem->GetBooleanValue(item); });
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
+    RunHandler([&] { g->tomboSizeAdjust = sADMItem->GetBooleanValue(item); });
 }
 
 void TomboCutAreaNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
-    Guarded([&] {
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
+    RunHandler([&] {
         sADMItem->SetMaxIntValue(item, g->tomboSepCount);
         // A number typed before the maximum narrowed would name a division that the marks do not make.
         g->tomboCutArea = sADMItem->GetIntValue(item);
@@ -350,8 +340,8 @@ void TomboCutAreaNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 void TomboReverseModeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
-    Guarded([&] {
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
+    RunHandler([&] {
         g->tomboReverseMode = sADMItem->GetBooleanValue(item);
         Enable(kTomboMarkCutRadio, g->tomboReverseMode);
         Enable(kTomboReverseCutRadio, g->tomboReverseMode);
@@ -360,8 +350,8 @@ void TomboReverseModeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 void TomboReverseTypeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
-    Guarded([&] {
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
+    RunHandler([&] {
         const int32_t id = sADMItem->GetID(item);
         sADMItem->Activate(item, false);
         SetOn(kTomboMarkCutRadio, id == kTomboMarkCutRadio);

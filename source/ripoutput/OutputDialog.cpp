@@ -23,6 +23,7 @@
 #include "ExceptionFrames.h"
 #include "FileIO.h"
 #include "Globals.h"
+#include "HandlerEdges.h"
 #include "HostSuites.h"
 #include "JobFiles.h"
 #include "Language.h"
@@ -60,19 +61,7 @@ ADMItemRef Item(ADMDialogRef dialog, int32_t id) {
     return item;
 }
 
-bool IsUserChanged(ADMNotifierRef notifier) {
-    return notifier != nullptr && sADMNotifier->IsNotifierType(notifier, kADMUserChangedNotifier);
-}
-
 void NotifyItem(ADMDialogRef dialog, int32_t id) { sADMItem->SendNotify(Item(dialog, id), kADMUserChangedNotifier); }
-
-// A procedure's work in its own frame; a raised code is shown once (never a cancel) and returned.
-template <class Body>
-int32_t RunHandler(Body&& body) {
-    int32_t error = WithExceptionFrame(std::forward<Body>(body));
-    if (error != 0 && error != kUserCanceledErr) ErrorAlert(error);
-    return error;
-}
 
 ADMDialogRef DialogOf(ADMItemRef item) { return sADMItem->GetDialog(item); }
 

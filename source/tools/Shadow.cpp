@@ -30,6 +30,7 @@
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
+#include "HandlerEdges.h"
 #include "HostOperations.h"
 #include "HostSuites.h"
 #include "Language.h"
@@ -487,22 +488,13 @@ void ShowFunction(ADMDialogRef dialog) {
     sADMItem->Invalidate(ItemOf(dialog, kOptionFrameItem));
 }
 
-bool UserChanged(ADMItemRef item, ADMNotifierRef notifier) {
-    sADMItem->DefaultNotify(item, notifier);
-    return sADMNotifier->IsNotifierType(notifier, kADMUserChangedNotifier);
-}
-
 void NotifyPreview(ADMDialogRef dialog) { sADMItem->SendNotify(ItemOf(dialog, kPreviewItem), kADMUserChangedNotifier); }
-
-void ShowError(int32_t err) {
-    if (err != 0 && err != kUserCanceledErr) ErrorAlert(err);
-}
 
 void ShadowDummyNotifyProc(ADMItemRef, ADMNotifierRef) {}
 
 void FunctionRadioNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
-    ShowError(WithExceptionFrame([&] {
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
+    ShowRaisedError(WithExceptionFrame([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
         g->shadowFunction = sADMItem->GetID(item) - kFirstFunctionItem;
         ShowFunction(dialog);
@@ -511,8 +503,8 @@ void FunctionRadioNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 void ParamEditNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
-    ShowError(WithExceptionFrame([&] {
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
+    ShowRaisedError(WithExceptionFrame([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
         const ADMInt32 id = sADMItem->GetID(item);
         const float value = sADMItem->GetFloatValue(item);
@@ -539,7 +531,7 @@ void ParamEditNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 void ShadowOKNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMItem->DefaultNotify(item, notifier);
-    ShowError(WithExceptionFrame([&] {
+    ShowRaisedError(WithExceptionFrame([&] {
         PutIntegerPreference("ShadowFunction", g->shadowFunction);
         PutBlockPreference("ShadowColor", &g->shadowColor, (int32_t)sizeof g->shadowColor);
         PutFloatPreference("ShadowWidthOffset", g->shadowWidthOffset);
@@ -710,13 +702,13 @@ ASErr ShadowDlgInitProc(ADMDialogRef dialog) {
 }
 
 void ShadowPreviewNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
-    ShowError(MoveShadow());
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
+    ShowRaisedError(MoveShadow());
     sADMItem->Invalidate(item);
 }
 
 ASBoolean ShadowPreviewTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
-    ShowError(WithExceptionFrame([&] {
+    ShowRaisedError(WithExceptionFrame([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
         ADMPoint pointer{};
         sADMTracker->GetPoint(tracker, &pointer);
@@ -867,8 +859,8 @@ void ShadowColorPreviewDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
 }
 
 void ColorPreviewNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
-    ShowError(WithExceptionFrame([&] {
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
+    ShowRaisedError(WithExceptionFrame([&] {
         if (showGamutCaution) {
             Caution3(kShadowColorCaution);
             return;

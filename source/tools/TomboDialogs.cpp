@@ -13,6 +13,7 @@
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
+#include "HandlerEdges.h"
 #include "HostSuites.h"
 #include "Language.h"
 #include "Predicates.h"
@@ -67,18 +68,6 @@ bool On(ADMDialogRef dialog, ADMInt32 id) { return sADMItem->GetBooleanValue(Ite
 void Set(ADMDialogRef dialog, ADMInt32 id, bool value) { sADMItem->SetBooleanValue(Item(dialog, id), value); }
 void Enable(ADMDialogRef dialog, ADMInt32 id, bool enable) { sADMItem->Enable(Item(dialog, id), enable); }
 void Notify(ADMDialogRef dialog, ADMInt32 id) { sADMItem->SendNotify(Item(dialog, id), kADMUserChangedNotifier); }
-
-bool UserChanged(ADMItemRef item, ADMNotifierRef notifier) {
-    sADMItem->DefaultNotify(item, notifier);
-    return sADMNotifier->IsNotifierType(notifier, kADMUserChangedNotifier);
-}
-
-// Runs a handler's work in a frame and shows what it raised.
-template <typename Body>
-void Guarded(Body&& body) {
-    const int32_t err = WithExceptionFrame(std::forward<Body>(body));
-    if (err != 0 && err != kUserCanceledErr) ErrorAlert(err);
-}
 
 void SetUpNumber(ADMItemRef item, ADMUnits units, float min, float max, float value, float step) {
     sADMItem->SetUnits(item, units);
@@ -151,7 +140,7 @@ ASErr SquareTomboDlgInitProc(ADMDialogRef dialog) {
 
 void ShapeSquareNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMItem->DefaultNotify(item, notifier);
-    Guarded([&] {
+    RunHandler([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
         const bool square = sADMItem->GetID(item) == kSquareRadio;
         Set(dialog, kSquareRadio, square);
@@ -168,7 +157,7 @@ void ShapeSquareNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 void PreviewSquareNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMItem->DefaultNotify(item, notifier);
-    Guarded([&] {
+    RunHandler([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
         const bool triangle = On(dialog, kTriangleCheck);
         ADMInt32 picture;
@@ -181,8 +170,8 @@ void PreviewSquareNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 void SquareSizeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
-    Guarded([&] {
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
+    RunHandler([&] {
         // Up to the next multiple of 5 mm; a value at most 0.01 mm above a multiple goes down to it.
         const float mm = (float)(sADMItem->GetFloatValue(item) * kMillimetresPerPoint);
         const int32_t w = (int32_t)(mm + 4.99f);
@@ -193,7 +182,7 @@ void SquareSizeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 void SeparationNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMItem->DefaultNotify(item, notifier);
-    Guarded([&] {
+    RunHandler([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
         const bool on = sADMItem->GetBooleanValue(item);
         for (ADMInt32 id = kSeparationCheck + 1; id <= kSepCountItem; ++id) Enable(dialog, id, on);
@@ -203,7 +192,7 @@ void SeparationNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 void SquareTomboOKNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMItem->DefaultNotify(item, notifier);
-    Guarded([&] {
+    RunHandler([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
         if (On(dialog, kSquareRadio))
             g->tomboShape = 2;
@@ -270,7 +259,7 @@ ASErr InOutTomboDlgInitProc(ADMDialogRef dialog) {
 
 void ShapeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMItem->DefaultNotify(item, notifier);
-    Guarded([&] {
+    RunHandler([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
         const bool outward = sADMItem->GetID(item) == kOutwardRadio;
         Set(dialog, kOutwardRadio, outward);
@@ -281,7 +270,7 @@ void ShapeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 void PreviewNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMItem->DefaultNotify(item, notifier);
-    Guarded([&] {
+    RunHandler([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
         ADMItemRef triangleItem = Item(dialog, kTriangleCheck);
         const bool triangle = sADMItem->GetBooleanValue(triangleItem) && sADMItem->IsEnabled(triangleItem);
@@ -296,7 +285,7 @@ void PreviewNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 void MidReviseNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMItem->DefaultNotify(item, notifier);
-    Guarded([&] {
+    RunHandler([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
         const bool on = sADMItem->GetBooleanValue(item);
         for (ADMInt32 id : {29, 32, 33, 30, 31}) Enable(dialog, id, on);
@@ -310,7 +299,7 @@ void MidReviseNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 void InOutTomboOKNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMItem->DefaultNotify(item, notifier);
-    Guarded([&] {
+    RunHandler([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
         if (On(dialog, kOutwardRadio))
             g->tomboShape = 1;
@@ -343,8 +332,8 @@ void InOutTomboOKNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 // ------------------------------------------------------------------------------ both layouts
 
 void TomboSizeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
-    Guarded([&] {
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
+    RunHandler([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
         switch (sADMItem->GetID(item)) {
             case kSepWidthRadio: Set(dialog, kSepHeightRadio, false); break;
@@ -358,6 +347,6 @@ void TomboSizeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 void TomboSizeCautionNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
-    Guarded([&] { Caution3(kTomboSizeCaution); });
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
+    RunHandler([&] { Caution3(kTomboSizeCaution); });
 }

@@ -29,6 +29,7 @@
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
+#include "HandlerEdges.h"
 #include "HostOperations.h"
 #include "HostSuites.h"
 #include "Matrices.h"
@@ -452,15 +453,6 @@ void WeedFinish() {
 
 // ---------------------------------------------------------------------------------------------- dialog
 
-bool UserChanged(ADMItemRef item, ADMNotifierRef notifier) {
-    sADMItem->DefaultNotify(item, notifier);
-    return sADMNotifier->IsNotifierType(notifier, kADMUserChangedNotifier);
-}
-
-void ShowError(int32_t err) {
-    if (err != 0 && err != kUserCanceledErr) ErrorAlert(err);
-}
-
 void NotifyPreview(ADMDialogRef dialog) { sADMItem->SendNotify(ItemOf(dialog, kPreviewItem), kADMUserChangedNotifier); }
 
 void ShowRadios(ADMDialogRef dialog) {
@@ -483,8 +475,8 @@ void WeedDummyNotifyProc(ADMItemRef, ADMNotifierRef) {}
 
 void WeedTypeRadioNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     const bool on = sADMItem->GetBooleanValue(item);
-    if (!UserChanged(item, notifier) || !on) return;
-    ShowError(WithExceptionFrame([&] {
+    if (!DefaultNotifyIsUserChanged(item, notifier) || !on) return;
+    ShowRaisedError(WithExceptionFrame([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
         g->weedType = sADMItem->GetID(item) - kFreeItem;
         ShowRadios(dialog);
@@ -498,16 +490,16 @@ void WeedTypeRadioNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 void DirectionRadioNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
-    ShowError(WithExceptionFrame([&] {
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
+    ShowRaisedError(WithExceptionFrame([&] {
         g->weedDirection = sADMItem->GetID(item) != kHorizontalDirectionItem;
         ShowRadios(sADMItem->GetDialog(item));
     }));
 }
 
 void WeedSizeEditNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
-    ShowError(WithExceptionFrame([&] {
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
+    ShowRaisedError(WithExceptionFrame([&] {
         switch (sADMItem->GetID(item)) {
             case kWidthOffsetItem:
                 g->weedWidthOffset = sADMItem->GetFloatValue(item);
@@ -529,8 +521,8 @@ void WeedSizeEditNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 void WeedClearNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
-    ShowError(WithExceptionFrame([&] {
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
+    ShowRaisedError(WithExceptionFrame([&] {
         ClearWeedLine();
         SwitchToFree(sADMItem->GetDialog(item));
     }));
@@ -538,7 +530,7 @@ void WeedClearNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 void WeedOKNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMItem->DefaultNotify(item, notifier);
-    ShowError(WithExceptionFrame([&] {
+    ShowRaisedError(WithExceptionFrame([&] {
         Exception(PutFloatPreference("WeedWidthOffset", g->weedWidthOffset));
         Exception(PutFloatPreference("WeedHeightOffset", g->weedHeightOffset));
         Exception(PutIntegerPreference("WeedType", g->weedType));
@@ -674,7 +666,7 @@ ASErr WeedToolDlgInitProc(ADMDialogRef dialog) {
 }
 
 void WeedPreviewNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
-    if (!UserChanged(item, notifier)) return;
+    if (!DefaultNotifyIsUserChanged(item, notifier)) return;
     sADMItem->Invalidate(item);
 }
 
@@ -698,11 +690,11 @@ void WeedPreviewDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
         sADMDrawer->DrawADMImage(drawer, image, &origin);
     });
     if (image != nullptr) sADMImage->Destroy(image);
-    ShowError(err);
+    ShowRaisedError(err);
 }
 
 ASBoolean WeedPreviewTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
-    ShowError(WithExceptionFrame([&] {
+    ShowRaisedError(WithExceptionFrame([&] {
         ADMDialogRef dialog = sADMItem->GetDialog(item);
         ADMPoint pointer{};
         sADMTracker->GetPoint(tracker, &pointer);
