@@ -5,6 +5,7 @@
 #include "ADMList.h"
 #include "DialogHandlers.h"
 #include "DialogLayout.h"
+#include "DisplayUnits.h"
 #include "Globals.h"
 #include "Language.h"
 #include "PopupTables.h"
@@ -14,35 +15,6 @@
 #include "Units.h"
 
 namespace {
-
-// Points per unit in single precision, as the unit rows keep them.
-constexpr float kPointsPerMillimetreF = (float)kPointsPerMillimetre;
-constexpr float kPointsPerCentimetreF = (float)kPointsPerCentimetre;
-constexpr float kPointsPerInchF = (float)kPointsPerInch;
-
-struct DistanceUnit {
-    const char* tag;
-    ADMUnits units;
-    float smallStep;  // points
-    float largeStep;
-};
-
-constexpr DistanceUnit kDistanceUnits[] = {
-    {"<kUnitCm>", kADMCentimeterUnits, kPointsPerCentimetreF, 10 * kPointsPerCentimetreF},
-    {"<kUnitMm>", kADMMillimeterUnits, kPointsPerMillimetreF, 10 * kPointsPerMillimetreF},
-    {"<kUnitInch>", kADMInchUnits, kPointsPerInchF, 10 * kPointsPerInchF},
-};
-constexpr DistanceUnit kPointUnit = {"<kUnitPt>", kADMPointUnits, 1.0f, 10.0f};
-
-const DistanceUnit& UnitOf(const char* unitTag) {
-    if (unitTag != nullptr) {
-        for (const DistanceUnit& unit : kDistanceUnits) {
-            // The tag itself, or its text as a popup shows it.
-            if (strcmp(unitTag, unit.tag) == 0 || CnvStrCmp(unitTag, unit.tag) == 0) return unit;
-        }
-    }
-    return kPointUnit;
-}
 
 // The tag of a popup's active entry, found back from its text in a language section; a text that no entry
 // of the section has is kept as it is. Stored into a fixed field of 64 bytes.
@@ -57,12 +29,12 @@ void ReadPopupTag(ADMDialogRef dialog, int32_t itemID, const char* section, char
 }  // namespace
 
 void SetDistanceField(ADMItemRef item, const char* unitTag) {
-    const DistanceUnit& unit = UnitOf(unitTag);
+    const DisplayUnit& unit = DisplayUnitOf(unitTag);
     sADMItem->SetUnits(item, unit.units);
     sADMItem->SetMinFloatValue(item, 0.0f);
     sADMItem->SetMaxFloatValue(item, kOptionDistanceLimit);
-    sADMItem->SetSmallIncrement(item, unit.smallStep);
-    sADMItem->SetLargeIncrement(item, unit.largeStep);
+    sADMItem->SetSmallIncrement(item, unit.UnitStep());
+    sADMItem->SetLargeIncrement(item, unit.TenUnitsStep());
 }
 
 // The items the option dialogs address.

@@ -12,6 +12,7 @@
 #include "AITransformArt.h"
 #include "CautionDialogs.h"
 #include "DialogHandlers.h"
+#include "DisplayUnits.h"
 #include "ErrorCodes.h"
 #include "FrameHooks.h"
 #include "Globals.h"
@@ -68,19 +69,6 @@ void Handle(ADMItemRef item, ADMNotifierRef notifier, bool defaultFirst, bool us
         if (userOnly && !IsUserChanged(notifier)) return;
         body();
     });
-}
-
-struct UnitRow {
-    const char* tag;
-    ADMUnits code;
-    float large, small;
-};
-
-UnitRow UnitOf(const char* tag) {
-    if (std::strcmp(tag, "<kUnitCm>") == 0) return {tag, kADMCentimeterUnits, 283.4645690917969f, 28.34645652770996f};
-    if (std::strcmp(tag, "<kUnitMm>") == 0) return {tag, kADMMillimeterUnits, 283.4645690917969f, 28.34645652770996f};
-    if (std::strcmp(tag, "<kUnitInch>") == 0) return {tag, kADMInchUnits, 720, 72};
-    return {tag, kADMPointUnits, 100, 10};
 }
 
 }  // namespace
@@ -157,19 +145,19 @@ void UnitPopupBehavior(ADMItemRef item) {
         if (ADMEntryRef entry = sADMList->GetActiveEntry(list)) sADMEntry->GetText(entry, text, 64);
     }
     CopyField(g->unit, sizeof g->unit, Msg2Tag("[DIALOG_COMMON]", text));
-    const UnitRow unit = UnitOf(g->unit);
+    const DisplayUnit& unit = DisplayUnitOf(g->unit);
     for (int32_t id : {15, 17, 21, 23, 26, 28, 50, 52, 44, 46, 55, 57, 81, 88, 90, 93, 99, 101})
-        if (ADMItemRef target = Item(id)) sADMItem->SetUnits(target, unit.code);
+        if (ADMItemRef target = Item(id)) sADMItem->SetUnits(target, unit.units);
     for (int32_t id : {15, 17, 21, 23, 26, 28, 88, 90}) {
         if (ADMItemRef target = Item(id)) {
-            sADMItem->SetSmallIncrement(target, unit.small);
-            sADMItem->SetLargeIncrement(target, unit.large);
+            sADMItem->SetSmallIncrement(target, unit.layoutSmallStep);
+            sADMItem->SetLargeIncrement(target, unit.layoutLargeStep);
         }
     }
     for (int32_t id : {50, 52, 44, 46, 81, 93, 99, 101}) {
         if (ADMItemRef target = Item(id)) {
-            sADMItem->SetSmallIncrement(target, unit.small / 10);
-            sADMItem->SetLargeIncrement(target, unit.large / 10);
+            sADMItem->SetSmallIncrement(target, unit.layoutSmallStep / 10);
+            sADMItem->SetLargeIncrement(target, unit.layoutLargeStep / 10);
         }
     }
     ObjectEmptyCheck();

@@ -12,6 +12,7 @@
 #include "ADMItem.h"
 #include "ADMNotifier.h"
 #include "CautionDialogs.h"
+#include "DisplayUnits.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
@@ -176,13 +177,7 @@ void TomboNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 void SetTomboInfo(float w, float h, float W, float H) {
-    ADMUnits units = kADMPointUnits;
-    if (std::strcmp(g->unit, "<kUnitCm>") == 0)
-        units = kADMCentimeterUnits;
-    else if (std::strcmp(g->unit, "<kUnitMm>") == 0)
-        units = kADMMillimeterUnits;
-    else if (std::strcmp(g->unit, "<kUnitInch>") == 0)
-        units = kADMInchUnits;
+    const ADMUnits units = DisplayUnitOf(g->unit).units;
     for (int32_t id : {kTomboPlotterWidthText, kTomboPlotterHeightText, kTomboDataWidthText, kTomboDataHeightText})
         if (ADMItemRef item = Item(id)) sADMItem->SetUnits(item, units);
     if (w == 0)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "DisplayUnits.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
@@ -300,15 +301,7 @@ void RealPoint2Point(const AIRealPoint* in, ADMPoint* out) {
 }
 
 float Point2Unit(float points) {
-    double factor = 1;
-    if (CnvStrCmp(g->unit, "<kUnitCm>") == 0) {
-        factor = kCentimetresPerPoint;
-    } else if (CnvStrCmp(g->unit, "<kUnitMm>") == 0) {
-        factor = kMillimetresPerPoint;
-    } else if (CnvStrCmp(g->unit, "<kUnitInch>") == 0) {
-        factor = kInchesPerPoint;
-    } else {
-        return points;
-    }
-    return (float)(points * factor);
+    const DisplayUnit& unit = DisplayUnitOf(g->unit);
+    if (unit.unitsPerPoint == 1) return points;
+    return (float)(points * unit.unitsPerPoint);
 }

@@ -4,14 +4,10 @@
 #include <cstring>
 
 #include "ADMDrawer.h"
+#include "DisplayUnits.h"
 #include "HostSuites.h"
 
-double RulerPointsPerUnit(const char* unitTag) {
-    if (std::strcmp(unitTag, "<kUnitCm>") == 0) return 28.346457;
-    if (std::strcmp(unitTag, "<kUnitMm>") == 0) return 2.8346457;
-    if (std::strcmp(unitTag, "<kUnitInch>") == 0) return 72;
-    return 1;
-}
+double RulerPointsPerUnit(const char* unitTag) { return DisplayUnitOf(unitTag).pointsPerUnit; }
 
 long RulerStep(double pointsPerUnit, double scale) {
     static const long kSteps[] = {1, 5, 10, 50, 100, 500, 1000, 5000, 10000};

@@ -18,6 +18,7 @@
 #include "ADMTracker.h"
 #include "CautionDialogs.h"
 #include "DialogLayout.h"
+#include "DisplayUnits.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
@@ -72,38 +73,18 @@ CQOutputLayerParam* RecordAt(int64_t index) {
 
 CQOutputLayerParam* RecordOf(ADMEntryRef entry) { return RecordAt((int64_t)sADMEntry->GetID(entry) - 1); }
 
-// Unit of the value items by unit tag, with the steps of the sheet and position fields.
-struct OutputUnit {
-    const char* tag;
-    ADMUnits units;
-    float smallStep;
-    float largeStep;
-};
-constexpr OutputUnit kOutputUnits[] = {
-    {"<kUnitCm>", kADMCentimeterUnits, 28.346457f, 283.46457f},
-    {"<kUnitMm>", kADMMillimeterUnits, 28.346457f, 283.46457f},
-    {"<kUnitInch>", kADMInchUnits, 72.0f, 720.0f},
-};
-constexpr OutputUnit kPointUnit = {"<kUnitPt>", kADMPointUnits, 10.0f, 100.0f};
-
-const OutputUnit& UnitOf(const char* tag) {
-    for (const OutputUnit& unit : kOutputUnits)
-        if (std::strcmp(tag, unit.tag) == 0) return unit;
-    return kPointUnit;
-}
-
 void ApplyUnits(ADMDialogRef dialog) {
-    const OutputUnit& unit = UnitOf(g->cqOutputUnit);
+    const DisplayUnit& unit = DisplayUnitOf(g->cqOutputUnit);
     for (int32_t id : {kCQSheetWidth, kCQSheetHeight, kCQHOrigin, kCQVOrigin, kCQObjectWidth, kCQObjectHeight,
                        kCQHSpace, kCQVSpace, kCQAllWidth, kCQAllHeight})
         sADMItem->SetUnits(Item(dialog, id), unit.units);
     for (int32_t id : {kCQSheetWidth, kCQSheetHeight, kCQHOrigin, kCQVOrigin}) {
-        sADMItem->SetSmallIncrement(Item(dialog, id), unit.smallStep);
-        sADMItem->SetLargeIncrement(Item(dialog, id), unit.largeStep);
+        sADMItem->SetSmallIncrement(Item(dialog, id), unit.layoutSmallStep);
+        sADMItem->SetLargeIncrement(Item(dialog, id), unit.layoutLargeStep);
     }
     for (int32_t id : {kCQHSpace, kCQVSpace}) {
-        sADMItem->SetSmallIncrement(Item(dialog, id), unit.smallStep / 10);
-        sADMItem->SetLargeIncrement(Item(dialog, id), unit.largeStep / 10);
+        sADMItem->SetSmallIncrement(Item(dialog, id), unit.layoutSmallStep / 10);
+        sADMItem->SetLargeIncrement(Item(dialog, id), unit.layoutLargeStep / 10);
     }
 }
 
