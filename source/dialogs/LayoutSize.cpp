@@ -2,6 +2,7 @@
 // services of this layer that the artwork model calls.
 #include "LayoutSize.h"
 #include "PlotDialog.h"
+#include "PlotDialogModel.h"
 #include "TomboMode.h"
 
 #include <algorithm>
@@ -19,23 +20,6 @@
 #include "TileGeometry.h"
 
 namespace {
-
-// Item ids of the plot dialog whose change the size model answers.
-enum : int16_t {
-    kTileKeepItem = 9,
-    kWidthItem = 26,
-    kHeightItem = 28,
-    kScaleXItem = 31,
-    kScaleYItem = 33,
-    kCopiesAcrossItem = 39,
-    kCopiesDownItem = 41,
-    kGapAcrossItem = 44,
-    kGapDownItem = 46,
-    kFrameItem = 48,
-    kFrameWidthItem = 50,
-    kFrameHeightItem = 52,
-    kTurnItem = 59,
-};
 
 void WholeWidth() { g->objectWidth = ConvertSize(2, g->originalWidth * g->scaleX / 100.0f); }
 void WholeHeight() { g->objectHeight = ConvertSize(3, g->originalHeight * g->scaleY / 100.0f); }
@@ -131,9 +115,10 @@ float ConvertSize(int16_t kind, float value) {
 }
 
 double CalcObjectSize(int16_t kind) {
-    if (kind != kTileKeepItem) g->currentTile = -1;
+    // The plot job recalculates as the Plot button, one tile at a time: it keeps the tile it is plotting.
+    if (kind != kPlotPlotButton) g->currentTile = -1;
     switch (kind) {
-        case kWidthItem: {
+        case kPlotCopyWidth: {
             // A straight line across has no width to scale by: its scale stays as it is.
             if (g->originalWidth == 0) {
                 WholeWidth();
@@ -150,7 +135,7 @@ double CalcObjectSize(int16_t kind) {
             ChainFromX();
             break;
         }
-        case kHeightItem: {
+        case kPlotCopyHeight: {
             if (g->originalHeight == 0) {
                 WholeHeight();
                 ChainFromY();
@@ -166,25 +151,25 @@ double CalcObjectSize(int16_t kind) {
             ChainFromY();
             break;
         }
-        case kScaleXItem:
+        case kPlotScaleX:
             WholeWidth();
             ChainFromX();
             break;
-        case kScaleYItem:
+        case kPlotScaleY:
             WholeHeight();
             ChainFromY();
             break;
-        case kCopiesAcrossItem:
-        case kGapAcrossItem: WholeWidth(); break;
-        case kCopiesDownItem:
-        case kGapDownItem: WholeHeight(); break;
-        case kFrameItem:
-        case kFrameWidthItem:
-        case kFrameHeightItem:
+        case kPlotCopiesAcross:
+        case kPlotGapAcross: WholeWidth(); break;
+        case kPlotCopiesDown:
+        case kPlotGapDown: WholeHeight(); break;
+        case kPlotFrameCheck:
+        case kPlotFrameMarginWidth:
+        case kPlotFrameMarginHeight:
             WholeWidth();
             WholeHeight();
             break;
-        case kTurnItem:
+        case kPlotTurnButton:
             std::swap(g->scaleX, g->scaleY);
             std::swap(g->originalWidth, g->originalHeight);
             if (IsChainLock()) g->chainRatio = 1 / g->chainRatio;

@@ -2,6 +2,7 @@
 // popups, the snapshot that the Initial button goes back to, and the first zoom.
 #include "PlotDialog.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -73,13 +74,18 @@ void SetPlotItemRef(ADMDialogRef dialog) {
     for (int32_t id = 1; id <= kPlotItemCount; ++id) g->plotItemRef[id - 1] = sADMDialog->GetItem(dialog, id);
 }
 
+void SmallText(int32_t id) {
+    ADMItemRef item = Item(id);
+    if (item == nullptr) return;
+    if (ADMItemRef text = sADMItem->GetChildItem(item, 3)) sADMItem->SetFont(text, kADMSmallFont);
+}
+
 void ChangeFontSize() {
-    for (int32_t id :
-         {15, 17, 21, 23, 26, 28, 31, 33, 50, 52, 81, 39, 41, 44, 46, 88, 90, 93, 99, 101, 127, 129, 130, 178}) {
-        ADMItemRef item = Item(id);
-        if (item == nullptr) continue;
-        if (ADMItemRef text = sADMItem->GetChildItem(item, 3)) sADMItem->SetFont(text, kADMSmallFont);
-    }
+    size_t count = 0;
+    const PlotItemRow* rows = PlotItemRows(&count);
+    for (size_t i = 0; i < count; ++i)
+        if (rows[i].smallText) SmallText(rows[i].item);
+    SmallText(kPlotZoomText);
 }
 
 void AdjustDialogBounds(ADMDialogRef dialog) {
@@ -177,14 +183,14 @@ void SetCallBackProc(ADMDialogRef dialog) {
         Bind(id, CautionNotifyProc);
         if (ADMItemRef item = Item(id)) sADMItem->SetCursorID(item, g->pluginRef, 130);
     }
-    // The number items: those bound to a field of g, and the copy sizes worked out from the scales.
-    size_t bindings = 0;
-    const PlotFieldItem* bound = PlotFieldItems(&bindings);
-    for (size_t i = 0; i < bindings; ++i) Bind(bound[i].item, SizeInputNotifyProc);
-    for (int32_t id : {kPlotCopyWidth, kPlotCopyHeight}) Bind(id, SizeInputNotifyProc);
+    // The number items that the size notifier answers, and the little pictures in front of number items.
+    size_t count = 0;
+    const PlotItemRow* rows = PlotItemRows(&count);
+    for (size_t i = 0; i < count; ++i)
+        if (rows[i].sizeNotifier) Bind(rows[i].item, SizeInputNotifyProc);
     Bind(kPlotFrameCheck, FrameCheckBoxNotifyProc);
-    // The little pictures in front of the number items.
-    for (int32_t id : {14, 16, 20, 22, 25, 27, 30, 32, 38, 40, 43, 45, 49, 51, 54, 56}) Bind(id, nullptr, IconDrawProc);
+    for (size_t i = 0; i < count; ++i)
+        if (rows[i].icon != 0) Bind(rows[i].icon, nullptr, IconDrawProc);
     Bind(kPlotOptionTab, OptionTabNotifyProc, OptionTabDrawProc, OptionTabTrackProc, kADMButtonDownMask);
     Bind(kPlotCenterMarkCheck, MarkCheckBoxNotifyProc);
     Bind(kPlotCornerMarkCheck, MarkCheckBoxNotifyProc);
@@ -215,20 +221,22 @@ void SetCallBackProc(ADMDialogRef dialog) {
     Bind(kPlotResizeBox, nullptr, nullptr, ResizeBoxTrackProc, 0x00060006);
 }
 
-void Limits(int32_t id, float minimum, float maximum) {
-    ADMItemRef item = Item(id);
+// The input limits and the units that do not follow the unit popup: a count has none and no decimals, a scale is
+// in percent.
+void RowLimits(const PlotItemRow& row) {
+    ADMItemRef item = Item(row.item);
     if (item == nullptr) return;
-    sADMItem->SetMinFloatValue(item, minimum);
-    sADMItem->SetMaxFloatValue(item, maximum);
-}
-
-void Counts(int32_t id, int32_t minimum, int32_t maximum) {
-    ADMItemRef item = Item(id);
-    if (item == nullptr) return;
-    sADMItem->SetUnits(item, kADMNoUnits);
-    sADMItem->SetPrecision(item, 0);
-    sADMItem->SetMinIntValue(item, minimum);
-    sADMItem->SetMaxIntValue(item, maximum);
+    const PlotItemLimits limits = row.limits != nullptr ? row.limits() : PlotItemLimits{row.minimum, row.maximum};
+    if (row.kind == PlotFieldKind::kCount) {
+        sADMItem->SetUnits(item, kADMNoUnits);
+        sADMItem->SetPrecision(item, 0);
+        sADMItem->SetMinIntValue(item, (ADMInt32)limits.minimum);
+        sADMItem->SetMaxIntValue(item, (ADMInt32)limits.maximum);
+        return;
+    }
+    if (!std::isnan(limits.minimum)) sADMItem->SetMinFloatValue(item, limits.minimum);
+    if (!std::isnan(limits.maximum)) sADMItem->SetMaxFloatValue(item, limits.maximum);
+    if (row.unit == PlotUnitClass::kPercent) sADMItem->SetUnits(item, kADMPercentUnits);
 }
 
 void ScrollLimits(int32_t id, int32_t viewSize) {
@@ -241,42 +249,14 @@ void ScrollLimits(int32_t id, int32_t viewSize) {
 }
 
 void InputLimitSet() {
-    constexpr float kTenMillimetres = 28.346457f, kHalfPlotArea = 72283.46f;
-    constexpr float kThreeMillimetres = 8.503908f, kThirtyMillimetres = 85.042206f;
-    Limits(15, kTenMillimetres, kPlotAreaLimit);
-    Limits(17, kTenMillimetres, kPlotAreaLimit);
-    Limits(26, g->originalWidth / 100, kPlotAreaLimit);
-    Limits(28, g->originalHeight / 100, kPlotAreaLimit);
-    Limits(21, -kPlotAreaLimit, kPlotAreaLimit);
-    Limits(23, -kPlotAreaLimit, kPlotAreaLimit);
-    for (int32_t id : {31, 33}) {
-        Limits(id, 1.0f, 10000000.0f);
-        if (ADMItemRef item = Item(id)) sADMItem->SetUnits(item, kADMPercentUnits);
-    }
-    Limits(50, 0, kHalfPlotArea);
-    Limits(52, 0, kHalfPlotArea);
-    Limits(44, 0, kPlotAreaLimit);
-    Limits(46, 0, kPlotAreaLimit);
-    Counts(39, 1, 5100);
-    Counts(41, 1, 5100);
-    Limits(81, kThreeMillimetres, kThirtyMillimetres);
-    Limits(88, kTenMillimetres, kPlotAreaLimit);
-    Limits(90, kTenMillimetres, kPlotAreaLimit);
-    Limits(93, 0, kThirtyMillimetres);
-    Limits(99, kThreeMillimetres, kThirtyMillimetres);
-    Limits(101, 0, kPlotAreaLimit);
+    size_t count = 0;
+    const PlotItemRow* rows = PlotItemRows(&count);
+    for (size_t i = 0; i < count; ++i) RowLimits(rows[i]);
     if (ADMItemRef item = Item(kPlotBuildOrder)) {
         sADMItem->SetUnits(item, kADMNoUnits);
         sADMItem->SetMinIntValue(item, 0);
         sADMItem->SetMaxIntValue(item, 7);
     }
-    Counts(127, 1, 99);
-    const int32_t repeat = IsRZModel() ? 9999 : 99;
-    Counts(129, 1, repeat);
-    Counts(130, 1, repeat);
-    Counts(146, 1, 5);
-    for (int32_t id : {55, 57})
-        if (ADMItemRef item = Item(id)) sADMItem->SetMaxFloatValue(item, kPlotAreaLimit);
     ScrollLimits(kPlotHorizontalScroll, g->artViewWidth);
     ScrollLimits(kPlotVerticalScroll, g->artViewHeight);
 }
@@ -435,35 +415,18 @@ void FillItems() {
     SetToolValue();
     ShowItem(kPlotOffscaleIcon, IsOffscale() && !IsTomboMode());
 
-    size_t bindings = 0;
-    const PlotFieldItem* bound = PlotFieldItems(&bindings);
-    for (size_t i = 0; i < bindings; ++i) {
-        const PlotFieldItem& b = bound[i];
-        if (b.count != nullptr)
-            SetInt(b.item, g->*(b.count));
-        else if (!b.showsWhenEmpty)
-            SetValue(Item(b.item), g->*(b.real));
-        else if (ADMItemRef item = Item(b.item))
-            sADMItem->SetFloatValue(item, g->*(b.real));
+    size_t count = 0;
+    const PlotItemRow* rows = PlotItemRows(&count);
+    for (size_t i = 0; i < count; ++i) {
+        const PlotItemRow& row = rows[i];
+        if (row.kind == PlotFieldKind::kCount)
+            SetInt(row.item, g->*(row.count));
+        else if (!row.showsWhenEmpty)
+            SetValue(Item(row.item), PlotItemRowValue(row));
+        else if (ADMItemRef item = Item(row.item))
+            sADMItem->SetFloatValue(item, PlotItemRowValue(row));
     }
-    // The numbers worked out from the fields.
-    const struct {
-        int32_t id;
-        float value;
-    } values[] = {
-        {kPlotCopyWidth, g->scaleX / 100 * g->originalWidth},
-        {kPlotCopyHeight, g->scaleY / 100 * g->originalHeight},
-        {kPlotWholeWidth, g->objectWidth},
-        {kPlotWholeHeight, g->objectHeight},
-        {kPlotTileWidth, g->tileWidth},
-        {kPlotTileHeight, g->tileHeight},
-    };
-    for (const auto& v : values) SetValue(Item(v.id), v.value);
     SetInt(kPlotBuildOrder, g->tilBuildOrder);
-    SetInt(kTomboWidthRepeat, g->tomboWidthRepeat);
-    SetInt(kTomboHeightRepeat, g->tomboHeightRepeat);
-    SetInt(kTomboHazaiRepeat, g->tomboHazaiRepeat);
-    SetInt(kTomboCutArea, g->tomboCutArea);
 
     SetBool(kPlotFrameCheck, IsMilingModel() ? false : g->frame);
     SetBool(kPlotCenterMarkCheck, g->centerMark);

@@ -104,36 +104,74 @@ void ObjectEmptyCheck() {
 
 namespace {
 
-constexpr PlotFieldItem kPlotFieldItems[] = {
-    {kPlotSheetWidth, &PluginGlobals::sheetWidth, nullptr, -1, false, true},
-    {kPlotSheetHeight, &PluginGlobals::sheetHeight, nullptr, -1, false, true},
-    {kPlotOriginX, &PluginGlobals::layoutOriginX, nullptr, -1, false, false},
-    {kPlotOriginY, &PluginGlobals::layoutOriginY, nullptr, -1, false, false},
-    {kPlotScaleX, &PluginGlobals::scaleX, nullptr, kPlotScaleX, false, false},
-    {kPlotScaleY, &PluginGlobals::scaleY, nullptr, kPlotScaleY, false, false},
-    {kPlotCopiesAcross, nullptr, &PluginGlobals::repeatCountH, kPlotCopiesAcross, false, false},
-    {kPlotCopiesDown, nullptr, &PluginGlobals::repeatCountV, kPlotCopiesDown, false, false},
-    {kPlotGapAcross, &PluginGlobals::horizontalSpace, nullptr, kPlotGapAcross, false, false},
-    {kPlotGapDown, &PluginGlobals::verticalSpace, nullptr, kPlotGapDown, false, false},
-    {kPlotFrameMarginWidth, &PluginGlobals::frameMarginWidth, nullptr, kPlotFrameMarginWidth, true, false},
-    {kPlotFrameMarginHeight, &PluginGlobals::frameMarginHeight, nullptr, kPlotFrameMarginHeight, true, false},
-    {kPlotMarkSize, &PluginGlobals::markSize, nullptr, -1, true, false},
-    {kPlotTileOverlap, &PluginGlobals::tilOverlap, nullptr, -1, false, false},
-    {kPlotTileMarkSize, &PluginGlobals::tilMarkSize, nullptr, 0, false, false},
-    {kPlotTileCutMargin, &PluginGlobals::tilCutMargin, nullptr, 0, false, false},
+// The input limits in points: 10 mm, 3 mm and 30 mm as single-precision values, and half the plot area.
+constexpr float kTenMillimetres = 28.346457f, kHalfPlotArea = 72283.46f;
+constexpr float kThreeMillimetres = 8.503908f, kThirtyMillimetres = 85.042206f;
+
+// A copy is at least a hundredth of the art.
+PlotItemLimits CopyWidthLimits() { return {g->originalWidth / 100, kPlotAreaLimit}; }
+PlotItemLimits CopyHeightLimits() { return {g->originalHeight / 100, kPlotAreaLimit}; }
+// The roll cutters repeat register marks up to 9999 times, the others 99.
+PlotItemLimits TomboRepeatLimits() { return {1, IsRZModel() ? 9999.0f : 99.0f}; }
+
+using G = PluginGlobals;
+using K = PlotFieldKind;
+using U = PlotUnitClass;
+constexpr uint8_t kW = kRefreshWidths, kH = kRefreshHeights, kSX = kRefreshScaleX, kSY = kRefreshScaleY;
+
+// One row a number item, in the order of the items.
+// clang-format off
+constexpr PlotItemRow kPlotItemRows[] = {
+    {.item = kPlotSheetWidth, .real = &G::sheetWidth, .unit = U::kLength, .minimum = kTenMillimetres, .maximum = kPlotAreaLimit, .showsWhenEmpty = true, .sizeNotifier = true, .tomboLocks = true, .smallText = true, .icon = 14},
+    {.item = kPlotSheetHeight, .real = &G::sheetHeight, .unit = U::kLength, .minimum = kTenMillimetres, .maximum = kPlotAreaLimit, .showsWhenEmpty = true, .sizeNotifier = true, .tomboLocks = true, .smallText = true, .icon = 16},
+    {.item = kPlotOriginX, .real = &G::layoutOriginX, .unit = U::kLength, .minimum = -kPlotAreaLimit, .maximum = kPlotAreaLimit, .sizeNotifier = true, .tomboLocks = true, .smallText = true, .icon = 20},
+    {.item = kPlotOriginY, .real = &G::layoutOriginY, .unit = U::kLength, .minimum = -kPlotAreaLimit, .maximum = kPlotAreaLimit, .sizeNotifier = true, .tomboLocks = true, .smallText = true, .icon = 22},
+    {.item = kPlotCopyWidth, .kind = K::kCopyWidth, .unit = U::kLength, .limits = CopyWidthLimits, .refresh = kH | kSX | kSY, .recalcKind = kPlotScaleX, .sizeNotifier = true, .tomboLocks = true, .smallText = true, .icon = 25},
+    {.item = kPlotCopyHeight, .kind = K::kCopyHeight, .unit = U::kLength, .limits = CopyHeightLimits, .refresh = kW | kSX | kSY, .recalcKind = kPlotScaleY, .sizeNotifier = true, .tomboLocks = true, .smallText = true, .icon = 27},
+    {.item = kPlotScaleX, .real = &G::scaleX, .unit = U::kPercent, .minimum = 1.0f, .maximum = 10000000.0f, .refresh = kW | kH | kSY, .recalcKind = kPlotScaleX, .sizeNotifier = true, .tomboLocks = true, .smallText = true, .icon = 30},
+    {.item = kPlotScaleY, .real = &G::scaleY, .unit = U::kPercent, .minimum = 1.0f, .maximum = 10000000.0f, .refresh = kW | kH | kSX, .recalcKind = kPlotScaleY, .sizeNotifier = true, .tomboLocks = true, .smallText = true, .icon = 32},
+    {.item = kPlotCopiesAcross, .kind = K::kCount, .count = &G::repeatCountH, .minimum = 1, .maximum = 5100, .refresh = kW, .recalcKind = kPlotCopiesAcross, .sizeNotifier = true, .tomboLocks = true, .tilingLocks = true, .smallText = true, .icon = 38},
+    {.item = kPlotCopiesDown, .kind = K::kCount, .count = &G::repeatCountV, .minimum = 1, .maximum = 5100, .refresh = kH, .recalcKind = kPlotCopiesDown, .sizeNotifier = true, .tomboLocks = true, .tilingLocks = true, .smallText = true, .icon = 40},
+    {.item = kPlotGapAcross, .real = &G::horizontalSpace, .unit = U::kFineLength, .minimum = 0, .maximum = kPlotAreaLimit, .refresh = kW, .recalcKind = kPlotGapAcross, .sizeNotifier = true, .tomboLocks = true, .tilingLocks = true, .smallText = true, .icon = 43},
+    {.item = kPlotGapDown, .real = &G::verticalSpace, .unit = U::kFineLength, .minimum = 0, .maximum = kPlotAreaLimit, .refresh = kH, .recalcKind = kPlotGapDown, .sizeNotifier = true, .tomboLocks = true, .tilingLocks = true, .smallText = true, .icon = 45},
+    {.item = kPlotFrameMarginWidth, .real = &G::frameMarginWidth, .unit = U::kFineLength, .minimum = 0, .maximum = kHalfPlotArea, .refresh = kW, .recalcKind = kPlotFrameMarginWidth, .markCaution = true, .sizeNotifier = true, .tomboLocks = true, .smallText = true, .icon = 49},
+    {.item = kPlotFrameMarginHeight, .real = &G::frameMarginHeight, .unit = U::kFineLength, .minimum = 0, .maximum = kHalfPlotArea, .refresh = kH, .recalcKind = kPlotFrameMarginHeight, .markCaution = true, .sizeNotifier = true, .tomboLocks = true, .smallText = true, .icon = 51},
+    {.item = kPlotWholeWidth, .real = &G::objectWidth, .unit = U::kShownLength, .maximum = kPlotAreaLimit, .icon = 54},
+    {.item = kPlotWholeHeight, .real = &G::objectHeight, .unit = U::kShownLength, .maximum = kPlotAreaLimit, .icon = 56},
+    {.item = kPlotMarkSize, .real = &G::markSize, .unit = U::kFineLength, .minimum = kThreeMillimetres, .maximum = kThirtyMillimetres, .markCaution = true, .sizeNotifier = true, .smallText = true},
+    {.item = kPlotTileWidth, .real = &G::tileWidth, .unit = U::kLength, .minimum = kTenMillimetres, .maximum = kPlotAreaLimit, .smallText = true},
+    {.item = kPlotTileHeight, .real = &G::tileHeight, .unit = U::kLength, .minimum = kTenMillimetres, .maximum = kPlotAreaLimit, .smallText = true},
+    {.item = kPlotTileOverlap, .real = &G::tilOverlap, .unit = U::kFineLength, .minimum = 0, .maximum = kThirtyMillimetres, .sizeNotifier = true, .smallText = true},
+    {.item = kPlotTileMarkSize, .real = &G::tilMarkSize, .unit = U::kFineLength, .minimum = kThreeMillimetres, .maximum = kThirtyMillimetres, .refresh = kW, .recalcKind = 0, .sizeNotifier = true, .smallText = true},
+    {.item = kPlotTileCutMargin, .real = &G::tilCutMargin, .unit = U::kFineLength, .minimum = 0, .maximum = kPlotAreaLimit, .refresh = kW, .recalcKind = 0, .sizeNotifier = true, .smallText = true},
+    {.item = kTomboWidthRepeat, .kind = K::kCount, .count = &G::tomboWidthRepeat, .minimum = 1, .maximum = 99, .smallText = true},
+    {.item = kTomboHeightRepeat, .kind = K::kCount, .count = &G::tomboHeightRepeat, .limits = TomboRepeatLimits, .smallText = true},
+    {.item = kTomboHazaiRepeat, .kind = K::kCount, .count = &G::tomboHazaiRepeat, .limits = TomboRepeatLimits, .smallText = true},
+    {.item = kTomboCutArea, .kind = K::kCount, .count = &G::tomboCutArea, .minimum = 1, .maximum = 5},
 };
+// clang-format on
 
 }  // namespace
 
-const PlotFieldItem* FindPlotFieldItem(int32_t item) {
-    for (const PlotFieldItem& binding : kPlotFieldItems)
-        if (binding.item == item) return &binding;
+const PlotItemRow* FindPlotItemRow(int32_t item) {
+    for (const PlotItemRow& row : kPlotItemRows)
+        if (row.item == item) return &row;
     return nullptr;
 }
 
-const PlotFieldItem* PlotFieldItems(size_t* count) {
-    *count = sizeof kPlotFieldItems / sizeof kPlotFieldItems[0];
-    return kPlotFieldItems;
+const PlotItemRow* PlotItemRows(size_t* count) {
+    *count = sizeof kPlotItemRows / sizeof kPlotItemRows[0];
+    return kPlotItemRows;
+}
+
+float PlotItemRowValue(const PlotItemRow& row) {
+    switch (row.kind) {
+        case PlotFieldKind::kReal: return g->*(row.real);
+        case PlotFieldKind::kCount: return (float)(g->*(row.count));
+        case PlotFieldKind::kCopyWidth: return g->scaleX / 100 * g->originalWidth;
+        case PlotFieldKind::kCopyHeight: return g->scaleY / 100 * g->originalHeight;
+    }
+    return 0;
 }
 
 void SetValue(ADMItemRef item, float value) {

@@ -3,11 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 
 #include "Globals.h"
-
-#include <cstddef>
-#include <cstdint>
 
 #include "ADMTypes.h"
 
@@ -41,6 +40,8 @@ enum PlotItem : int16_t {
     kPlotWholeWidth = 55,
     kPlotWholeHeight = 57,
     kPlotTurnButton = 59,
+    kPlotLayoutFirst = 59,  // the layout tab's items run from the turn button to the unit popup
+    kPlotLayoutLast = 83,
     kPlotFitButton = 71,
     kPlotOriginalButton = 73,
     kPlotMirrorCheck = 75,
@@ -51,9 +52,13 @@ enum PlotItem : int16_t {
     kPlotCornerMarkCheck = 80,
     kPlotMarkSize = 81,
     kPlotUnitPopup = 83,
+    kPlotTileWidthPicture = 87,
     kPlotTileWidth = 88,
+    kPlotTileHeightPicture = 89,
     kPlotTileHeight = 90,
+    kPlotTileOverlapText = 92,
     kPlotTileOverlap = 93,
+    kPlotBuildOrderText = 94,
     kPlotBuildOrder = 95,
     kPlotTileMarkCheck = 98,
     kPlotTileMarkSize = 99,
@@ -92,6 +97,7 @@ enum PlotItem : int16_t {
     kPlotTileSelectRadio = 86,
     kPlotTileShowSizeCheck = 91,
     kPlotBuildOrderPicture = 96,
+    kPlotTileLine = 97,
     // The register-mark mode's items.
     kTomboOnOffButton = 102,
     kTomboSizeText = 103,
@@ -141,21 +147,66 @@ void ObjectEmptyCheck();
 // Puts a number into an edit item unless the layout is empty; a spin edit follows its text part's state.
 void SetValue(ADMItemRef item, float value);
 
-// A number item of the plot dialog that shows one field of `g` and sets it when the user types: the one
-// binding that the dialog's filling reads from field to item and the number items' notifier from item to
-// field. A count has `count`, every other number `real`.
-struct PlotFieldItem {
-    PlotItem item;
-    float PluginGlobals::*real;
-    int32_t PluginGlobals::*count;
-    int16_t recalcKind;   // the kind CalcObjectSize recomputes after a change; -1: none
-    bool markCaution;     // a change checks the marks' caution
-    bool showsWhenEmpty;  // shown even while the layout is empty (the sheet's size)
+// How a number item measures what it shows: the units and steps the unit popup gives it.
+enum class PlotUnitClass : uint8_t {
+    kNone,         // no units of length: a count keeps none, a scale its percent
+    kLength,       // the display unit, stepped by the unit's steps
+    kFineLength,   // the display unit, stepped by a tenth of them
+    kShownLength,  // the display unit, shown only: no steps
+    kPercent,      // a scale in percent
 };
-// The binding of an item, or null when the item shows no field of its own.
-const PlotFieldItem* FindPlotFieldItem(int32_t item);
-// Every binding, in the order of the items.
-const PlotFieldItem* PlotFieldItems(size_t* count);
+
+// What a number item shows and sets.
+enum class PlotFieldKind : uint8_t {
+    kReal,        // the float field `real` of g
+    kCount,       // the whole-number field `count` of g
+    kCopyWidth,   // one copy's width: the horizontal scale times the art's width
+    kCopyHeight,  // one copy's height: the vertical scale times the art's height
+};
+
+// The numbers a change of an item shows again (bits of PlotItemRow::refresh).
+enum PlotRefresh : uint8_t {
+    kRefreshWidths = 1,   // the copy's width and the whole layout's size
+    kRefreshHeights = 2,  // the copy's height and the whole layout's size
+    kRefreshScaleX = 4,
+    kRefreshScaleY = 8,
+};
+
+// A limit a row leaves as the item has it.
+constexpr float kNoPlotLimit = std::numeric_limits<float>::quiet_NaN();
+
+// An input limit that depends on the job (the art's size, the plotter): worked out when the dialog opens.
+struct PlotItemLimits {
+    float minimum, maximum;
+};
+
+// Everything the plot dialog knows of one number item, in one row: the field it shows and sets when the user
+// types, its input limits, its units, what a change recalculates and shows again, and which modes lock it.
+// The dialog's filling reads the rows from field to item, the number items' notifier from item to field.
+struct PlotItemRow {
+    PlotItem item;
+    PlotFieldKind kind = PlotFieldKind::kReal;
+    float PluginGlobals::*real = nullptr;
+    int32_t PluginGlobals::*count = nullptr;
+    PlotUnitClass unit = PlotUnitClass::kNone;
+    float minimum = kNoPlotLimit, maximum = kNoPlotLimit;  // the input limits; kNoPlotLimit: as the item has it
+    PlotItemLimits (*limits)() = nullptr;                  // limits that depend on the job, in place of those
+    uint8_t refresh = 0;                                   // PlotRefresh bits
+    int16_t recalcKind = -1;      // the kind CalcObjectSize recomputes after a change; -1: none
+    bool markCaution = false;     // a change checks the marks' caution
+    bool showsWhenEmpty = false;  // shown even while the layout is empty (the sheet's size)
+    bool sizeNotifier = false;    // the number items' notifier answers it (the others: their own panel's)
+    bool tomboLocks = false;      // the register-mark mode disables it
+    bool tilingLocks = false;     // the tiling tab disables it
+    bool smallText = false;       // its text part takes the small font
+    int16_t icon = 0;             // the little picture item in front of it; 0: none
+};
+// The row of an item, or null when the item is no number item of the rows.
+const PlotItemRow* FindPlotItemRow(int32_t item);
+// Every row, in the order of the items.
+const PlotItemRow* PlotItemRows(size_t* count);
+// What a row's item shows: its field, or the copy size worked out from the scale.
+float PlotItemRowValue(const PlotItemRow& row);
 
 void LayerSeparation(ADMListRef list);
 void ColorSeparation(ADMListRef list, bool rebuild);

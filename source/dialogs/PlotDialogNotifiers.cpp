@@ -88,53 +88,41 @@ void SetPreviewScrollRange(int32_t id, double visible) {
 
 void SizeInputNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, true, true, [&] {
-        const int32_t id = sADMItem->GetID(item);
-        const PlotFieldItem* bound = FindPlotFieldItem(id);
-        const bool count = bound != nullptr && bound->count != nullptr;
+        const PlotItemRow* row = FindPlotItemRow(sADMItem->GetID(item));
+        if (row == nullptr || !row->sizeNotifier) return;
+        const bool count = row->kind == PlotFieldKind::kCount;
         const float value = count ? (float)sADMItem->GetIntValue(item) : sADMItem->GetFloatValue(item);
         auto store = [&](auto* field, auto newValue) {
             if (*field == newValue) Exception(kUserCanceledErr);
             *field = newValue;
         };
-        if (bound != nullptr) {
-            if (count)
-                store(&(g->*(bound->count)), (int32_t)value);
-            else
-                store(&(g->*(bound->real)), value);
-            if (bound->recalcKind >= 0) CalcObjectSize(bound->recalcKind);
-            if (bound->markCaution) MarkCautionCheck();
-        } else
-            switch (id) {
-                case 26:
-                    // A layout without width keeps its scale.
-                    if (g->originalWidth == 0) Exception(kUserCanceledErr);
-                    store(&g->scaleX, value / g->originalWidth * 100);
-                    CalcObjectSize(kPlotScaleX);
-                    break;
-                case 28:
-                    if (g->originalHeight == 0) Exception(kUserCanceledErr);
-                    store(&g->scaleY, value / g->originalHeight * 100);
-                    CalcObjectSize(kPlotScaleY);
-                    break;
-                default: return;
-            }
-        auto among = [id](std::initializer_list<int32_t> ids) {
-            for (int32_t i : ids)
-                if (i == id) return true;
-            return false;
-        };
-        if (among({28, 31, 33, 39, 44, 50, 99, 101})) {
+        switch (row->kind) {
+            case PlotFieldKind::kCount: store(&(g->*(row->count)), (int32_t)value); break;
+            case PlotFieldKind::kReal: store(&(g->*(row->real)), value); break;
+            case PlotFieldKind::kCopyWidth:
+                // A layout without width keeps its scale.
+                if (g->originalWidth == 0) Exception(kUserCanceledErr);
+                store(&g->scaleX, value / g->originalWidth * 100);
+                break;
+            case PlotFieldKind::kCopyHeight:
+                if (g->originalHeight == 0) Exception(kUserCanceledErr);
+                store(&g->scaleY, value / g->originalHeight * 100);
+                break;
+        }
+        if (row->recalcKind >= 0) CalcObjectSize(row->recalcKind);
+        if (row->markCaution) MarkCautionCheck();
+        if (row->refresh & kRefreshWidths) {
             SetValue(Item(kPlotCopyWidth), g->scaleX / 100 * g->originalWidth);
             SetValue(Item(kPlotWholeWidth), g->objectWidth);
             SetValue(Item(kPlotWholeHeight), g->objectHeight);
         }
-        if (among({26, 31, 33, 41, 46, 52})) {
+        if (row->refresh & kRefreshHeights) {
             SetValue(Item(kPlotCopyHeight), g->scaleY / 100 * g->originalHeight);
             SetValue(Item(kPlotWholeHeight), g->objectHeight);
             SetValue(Item(kPlotWholeWidth), g->objectWidth);
         }
-        if (among({26, 28, 33})) SetValue(Item(kPlotScaleX), g->scaleX);
-        if (among({26, 28, 31})) SetValue(Item(kPlotScaleY), g->scaleY);
+        if (row->refresh & kRefreshScaleX) SetValue(Item(kPlotScaleX), g->scaleX);
+        if (row->refresh & kRefreshScaleY) SetValue(Item(kPlotScaleY), g->scaleY);
         RedrawPreview();
     });
 }
@@ -146,18 +134,25 @@ void UnitPopupBehavior(ADMItemRef item) {
     }
     CopyField(g->unit, sizeof g->unit, Msg2Tag("[DIALOG_COMMON]", text));
     const DisplayUnit& unit = DisplayUnitOf(g->unit);
-    for (int32_t id : {15, 17, 21, 23, 26, 28, 50, 52, 44, 46, 55, 57, 81, 88, 90, 93, 99, 101})
-        if (ADMItemRef target = Item(id)) sADMItem->SetUnits(target, unit.units);
-    for (int32_t id : {15, 17, 21, 23, 26, 28, 88, 90}) {
-        if (ADMItemRef target = Item(id)) {
-            sADMItem->SetSmallIncrement(target, unit.layoutSmallStep);
-            sADMItem->SetLargeIncrement(target, unit.layoutLargeStep);
-        }
-    }
-    for (int32_t id : {50, 52, 44, 46, 81, 93, 99, 101}) {
-        if (ADMItemRef target = Item(id)) {
-            sADMItem->SetSmallIncrement(target, unit.layoutSmallStep / 10);
-            sADMItem->SetLargeIncrement(target, unit.layoutLargeStep / 10);
+    size_t count = 0;
+    const PlotItemRow* rows = PlotItemRows(&count);
+    for (size_t i = 0; i < count; ++i) {
+        ADMItemRef target = Item(rows[i].item);
+        if (target == nullptr) continue;
+        switch (rows[i].unit) {
+            case PlotUnitClass::kLength:
+                sADMItem->SetUnits(target, unit.units);
+                sADMItem->SetSmallIncrement(target, unit.layoutSmallStep);
+                sADMItem->SetLargeIncrement(target, unit.layoutLargeStep);
+                break;
+            case PlotUnitClass::kFineLength:
+                sADMItem->SetUnits(target, unit.units);
+                sADMItem->SetSmallIncrement(target, unit.layoutSmallStep / 10);
+                sADMItem->SetLargeIncrement(target, unit.layoutLargeStep / 10);
+                break;
+            case PlotUnitClass::kShownLength: sADMItem->SetUnits(target, unit.units); break;
+            case PlotUnitClass::kNone:
+            case PlotUnitClass::kPercent: break;
         }
     }
     ObjectEmptyCheck();
@@ -177,7 +172,8 @@ void FrameCheckBoxBehavior(ADMItemRef item) {
         g->frame = false;
         CalcObjectSize(kPlotFrameCheck);
     }
-    for (int32_t id : {50, 52, 79, 80}) EnableItem(id, g->frame);
+    for (int32_t id : {kPlotFrameMarginWidth, kPlotFrameMarginHeight, kPlotCenterMarkCheck, kPlotCornerMarkCheck})
+        EnableItem(id, g->frame);
     EnableItem(kPlotMarkSize, g->frame && (g->cornerMark || g->centerMark));
     SetValue(Item(kPlotWholeWidth), g->objectWidth);
     SetValue(Item(kPlotWholeHeight), g->objectHeight);
@@ -282,8 +278,8 @@ void TurnButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 void MoveButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, false, true, [&] {
         const int32_t id = sADMItem->GetID(item);
-        if (id < 61 || id > 69) Exception(kUnknownErr);
-        const int32_t column = (id - 61) % 3, row = (id - 61) / 3;
+        if (id < kPlotAlignFirst || id > kPlotAlignLast) Exception(kUnknownErr);
+        const int32_t column = (id - kPlotAlignFirst) % 3, row = (id - kPlotAlignFirst) / 3;
         const float W = g->sheetWidth - g->objectWidth, H = g->sheetHeight - g->objectHeight;
         float x = 0;
         if (column == 1)
@@ -542,22 +538,29 @@ void ChangeNormalAndTileSetupMode() {
 void OptionTabBehavior(ADMItemRef item) {
     ChangeNormalAndTileSetupMode();
     const bool layout = IsLayoutTab(), tiling = IsTilingTab(), tombo = IsTomboTab();
-    for (int32_t id = 59; id <= 83; ++id)
+    for (int32_t id = kPlotLayoutFirst; id <= kPlotLayoutLast; ++id)
         if (id != kPlotMarkCaution) ShowItem(id, layout);
     if (layout)
         MarkCautionCheck();
     else
         ShowItem(kPlotMarkCaution, false);
-    for (int32_t id : {85, 86, 87, 88, 89, 90, 91, 95, 96}) ShowItem(id, tiling && IsTileSetupMode());
-    for (int32_t id : {84, 92, 93, 94, 97}) ShowItem(id, tiling);
-    for (int32_t id = 98; id <= 101; ++id) ShowItem(id, false);
-    for (int32_t id : {39, 41, 44, 46}) EnableItem(id, !tiling);
+    for (int32_t id :
+         {kPlotTileAllRadio, kPlotTileSelectRadio, kPlotTileWidthPicture, kPlotTileWidth, kPlotTileHeightPicture,
+          kPlotTileHeight, kPlotTileShowSizeCheck, kPlotBuildOrder, kPlotBuildOrderPicture})
+        ShowItem(id, tiling && IsTileSetupMode());
+    for (int32_t id : {kPlotTileMakeButton, kPlotTileOverlapText, kPlotTileOverlap, kPlotBuildOrderText, kPlotTileLine})
+        ShowItem(id, tiling);
+    for (int32_t id = kPlotTileMarkCheck; id <= kPlotTileCutMargin; ++id) ShowItem(id, false);
+    size_t count = 0;
+    const PlotItemRow* rows = PlotItemRows(&count);
+    for (size_t i = 0; i < count; ++i)
+        if (rows[i].tilingLocks) EnableItem(rows[i].item, !tiling);
     ShowItem(kTomboOnOffButton, tombo);
     // The register-mark mode shows its own items; outside it they stay hidden.
     if (IsTomboMode())
         DisplayTombo();
     else
-        for (int32_t id = 103; id <= 153; ++id) ShowItem(id, false);
+        for (int32_t id = kTomboSizeText; id <= kTomboBWSearchFive; ++id) ShowItem(id, false);
     if (item != nullptr) sADMItem->Invalidate(item);
 }
 

@@ -221,7 +221,11 @@ void DisplayTombo() {
     SetValue(Item(kPlotScaleY), g->scaleY);
     if (ADMItemRef across = Item(kPlotCopiesAcross)) sADMItem->SetIntValue(across, g->repeatCountH);
     if (ADMItemRef down = Item(kPlotCopiesDown)) sADMItem->SetIntValue(down, g->repeatCountV);
-    for (int32_t id : {5, 7, 15, 17, 21, 23, 26, 28, 31, 33, 39, 41, 44, 46, 50, 52, 166, 167}) Enable(id, !mode);
+    for (int32_t id : {kPlotInitialButton, kPlotSheetButton, kPlotArrowTool, kPlotDirectArrowTool}) Enable(id, !mode);
+    size_t rowCount = 0;
+    const PlotItemRow* rows = PlotItemRows(&rowCount);
+    for (size_t i = 0; i < rowCount; ++i)
+        if (rows[i].tomboLocks) Enable(rows[i].item, !mode);
     Enable(kPlotFrameCheck, !mode && !IsMilingModel());
     Enable(kTomboReverseModeCheck, square && !g->tomboFound);
     Show(kTomboSizeText, mode);
