@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "LoopbackGuard.h"
+
 extern char** environ;
 
 namespace onlineinfo {
@@ -21,6 +23,7 @@ int StartResult::ExitCode() const {
     switch (outcome) {
         case StartOutcome::Show: return kExitNormal;
         case StartOutcome::IllegalParameters: return kExitIllegalParameters;
+        case StartOutcome::NotSetUp:
         case StartOutcome::ServiceFailure: return kExitServiceFailure;
         case StartOutcome::NothingToShow: return kExitNothingToShow;
     }
@@ -40,9 +43,10 @@ StartResult InfoController::CreateTable(const char* descriptor, const OnlineSett
     infoArray.clear();
     bool silent = args_.showNewInfoOnly;
     if (!settingsError.empty()) {
-        r.outcome = StartOutcome::ServiceFailure;
+        r.outcome = StartOutcome::NotSetUp;
         r.detail = settingsError;
-        if (!silent) r.alert = kGetInfoErrorText;
+        r.alert = kNotSetUpText + settingsError + ".";
+        if (silent) r.alert += kNotSetUpAtOpeningText;
         return r;
     }
     FetchResult fetched = GetInformation(settings, args_.product, args_.version, "en", silent, infoArray);
@@ -120,6 +124,8 @@ bool OpenLink(const std::string& opener, const std::string& url, std::string& er
         error = "no opener program is set";
         return false;
     }
+    // The browser would fetch the link: the loopback guard holds for it too.
+    if (!PlatformAddressHostAllowed(url.c_str(), &error)) return false;
     char* argv[] = {const_cast<char*>(opener.c_str()), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv, environ);

@@ -16,7 +16,7 @@ enum ExitCode {
     kExitNormal = 0,             // the window was shown and closed
     kExitStoreFailed = 1,        // the window closed but the entries could not be stored
     kExitIllegalParameters = 2,  // missing or incomplete launch text
-    kExitServiceFailure = 3,     // the service could not be asked or answered with an error
+    kExitServiceFailure = 3,     // the service could not be asked (no settings) or answered with an error
     kExitNothingToShow = 4,      // no entry to show
 };
 
@@ -27,8 +27,13 @@ inline constexpr const char* kGetInfoErrorText =
     "The online information could not be fetched. Check the network connection and try again later.";
 inline constexpr const char* kNoInfoMessageText = "There is no online information to show.";
 inline constexpr const char* kLinkErrorText = "The link could not be opened.";
+// Followed by the settings' error and a full stop; at a document's opening, by kNotSetUpAtOpeningText too.
+inline constexpr const char* kNotSetUpText = "The online information is not set up: ";
+inline constexpr const char* kNotSetUpAtOpeningText =
+    " To stop this message, turn off \"Show online information when a document opens\" in the Velosta "
+    "settings.";
 
-enum class StartOutcome { Show, IllegalParameters, ServiceFailure, NothingToShow };
+enum class StartOutcome { Show, IllegalParameters, NotSetUp, ServiceFailure, NothingToShow };
 
 struct StartResult {
     StartOutcome outcome = StartOutcome::Show;
@@ -40,7 +45,8 @@ struct StartResult {
 class InfoController {
 public:
     // The whole start-up: parse, load, fetch with locale "en", merge. settingsError is non-empty when the
-    // settings could not be read; the fetch then fails like a service failure.
+    // settings could not be read: the service is not asked, and the person is told why even with "-N",
+    // since nothing else would ever show that the program is not set up.
     StartResult CreateTable(const char* descriptor, const OnlineSettings& settings, const std::string& settingsError,
                             const std::string& storePath);
 

@@ -1,9 +1,13 @@
 // The getSoftware call over libcurl and the reading of its reply.
 #include "InternetAccess.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <mutex>
+
+#include "LoopbackGuard.h"
 
 namespace onlineinfo {
 
@@ -41,6 +45,35 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
     if (ctx->first->size() + n > ctx->second) return 0;  // over the cap: curl aborts the transfer
     ctx->first->append(data, n);
     return n;
+}
+
+// Every socket curl opens, for the service or anything on the way, passes the loopback guard first: a
+// refused address gets no socket, and so no connection is tried.
+curl_socket_t OpenGuardedSocket(void* user, curlsocktype, curl_sockaddr* address) {
+    auto* refusal = static_cast<std::string*>(user);
+    if (!PlatformSocketAddressAllowed(&address->addr, address->addrlen, refusal)) return CURL_SOCKET_BAD;
+    return socket(address->family, address->socktype, address->protocol);
+}
+
+// Under the loopback guard a host name other than "localhost" is refused before curl looks it up: the
+// look-up alone would ask the name server. Address literals are left to OpenGuardedSocket.
+bool HostMayBeLookedUp(const std::string& url, std::string& refusal) {
+    if (!PlatformLoopbackOnly()) return true;
+    CURLU* parsed = curl_url();
+    char* host = nullptr;
+    bool literal = false;
+    if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        std::string name = host;
+        in_addr v4;
+        in6_addr v6;
+        literal = inet_pton(AF_INET, name.c_str(), &v4) == 1 ||
+                  (name.size() > 2 && name.front() == '[' &&
+                   inet_pton(AF_INET6, name.substr(1, name.size() - 2).c_str(), &v6) == 1);
+    }
+    curl_free(host);
+    curl_url_cleanup(parsed);
+    return literal || PlatformAddressHostAllowed(url.c_str(), &refusal);
 }
 
 }  // namespace
@@ -164,6 +197,11 @@ HttpReply PostSoapRequest(const OnlineSettings& settings, const std::string& soa
         reply.error = "the endpoint is not a valid address";
         return reply;
     }
+    std::string refusal;
+    if (!HostMayBeLookedUp(url, refusal)) {
+        reply.error = refusal;
+        return reply;
+    }
 
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -189,6 +227,10 @@ HttpReply PostSoapRequest(const OnlineSettings& settings, const std::string& soa
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, settings.totalTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    // A proxy of the environment would be looked up by name: under the guard the service is asked directly.
+    if (PlatformLoopbackOnly()) curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, OpenGuardedSocket);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &refusal);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxReplyBytes));
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
@@ -209,7 +251,7 @@ HttpReply PostSoapRequest(const OnlineSettings& settings, const std::string& soa
         return reply;
     }
     if (rc != CURLE_OK) {
-        reply.error = curlError[0] ? curlError : curl_easy_strerror(rc);
+        reply.error = !refusal.empty() ? refusal : curlError[0] ? curlError : curl_easy_strerror(rc);
         reply.body.clear();
         return reply;
     }

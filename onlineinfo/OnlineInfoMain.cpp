@@ -33,7 +33,7 @@ public:
         std::string settingsError;
         std::string settingsPath = onlineinfo::FindSettingsFile(ProgramDir());
         if (!onlineinfo::LoadOnlineSettings(settingsPath, settings_, settingsError) && settingsError.empty())
-            settingsError = "the settings could not be read";
+            settingsError = "its settings could not be read";
         onlineinfo::StartResult start =
             controller_.CreateTable(sDescriptor, settings_, settingsError, onlineinfo::DefaultStorePath());
         if (start.outcome != onlineinfo::StartOutcome::Show) {

@@ -88,12 +88,25 @@ bool ParseOnlineSettings(const std::string& text, OnlineSettings& out, std::stri
 bool LoadOnlineSettings(const std::string& path, OnlineSettings& out, std::string& error) {
     std::ifstream f(path, std::ios::binary);
     if (!f) {
-        error = "cannot read the settings file " + path + ": " + std::strerror(errno);
+        error = "its settings file " + path + " cannot be read (" + std::strerror(errno) + ")";
         return false;
     }
     std::ostringstream text;
     text << f.rdbuf();
-    return ParseOnlineSettings(text.str(), out, error);
+    if (!ParseOnlineSettings(text.str(), out, error)) {
+        error = "its settings file " + path + " has an error: " + error;
+        return false;
+    }
+    // Without these the service cannot be asked at all.
+    const std::pair<const char*, const std::string*> needed[] = {
+        {"key", &out.keyText}, {"iv", &out.ivText}, {"endpoint", &out.endpoint}, {"namespace", &out.methodNamespace}};
+    for (const auto& [name, value] : needed) {
+        if (value->empty()) {
+            error = "its settings file " + path + " does not set \"" + name + "\"";
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string UserConfigFolder() {

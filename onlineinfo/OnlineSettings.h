@@ -20,8 +20,9 @@ struct OnlineSettings {
     size_t maxReplyBytes = 1 << 20;   // "max_reply_bytes"
 };
 
-// Reads the file; false with an error naming the line (never a value) when it cannot be read or a line is
-// not understood.
+// Reads the file; false with an error that names the file and the line (never a value) when it cannot be
+// read, a line is not understood, or the key, IV, endpoint or namespace is not set. The error completes
+// "The online information is not set up: ...".
 bool LoadOnlineSettings(const std::string& path, OnlineSettings& out, std::string& error);
 bool ParseOnlineSettings(const std::string& text, OnlineSettings& out, std::string& error);
 

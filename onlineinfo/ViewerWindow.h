@@ -16,8 +16,9 @@ class wxCloseEvent;
 
 namespace onlineinfo {
 
-// Shows an alert with one OK button and the text as it stands. With $VLONLINEINFO_ALERT_LOG set the text is
-// appended to that file instead (tests).
+// Shows an alert with one OK button and the text as it stands. With $VLONLINEINFO_ALERT_LOG set (tests), the
+// texts of the alert's labels are appended to that file, one a line, once it is on the screen, and its OK
+// is pressed.
 void ShowAlert(const std::string& text);
 
 class ViewerWindow : public wxFrame {

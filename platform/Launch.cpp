@@ -1,4 +1,5 @@
-// Launches through posix_spawn; children are reaped at the next launch so that none stays a zombie.
+// Launches through posix_spawn from a short-lived child: the program started is never a child of ours, so
+// none is left defunct however long the host runs without waiting for it.
 #include "Launch.h"
 
 #include <spawn.h>
@@ -9,35 +10,38 @@
 #include <cstring>
 #include <vector>
 
+#include "LoopbackGuard.h"
+
 extern char** environ;
 
 static PlatformLaunchHook sHook = nullptr;
-static std::vector<pid_t> sChildren;
 
 void PlatformSetLaunchHook(PlatformLaunchHook hook) { sHook = hook; }
 
-static void ReapChildren() {
-    for (size_t i = 0; i < sChildren.size();) {
-        int status = 0;
-        pid_t done = waitpid(sChildren[i], &status, WNOHANG);
-        if (done == sChildren[i] || (done < 0 && errno == ECHILD))
-            sChildren.erase(sChildren.begin() + (long)i);
-        else
-            ++i;
-    }
-}
-
-// Starts argv[0] (searched in PATH when search is set) with the arguments; 0 or an errno code.
+// Starts argv[0] (searched in PATH when search is set) with the arguments; 0 or an errno code. A child
+// spawns the program and leaves at once with posix_spawn's result as its exit status; the program then
+// belongs to the system's reaper, and the brief wait here is for that child alone. Between fork and _exit
+// the child calls posix_spawn only, which takes no lock of the threads that fork left behind.
 static int Spawn(const std::vector<std::string>& words, bool search) {
-    ReapChildren();
     std::vector<char*> argv;
     for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
-    pid_t child = 0;
-    int err = search ? posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ)
-                     : posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ);
-    if (err == 0) sChildren.push_back(child);
-    return err;
+    pid_t child = fork();
+    if (child < 0) return errno;
+    if (child == 0) {
+        pid_t program = 0;
+        int err = search ? posix_spawnp(&program, argv[0], nullptr, nullptr, argv.data(), environ)
+                         : posix_spawn(&program, argv[0], nullptr, nullptr, argv.data(), environ);
+        _exit(err < 256 ? err : EINVAL);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        // A host that ignores SIGCHLD has its children reaped by the system: their result is lost.
+        if (errno == ECHILD) return 0;
+        if (errno != EINTR) return errno;
+    }
+    if (!WIFEXITED(status)) return ECHILD;
+    return WEXITSTATUS(status);
 }
 
 static int OpenWithDesktop(const char* target) {
@@ -54,6 +58,8 @@ int PlatformOpenDocument(const char* path) {
 
 int PlatformOpenURL(const char* url) {
     if (sHook) return sHook(LaunchKind::kOpenURL, url, nullptr);
+    // The browser would fetch it: the loopback guard holds for it as for our own sockets.
+    if (!PlatformAddressHostAllowed(url)) return EACCES;
     return OpenWithDesktop(url);
 }
 

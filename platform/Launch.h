@@ -12,11 +12,13 @@ typedef int (*PlatformLaunchHook)(LaunchKind kind, const char* target, const cha
 void PlatformSetLaunchHook(PlatformLaunchHook hook);
 
 // Opens a file in its default application, or a web address in the user's browser ("gio open",
-// else "xdg-open"). Returns 0, or an errno code when no opener could be started.
+// else "xdg-open"). Returns 0, or an errno code when no opener could be started; EACCES for a web
+// address that the loopback guard refuses (LoopbackGuard.h).
 int PlatformOpenDocument(const char* path);
 int PlatformOpenURL(const char* url);
 
-// Starts a program with one argument (null: none) and does not wait for it. An application bundle
+// Starts a program with one argument (null: none) and does not wait for it; the program is not a child
+// of the caller, so nothing is left to reap when it ends. An application bundle
 // "X.app" stands for its program "X.app/Contents/X". Returns 0 or an errno code (ENOENT when the
 // program does not exist).
 int PlatformLaunchApplication(const char* program, const char* argument);

@@ -2,16 +2,96 @@
 #include "LoopbackGuard.h"
 
 #include <arpa/inet.h>
+#include <sys/un.h>
+
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-bool PlatformDestinationAllowed(const in_addr& address) {
-    const char* only = std::getenv("VELOSTA_LOOPBACK_ONLY");
-    if (!only || std::strcmp(only, "1") != 0) return true;
-    if ((ntohl(address.s_addr) >> 24) == 127) return true;
-    char text[INET_ADDRSTRLEN] = "?";
-    inet_ntop(AF_INET, &address, text, sizeof text);
-    std::fprintf(stderr, "velosta: not sending to %s: VELOSTA_LOOPBACK_ONLY=1 allows 127.0.0.0/8 only\n", text);
+namespace {
+
+bool IsLoopback(const in_addr& address) { return (ntohl(address.s_addr) >> 24) == 127; }
+
+bool IsLoopback(const in6_addr& address) {
+    if (IN6_IS_ADDR_LOOPBACK(&address)) return true;
+    if (!IN6_IS_ADDR_V4MAPPED(&address)) return false;
+    in_addr v4;
+    std::memcpy(&v4, address.s6_addr + 12, sizeof v4);
+    return IsLoopback(v4);
+}
+
+bool Refuse(const std::string& what, std::string* refusal) {
+    std::string text = "not contacting " + what + ": VELOSTA_LOOPBACK_ONLY=1 allows 127.0.0.0/8 only";
+    if (refusal != nullptr)
+        *refusal = text;
+    else
+        std::fprintf(stderr, "velosta: %s\n", text.c_str());
     return false;
+}
+
+}  // namespace
+
+bool PlatformLoopbackOnly() {
+    const char* only = std::getenv("VELOSTA_LOOPBACK_ONLY");
+    return only != nullptr && std::strcmp(only, "1") == 0;
+}
+
+bool PlatformDestinationAllowed(const in_addr& address) {
+    sockaddr_in socketAddress{};
+    socketAddress.sin_family = AF_INET;
+    socketAddress.sin_addr = address;
+    return PlatformSocketAddressAllowed((const sockaddr*)&socketAddress, sizeof socketAddress);
+}
+
+bool PlatformSocketAddressAllowed(const sockaddr* address, socklen_t size, std::string* refusal) {
+    if (!PlatformLoopbackOnly()) return true;
+    if (address == nullptr || size < (socklen_t)sizeof(sa_family_t)) return Refuse("an unknown address", refusal);
+    char text[INET6_ADDRSTRLEN] = "?";
+    switch (address->sa_family) {
+        case AF_UNIX: return true;
+        case AF_INET: {
+            if (size < (socklen_t)sizeof(sockaddr_in)) break;
+            const auto* v4 = (const sockaddr_in*)address;
+            if (IsLoopback(v4->sin_addr)) return true;
+            inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+            return Refuse(text, refusal);
+        }
+        case AF_INET6: {
+            if (size < (socklen_t)sizeof(sockaddr_in6)) break;
+            const auto* v6 = (const sockaddr_in6*)address;
+            if (IsLoopback(v6->sin6_addr)) return true;
+            inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+            return Refuse(text, refusal);
+        }
+        default: break;
+    }
+    return Refuse("an address of family " + std::to_string(address->sa_family), refusal);
+}
+
+bool PlatformAddressHostAllowed(const char* url, std::string* refusal) {
+    if (!PlatformLoopbackOnly()) return true;
+    if (url == nullptr) return true;
+    const char* slashes = std::strstr(url, "//");
+    if (slashes == nullptr) return true;
+    const char* begin = slashes + 2;
+    size_t end = std::strcspn(begin, "/?#");
+    std::string authority(begin, end);
+    if (size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    std::string host;
+    if (!authority.empty() && authority[0] == '[') {
+        size_t close = authority.find(']');
+        host = authority.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        in6_addr v6;
+        if (inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IsLoopback(v6)) return true;
+    } else {
+        host = authority.substr(0, authority.find(':'));
+        for (char& c : host) c = (char)std::tolower((unsigned char)c);
+        if (host == "localhost") return true;
+        // inet_pton reads the four-part dotted form only: "127.1" or "2130706433", which other programs
+        // read as addresses too, are refused.
+        in_addr v4;
+        if (inet_pton(AF_INET, host.c_str(), &v4) == 1 && IsLoopback(v4)) return true;
+    }
+    return Refuse(host.empty() ? std::string("an address without a host") : host, refusal);
 }

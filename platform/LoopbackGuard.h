@@ -2,8 +2,25 @@
 #pragma once
 
 #include <netinet/in.h>
+#include <sys/socket.h>
 
-// Whether the port code may send to `address`. With VELOSTA_LOOPBACK_ONLY=1 in the environment (CTest
-// sets it for every test) only 127.0.0.0/8 is allowed, and a refusal is written to standard error;
-// without it every address is allowed.
+#include <string>
+
+// Whether VELOSTA_LOOPBACK_ONLY=1 is in the environment (CTest sets it for every test). It is read at
+// each check, so that a test can switch it.
+bool PlatformLoopbackOnly();
+
+// Whether the port code may send to `address`. With the guard on only 127.0.0.0/8 is allowed, and a
+// refusal is written to standard error; without it every address is allowed.
 bool PlatformDestinationAllowed(const in_addr& address);
+
+// The same for any socket address: IPv4 in 127.0.0.0/8, IPv6 ::1 or ::ffff:127.x.x.x, and local (AF_UNIX)
+// sockets pass the guard. A refusal is a sentence that names the address: kept in refusal when it is
+// given (the caller reports it), else written to standard error.
+bool PlatformSocketAddressAllowed(const sockaddr* address, socklen_t size, std::string* refusal = nullptr);
+
+// Whether a web address may be handed to a program that would fetch it (a browser, a web-service call).
+// With the guard on its host must be an IPv4 literal in 127.0.0.0/8, [::1] or "localhost": a name is not
+// looked up, since the look-up itself would go to the name server. Addresses without "//" (a file, a
+// "mailto:") have no host and pass. The refusal is treated as above.
+bool PlatformAddressHostAllowed(const char* url, std::string* refusal = nullptr);

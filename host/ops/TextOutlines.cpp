@@ -1,4 +1,5 @@
-// Glyph outlines with FreeType, fonts found by name through fontconfig (DejaVu Sans when none matches).
+// Glyph outlines with FreeType, fonts found by name through fontconfig (DejaVu Sans when none matches); a
+// character that font lacks comes from the first font of fontconfig's ranking for the name that has it.
 #include "TextOutlines.h"
 
 #include <fontconfig/fontconfig.h>
@@ -16,7 +17,13 @@
 namespace ops {
 
 static FT_Library sLibrary = nullptr;
-static std::map<std::string, FT_Face> sFaces;  // by file; kept for the life of the host
+static std::map<std::pair<std::string, int>, FT_Face> sFaces;  // by file and face index; kept for the host's life
+
+// A configuration of our own, so that the process' shared one (toolkits use it too) is left alone.
+static FcConfig* sConfig() {
+    static std::unique_ptr<FcConfig, void (*)(FcConfig*)> config(FcInitLoadConfigAndFonts(), FcConfigDestroy);
+    return config.get();
+}
 
 // The family part of a name such as "DejaVu Sans:bold" or "DejaVuSans-Bold", without blanks or dashes,
 // for comparing what was asked with what fontconfig found.
@@ -29,10 +36,8 @@ static std::string sKey(const std::string& s) {
     return out;
 }
 
-static bool sFindFont(const std::string& name, std::string& file, std::string& family, bool& fellBack) {
-    // a configuration of our own, so that the process' shared one (toolkits use it too) is left alone
-    static std::unique_ptr<FcConfig, void (*)(FcConfig*)> sConfig(FcInitLoadConfigAndFonts(), FcConfigDestroy);
-    FcConfig* config = sConfig.get();
+static bool sFindFont(const std::string& name, std::string& file, int& index, std::string& family, bool& fellBack) {
+    FcConfig* config = sConfig();
     if (!config) return false;
     FcPattern* pattern = FcNameParse((const FcChar8*)(name.empty() ? "DejaVu Sans" : name.c_str()));
     if (!pattern) pattern = FcNameParse((const FcChar8*)"DejaVu Sans");
@@ -47,6 +52,7 @@ static bool sFindFont(const std::string& name, std::string& file, std::string& f
     FcChar8* fam = nullptr;
     bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
     if (ok) file = (const char*)path;
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
     if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch) family = (const char*)fam;
     FcPatternDestroy(match);
     std::string asked = sKey(name.empty() ? "DejaVu Sans" : name);
@@ -59,14 +65,61 @@ static bool sFindFont(const std::string& name, std::string& file, std::string& f
     return ok;
 }
 
-static FT_Face sFace(const std::string& file) {
+static FT_Face sFace(const std::string& file, int index) {
     if (!sLibrary && FT_Init_FreeType(&sLibrary) != 0) return nullptr;
-    auto it = sFaces.find(file);
+    auto it = sFaces.find({file, index});
     if (it != sFaces.end()) return it->second;
     FT_Face face = nullptr;
-    if (FT_New_Face(sLibrary, file.c_str(), 0, &face) != 0) return nullptr;
-    sFaces[file] = face;
+    if (FT_New_Face(sLibrary, file.c_str(), index, &face) != 0) face = nullptr;
+    sFaces[{file, index}] = face;
     return face;
+}
+
+// The fonts fontconfig ranks for a name, best first, each kept only where it adds characters the ones before
+// it lack; and the font each character was taken from, found once.
+struct Fallback {
+    std::unique_ptr<FcFontSet, void (*)(FcFontSet*)> ranked{nullptr, FcFontSetDestroy};
+    std::map<char32_t, std::pair<FT_Face, std::string>> chosen;  // a null face: no font has the character
+};
+static std::map<std::string, Fallback> sFallbacks;  // by the name asked for; kept for the host's life
+
+// The first font of the ranking for name that has a glyph for cp, with its family; null when none has.
+static FT_Face sFallbackFace(const std::string& name, char32_t cp, std::string& family) {
+    Fallback& fallback = sFallbacks[name];
+    auto known = fallback.chosen.find(cp);
+    if (known != fallback.chosen.end()) {
+        family = known->second.second;
+        return known->second.first;
+    }
+    if (!fallback.ranked && sConfig()) {
+        FcPattern* pattern = FcNameParse((const FcChar8*)(name.empty() ? "DejaVu Sans" : name.c_str()));
+        if (!pattern) pattern = FcNameParse((const FcChar8*)"DejaVu Sans");
+        if (pattern) {
+            FcConfigSubstitute(sConfig(), pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            FcResult result;
+            fallback.ranked.reset(FcFontSort(sConfig(), pattern, FcTrue, nullptr, &result));
+            FcPatternDestroy(pattern);
+        }
+    }
+    std::pair<FT_Face, std::string> found{nullptr, ""};
+    for (int i = 0; fallback.ranked && i < fallback.ranked->nfont && !found.first; ++i) {
+        FcPattern* font = fallback.ranked->fonts[i];
+        FcCharSet* characters = nullptr;
+        FcChar8* path = nullptr;
+        int index = 0;
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch ||
+            !FcCharSetHasChar(characters, cp) || FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
+            continue;
+        if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+        FT_Face face = sFace((const char*)path, index);
+        if (!face || FT_Get_Char_Index(face, cp) == 0) continue;
+        FcChar8* name8 = nullptr;
+        found = {face, FcPatternGetString(font, FC_FAMILY, 0, &name8) == FcResultMatch ? (const char*)name8 : ""};
+    }
+    fallback.chosen[cp] = found;
+    family = found.second;
+    return found.first;
 }
 
 static std::vector<char32_t> sDecodeUtf8(const std::string& s) {
@@ -163,12 +216,13 @@ bool OutlineText(const std::string& utf8, const std::string& fontName, double si
                  std::string& error) {
     out = TextOutline{};
     std::string file, family;
+    int faceIndex = 0;
     bool fellBack = false;
     FT_Face face = nullptr;
-    if (sFindFont(fontName, file, family, fellBack)) face = sFace(file);
+    if (sFindFont(fontName, file, faceIndex, family, fellBack)) face = sFace(file, faceIndex);
     if (!face) {
         fellBack = true;
-        if (sFindFont("DejaVu Sans", file, family, fellBack)) face = sFace(file);
+        if (sFindFont("DejaVu Sans", file, faceIndex, family, fellBack)) face = sFace(file, faceIndex);
         fellBack = true;
     }
     if (!face) {
@@ -179,13 +233,13 @@ bool OutlineText(const std::string& utf8, const std::string& fontName, double si
     out.family = family;
     out.fellBack = fellBack;
     if (size <= 0) return true;
-    double scale = size / face->units_per_EM;
     FT_Outline_Funcs funcs{};
     funcs.move_to = sMoveTo;
     funcs.line_to = sLineTo;
     funcs.conic_to = sConicTo;
     funcs.cubic_to = sCubicTo;
     double penX = 0, penY = 0;
+    FT_Face previousFace = nullptr;
     FT_UInt previous = 0;
     for (char32_t cp : sDecodeUtf8(utf8)) {
         if (cp == '\n' || cp == '\r') {
@@ -195,22 +249,39 @@ bool OutlineText(const std::string& utf8, const std::string& fontName, double si
             previous = 0;
             continue;
         }
+        // A character the font lacks is set in a font that has it, as a drawing application does; when none
+        // has it, the font's own missing-glyph box stands for it.
+        FT_Face glyphFace = face;
+        const std::string* glyphFamily = &family;
+        std::string otherFamily;
         FT_UInt index = FT_Get_Char_Index(face, cp);
-        if (previous && index && FT_HAS_KERNING(face)) {
+        if (index == 0) {
+            if (FT_Face other = sFallbackFace(fontName, cp, otherFamily)) {
+                glyphFace = other;
+                glyphFamily = &otherFamily;
+                index = FT_Get_Char_Index(other, cp);
+            }
+        }
+        double scale = size / glyphFace->units_per_EM;
+        if (previous && index && glyphFace == previousFace && FT_HAS_KERNING(glyphFace)) {
             FT_Vector kern;
-            if (FT_Get_Kerning(face, previous, index, FT_KERNING_UNSCALED, &kern) == 0) penX += kern.x * scale;
+            if (FT_Get_Kerning(glyphFace, previous, index, FT_KERNING_UNSCALED, &kern) == 0) penX += kern.x * scale;
         }
         previous = index;
-        if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) continue;
-        if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_contours > 0) {
+        previousFace = glyphFace;
+        if (FT_Load_Glyph(glyphFace, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) continue;
+        if (glyphFace->glyph->format == FT_GLYPH_FORMAT_OUTLINE && glyphFace->glyph->outline.n_contours > 0) {
             Decomposer d;
             d.scale = scale;
             d.origin = Point{origin.x + penX, origin.y + penY};
-            FT_Outline_Decompose(&face->glyph->outline, &funcs, &d);
+            FT_Outline_Decompose(&glyphFace->glyph->outline, &funcs, &d);
             sCloseContour(d);
-            if (!d.contours.empty()) out.glyphs.push_back(std::move(d.contours));
+            if (!d.contours.empty()) {
+                out.glyphs.push_back(std::move(d.contours));
+                out.glyphFamilies.push_back(*glyphFamily);
+            }
         }
-        penX += face->glyph->advance.x * scale;
+        penX += glyphFace->glyph->advance.x * scale;
     }
     out.advance = std::max(out.advance, penX);
     return true;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -67,7 +68,9 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     // Runs the program with the launch text and the script; its exit code, or -1 when it had to be killed.
-    int Run(bool newOnly, const std::string& script, const char* descriptorOverride = nullptr) {
+    // Its standard error goes to the file "stderr"; extra sets or adds environment variables.
+    int Run(bool newOnly, const std::string& script, const char* descriptorOverride = nullptr,
+            const std::vector<std::string>& extra = {}) {
         std::string text = std::string(newOnly ? "-N\t" : "") + "-P:0003\t-S:Velosta:AI17:ENGLISH\t-V:8.4.1.0";
         std::string descriptor = std::string(1, static_cast<char>(text.size() + 1)) + text;
         if (descriptorOverride) descriptor = descriptorOverride;
@@ -82,15 +85,26 @@ protected:
             std::string v = *e;
             if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("PATH=", 0) == 0 || v.rfind("HOME=", 0) == 0 ||
                 v.rfind("ASAN_OPTIONS=", 0) == 0 || v.rfind("LSAN_OPTIONS=", 0) == 0 ||
-                v.rfind("XAUTHORITY=", 0) == 0 || v.rfind("UBSAN_OPTIONS=", 0) == 0)
+                v.rfind("XAUTHORITY=", 0) == 0 || v.rfind("UBSAN_OPTIONS=", 0) == 0 ||
+                v.rfind("VELOSTA_LOOPBACK_ONLY=", 0) == 0)
                 env.push_back(v);
+        }
+        for (const std::string& v : extra) {
+            std::string name = v.substr(0, v.find('=') + 1);
+            std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+            env.push_back(v);
         }
         std::vector<char*> envp;
         for (std::string& v : env) envp.push_back(v.data());
         envp.push_back(nullptr);
         char* argv[] = {program_.data(), descriptor.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         pid_t pid = 0;
-        if (posix_spawn(&pid, program_.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -2;
+        int spawned = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return -2;
         auto begin = std::chrono::steady_clock::now();
         int status = 0;
         while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -107,6 +121,7 @@ protected:
     std::string Dump() { return ReadFile(dir_ / "dump"); }
     std::string Alerts() { return ReadFile(dir_ / "alerts"); }
     std::string Opened() { return ReadFile(dir_ / "opened"); }
+    std::string Stderr() { return ReadFile(dir_ / "stderr"); }
     void ClearOutputs() {
         fs::remove(dir_ / "dump");
         fs::remove(dir_ / "alerts");
@@ -214,4 +229,92 @@ TEST_F(ViewerTest, ExitCodesAndAlerts) {
     EXPECT_EQ(Run(false, "close\n", "\x05-P:0003\t-V:8.4.1.0"), kExitIllegalParameters);
     EXPECT_NE(Alerts().find("without the product, version and save key"), std::string::npos) << Alerts();
     EXPECT_FALSE(fs::exists(dir_ / "config/Velosta/VLOnlineInfo.xml"));
+}
+
+// Started without a settings file (as the plug-in starts it on a machine where it is not set up), the program
+// tells the person why, at a document's opening too, and ends with the service-failure code.
+TEST_F(ViewerTest, WithoutSettingsThePersonIsToldWhatIsWrong) {
+    const std::string missing = (dir_ / "missing.conf").string();
+    const std::string beside = fs::path(program_).parent_path().string() + "/Resources/OnlineInfo.conf";
+    const std::string broken = (dir_ / "broken.conf").string();
+    std::ofstream(broken) << "key = k\nproxy = 127.0.0.1\n";
+    const std::string partial = (dir_ / "partial.conf").string();
+    std::ofstream(partial) << "key = k\niv = v\nnamespace = urn:x\n";
+    ASSERT_FALSE(fs::exists(beside)) << "a settings file beside the program hides this case";
+    const struct {
+        const char* name;
+        std::string settings;
+        std::string reason;
+    } cases[] = {
+        {"named file missing", missing, "its settings file " + missing + " cannot be read (No such file or directory)"},
+        {"none at all", "", "its settings file " + beside + " cannot be read (No such file or directory)"},
+        {"unknown line", broken,
+         "its settings file " + broken + " has an error: settings line 2: unknown setting \"proxy\""},
+        {"no endpoint", partial, "its settings file " + partial + " does not set \"endpoint\""},
+    };
+    const std::string opening =
+        " To stop this message, turn off \"Show online information when a document opens\" in the Velosta settings.";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool newOnly : {false, true}) {
+            ClearOutputs();
+            EXPECT_EQ(Run(newOnly, "close\n", nullptr, {"VLONLINEINFO_SETTINGS=" + c.settings}), kExitServiceFailure);
+            EXPECT_EQ(Alerts(), "The online information is not set up: " + c.reason + "." +
+                                    (newOnly ? opening : std::string()) + "\n");
+            EXPECT_NE(Stderr().find(c.reason), std::string::npos) << Stderr();
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "config/Velosta/VLOnlineInfo.xml"));
+}
+
+// With VELOSTA_LOOPBACK_ONLY=1 the program contacts nothing outside 127.0.0.0/8: not the service, not a name
+// server, not a browser. The preloaded recorder writes down every address the program tries (and keeps it
+// from reaching anything outside), so an empty record shows that no connection was even tried.
+TEST_F(ViewerTest, LoopbackGuardRefusesOutsideAddressesBeforeAnyConnection) {
+    const std::string log = (dir_ / "connects").string();
+    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+    if (const char* options = std::getenv("ASAN_OPTIONS"); options && *options) asan += std::string(":") + options;
+    const std::vector<std::string> guarded = {"VELOSTA_LOOPBACK_ONLY=1", "LD_PRELOAD=" VELOSTA_CONNECT_RECORDER,
+                                              "VELOSTA_CONNECT_LOG=" + log, asan};
+    const std::string settings = ReadFile(dir_ / "settings.conf");
+    const std::string endpoint = service_.Endpoint();
+    const struct {
+        const char* endpoint;
+        const char* refused;
+    } cases[] = {
+        {"http://192.0.2.1:9/InfoService", "192.0.2.1"},
+        {"https://[2001:db8::1]/InfoService", "2001:db8::1"},
+        {"http://info.velosta.example/InfoService", "info.velosta.example"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.endpoint);
+        std::string outside = settings;
+        outside.replace(outside.find(endpoint), endpoint.size(), c.endpoint);
+        std::ofstream(dir_ / "outside.conf") << outside;
+        ClearOutputs();
+        fs::remove(log);
+        std::vector<std::string> env = guarded;
+        env.push_back("VLONLINEINFO_SETTINGS=" + (dir_ / "outside.conf").string());
+        EXPECT_EQ(Run(false, "close\n", nullptr, env), kExitServiceFailure);
+        EXPECT_EQ(ReadFile(log), "") << "the program tried to reach these";
+        EXPECT_NE(Stderr().find("not contacting " + std::string(c.refused) +
+                                ": VELOSTA_LOOPBACK_ONLY=1 allows 127.0.0.0/8 only"),
+                  std::string::npos)
+            << Stderr();
+        EXPECT_EQ(Alerts().rfind("The online information could not be fetched.", 0), 0u) << Alerts();
+    }
+
+    // The service on loopback is asked as ever (and the recorder sees it); a link outside is not opened.
+    service_.SetEntries({{"20260301", "Version 8.5", "Version 8.5 is out.", "http://192.0.2.1/news/85"},
+                         {"20260101", "Welcome", "Welcome to Velosta.", "http://127.0.0.1/welcome"}});
+    ClearOutputs();
+    fs::remove(log);
+    ASSERT_EQ(Run(false, "select 0\nactivate 0\nselect 1\nactivate 1\nclose\n", nullptr, guarded), kExitNormal);
+    const size_t port = endpoint.find("127.0.0.1:") + 10;
+    EXPECT_NE(ReadFile(log).find("connect 127.0.0.1 " + endpoint.substr(port, endpoint.find('/', port) - port)),
+              std::string::npos)
+        << ReadFile(log);
+    EXPECT_EQ(Alerts(), "The link could not be opened.\n");
+    for (int i = 0; i < 250 && Opened().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Opened(), "http://127.0.0.1/welcome\n");
 }
