@@ -14,12 +14,16 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "AIArt.h"
 #include "AIDocument.h"
 #include "AILayer.h"
 #include "ArtworkFixture.h"
 #include "ChromadeckOutput.h"
+#include "DialogRunner.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
 #include "HostSuites.h"
@@ -27,6 +31,7 @@
 #include "RipOutputState.h"
 #include "Separation.h"
 #include "TestSettings.h"
+#include "TomboArtwork.h"
 #include "WallClock.h"
 #include "document/DocumentSuites.h"
 
@@ -173,4 +178,94 @@ TEST_F(OutputJob, SeparationRecordsAndBounds) {
     EXPECT_NEAR(all.right, cut->cutBounds.right, 1e-4);
     EndChromadeckOutput(&run, 0);
     hostdoc::EndHostCommand();
+}
+
+namespace {
+
+// The register-mark command as the user runs it on the selected rectangle, its dialog answered with OK.
+void MakeMarks(hostdoc::Document* doc) {
+    constexpr int32_t kTomboOKButton = 1;
+    doc->BeginCommand("tombo");
+    dialogrunner::Script script;
+    script.Click(kTomboOKButton);
+    const dialogrunner::RunResult run = dialogrunner::RunWithScript(
+        [] {
+            WriteTombo(nullptr);
+            return 0;
+        },
+        script, 20000);
+    for (const std::string& f : run.failures) ADD_FAILURE() << f;
+    doc->EndCommand();
+}
+
+// The four numbers after a comment's name.
+std::vector<double> CommentNumbers(const std::string& file, const std::string& name) {
+    std::vector<double> out;
+    const size_t at = file.find("%" + name + ": ");
+    if (at == std::string::npos) return out;
+    std::istringstream in(file.substr(at + name.size() + 3, file.find('\r', at) - at - name.size() - 3));
+    for (double v; in >> v;) out.push_back(v);
+    return out;
+}
+
+}  // namespace
+
+// A print-and-cut document with register marks made by the register-mark command around a rectangle of
+// 280 x 180 pt: both files name the marks' kind, size and line width and the box of their reference
+// corners, which spans the rectangle (98.78 x 63.5 mm) from where it lies in the output; the cut file holds
+// that box as a path in the bounding-box colour; the document is as before. Five marks are refused, and so
+// are marks on a layer that is cut but not printed while both files are made.
+TEST_F(OutputJob, RegisterMarksReachBothFilesAndTheirErrors) {
+    Open("rip-marks.svg");
+    Select("mark-area");
+    MakeMarks(doc);
+    ASSERT_TRUE(Alerts().empty()) << Alerts().front();
+    std::string before = SavedSvg();
+    ASSERT_EQ(Output([&] {}, true), 0);
+    EXPECT_EQ(SavedSvg(), before);
+    EXPECT_TRUE(gCQOutput.tomboEnable);
+    ASSERT_EQ(HotFiles(), (std::set<std::string>{"KVD_CU_01_0305140709042.tlvcps", "KVD_PR_01_0305140709042.tlvpps"}));
+    const std::string cut = ReadFile(hot + "/KVD_CU_01_0305140709042.tlvcps");
+    const std::string print = ReadFile(hot + "/KVD_PR_01_0305140709042.tlvpps");
+    constexpr double kMmPerPt = 25.4 / 72;
+    for (const std::string* file : {&cut, &print}) {
+        const std::vector<double> tombo = CommentNumbers(*file, "TolvarTombo");
+        ASSERT_EQ(tombo.size(), 3u) << Dump(*file);
+        EXPECT_EQ(tombo[0], gCQOutput.tomboType + 1);
+        // The mark's size is its bounds less half its line (the host's bounds of a path leave its stroke
+        // out): the dialog's arm length less half the line.
+        EXPECT_GT(tombo[2], 0);
+        EXPECT_NEAR(tombo[2], gCQOutput.tomboWidth * kMmPerPt, 1e-4);
+        EXPECT_NEAR(tombo[1], g->tomboSize * kMmPerPt - tombo[2] / 2, 0.01) << Dump(*file);
+        const std::vector<double> box = CommentNumbers(*file, "TolvarTomboBoundingBox");
+        ASSERT_EQ(box.size(), 4u) << Dump(*file);
+        // left, bottom, right, top in millimetres from the output's left and bottom
+        EXPECT_NEAR(box[2] - box[0], 280 * kMmPerPt, 0.01) << Dump(*file);
+        EXPECT_NEAR(box[3] - box[1], 180 * kMmPerPt, 0.01) << Dump(*file);
+        // The marks' arms reach beyond their corners: the corners lie as far in from the output's left
+        // as from its bottom.
+        EXPECT_GT(box[0], tombo[1]);
+        EXPECT_NEAR(box[0], box[1], 0.01);
+    }
+    EXPECT_NE(cut.find("(TolvarTomboBoundingBox)"), std::string::npos) << "the marks' box is a path of the cut file";
+    EXPECT_EQ(print.find("(TolvarTomboBoundingBox)"), std::string::npos);
+
+    // A fifth mark: a copy of one of the four beside them.
+    std::vector<AIArtHandle> marks;
+    for (hostdoc::ArtId id : Tagged("TolvarVelostaTomboTag"))
+        if (doc->ArtAt(id)->type == kPathArt) marks.push_back(Handle(id));
+    ASSERT_EQ(marks.size(), 4u);
+    AIArtHandle copy = nullptr;
+    ASSERT_EQ(sAIArt->DuplicateArt(marks[0], kPlaceAbove, marks[0], &copy), 0);
+    EXPECT_EQ(Output([&] {}, true), kTooManyTomboErr);
+    ASSERT_EQ(sAIArt->DisposeArt(copy), 0);
+    // The marks' layer cut but not printed, while the other layers make both files.
+    EXPECT_EQ(Output(
+                  [&] {
+                      Record("Register Marks 1")->print = false;
+                      Record("Register Marks 1")->cut = true;
+                  },
+                  true),
+              kTomboNotInPrintLayerErr);
+    EXPECT_EQ(HotFiles().size(), 2u) << "a refused job leaves no file";
 }
