@@ -149,8 +149,8 @@ double RoughLength(double dx, double dy) {
     return len > 1e-100 && len < 1e100 ? len : 0;
 }
 
-// Whether a piece of the flattening is done: both handles within flatness of the chord, and the chord
-// no longer than maxLength (when there is one). kClose when the rough chord cannot tell.
+// Whether a piece of the flattening may be done: both handles within flatness of the chord's line, and
+// the chord no longer than maxLength (when there is one). kClose when the rough chord cannot tell.
 Test PieceDoneRoughly(const AIRealBezier& b, double dx, double dy, AIReal flatness, AIReal maxLength) {
     const double len = RoughLength(dx, dy);
     if (len == 0) return Test::kClose;
@@ -173,6 +173,18 @@ Test PieceDoneRoughly(const AIRealBezier& b, double dx, double dy, AIReal flatne
 
 }  // namespace
 
+// Whether a handle that lies beyond an end of the chord lies within flatness of that end. The test of the
+// handles' cross products measures from the chord's line: at a hairpin a piece's handles lie on that
+// line but past its end, the curve runs out to them and back, and its chord would cut the tip off. Dot
+// products find such a handle; only then is a length taken, so the usual piece costs no square root.
+static bool HandlesWithinChordEnds(const AIRealBezier& b, double dx, double dy, AIReal flatness) {
+    for (AIRealPoint p : {b.p1, b.p2}) {
+        if ((p.h - b.p0.h) * dx + (p.v - b.p0.v) * dy < 0 && Distance(p, b.p0) > flatness) return false;
+        if ((p.h - b.p3.h) * dx + (p.v - b.p3.v) * dy > 0 && Distance(p, b.p3) > flatness) return false;
+    }
+    return true;
+}
+
 static void FlattenRecursive(const AIRealBezier& b, AIReal flatness, AIReal maxLength, int depth,
                              std::vector<AIRealPoint>& out) {
     // Both handles are measured from the one chord: its length is worked out once.
@@ -189,6 +201,9 @@ static void FlattenRecursive(const AIRealBezier& b, AIReal flatness, AIReal maxL
             bool shortEnough = maxLength <= 0 || (AIReal)len <= maxLength;
             done = flat && shortEnough;
         }
+        // Within flatness of the chord's line and of its ends, each handle lies within flatness of the
+        // chord itself, and so does the curve, which the handles and the ends enclose.
+        done = done && HandlesWithinChordEnds(b, dx, dy, flatness);
     }
     if (done) {
         out.push_back(b.p3);

@@ -120,6 +120,15 @@ void AppendFlattened(const AIPathSegment* s, float stepSize, DrawData* work, Dra
 
 double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
+// Whether the handle of the anchor reaches along the chord no farther than the other end, or beyond it
+// by no more than the flattening's tolerance, which lets the curve stray as far.
+bool HandleWithinSpan(const AIRealPoint& anchor, const AIRealPoint& handle, const AIRealPoint& end) {
+    const double cx = (double)end.h - anchor.h, cy = (double)end.v - anchor.v;
+    const double along = ((double)handle.h - anchor.h) * cx + ((double)handle.v - anchor.v) * cy;
+    const double span = cx * cx + cy * cy;
+    return along <= span || along <= span + kFlattenTolerance * kFlattenUnit * std::sqrt(span);
+}
+
 }  // namespace
 
 void BezierPointAt(const AIRealBezier* b, double t, AIRealPoint* point) {
@@ -387,7 +396,10 @@ bool IsStraightLine(const AIRealBezier* b) {
     if (A < 0) A += kTwoPi;
     if (!(kStraightLow <= A && A <= kStraightHigh)) return false;
     if (!(std::fabs(CalcAngleOfThreePoints(&b->p1, &b->p0, &b->p3)) <= kStraightHandle)) return false;
-    return std::fabs(CalcAngleOfThreePoints(&b->p2, &b->p3, &b->p0)) <= kStraightHandle;
+    if (!(std::fabs(CalcAngleOfThreePoints(&b->p2, &b->p3, &b->p0)) <= kStraightHandle)) return false;
+    // The angles put each handle on the chord, pointing at the other end; a handle past that end takes
+    // the curve out beyond it and back, which a line between the ends would cut short.
+    return HandleWithinSpan(b->p0, b->p1, b->p3) && HandleWithinSpan(b->p3, b->p2, b->p0);
 }
 
 double CalcAngleOfThreePoints(const AIRealPoint* a, const AIRealPoint* v, const AIRealPoint* c) {

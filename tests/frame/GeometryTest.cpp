@@ -445,6 +445,45 @@ TEST(Angles, ThreePointsAndTheJointOfTwoBeziers) {
     EXPECT_FALSE(IsStraightLine(&bent));
 }
 
+// A bezier is a straight line only when its handles lie on the chord and within its ends: one whose
+// handles lie on the chord's line past an end runs beyond that end and back, and is cut as the curve it
+// is. A handle past its end by less than the flattening's tolerance (a tenth of a point) still counts.
+TEST_F(ArtworkTest, StraightOnlyWhenTheHandlesStayWithinTheChord) {
+    const double mm = 72 / 25.4;
+    auto inMm = [&](double x, double y) { return AIRealPoint{(AIReal)(x * mm), (AIReal)(y * mm)}; };
+    const struct Case {
+        const char* name;
+        AIRealBezier b;
+        bool straight;
+    } cases[] = {
+        {"handles within the chord", {{0, 0}, {3, 0}, {7, 0}, {10, 0}}, true},
+        {"handles on their anchors", {{0, 0}, {0, 0}, {10, 0}, {10, 0}}, true},
+        {"handles on the other anchors", {{0, 0}, {10, 0}, {0, 0}, {10, 0}}, true},
+        {"handle past its end by a hundredth of a point", {{0, 0}, {10.01f, 0}, {7, 0}, {10, 0}}, true},
+        {"handle past its end by a point", {{0, 0}, {11, 0}, {7, 0}, {10, 0}}, false},
+        {"handle past the start", {{0, 0}, {3, 0}, {-2, 0}, {10, 0}}, false},
+        {"handles past both ends", {inMm(20, 20), inMm(60, 20), inMm(-10, 20), inMm(30, 20)}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsStraightLine(&c.b), c.straight) << c.name;
+        const AIRealBezier reversed{c.b.p3, c.b.p2, c.b.p1, c.b.p0};
+        EXPECT_EQ(IsStraightLine(&reversed), c.straight) << c.name << ", reversed";
+    }
+    // The curve past both ends is cut from 17.2 mm to 32.8 mm along its line, where its chord ends at 20
+    // and 30.
+    AIPathSegment s[2];
+    Segments(s, inMm(20, 20), inMm(60, 20), inMm(-10, 20), inMm(30, 20));
+    DrawData* list = nullptr;
+    long count = 0;
+    ASSERT_EQ(BezierToLine(s, &kIdentity, kStep, &list, &count), 0);
+    double low = 1e9, high = -1e9;
+    for (const DrawData& d : Records(list, count)) low = std::min(low, d.x1), high = std::max(high, d.x1);
+    MyDisposePtr(list);
+    const double tip = 17.166 / kStep, end = 32.834 / kStep;  // the curve's extremes, in plotter steps
+    EXPECT_NEAR(low, tip, 0.05 / kStep);
+    EXPECT_NEAR(high, end, 0.05 / kStep);
+}
+
 // Path segments on the nested-rings fixture.
 class Rings : public ArtworkTest {
 protected:

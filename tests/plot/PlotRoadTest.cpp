@@ -2,14 +2,21 @@
 // and to the simulated plotter on a pseudo-terminal, byte for byte against jobs derived by hand, and the
 // errors of the road: a silent plotter, a cancel, a failed job, the numeric locale and the undo.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "DrawingMatch.h"
 #include "ErrorCodes.h"
@@ -478,4 +485,196 @@ TEST_F(PlotRoad, EachModelPlotsFromTheOriginTheDialogGivesIt) {
         Road::Apply(job);
         EXPECT_EQ(IsLeftBottomOrigin(), c.leftBottom) << "the plot road";
     }
+}
+
+namespace {
+
+// Path data of curves as a hand draws them, in millimetres (an SVG whose user unit is the millimetre).
+struct Pen {
+    std::ostringstream d;
+    void Move(double x, double y) { d << "M" << x << "," << y << " "; }
+    void Line(double x, double y) { d << "L" << x << "," << y << " "; }
+    void Curve(double x1, double y1, double x2, double y2, double x, double y) {
+        d << "C" << x1 << "," << y1 << " " << x2 << "," << y2 << " " << x << "," << y << " ";
+    }
+    std::string Take() {
+        std::string path = "<path fill=\"none\" stroke=\"#000\" d=\"" + d.str() + "\"/>\n";
+        d.str("");
+        return path;
+    }
+};
+
+// The frame around a drawing: its largest path, by which cutcheck finds the layout on the sheet.
+std::string Frame(double width, double height) {
+    Pen pen;
+    pen.Move(1, 1);
+    pen.Line(width - 1, 1);
+    pen.Line(width - 1, height - 1);
+    pen.Line(1, height - 1);
+    pen.d << "Z";
+    return pen.Take();
+}
+
+// Closed blobs of 24 beziers, each handle anywhere within 4 mm of its anchor: cusps and hairpins come
+// of themselves.
+std::string RandomBlobs() {
+    std::mt19937 random(48);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    std::string paths = Frame(170, 130);
+    const double pi = std::acos(-1.0);
+    for (int blob = 0; blob < 12; ++blob) {
+        const double cx = 25 + (blob % 4) * 40, cy = 25 + (blob / 4) * 40;
+        struct Anchor {
+            double x, y, inX, inY, outX, outY;
+        };
+        std::vector<Anchor> anchors;
+        for (int k = 0; k < 24; ++k) {
+            const double a = 2 * pi * k / 24, r = uniform(8, 14);
+            Anchor n{cx + r * std::cos(a), cy + r * std::sin(a), 0, 0, 0, 0};
+            for (double* h : {&n.inX, &n.outX}) {
+                const double ha = uniform(0, 2 * pi), hr = 4 * std::sqrt(uniform(0, 1));
+                h[0] = n.x + hr * std::cos(ha);
+                h[1] = n.y + hr * std::sin(ha);
+            }
+            anchors.push_back(n);
+        }
+        Pen pen;
+        pen.Move(anchors[0].x, anchors[0].y);
+        for (int k = 1; k <= 24; ++k) {
+            const Anchor &a = anchors[k - 1], &b = anchors[k % 24];
+            pen.Curve(a.outX, a.outY, b.inX, b.inY, b.x, b.y);
+        }
+        pen.d << "Z";
+        paths += pen.Take();
+    }
+    return paths;
+}
+
+// Lines, polylines, circles, S-curves and rounded corners in one path, and lines drawn as beziers.
+std::string StraightAndCurved() {
+    std::string paths = Frame(120, 80);
+    Pen pen;
+    pen.Move(10, 10), pen.Line(40, 10), pen.Line(40, 30), pen.Line(10, 30), pen.d << "Z";
+    paths += pen.Take();
+    pen.Move(50, 10), pen.Line(55, 30), pen.Line(60, 10), pen.Line(65, 30), pen.Line(70, 10);
+    paths += pen.Take();
+    const double k = 0.5522847498 * 10;
+    pen.Move(100, 20), pen.Curve(100, 20 + k, 90 + k, 30, 90, 30), pen.Curve(90 - k, 30, 80, 20 + k, 80, 20);
+    pen.Curve(80, 20 - k, 90 - k, 10, 90, 10), pen.Curve(90 + k, 10, 100, 20 - k, 100, 20), pen.d << "Z";
+    paths += pen.Take();
+    pen.Move(10, 50), pen.Curve(20, 30, 30, 70, 40, 50), pen.Curve(45, 40, 50, 60, 55, 50);
+    paths += pen.Take();
+    pen.Move(65, 40), pen.Line(95, 40), pen.Curve(100, 40, 105, 45, 105, 50), pen.Line(105, 65);
+    pen.Curve(105, 70, 100, 70, 95, 70), pen.Line(65, 70), pen.Curve(60, 70, 60, 65, 60, 60), pen.Line(60, 45);
+    pen.Curve(60, 42, 62, 40, 65, 40), pen.d << "Z";
+    paths += pen.Take();
+    pen.Move(10, 75), pen.Curve(20, 75, 30, 75, 40, 75), pen.Curve(40, 75, 50, 60, 50, 60);
+    paths += pen.Take();
+    return paths;
+}
+
+// The hairpin of a hand-drawn curve, and the same hairpin turned, made larger and closed into shapes.
+std::string Hairpins() {
+    std::string paths = Frame(100, 270);
+    Pen pen;
+    pen.Move(29.211, 251.145), pen.Curve(29.659, 253.716, 29.046, 250.351, 29.026, 249.392);
+    paths += pen.Take();
+    const double pi = std::acos(-1.0);
+    const double shape[4][2] = {{0, 0}, {0.448, 2.571}, {-0.165, -0.794}, {-0.185, -1.753}};
+    for (int i = 0; i < 24; ++i) {
+        const double a = 2 * pi * i / 24, scale = 1 + (i % 4) * 2, c = std::cos(a), s = std::sin(a);
+        const double x = 15 + (i % 6) * 14, y = 20 + (i / 6) * 50;
+        double p[4][2];
+        for (int j = 0; j < 4; ++j)
+            p[j][0] = x + scale * (shape[j][0] * c - shape[j][1] * s),
+            p[j][1] = y + scale * (shape[j][0] * s + shape[j][1] * c);
+        pen.Move(p[0][0], p[0][1]), pen.Curve(p[1][0], p[1][1], p[2][0], p[2][1], p[3][0], p[3][1]);
+        if (i % 2) pen.Line(x + 3 * c, y + 3 * s), pen.d << "Z";
+        paths += pen.Take();
+    }
+    return paths;
+}
+
+// Beziers whose handles lie on their chord's line but past its ends: they run beyond the ends and back.
+std::string Overshoots() {
+    std::string paths = Frame(100, 100);
+    Pen pen;
+    pen.Move(20, 20), pen.Curve(60, 20, -10, 20, 30, 20);
+    paths += pen.Take();
+    pen.Move(50, 10), pen.Curve(50, 40, 50, 25, 50, 30);  // past one end only
+    paths += pen.Take();
+    pen.Move(60, 60), pen.Curve(80, 80, 50, 50, 70, 70);  // at 45 degrees
+    paths += pen.Take();
+    // A square whose sides run past their corners, and an open path of a line and an overshoot.
+    pen.Move(15, 50), pen.Curve(30, 50, 5, 50, 25, 50), pen.Curve(25, 65, 25, 45, 25, 60);
+    pen.Curve(10, 60, 35, 60, 15, 60), pen.Curve(15, 45, 15, 65, 15, 50), pen.d << "Z";
+    paths += pen.Take();
+    pen.Move(10, 90), pen.Line(40, 90), pen.Curve(70, 90, 30, 90, 55, 90);
+    paths += pen.Take();
+    return paths;
+}
+
+std::string Svg(const std::string& paths, double width, double height) {
+    std::ostringstream svg;
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "mm\" height=\"" << height
+        << "mm\" viewBox=\"0 0 " << width << " " << height << "\">\n"
+        << paths << "</svg>\n";
+    return svg.str();
+}
+
+int RunCommand(const std::string& command, std::string* output) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// Curves as hands draw them (random blobs, straight and curved paths mixed, hairpins, handles past their
+// ends), plotted with lines and with arcs into a plot file: cutcheck finds every cut within 0.1 mm of the
+// art, and all of the art cut.
+TEST_F(PlotRoad, CurvesDrawnByHandAreCutWithinATenthOfAMillimetre) {
+    struct Drawing {
+        const char* name;
+        std::string svg;
+    } drawings[] = {
+        {"random-blobs", Svg(RandomBlobs(), 170, 130)},
+        {"straight-and-curved", Svg(StraightAndCurved(), 120, 80)},
+        {"hairpins", Svg(Hairpins(), 100, 270)},
+        {"overshoots", Svg(Overshoots(), 100, 100)},
+    };
+    std::string pattern = ::testing::TempDir() + "velosta-hand-curves-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern;
+    for (const Drawing& drawing : drawings) {
+        const std::string document = folder + "/" + drawing.name + ".svg";
+        std::ofstream(document) << drawing.svg;
+        for (const char* approximation : {"<kLineApproximation>", "<kArcApproximation>"}) {
+            SCOPED_TRACE(std::string(drawing.name) + " " + approximation);
+            Job job;
+            job.approximation = approximation;
+            Road road;
+            ASSERT_EQ(road.Open(document), 0);
+            road.SelectAll();
+            std::string bytes;
+            ASSERT_EQ(road.PlotToFile(job, &bytes), 0);
+            const std::string recording = document + (approximation[3] == 'L' ? ".lines.plt" : ".arcs.plt");
+            std::ofstream(recording, std::ios::binary) << bytes;
+            std::string verdict;
+            EXPECT_EQ(
+                RunCommand(std::string(VELOSTA_CUTCHECK) + " '" + recording + "' '" + document + "' --tolerance 0.1",
+                           &verdict),
+                0)
+                << verdict;
+            EXPECT_NE(verdict.find("\nMATCH: 1 copies"), std::string::npos) << verdict;
+        }
+    }
+    for (const Drawing& drawing : drawings)
+        for (const char* suffix : {".svg", ".svg.lines.plt", ".svg.arcs.plt"})
+            std::remove((folder + "/" + drawing.name + suffix).c_str());
+    rmdir(folder.c_str());
 }

@@ -1,9 +1,11 @@
 // Geometry of the stand-in host: matrices, rectangles, beziers, flattening, areas and bounds, with tolerances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <utility>
 
 #include "Geometry.h"
@@ -120,6 +122,78 @@ TEST(Geometry, FlatteningStaysWithinFlatnessAndKeepsStraightCurvesToTwoPoints) {
     EXPECT_EQ(10u, pts.size());  // a straight line cut into pieces of at most the maximum length
 }
 
+// The farthest a point of the curve lies from its flattening (p0, then the points added), from a dense
+// sampling of the curve.
+double FarthestFromFlattening(const AIRealBezier& b, const std::vector<AIRealPoint>& points) {
+    std::vector<AIRealPoint> line{b.p0};
+    line.insert(line.end(), points.begin(), points.end());
+    double farthest = 0;
+    for (int i = 0; i <= 4000; ++i) {
+        const AIRealPoint q = BezierPoint(b, (AIReal)(i / 4000.0));
+        double nearest = std::hypot(q.h - line[0].h, q.v - line[0].v);
+        for (size_t k = 1; k < line.size(); ++k) {
+            const double ax = line[k - 1].h, ay = line[k - 1].v, dx = line[k].h - ax, dy = line[k].v - ay;
+            const double len2 = dx * dx + dy * dy;
+            const double t = len2 > 0 ? std::clamp(((q.h - ax) * dx + (q.v - ay) * dy) / len2, 0.0, 1.0) : 0;
+            nearest = std::min(nearest, std::hypot(q.h - ax - t * dx, q.v - ay - t * dy));
+        }
+        farthest = std::max(farthest, nearest);
+    }
+    return farthest;
+}
+
+// Curves drawn by hand double back: a cusp or a hairpin, handles past their anchors along the chord. Every
+// point of such a curve stays within the flatness of its flattening (a piece at the tip whose handles lie
+// on its chord's line, past its end, is not taken for its chord), at the plug-in's tenth of a point in
+// units of ten points and at a tenth of a point, with and without a longest piece.
+TEST(Geometry, FlatteningKeepsTheTipsOfHairpinsAndCusps) {
+    const double mm = 72 / 25.4;
+    auto inMm = [&](double x, double y) { return AIRealPoint{(AIReal)(x * mm), (AIReal)(y * mm)}; };
+    struct Case {
+        std::string name;
+        AIRealBezier b;
+    };
+    std::vector<Case> cases = {
+        {"hairpin drawn by hand",
+         {inMm(29.211, 251.145), inMm(29.659, 253.716), inMm(29.046, 250.351), inMm(29.026, 249.392)}},
+        {"handles past both ends along the chord", {inMm(20, 20), inMm(60, 20), inMm(-10, 20), inMm(30, 20)}},
+        {"handles past one end", {inMm(0, 0), inMm(25, 0), inMm(25, 0), inMm(10, 0)}},
+        {"cusp", {inMm(0, 0), inMm(10, 10), inMm(0, 10), inMm(10, 0)}},
+        {"closed on itself", {inMm(5, 5), inMm(15, 5), inMm(15, 5.01), inMm(5, 5)}},
+    };
+    // Hairpins of every turn and width: both handles reach out past the far anchor on one side.
+    std::mt19937_64 random(48);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    for (int k = 0; k < 200; ++k) {
+        const double x = uniform(0, 300), y = uniform(0, 300), a = uniform(0, 2 * kPi), reach = uniform(0.5, 8);
+        const double c = std::cos(a), s = std::sin(a), width = uniform(0, 0.5), back = uniform(0, 3);
+        auto at = [&](double along, double across) {
+            return inMm(x + along * c - across * s, y + along * s + across * c);
+        };
+        cases.push_back({"hairpin " + std::to_string(k),
+                         {at(0, 0), at(reach + back, uniform(-width, width)), at(reach, uniform(-width, width)),
+                          at(uniform(-back, back), width)}});
+    }
+    // The real type's rounding of points of hundreds of points.
+    const double rounding = sizeof(AIReal) == 4 ? 2e-4 : 1e-9;
+    for (const Case& c : cases) {
+        for (double unit : {10.0, 1.0}) {
+            const AIRealBezier scaled{{(AIReal)(c.b.p0.h / unit), (AIReal)(c.b.p0.v / unit)},
+                                      {(AIReal)(c.b.p1.h / unit), (AIReal)(c.b.p1.v / unit)},
+                                      {(AIReal)(c.b.p2.h / unit), (AIReal)(c.b.p2.v / unit)},
+                                      {(AIReal)(c.b.p3.h / unit), (AIReal)(c.b.p3.v / unit)}};
+            const AIReal flatness = (AIReal)(0.1 / unit);
+            for (AIReal maxLength : {(AIReal)0, (AIReal)(1000 / unit)}) {
+                std::vector<AIRealPoint> points;
+                FlattenBezier(scaled, flatness, maxLength, points);
+                ASSERT_FALSE(points.empty()) << c.name;
+                EXPECT_LE(FarthestFromFlattening(scaled, points) * unit, 0.1 + rounding)
+                    << c.name << " in units of " << unit << " points, " << points.size() << " points";
+            }
+        }
+    }
+}
+
 TEST(Geometry, AreaIsSignedAndExactForCurves) {
     auto corner = [](AIReal x, AIReal y) { return AIPathSegment{{x, y}, {x, y}, {x, y}, 1}; };
     std::vector<AIPathSegment> ccw = {corner(0, 0), corner(2, 0), corner(2, 2), corner(0, 2)};
@@ -164,8 +238,8 @@ TEST(Geometry, PointToCurveDistanceFindsTheNearestParameter) {
 
 namespace {
 
-// The flattening and the length as they were with every length taken by std::hypot: what the faster
-// tests of lengths must reproduce bit for bit.
+// The flattening and the length with every length taken by std::hypot: what the faster tests of lengths
+// must reproduce bit for bit.
 AIReal PlainDistance(AIRealPoint a, AIRealPoint b) { return (AIReal)std::hypot(a.h - b.h, a.v - b.v); }
 
 AIReal PlainChordDistance(AIRealPoint p, AIRealPoint a, double dx, double dy, double len) {
@@ -179,6 +253,11 @@ void PlainFlatten(const AIRealBezier& b, AIReal flatness, AIReal maxLength, int 
     bool flat = PlainChordDistance(b.p1, b.p0, dx, dy, len) <= flatness &&
                 PlainChordDistance(b.p2, b.p0, dx, dy, len) <= flatness;
     bool shortEnough = maxLength <= 0 || (AIReal)len <= maxLength;
+    // A handle beyond an end of the chord lies within flatness of that end.
+    for (AIRealPoint p : {b.p1, b.p2}) {
+        if ((p.h - b.p0.h) * dx + (p.v - b.p0.v) * dy < 0) flat = flat && PlainDistance(p, b.p0) <= flatness;
+        if ((p.h - b.p3.h) * dx + (p.v - b.p3.v) * dy > 0) flat = flat && PlainDistance(p, b.p3) <= flatness;
+    }
     if (depth >= 24 || (flat && shortEnough)) {
         out.push_back(b.p3);
         return;
