@@ -882,3 +882,60 @@ TEST_F(TomboModeOfModel, RegisterMarkJobsOfEachKindAsGoldenBytes) {
         DisposePathHandle();
     }
 }
+
+// The sheet-repeat counts typed in the mode reach the job's repeat row: across and down apart (3 and 2),
+// in the order of the plotter's axes (a roll cutter's first axis runs down the sheet, a cutting table's
+// across it), and the sheet-feed kind with its own count; the dialog keeps what was typed.
+TEST_F(TomboModeOfModel, SheetRepeatCountsReachTheJobAcrossAndDownApart) {
+    const struct Case {
+        const char* model;
+        std::function<void()> marks;
+        bool sheetFeed;
+        const char* row;
+    } cases[] = {
+        {"<kRZMVSeries>", [] {}, false, "JR0,2,3;"},
+        {"<kBW2Series>", SquareMarks, false, "JR0,3,2;"},
+        {"<kRZMVSeries>", [] {}, true, "JR1,4,0;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + (c.sheetFeed ? " sheet feed" : ""));
+        hostdoc::CloseAllDocuments();
+        SeedPatternID(7);
+        MarkedJobOf(c.model, c.marks);
+        g->tomboRepeatType = false;
+        g->tomboWidthRepeat = g->tomboHeightRepeat = g->tomboHazaiRepeat = 1;
+        HostClearRecords();
+        bool shown = false;
+        Script script;
+        script.Do([&](ADMDialogRef) { Measure(300, 200); });
+        script.Click(kTomboButton);
+        script.Do([&](ADMDialogRef) {
+            shown = c.sheetFeed ? Visible(kTomboHazaiRadio) : Visible(kTomboWidthRepeat) && Visible(kTomboHeightRepeat);
+        });
+        if (c.sheetFeed) {
+            script.Click(kTomboHazaiRadio).SetInt(kTomboHazaiRepeat, 4).Notify(kTomboHazaiRepeat);
+        } else {
+            script.SetInt(kTomboWidthRepeat, 3).Notify(kTomboWidthRepeat);
+            script.SetInt(kTomboHeightRepeat, 2).Notify(kTomboHeightRepeat);
+        }
+        script.Do([&](ADMDialogRef) { fPlotter.ClearReceived(); });
+        script.Click(kPlotPlotButton);
+        script.Click(kPPPlot);
+        script.Click(kPlotEndButton);
+        const RunResult run = Run(script);
+        ASSERT_TRUE(run.ok()) << Failures(run);
+        EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+        EXPECT_TRUE(shown);
+        ASSERT_TRUE(fPlotter.WaitForBytes(20, 3000));
+        const std::string received = fPlotter.ReceivedText();
+        EXPECT_NE(received.find(c.row), std::string::npos) << simplot::ReadableBytes(received);
+        if (c.sheetFeed) {
+            EXPECT_TRUE(g->tomboRepeatType);
+            EXPECT_EQ(g->tomboHazaiRepeat, 4);
+        } else {
+            EXPECT_EQ(g->tomboWidthRepeat, 3);
+            EXPECT_EQ(g->tomboHeightRepeat, 2);
+        }
+        DisposePathHandle();
+    }
+}

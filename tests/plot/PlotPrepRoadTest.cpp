@@ -3,8 +3,11 @@
 // simulated plotter's drawing against the document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ConditionFields.h"
 #include "ConditionLists.h"
@@ -154,4 +157,89 @@ TEST_F(PrepRoad, MillingWithMicroJoints) {
     const simplot::DrawingMatch drawn = simplot::MatchRecording(pty, reading, {square}, {.toleranceMm = 0.1});
     EXPECT_TRUE(drawn.ok) << drawn.report;
     EXPECT_TRUE(road.UndoneExactly());
+}
+
+namespace {
+
+// The points of the moves of one stretch of a job (PU and PD), in plotter units.
+std::vector<std::pair<double, double>> Moves(const std::string& bytes) {
+    std::vector<std::pair<double, double>> out;
+    for (size_t at = bytes.find('P'); at != std::string::npos; at = bytes.find('P', at + 1)) {
+        double x = 0, y = 0;
+        if (std::sscanf(bytes.c_str() + at, "P%*[UD]%lf,%lf;", &x, &y) == 2) out.push_back({x, y});
+    }
+    return out;
+}
+
+}  // namespace
+
+// A 10 mm square milled in three passes of one condition (a 3 mm cutter, the last pass's cutter given as
+// 4 mm), up-cut and down-cut: each pass is milled round the square with the lead-in the condition asks
+// for, 1.5 mm out (the cutter's radius: 13 mm across, 520 units); the second pass goes on from where the
+// first ended with the tool down (no PU between them); the third, offset by half the cutters' difference
+// (0.5 mm further out: 14 mm, 560 units), starts with the tool up. Up-cut mills every pass counter-
+// clockwise on the sheet, down-cut clockwise.
+TEST_F(PrepRoad, MillingPassesDirectionAndOffsets) {
+    const std::string condition = "DF1;SP16;JW30;JZ0;JM30;VS3.0,16;JV10;";
+    for (const char* direction : {"0", "1"}) {
+        SCOPED_TRACE(direction[0] == '0' ? "up-cut" : "down-cut");
+        Job job;
+        job.plotter = "<kBW3Milling>";
+        job.prepare = [direction] {
+            UseCondition(kCutConditionBW3M, "Passes",
+                         {{kFieldMilling, "3"},
+                          {kFieldThickness, "3"},
+                          {kFieldCuttingDepth, "3"},
+                          {kFieldCutDirection, direction}});
+            const int64_t entry = GetCutConditionCount(kCutConditionBW3M) - 1;
+            // Two more passes, as the condition dialog adds them: copies of the first.
+            for (int pass = 1; pass < 3; ++pass) ASSERT_EQ(CopyNodeInfo(kCutConditionBW3M, entry, 0, 2), 0);
+            ASSERT_EQ(GetRepeatCount(kCutConditionBW3M, entry), 3);
+            ASSERT_EQ(SetConditionItemValue(kCutConditionBW3M, entry, 2, kFieldMilling, "4"), 0);
+        };
+        Road road;
+        ASSERT_EQ(road.Open("square-10mm.svg"), 0);
+        road.SelectAll();
+        std::string file, pty;
+        ASSERT_EQ(road.PlotToFile(job, &file), 0);
+        ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
+        EXPECT_TRUE(SameBytes(pty, file));
+        // The three passes: what follows each of the first three conditions.
+        std::vector<size_t> starts;
+        for (size_t at = file.find(condition); at != std::string::npos; at = file.find(condition, at + 1))
+            starts.push_back(at + condition.size());
+        ASSERT_GE(starts.size(), 4u) << simplot::ReadableBytes(file);
+        for (int pass = 0; pass < 3; ++pass) {
+            SCOPED_TRACE("pass " + std::to_string(pass + 1));
+            const std::string stretch = file.substr(starts[pass], starts[pass + 1] - starts[pass]);
+            const auto moves = Moves(stretch);
+            ASSERT_GE(moves.size(), 6u) << stretch;
+            // The contour without the lead-in's way in and out.
+            double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9, area = 0;
+            for (size_t k = 1; k + 1 < moves.size(); ++k) {
+                left = std::min(left, moves[k].first), right = std::max(right, moves[k].first);
+                bottom = std::min(bottom, moves[k].second), top = std::max(top, moves[k].second);
+                const auto& a = moves[k];
+                const auto& b = moves[k + 2 < moves.size() ? k + 1 : 1];
+                area += a.first * b.second - b.first * a.second;
+            }
+            const double across = pass == 2 ? 560 : 520;
+            EXPECT_NEAR(right - left, across, 0.1) << stretch;
+            EXPECT_NEAR(top - bottom, across, 0.1) << stretch;
+            EXPECT_NEAR(left, pass == 2 ? 124 : 144, 0.1) << stretch;
+            if (direction[0] == '0')
+                EXPECT_GT(area, 0) << "up-cut mills counter-clockwise: " << stretch;
+            else
+                EXPECT_LT(area, 0) << "down-cut mills clockwise: " << stretch;
+            const std::string opening = stretch.substr(stretch.find('P'), 2);
+            if (pass == 1) {
+                EXPECT_EQ(opening, "PD") << "the second pass goes on with the tool down: " << stretch;
+                EXPECT_EQ(moves.front(), Moves(file.substr(starts[0], starts[1] - starts[0])).back());
+            } else {
+                EXPECT_EQ(opening, "PU") << stretch;
+            }
+        }
+        EXPECT_EQ(file.substr(starts[2] - condition.size() - 3, 3), "PU;") << "the tool rises before the offset pass";
+        EXPECT_TRUE(road.UndoneExactly());
+    }
 }
