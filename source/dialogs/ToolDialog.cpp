@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "ADMDrawer.h"
 #include "ADMEntry.h"
@@ -54,16 +56,6 @@ void SelectAndShow(ADMDialogRef dialog, int64_t index) {
     ShowToolCondition(dialog, entry);
 }
 
-bool NameExists(const char* name) {
-    const int16_t type = CurrentType();
-    const int64_t count = GetCutConditionCount(type);
-    char existing[kNameSize];
-    for (int64_t i = 0; i < count; ++i) {
-        if (GetCutConditionName(type, i, existing, sizeof existing) != nullptr && strcmp(existing, name) == 0)
-            return true;
-    }
-    return false;
-}
 
 // The text with n in place of its first integer conversion ("%d" or "%ld", with flags or a width); a text
 // without one gets " n" appended; "%%" stays a percent sign. The text itself is never used as a format.
@@ -150,11 +142,12 @@ void UpdateRepeatInfo(ADMDialogRef dialog) {
 void UpdateMediaList(ADMDialogRef dialog) {
     ADMListRef list = MediaList(dialog);
     while (sADMList->NumberOfEntries(list) > 0) sADMList->RemoveEntry(list, sADMList->NumberOfEntries(list) - 1);
-    const int16_t type = CurrentType();
-    const int64_t count = GetCutConditionCount(type);
-    gToolDialog.repeatNumber.assign((size_t)(count > 0 ? count : 0), 0);
+    std::vector<int64_t> repeats;
+    GetRepeatCounts(CurrentType(), &repeats);  // one pass: counting entry by entry walked to each one
+    const int64_t count = (int64_t)repeats.size();
+    gToolDialog.repeatNumber.assign((size_t)count, 0);
     for (int64_t i = 0; i < count; ++i) {
-        gToolDialog.repeatNumber[i] = (int16_t)GetRepeatCount(type, i);
+        gToolDialog.repeatNumber[i] = (int16_t)repeats[(size_t)i];
         ADMEntryRef entry = sADMEntry->Create(list);
         sADMEntry->SetID(entry, (ADMInt32)(i + 1));
     }
@@ -404,13 +397,16 @@ void EditButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 void MakeDefaultMediaName(char* name, size_t size) {
     const char* text = Tag2Msg("<kDefaultMedia>");
+    std::vector<std::string> names;
+    GetCutConditionNames(CurrentType(), &names);
+    const std::unordered_set<std::string> taken(names.begin(), names.end());
     std::string candidate;
     // Bounded: a library holds far fewer names than this.
     for (int n = 1; n <= kMaxConditionsPerMedia * 100; ++n) {
         candidate = FillCounter(text, n);
         const size_t fits = EightBitPrefixLength(candidate, kMediaNameLength);
         candidate.resize(fits);
-        if (!NameExists(candidate.c_str())) break;
+        if (taken.count(candidate) == 0) break;
     }
     CopyField(name, size, candidate.c_str());
 }
