@@ -16,6 +16,7 @@
 #include "ConditionFiles.h"
 #include "ConditionGrid.h"
 #include "ConditionLists.h"
+#include "ConditionValues.h"
 #include "DialogHandlers.h"
 #include "DialogLayout.h"
 #include "FileIO.h"
@@ -55,7 +56,6 @@ void SelectAndShow(ADMDialogRef dialog, int64_t index) {
     }
     ShowToolCondition(dialog, entry);
 }
-
 
 // The text with n in place of its first integer conversion ("%d" or "%ld", with flags or a width); a text
 // without one gets " n" appended; "%%" stays a percent sign. The text itself is never used as a format.
@@ -219,21 +219,18 @@ ASErr ToolDlgInitProc(ADMDialogRef dialog) {
         for (ADMItemRef field : {speed, press, offset}) sADMItem->SetUnits(field, kADMNoUnits);
         if (type >= 0 && type < kCutConditionTypeCount)
             sADMItem->SetText(DialogItem(dialog, kToolDefaultTool), g->defaultToolName[type]);
-        struct Limits {
-            int speedMax, pressMin, pressMax;
-        };
-        const Limits limits = (type == 0 || type == 5) ? Limits{120, 1, 500}
-                              : (type == 6)            ? Limits{30, 10, 450}
-                              : (type == 4)            ? Limits{30, 10, 350}
-                                                       : Limits{50, 1, 5000};
+        // The default tool's fields take the limits of the type's fields.
+        const ConditionFieldRange speedRange = ConditionFieldRangeOrCuttingTable(type, kFieldSpeed);
+        const ConditionFieldRange pressRange = ConditionFieldRangeOrCuttingTable(type, kFieldPress);
+        const ConditionFieldRange offsetRange = ConditionFieldRangeOrCuttingTable(type, kFieldOffset);
         sADMItem->SetPrecision(speed, 0);
-        sADMItem->SetMinIntValue(speed, 1);
-        sADMItem->SetMaxIntValue(speed, limits.speedMax);
+        sADMItem->SetMinIntValue(speed, (ADMInt32)speedRange.low);
+        sADMItem->SetMaxIntValue(speed, (ADMInt32)speedRange.high);
         sADMItem->SetPrecision(press, 0);
-        sADMItem->SetMinIntValue(press, limits.pressMin);
-        sADMItem->SetMaxIntValue(press, limits.pressMax);
-        sADMItem->SetMinFloatValue(offset, 0.0f);
-        sADMItem->SetMaxFloatValue(offset, 2.5f);
+        sADMItem->SetMinIntValue(press, (ADMInt32)pressRange.low);
+        sADMItem->SetMaxIntValue(press, (ADMInt32)pressRange.high);
+        sADMItem->SetMinFloatValue(offset, (float)offsetRange.low);
+        sADMItem->SetMaxFloatValue(offset, (float)offsetRange.high);
         sADMItem->SetIntValue(speed, (ADMInt32)GetDefaultToolSpeed());
         sADMItem->SetIntValue(press, (ADMInt32)GetDefaultToolPress());
         sADMItem->SetFloatValue(offset, GetDefaultToolOffset());
@@ -498,6 +495,7 @@ void MediaCancelButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     ADMDialogRef dialog = sADMItem->GetDialog(item);
     // Every edit goes: the library is read again from its files (a failure leaves it empty).
     ReadMediaFile(CurrentType());
+    ShowConditionNotices();
     sADMDialog->EndModal(dialog, kToolCancel, true);
 }
 
@@ -537,6 +535,8 @@ void ImportButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         gToolDialog.showNextPreBottom = 0;
         SelectAndShow(dialog, selected);
         ChangeButtonEnable(dialog);
+        if (error != 0) TakeStoreNotices();  // the error says what happened
+        ShowConditionNotices();
         Exception(error);
     });
 }
