@@ -1,15 +1,19 @@
 // Timing of the tool and media dialog on a library of 100 media of 100 conditions each: opening it to its
-// first paint, and switching the shown media (write-back and refill of the grid).
+// first paint, and switching the shown media (write-back and refill of the grid); and opening it on a
+// roll-cutter library of 10,000 and 50,000 media of one condition each.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <wx/dialog.h>
 
+#include "ConditionFiles.h"
 #include "ConditionLists.h"
 #include "DialogRunner.h"
 #include "Globals.h"
@@ -110,6 +114,61 @@ void SwitchMedia(benchmark::State& state) {
     HarnessProcessEvents();
 }
 BENCHMARK(SwitchMedia)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// A roll-cutter library of that many media, written as a file and read as start-up reads it.
+bool MakeLargeLibrary(int media) {
+    std::string bytes =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r<RZCutConditionList version=\"1.00\">\r";
+    for (int m = 0; m < media; ++m)
+        bytes += "\t<CutCondition>\r\t\t<Name>Media " + std::to_string(m) +
+                 "</Name>\r\t\t<Condition>\r\t\t\t<Tool>CT1</Tool>\r\t\t\t<Speed>30</Speed>\r"
+                 "\t\t\t<Press>100</Press>\r\t\t\t<Offset>0.3</Offset>\r\t\t</Condition>\r\t</CutCondition>\r";
+    bytes += "</RZCutConditionList>\r";
+    const std::filesystem::path file = sFolder / "large.xml";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    return ReadDOMTreeFromXMLFile(0, file.string().c_str()) == 0 && GetCutConditionCount(0) == media;
+}
+
+// Opens the dialog on a library of state.range(0) media, the last one selected, to its first paint.
+void OpenLargeLibraryToFirstPaint(benchmark::State& state) {
+    snprintf(g->plotter, sizeof g->plotter, "<kRZSeries>");
+    SetCutConditionType(0);
+    SetDefaultToolName(0, "CT1");
+    if (!MakeLargeLibrary((int)state.range(0))) {
+        state.SkipWithError("the library could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        int16_t index = (int16_t)std::min<int64_t>(state.range(0) - 1, 32767);
+        std::chrono::steady_clock::time_point painted;
+        dialogrunner::Script script;
+        script.Do([&](ADMDialogRef d) {
+            painted = std::chrono::steady_clock::now();
+            sADMDialog->EndModal(d, kToolCancel, true);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        const dialogrunner::RunResult result = dialogrunner::RunWithScript(
+            [&] {
+                return sADMDialog->Modal(g->pluginRef, kToolDialogName, kToolDialogHostID, kADMModalDialogStyle,
+                                         ToolDlgInitProc, &index);
+            },
+            script, 600000);
+        if (!result.ok() || result.stepsRun != 1) {
+            state.SkipWithError("the dialog did not reach its first paint");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(painted - start).count());
+    }
+    DeleteDOMTree(0);
+    snprintf(g->plotter, sizeof g->plotter, "<kBWSeries>");
+    SetCutConditionType(1);
+}
+BENCHMARK(OpenLargeLibraryToFirstPaint)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 }  // namespace
 

@@ -409,10 +409,14 @@ void WxADMList::DrawCallBack(wxPaintEvent& event)
         event.Skip();
         return;
     }
-    // Each row is drawn into a picture shown in the picture column. The pictures all have the
-    // image list's size, or the control would refuse them; the list follows the control's width.
+    // Each row in view is drawn into a picture shown in the picture column. The pictures all have the
+    // image list's size, or the control would refuse them; the list follows the control's width. Rows out
+    // of view are not drawn: a list of thousands of entries drew (and kept a picture of) every row at every
+    // paint, which took seconds and a picture's memory for each entry.
     drawing = true;
     const int count = listCtrl->GetItemCount();
+    const int first = std::clamp((int)listCtrl->GetTopItem(), 0, count);
+    const int last = std::min(count, first + std::max(listCtrl->GetCountPerPage(), 0) + 2);
     const int rowWidth = std::max(listCtrl->GetClientSize().x, 1);
     const int rowHeight = kRowPictureHeight;
     int imageWidth = 0;
@@ -424,14 +428,20 @@ void WxADMList::DrawCallBack(wxPaintEvent& event)
     if (imageList == nullptr || imageWidth != rowWidth) {
         listCtrl->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
         delete imageList;
-        imageList = new wxImageList(rowWidth, rowHeight, false, std::max(count, 1));
+        imageList = new wxImageList(rowWidth, rowHeight, false, std::max(last - first, 1));
         listCtrl->SetImageList(imageList, wxIMAGE_LIST_SMALL);
         if (listCtrl->GetColumnWidth(1) != rowWidth)
             listCtrl->SetColumnWidth(1, rowWidth);
     } else {
         imageList->RemoveAll();
     }
-    for (int i = 0; i < count; ++i) {
+    // The rows that showed a picture and are out of view now lose it (its place in the list is reused).
+    for (int i : picturedRows) {
+        if (i < first || i >= last)
+            SetRowPicture(i, -1);
+    }
+    picturedRows.clear();
+    for (int i = first; i < last; ++i) {
         wxBitmap row(rowWidth, rowHeight, wxBITMAP_SCREEN_DEPTH);
         {
             wxMemoryDC dc(row);
@@ -442,20 +452,27 @@ void WxADMList::DrawCallBack(wxPaintEvent& event)
             WxADMEntry* entry = ADM_GetEntry(i);
             CallAtEdge("list entry's draw procedure", [&] { drawProc(entry->Handle(), drawer.Handle()); });
         }
-        const int picture = imageList->Add(row);
-        wxListItem cell;
-        cell.SetId(i);
-        cell.SetColumn(1);
-        cell.SetMask(wxLIST_MASK_IMAGE);
-        listCtrl->GetItem(cell);
-        if (cell.GetImage() != picture) {
-            cell.SetImage(picture);
-            listCtrl->SetItem(cell);
-        }
+        SetRowPicture(i, imageList->Add(row));
+        picturedRows.push_back(i);
     }
     drawing = false;
     // The control itself then shows the rows with their new pictures.
     event.Skip();
+}
+
+void WxADMList::SetRowPicture(int index, int picture)
+{
+    if (index < 0 || index >= listCtrl->GetItemCount())
+        return;
+    wxListItem cell;
+    cell.SetId(index);
+    cell.SetColumn(1);
+    cell.SetMask(wxLIST_MASK_IMAGE);
+    listCtrl->GetItem(cell);
+    if (cell.GetImage() != picture) {
+        cell.SetImage(picture);
+        listCtrl->SetItem(cell);
+    }
 }
 
 void WxADMList::ADM_SetTrackProc(ADMEntryTrackProc proc)

@@ -106,6 +106,8 @@ private:
     // popup measures every entry, so doing it after each insert made filling n entries cost n squared).
     void AfterComboChange();
     void FitComboFont();
+    // Shows the picture of that index in the row's picture column (-1: none).
+    void SetRowPicture(int index, int picture);
 
     wxWindow* window = nullptr;
     MyListCtrl* listCtrl = nullptr;
@@ -116,6 +118,7 @@ private:
     std::vector<WxADMEntry*> entries;  // popup menus only
     int menuChoice = wxID_NONE;
     wxImageList* imageList = nullptr;
+    std::vector<int> picturedRows;  // the rows that show a picture of the last paint
     ADMEntryNotifyProc notifyProc = nullptr;
     ADMEntryDrawProc drawProc = nullptr;
     ADMEntryTrackProc trackProc = nullptr;

@@ -12,6 +12,7 @@
 #include "CautionDialogs.h"
 #include "ConditionFields.h"
 #include "ConditionLists.h"
+#include "ConditionValues.h"
 #include "CutPreview.h"
 #include "DialogHandlers.h"
 #include "DialogLayout.h"
@@ -59,14 +60,14 @@ short ToolMenuKind() {
     return kBWToolPopup;
 }
 
+// The custom fields take the limits of the current condition type's fields, as the tool dialog does.
 struct Limits {
-    float speedMax, pressMin, pressMax;
+    ConditionFieldRange speed, press, offset;
 };
 Limits LimitsOfModel() {
-    if (IsRZCutCondition()) return {120, 1, 500};
-    if (IsPrintCutModel() && GetCutConditionType() == kCutConditionRZPC) return {30, 10, 450};
-    if (IsPrintCutModel()) return {30, 10, 350};
-    return {50, 1, 5000};
+    const int16_t type = GetCutConditionType();
+    return {ConditionFieldRangeOrCuttingTable(type, kFieldSpeed), ConditionFieldRangeOrCuttingTable(type, kFieldPress),
+            ConditionFieldRangeOrCuttingTable(type, kFieldOffset)};
 }
 
 void SetPlainNumber(ADMItemRef item, float minimum, float maximum, int32_t precision) {
@@ -249,9 +250,9 @@ ASErr PlotParamDlgInitProc(ADMDialogRef dialog) {
             ADMItemRef speed = DialogItem(dialog, kPPSpeed);
             ADMItemRef press = DialogItem(dialog, kPPPress);
             ADMItemRef offset = DialogItem(dialog, kPPOffset);
-            SetPlainNumber(speed, 1, limits.speedMax, 0);
-            SetPlainNumber(press, limits.pressMin, limits.pressMax, 0);
-            SetPlainNumber(offset, 0.0f, 2.5f, 2);
+            SetPlainNumber(speed, (float)limits.speed.low, (float)limits.speed.high, 0);
+            SetPlainNumber(press, (float)limits.press.low, (float)limits.press.high, 0);
+            SetPlainNumber(offset, (float)limits.offset.low, (float)limits.offset.high, 2);
             sADMItem->SetSmallIncrement(offset, 0.05f);
             sADMItem->SetLargeIncrement(offset, 0.1f);
             sADMItem->SetIntValue(speed, g->plotSpeed);

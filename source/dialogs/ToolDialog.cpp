@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "ADMDrawer.h"
 #include "ADMEntry.h"
@@ -14,6 +16,7 @@
 #include "ConditionFiles.h"
 #include "ConditionGrid.h"
 #include "ConditionLists.h"
+#include "ConditionValues.h"
 #include "DialogHandlers.h"
 #include "DialogLayout.h"
 #include "FileIO.h"
@@ -52,17 +55,6 @@ void SelectAndShow(ADMDialogRef dialog, int64_t index) {
         sADMEntry->Select(entry, true);
     }
     ShowToolCondition(dialog, entry);
-}
-
-bool NameExists(const char* name) {
-    const int16_t type = CurrentType();
-    const int64_t count = GetCutConditionCount(type);
-    char existing[kNameSize];
-    for (int64_t i = 0; i < count; ++i) {
-        if (GetCutConditionName(type, i, existing, sizeof existing) != nullptr && strcmp(existing, name) == 0)
-            return true;
-    }
-    return false;
 }
 
 // The text with n in place of its first integer conversion ("%d" or "%ld", with flags or a width); a text
@@ -150,11 +142,12 @@ void UpdateRepeatInfo(ADMDialogRef dialog) {
 void UpdateMediaList(ADMDialogRef dialog) {
     ADMListRef list = MediaList(dialog);
     while (sADMList->NumberOfEntries(list) > 0) sADMList->RemoveEntry(list, sADMList->NumberOfEntries(list) - 1);
-    const int16_t type = CurrentType();
-    const int64_t count = GetCutConditionCount(type);
-    gToolDialog.repeatNumber.assign((size_t)(count > 0 ? count : 0), 0);
+    std::vector<int64_t> repeats;
+    GetRepeatCounts(CurrentType(), &repeats);  // one pass: counting entry by entry walked to each one
+    const int64_t count = (int64_t)repeats.size();
+    gToolDialog.repeatNumber.assign((size_t)count, 0);
     for (int64_t i = 0; i < count; ++i) {
-        gToolDialog.repeatNumber[i] = (int16_t)GetRepeatCount(type, i);
+        gToolDialog.repeatNumber[i] = (int16_t)repeats[(size_t)i];
         ADMEntryRef entry = sADMEntry->Create(list);
         sADMEntry->SetID(entry, (ADMInt32)(i + 1));
     }
@@ -226,21 +219,18 @@ ASErr ToolDlgInitProc(ADMDialogRef dialog) {
         for (ADMItemRef field : {speed, press, offset}) sADMItem->SetUnits(field, kADMNoUnits);
         if (type >= 0 && type < kCutConditionTypeCount)
             sADMItem->SetText(DialogItem(dialog, kToolDefaultTool), g->defaultToolName[type]);
-        struct Limits {
-            int speedMax, pressMin, pressMax;
-        };
-        const Limits limits = (type == 0 || type == 5) ? Limits{120, 1, 500}
-                              : (type == 6)            ? Limits{30, 10, 450}
-                              : (type == 4)            ? Limits{30, 10, 350}
-                                                       : Limits{50, 1, 5000};
+        // The default tool's fields take the limits of the type's fields.
+        const ConditionFieldRange speedRange = ConditionFieldRangeOrCuttingTable(type, kFieldSpeed);
+        const ConditionFieldRange pressRange = ConditionFieldRangeOrCuttingTable(type, kFieldPress);
+        const ConditionFieldRange offsetRange = ConditionFieldRangeOrCuttingTable(type, kFieldOffset);
         sADMItem->SetPrecision(speed, 0);
-        sADMItem->SetMinIntValue(speed, 1);
-        sADMItem->SetMaxIntValue(speed, limits.speedMax);
+        sADMItem->SetMinIntValue(speed, (ADMInt32)speedRange.low);
+        sADMItem->SetMaxIntValue(speed, (ADMInt32)speedRange.high);
         sADMItem->SetPrecision(press, 0);
-        sADMItem->SetMinIntValue(press, limits.pressMin);
-        sADMItem->SetMaxIntValue(press, limits.pressMax);
-        sADMItem->SetMinFloatValue(offset, 0.0f);
-        sADMItem->SetMaxFloatValue(offset, 2.5f);
+        sADMItem->SetMinIntValue(press, (ADMInt32)pressRange.low);
+        sADMItem->SetMaxIntValue(press, (ADMInt32)pressRange.high);
+        sADMItem->SetMinFloatValue(offset, (float)offsetRange.low);
+        sADMItem->SetMaxFloatValue(offset, (float)offsetRange.high);
         sADMItem->SetIntValue(speed, (ADMInt32)GetDefaultToolSpeed());
         sADMItem->SetIntValue(press, (ADMInt32)GetDefaultToolPress());
         sADMItem->SetFloatValue(offset, GetDefaultToolOffset());
@@ -404,13 +394,16 @@ void EditButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 void MakeDefaultMediaName(char* name, size_t size) {
     const char* text = Tag2Msg("<kDefaultMedia>");
+    std::vector<std::string> names;
+    GetCutConditionNames(CurrentType(), &names);
+    const std::unordered_set<std::string> taken(names.begin(), names.end());
     std::string candidate;
     // Bounded: a library holds far fewer names than this.
     for (int n = 1; n <= kMaxConditionsPerMedia * 100; ++n) {
         candidate = FillCounter(text, n);
         const size_t fits = EightBitPrefixLength(candidate, kMediaNameLength);
         candidate.resize(fits);
-        if (!NameExists(candidate.c_str())) break;
+        if (taken.count(candidate) == 0) break;
     }
     CopyField(name, size, candidate.c_str());
 }
@@ -502,6 +495,7 @@ void MediaCancelButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     ADMDialogRef dialog = sADMItem->GetDialog(item);
     // Every edit goes: the library is read again from its files (a failure leaves it empty).
     ReadMediaFile(CurrentType());
+    ShowConditionNotices();
     sADMDialog->EndModal(dialog, kToolCancel, true);
 }
 
@@ -541,6 +535,8 @@ void ImportButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         gToolDialog.showNextPreBottom = 0;
         SelectAndShow(dialog, selected);
         ChangeButtonEnable(dialog);
+        if (error != 0) TakeStoreNotices();  // the error says what happened
+        ShowConditionNotices();
         Exception(error);
     });
 }

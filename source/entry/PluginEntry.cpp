@@ -135,6 +135,7 @@ int32_t pluginStartup(SPInterfaceMessage* message) {
         for (int16_t type = 0; type < kCutConditionKindCount; ++type) {
             ReadMediaFile(type);
         }
+        ShowConditionNotices();
 
         Exception(sAINotifier->AddNotifier(g->pluginRef, "Velosta Open Document", kAIDocumentOpenedNotifier,
                                            &g->documentOpenedNotifier));

@@ -64,6 +64,12 @@ const ErrTblEntry ErrTbl[] = {
     {kXMLFileReadingErr, "<kXMLFileReadingErrMsg>"},
     {kXMLFileWritingErr, "<kXMLFileWritingErrMsg>"},
     {kCutConditionFileFormatErr, "<kCutConditionFileFormatErrMsg>"},
+    // Text or tags after the list's end, or an end tag that closes nothing: only a file's reader meets these.
+    {kDOMInvalidNodeErr, "<kCutConditionFileFormatErrMsg>"},
+    {kConditionTextLanguageErr, "<kConditionTextLanguageErrMsg>"},
+    {kConditionLineTooLongErr, "<kConditionLineTooLongErrMsg>"},
+    {kConditionFileTruncatedErr, "<kConditionFileTruncatedErrMsg>"},
+    {kConditionFileKeptErr, "<kConditionFileKeptErrMsg>"},
     {kOverlappedMediaNameErr, "<kOverlapedMediaNameErrMsg>"},
     {kCutConditionNameNotFoundErr, "<kCutConditionNameNotFoundMsg>"},
     {kNoData2Err, "<kNoDataError2Msg>"},
@@ -269,6 +275,8 @@ static void ShowErrorText(const char* text) {
 }
 
 void ErrorAlertTag(const char* tag) { ShowErrorText(Tag2Msg(tag)); }
+
+void ErrorAlertWithText(const char* text) { ShowErrorText(text != nullptr ? text : ""); }
 
 void ErrorAlert2(int32_t code) {
     const std::string text = AlertText(code);

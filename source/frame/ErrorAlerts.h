@@ -86,3 +86,5 @@ void ErrorAlert(int32_t code);   // shows the code; a missing port then opens th
 void ErrorAlert2(int32_t code);  // shows the code only
 // Shows the language text of a message tag where the code's shared text would not say what to do.
 void ErrorAlertTag(const char* tag);
+// Shows a text put together from language texts and names (never used as a format).
+void ErrorAlertWithText(const char* text);

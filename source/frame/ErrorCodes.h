@@ -57,6 +57,13 @@ constexpr int32_t kBitmapFontErr = 221;
 constexpr int32_t kToolkitStartErr = 0x7032;
 // A typed IP address that is not four numbers of 0 to 255: refused before it is stored.
 constexpr int32_t kIPAddressErr = 0x7033;
+// Cut-condition files: a name the running language's encoding cannot hold, a line longer than 1023 bytes, a
+// file that ends inside its list, and a library that was kept unchanged (unreadable at start) and so is not
+// written over.
+constexpr int32_t kConditionTextLanguageErr = 0x7040;
+constexpr int32_t kConditionLineTooLongErr = 0x7041;
+constexpr int32_t kConditionFileTruncatedErr = 0x7042;
+constexpr int32_t kConditionFileKeptErr = 0x7043;
 
 // The host's four-character codes
 constexpr int32_t kHostCanceledErr = VelostaFourCC("STOP");

@@ -9,6 +9,7 @@
 #include "ADMImage.h"
 #include "ConditionFields.h"
 #include "ConditionGrid.h"
+#include "ErrorCodes.h"
 #include "SharedItemProcs.h"
 
 namespace {
@@ -242,3 +243,98 @@ TEST_F(ToolDialogTest, HelpButtonsDrawTheirPictureOverTheDialogColourOrTheirSwat
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kHead = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r";
+
+std::string RollLibrary(const std::string& name, const char* speed = "30", const std::string& after = "") {
+    return kHead + "<RZCutConditionList version=\"1.00\">\r\t<CutCondition>\r\t\t<Name>" + name +
+           "</Name>\r\t\t<Condition>\r\t\t\t<Tool>CT1</Tool>\r\t\t\t<Speed>" + speed +
+           "</Speed>\r\t\t\t<Press>100</Press>\r\t\t\t<Offset>0.3</Offset>\r\t\t</Condition>\r\t</CutCondition>\r" +
+           after;
+}
+
+}  // namespace
+
+// What an import or an export cannot do is said in words, in the alert the person reads: a name the running
+// language cannot show, a line too long to hold, text after the list's end, a file cut short (which adds
+// nothing, not the entries before the cut); values beyond the model's limits are named with their entry and
+// field. A library with LF line ends imports as one with CR.
+TEST_F(ToolDialogTest, ImportAndExportProblemsAreNamedInTheAlert) {
+    UseType(0);
+    MakeLibrary({{"Card", 1}});
+    const std::string closing = "</RZCutConditionList>\r";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* alert;  // empty: no alert
+        int64_t added;
+    } cases[] = {
+        {"Japanese name", RollLibrary("\xE3\x82\xAB\xE3\x83\x83\xE3\x82\xBF", "30", closing),
+         "The cut condition file holds a name that cannot be shown in the current language.", 0},
+        {"overlong name", RollLibrary(std::string(1100, 'n'), "30", closing),
+         "A name or value in the cut condition file is too long: a line may hold at most 1023 bytes.", 0},
+        {"tag after the list", RollLibrary("Late", "30", closing + "<Extra></Extra>\r"),
+         "The cut condition file has a wrong format.", 0},
+        {"cut short", RollLibrary("Whole") + "\t<CutCondition>\r\t\t<Name>Half</Name>\r",
+         "The cut condition file is incomplete: it ends before its list is closed, so part of it is missing. "
+         "Nothing was taken from it.",
+         0},
+        {"speed beyond the limit", RollLibrary("Fast", "99999", closing),
+         "Some cut condition values were outside the plotter's limits or were not numbers, and have been changed "
+         "as listed. To keep the changed values, click OK in Tools and Media.\nfile.xml\n\"Fast\" Speed: 99999 -> "
+         "120",
+         1},
+        {"LF line ends",
+         [&] {
+             std::string lf = RollLibrary("Unix", "30", closing);
+             for (char& c : lf)
+                 if (c == '\r') c = '\n';
+             return lf;
+         }(),
+         "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = root / "file.xml";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        ASSERT_EQ(ReadMediaFile(0), 0);
+        const int64_t before = GetCutConditionCount(0);
+        HostQueueFileAnswer(file.string());
+        const size_t mark = RecordMark();
+        int16_t index = 0;
+        Script script;
+        script.Click(kToolImport).Click(kToolOK);
+        EXPECT_EQ(Run(&index, script).modalResult, kToolOK);
+        const std::vector<std::string> alerts = AlertsSince(mark);
+        if (c.alert[0] == '\0') {
+            EXPECT_TRUE(alerts.empty()) << alerts.front();
+        } else {
+            ASSERT_EQ(alerts.size(), 1u);
+            EXPECT_EQ(alerts[0], std::string("alert (error): ") + c.alert);
+        }
+        ASSERT_EQ(ReadMediaFile(0), 0);
+        EXPECT_EQ(GetCutConditionCount(0), before + c.added);
+    }
+    char speed[32] = "";
+    ASSERT_EQ(GetConditionItemValue(0, GetCutConditionCount(0) - 2, 0, kFieldSpeed, speed, sizeof speed), 0);
+    EXPECT_STREQ(speed, "120");
+
+    // An export whose name line is too long for the file says so; the file it would replace stays.
+    ASSERT_EQ(AddConditionItemValue(0, 0, 0, std::string(1100, 'x').c_str()), 0);
+    ASSERT_EQ(WriteDOMTree2XMLFile(0, (root / "keep.xml").string().c_str()), kConditionLineTooLongErr);
+    std::ofstream(root / "keep.xml", std::ios::binary) << "mine";
+    HostQueueFileAnswer((root / "keep.xml").string());
+    const size_t mark = RecordMark();
+    int16_t index = 0;
+    Script script;
+    script.Click(kToolExport).Click(kToolCancel);
+    EXPECT_EQ(Run(&index, script).modalResult, kToolCancel);
+    const std::vector<std::string> alerts = AlertsSince(mark);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0],
+              "alert (error): A name or value in the cut condition file is too long: a line may hold at "
+              "most 1023 bytes.");
+    EXPECT_EQ(ReadBytes(root / "keep.xml"), "mine");
+}

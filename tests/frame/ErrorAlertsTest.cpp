@@ -110,10 +110,10 @@ TEST(ErrorAlerts, TheGenericTextIsNeverUsedAsAFormat) {
         std::string shown;
     };
     const Case cases[] = {
-        {"Error %d.", "Error 28705."},
-        {"%s%s%n %d %x 100%%", "%s%s%n 28705 %x 100%"},
-        {"%d then %d", "28705 then %d"},
-        {"%ld and %i", "28705 and %i"},
+        {"Error %d.", "Error 28704."},
+        {"%s%s%n %d %x 100%%", "%s%s%n 28704 %x 100%"},
+        {"%d then %d", "28704 then %d"},
+        {"%ld and %i", "28704 and %i"},
         {"no number", "no number"},
         {"trailing %", "trailing %"},
         {std::string(300, 'x') + " %d", std::string(127, 'x')},  // cut to the alert's 128 bytes
@@ -125,11 +125,11 @@ TEST(ErrorAlerts, TheGenericTextIsNeverUsedAsAFormat) {
         WriteFile(plugin.LanguageFolder() + "/English.tfd", "<kErrorMsg>=" + c.text + "\r");
         ASSERT_EQ(plugin.Startup(), 0);
         char text[128];
-        ErrorAlertText(0x7021, text, sizeof text);
+        ErrorAlertText(0x7020, text, sizeof text);
         EXPECT_EQ(std::string(text), c.shown) << c.text;
         HostClearRecords();
         acquireSuites(HostBasicSuite());
-        ErrorAlert(0x7021);
+        ErrorAlert(0x7020);
         releaseSuites(HostBasicSuite());
         EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{c.shown}));
     }

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ConditionFields.h"
+#include "ConditionFiles.h"
 #include "ConditionLists.h"
 #include "DrawingMatch.h"
 #include "Globals.h"
@@ -242,4 +244,58 @@ TEST_F(PrepRoad, MillingPassesDirectionAndOffsets) {
         EXPECT_EQ(file.substr(starts[2] - condition.size() - 3, 3), "PU;") << "the tool rises before the offset pass";
         EXPECT_TRUE(road.UndoneExactly());
     }
+}
+
+// A roll-cutter library whose numbers lie beyond the model's limits, read as start-up reads the current file
+// and imported as the tool dialog imports one: the job sends the limits (speed 120, pressure 500, offset 2.5),
+// a field whose box is off (-1) sends nothing, and an offset that is not a number sends the default 0.30.
+// No wrapped, negative, "nan" or "inf" number reaches the plotter.
+TEST_F(PrepRoad, ALibrarysNumbersBeyondTheLimitsNeverReachThePlotter) {
+    char folder[] = "/tmp/velosta-limits-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/library.xml";
+    WriteWholeFile(path,
+                   "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r<RZCutConditionList version=\"1.00\">\r"
+                   "\t<CutCondition>\r\t\t<Name>Fast</Name>\r\t\t<Condition>\r\t\t\t<Tool>CT2</Tool>\r"
+                   "\t\t\t<Speed>99999</Speed>\r\t\t\t<Press>1000000000</Press>\r\t\t\t<Offset>1e309</Offset>\r"
+                   "\t\t</Condition>\r\t</CutCondition>\r"
+                   "\t<CutCondition>\r\t\t<Name>Odd</Name>\r\t\t<Condition>\r\t\t\t<Tool>CT2</Tool>\r"
+                   "\t\t\t<Speed>-7</Speed>\r\t\t\t<Press>-1</Press>\r\t\t\t<Offset>nan</Offset>\r"
+                   "\t\t</Condition>\r\t</CutCondition>\r</RZCutConditionList>\r");
+    const std::string square = "PU4.00,4.00;PD404.00,4.00;PD404.00,404.00;PD4.00,404.00;PD4.00,4.00;PU;";
+    struct Case {
+        const char* how;
+        const char* entry;
+        std::string expected;
+    } cases[] = {
+        {"read", "Fast", "IN;IP0,0,1,1;SP3;VS120,3;ZF500,3;ZO2.50;" + square + ";"},
+        {"read", "Odd", "IN;IP0,0,1,1;SP3;VS1,3;ZO0.30;" + square + ";"},
+        {"import", "Fast", "IN;IP0,0,1,1;SP3;VS120,3;ZF500,3;ZO2.50;" + square + ";"},
+        {"import", "Odd", "IN;IP0,0,1,1;SP3;VS1,3;ZO0.30;" + square + ";"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " " + c.entry);
+        Job job;
+        job.prepare = [&] {
+            SetCutConditionType(kCutConditionRZ);
+            if (std::string(c.how) == "read") {
+                ASSERT_EQ(ReadDOMTreeFromXMLFile(kCutConditionRZ, path.c_str()), 0);
+            } else {
+                ASSERT_EQ(DOMTreeInitialize(kCutConditionRZ), 0);
+                ASSERT_EQ(ImportDOMTree(kCutConditionRZ, path.c_str()), 0);
+            }
+            g->cutConditionType = 1;
+            std::snprintf(g->cutConditionName, sizeof g->cutConditionName, "%s", c.entry);
+        };
+        Road road;
+        ASSERT_EQ(road.Open("square-10mm.svg"), 0);
+        road.SelectAll();
+        std::string pty;
+        ASSERT_EQ(road.PlotToPlotter(job, &pty), 0);
+        EXPECT_TRUE(SameBytes(pty, c.expected));
+        for (const char* never : {"VS-", "ZF-", "ZO-", "nan", "inf"})
+            EXPECT_EQ(pty.find(never), std::string::npos) << never;
+        EXPECT_TRUE(road.UndoneExactly());
+    }
+    std::filesystem::remove_all(folder);
 }

@@ -261,12 +261,16 @@ TEST_F(DOMTreeFiles, MalformedFiles) {
         {"empty file", "", kXMLFileReadingErr},
         {"no declaration", "<RZCutConditionList>\r</RZCutConditionList>\r", kXMLFileReadingErr},
         {"declaration only", kHead, kXMLFileReadingErr},
-        {"line feeds only", "<?xml version=\"1.0\"?>\n<A>\n<B>x</B>\n</A>\n", kXMLFileReadingErr},
         {"wrong end tag", kHead + "<A version=\"1.00\">\r\t<B>x</C>\r</A>\r", kXMLFileReadingErr},
         {"tag after the root", kHead + "<A></A>\r<B></B>\r", kDOMInvalidNodeErr},
         {"text after the root", kHead + "<A></A>\rstray\r", kDOMInvalidNodeErr},
         {"end tag first", kHead + "</A>\r", kDOMInvalidNodeErr},
-        {"overlong line", kHead + "<A version=\"1.00\">\r\t<B>" + longText + "</B>\r</A>\r", 0},
+        {"overlong line", kHead + "<A version=\"1.00\">\r\t<B>" + longText + "</B>\r</A>\r", kConditionLineTooLongErr},
+        {"ends before the end tags", kHead + "<A version=\"2.00\">\r\t<B>\r\t\t<C>x</C>", kConditionFileTruncatedErr},
+        {"ends inside an entry", kHead + "<A version=\"2.00\">\r\t<B>\r\t\t<C>x</C>\r\t</B>\r\t<B>\r",
+         kConditionFileTruncatedErr},
+        {"a name in no encoding of the language", kHead + "<A version=\"1.00\">\r\t<B>\xE3\x82\xAB</B>\r</A>\r",
+         kConditionTextLanguageErr},
         {"binary garbage", kHead + std::string("<A>\x01\xFF\xFE<\x80>\r", 10), 0},
     };
     for (const Case& c : cases) {
@@ -280,13 +284,16 @@ TEST_F(DOMTreeFiles, MalformedFiles) {
     }
 }
 
-TEST_F(DOMTreeFiles, TruncatedFilesAndOddTokensAreReadAsFarAsTheyGo) {
+TEST_F(DOMTreeFiles, LineEndsOfEveryKindAndOddTokensAreRead) {
     struct Case {
         const char* what;
         std::string bytes;
         const char* outline;
     } cases[] = {
-        {"ends before the end tags", kHead + "<A version=\"2.00\">\r\t<B>\r\t\t<C>x</C>", "0A 1B 2C=x "},
+        {"line feeds only", "<?xml version=\"1.0\"?>\n<A>\n<B>x</B>\n</A>\n", "0A 1B=x "},
+        {"line feeds and a byte order mark",
+         kHead.substr(0, kHead.size() - 1) + "\n<A version=\"1.00\">\n\t<C>x</C>\n</A>\n", "0A 1C=x "},
+        {"CR LF", "<?xml version=\"1.0\"?>\r\n<A>\r\n<B>x</B>\r\n</A>\r\n", "0A 1B=x "},
         {"last line without CR", kHead + "<A version=\"1.00\">\r\t<C>x</C>\r</A>", "0A 1C=x "},
         {"empty tags and blanks after tags", kHead + "<A version=\"1.00\">  \r\t<>\r\t<C>x</C>   \r</A>\r", "0A 1C=x "},
         {"unterminated tag dropped", kHead + "<A version=\"1.00\">\r\t<C>x</C><D\r</A>\r", "0A 1C=x "},

@@ -14,6 +14,7 @@
 #include "ConditionFields.h"
 #include "ConditionFiles.h"
 #include "ConditionLists.h"
+#include "ConditionValues.h"
 #include "ErrorCodes.h"
 #include "MediaFiles.h"
 #include "Preferences.h"
@@ -28,6 +29,7 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         ResetMediaFileGuards();
+        TakeStoreNotices();  // what earlier tests left untold
     }
 
     // Writes a list of the given entries (first condition's tool = tool) as a file of the type's family.
@@ -194,6 +196,12 @@ TEST_F(MediaFiles, UnreadableCurrentFileIsKeptAside) {
     EXPECT_NE(message.find("CurrentBWCondition.xml"), std::string::npos) << message;
     EXPECT_EQ(ReadBytes(Plugin("CurrentBWCondition.xml.unreadable-1")), broken);
     EXPECT_FALSE(std::filesystem::exists(Plugin("CurrentBWCondition.xml")));
+    // The person is told where it went, and why (this test loads no language: the texts stand as their tags).
+    const std::vector<std::string> notices = TakeStoreNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0],
+              "<kConditionFileSetAsideMsg>\nCurrentBWCondition.xml -> CurrentBWCondition.xml.unreadable-1\n"
+              "<kXMLFileReadingErrMsg>");
 
     // The next confirmation writes a new current file; the kept one stays, and a second broken file is kept
     // under the next free name.
@@ -205,6 +213,67 @@ TEST_F(MediaFiles, UnreadableCurrentFileIsKeptAside) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(ReadBytes(Plugin("CurrentBWCondition.xml.unreadable-1")), broken);
     EXPECT_EQ(ReadBytes(Plugin("CurrentBWCondition.xml.unreadable-2")), broken + "again");
+}
+
+// A library that can be read later (names of another language, a newer version's list) stays in its place,
+// is not written over while it cannot be read, and is read again when it can.
+TEST_F(MediaFiles, ALibraryThatCanBeReadLaterStaysInPlaceAndIsNotWrittenOver) {
+    MakeFile("DefaultRZCondition.xml", 0, {"preset"});
+    MakeFile("DefaultPXRCondition.xml", 4, {"preset"});
+    const std::string head = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r";
+    const std::string japanese = head +
+                                 "<RZCutConditionList version=\"1.00\">\r\t<CutCondition>\r"
+                                 "\t\t<Name>\xE3\x82\xAB\xE3\x83\x83</Name>\r\t\t<Condition>\r\t\t\t<Tool>CT1</Tool>\r"
+                                 "\t\t</Condition>\r\t</CutCondition>\r</RZCutConditionList>\r";
+    const std::string newer = head +
+                              "<PXRCutConditionList version=\"3.00\">\r\t<Media kind=\"film\"/>\r"
+                              "</PXRCutConditionList>\r";
+    WriteBytes(Plugin("CurrentRZCondition.xml"), japanese);
+    WriteBytes(Plugin("CurrentPXRCondition.xml"), newer);
+    struct Case {
+        int16_t type;
+        const char* file;
+        const char* tag;
+        const std::string* bytes;
+    } cases[] = {{0, "CurrentRZCondition.xml", "<kConditionFileLanguageMsg>", &japanese},
+                 {4, "CurrentPXRCondition.xml", "<kConditionFileNewerMsg>", &newer}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TakeStoreNotices();
+        EXPECT_EQ(ReadMediaFile(c.type), 0);
+        EXPECT_EQ(Names(c.type), "preset,");
+        EXPECT_EQ(TakeStoreNotices(), std::vector<std::string>{std::string(c.tag) + "\n" + c.file});
+        EXPECT_EQ(WriteMediaFile(c.type), kConditionFileKeptErr);
+        EXPECT_EQ(ReadBytes(Plugin(c.file)), *c.bytes);
+        EXPECT_FALSE(std::filesystem::exists(Plugin(std::string(c.file) + ".unreadable-1")));
+    }
+    // Once it reads (here: the user mended it), it is the library again and is saved as usual.
+    WriteBytes(Plugin("CurrentRZCondition.xml"), std::string(japanese).replace(japanese.find("\xE3"), 6, "Kat"));
+    EXPECT_EQ(ReadMediaFile(0), 0);
+    EXPECT_EQ(Names(0), "Kat,");
+    EXPECT_TRUE(TakeStoreNotices().empty());
+    EXPECT_EQ(WriteMediaFile(0), 0);
+}
+
+// With no current file, the newest one that an earlier start set aside and that reads now comes back.
+TEST_F(MediaFiles, ALibrarySetAsideEarlierComesBackWhenItReads) {
+    MakeFile("DefaultBWCondition.xml", 1, {"preset"});
+    MakeFile("CurrentBWCondition.xml.unreadable-1", 1, {"older"});
+    MakeFile("CurrentBWCondition.xml.unreadable-2", 1, {"newer"});
+    WriteBytes(Plugin("CurrentBWCondition.xml.unreadable-3"), "damaged");
+    EXPECT_EQ(ReadMediaFile(1), 0);
+    EXPECT_EQ(Names(1), "newer,");
+    EXPECT_TRUE(std::filesystem::exists(Plugin("CurrentBWCondition.xml")));
+    EXPECT_FALSE(std::filesystem::exists(Plugin("CurrentBWCondition.xml.unreadable-2")));
+    EXPECT_TRUE(std::filesystem::exists(Plugin("CurrentBWCondition.xml.unreadable-1")));
+    EXPECT_TRUE(std::filesystem::exists(Plugin("CurrentBWCondition.xml.unreadable-3")));
+    EXPECT_EQ(TakeStoreNotices(), std::vector<std::string>{"<kConditionFileRestoredMsg>\n"
+                                                           "CurrentBWCondition.xml.unreadable-2 -> "
+                                                           "CurrentBWCondition.xml"});
+    // A current file is never replaced by one set aside.
+    EXPECT_EQ(ReadMediaFile(1), 0);
+    EXPECT_EQ(Names(1), "newer,");
+    EXPECT_TRUE(std::filesystem::exists(Plugin("CurrentBWCondition.xml.unreadable-1")));
 }
 
 TEST_F(MediaFiles, SharedOlderKeysGoOnlyWhenEveryReaderHasItsFile) {

@@ -11,6 +11,7 @@
 
 #include "AIPreference.h"
 #include "ConditionFields.h"
+#include "ConditionValues.h"
 #include "DOMTree.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
@@ -104,11 +105,19 @@ void MoveEntriesFromTree(int16_t type, DOMTree& file, bool converting) {
     }
 }
 
+// Numbers outside their fields' limits are brought within them, and the person is told which.
+void KeepValuesInLimits(int16_t type, DOMTree& doc, const char* path) {
+    std::vector<ConditionValueChange> changes;
+    KeepConditionValuesInLimits(type, doc, &changes);
+    if (!changes.empty()) AddStoreNotice(ConditionValueChangesText(type, path, changes));
+}
+
 void MoveEntriesFromFile(int16_t type, const char* path, bool converting) {
     Document(type);
     DOMTree file;
     file.Initialize();
     Exception(file.Load(path));
+    KeepValuesInLimits(type, file, path);
     MoveEntriesFromTree(type, file, converting);
 }
 
@@ -162,8 +171,11 @@ int32_t ReadDOMTreeFromXMLFile(int16_t type, const char* path) {
             Exception(DOMTreeInitialize(type));
             MoveEntriesFromTree(kCutConditionRZ2, *file, true);
             Exception(ChangeRZ2ToolName(kCutConditionRZ2, ""));
+            KeepValuesInLimits(type, *g->domTree[type], path);
             WriteMediaFile(kCutConditionRZ2);
+            return;
         }
+        KeepValuesInLimits(type, *doc, path);
     });
     if (error != 0) DeleteDOMTree(type);
     return error;
@@ -233,6 +245,7 @@ int32_t ConvertPrefs2DOMTree(int16_t type) {
             set.length = 10;
             Exception(AddCondition(type, i, 0, &set));
         }
+        KeepValuesInLimits(type, *Document(type), nullptr);
     });
     if (error != 0) DeleteDOMTree(type);
     return error;

@@ -170,6 +170,23 @@ int64_t GetRepeatCount(int16_t type, int64_t entry) {
     return error == 0 ? count : 0;
 }
 
+int32_t GetRepeatCounts(int16_t type, std::vector<int64_t>* counts) {
+    counts->clear();
+    int32_t error = WithExceptionFrame([&] {
+        DOMTree* doc = Document(type);
+        std::vector<pre_order_iterator> entries;
+        Exception(doc->GetElements(Root(doc), kCutConditionTag, entries));
+        counts->reserve(entries.size());
+        for (const pre_order_iterator& entry : entries) {
+            int64_t count = 0;
+            Exception(doc->GetElementCount(entry, kConditionTag, count));
+            counts->push_back(count);
+        }
+    });
+    if (error) counts->clear();
+    return error;
+}
+
 char* GetCutConditionName(int16_t type, int64_t entry, char* out, size_t size) {
     std::string name;
     int32_t error = WithExceptionFrame([&] {

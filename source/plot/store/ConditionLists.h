@@ -67,6 +67,8 @@ float GetDefaultToolOffset();
 // Entries (media) and their conditions; indexes are zero-based
 int64_t GetCutConditionCount(int16_t type);
 int64_t GetRepeatCount(int16_t type, int64_t entry);
+// The repeat counts of every entry, in order, in one pass over the library; an error leaves counts empty.
+int32_t GetRepeatCounts(int16_t type, std::vector<int64_t>* counts);
 char* GetCutConditionName(int16_t type, int64_t entry, char* out, size_t size);
 // The names of every entry, in order, in one pass over the library (a popup of all of them is filled in
 // linear time); an error leaves names empty.

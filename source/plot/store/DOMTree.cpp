@@ -16,6 +16,7 @@
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "StoreFiles.h"
+#include "TextConversion.h"
 
 int64_t gFileVersion = 0;
 
@@ -251,10 +252,19 @@ int32_t DOMTree::GetElementText(pre_order_iterator position, char* buffer, size_
 
 namespace {
 
+// A failed conversion of a line, named: too long, not UTF-8 at all (a damaged file), or a name that the
+// other encoding cannot hold (a Japanese name read while the plug-in runs in English).
+int32_t ConversionError(int32_t error, const std::string& line, int direction) {
+    if (error == 0) return 0;
+    if (error == -E2BIG) return kConditionLineTooLongErr;
+    if (direction == kStoreFromUTF8 && !IsValidUTF8(line)) return kXMLFileReadingErr;
+    return kConditionTextLanguageErr;
+}
+
 // Converts one line to UTF-8 and writes it with its line end.
 void WriteLine(FILE* stream, const std::string& line) {
     std::string converted;
-    Exception(StoreConvertText(kStoreToUTF8, line, converted));
+    Exception(ConversionError(StoreConvertText(kStoreToUTF8, line, converted), line, kStoreToUTF8));
     converted += kLineEnd;
     if (fwrite(converted.data(), 1, converted.size(), stream) != converted.size()) Exception(kXMLFileWritingErr);
 }
@@ -271,7 +281,8 @@ int32_t DOMTree::Save(int64_t version, const char* path) {
         FILE* stream = file.Stream();
 
         std::string declaration;
-        Exception(StoreConvertText(kStoreToUTF8, kDeclaration, declaration));
+        Exception(
+            ConversionError(StoreConvertText(kStoreToUTF8, kDeclaration, declaration), kDeclaration, kStoreToUTF8));
         std::string first = std::string(kByteOrderMark) + declaration + kLineEnd;
         if (fwrite(first.data(), 1, first.size(), stream) != first.size()) Exception(kXMLFileWritingErr);
 
@@ -336,20 +347,31 @@ int32_t DOMTree::Load(const char* path) {
     });
 }
 
-// Reads the declaration line and then every further line up to CR, building the document as it goes.
+// Reads the declaration line and then every further line, building the document as it goes. Lines end
+// with CR (or CR LF) as the writer ends them, or with LF alone as other tools write them: the first
+// line's end says which.
 int32_t DOMTree::LoadLines(FILE* file) {
     return Operation(nullptr, [&] {
-        // One line at a time up to CR, into a buffer that is kept for the whole file.
+        // One line at a time, into a buffer that is kept for the whole file.
         char* buffer = nullptr;
         size_t capacity = 0;
         struct BufferRelease {
             char*& buffer;
             ~BufferRelease() { free(buffer); }
         } release{buffer};
+        int lineEnd = 0;
         auto nextLine = [&](std::string& line) {
-            ssize_t length = getdelim(&buffer, &capacity, kLineEnd, file);
+            if (lineEnd == 0) {
+                line.clear();
+                int c;
+                while ((c = fgetc(file)) != EOF && c != '\r' && c != '\n') line += (char)c;
+                if (c == EOF && line.empty()) return false;
+                lineEnd = c == '\n' ? '\n' : kLineEnd;
+                return true;
+            }
+            ssize_t length = getdelim(&buffer, &capacity, lineEnd, file);
             if (length <= 0) return false;
-            if (buffer[length - 1] == kLineEnd) --length;
+            if (buffer[length - 1] == lineEnd) --length;
             line.assign(buffer, (size_t)length);
             return true;
         };
@@ -358,7 +380,7 @@ int32_t DOMTree::LoadLines(FILE* file) {
         std::string converted;
         if (!nextLine(line)) Exception(kXMLFileReadingErr);
         if (line.compare(0, 3, kByteOrderMark) == 0) line.erase(0, 3);
-        Exception(StoreConvertText(kStoreFromUTF8, line, converted));
+        Exception(ConversionError(StoreConvertText(kStoreFromUTF8, line, converted), line, kStoreFromUTF8));
         if (converted.compare(0, 5, "<?xml") != 0) Exception(kXMLFileReadingErr);
 
         pre_order_iterator current = fTree->begin();
@@ -366,7 +388,7 @@ int32_t DOMTree::LoadLines(FILE* file) {
         typedef boost::tokenizer<tag_separator, std::string::const_iterator, std::string> LineTokenizer;
         while (nextLine(line)) {
             if (!line.empty() && line[0] == '\n') line.erase(0, 1);
-            Exception(StoreConvertText(kStoreFromUTF8, line, converted));
+            Exception(ConversionError(StoreConvertText(kStoreFromUTF8, line, converted), line, kStoreFromUTF8));
             LineTokenizer tokens(converted, tag_separator());
             for (const std::string& token : tokens) {
                 if (token.empty() || (token.size() <= 3 && (token == "<>" || token == "</>"))) continue;
@@ -414,5 +436,9 @@ int32_t DOMTree::LoadLines(FILE* file) {
         if (ferror(file)) Exception(kXMLFileReadingErr);
         // A declaration without any element is no document; taking it as an empty list would lose the file.
         if (firstTag) Exception(kXMLFileReadingErr);
+        // A file that ends inside its list was cut short: what it held after the cut is gone, and taking the
+        // rest as the whole list would lose it without a word.
+        if (current.node != nullptr && !DOMNodeTree::is_sentinel_node(current.node))
+            Exception(kConditionFileTruncatedErr);
     });
 }

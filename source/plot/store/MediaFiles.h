@@ -12,3 +12,7 @@ extern const char* const kExportConditionFile[7];
 
 // Forgets that an unreadable current file could not be set aside (tests start each case afresh).
 void ResetMediaFileGuards();
+
+// Shows, in one alert, what reading or importing the libraries left to tell the person (values brought
+// within their limits, a library that was kept or set aside or restored); nothing when there is nothing.
+void ShowConditionNotices();

@@ -122,7 +122,7 @@ void StoreReplacement::Abandon() {
     }
 }
 
-bool StoreSetAsideUnreadable(const char* platformPath) {
+bool StoreSetAsideUnreadable(const char* platformPath, std::string* keptAs) {
     std::string path = StoreFileSystemPath(platformPath);
     struct stat info;
     if (path.empty() || stat(path.c_str(), &info) != 0) return true;  // nothing there to keep
@@ -133,6 +133,7 @@ bool StoreSetAsideUnreadable(const char* platformPath) {
             unlink(path.c_str());
             fprintf(stderr, "Velosta: the cut-condition file \"%s\" could not be read; it was kept as \"%s\".\n",
                     path.c_str(), aside.c_str());
+            if (keptAs != nullptr) *keptAs = aside;
             return true;
         }
         if (errno == EEXIST) continue;
@@ -141,6 +142,7 @@ bool StoreSetAsideUnreadable(const char* platformPath) {
         if (stat(aside.c_str(), &taken) != 0 && rename(path.c_str(), aside.c_str()) == 0) {
             fprintf(stderr, "Velosta: the cut-condition file \"%s\" could not be read; it was kept as \"%s\".\n",
                     path.c_str(), aside.c_str());
+            if (keptAs != nullptr) *keptAs = aside;
             return true;
         }
         break;
@@ -150,4 +152,38 @@ bool StoreSetAsideUnreadable(const char* platformPath) {
             "it will not be overwritten.\n",
             path.c_str());
     return false;
+}
+
+std::vector<std::string> StoreSetAsideFiles(const char* platformPath) {
+    std::vector<std::string> found;
+    std::string path = StoreFileSystemPath(platformPath);
+    if (path.empty()) return found;
+    // The numbers are given from 1 upward; a few missing ones (removed by the user) do not end the search.
+    struct stat info;
+    for (int n = 1, missing = 0; n < 1000 && missing < 10; ++n) {
+        std::string aside = path + ".unreadable-" + std::to_string(n);
+        if (stat(aside.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            found.insert(found.begin(), aside);
+            missing = 0;
+        } else {
+            ++missing;
+        }
+    }
+    return found;
+}
+
+bool StoreRestoreSetAside(const std::string& asidePath, const char* platformPath) {
+    std::string path = StoreFileSystemPath(platformPath);
+    if (path.empty()) return false;
+    // link() refuses a name that is taken: a file written meanwhile is never replaced.
+    if (link(asidePath.c_str(), path.c_str()) == 0) {
+        unlink(asidePath.c_str());
+    } else {
+        struct stat taken;
+        if (errno == EEXIST || stat(path.c_str(), &taken) == 0 || rename(asidePath.c_str(), path.c_str()) != 0)
+            return false;
+    }
+    fprintf(stderr, "Velosta: the cut-condition file \"%s\" can be read again; it was put back as \"%s\".\n",
+            asidePath.c_str(), path.c_str());
+    return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Direction of a conversion between UTF-8 and the 8-bit encoding of the OS language.
 constexpr int kStoreFromUTF8 = 0;
@@ -42,8 +43,14 @@ private:
 };
 
 // Keeps an existing file that could not be read: renames it aside to "<name>.unreadable-<n>" and says so
-// on standard error. Returns false when the file exists and could not be moved.
-bool StoreSetAsideUnreadable(const char* platformPath);
+// on standard error; keptAs (when given) receives the new path. Returns false when the file exists and
+// could not be moved.
+bool StoreSetAsideUnreadable(const char* platformPath, std::string* keptAs = nullptr);
+
+// The files set aside from that path, newest (highest number) first.
+std::vector<std::string> StoreSetAsideFiles(const char* platformPath);
+// Puts a file that was set aside back under its name; false when that name is taken or the move fails.
+bool StoreRestoreSetAside(const std::string& asidePath, const char* platformPath);
 
 bool StoreFileExists(const char* platformPath);
 
