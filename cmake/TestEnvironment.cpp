@@ -1,7 +1,8 @@
 // Gives every test the source and build folders in its environment, unless the caller set them already.
 // A test that compares what the screen shows runs on a display of its own (VELOSTA_PRIVATE_DISPLAY=1):
 // tests run in parallel on one shared display, where another test's dialog may open on top of the window
-// being read.
+// being read. With VELOSTA_WINDOW_MANAGER=1 as well, a window manager (openbox) runs on it, as on a user's
+// desktop: it stacks, places and focuses the windows.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -57,15 +58,62 @@ public:
         server = child;
         setenv("DISPLAY", (":" + number).c_str(), 1);
     }
+    // Starts openbox on this process's display and waits until it manages the screen: it runs its start-up
+    // command (which writes a line to the pipe that is its standard output) once it does.
+    void StartWindowManager() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        const pid_t child = fork();
+        if (child < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            return;
+        }
+        if (child == 0) {
+            dup2(fds[1], 1);
+            const int devnull = open("/dev/null", O_RDWR);
+            if (devnull >= 0) dup2(devnull, 2);
+            execlp("openbox", "openbox", "--sm-disable", "--startup", "echo managing", (char*)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        // Openbox prints its own messages there too (a missing menu file): the line of the start-up command.
+        std::string line;
+        bool managing = false;
+        pollfd wait{fds[0], POLLIN, 0};
+        while (!managing && poll(&wait, 1, 60000) > 0) {
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1) break;
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            managing = line == "managing";
+            line.clear();
+        }
+        // The pipe stays open while openbox runs: whatever it prints later finds a reader.
+        managerOutput = fds[0];
+        manager = child;
+        if (!managing) std::fprintf(stderr, "the window manager did not start\n");
+    }
     ~PrivateDisplay() {
+        if (manager > 0) {
+            kill(manager, SIGTERM);
+            waitpid(manager, nullptr, 0);
+            close(managerOutput);
+        }
         if (server > 0) {
             kill(server, SIGTERM);
             waitpid(server, nullptr, 0);
         }
     }
 
+    bool Started() const { return server > 0; }
+
 private:
     pid_t server = -1;
+    pid_t manager = -1;
+    int managerOutput = -1;
 };
 
 struct TestEnvironment {
@@ -74,6 +122,8 @@ struct TestEnvironment {
         setenv("VELOSTA_BUILD_DIR", VELOSTA_TEST_BUILD_DIR, 0);
         const char* own = std::getenv("VELOSTA_PRIVATE_DISPLAY");
         if (own != nullptr && std::string(own) == "1") display.Start();
+        const char* manager = std::getenv("VELOSTA_WINDOW_MANAGER");
+        if (display.Started() && manager != nullptr && std::string(manager) == "1") display.StartWindowManager();
     }
     PrivateDisplay display;
 } sTestEnvironment;

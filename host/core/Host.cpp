@@ -134,11 +134,11 @@ ASErr Host::Startup() {
 
 void Host::ApplicationStarted() { HostSendNotification(kAIApplicationStartedNotifier, nullptr); }
 
-ASErr Host::OpenDocument(const std::string& name) {
+ASErr Host::OpenDocument(const std::string& name, std::string* error) {
     void* document = nullptr;
     HostSuiteRegistry& registry = HostSuites();
     if (registry.openDocument) {
-        ASErr result = registry.openDocument(name, &document);
+        ASErr result = registry.openDocument(name, &document, error);
         if (result) {
             HostRecord("cannot open document " + name + ": " + HostCodeText(result));
             return result;

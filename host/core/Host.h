@@ -36,8 +36,8 @@ public:
     // The "AI Application Started Notifier".
     void ApplicationStarted();
     // Opens a document by name (through the document module when there is one) and sends the
-    // "AI Document Opened Notifier".
-    ASErr OpenDocument(const std::string& name);
+    // "AI Document Opened Notifier". On failure *error (when given) says why, naming the file.
+    ASErr OpenDocument(const std::string& name, std::string* error = nullptr);
     ASErr RunMenuItem(const std::string& name);
     // "SP Access" "Unload" then dlclose; dlopen then "SP Access" "Reload". The globals slot survives.
     ASErr UnloadPlugin(const std::string& name);

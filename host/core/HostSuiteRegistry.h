@@ -31,8 +31,9 @@ struct HostSuiteRegistry {
     ASErr AddHostCommand(const char* itemName, const char* groupName, CommandProc proc);
 
     // How the host opens a document by name (vhost --open). The document module sets it; *document
-    // is what the "AI Document Opened Notifier" then carries. Unset: the document is only a name.
-    std::function<ASErr(const std::string& name, void** document)> openDocument;
+    // is what the "AI Document Opened Notifier" then carries, and *error what went wrong when it fails (the
+    // reader's words, naming the file). Unset: the document is only a name.
+    std::function<ASErr(const std::string& name, void** document, std::string* error)> openDocument;
     // Closes every open document when the host quits (may be unset).
     std::function<void()> closeDocuments;
     // The view that annotations are drawn in (may be unset: annotators then get a null view).

@@ -286,8 +286,9 @@ void Document::SetOwnAttrs(ArtId id, uint8_t attrs) {
     Art& a = fArts[id - 1];
     if (a.ownAttrs == attrs) return;
     if (!fJournalSuspended && a.journalMark != fCommand.serial) fCommand.savedAttrs.emplace_back(id, a.ownAttrs);
+    const bool selectionOnly = (a.ownAttrs ^ attrs) == kArtSelected;
     a.ownAttrs = attrs;
-    NoteChange();
+    NoteChange(!selectionOnly);
 }
 
 Layer& Document::TouchLayer(LayerId id) {
@@ -368,6 +369,7 @@ void Document::RestoreCommand(Command& command) {
 
 ASErr Document::UndoChanges() {
     RestoreCommand(fCommand);
+    if (fCommand.changes > 0) modified = fCommand.modifiedBefore;
     std::string name = fCommand.name;
     fCommand = Command{};
     fCommand.serial = ++fCommandSerial;

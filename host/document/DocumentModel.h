@@ -284,6 +284,7 @@ struct Command {
     std::vector<LayerId> createdLayers;
     std::optional<DocumentState> savedState;
     size_t changes = 0;
+    bool modifiedBefore = false;  // whether the document was modified before the command's first change
 };
 
 bool ValidTagName(const std::string& name);
@@ -302,6 +303,8 @@ public:
 
     uint32_t Serial() const { return fSerial; }
     std::string fileName;  // UTF-8 path of the file it was opened from or saved to; "" when new
+    // Whether the document differs from its file: any change but a change of the selection (which the file does
+    // not keep) sets it; undoing the open command's changes puts it back as it was before them.
     bool modified = false;
     int32_t redrawCount = 0;
     std::vector<DocumentView> views{DocumentView{}};
@@ -430,9 +433,9 @@ public:
 
 private:
     void RestoreCommand(Command& command);
-    void NoteChange() {
-        modified = true;
-        if (!fJournalSuspended) ++fCommand.changes;
+    void NoteChange(bool ofContent = true) {
+        if (!fJournalSuspended && fCommand.changes++ == 0) fCommand.modifiedBefore = modified;
+        if (ofContent) modified = true;
     }
     ASErr ResolvePlacement(int16_t paintOrder, ArtId prep, ArtId* parent, ArtId* before) const;
     ArtId CopySubtree(const Document& source, ArtId id, ArtId parent, ArtId before);

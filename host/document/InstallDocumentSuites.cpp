@@ -20,12 +20,13 @@ void HostInstallDocumentSuites(HostSuiteRegistry& registry) {
     hostdoc::InstallArtSuites(registry);
     hostdoc::InstallPathSuites(registry);
     hostdoc::InstallDocumentLevelSuites(registry);
-    registry.openDocument = [](const std::string& name, void** document) -> ASErr {
+    registry.openDocument = [](const std::string& name, void** document, std::string* reason) -> ASErr {
         hostdoc::Document* d = nullptr;
         std::string error;
         ASErr err = hostdoc::OpenSvgDocument(name, &d, &error);
         if (err) {
             std::fprintf(stderr, "%s\n", error.c_str());
+            if (reason) *reason = error;
             return err;
         }
         if (document) *document = (void*)hostdoc::DocumentHandle(*d);

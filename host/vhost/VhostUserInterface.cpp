@@ -2,13 +2,14 @@
 // Cancel answers the host's cancel query) and the browser, opened through posix_spawn; the mouse buttons and
 // keys held down, which stop a long drawing when they change.
 #include <iterator>
-#include <memory>
 
+#include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "HostServices.h"
 #include "Launch.h"
@@ -19,28 +20,51 @@ namespace vhostwin {
 
 namespace {
 
-std::unique_ptr<wxProgressDialog> sProgress;
+// Weak: the dialog that a progress window belongs to takes the window with it when it closes first.
+wxWeakRef<wxProgressDialog> sProgress;
+wxWeakRef<wxWindow> sProgressParent;
 wxString sProgressText;
 bool sProgressCancelled = false;
 constexpr int kProgressRange = 1000;
 
-wxWindow* Parent() { return TheMainWindow(); }
+// The window that a new window of the host belongs to: the topmost modal dialog that is open (a plug-in's
+// dialog, or one of the host's), else the main window. A window manager keeps a window above the one it
+// belongs to; parented to the main window, an alert opened from a plug-in's dialog went behind that dialog.
+wxWindow* Parent() {
+    for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it) {
+        auto* dialog = dynamic_cast<wxDialog*>(*it);
+        if (dialog != nullptr && dialog->IsModal() && dialog->IsShown()) return dialog;
+    }
+    return TheMainWindow();
+}
+
+// Once a window of the host has closed, the window it belonged to comes back to the front with the focus
+// (without a window manager nothing else would bring it back).
+void BackTo(wxWindow* parent) {
+    if (parent != nullptr && parent->IsShown()) {
+        parent->Raise();
+        parent->SetFocus();
+    }
+}
 
 bool FileDialog(const char* kind, const char* title, const char* detail, std::string* path) {
     const std::string which = kind;
     const wxString caption = PluginText(title);
+    wxWindow* parent = Parent();
     if (which == "folder") {
-        wxDirDialog dialog(Parent(), caption, wxString::FromUTF8(detail), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-        if (dialog.ShowModal() != wxID_OK) return false;
-        *path = std::string(dialog.GetPath().utf8_str());
-        return true;
+        wxDirDialog dialog(parent, caption, wxString::FromUTF8(detail), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        const bool chosen = dialog.ShowModal() == wxID_OK;
+        if (chosen) *path = std::string(dialog.GetPath().utf8_str());
+        BackTo(parent);
+        return chosen;
     }
     const bool save = which == "save";
-    wxFileDialog dialog(Parent(), caption, "", save ? wxString::FromUTF8(detail) : wxString(), "All files|*",
+    wxFileDialog dialog(parent, caption, "", save ? wxString::FromUTF8(detail) : wxString(), "All files|*",
                         save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST));
-    if (dialog.ShowModal() != wxID_OK) return false;
-    *path = std::string(dialog.GetPath().utf8_str());
-    return true;
+    const bool chosen = dialog.ShowModal() == wxID_OK;
+    if (chosen) *path = std::string(dialog.GetPath().utf8_str());
+    BackTo(parent);
+    return chosen;
 }
 
 // The buttons, and the keys that answer a dialog or move in it. A press is held down far longer than the
@@ -55,15 +79,17 @@ uint32_t InputState() {
 }
 
 void Alert(bool error, const char* text) {
-    wxMessageBox(PluginText(text), "vhost", wxOK | (error ? wxICON_ERROR : wxICON_INFORMATION), Parent());
+    wxWindow* parent = Parent();
+    wxMessageBox(PluginText(text), "vhost", wxOK | (error ? wxICON_ERROR : wxICON_INFORMATION), parent);
+    BackTo(parent);
 }
 
 void EnsureProgress() {
     if (sProgress) return;
     sProgressCancelled = false;
-    sProgress = std::make_unique<wxProgressDialog>("vhost", sProgressText.empty() ? wxString(" ") : sProgressText,
-                                                   kProgressRange, Parent(),
-                                                   wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+    sProgressParent = Parent();
+    sProgress = new wxProgressDialog("vhost", sProgressText.empty() ? wxString(" ") : sProgressText, kProgressRange,
+                                     sProgressParent, wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
 }
 
 void ProgressText(const char* text) {
@@ -85,7 +111,12 @@ bool ProgressCancelled() {
 }
 
 void ProgressClose() {
-    sProgress.reset();
+    if (wxProgressDialog* progress = sProgress.get()) {
+        delete progress;
+        BackTo(sProgressParent.get());
+    }
+    sProgress = nullptr;
+    sProgressParent = nullptr;
     sProgressText.clear();
     sProgressCancelled = false;
 }

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -653,11 +654,21 @@ void MainWindow::SelectTool(const std::string& name) {
     fView->Refresh(false);
 }
 
+static std::string CannotOpenText(const std::string& path, ASErr err, const std::string& reason) {
+    // The reader names the file first ("PATH: line 19: ...") or says what it could not do with it ("cannot
+    // open PATH: No such file or directory").
+    if (reason.empty()) return "Cannot open " + path + " (" + HostCodeText(err) + ")";
+    if (reason.rfind(path + ": ", 0) == 0) return "Cannot open " + reason;
+    std::string text = reason;
+    text[0] = (char)std::toupper((unsigned char)text[0]);
+    return text;
+}
+
 bool MainWindow::OpenFile(const std::string& path) {
-    ASErr err = fHost.OpenDocument(path);
+    std::string reason;
+    ASErr err = fHost.OpenDocument(path, &reason);
     if (err != kNoErr) {
-        wxMessageBox(wxString::FromUTF8(("Cannot open " + path + " (" + HostCodeText(err) + ")").c_str()), "vhost",
-                     wxOK | wxICON_ERROR, this);
+        wxMessageBox(wxString::FromUTF8(CannotOpenText(path, err, reason).c_str()), "vhost", wxOK | wxICON_ERROR, this);
         return false;
     }
     ShowDocumentTitle();
@@ -699,6 +710,8 @@ void MainWindow::OnMenu(wxCommandEvent& event) {
     Document* d = hostdoc::CurrentDocument();
     switch (id) {
         case kIdOpen: {
+            // The document that the opened one replaces in the window: its changes are offered for saving first.
+            if (!OfferToSave("opening another document")) return;
             wxFileDialog dialog(this, "Open a document", "", "", "SVG files (*.svg)|*.svg|All files|*",
                                 wxFD_OPEN | wxFD_FILE_MUST_EXIST);
             if (dialog.ShowModal() == wxID_OK) OpenFile(std::string(dialog.GetPath().utf8_str()));
@@ -744,12 +757,13 @@ void MainWindow::OnMenu(wxCommandEvent& event) {
     fView->Refresh(false);
 }
 
-bool MainWindow::OfferToSave() {
+bool MainWindow::OfferToSave(const std::string& before) {
     Document* d = hostdoc::CurrentDocument();
     if (!d || !d->modified) return true;
     const std::string name =
         d->fileName.empty() ? std::string("Untitled") : d->fileName.substr(d->fileName.rfind('/') + 1);
-    wxMessageDialog ask(this, wxString::FromUTF8(("Save the changes to \"" + name + "\" before quitting?").c_str()),
+    wxMessageDialog ask(this,
+                        wxString::FromUTF8(("Save the changes to \"" + name + "\" before " + before + "?").c_str()),
                         "vhost", wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
     ask.SetYesNoCancelLabels("&Save", "&Don't Save", "&Cancel");
     switch (ask.ShowModal()) {
@@ -760,7 +774,7 @@ bool MainWindow::OfferToSave() {
 }
 
 void MainWindow::OnClose(wxCloseEvent& event) {
-    if (event.CanVeto() && !OfferToSave()) {
+    if (event.CanVeto() && !OfferToSave("quitting")) {
         event.Veto();
         return;
     }

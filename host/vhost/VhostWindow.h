@@ -98,8 +98,9 @@ private:
     void OnMenu(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
     void OnClose(wxCloseEvent& event);
-    // Asks whether to save a modified document before it goes; false when the person cancels (or the save fails).
-    bool OfferToSave();
+    // Asks whether to save a modified document before it goes ("before quitting?"); false when the person
+    // cancels (or the save fails).
+    bool OfferToSave(const std::string& before);
     void AddHostEntries(wxMenu* menu, const std::vector<struct HostMenuEntry>& entries);
     bool SaveAs(bool ask);
 

@@ -562,7 +562,12 @@ void PlotDlg(bool selectedOnly) {
         uint64_t count = 0;
         Exception(GetSelectedArt(&saved, &count));
         Exception(MakePathSet());
-        if (g->layerCount == 0) Exception(kNoDataErr);
+        if (g->layerCount == 0) {
+            // Plot Selected Paths... with nothing of the selection to cut: the person is told what to select, or
+            // that Plot... takes every path.
+            if (selectedOnly) NoteErrorCause(kNoDataErr, "<kNoSelectedDataErrMsg>");
+            Exception(kNoDataErr);
+        }
         sADMDialog->Modal(g->pluginRef, kPlotDialogName, kPlotDialogHostID, kADMModalDialogStyle, PlotDlgInitProc,
                           nullptr);
         g->plotDialog = nullptr;

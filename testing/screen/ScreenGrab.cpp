@@ -2,8 +2,40 @@
 
 #include <map>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+// The toolkit's own libraries (which wxWidgets runs on; their headers are not installed).
+extern "C" {
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkWindow GdkWindow;
+GdkWindow* gtk_widget_get_window(GtkWidget* widget);
+unsigned long gdk_x11_window_get_xid(GdkWindow* window);
+}
+
+namespace {
+
+// A window property of 32-bit items (windows, cardinals) as a list.
+std::vector<unsigned long> WindowList(Display* display, Window window, const char* name, Atom type) {
+    std::vector<unsigned long> out;
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1 << 16, False, type, &actual,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        if (actual == type && format == 32) {
+            const auto* items = reinterpret_cast<const unsigned long*>(data);
+            out.assign(items, items + count);
+        }
+        XFree(data);
+    }
+    return out;
+}
+
+}  // namespace
 
 bool GrabScreenPixels(wxWindow* window, wxImage* pixels) {
     if (window == nullptr || pixels == nullptr) return false;
@@ -39,4 +71,75 @@ wxColour MostCommonColour(const wxImage& image) {
     for (const auto& [colour, count] : counts)
         if (count > best) most = colour, best = count;
     return wxColour((unsigned char)(most >> 16), (unsigned char)(most >> 8), (unsigned char)most);
+}
+
+unsigned long XWindowOf(wxWindow* window) {
+    if (window == nullptr || window->GetHandle() == nullptr) return 0;
+    GdkWindow* gdk = gtk_widget_get_window(reinterpret_cast<GtkWidget*>(window->GetHandle()));
+    return gdk != nullptr ? gdk_x11_window_get_xid(gdk) : 0;
+}
+
+bool WindowManagerRuns() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    const bool runs = !WindowList(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+    XCloseDisplay(display);
+    return runs;
+}
+
+std::vector<unsigned long> StackedWindows() {
+    std::vector<unsigned long> out;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return out;
+    const Window root = DefaultRootWindow(display);
+    if (!WindowList(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty()) {
+        out = WindowList(display, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+    } else {
+        Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) != 0) {
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                    attributes.map_state == IsViewable && attributes.c_class == InputOutput)
+                    out.push_back(children[i]);
+            }
+            if (children != nullptr) XFree(children);
+        }
+    }
+    XCloseDisplay(display);
+    return out;
+}
+
+unsigned long TransientFor(unsigned long window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 0;
+    Window owner = 0;
+    if (XGetTransientForHint(display, window, &owner) == 0) owner = 0;
+    XCloseDisplay(display);
+    return owner;
+}
+
+bool SaveScreenshot(const std::string& path) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    XImage* shot =
+        XGetImage(display, root, 0, 0, (unsigned)attributes.width, (unsigned)attributes.height, AllPlanes, ZPixmap);
+    bool saved = false;
+    if (shot != nullptr) {
+        wxImage image(attributes.width, attributes.height);
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x) {
+                const unsigned long pixel = XGetPixel(shot, x, y);
+                image.SetRGB(x, y, (pixel & shot->red_mask) >> 16, (pixel & shot->green_mask) >> 8,
+                             pixel & shot->blue_mask);
+            }
+        XDestroyImage(shot);
+        saved = image.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+    }
+    XCloseDisplay(display);
+    return saved;
 }

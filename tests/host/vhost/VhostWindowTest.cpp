@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -34,6 +36,7 @@
 #include "VhostWindow.h"
 #include "WxUnattended.h"
 #include "document/DocumentModel.h"
+#include "document/SvgFiles.h"
 
 namespace {
 
@@ -195,6 +198,9 @@ protected:
         HostSetPreferenceText("Velosta51", "VersionNumber", "s:8.4.1");
         HostSetPreferenceText("Velosta51", "Setup", "b:true");
         HostSetPreferenceText("Velosta51", "OnlineInfoCheck", "b:false");
+        // No cautions before the plot dialog.
+        for (const char* caution : {"OpenPath", "LineWidth", "OtherCheck"})
+            HostSetPreferenceText("Velosta51", caution, "b:false");
         std::string error;
         sHost->LoadPlugins();
         sHost->Startup();
@@ -370,37 +376,157 @@ TEST_F(VhostWindow, HairlinesShowAtZoomToFit) {
     EXPECT_EQ(19, shown) << "points of the slit drawn in its colour";
 }
 
+// Answers the host's questions and alerts in order (OK once the answers run out) and notes their texts; a file
+// dialog ends as a cancel.
+struct Answers : wxModalDialogHook {
+    explicit Answers(std::vector<int> answers = {}) : fAnswers(std::move(answers)) { Register(); }
+    ~Answers() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        if (dynamic_cast<wxFileDialogBase*>(dialog)) {
+            ++fileDialogs;
+            return wxID_CANCEL;
+        }
+        auto* message = dynamic_cast<wxMessageDialogBase*>(dialog);
+        if (!message) return wxID_NONE;
+        asked.push_back(std::string(message->GetMessage().utf8_str()));
+        return asked.size() <= fAnswers.size() ? fAnswers[asked.size() - 1] : wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+    std::vector<int> fAnswers;
+    std::vector<std::string> asked;
+    int fileDialogs = 0;
+};
+
 // Quit with a modified document asks whether to save it; Cancel, or a save that fails, keeps the window.
 TEST_F(VhostWindow, QuitWithAModifiedDocumentAsksToSave) {
-    struct Answer : wxModalDialogHook {
-        explicit Answer(int answer) : fAnswer(answer) { Register(); }
-        ~Answer() override { Unregister(); }
-        int Enter(wxDialog* dialog) override {
-            auto* message = dynamic_cast<wxMessageDialogBase*>(dialog);
-            if (!message) return wxID_NONE;
-            asked.push_back(std::string(message->GetMessage().utf8_str()));
-            return asked.size() == 1 ? fAnswer : wxID_OK;
-        }
-        void Exit(wxDialog*) override {}
-        int fAnswer;
-        std::vector<std::string> asked;
-    };
     fDoc->modified = true;
     {
-        Answer cancel(wxID_CANCEL);
+        Answers cancel({wxID_CANCEL});
         EXPECT_FALSE(sWindow->Close()) << "the close is vetoed";
         ASSERT_EQ(1u, cancel.asked.size());
         EXPECT_NE(std::string::npos, cancel.asked[0].find("start-points.svg")) << cancel.asked[0];
     }
     {
         fDoc->fileName = "/nonexistent-folder/start-points.svg";
-        Answer save(wxID_YES);
+        Answers save({wxID_YES});
         EXPECT_FALSE(sWindow->Close()) << "the save failed: the window stays";
         ASSERT_EQ(2u, save.asked.size()) << "the question, then the failure";
         EXPECT_NE(std::string::npos, save.asked[1].find("Cannot save")) << save.asked[1];
     }
     EXPECT_EQ(sWindow, vhostwin::TheMainWindow());
     fDoc->modified = false;
+}
+
+// File > Open replaces the document in the window: a modified one is offered for saving first, with Save, Don't
+// Save and Cancel; an unmodified one goes without a question.
+TEST_F(VhostWindow, OpenWithAModifiedDocumentAsksToSaveItFirst) {
+    const int open = sWindow->MenuIdOf("Open");
+    ASSERT_GE(open, 0);
+    {
+        Answers none;
+        sWindow->RunMenuId(open);
+        EXPECT_TRUE(none.asked.empty()) << none.asked[0];
+        EXPECT_EQ(1, none.fileDialogs);
+    }
+    fDoc->modified = true;
+    {
+        Answers cancel({wxID_CANCEL});
+        sWindow->RunMenuId(open);
+        ASSERT_EQ(1u, cancel.asked.size());
+        EXPECT_EQ("Save the changes to \"start-points.svg\" before opening another document?", cancel.asked[0]);
+        EXPECT_EQ(0, cancel.fileDialogs) << "Cancel keeps the document and opens nothing";
+        EXPECT_EQ(fDoc, hostdoc::CurrentDocument());
+        EXPECT_TRUE(fDoc->modified);
+    }
+    {
+        Answers dontSave({wxID_NO});
+        sWindow->RunMenuId(open);
+        EXPECT_EQ(1u, dontSave.asked.size());
+        EXPECT_EQ(1, dontSave.fileDialogs) << "Don't Save goes on to the file dialog";
+        EXPECT_TRUE(fDoc->modified);
+    }
+    {
+        const std::string saved = sPreferences + "/open-saves-first.svg";
+        std::remove(saved.c_str());
+        fDoc->fileName = saved;
+        Answers save({wxID_YES});
+        sWindow->RunMenuId(open);
+        EXPECT_EQ(1u, save.asked.size());
+        EXPECT_EQ(1, save.fileDialogs);
+        EXPECT_FALSE(fDoc->modified);
+        Document* reread = nullptr;
+        std::string error;
+        EXPECT_EQ(kNoErr, hostdoc::ReadSvgFile(saved, &reread, &error)) << error;
+        delete reread;
+    }
+    {
+        fDoc->fileName = "/nonexistent-folder/start-points.svg";
+        fDoc->modified = true;
+        Answers failing({wxID_YES});
+        sWindow->RunMenuId(open);
+        ASSERT_EQ(2u, failing.asked.size()) << "the question, then the failure";
+        EXPECT_NE(std::string::npos, failing.asked[1].find("Cannot save")) << failing.asked[1];
+        EXPECT_EQ(0, failing.fileDialogs) << "a save that failed keeps the document";
+    }
+    fDoc->modified = false;
+}
+
+// A file that cannot be opened says why in its alert: the reader's words, as the terminal has them.
+TEST_F(VhostWindow, AFileThatCannotBeOpenedSaysWhy) {
+    const std::string broken = sPreferences + "/broken.svg";
+    {
+        std::FILE* file = std::fopen(broken.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10mm\" height=\"10mm\">\n"
+            "<circle cx=\"5 r=\"3/>\n</svg>\n",
+            file);
+        std::fclose(file);
+    }
+    const std::string missing = sPreferences + "/missing.svg";
+    Answers alerts;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(sWindow->OpenFile(broken));
+    EXPECT_FALSE(sWindow->OpenFile(missing));
+    const std::string terminal = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(2u, alerts.asked.size());
+    const std::string reason = terminal.substr(0, terminal.find('\n'));
+    ASSERT_EQ(0u, reason.rfind(broken + ": line ", 0)) << terminal;
+    EXPECT_EQ("Cannot open " + reason, alerts.asked[0]);
+    EXPECT_EQ("Cannot open " + missing + ": " + std::strerror(ENOENT), alerts.asked[1]);
+    EXPECT_EQ(fDoc, hostdoc::CurrentDocument()) << "the document in the window stays";
+}
+
+// Plot Selected Paths... with nothing selected on a page of art says what to do, where it said only that there
+// was no data.
+TEST_F(VhostWindow, PlotSelectedPathsWithNothingSelectedSaysToSelectThePaths) {
+    fDoc->DeselectAll();
+    fDoc->EndCommand();
+    Answers alerts;
+    sWindow->RunMenuId(sWindow->MenuIdOf("Velosta Select Plot"));
+    ASSERT_EQ(1u, alerts.asked.size());
+    EXPECT_EQ("Nothing to cut is selected. Select the paths to cut, or choose Plot... to cut all the paths.",
+              alerts.asked[0]);
+    EXPECT_FALSE(fDoc->modified);
+}
+
+// The plot dialog opened and closed leaves the document as it was: unmodified, so that Quit asks nothing.
+TEST_F(VhostWindow, ThePlotDialogClosedLeavesTheDocumentUnmodified) {
+    ASSERT_TRUE(sWindow->OpenFile(SourceDir() + "/testing/documents/cut-job.svg"));
+    Document* d = hostdoc::CurrentDocument();
+    d->SetSelectedDeep(d->LayerAt(d->FindLayerByTitle("Cut"))->group, true);
+    d->EndCommand();
+    EXPECT_FALSE(d->modified) << "a selection is no change of the file";
+    Answers alerts;
+    ::testing::internal::CaptureStdout();
+    sWindow->RunMenuId(sWindow->MenuIdOf("Velosta Select Plot"));
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, said.find("dialog \"Velosta Plot")) << "the plot dialog opened (and the batch run "
+                                                                        "closed it): "
+                                                                     << said;
+    EXPECT_TRUE(alerts.asked.empty()) << alerts.asked[0];
+    EXPECT_FALSE(d->modified);
+    EXPECT_EQ(std::string::npos, std::string(sWindow->GetTitle().utf8_str()).find('*'));
 }
 
 std::vector<AIRealPoint> Anchors(Document* d, const std::string& name) {

@@ -1,0 +1,355 @@
+// vhost's window on a desktop with a window manager (openbox, on a display of the test's own): an alert, a file
+// dialog and the progress window opened from inside the plot dialog stand on top of it and belong to it, and
+// once they close the plot dialog is on top again and answers a real click. Screenshots of each case go to
+// <build>/screens.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "AIUser.h"
+#include "Host.h"
+#include "HostServices.h"
+#include "ScreenGrab.h"
+#include "VhostWindow.h"
+#include "WxUnattended.h"
+#include "document/DocumentModel.h"
+
+// The toolkit's own library (its headers are not installed): a response ends one of its dialogs.
+extern "C" void gtk_dialog_response(void* dialog, int response);
+
+namespace {
+
+constexpr int kGtkResponseCancel = -6;
+
+std::string BuildDir() {
+    const char* dir = std::getenv("VELOSTA_BUILD_DIR");
+    return dir && *dir ? dir : VELOSTA_BUILD_DIR_DEFAULT;
+}
+std::string SourceDir() {
+    const char* dir = std::getenv("VELOSTA_SOURCE_DIR");
+    return dir && *dir ? dir : VELOSTA_SOURCE_DIR_DEFAULT;
+}
+
+// The plot dialog's Plot and Close buttons, its option tab and the tiling tab's Make Tiles button; the plot
+// options' Save Plot File... button.
+constexpr int kPlotButton = 9, kCloseButton = 11, kOptionTab = 154, kMakeTilesButton = 84, kSavePlotFileButton = 4;
+// Where the option tab strip shows "Tiling" (after "Layout"), from its left edge.
+constexpr int kTilingTabX = 78;
+// How long one step may wait for what it needs before the test gives up (a busy machine is slow, not stuck).
+constexpr int kStepWatchdogMs = 90000;
+constexpr int kTurnsHeld = 3;
+
+const AIUserSuite* User() {
+    const void* suite = nullptr;
+    if (HostBasicSuite()->AcquireSuite(kAIUserSuite, kAIUserSuiteVersion, &suite) != kNoErr) return nullptr;
+    return static_cast<const AIUserSuite*>(suite);
+}
+
+// Whether the window stands at the top of the screen's stack.
+bool OnTop(wxWindow* window) {
+    const unsigned long id = XWindowOf(window);
+    const std::vector<unsigned long> stack = StackedWindows();
+    return id != 0 && !stack.empty() && stack.back() == id;
+}
+
+// A real click of the mouse in the middle of a window, through the X server: it reaches the window only
+// when nothing covers it and it takes input.
+void RealClick(wxWindow* window, wxPoint at = wxDefaultPosition) {
+    const wxRect r = window->GetScreenRect();
+    if (at == wxDefaultPosition) at = wxPoint(r.GetWidth() / 2, r.GetHeight() / 2);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(r.GetLeft() + at.x, r.GetTop() + at.y);
+    mouse.MouseClick();
+}
+
+// What the screen shows, saved under the name.
+void Shot(const std::string& name) {
+    const std::string folder = BuildDir() + "/screens";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(SaveScreenshot(folder + "/" + name + ".png")) << name;
+}
+
+// Runs a scenario from timers while the toolkit's loops run (the plug-in's modal dialogs run their own): each
+// step waits for its condition, then acts. Notes every modal dialog that opens.
+class Scenario : public wxModalDialogHook {
+public:
+    Scenario() {
+        Register();
+        fLook.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); });
+        fLook.Start(50);
+    }
+    ~Scenario() override {
+        fLook.Stop();
+        Unregister();
+    }
+    int Enter(wxDialog* dialog) override {
+        for (wxDialog* open : fOpen)
+            if (open == dialog) return wxID_NONE;  // the toolkit's file dialog passes here twice
+        fOpen.push_back(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override {
+        for (auto it = fOpen.begin(); it != fOpen.end(); ++it)
+            if (*it == dialog) {
+                fOpen.erase(it);
+                break;
+            }
+    }
+
+    void Then(const std::string& what, std::function<bool()> until, std::function<void()> act) {
+        fSteps.push_back({what, std::move(until), std::move(act)});
+    }
+    bool Done() const { return fSteps.empty() && !fGaveUp; }
+
+    // The open dialog whose title starts with the text, or of the kind.
+    wxDialog* Titled(const std::string& start) const {
+        for (wxDialog* dialog : fOpen)
+            if (std::string(dialog->GetTitle().utf8_str()).rfind(start, 0) == 0 && dialog->IsShownOnScreen())
+                return dialog;
+        return nullptr;
+    }
+    template <class Kind>
+    Kind* OpenOf() const {
+        for (wxDialog* dialog : fOpen)
+            if (auto* kind = dynamic_cast<Kind*>(dialog)) return kind;
+        return nullptr;
+    }
+
+private:
+    struct Step {
+        std::string what;
+        std::function<bool()> until;
+        std::function<void()> act;
+    };
+    void Look() {
+        if (fSteps.empty() || fBusy) return;
+        fBusy = true;
+        // A condition counts once it has held over a few turns of the loop: a window that has just come up
+        // has then drawn itself for the screenshot.
+        fHeld = fSteps.front().until() ? fHeld + 1 : 0;
+        if (fHeld >= kTurnsHeld) {
+            fHeld = 0;
+            Step step = fSteps.front();
+            fSteps.erase(fSteps.begin());
+            fWaited.Start();
+            step.act();
+        } else if (fWaited.Time() > kStepWatchdogMs) {
+            ADD_FAILURE() << "never came: " << fSteps.front().what;
+            fGaveUp = true;
+            fSteps.clear();
+            // The toolkit's own message and file dialogs end through their response, the others as a cancel.
+            for (auto it = fOpen.rbegin(); it != fOpen.rend(); ++it) {
+                if (dynamic_cast<wxMessageDialogBase*>(*it) || dynamic_cast<wxFileDialogBase*>(*it))
+                    gtk_dialog_response((*it)->GetHandle(), kGtkResponseCancel);
+                else if ((*it)->IsModal())
+                    (*it)->EndModal(wxID_CANCEL);
+            }
+        }
+        fBusy = false;
+    }
+    std::vector<Step> fSteps;
+    std::vector<wxDialog*> fOpen;
+    wxTimer fLook;
+    wxStopWatch fWaited;
+    int fHeld = 0;
+    bool fBusy = false;
+    bool fGaveUp = false;
+};
+
+class Desktop : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sReady = vhostwin::StartToolkit();
+        if (!sReady) return;
+        LogToStandardError();
+        char folder[] = "/tmp/velosta-desktop-XXXXXX";
+        sPreferences = mkdtemp(folder);
+        HostOptions options;
+        options.pluginsFolder = BuildDir() + "/plugins";
+        options.preferencesFolder = sPreferences;
+        options.unloadAtExit = false;
+        sHost = new Host(options);
+        // No first-run dialogs, no online information and no cautions before the plot dialog.
+        for (const char* setting : {"VersionNumber=s:8.4.1", "Setup=b:true", "OnlineInfoCheck=b:false",
+                                    "OpenPath=b:false", "LineWidth=b:false", "OtherCheck=b:false"}) {
+            const std::string pair = setting;
+            HostSetPreferenceText("Velosta51", pair.substr(0, pair.find('=')), pair.substr(pair.find('=') + 1));
+        }
+        sHost->LoadPlugins();
+        sHost->Startup();
+        sReady = sHost->StartupResult("Velosta") == kNoErr;
+        sHost->ApplicationStarted();
+        vhostwin::InstallUserInterfaceHooks();
+        sWindow = new vhostwin::MainWindow(*sHost);
+        sWindow->SetClientSize(900, 700);
+        sWindow->Show();
+        wxGUIEventLoop loop;
+        Scenario shown;
+        shown.Then(
+            "the main window on the screen", [] { return OnTop(sWindow); }, [&] { loop.Exit(); });
+        loop.Run();
+        sReady = sReady && shown.Done();
+    }
+    static void TearDownTestSuite() {
+        if (sWindow) sWindow->Destroy();
+        sWindow = nullptr;
+        vhostwin::RemoveUserInterfaceHooks();
+        delete sHost;
+        sHost = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(sReady) << "the toolkit or the plug-in did not start (tests run under Xvfb)";
+        ASSERT_TRUE(WindowManagerRuns()) << "the test runs under a window manager (openbox, scripts/install-deps)";
+        while (hostdoc::Document* d = hostdoc::CurrentDocument()) hostdoc::CloseDocument(d);
+        // The print-and-cut job's cut layer: its slit is an open path, which tiles cannot be made of.
+        ASSERT_TRUE(sWindow->OpenFile(SourceDir() + "/testing/documents/cut-job.svg"));
+        hostdoc::Document* d = hostdoc::CurrentDocument();
+        d->SetSelectedDeep(d->LayerAt(d->FindLayerByTitle("Cut"))->group, true);
+        d->EndCommand();
+    }
+
+    // Opens the plot dialog from the window's menu; the scenario's steps run while it is open.
+    void PlotDialog(Scenario& scenario) {
+        const int plot = sWindow->MenuIdOf("Velosta Select Plot");
+        ASSERT_GE(plot, 0);
+        sWindow->RunMenuId(plot);
+        EXPECT_TRUE(scenario.Done());
+        EXPECT_EQ(scenario.Titled("Velosta Plot"), nullptr) << "the plot dialog closed";
+    }
+
+    // The plot dialog on top of the screen, drawn.
+    static std::function<bool()> PlotDialogOnTop(Scenario& scenario) {
+        return [&scenario] {
+            wxDialog* plot = scenario.Titled("Velosta Plot");
+            return plot != nullptr && OnTop(plot) && scenario.OpenOf<wxMessageDialogBase>() == nullptr &&
+                   scenario.OpenOf<wxFileDialogBase>() == nullptr && Progress() == nullptr;
+        };
+    }
+    static wxProgressDialog* Progress() {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* progress = dynamic_cast<wxProgressDialog*>(window); progress && progress->IsShownOnScreen())
+                return progress;
+        return nullptr;
+    }
+    static bool sReady;
+    static Host* sHost;
+    static vhostwin::MainWindow* sWindow;
+    static std::string sPreferences;
+};
+bool Desktop::sReady = false;
+Host* Desktop::sHost = nullptr;
+vhostwin::MainWindow* Desktop::sWindow = nullptr;
+std::string Desktop::sPreferences;
+
+// The ends of each case: the window opened from the plot dialog belongs to it and stands on top; once it is
+// gone the plot dialog is on top again and a real click on its Close button closes it.
+void CloseByRealClick(Scenario& s, std::function<bool()> plotOnTop, const std::string& shot) {
+    s.Then("the plot dialog on top again", plotOnTop, [&s, shot] {
+        Shot(shot);
+        RealClick(s.Titled("Velosta Plot")->FindWindow(kCloseButton));
+    });
+}
+
+TEST_F(Desktop, AnAlertFromThePlotDialogStandsOnItAndTheDialogAnswersAfterIt) {
+    Scenario s;
+    std::string said;
+    unsigned long owner = 0, plotWindow = 0;
+    s.Then("the plot dialog", PlotDialogOnTop(s),
+           [&] { RealClick(s.Titled("Velosta Plot")->FindWindow(kOptionTab), wxPoint(kTilingTabX, 7)); });
+    s.Then(
+        "the tiling tab", [&] { return s.Titled("Velosta Plot")->FindWindow(kMakeTilesButton)->IsShownOnScreen(); },
+        [&] { RealClick(s.Titled("Velosta Plot")->FindWindow(kMakeTilesButton)); });
+    s.Then(
+        "the alert on top", [&] { return s.OpenOf<wxMessageDialogBase>() && OnTop(s.OpenOf<wxMessageDialogBase>()); },
+        [&] {
+            Shot("desktop-alert");
+            said = std::string(s.OpenOf<wxMessageDialogBase>()->GetMessage().utf8_str());
+            owner = TransientFor(XWindowOf(s.OpenOf<wxMessageDialogBase>()));
+            plotWindow = XWindowOf(s.Titled("Velosta Plot"));
+            wxUIActionSimulator().Char(WXK_RETURN);
+        });
+    CloseByRealClick(s, PlotDialogOnTop(s), "desktop-alert-closed");
+    PlotDialog(s);
+    EXPECT_NE(said.find("open path"), std::string::npos) << said;
+    EXPECT_EQ(owner, plotWindow) << "the alert belongs to the plot dialog";
+}
+
+TEST_F(Desktop, TheSavePlotFileDialogStandsOnThePlotDialogAndTheDialogAnswersAfterIt) {
+    Scenario s;
+    unsigned long owner = 0, plotWindow = 0;
+    s.Then("the plot dialog", PlotDialogOnTop(s),
+           [&] { RealClick(s.Titled("Velosta Plot")->FindWindow(kPlotButton)); });
+    s.Then(
+        "the plot options on top", [&] { return s.Titled("Plot Options") && OnTop(s.Titled("Plot Options")); },
+        [&] { RealClick(s.Titled("Plot Options")->FindWindow(kSavePlotFileButton)); });
+    s.Then(
+        "the file dialog on top", [&] { return s.OpenOf<wxFileDialogBase>() && OnTop(s.OpenOf<wxFileDialogBase>()); },
+        [&] {
+            Shot("desktop-file-dialog");
+            owner = TransientFor(XWindowOf(s.OpenOf<wxFileDialogBase>()));
+            plotWindow = XWindowOf(s.Titled("Velosta Plot"));
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        });
+    CloseByRealClick(s, PlotDialogOnTop(s), "desktop-file-dialog-closed");
+    PlotDialog(s);
+    EXPECT_EQ(owner, plotWindow) << "the file dialog belongs to the plot dialog";
+}
+
+// A job's progress from inside the plot dialog, as the plug-in shows it: its Cancel takes a real click.
+TEST_F(Desktop, TheProgressWindowStandsOnThePlotDialogAndTheDialogAnswersAfterIt) {
+    const AIUserSuite* user = User();
+    ASSERT_NE(user, nullptr);
+    Scenario s;
+    unsigned long owner = 0, plotWindow = 0;
+    int32_t step = 0;
+    bool cancelled = false;
+    s.Then("the plot dialog", PlotDialogOnTop(s), [&] {
+        user->SetProgressText("Making the plot data...");
+        user->UpdateProgress(step, 1000);
+    });
+    s.Then(
+        "the progress window on top",
+        [&] {
+            // The job goes on while the window comes up.
+            user->UpdateProgress(++step % 1000, 1000);
+            return Progress() != nullptr && OnTop(Progress());
+        },
+        [&] {
+            Shot("desktop-progress");
+            owner = TransientFor(XWindowOf(Progress()));
+            plotWindow = XWindowOf(s.Titled("Velosta Plot"));
+            RealClick(Progress()->FindWindow(wxID_CANCEL));
+        });
+    s.Then(
+        "the cancel of the job",
+        [&] {
+            user->UpdateProgress(++step % 1000, 1000);
+            return (bool)user->Cancel();
+        },
+        [&] {
+            cancelled = true;
+            user->CloseProgress();
+        });
+    CloseByRealClick(s, PlotDialogOnTop(s), "desktop-progress-closed");
+    PlotDialog(s);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(owner, plotWindow) << "the progress window belongs to the plot dialog";
+}
+
+}  // namespace
