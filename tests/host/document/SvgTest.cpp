@@ -994,7 +994,50 @@ std::string Nested(int levels) {
     return s + "</svg>";
 }
 
+// Each level a group of two references to the level below, the layer holding one reference to the top:
+// a file of a few lines that stands for 2^levels copies of a square.
+std::string DoublingUses(int levels) {
+    std::string s =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n<defs>\n"
+        "<path id=\"d0\" d=\"M0,0 L1,0 L1,1 L0,1 Z\"/>\n";
+    for (int i = 1; i <= levels; ++i) {
+        const std::string below = "#d" + std::to_string(i - 1);
+        s += "<g id=\"d" + std::to_string(i) + "\"><use xlink:href=\"" + below + "\"/><use xlink:href=\"" + below +
+             "\" x=\"1\"/></g>\n";
+    }
+    return s + "</defs>\n<use xlink:href=\"#d" + std::to_string(levels) + "\"/>\n</svg>\n";
+}
+
 }  // namespace
+
+// References that double at each level open as a few lines and stand for more art than memory holds: the
+// file is refused at once, naming the line and the reason; as many levels as a drawing may use open.
+TEST_F(SvgTest, ReferencesThatExpandBeyondTheCapAreRefused) {
+    Document* d = nullptr;
+    std::string error;
+    for (int levels : {10, 16}) {
+        SCOPED_TRACE(levels);
+        ASSERT_EQ(kNoErr, ReadSvgText(DoublingUses(levels), &d, &error)) << error;
+        std::unique_ptr<Document> opened(d);
+        int instances = 0;
+        opened->WalkPreOrder([&](ArtId id, int32_t) { instances += opened->ArtAt(id)->type == kSymbolArt; });
+        EXPECT_EQ(1, instances);
+    }
+    for (int levels : {24, 64, 200}) {
+        SCOPED_TRACE(levels);
+        EXPECT_EQ(kSvgFormatErr, ReadSvgText(DoublingUses(levels), &d, &error));
+        EXPECT_EQ(nullptr, d);
+        EXPECT_EQ(0u, error.find("line " + std::to_string(levels + 5) + ": ")) << error;
+        EXPECT_NE(std::string::npos, error.find("<use> references expand to more than 4000000 paths and anchors"))
+            << error;
+    }
+    // Through a file: the message names it.
+    TempFolder tmp;
+    const std::string path = tmp.path + "/doubling.svg";
+    std::ofstream(path) << DoublingUses(24);
+    EXPECT_EQ(kSvgFormatErr, ReadSvgFile(path, &d, &error));
+    EXPECT_EQ(0u, error.find(path + ": line 29: <use> references expand")) << error;
+}
 
 // Hostile structure ends in an error that names the line, never in a crash: a long chain of references
 // would nest the reading as deep as it is long.
