@@ -1488,8 +1488,14 @@ private:
             switch (std::toupper((unsigned char)cmd)) {
                 case 'M':
                     num(x), num(y);
-                    if (cur && cur->segments.size() == 1 && out.size() > 0 && !cur->closed) out.pop_back();
-                    start(ox + x, oy + y);
+                    if (cur && cur->segments.size() == 1 && !cur->closed) {
+                        // A moveto after a moveto only moves: the subpath begins again at the new point and
+                        // keeps what it reserved (a run of them once reserved the estimate for each).
+                        cur->segments.front() = Corner(ox + x, oy + y);
+                        sx = cx = ox + x, sy = cy = oy + y;
+                    } else {
+                        start(ox + x, oy + y);
+                    }
                     cmd = rel ? 'l' : 'L';  // further pairs are line-tos
                     break;
                 case 'L':

@@ -1039,6 +1039,29 @@ TEST_F(SvgTest, ReferencesThatExpandBeyondTheCapAreRefused) {
     EXPECT_EQ(0u, error.find(path + ": line 29: <use> references expand")) << error;
 }
 
+// Path data that moves and moves again before it draws: each moveto only moves the start of the subpath.
+// A run of them once reserved the whole path's estimate for each: past 32 MB a reservation is mapped and
+// unmapped by the system each time, and these 700,000 took more than five minutes, where they take a second.
+TEST_F(SvgTest, RunsOfMovetosReadInLinearTime) {
+    std::string d;
+    d.reserve(4000000);
+    for (int i = 0; i < 700000; ++i) d += "M" + std::to_string(i % 97) + ",0 ";
+    d += "M5,6 L7,8 m1,1 m2,2 l1,0";
+    Document* doc = nullptr;
+    std::string error;
+    ASSERT_EQ(kNoErr,
+              ReadSvgText("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"" + d + "\"/></svg>", &doc, &error))
+        << error;
+    std::unique_ptr<Document> opened(doc);
+    // The same as the drawing written without the run: (5,6)-(7,8), and two relative movetos on (10,11)-(11,11).
+    ASSERT_EQ(kNoErr,
+              ReadSvgText("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M5,6 L7,8 M10,11 L11,11\"/></svg>", &doc,
+                          &error))
+        << error;
+    std::unique_ptr<Document> plain(doc);
+    EXPECT_EQ(DumpDocument(*plain), DumpDocument(*opened));
+}
+
 // Hostile structure ends in an error that names the line, never in a crash: a long chain of references
 // would nest the reading as deep as it is long.
 TEST_F(SvgTest, ReferenceChainsAndNestingAreBoundedAndWhatOpensSavesAndOpensAgain) {
