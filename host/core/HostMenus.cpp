@@ -2,6 +2,7 @@
 // item state (enabled, checked, shortcut, text), and running an item by its name.
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "AIMenu.h"
 #include "AIMessages.h"
@@ -350,8 +351,14 @@ ASErr HostRunMenuItem(const std::string& name) {
     HostSetupMessage(item->owner, &message.d);
     message.menuItem = HandleOf(item);
     // One menu command is one undo step: what the plug-in changes from here on is its own.
-    hostdoc::BeginHostCommand(name);
-    ASErr result = HostDeliver(item->owner, kCallerAIMenu, kSelectorAIGoMenuItem, &message);
+    ASErr result = kNoErr;
+    try {
+        hostdoc::BeginHostCommand(name);
+        result = HostDeliver(item->owner, kCallerAIMenu, kSelectorAIGoMenuItem, &message);
+    } catch (const std::bad_alloc&) {
+        HostRecord("menu: \"" + name + "\": not enough memory");
+        result = kSPOutOfMemoryError;
+    }
     hostdoc::EndHostCommand();
     HostRecord("menu: \"" + name + "\" returned " + HostCodeText(result));
     return result;

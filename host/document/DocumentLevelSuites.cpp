@@ -878,6 +878,7 @@ ASErr BreakLinkToSymbol(AIArtHandle instance, int16_t order, AIArtHandle prep, A
     if (!s) return kSPBadParameterError;
     AIRealMatrix m = a->extra->matrix;
     ArtId def = s->definition;
+    const bool selected = d->IsSelected(id);
     return Guarded([&] {
         ArtId prepId = id;
         if (prep) {
@@ -893,6 +894,8 @@ ASErr BreakLinkToSymbol(AIArtHandle instance, int16_t order, AIArtHandle prep, A
             if (ASErr e = d->CopyArtFrom(*d, c, kPlaceInsideOnBottom, group, &copy)) return e;
             d->Transform(copy, m, 1, kTransformObjects);
         }
+        // The art takes the instance's place in the selection too.
+        d->SetSelectedDeep(group, selected);
         *broken = ArtHandle(*d, group);
         return kNoErr;
     });

@@ -221,7 +221,13 @@ static std::vector<Document*>& LivingDocuments() {
     return *documents;
 }
 
+// Undo steps a document keeps.
+constexpr size_t kUndoSteps = 50;
+
 Document::Document(uint32_t serial) : fSerial(serial) {
+    // Room for every step at once: ending a command never asks for memory, so a command that used up the
+    // memory still ends and can be undone (its end once threw out of the host's menu call and ended it).
+    fHistory.reserve(kUndoSteps + 1);
     fState.currentStyle = DefaultPathStyle();
     fCommand.serial = fCommandSerial;
     std::vector<Document*>& living = LivingDocuments();
@@ -338,7 +344,7 @@ void Document::EndCommand() {
         (!fCommand.savedArts.empty() || !fCommand.createdArts.empty() || !fCommand.savedAttrs.empty() ||
          !fCommand.savedLayers.empty() || !fCommand.createdLayers.empty() || fCommand.savedState)) {
         fHistory.push_back(std::move(fCommand));
-        if (fHistory.size() > 50) fHistory.erase(fHistory.begin());
+        if (fHistory.size() > kUndoSteps) fHistory.erase(fHistory.begin());
     }
     fCommand = Command{};
     fCommand.serial = ++fCommandSerial;

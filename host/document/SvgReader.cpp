@@ -37,6 +37,10 @@ constexpr double kPi = 3.14159265358979323846;
 // Deepest recursion of the reader, references included: art nested as deep as a file may have it, with
 // as much again through chains of <use>.
 constexpr int kMaxArtDepth = 2 * kMaxArtLevels;
+// Most art the instances of the layers may stand for, art and anchors counted alike, with every instance
+// expanded and every instance inside a symbol too: references that double at each level would otherwise
+// open as a few lines and take more memory than the machine has when they are drawn, plotted or expanded.
+constexpr uint64_t kMaxExpandedArt = 4000000;
 
 // Path data's command letters are ASCII whatever the locale says of other bytes; asked of every byte.
 inline bool IsAsciiLetter(char c) { return (unsigned char)((c | 0x20) - 'a') < 26; }
@@ -1261,6 +1265,12 @@ private:
             fDoc.NewSymbol(ref, def, &symbol);
             fSymbolById[ref] = symbol;
         }
+        if (InLayers(parent)) {
+            fExpandedArt = std::min(fExpandedArt + ExpandedSize(symbol), kMaxExpandedArt + 1);
+            if (fExpandedArt > kMaxExpandedArt)
+                Fail(n,
+                     "<use> references expand to more than " + std::to_string(kMaxExpandedArt) + " paths and anchors");
+        }
         double ux = Attr(n, "x"), uy = Attr(n, "y");
         ArtId id = NewArtIn(kSymbolArt, parent);
         ArtExtra& x = fDoc.TouchArt(id).Extra();
@@ -1269,6 +1279,35 @@ private:
         CheckMatrix(n, x.matrix, "use transform");
         ReadCommon(n, id, st);
         return id;
+    }
+
+    bool InLayers(ArtId art) const {
+        for (ArtId p = art; p; p = fDoc.ArtAt(p)->parent)
+            if (fDoc.ArtAt(p)->layer) return true;
+        return false;
+    }
+
+    // The art and anchors an instance of a symbol stands for when it is expanded, instances inside it
+    // included (at most kMaxExpandedArt + 1).
+    uint64_t ExpandedSize(uint32_t symbol) {
+        auto known = fExpandedSize.find(symbol);
+        if (known != fExpandedSize.end()) return known->second;
+        fExpandedSize[symbol] = 0;  // a symbol met again inside itself adds nothing
+        const Symbol* s = fDoc.SymbolAt(symbol);
+        uint64_t size = 0;
+        std::vector<ArtId> pending;
+        if (s) pending.push_back(s->definition);
+        while (!pending.empty() && size <= kMaxExpandedArt) {
+            const Art* a = fDoc.ArtAt(pending.back());
+            pending.pop_back();
+            if (!a) continue;
+            size += 1 + a->segments.size();
+            if (a->type == kSymbolArt && a->extra) size += ExpandedSize(a->extra->symbol);
+            for (ArtId c = a->firstChild; c; c = fDoc.ArtAt(c)->next) pending.push_back(c);
+        }
+        size = std::min(size, kMaxExpandedArt + 1);
+        fExpandedSize[symbol] = size;
+        return size;
     }
 
     // ----------------------------------------------------------------------------------- shapes
@@ -1449,8 +1488,14 @@ private:
             switch (std::toupper((unsigned char)cmd)) {
                 case 'M':
                     num(x), num(y);
-                    if (cur && cur->segments.size() == 1 && out.size() > 0 && !cur->closed) out.pop_back();
-                    start(ox + x, oy + y);
+                    if (cur && cur->segments.size() == 1 && !cur->closed) {
+                        // A moveto after a moveto only moves: the subpath begins again at the new point and
+                        // keeps what it reserved (a run of them once reserved the estimate for each).
+                        cur->segments.front() = Corner(ox + x, oy + y);
+                        sx = cx = ox + x, sy = cy = oy + y;
+                    } else {
+                        start(ox + x, oy + y);
+                    }
                     cmd = rel ? 'l' : 'L';  // further pairs are line-tos
                     break;
                 case 'L':
@@ -1603,6 +1648,8 @@ private:
     std::map<std::string, uint32_t> fColorById, fPaintById, fSymbolById;
     std::set<std::string> fUsing;  // ids whose <use> is being read
     int fArtDepth = 0;
+    std::unordered_map<uint32_t, uint64_t> fExpandedSize;   // of each symbol met, see ExpandedSize
+    uint64_t fExpandedArt = 0;                              // what the instances of the layers stand for
     std::unordered_set<std::string> fColorNames;            // names of the colours read
     std::unordered_map<std::string, int> fNextColorNumber;  // next number to try for a name given again
     std::set<std::string> fMissing;                         // ids reported missing

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 
 #include "AIMessages.h"
 #include "VhostCommands.h"
@@ -176,7 +177,14 @@ ASErr VhostRunCommand(Host& host, const std::vector<VhostCommand>& table, const 
     for (size_t i = 1; i < words.size(); ++i) shown += " \"" + words[i] + "\"";
     VhostPrint(shown);
     std::vector<std::string> arguments(words.begin() + 1, words.end());
-    ASErr result = command->run(host, arguments);
+    ASErr result = kNoErr;
+    try {
+        result = command->run(host, arguments);
+    } catch (const std::bad_alloc&) {
+        // The command fails; the host and its documents stay.
+        VhostPrint(std::string(command->name) + ": not enough memory");
+        result = kSPOutOfMemoryError;
+    }
     if (result) VhostPrint(std::string(command->name) + " failed: " + HostCodeText(result));
     return result;
 }

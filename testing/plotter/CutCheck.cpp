@@ -22,8 +22,10 @@
 
 #include "DocumentModel.h"
 #include "DrawingMatch.h"
+#include "Geometry.h"
 #include "PlotInterpreter.h"
 #include "SvgFiles.h"
+#include "XmlTree.h"
 
 namespace {
 
@@ -48,23 +50,50 @@ Box BoundsOf(const std::vector<MmPoint>& points) {
     return b;
 }
 
-// The paths of the art in millimetres, y up, before any placement.
+// One path of the art in millimetres, its points moved by the matrix of the instances that hold it.
+void AddPath(hostdoc::ArtId id, const hostdoc::Art& art, const AIRealMatrix& m, std::vector<ExpectedPath>& paths) {
+    std::vector<simplot::BezierAnchor> anchors;
+    for (const AIPathSegment& s : art.segments) {
+        const AIRealPoint p = hostgeo::Xform(m, s.p), in = hostgeo::Xform(m, s.in), out = hostgeo::Xform(m, s.out);
+        anchors.push_back({{p.h, p.v}, {in.h, in.v}, {out.h, out.v}});
+    }
+    const hostdoc::ArtExtra* extra = art.ExtraOrNull();
+    paths.push_back(simplot::BezierPath(extra && !extra->name.empty() ? extra->name : "path " + std::to_string(id),
+                                        anchors, simplot::PointsToMm(), art.closed));
+}
+
+// The paths a symbol instance draws, as the host expands it: its symbol's definition under the instance's
+// matrix, and the instances inside it the same way (no deeper than a document may nest them).
+void AddInstance(const hostdoc::Document& d, const hostdoc::Art& instance, const AIRealMatrix& outer, int depth,
+                 std::vector<ExpectedPath>& paths) {
+    const hostdoc::ArtExtra* extra = instance.ExtraOrNull();
+    const hostdoc::Symbol* symbol = extra ? d.SymbolAt(extra->symbol) : nullptr;
+    if (!symbol || depth > 2 * hostdoc::kMaxArtLevels) return;
+    const AIRealMatrix m = hostgeo::Concat(extra->matrix, outer);
+    std::vector<hostdoc::ArtId> pending{symbol->definition};
+    while (!pending.empty()) {
+        const hostdoc::ArtId id = pending.back();
+        pending.pop_back();
+        const hostdoc::Art* art = d.ArtAt(id);
+        if (!art) continue;
+        if (art->type == kPathArt && !art->segments.empty()) AddPath(id, *art, m, paths);
+        if (art->type == kSymbolArt) AddInstance(d, *art, m, depth + 1, paths);
+        for (hostdoc::ArtId c = art->lastChild; c; c = d.ArtAt(c)->prev) pending.push_back(c);
+    }
+}
+
+// The paths of the art in millimetres, y up, before any placement; symbol instances draw their symbols.
 std::vector<ExpectedPath> ArtPaths(const hostdoc::Document& d, const std::string& layerTitle) {
     std::vector<ExpectedPath> paths;
-    const Affine toMm = simplot::PointsToMm();
+    const AIRealMatrix identity = hostgeo::Identity();
     for (size_t i = 0; i < d.LayerCount(); ++i) {
         const hostdoc::Layer* layer = d.LayerAt(d.NthLayer(i));
         if (!layer || (!layerTitle.empty() && layer->title != layerTitle)) continue;
         d.WalkPreOrder([&](hostdoc::ArtId id, int32_t) {
             const hostdoc::Art* art = d.ArtAt(id);
-            if (!art || art->type != kPathArt || art->segments.empty() || d.LayerOfArt(id) != layer->id) return;
-            std::vector<simplot::BezierAnchor> anchors;
-            for (const AIPathSegment& s : art->segments)
-                anchors.push_back({{s.p.h, s.p.v}, {s.in.h, s.in.v}, {s.out.h, s.out.v}});
-            const hostdoc::ArtExtra* extra = art->ExtraOrNull();
-            paths.push_back(
-                simplot::BezierPath(extra && !extra->name.empty() ? extra->name : "path " + std::to_string(id), anchors,
-                                    toMm, art->closed));
+            if (!art || d.LayerOfArt(id) != layer->id) return;
+            if (art->type == kPathArt && !art->segments.empty()) AddPath(id, *art, identity, paths);
+            if (art->type == kSymbolArt) AddInstance(d, *art, identity, 1, paths);
         });
     }
     return paths;

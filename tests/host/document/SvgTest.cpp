@@ -994,7 +994,73 @@ std::string Nested(int levels) {
     return s + "</svg>";
 }
 
+// Each level a group of two references to the level below, the layer holding one reference to the top:
+// a file of a few lines that stands for 2^levels copies of a square.
+std::string DoublingUses(int levels) {
+    std::string s =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n<defs>\n"
+        "<path id=\"d0\" d=\"M0,0 L1,0 L1,1 L0,1 Z\"/>\n";
+    for (int i = 1; i <= levels; ++i) {
+        const std::string below = "#d" + std::to_string(i - 1);
+        s += "<g id=\"d" + std::to_string(i) + "\"><use xlink:href=\"" + below + "\"/><use xlink:href=\"" + below +
+             "\" x=\"1\"/></g>\n";
+    }
+    return s + "</defs>\n<use xlink:href=\"#d" + std::to_string(levels) + "\"/>\n</svg>\n";
+}
+
 }  // namespace
+
+// References that double at each level open as a few lines and stand for more art than memory holds: the
+// file is refused at once, naming the line and the reason; as many levels as a drawing may use open.
+TEST_F(SvgTest, ReferencesThatExpandBeyondTheCapAreRefused) {
+    Document* d = nullptr;
+    std::string error;
+    for (int levels : {10, 16}) {
+        SCOPED_TRACE(levels);
+        ASSERT_EQ(kNoErr, ReadSvgText(DoublingUses(levels), &d, &error)) << error;
+        std::unique_ptr<Document> opened(d);
+        int instances = 0;
+        opened->WalkPreOrder([&](ArtId id, int32_t) { instances += opened->ArtAt(id)->type == kSymbolArt; });
+        EXPECT_EQ(1, instances);
+    }
+    for (int levels : {24, 64, 200}) {
+        SCOPED_TRACE(levels);
+        EXPECT_EQ(kSvgFormatErr, ReadSvgText(DoublingUses(levels), &d, &error));
+        EXPECT_EQ(nullptr, d);
+        EXPECT_EQ(0u, error.find("line " + std::to_string(levels + 5) + ": ")) << error;
+        EXPECT_NE(std::string::npos, error.find("<use> references expand to more than 4000000 paths and anchors"))
+            << error;
+    }
+    // Through a file: the message names it.
+    TempFolder tmp;
+    const std::string path = tmp.path + "/doubling.svg";
+    std::ofstream(path) << DoublingUses(24);
+    EXPECT_EQ(kSvgFormatErr, ReadSvgFile(path, &d, &error));
+    EXPECT_EQ(0u, error.find(path + ": line 29: <use> references expand")) << error;
+}
+
+// Path data that moves and moves again before it draws: each moveto only moves the start of the subpath.
+// A run of them once reserved the whole path's estimate for each: past 32 MB a reservation is mapped and
+// unmapped by the system each time, and these 700,000 took more than five minutes, where they take a second.
+TEST_F(SvgTest, RunsOfMovetosReadInLinearTime) {
+    std::string d;
+    d.reserve(4000000);
+    for (int i = 0; i < 700000; ++i) d += "M" + std::to_string(i % 97) + ",0 ";
+    d += "M5,6 L7,8 m1,1 m2,2 l1,0";
+    Document* doc = nullptr;
+    std::string error;
+    ASSERT_EQ(kNoErr,
+              ReadSvgText("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"" + d + "\"/></svg>", &doc, &error))
+        << error;
+    std::unique_ptr<Document> opened(doc);
+    // The same as the drawing written without the run: (5,6)-(7,8), and two relative movetos on (10,11)-(11,11).
+    ASSERT_EQ(kNoErr,
+              ReadSvgText("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M5,6 L7,8 M10,11 L11,11\"/></svg>", &doc,
+                          &error))
+        << error;
+    std::unique_ptr<Document> plain(doc);
+    EXPECT_EQ(DumpDocument(*plain), DumpDocument(*opened));
+}
 
 // Hostile structure ends in an error that names the line, never in a crash: a long chain of references
 // would nest the reading as deep as it is long.

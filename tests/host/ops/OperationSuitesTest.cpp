@@ -8,10 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "AIArt.h"
 #include "AIDocument.h"
+#include "AILegacyTextConversion.h"
 #include "AIMessages.h"
+#include "AISymbol.h"
 #include "AITextFrame.h"
 #include "GhostscriptSupport.h"
 #include "core/Host.h"
@@ -506,6 +510,115 @@ TEST_F(Operations, ExpandPluginArtSymbolsAndText) {
     EXPECT_NEAR(all.top, 200 + 0.76 * 20, 0.3);
     EXPECT_EQ(ex->Expand(nullptr, kExpandText, 1), kInvalidArtErr);
     HostSuites().Release(kAIExpandSuite, kAIExpandSuiteVersion);
+}
+
+// Every operation that puts new art in the place of art leaves the new art selected exactly where the art it
+// replaces was: a selected symbol instance broken into a group was once left out of everything that works on
+// the selection.
+TEST_F(Operations, ArtThatTakesThePlaceOfArtKeepsItsSelection) {
+    auto* ex = Acquire<AIExpandSuite>(kAIExpandSuite, kAIExpandSuiteVersion);
+    auto* symbols = Acquire<AISymbolSuite>(kAISymbolSuite, kAISymbolSuiteVersion);
+    auto* texts = Acquire<AITextFrameSuite>(kAITextFrameSuite, kAITextFrameSuiteVersion);
+    auto* legacy =
+        Acquire<AILegacyTextConversionSuite>(kAILegacyTextConversionSuite, kAILegacyTextConversionSuiteVersion);
+    auto* arts = Acquire<AIArtSuite>(kAIArtSuite, kAIArtSuiteVersion);
+    ArtId def = 0;
+    ASSERT_EQ(doc->NewArt(kGroupArt, kPlaceInsideOnTop, layerGroup, &def), kNoErr);
+    Path(Rect(0, 0, 4, 4), true, Filled(Rgb(0, 0, 1)), false, def);
+    uint32_t symbol = 0;
+    ASSERT_EQ(doc->NewSymbol("square", def, &symbol), kNoErr);
+    auto instance = [&] {
+        ArtId id = 0;
+        EXPECT_EQ(doc->NewArt(kSymbolArt, kPlaceInsideOnTop, layerGroup, &id), kNoErr);
+        doc->TouchArt(id).Extra().symbol = symbol;
+        doc->TouchArt(id).Extra().matrix = AIRealMatrix{1, 0, 0, 1, 20, 30};
+        return id;
+    };
+    auto text = [&](int16_t type) {
+        ArtId id = 0;
+        EXPECT_EQ(doc->NewArt(type, kPlaceInsideOnTop, layerGroup, &id), kNoErr);
+        doc->TouchArt(id).Extra().text = "Ab";
+        doc->TouchArt(id).Extra().fontSize = 20;
+        doc->TouchArt(id).style = Filled(Rgb(0, 0, 0));
+        return id;
+    };
+    auto plugin = [&] {
+        ArtId id = 0;
+        EXPECT_EQ(doc->NewArt(kPluginArt, kPlaceInsideOnTop, layerGroup, &id), kNoErr);
+        Path(Rect(0, 0, 10, 10), true, Filled(Rgb(1, 0, 0)), false, doc->ArtAt(id)->ExtraOrNull()->resultGroup);
+        return id;
+    };
+    // The art the operation made from the art given (0: none).
+    auto expand = [&](int32_t flags) {
+        return [this, ex, flags](ArtId id) {
+            ArtId above = doc->ArtAt(id)->prev;  // the result lies where the art lay
+            EXPECT_EQ(ex->Expand(ArtHandle(*doc, id), flags, 255), kNoErr);
+            return above ? doc->ArtAt(above)->next : doc->ArtAt(layerGroup)->firstChild;
+        };
+    };
+    auto handleOf = [&](AIArtHandle h) {
+        Document* d = nullptr;
+        ArtId id = 0;
+        return ResolveArt(h, &d, &id) ? id : 0;
+    };
+    const struct {
+        const char* operation;
+        std::function<ArtId()> make;
+        std::function<ArtId(ArtId)> run;
+    } cases[] = {
+        {"expand a symbol instance", instance, expand(kExpandSymbolInstances)},
+        {"expand plug-in art", plugin, expand(kExpandPluginArt)},
+        {"expand text", [&] { return text(kTextFrameArt); }, expand(kExpandText)},
+        {"expand a stroke", [&] { return Path(Rect(0, 0, 10, 10), true, Stroked(Rgb(0, 0, 0), 2), false); },
+         expand(kExpandStroke)},
+        {"break the link to a symbol", instance,
+         [&](ArtId id) {
+             AIArtHandle broken = nullptr;
+             EXPECT_EQ(symbols->BreakLinkToSymbol(ArtHandle(*doc, id), kPlaceBelow, ArtHandle(*doc, id), &broken),
+                       kNoErr);
+             return handleOf(broken);
+         }},
+        {"outline text", [&] { return text(kTextFrameArt); },
+         [&](ArtId id) {
+             AIArtHandle outlines = nullptr;
+             EXPECT_EQ(texts->CreateOutline(ArtHandle(*doc, id), &outlines), kNoErr);
+             return handleOf(outlines);
+         }},
+        {"convert legacy text", [&] { return text(kLegacyTextArt); },
+         [&](ArtId id) {
+             AIArtHandle group = nullptr;
+             EXPECT_EQ(legacy->ConvertToNativeText(ArtHandle(*doc, id), kPlaceAbove, ArtHandle(*doc, id), &group),
+                       kNoErr);
+             return handleOf(group);
+         }},
+        {"duplicate", [&] { return Path(Rect(0, 0, 10, 10), true, Filled(Rgb(0, 0, 0)), false); },
+         [&](ArtId id) {
+             AIArtHandle copy = nullptr;
+             EXPECT_EQ(arts->DuplicateArt(ArtHandle(*doc, id), kPlaceAbove, ArtHandle(*doc, id), &copy), kNoErr);
+             return handleOf(copy);
+         }},
+    };
+    for (const auto& c : cases) {
+        for (bool selected : {true, false}) {
+            SCOPED_TRACE(std::string(c.operation) + (selected ? ", selected" : ", not selected"));
+            doc->DeselectAll();
+            ArtId other = Path(Rect(50, 50, 60, 60), true, Filled(Rgb(0, 0, 0)), !selected);  // the opposite
+            ArtId art = c.make();
+            doc->SetSelectedDeep(art, selected);
+            ArtId result = c.run(art);
+            ASSERT_NE(result, 0u);
+            ASSERT_NE(doc->ArtAt(result), nullptr);
+            EXPECT_NE(result, art);
+            EXPECT_EQ(doc->IsSelected(result), selected);
+            EXPECT_EQ(doc->IsFullySelected(result), selected);
+            EXPECT_EQ(doc->IsSelected(other), !selected);
+        }
+    }
+    HostSuites().Release(kAIExpandSuite, kAIExpandSuiteVersion);
+    HostSuites().Release(kAISymbolSuite, kAISymbolSuiteVersion);
+    HostSuites().Release(kAITextFrameSuite, kAITextFrameSuiteVersion);
+    HostSuites().Release(kAILegacyTextConversionSuite, kAILegacyTextConversionSuiteVersion);
+    HostSuites().Release(kAIArtSuite, kAIArtSuiteVersion);
 }
 
 TEST_F(Operations, TextWithAMissingFontFallsBackAndSaysSo) {

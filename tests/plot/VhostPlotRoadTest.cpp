@@ -1,0 +1,114 @@
+// "Plot Selected Paths..." as a user runs it: vhost opens a drawing with the real plug-in, selects all and
+// plots to the simulated plotter on a pseudo-terminal; the recording is read back and cutcheck judges it
+// against the drawing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "PlotInterpreter.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int RunCommand(const std::string& command, std::string* output) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The simulated plotter on a pseudo-terminal, recording into a folder until it is stopped.
+class Plotter {
+public:
+    explicit Plotter(const std::string& folder) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        fPid = fork();
+        if (fPid == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            const std::string exe = std::string(VELOSTA_BUILD_DIR_FOR_TESTS) + "/testing/plotter/simplotter";
+            execl(exe.c_str(), exe.c_str(), "--pty", "--record", folder.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        std::string line;
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        close(out[0]);
+        if (line.rfind("pty ", 0) == 0) fPty = line.substr(4);
+    }
+    ~Plotter() { Stop(); }
+    const std::string& Pty() const { return fPty; }
+    void Stop() {
+        if (fPid <= 0) return;
+        kill(fPid, SIGTERM);
+        int status = 0;
+        waitpid(fPid, &status, 0);
+        fPid = -1;
+    }
+
+private:
+    pid_t fPid = -1;
+    std::string fPty;
+};
+
+}  // namespace
+
+// Selected symbol instances are cut as the paths they stand for, nested ones too: once the art preparation
+// broke each instance into a group that was not selected, and only the rectangle beside them was cut;
+// cutcheck read the instances as nothing and found the one cut a match.
+TEST(PlotInVhost, SelectedSymbolInstancesAreCutAndJudgedAsTheArtTheyStandFor) {
+    char made[] = "/tmp/velosta-vhost-plot-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string dir = made, document = dir + "/symbols.svg";
+    std::ofstream(document)
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"100mm\"\n"
+           "  height=\"100mm\" viewBox=\"0 0 100 100\"><defs><path id=\"s\" d=\"M0,0 L10,0 L10,10 L0,10 Z\" "
+           "fill=\"none\"\n  stroke=\"#000\"/><g id=\"two\"><use xlink:href=\"#s\"/><use xlink:href=\"#s\" x=\"0\" "
+           "y=\"15\"/></g></defs><g id=\"L1\"><rect x=\"60\" y=\"60\" width=\"20\" height=\"20\" fill=\"none\" "
+           "stroke=\"#000\"/>\n  <use xlink:href=\"#s\" x=\"10\" y=\"10\"/><use xlink:href=\"#s\" x=\"30\" "
+           "y=\"10\"/><use xlink:href=\"#two\" x=\"10\" y=\"40\"/></g></svg>\n";
+    // Plot in the plot dialog, Plot in the plot-parameter dialog, then Close.
+    std::ofstream(dir + "/answers.txt") << "click 9\nclick 1\nclick 11\n";
+    Plotter plotter(dir);
+    ASSERT_FALSE(plotter.Pty().empty());
+    const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS;
+    const std::string command =
+        "VELOSTA_SERIAL_DEVICES='sim=" + plotter.Pty() + "' '" + build + "/host/vhost' --batch --plugins '" + build +
+        "/plugins' --prefs '" + dir +
+        "' --pref Setup=b:1 --pref VersionNumber=s:8.4.1 --pref OnlineInfoCheck=b:0 --pref PortType=0 --pref Port=sim "
+        "--pref OpenPath=b:0 --pref LineWidth=b:0 --pref OtherCheck=b:0 --open '" +
+        document + "' --select-all --dialog-script '" + dir + "/answers.txt' --menu 'Velosta Select Plot'";
+    std::string output;
+    ASSERT_EQ(RunCommand(command, &output), 0) << output;
+    plotter.Stop();
+    EXPECT_EQ(output.find("alert"), std::string::npos) << output;
+    const std::string recording = ReadFile(dir + "/pty.bin");
+    simplot::Interpretation read = simplot::InterpretStream(recording);
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(read.jobs.size(), 1u) << output;
+    EXPECT_EQ(read.jobs[0].CutCount(), 5u) << "the rectangle, two instances and the two of a nested one";
+    std::string verdict;
+    EXPECT_EQ(RunCommand("'" + build + "/testing/plotter/cutcheck' '" + dir + "/pty.bin' '" + document + "'", &verdict),
+              0)
+        << verdict;
+    EXPECT_NE(verdict.find("of the 5 paths of the art"), std::string::npos) << verdict;
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
