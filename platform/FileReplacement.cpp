@@ -5,15 +5,22 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
 namespace {
 
 constexpr int kMaxLinks = 40;  // as the kernel's own limit on links in one lookup
+// The marker after NAME in a temporary's name, and the attribute that proves a file with it to be ours.
+constexpr const char* kTemporaryMarker = ".velosta-tmp.";
+constexpr const char* kMarkAttribute = "user.velosta.temporary";
+constexpr const char* kMarkValue = "velosta";
+constexpr size_t kNameMax = 255;  // bytes in one file name, as on every file system we write to
 
 // NAME followed by the six letters or digits that mkstemp puts in place of XXXXXX.
 bool IsTemporaryOf(const std::string& entry, const std::string& prefix) {
@@ -63,49 +70,77 @@ bool PlatformFollowLinks(const std::string& path, std::string* target, int* erro
     return false;
 }
 
+// ".NAME.velosta-tmp.": NAME cut so that the whole name with mkstemp's six letters still fits a file name.
+static std::string TemporaryPrefix(const std::string& target) {
+    const std::string name = PlatformNameOf(target);
+    const size_t room = kNameMax - 1 - std::strlen(kTemporaryMarker) - 6;
+    return "." + name.substr(0, room) + kTemporaryMarker;
+}
+
 std::string PlatformTemporaryPattern(const std::string& target) {
-    return PlatformFolderOf(target) + "/." + PlatformNameOf(target) + ".XXXXXX";
+    return PlatformFolderOf(target) + "/" + TemporaryPrefix(target) + "XXXXXX";
 }
 
-// True when a process holds a lock on the file: a temporary that is still being written or read.
-static bool IsLockedByAProcess(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+bool PlatformMarkTemporary(int fd) {
+    flock(fd, LOCK_EX | LOCK_NB);  // held while the descriptor stays open
+    return fsetxattr(fd, kMarkAttribute, kMarkValue, std::strlen(kMarkValue), 0) == 0;
+}
+
+void PlatformUnmarkTemporary(int fd) { fremovexattr(fd, kMarkAttribute); }
+
+// True when the open file carries the mark of PlatformMarkTemporary.
+static bool IsMarked(int fd) {
+    char value[16] = "";
+    const ssize_t n = fgetxattr(fd, kMarkAttribute, value, sizeof value);
+    return n == (ssize_t)std::strlen(kMarkValue) && std::memcmp(value, kMarkValue, (size_t)n) == 0;
+}
+
+// Whether a file left in the folder is provably ours and abandoned: a regular file of this user, untouched for
+// minAgeSeconds, locked by no process, and marked (or, with isOurs, of content it accepts). Read through one
+// descriptor, so that what is judged is the file that stood there when it was opened.
+static bool IsAbandonedTemporary(const std::string& path, int minAgeSeconds,
+                                 bool (*isOurs)(const char* head, size_t size)) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
-    const bool locked = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    struct stat info;
+    bool abandoned = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+                     time(nullptr) - info.st_mtime >= minAgeSeconds;
+    abandoned = abandoned && !(flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK);
+    if (abandoned && !IsMarked(fd)) {
+        char head[256];
+        const ssize_t n = isOurs ? pread(fd, head, sizeof head, 0) : -1;
+        abandoned = n >= 0 && isOurs(head, (size_t)n);
+    }
     close(fd);
-    return locked;
+    return abandoned;
 }
 
-// Removes the regular files of folder named by one of the prefixes and six mkstemp letters, untouched for
-// minAgeSeconds and locked by no process.
-static int RemoveStaleFiles(const std::string& folder, const std::vector<std::string>& prefixes, int minAgeSeconds) {
+// Removes the files of folder named by prefix and six mkstemp letters that IsAbandonedTemporary finds ours.
+static int RemoveStaleFiles(const std::string& folder, const std::string& prefix, int minAgeSeconds,
+                            bool (*isOurs)(const char* head, size_t size)) {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return 0;
     int removed = 0;
-    const time_t now = time(nullptr);
     while (struct dirent* e = readdir(dir)) {
         const std::string entry = e->d_name;
-        bool matches = false;
-        for (const std::string& prefix : prefixes) matches = matches || IsTemporaryOf(entry, prefix);
-        if (!matches) continue;
+        if (!IsTemporaryOf(entry, prefix)) continue;
         const std::string full = folder + "/" + entry;
-        struct stat info;
-        if (lstat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        if (now - info.st_mtime < minAgeSeconds || IsLockedByAProcess(full)) continue;
-        if (unlink(full.c_str()) == 0) ++removed;
+        if (IsAbandonedTemporary(full, minAgeSeconds, isOurs) && unlink(full.c_str()) == 0) ++removed;
     }
     closedir(dir);
     return removed;
 }
 
-int PlatformRemoveStaleTemporaries(const std::string& target, int minAgeSeconds, bool alsoUnhidden) {
-    std::vector<std::string> prefixes{"." + PlatformNameOf(target) + "."};
-    if (alsoUnhidden) prefixes.push_back(PlatformNameOf(target) + ".");
-    return RemoveStaleFiles(PlatformFolderOf(target), prefixes, minAgeSeconds);
+int PlatformRemoveStaleTemporaries(const std::string& target, int minAgeSeconds,
+                                   bool (*isOurs)(const char* head, size_t size)) {
+    return RemoveStaleFiles(PlatformFolderOf(target), TemporaryPrefix(target), minAgeSeconds, isOurs);
 }
 
 int PlatformRemoveStaleWorkFiles(const std::string& folder, const std::string& prefix, int minAgeSeconds) {
-    return RemoveStaleFiles(folder, {prefix}, minAgeSeconds);
+    return RemoveStaleFiles(folder, prefix, minAgeSeconds, nullptr);
 }
 
-bool PlatformLockWorkFile(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
+bool PlatformLockWorkFile(int fd) {
+    PlatformMarkTemporary(fd);
+    return flock(fd, LOCK_EX | LOCK_NB) == 0;
+}

@@ -30,7 +30,7 @@ bool WriteAll(int fd, const std::string& data, int* error) {
 }  // namespace
 
 int RemoveStaleTemporaries(const std::string& target, int minAgeSeconds) {
-    return PlatformRemoveStaleTemporaries(target, minAgeSeconds, true);
+    return PlatformRemoveStaleTemporaries(target, minAgeSeconds);
 }
 
 std::string FileError(const std::string& what, const std::string& path, int error) {
@@ -62,12 +62,17 @@ bool ReplaceFile(const std::string& path, const std::string& data, std::string* 
         umask(mask);
         mode = 0666 & ~mask;
     }
+    // What killed writes of this file left beside it goes first: a document saved over and over after such a
+    // kill would otherwise keep each of its copies.
+    RemoveStaleTemporaries(target);
     std::string temp = PlatformTemporaryPattern(target);
     int fd = mkstemp(temp.data());
     if (fd < 0) return fail(FileError("cannot write", path, errno));  // the folder's reason
+    PlatformMarkTemporary(fd);
     bool ok = fchmod(fd, mode) == 0 || (err = errno, false);
     ok = ok && WriteAll(fd, data, &err);
     ok = ok && (fsync(fd) == 0 || (err = errno, false));
+    if (ok) PlatformUnmarkTemporary(fd);
     if (::close(fd) != 0 && ok) ok = false, err = errno;
     ok = ok && (rename(temp.c_str(), target.c_str()) == 0 || (err = errno, false));
     if (!ok) {

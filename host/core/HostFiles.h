@@ -12,12 +12,14 @@ std::string FileError(const std::string& what, const std::string& path, int erro
 // Writes data in place of the file at path, as editors do: through a symbolic link to its target, keeping
 // the mode of the file replaced (or the mode a plain create gives), refusing a read-only file or anything
 // but a regular file, and never leaving a temporary file behind. The old file stays intact on any error.
+// The stale temporaries of earlier killed writes of the file go first (RemoveStaleTemporaries).
 // Returns false with *error set ("cannot write PATH: reason").
 bool ReplaceFile(const std::string& path, const std::string& data, std::string* error);
 
-// Removes temporary files that ReplaceFile left for target when a process was killed during a write: those
-// of its pattern (".NAME.XXXXXX" in its folder, and NAME.XXXXXX, the form of earlier versions), untouched for
-// at least minAgeSeconds (a younger one may belong to a write in progress). Returns how many were removed.
+// Removes temporary files that ReplaceFile left for target when a process was killed during a write: those of
+// its pattern (".NAME.velosta-tmp.XXXXXX" in its folder) that carry its mark, untouched for at least
+// minAgeSeconds (a younger one may belong to a write in progress). The user's own files beside it stay, and so
+// do the unmarked temporaries of earlier versions, which nothing proves ours. Returns how many were removed.
 int RemoveStaleTemporaries(const std::string& target, int minAgeSeconds = 60);
 
 }  // namespace hostfiles

@@ -77,16 +77,18 @@ int32_t OpenFileOutFile() {
         if (!PutFileDialog(Tag2Msg("<kFileOutMsg>"), "VLCommand.dat", path)) Exception(kUserCanceledErr);
         std::string target = PlatformPathToFileSystem(path);
         if (target.empty() || target.size() + 9 >= kPathBufferSize) Exception(kUnknownErr);
-        // The bytes go to a hidden temporary beside the file, ".NAME.XXXXXX", renamed into place once they
-        // are all written. Temporaries a killed job left (of this name, as ".NAME.XXXXXX" or as the
-        // "NAME.XXXXXX" of earlier versions) are removed once they stood untouched for a minute.
-        PlatformRemoveStaleTemporaries(target, kStaleTemporaryAge, true);
+        // The bytes go to a marked temporary beside the file, ".NAME.velosta-tmp.XXXXXX", renamed into place
+        // once they are all written. Marked temporaries of this name that a killed job left go once they stood
+        // untouched for a minute; nothing else of the folder is touched.
+        PlatformRemoveStaleTemporaries(target, kStaleTemporaryAge);
         std::string work = PlatformTemporaryPattern(target);
+        if (work.size() >= kPathBufferSize) Exception(kUnknownErr);
         int fd = mkstemp(work.data());
         if (fd < 0) {
             NoteSystemReason(kUnknownErr, errno);  // a folder read-only, missing or gone: the alert says which
             Exception(kUnknownErr);
         }
+        PlatformMarkTemporary(fd);
         // mkstemp makes the file private; the plot file gets the permissions a new file of the user gets.
         const mode_t mask = umask(0);
         umask(mask);
@@ -129,6 +131,7 @@ int32_t CloseFileOutFile() {
     // A file that could not be written out completely is no plot file: it is removed and the job fails.
     bool written = FlushFileOutBuffer();
     written = std::fflush(sFileOutStream) == 0 && !std::ferror(sFileOutStream) && written;
+    if (written && sFileOutTarget[0] != '\0') PlatformUnmarkTemporary(fileno(sFileOutStream));
     written = std::fclose(sFileOutStream) == 0 && written;
     sFileOutStream = nullptr;
     if (written && sFileOutTarget[0] != '\0') {

@@ -1,9 +1,12 @@
 // The host's file dialogs as the plot engine calls them, against the stand-in host's scripted answers.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -143,40 +146,90 @@ TEST_F(FileDialogsTest, PlotFileGoesIntoAFolderNamedByOtherBytesThanUTF8) {
     }
 }
 
-// The plot file is written to a hidden temporary beside it, named after it; what a killed job left there
-// (in this form or in the "NAME.XXXXXX" of earlier versions) is removed once it stood a minute, a younger
-// one (a job writing now) is kept, and a successful plot leaves only the plot file.
-TEST_F(FileDialogsTest, PlotFileTemporariesAreRecognisableAndStaleOnesAreRemoved) {
+// A plot job whose process ends while it writes the plot file (SIGKILL): a child starts the job on the chosen
+// file and writes more than the buffer holds, so that its temporary holds data. With stay, the child keeps
+// running (a job of another process writing now) until the test kills it. Gives the child, or -1.
+static pid_t StartPlotFileJob(bool stay) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        const std::string block(300 * 1024, 'P');
+        const bool started = OpenFileOutFile() == 0 && WriteFileOutFile((long)block.size(), block.data()) == 0;
+        if (started && write(ready[1], "s", 1) == 1)
+            for (;;) pause();
+        _exit(1);
+    }
+    close(ready[1]);
+    char c = 0;
+    const bool started = child > 0 && read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+    if (child > 0 && (!started || !stay)) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    return started ? child : -1;
+}
+
+// The plot file is written to a temporary beside it that a killed job leaves; the next plot file of that name
+// removes it once it stood a minute, but not one that a running job still writes, and never a file of the
+// user's: "job.backup", ".job.backup", "job.design", a name of mkstemp's shape, the unmarked temporaries of
+// earlier versions (nothing proves them ours) or a file that merely bears our marker.
+TEST_F(FileDialogsTest, PlotFileRemovesWhatAKilledJobLeftAndNoFileOfTheUser) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(fFolder) / "plots";
     fs::create_directories(folder);
-    auto make = [&](const std::string& name, bool old) {
+    const auto hoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const std::set<std::string> users = {"job.backup",
+                                         ".job.backup",
+                                         "job.design",
+                                         ".job.keepme",
+                                         "job.a1B2c3",
+                                         ".job.Ab12Cd",
+                                         ".job.velosta-tmp.Zz9Yy8"};
+    for (const std::string& name : users) {
         std::ofstream(folder / name) << "IN;PD1,2;";
-        if (old) fs::last_write_time(folder / name, fs::file_time_type::clock::now() - std::chrono::minutes(2));
-    };
-    make("job.dat.Ab12Cd", true);
-    make(".job.dat.Ef34Gh", true);
-    make(".job.dat.Ij56Kl", false);
-    make("other.dat.Mn78Op", true);
+        fs::last_write_time(folder / name, hoursAgo);
+    }
     auto entries = [&] {
         std::set<std::string> names;
         for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
         return names;
     };
+    auto newTemporary = [&](const std::set<std::string>& before) {
+        std::string found;
+        for (const std::string& name : entries())
+            if (!before.count(name) && name.rfind(".job.velosta-tmp.", 0) == 0) found = name;
+        return found;
+    };
     g->useOutputFileName = false;
-    HostQueueFileAnswer((folder / "job.dat").string());
+    HostQueueFileAnswer((folder / "job").string());  // each child answers its copy; the last is the test's own
+    const pid_t killed = StartPlotFileJob(false);
+    ASSERT_GT(killed, 0);
+    const std::string killedTemporary = newTemporary(users);
+    ASSERT_FALSE(killedTemporary.empty()) << "the killed job's temporary";
+    const pid_t running = StartPlotFileJob(true);
+    ASSERT_GT(running, 0);
+    std::set<std::string> before = users;
+    before.insert(killedTemporary);
+    const std::string runningTemporary = newTemporary(before);
+    ASSERT_FALSE(runningTemporary.empty()) << "the running job's temporary";
+    EXPECT_GE(fs::file_size(folder / killedTemporary), 300u * 1024) << "the killed job had written its data";
+    fs::last_write_time(folder / killedTemporary, hoursAgo);
+    fs::last_write_time(folder / runningTemporary, hoursAgo);  // a long job
+
     ASSERT_EQ(OpenFileOutFile(), 0);
-    std::set<std::string> writing = entries();
-    EXPECT_EQ(writing.count("job.dat.Ab12Cd") + writing.count(".job.dat.Ef34Gh"), 0u);
-    EXPECT_EQ(writing.count(".job.dat.Ij56Kl"), 1u) << "a young temporary may be another job's";
-    EXPECT_EQ(writing.count("other.dat.Mn78Op"), 1u) << "another file's temporaries are not this one's";
-    int hidden = 0;
-    for (const std::string& name : writing) hidden += name.rfind(".job.dat.", 0) == 0 && name.size() == 15;
-    EXPECT_EQ(hidden, 2) << "the job's own temporary is .job.dat.XXXXXX";
     ASSERT_EQ(WriteFileOutFile(4, "IN;\x03"), 0);
     ASSERT_EQ(CloseFileOutFile(), 0);
-    EXPECT_EQ(entries(), (std::set<std::string>{"job.dat", ".job.dat.Ij56Kl", "other.dat.Mn78Op"}));
-    EXPECT_EQ(ReadWholeFile((folder / "job.dat").string()), "IN;\x03");
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+    std::set<std::string> expected = users;
+    expected.insert("job");
+    expected.insert(runningTemporary);
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(ReadWholeFile((folder / "job").string()), "IN;\x03");
+    for (const std::string& name : users) EXPECT_EQ(ReadWholeFile((folder / name).string()), "IN;PD1,2;") << name;
 }
 
 // A plot file into a folder that is missing or read-only fails with the unexpected error, and its alert says

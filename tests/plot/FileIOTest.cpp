@@ -16,6 +16,7 @@
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "FileIO.h"
+#include "FileReplacement.h"
 #include "FrameHooks.h"
 #include "HostSuites.h"
 #include "PlotTestSupport.h"
@@ -51,13 +52,21 @@ TEST_F(FileIO, SpoolKeepsBytesUnchangedAndIsRemovedOnce) {
 TEST_F(FileIO, SpoolIsRecognisableAndStaleSpoolsAreRemoved) {
     namespace fs = std::filesystem;
     const fs::path folder(fFolder);
-    auto make = [&](const std::string& name, bool old) {
+    // A spool as a job claims it, abandoned as a killed job abandons it; or a file of that name nobody claimed.
+    auto make = [&](const std::string& name, bool old, bool claimed = true) {
         std::ofstream(folder / name) << "IN;PD1,2;";
+        if (claimed) {
+            int fd = open((folder / name).c_str(), O_RDWR);
+            ASSERT_GE(fd, 0);
+            PlatformLockWorkFile(fd);
+            close(fd);
+        }
         if (old) fs::last_write_time(folder / name, fs::file_time_type::clock::now() - std::chrono::minutes(2));
     };
     make("VelostaSpool-Ab12Cd", true);
     make("VelostaSpool-Ef34Gh", false);
     make("VelostaSpool-Held00", true);
+    make("VelostaSpool-Unmark", true, false);
     make("other-Ij56Kl", true);
     int held = open((folder / "VelostaSpool-Held00").c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
@@ -71,10 +80,11 @@ TEST_F(FileIO, SpoolIsRecognisableAndStaleSpoolsAreRemoved) {
     std::set<std::string> now = entries();
     EXPECT_EQ(now.count("VelostaSpool-Ab12Cd"), 0u) << "a killed job's spool";
     EXPECT_EQ(now.count("VelostaSpool-Ef34Gh") + now.count("VelostaSpool-Held00") + now.count("other-Ij56Kl"), 3u);
+    EXPECT_EQ(now.count("VelostaSpool-Unmark"), 1u) << "nothing proves it a spool of ours";
     std::string own;
     for (const std::string& name : now)
         if (name.rfind("VelostaSpool-", 0) == 0 && name.size() == 19 && name != "VelostaSpool-Ef34Gh" &&
-            name != "VelostaSpool-Held00")
+            name != "VelostaSpool-Held00" && name != "VelostaSpool-Unmark")
             own = name;
     ASSERT_FALSE(own.empty()) << "the spool is VelostaSpool-XXXXXX";
     // A long job's own spool is not taken for a stale one by the next work file, in this process or another.
@@ -90,7 +100,7 @@ TEST_F(FileIO, SpoolIsRecognisableAndStaleSpoolsAreRemoved) {
     std::remove(path);
     ASSERT_EQ(WritePlotData("PU;", 3), 0);
     EXPECT_EQ(CloseSpoolFile(), 0);
-    EXPECT_EQ(entries(), (std::set<std::string>{"VelostaSpool-Ef34Gh", "other-Ij56Kl"}));
+    EXPECT_EQ(entries(), (std::set<std::string>{"VelostaSpool-Ef34Gh", "VelostaSpool-Unmark", "other-Ij56Kl"}));
 }
 
 TEST_F(FileIO, SpoolWithoutTemporaryFolderFailsAndLeavesNothingOpen) {

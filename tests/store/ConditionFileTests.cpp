@@ -304,19 +304,22 @@ TEST_F(ConditionFiles, SavesKeepModeWriteThroughLinksAndRefuseReadOnlyFiles) {
 }
 
 // Temporary files of killed writes are removed when the library is read; a young one may be a write in
-// progress and stays.
+// progress and stays. Only what is provably a library's temporary goes: the marked name and a library's
+// declaration; the temporaries of earlier versions and the user's files stay.
 TEST_F(ConditionFiles, StaleTemporaryFilesOfALibraryAreRemovedWhenItIsRead) {
     namespace fs = std::filesystem;
     std::string current = Path("CurrentBWCondition.xml");
     WriteBytes(current, OldBWFile());
-    fs::path stale = plugins / ".CurrentBWCondition.xml.a1B2c3";
-    fs::path young = plugins / ".CurrentBWCondition.xml.Zz9Yy8";
-    fs::path other = plugins / ".CurrentBWCondition.xml.keep";  // not a name of ours
-    for (const fs::path& p : {stale, young, other}) WriteBytes(p, "partial");
-    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
-    fs::last_write_time(other, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::path stale = plugins / ".CurrentBWCondition.xml.velosta-tmp.a1B2c3";
+    fs::path young = plugins / ".CurrentBWCondition.xml.velosta-tmp.Zz9Yy8";
+    fs::path other = plugins / ".CurrentBWCondition.xml.keep";      // not a name of ours
+    fs::path earlier = plugins / ".CurrentBWCondition.xml.a1B2c3";  // an earlier version's: nothing proves it
+    fs::path notLibrary = plugins / ".CurrentBWCondition.xml.velosta-tmp.Qq0Ww9";  // our name, not our content
+    for (const fs::path& p : {stale, young, other, earlier}) WriteBytes(p, "<?xml version=\"1.0\"?><partial");
+    WriteBytes(notLibrary, "the user's notes");
+    for (const fs::path& p : {stale, other, earlier, notLibrary})
+        fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(1));
     ASSERT_EQ(ReadDOMTreeFromXMLFile(1, current.c_str()), 0);
     EXPECT_FALSE(fs::exists(stale));
-    EXPECT_TRUE(fs::exists(young));
-    EXPECT_TRUE(fs::exists(other));
+    for (const fs::path& p : {young, other, earlier, notLibrary}) EXPECT_TRUE(fs::exists(p)) << p;
 }

@@ -108,7 +108,9 @@ bool StoreReplacement::Commit() {
 
 int StoreRemoveStaleTemporaries(const char* platformPath) {
     std::string path = StoreFileSystemPath(platformPath);
-    return path.empty() ? 0 : PlatformRemoveStaleTemporaries(path, kStaleTemporaryAge, false);
+    // Unmarked, a library's temporary proves itself ours by the declaration every library opens with.
+    auto isLibrary = [](const char* head, size_t size) { return size >= 5 && std::memcmp(head, "<?xml", 5) == 0; };
+    return path.empty() ? 0 : PlatformRemoveStaleTemporaries(path, kStaleTemporaryAge, isLibrary);
 }
 
 void StoreReplacement::Abandon() {

@@ -1,13 +1,18 @@
 // The host preference store: every kind through the real file and a restart of the host, the
 // answers for missing keys, string cuts, damaged files and atomic replacement.
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "AIPreference.h"
+#include "HostFiles.h"
 #include "HostTestSupport.h"
 
 class HostPreferenceTest : public HostTest {
@@ -178,8 +183,9 @@ TEST_F(HostPreferenceTest, UnwritableFolderIsReportedAndTheValueHeldForTheRun) {
     EXPECT_EQ(integer, 5);
 }
 
-// Saves keep the file's mode, write through a link and say why they failed; writes that were killed left
-// temporary files, which the next start removes once they are old.
+// Saves keep the file's mode, write through a link and say why they failed; a write that was killed left its
+// temporary file, which the next start removes once it is old, while the user's files beside it stay, and so do
+// the temporaries of earlier versions, which nothing proves ours.
 TEST_F(HostPreferenceTest, SavesKeepTheFileAndStaleTemporaryFilesGo) {
     namespace fs = std::filesystem;
     auto p = Prefs();
@@ -196,19 +202,40 @@ TEST_F(HostPreferenceTest, SavesKeepTheFileAndStaleTemporaryFilesGo) {
     EXPECT_TRUE(Recorded("cannot write " + file + ": the file is read-only"));
     ASSERT_EQ(chmod(file.c_str(), 0600), 0);
 
+    // A save killed while it writes: the file-size limit ends the child in the middle of the write.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit noCore = {0, 0}, limit = {4096, 4096};
+        setrlimit(RLIMIT_CORE, &noCore);
+        signal(SIGXFSZ, SIG_DFL);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        hostfiles::ReplaceFile(file, std::string(65536, '#'), &error);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was to be killed";
     fHost.reset();
     std::string folder = fFolder + "/prefs";
-    fs::path stale[] = {folder + "/.vhost-preferences.txt.Ab12Cd", folder + "/vhost-preferences.txt.X1y2Z3"};
-    fs::path young = folder + "/.vhost-preferences.txt.Qq0Ww9", other = folder + "/vhost-preferences.txt.bak";
-    for (const fs::path& f : {stale[0], stale[1], young, other}) std::ofstream(f) << "i\tVelosta51\tA\t9\n";
-    for (const fs::path& f : {stale[0], stale[1], other})
+    fs::path stale;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind(".vhost-preferences.txt.velosta-tmp.", 0) == 0) stale = e.path();
+    ASSERT_FALSE(stale.empty()) << "the killed save's temporary";
+    fs::path earlier[] = {folder + "/.vhost-preferences.txt.Ab12Cd", folder + "/vhost-preferences.txt.X1y2Z3"};
+    fs::path young = folder + "/.vhost-preferences.txt.velosta-tmp.Qq0Ww9",
+             other = folder + "/vhost-preferences.txt.bak";
+    for (const fs::path& f : {earlier[0], earlier[1], young, other}) std::ofstream(f) << "i\tVelosta51\tA\t9\n";
+    for (const fs::path& f : {stale, earlier[0], earlier[1], other})
         fs::last_write_time(f, fs::file_time_type::clock::now() - std::chrono::hours(2));
     StartHost();
-    EXPECT_FALSE(fs::exists(stale[0]));
-    EXPECT_FALSE(fs::exists(stale[1]));
-    EXPECT_TRUE(fs::exists(young));  // perhaps the write of a host running now
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(earlier[0]));  // nothing proves them ours
+    EXPECT_TRUE(fs::exists(earlier[1]));
+    EXPECT_TRUE(fs::exists(young));  // not marked as ours, and young
     EXPECT_TRUE(fs::exists(other));  // not a name of ours
-    EXPECT_TRUE(Recorded("removed 2 stale temporary file(s)"));
+    EXPECT_TRUE(Recorded("removed 1 stale temporary file(s)"));
 }
 
 TEST(HostPreferenceFolder, DefaultFollowsTheConfigurationFolder) {

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +22,7 @@
 
 #include "DocumentDump.h"
 #include "DocumentModel.h"
+#include "HostFiles.h"
 #include "SvgColors.h"
 #include "SvgFiles.h"
 
@@ -614,6 +619,66 @@ TEST_F(SvgTest, SavesKeepModeWriteThroughLinksAndRefuseReadOnlyFiles) {
         }
         chmod(file.c_str(), 0600);
     }
+}
+
+// A save killed while it writes (here by the file-size limit the child sets, as the system kills a process at
+// any point) leaves its temporary; the next save of the file removes it once it is old, and never a file of the
+// user's beside it, whatever its name: neither one of mkstemp's shape, nor one of the temporaries of earlier
+// versions that nothing proves ours, nor one that merely bears our marker.
+TEST_F(SvgTest, SavesRemoveWhatAKilledSaveLeftAndNoFileOfTheUser) {
+    Document* d = Open(Fixture("cut-job.svg"));
+    ASSERT_NE(nullptr, d);
+    TempFolder tmp;
+    const std::string path = tmp.path + "/job.svg";
+    const std::vector<std::string> users = {"job.svg.backup",
+                                            ".job.svg.backup",
+                                            "job.design",
+                                            ".job.svg.keepme",
+                                            "job.svg.a1B2c3",
+                                            ".job.svg.Ab12Cd",
+                                            ".job.svg.velosta-tmp.Zz9Yy8"};
+    auto age = [](const std::string& file) {
+        struct timeval old[2];
+        gettimeofday(&old[0], nullptr);
+        old[0].tv_sec -= 2 * 3600;
+        old[1] = old[0];
+        return utimes(file.c_str(), old) == 0;
+    };
+    for (const std::string& name : users) {
+        std::ofstream(tmp.path + "/" + name) << "<?xml version=\"1.0\"?><svg>the user's own</svg>";
+        ASSERT_TRUE(age(tmp.path + "/" + name)) << name;
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit noCore = {0, 0}, limit = {64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_CORE, &noCore);
+        signal(SIGXFSZ, SIG_DFL);
+        setrlimit(RLIMIT_FSIZE, &limit);  // the write past it ends the process with SIGXFSZ
+        std::string error;
+        hostfiles::ReplaceFile(path, "<svg>" + std::string(1 << 20, ' ') + "</svg>", &error);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was to be killed";
+    std::vector<std::string> left;
+    for (const std::string& name : FolderEntries(tmp.path))
+        if (std::find(users.begin(), users.end(), name) == users.end()) left.push_back(name);
+    ASSERT_EQ(1u, left.size()) << "the killed save's temporary";
+    EXPECT_EQ(0u, left[0].rfind(".job.svg.velosta-tmp.", 0)) << left[0];
+
+    std::string error;
+    ASSERT_EQ(kNoErr, WriteSvgFile(*d, path, &error)) << error;  // a young one may be a save in progress
+    EXPECT_EQ(users.size() + 2, FolderEntries(tmp.path).size());
+    ASSERT_TRUE(age(tmp.path + "/" + left[0]));
+    ASSERT_EQ(kNoErr, WriteSvgFile(*d, path, &error)) << error;
+    std::vector<std::string> expected = users;
+    expected.push_back("job.svg");
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> entries = FolderEntries(tmp.path);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(expected, entries);
 }
 
 // File errors name the path and the system's reason.
