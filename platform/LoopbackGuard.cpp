@@ -72,10 +72,17 @@ bool PlatformSocketAddressAllowed(const sockaddr* address, socklen_t size, std::
 bool PlatformAddressHostAllowed(const char* url, std::string* refusal) {
     if (!PlatformLoopbackOnly()) return true;
     if (url == nullptr) return true;
-    const char* slashes = std::strstr(url, "//");
-    if (slashes == nullptr) return true;
-    const char* begin = slashes + 2;
-    size_t end = std::strcspn(begin, "/?#");
+    const char* colon = std::strchr(url, ':');
+    std::string scheme(url, colon ? (size_t)(colon - url) : 0);
+    for (char& c : scheme) c = (char)std::tolower((unsigned char)c);
+    const bool web = scheme == "http" || scheme == "https";
+    if (scheme == "file") return true;
+    if (colon == nullptr || std::strncmp(colon + 1, "//", 2) != 0) {
+        // Browsers read "http:host" and "http:\\host" as "http://host": only other kinds pass without a host.
+        return web ? Refuse(std::string("the address ") + url, refusal) : true;
+    }
+    const char* begin = colon + 3;
+    size_t end = std::strcspn(begin, "/?#\\");
     std::string authority(begin, end);
     if (size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
     std::string host;
@@ -93,5 +100,6 @@ bool PlatformAddressHostAllowed(const char* url, std::string* refusal) {
         in_addr v4;
         if (inet_pton(AF_INET, host.c_str(), &v4) == 1 && IsLoopback(v4)) return true;
     }
-    return Refuse(host.empty() ? std::string("an address without a host") : host, refusal);
+    // An empty host too: browsers read "http:///host" as "http://host".
+    return Refuse(host.empty() ? std::string("the address ") + url : host, refusal);
 }

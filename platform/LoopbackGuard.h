@@ -21,6 +21,7 @@ bool PlatformSocketAddressAllowed(const sockaddr* address, socklen_t size, std::
 
 // Whether a web address may be handed to a program that would fetch it (a browser, a web-service call).
 // With the guard on its host must be an IPv4 literal in 127.0.0.0/8, [::1] or "localhost": a name is not
-// looked up, since the look-up itself would go to the name server. Addresses without "//" (a file, a
-// "mailto:") have no host and pass. The refusal is treated as above.
+// looked up, since the look-up itself would go to the name server. A "file:" address and one of another kind
+// without a host ("mailto:") pass; an "http:" or "https:" address without a host of its own does not. The
+// refusal is treated as above.
 bool PlatformAddressHostAllowed(const char* url, std::string* refusal = nullptr);

@@ -104,9 +104,13 @@ TEST_F(LaunchTest, WebAddressesOutsideLoopbackAreNotHandedToTheOpener) {
         {"https://www.velosta.example/support/faq/", false},
         {"http://user@192.0.2.1:8080/", false},
         {"http://[2001:db8::1]/", false},
+        {"http:///192.0.2.1/", false},
+        {"HTTP:192.0.2.1", false},
+        {"http://192.0.2.1\\@127.0.0.1/", false},
         {"http://127.0.0.1:9/news", true},
         {"http://localhost/", true},
         {"http://[::1]:9/", true},
+        {"file:///tmp/Operation%20Manual.pdf", true},
     };
     std::multiset<std::string> expected{"open http://192.0.2.1/unguarded"};
     for (const auto& c : cases) {
