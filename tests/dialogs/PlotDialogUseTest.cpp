@@ -1000,3 +1000,43 @@ TEST_F(PlotDialogUse, ListEntriesDrawTheirSwatchesAndCheckMarks) {
 }
 
 }  // namespace
+
+// The plot-parameter dialog's condition fields as a person sets them before Plot: a speed, a pressure and
+// an offset typed with their boxes ticked reach the plotter's condition commands, each in its own command
+// (a speed in the pressure's place fails); a box left unticked leaves its command out.
+TEST_F(PlotDialogUse, TypedConditionValuesReachThePlotter) {
+    const struct Case {
+        const char* what;
+        bool speed, press, offset;
+    } cases[] = {{"all three", true, true, true}, {"speed only", true, false, false}, {"none", false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UsePlotter("<kRZSeries>");
+        g->cutConditionType = 2;
+        std::strcpy(g->plotTool, "CT1");
+        g->plotSpeed = 30;
+        g->plotPress = 100;
+        g->plotOffset = 0.3f;
+        g->plotSpeedEnable = g->plotPressEnable = g->plotOffsetEnable = true;
+        Open("cut-job.svg");
+        Select("cut-2");
+        std::string bytes;
+        Script script;
+        PlotInto(script, &bytes, [&](Script& s) {
+            s.Click(kPPCustomRadio);
+            s.SetText(kPPSpeed, "23").Notify(kPPSpeed);
+            s.SetText(kPPPress, "117").Notify(kPPPress);
+            s.SetText(kPPOffset, "0.45").Notify(kPPOffset);
+            s.SetBool(kPPSpeedCheck, c.speed).Notify(kPPSpeedCheck);
+            s.SetBool(kPPPressCheck, c.press).Notify(kPPPressCheck);
+            s.SetBool(kPPOffsetCheck, c.offset).Notify(kPPOffsetCheck);
+        });
+        RunPlotDialog(script);
+        const std::string job = simplot::ReadableBytes(bytes);
+        EXPECT_EQ(bytes.find("VS23,") != std::string::npos, c.speed) << job;
+        EXPECT_EQ(bytes.find("ZF117,") != std::string::npos, c.press) << job;
+        EXPECT_EQ(bytes.find("ZO0.45;") != std::string::npos, c.offset) << job;
+        EXPECT_EQ(bytes.find("VS117,"), std::string::npos) << job;
+        EXPECT_GE(CutCentres(bytes).size(), 1u);
+    }
+}
