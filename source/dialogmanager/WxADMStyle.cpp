@@ -25,12 +25,17 @@ namespace {
 // Above the theme, below what a user sets in their own style sheet.
 constexpr unsigned kApplicationPriority = 600;
 
-// Only windows of the dialog class get the small insets; the host's own windows keep the theme's.
+// Only windows of the dialog class get the small insets and the greyed boxes; the host's own windows keep the
+// theme's.
 constexpr const char kDialogClass[] = "velosta-dialog";
 constexpr const char kCompactStyle[] =
     ".velosta-dialog entry { padding-left: 2px; padding-right: 2px; }\n"
     ".velosta-dialog combobox button { padding-left: 2px; padding-right: 2px; }\n"
-    ".velosta-dialog checkbutton { padding-top: 0; padding-bottom: 0; }\n";
+    ".velosta-dialog checkbutton { padding-top: 0; padding-bottom: 0; }\n"
+    // The theme draws a ticked box that cannot be changed in the blue of one that can: grey, as the unticked
+    // ones and the labels are.
+    ".velosta-dialog check:checked:disabled { background-image: image(#edeceb); border-color: #cdc7c2;"
+    " box-shadow: none; color: #929595; }\n";
 
 }  // namespace
 

@@ -72,6 +72,18 @@ int DrawnPixels(const wxImage& shot, const wxColour& background, const wxRect& r
     return drawn;
 }
 
+// Pixels within the rectangle in a strong colour (the theme's blue of a ticked box that can be changed), not a
+// grey of the dialog's.
+int VividPixels(const wxImage& shot, const wxRect& r) {
+    int vivid = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.GetBottom() + 1, shot.GetHeight()); ++y)
+        for (int x = std::max(r.x, 0); x < std::min(r.GetRight() + 1, shot.GetWidth()); ++x) {
+            const int red = shot.GetRed(x, y), green = shot.GetGreen(x, y), blue = shot.GetBlue(x, y);
+            vivid += std::max({red, green, blue}) - std::min({red, green, blue}) > 80;
+        }
+    return vivid;
+}
+
 bool IsPictureKind(WxADMItemKind kind) {
     return kind == kWxPicturePushButton || kind == kWxPictureRadioButton || kind == kWxPictureStatic ||
            kind == kWxPictureCheckBoxButton;
@@ -173,6 +185,10 @@ std::vector<std::string> CheckScreen(ADMDialogRef dialog, const std::string& nam
             if (DrawnPixels(shot, background, bounds) == 0) fault(item, "drew nothing");
             return;
         }
+        // A box that cannot be changed looks it: its box has none of the strong colour of one that can.
+        if (dynamic_cast<wxCheckBox*>(control) != nullptr && !control->IsEnabled() &&
+            VividPixels(shot, wxRect(bounds.x, bounds.y, std::min(bounds.width, bounds.height), bounds.height)) > 0)
+            fault(item, "cannot be changed but is drawn like a box that can");
         wxClientDC dc(control);
         dc.SetFont(control->GetFont());
         const wxString label = control->GetLabel();

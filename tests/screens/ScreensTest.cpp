@@ -208,8 +208,9 @@ TEST_P(Screens, PlotParameterDialog) {
         g->plotPress = 100;
         g->plotOffset = 0.3f;
         const std::string screen = std::string("plotparam-") + (model[3] == 'R' ? "rz" : "bw");
+        // Then with the plotter's own condition, where the condition's items cannot be changed.
         OpenModal(kPlotParamDialogName, kPlotParamDialogHostID, PlotParamDlgInitProc, nullptr,
-                  Script().Do(Check(screen)).Click(2), 1);
+                  Script().Do(Check(screen)).Click(kPPPlotterRadio).Do(Check(screen + "-plotter")).Click(2), 2);
         for (int16_t type = 0; type < kCutConditionTypeCount; ++type) DeleteDOMTree(type);
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
