@@ -79,6 +79,29 @@ TEST(VhostDocument, ErrorsAreReported) {
     EXPECT_NE(std::string::npos, out.find("no document is open")) << out;
 }
 
+// A drawing of a few lines whose references double at each level, 24 deep, stands for 16 million squares:
+// the open is refused with the file and the reason, and vhost goes on with its commands.
+TEST(VhostDocument, ReferencesThatExpandWithoutBoundAreRefusedAtOpen) {
+    char folder[] = "/tmp/velosta-doubling-XXXXXX";
+    std::string tmp = mkdtemp(folder);
+    const std::string path = tmp + "/doubling.svg";
+    {
+        std::ofstream svg(path);
+        svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"><defs>"
+               "<path id=\"l0\" d=\"M0,0 L1,0 L1,1 Z\"/>";
+        for (int i = 1; i <= 24; ++i)
+            svg << "<g id=\"l" << i << "\"><use xlink:href=\"#l" << i - 1 << "\"/><use xlink:href=\"#l" << i - 1
+                << "\" x=\"1\"/></g>";
+        svg << "</defs><use xlink:href=\"#l24\"/></svg>\n";
+    }
+    std::string out = RunVhost("--open '" + path + "' --dump");
+    EXPECT_NE(std::string::npos,
+              out.find(path + ": line 1: <use> references expand to more than 4000000 paths and anchors"))
+        << out;
+    EXPECT_NE(std::string::npos, out.find("no document is open")) << out;
+    std::system(("rm -rf '" + tmp + "'").c_str());
+}
+
 // Under a file-size limit the save fails with the system's reason; vhost lives on, the old file stays as it
 // was and no temporary file is left.
 TEST(VhostDocument, SaveUnderAFileSizeLimitFailsWithItsError) {
