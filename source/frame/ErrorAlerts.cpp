@@ -23,6 +23,7 @@ constexpr int32_t kErrorTextSize = 128;
 int32_t sReasonCode = 0;
 const char* sReasonTag = nullptr;
 int sReasonError = 0;
+std::string sReasonSubject;
 }  // namespace
 
 // Searched front to back; the first row of a code wins (-6987 stands twice).
@@ -227,16 +228,18 @@ static void FillNumber(const char* text, int32_t number, char* out, int32_t size
 
 void NoteSystemReason(int32_t code, int systemError) { NoteErrorCause(code, nullptr, systemError); }
 
-void NoteErrorCause(int32_t code, const char* tag, int systemError) {
+void NoteErrorCause(int32_t code, const char* tag, int systemError, const char* subject) {
     sReasonCode = code;
     sReasonTag = tag;
     sReasonError = systemError;
+    sReasonSubject = subject != nullptr ? subject : "";
 }
 
 void ForgetSystemReason() {
     sReasonCode = 0;
     sReasonTag = nullptr;
     sReasonError = 0;
+    sReasonSubject.clear();
 }
 
 bool HasSystemReason(int32_t code) { return code != 0 && sReasonCode == code && sReasonError != 0; }
@@ -253,6 +256,7 @@ static std::string AlertText(int32_t code) {
         FillNumber(Tag2Msg("<kErrorMsg>"), code, generic, (int32_t)sizeof generic);
         text = generic;
     }
+    if (noted && !sReasonSubject.empty()) text += "\n" + sReasonSubject;
     if (HasSystemReason(code)) text += std::string(" (") + strerror(sReasonError) + ")";
     return text;
 }

@@ -78,7 +78,9 @@ void ErrorAlertText(int32_t code, char* text, int32_t size);
 void NoteSystemReason(int32_t code, int systemError);
 // A cause noted where the error happens, for a code whose own text would not say what happened: the next
 // alert of that code shows the cause's message tag in its place, then the system's reason when there is one.
-void NoteErrorCause(int32_t code, const char* tag, int systemError = 0);
+// A subject (the path of the file concerned, in the running language's encoding) stands on a line of its own
+// between the two.
+void NoteErrorCause(int32_t code, const char* tag, int systemError = 0, const char* subject = nullptr);
 void ForgetSystemReason();
 bool HasSystemReason(int32_t code);
 

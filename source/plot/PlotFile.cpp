@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CautionDialogs.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
@@ -25,6 +26,7 @@ static FILE* sFileOutStream = nullptr;
 // the job has written it completely, so that a failed job never leaves half a plot file under that name.
 static char sFileOutTarget[kPathBufferSize] = "";  // UTF-8 path of the chosen file; empty for a host temporary
 static char sFileOutWork[kPathBufferSize] = "";    // UTF-8 path of the file being written
+static char sFileOutShown[kPathBufferSize] = "";   // the chosen path as the dialog gave it, for the alerts
 // The chosen file's folder, held open while the job writes: a temporary that cannot be renamed into place is
 // removed through it even when the folder was moved away meanwhile. -1 for a host temporary.
 static int sFileOutFolder = -1;
@@ -59,6 +61,39 @@ static bool FlushFileOutBuffer() {
     return fill == 0 || std::fwrite(sFileOutBuffer, 1, fill, sFileOutStream) == fill;
 }
 
+// The plot file could not be written: the unexpected error, whose alert says so, where and why.
+static void NoteFileOutFailure(int systemError, const char* cause = "<kPlotFileWriteErrMsg>") {
+    NoteErrorCause(kUnknownErr, cause, systemError, sFileOutShown);
+}
+
+static void FileOutNotWritten(int systemError, const char* cause = "<kPlotFileWriteErrMsg>") {
+    NoteFileOutFailure(systemError, cause);
+    Exception(kUnknownErr);
+}
+
+// What stands at the chosen name decides how it is replaced: a symbolic link is written through to its target,
+// as a document is saved; a folder, pipe or device is refused; a read-only file is replaced, keeping its mode,
+// only when the user says so. Gives the file to write and the mode it gets.
+static std::string FileOutTarget(const std::string& chosen, mode_t* mode) {
+    std::string target;
+    int error = 0;
+    if (!PlatformFollowLinks(chosen, &target, &error)) FileOutNotWritten(error);
+    struct stat info;
+    if (stat(target.c_str(), &info) != 0) {
+        if (errno != ENOENT) FileOutNotWritten(errno);
+        // mkstemp makes the file private; the plot file gets the permissions a new file of the user gets.
+        const mode_t mask = umask(0);
+        umask(mask);
+        *mode = 0666 & ~mask;
+        return target;
+    }
+    if (!S_ISREG(info.st_mode)) FileOutNotWritten(0, "<kPlotFileNotFileMsg>");
+    if (((info.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) && !CautionTag("<kPlotFileReadOnlyMsg>"))
+        Exception(kUserCanceledErr);
+    *mode = info.st_mode & 07777;
+    return target;
+}
+
 int32_t OpenFileOutFile() {
     ForgetSystemReason();
     int32_t err = WithExceptionFrame([&] {
@@ -75,24 +110,21 @@ int32_t OpenFileOutFile() {
         }
         char path[kPathBufferSize] = "";
         if (!PutFileDialog(Tag2Msg("<kFileOutMsg>"), "VLCommand.dat", path)) Exception(kUserCanceledErr);
-        std::string target = PlatformPathToFileSystem(path);
-        if (target.empty() || target.size() + 9 >= kPathBufferSize) Exception(kUnknownErr);
+        std::snprintf(sFileOutShown, sizeof sFileOutShown, "%s", path);
+        const std::string chosen = PlatformPathToFileSystem(path);
+        if (chosen.empty()) Exception(kUnknownErr);
+        mode_t mode = 0;
+        const std::string target = FileOutTarget(chosen, &mode);
+        std::string work = PlatformTemporaryPattern(target);
+        if (target.size() >= kPathBufferSize || work.size() >= kPathBufferSize) FileOutNotWritten(ENAMETOOLONG);
         // The bytes go to a marked temporary beside the file, ".NAME.velosta-tmp.XXXXXX", renamed into place
         // once they are all written. Marked temporaries of this name that a killed job left go once they stood
         // untouched for a minute; nothing else of the folder is touched.
         PlatformRemoveStaleTemporaries(target, kStaleTemporaryAge);
-        std::string work = PlatformTemporaryPattern(target);
-        if (work.size() >= kPathBufferSize) Exception(kUnknownErr);
         int fd = mkstemp(work.data());
-        if (fd < 0) {
-            NoteSystemReason(kUnknownErr, errno);  // a folder read-only, missing or gone: the alert says which
-            Exception(kUnknownErr);
-        }
+        if (fd < 0) FileOutNotWritten(errno);  // a folder read-only, missing or gone: the alert says which
         PlatformMarkTemporary(fd);
-        // mkstemp makes the file private; the plot file gets the permissions a new file of the user gets.
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
+        fchmod(fd, mode);
         sFileOutStream = fdopen(fd, "w+b");
         if (!sFileOutStream) {
             close(fd);
@@ -131,20 +163,20 @@ int32_t CloseFileOutFile() {
     // A file that could not be written out completely is no plot file: it is removed and the job fails.
     bool written = FlushFileOutBuffer();
     written = std::fflush(sFileOutStream) == 0 && !std::ferror(sFileOutStream) && written;
+    int reason = written ? 0 : (errno != 0 ? errno : EIO);
     if (written && sFileOutTarget[0] != '\0') PlatformUnmarkTemporary(fileno(sFileOutStream));
-    written = std::fclose(sFileOutStream) == 0 && written;
+    if (std::fclose(sFileOutStream) != 0 && written) written = false, reason = errno;
     sFileOutStream = nullptr;
     if (written && sFileOutTarget[0] != '\0') {
         written = std::rename(sFileOutWork, sFileOutTarget) == 0;
-        if (!written) {
-            NoteSystemReason(kUnknownErr, errno);  // the folder vanished or was moved: the alert says so
-            RemoveFileOutWork();
-        }
-    } else if (!written) {
+        if (!written) reason = errno;  // the folder vanished or was moved: the alert says so
+    }
+    if (!written) {
+        if (sFileOutTarget[0] != '\0') NoteFileOutFailure(reason);  // a full disk, a size limit, a lost folder
         RemoveFileOutWork();
     }
     CloseFileOutFolder();
-    sFileOutTarget[0] = sFileOutWork[0] = '\0';
+    sFileOutTarget[0] = sFileOutWork[0] = sFileOutShown[0] = '\0';
     return written ? 0 : kUnknownErr;
 }
 
@@ -156,5 +188,5 @@ void DiscardFileOutFile() {
         if (sFileOutWork[0] != '\0') RemoveFileOutWork();
     }
     CloseFileOutFolder();
-    sFileOutTarget[0] = sFileOutWork[0] = '\0';
+    sFileOutTarget[0] = sFileOutWork[0] = sFileOutShown[0] = '\0';
 }

@@ -2,7 +2,9 @@
 #include "PlotterQueries.h"
 #include "TextFill.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -169,13 +171,28 @@ int32_t PlotFileData(char* path, uint8_t isFilePlot) {
     ForgetSystemReason();
     int32_t err = WithExceptionFrame([&] {
         if (!IsJapanese()) Exception(CheckTolvarPlotter());
-        // The file is only read.
-        errno = 0;
-        file = MyOpen(path, "rb");
-        if (!file) return FileNotRead(errno != 0 ? errno : ENOENT);  // no path at all is no file either
+        // The file is only read. A pipe or device chosen in its place is refused before it is opened, and the
+        // open does not wait, so that the send never hangs until something writes into it.
+        const std::string converted = PlatformPathToFileSystem(path);
+        if (converted.empty()) return FileNotRead(ENOENT);  // no path at all is no file either
         struct stat info;
-        if (fstat(fileno(file), &info) != 0) return FileNotRead(errno);
-        if (S_ISDIR(info.st_mode)) return FileNotRead(EISDIR);
+        if (stat(converted.c_str(), &info) != 0) return FileNotRead(errno);
+        const int fd = S_ISREG(info.st_mode) ? open(converted.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        if (fd >= 0 && fstat(fd, &info) != 0) info.st_mode = 0;
+        if (!S_ISREG(info.st_mode)) {
+            if (fd >= 0) close(fd);
+            if (S_ISDIR(info.st_mode)) return FileNotRead(EISDIR);
+            NoteErrorCause(kUnknownErr, "<kPlotFileNotRegularMsg>", 0, path);
+            return Exception(kUnknownErr);
+        }
+        if (fd < 0) return FileNotRead(errno);
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        file = fdopen(fd, "rb");
+        if (!file) {
+            const int reason = errno;
+            close(fd);
+            return FileNotRead(reason);
+        }
         std::fseek(file, 0, SEEK_END);
         long size = std::ftell(file);
         std::rewind(file);

@@ -232,28 +232,69 @@ TEST_F(FileDialogsTest, PlotFileRemovesWhatAKilledJobLeftAndNoFileOfTheUser) {
     for (const std::string& name : users) EXPECT_EQ(ReadWholeFile((folder / name).string()), "IN;PD1,2;") << name;
 }
 
+// A plot file is written through a symbolic link to its target, which keeps its mode; a folder, a pipe or a
+// device at the chosen name is refused before anything is written, with an alert that says so and names it.
+TEST_F(FileDialogsTest, PlotFileReplacesOnlyAFileAndWritesThroughLinks) {
+    namespace fs = std::filesystem;
+    g->useOutputFileName = false;
+    const fs::path here = fs::path(fFolder) / "here", there = fs::path(fFolder) / "there";
+    fs::create_directories(here);
+    fs::create_directories(there);
+    std::ofstream(there / "target.dat") << "old job";
+    ASSERT_EQ(chmod((there / "target.dat").c_str(), 0640), 0);
+    fs::create_symlink(there / "target.dat", here / "link.dat");
+    HostQueueFileAnswer((here / "link.dat").string());
+    ASSERT_EQ(OpenFileOutFile(), 0);
+    ASSERT_EQ(WriteFileOutFile(3, "IN;"), 0);
+    ASSERT_EQ(CloseFileOutFile(), 0);
+    EXPECT_TRUE(fs::is_symlink(here / "link.dat"));
+    EXPECT_EQ(ReadWholeFile((there / "target.dat").string()), "IN;");
+    EXPECT_EQ(fs::status(there / "target.dat").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(there), fs::directory_iterator()), 1);
+
+    ASSERT_EQ(mkfifo((here / "pipe").c_str(), 0600), 0);
+    fs::create_directories(here / "folder");
+    fs::create_symlink("/dev/null", here / "device");
+    for (const fs::path& chosen : {here / "pipe", here / "folder", fs::path("/dev/null"), here / "device"}) {
+        SCOPED_TRACE(chosen.string());
+        const fs::file_type type = fs::status(chosen).type();
+        HostQueueFileAnswer(chosen.string());
+        EXPECT_EQ(OpenFileOutFile(), kUnknownErr);
+        char text[1024] = "";
+        ErrorAlertText(kUnknownErr, text, (int32_t)sizeof text);
+        EXPECT_EQ(std::string(text), std::string(Tag2Msg("<kPlotFileNotFileMsg>")) + "\n" + chosen.string());
+        EXPECT_EQ(fs::status(chosen).type(), type);
+        ForgetSystemReason();
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(here), fs::directory_iterator()), 4) << "no temporary stays";
+}
+
 // A plot file into a folder that is missing or read-only fails with the unexpected error, and its alert says
-// what the system found.
+// that the plot file could not be written, where, and what the system found.
 TEST_F(FileDialogsTest, PlotFileIntoAFolderItCannotWriteSaysWhy) {
     namespace fs = std::filesystem;
     const fs::path locked = fs::path(fFolder) / "locked";
     fs::create_directories(locked);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    std::ofstream(fs::path(fFolder) / "a file") << "not a folder";
     struct Case {
         fs::path file;
         int reason;
     };
-    std::vector<Case> cases{{fs::path(fFolder) / "missing" / "job.dat", ENOENT}};
-    if (geteuid() != 0) cases.push_back({locked / "job.dat", EACCES});
+    std::vector<Case> cases{{fs::path(fFolder) / "missing" / "job.dat", ENOENT},
+                            {fs::path(fFolder) / "a file" / "job.dat", ENOTDIR}};
+    if (geteuid() != 0) cases.push_back({locked / "job.dat", EACCES});  // the superuser writes there anyway
     g->useOutputFileName = false;
     for (const Case& c : cases) {
         HostQueueFileAnswer(c.file.string());
-        EXPECT_EQ(OpenFileOutFile(), kUnknownErr);
-        char text[512] = "";
-        ErrorAlertText(kUnknownErr, text, (int32_t)sizeof text);
-        EXPECT_EQ(std::string(text), std::string(Tag2Msg("<kUnknownErrorMsg>")) + " (" + std::strerror(c.reason) + ")");
+        const int32_t err = OpenFileOutFile();
+        EXPECT_EQ(err, kUnknownErr);
+        ErrorAlert(err);  // as the plot dialog shows a job's failure
+        const std::string expected = std::string(Tag2Msg("<kPlotFileWriteErrMsg>")) + "\n" + c.file.string() + " (" +
+                                     std::strerror(c.reason) + ")";
+        EXPECT_EQ(HostRecords().back(), "alert (error): " + expected);
     }
-    ForgetSystemReason();
     fs::permissions(locked, fs::perms::owner_all);
 }
 
@@ -275,9 +316,10 @@ TEST_F(FileDialogsTest, PlotFileWhoseFolderVanishesFailsWithTheReasonAndLeavesNo
         else
             fs::remove_all(folder);
         EXPECT_EQ(CloseFileOutFile(), kUnknownErr);
-        char text[512] = "";
+        char text[1024] = "";
         ErrorAlertText(kUnknownErr, text, (int32_t)sizeof text);
-        EXPECT_EQ(std::string(text), std::string(Tag2Msg("<kUnknownErrorMsg>")) + " (" + std::strerror(ENOENT) + ")");
+        EXPECT_EQ(std::string(text), std::string(Tag2Msg("<kPlotFileWriteErrMsg>")) + "\n" +
+                                         (folder / "job.dat").string() + " (" + std::strerror(ENOENT) + ")");
         EXPECT_FALSE(fs::exists(folder));
         if (moved) {
             EXPECT_TRUE(fs::is_empty(elsewhere)) << "the temporary went with the moved folder";

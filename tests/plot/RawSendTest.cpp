@@ -1,10 +1,12 @@
 // The raw file send to the simulated plotter, with the host's progress bar recorded.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ErrorAlerts.h"
@@ -49,8 +51,10 @@ protected:
         std::snprintf(fEntries[0].text, sizeof fEntries[0].text, "%s", "Sending %d%% done");
         std::snprintf(fEntries[1].tag, sizeof fEntries[1].tag, "<kPlotFileReadErrMsg>");
         std::snprintf(fEntries[1].text, sizeof fEntries[1].text, "%s", "The file could not be read.");
+        std::snprintf(fEntries[2].tag, sizeof fEntries[2].tag, "<kPlotFileNotRegularMsg>");
+        std::snprintf(fEntries[2].text, sizeof fEntries[2].text, "%s", "Not a plot file.");
         g->languageTable = fEntries;
-        g->languageCount = 2;
+        g->languageCount = 3;
         ASSERT_TRUE(fPlotter.StartPty());
         ASSERT_TRUE(fPlotter.Run());
         PlatformSetSerialDevices({{"sim", fPlotter.PtyPath()}});
@@ -70,7 +74,7 @@ protected:
         return path;
     }
     AIUserSuite fUser;
-    LanguageEntry fEntries[2] = {};
+    LanguageEntry fEntries[3] = {};
     SimulatedPlotter fPlotter;
     std::string fBytes;
 };
@@ -135,6 +139,33 @@ TEST_F(RawSend, RefusedPlotterAndMissingFileSendNothing) {
     fPlotter.SetMisbehaviour(SimMisbehaviour::kNone);
     std::string missing = fFolder + "/missing.plt";
     EXPECT_EQ(PlotFileData(missing.data(), 1), kUnknownErr);
+}
+
+// A pipe or a device chosen as the plot file is refused at once with an alert that names it: the send neither waits
+// for something to write into the pipe nor sends what a device gives. A writer waits on the pipe here, so that a
+// send that opened it would read the pipe's end instead of hanging.
+TEST_F(RawSend, APipeOrADeviceIsRefusedAtOnce) {
+    const std::string pipePath = fFolder + "/job.plt";
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+    for (const std::string& chosen : {pipePath, std::string("/dev/zero")}) {
+        SCOPED_TRACE(chosen);
+        fPlotter.ClearReceived();
+        std::thread writer([&] {
+            if (chosen != pipePath) return;
+            int fd = open(pipePath.c_str(), O_WRONLY | O_CLOEXEC);  // until a reader opens the pipe
+            if (fd >= 0) close(fd);
+        });
+        std::string path = chosen;
+        EXPECT_EQ(PlotFileData(path.data(), 1), kUnknownErr);
+        char text[1024] = "";
+        ErrorAlertText(kUnknownErr, text, (int32_t)sizeof text);
+        EXPECT_EQ(std::string(text), "Not a plot file.\n" + chosen);
+        EXPECT_EQ(fPlotter.ReceivedText(), "OI;ZI;");
+        ForgetSystemReason();
+        int release = open(pipePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer.join();
+        if (release >= 0) close(release);
+    }
 }
 
 // A file that cannot be sent (missing, unreadable, a folder) keeps the unexpected error, and its alert says
