@@ -234,12 +234,19 @@ void WxADMList::ADM_ClearSelection()
     }
 }
 
-// An entry is in its list once, so the walk may start where new entries are: at the end.
+// An entry is in its list once. It is looked for where it was last found and beside that place (one entry
+// inserted or removed before it); only then is the list walked, from the end, where new entries are. Asking
+// every entry of a long list for its index so costs one look each, not a walk each.
 int WxADMList::ADM_GetIndex(const WxADMEntry* entry) const
 {
+    const int hint = entry->indexHint;
+    for (int i : {hint, hint + 1, hint - 1}) {
+        if (i >= 0 && ADM_GetEntry(i) == entry)
+            return entry->indexHint = i;
+    }
     for (int i = ADM_GetCount() - 1; i >= 0; --i) {
         if (ADM_GetEntry(i) == entry)
-            return i;
+            return entry->indexHint = i;
     }
     return -1;
 }
@@ -276,6 +283,7 @@ WxADMEntry* WxADMList::ADM_Insert(int index, const wxString& text)
     const int count = ADM_GetCount();
     index = std::clamp(index, 0, count);
     WxADMEntry* entry = new WxADMEntry(this);
+    entry->indexHint = index;
     if (listCtrl != nullptr) {
         const long row = listCtrl->InsertItem(index, text, -1);
         listCtrl->SetItemPtrData(row, reinterpret_cast<wxUIntPtr>(entry));

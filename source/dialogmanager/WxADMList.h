@@ -45,6 +45,8 @@ public:
     ADMInt32 id = 0;
     ADMUserData userData = nullptr;
     ADMInt32 pictureID = 0;
+    // Where the entry was last found: checked before the list is searched (insertions and removals move it).
+    mutable int indexHint = -1;
 };
 
 class WxADMList : public wxEvtHandler {

@@ -334,5 +334,47 @@ TEST_F(ListTrackTest, DrawProcPaintsEveryRowIntoItsPicture)
     EXPECT_EQ(PixelOf(pictures->GetBitmap(4), 1, 1), wxColour(255, 0, 0));
 }
 
+// A list of thousands of entries draws the rows in view at a paint, not every entry: the pictures (one per
+// drawn row) stay as few as the rows that fit, and the rows scrolled into view get theirs.
+TEST_F(ListTrackTest, OnlyTheRowsInViewAreDrawn)
+{
+    constexpr int kEntries = 3000;
+    for (int i = 6; i < kEntries; ++i)
+        S().entry->Create(list);
+    S().list->SetDrawProc(list, [](ADMEntryRef entry, ADMDrawerRef drawer) {
+        ++sList->drawn;
+        S().entry->DefaultDraw(entry, drawer);
+    });
+    const int inView = listCtrl->GetCountPerPage();
+    ASSERT_GT(inView, 2);
+    listCtrl->Refresh();
+    listCtrl->Update();
+    dialogrunner::Flush();
+    EXPECT_GE(log.drawn, inView);
+    EXPECT_LE(log.drawn, 4 * (inView + 2)) << "a paint or two of the rows in view";
+    wxImageList* pictures = listCtrl->GetImageList(wxIMAGE_LIST_SMALL);
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_LE(pictures->GetImageCount(), inView + 2);
+
+    auto picture = [&](int row) {
+        wxListItem cell;
+        cell.SetId(row);
+        cell.SetColumn(1);
+        cell.SetMask(wxLIST_MASK_IMAGE);
+        listCtrl->GetItem(cell);
+        return cell.GetImage();
+    };
+    EXPECT_GE(picture(0), 0);
+    EXPECT_EQ(picture(kEntries - 1), -1);
+    listCtrl->EnsureVisible(kEntries - 1);
+    listCtrl->Refresh();
+    listCtrl->Update();
+    dialogrunner::Flush();
+    EXPECT_GE(picture(kEntries - 1), 0) << "the last row, scrolled into view, is drawn";
+    EXPECT_EQ(picture(0), -1) << "the first row, out of view, keeps no picture";
+    EXPECT_LE(listCtrl->GetImageList(wxIMAGE_LIST_SMALL)->GetImageCount(), inView + 2);
+    EXPECT_LE(log.drawn, 8 * (inView + 2));
+}
+
 }  // namespace
 }  // namespace dmtest

@@ -255,6 +255,21 @@ TEST_F(MediaFiles, ALibraryThatCanBeReadLaterStaysInPlaceAndIsNotWrittenOver) {
     EXPECT_EQ(WriteMediaFile(0), 0);
 }
 
+// The roll cutters' own list is not converted over the CT7 family's file while that file is kept.
+TEST_F(MediaFiles, AKeptCT7FamilyFileIsNotConvertedOver) {
+    MakeFile("CurrentRZCondition.xml", 0, {"Vinyl"});
+    MakeFile("DefaultRZ2Condition.xml", 5, {"preset"});
+    const std::string kept =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r<RZ2CutConditionList version=\"1.00\">\r"
+        "\t<CutCondition>\r\t\t<Name>\xE3\x82\xAB</Name>\r\t\t<Condition>\r\t\t\t<Tool>CT6</Tool>\r"
+        "\t\t</Condition>\r\t</CutCondition>\r</RZ2CutConditionList>\r";
+    WriteBytes(Plugin("CurrentRZ2Condition.xml"), kept);
+    ASSERT_EQ(ReadMediaFile(0), 0);
+    EXPECT_EQ(ReadMediaFile(5), 0);
+    EXPECT_EQ(Names(5), "preset,");
+    EXPECT_EQ(ReadBytes(Plugin("CurrentRZ2Condition.xml")), kept);
+}
+
 // With no current file, the newest one that an earlier start set aside and that reads now comes back.
 TEST_F(MediaFiles, ALibrarySetAsideEarlierComesBackWhenItReads) {
     MakeFile("DefaultBWCondition.xml", 1, {"preset"});

@@ -140,8 +140,9 @@ int32_t ReadMediaFile(int16_t type) {
         if (type == kCutConditionRZ) {
             g->mediaFileLoaded = true;
             ReadFile(type, kDefaultConditionFile[type]);
-        } else if (type == kCutConditionRZ2 && !g->mediaFileLoaded) {
-            // The user's own roll-cutter list becomes this family's list (converted and written as its file).
+        } else if (type == kCutConditionRZ2 && !g->mediaFileLoaded && !sCurrentFileKept[type]) {
+            // The user's own roll-cutter list becomes this family's list (converted and written as its file);
+            // not while this family's own file is kept, which the conversion would have to write over.
             ReadFile(type, kCurrentConditionFile[kCutConditionRZ]);
             ReadFile(type, kCurrentConditionFile[kCutConditionRZ2]);
         } else {
