@@ -88,9 +88,13 @@ int32_t GetConnectedInfoList(std::vector<ConnectedInfo>& list) {
         if (!SetNonBlocking(sock) || setsockopt(sock, SOL_SOCKET, SO_BROADCAST, &one, sizeof one) != 0)
             Exception(LastError());
         char buffer[kLanReplySize];
+        // Each round ends when no reply came for the wait, and at the latest the wait after its question: a
+        // sender that never stops (a stream of malformed replies) cannot hold the search.
+        const uint32_t waitTicks = (uint32_t)(wait * 60 / 1000 + 1);
         for (int round = 0; round < 3; round++) {
             Exception(SendQuestion(sock, kWhoQuestion, sizeof kWhoQuestion, broadcast, port));
-            while (IsReceivable(sock, wait)) {
+            const uint32_t roundEnd = TickCount() + waitTicks;
+            while (!TickPassed(roundEnd) && IsReceivable(sock, wait)) {
                 ssize_t n = ReceiveReply(sock, buffer, nullptr);
                 ConnectedInfo info;
                 if (n < 0 || !ParseWhoReply(buffer, (size_t)n, &info)) continue;
@@ -106,7 +110,7 @@ int32_t GetConnectedInfoList(std::vector<ConnectedInfo>& list) {
             bool answered = false, available = false;
             for (int attempt = 0; attempt < 3 && !answered; attempt++) {
                 if (SendQuestion(sock, kPlotterQuestion, sizeof kPlotterQuestion, to, port) != 0) break;
-                uint32_t deadline = TickCount() + (uint32_t)(wait * 60 / 1000 + 1);
+                uint32_t deadline = TickCount() + waitTicks;
                 while (!answered && IsReceivable(sock, wait)) {
                     in_addr from;
                     ssize_t n = ReceiveReply(sock, buffer, &from);

@@ -141,6 +141,16 @@ TEST_F(LanPort, MalformedRepliesAreSkipped) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"Good"}));
 }
 
+// A plotter that answers every question with a stream of malformed replies for seconds: the search keeps to its
+// own deadline and ends while the stream still goes on, and the plotter that answers properly is listed.
+TEST_F(LanPort, AStreamOfMalformedRepliesDoesNotHoldTheSearch) {
+    SimulatedLanPlotter& noisy = Add(4, "RZ-NOISE", SimLanAnswer::kGarbageStream);
+    Add(2, "RZ-GX3");
+    EXPECT_EQ(Names(), std::vector<std::string>{"RZ-GX3"});
+    EXPECT_GE(noisy.WhoQuestions(), 3);
+    EXPECT_TRUE(noisy.Streaming()) << "the search ended while the malformed replies still came";
+}
+
 TEST_F(LanPort, AnAddressIsUsedWithoutDiscoveryAndANameIsLookedUpEachTime) {
     SimulatedLanPlotter& p = Add(2, "RZ-GX3");
     std::strcpy(g->ipAddress, "127.0.0.2");
