@@ -47,6 +47,10 @@ public:
     void UnplugAfter(int device, size_t bytes);
     void SetBufferNeverFrees(int device, bool never);
     void SetSilent(int device, bool silent);
+    // A plotter paused at its panel: once `bytes` bulk bytes in all have arrived it reports no free space
+    // until Resume.
+    void HoldAfter(int device, size_t bytes);
+    void Resume(int device);
 
     std::vector<SimUsbRequest> Requests(int device) const;
     std::string BulkReceived(int device) const;
