@@ -24,14 +24,16 @@ bool PortSendsInBlocks();                          // the current kind takes the
 // call and ask it what to do whenever the plotter took no byte. After a Cancel the write under way and the
 // job's trailer still go out when the plotter takes them within kPortCancelGraceTicks of the Cancel; past
 // that the write gives up with kPlotterHeldErr and the port is closed without waiting for the plotter.
-constexpr uint32_t kPortCancelGraceTicks = 18;  // 0.3 s: with a slice and the close, Cancel answers in 0.5 s
-constexpr uint32_t kPortHoldNoticeTicks = 60;   // a hold of a second is said on the progress
+// A hold is said on the progress after a tenth of a second: a progress window answers its Cancel button only
+// when it is given something to show, so the notice, the grace, a slice and the close stay within 0.5 s.
+constexpr uint32_t kPortCancelGraceTicks = 15;  // 0.25 s
+constexpr uint32_t kPortHoldNoticeTicks = 6;    // 0.1 s
 class PortHold {
 public:
     // The plotter took bytes: a hold is over.
     void Took() { fHeld = false; }
     // The plotter took no byte. Returns the milliseconds to wait for it before the next try, or -1 when the
-    // write gives up. Looks at Cancel, and says on the progress, once a second, how long the plotter waits.
+    // write gives up. Looks at Cancel, and says on the progress how long the plotter has waited.
     int Slice();
 
 private:

@@ -109,6 +109,12 @@ void SimulatedUsbPlotter::Resume(int device) {
     fDevices.at((size_t)device)->holdAt = SIZE_MAX;
 }
 
+bool SimulatedUsbPlotter::Holding(int device) const {
+    std::lock_guard<std::mutex> lock(fLock);
+    const Device* d = fDevices.at((size_t)device);
+    return d->bulk.size() >= d->holdAt;
+}
+
 void SimulatedUsbPlotter::SetBufferNeverFrees(int device, bool never) {
     std::lock_guard<std::mutex> lock(fLock);
     fDevices.at((size_t)device)->neverFrees = never;

@@ -51,6 +51,7 @@ public:
     // until Resume.
     void HoldAfter(int device, size_t bytes);
     void Resume(int device);
+    bool Holding(int device) const;
 
     std::vector<SimUsbRequest> Requests(int device) const;
     std::string BulkReceived(int device) const;

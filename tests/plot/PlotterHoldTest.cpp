@@ -47,20 +47,21 @@ struct ProgressState {
     int waitingShown = 0;
     bool cancelPressed = false;
     Clock::time_point pressedAt;
-    std::function<void()> resume;      // lets the plotter take bytes again
-    std::function<void()> afterWaits;  // the person's patience: after a few waiting texts the plotter goes on
+    std::function<void()> resume;   // lets the plotter take bytes again
+    std::function<bool()> holding;  // whether the plotter has paused where the test made it pause
 };
 ProgressState sProgress;
 
 void NoProgress() {}
 void NoProgressUpdate(int32_t, int32_t) {}
 void ProgressText(const char* text) {
-    if (std::strncmp(text, "<kPlotterWaitingMsg>", 20) != 0) return;
+    // Only the pause the test made counts: a busy machine may hold the line for a moment anywhere.
+    if (std::strncmp(text, "<kPlotterWaitingMsg>", 20) != 0 || !sProgress.holding || !sProgress.holding()) return;
     if (++sProgress.waitingShown == 1 && sProgress.onWaiting != OnWaiting::kWaitForIt) {
         sProgress.cancelPressed = true;
         sProgress.pressedAt = Clock::now();
     }
-    // A hold of a few seconds, several times what used to end a job: the plotter goes on by itself.
+    // A hold of three seconds, three times what used to end a network job: the plotter goes on by itself.
     if (sProgress.onWaiting == OnWaiting::kWaitForIt && sProgress.waitingShown == 60 && sProgress.resume)
         sProgress.resume();
 }
@@ -147,9 +148,11 @@ protected:
         if (GetParam() == Kind::kUsb) {
             fBus.HoldAfter(fDevice, Received().size() + bytes);
             sProgress.resume = [this] { fBus.Resume(fDevice); };
+            sProgress.holding = [this] { return fBus.Holding(fDevice); };
         } else {
             fPlotter.HoldAfter(Received().size() + bytes);
             sProgress.resume = [this] { fPlotter.Resume(); };
+            sProgress.holding = [this] { return fPlotter.Holding(); };
         }
     }
     std::string Received() {
