@@ -83,7 +83,6 @@ static void UseLoopbackNetwork() {
     g->lanDiscoveryPort = SimFreeLoopbackPort(true);
     g->lanCommandPort = SimFreeLoopbackPort(false);
     g->lanConnectTimeout = 5000;
-    g->lanWriteTimeout = 1000;
     g->lanReplyTimeout = 5000;
     g->lanDiscoveryWait = 100;
 }

@@ -85,6 +85,7 @@ const ErrTblEntry ErrTbl[] = {
     {kUnknownErr2, "<kUnknownErrorMsg>"},
     {kTimeoutErr, "<kTimeoutMsg>"},
     {kIPAddressErr, "<kIPAddressErrMsg>"},
+    {kPlotterHeldErr, "<kPlotterHeldMsg>"},
     {kAIPreferenceWriteErr, "<kPrefWriteErrMsg>"},
     // The toolkit could not start (no display); no dialog can show it, so the host's alert does.
     {kToolkitStartErr, "<kToolkitStartErrMsg>"},

@@ -57,6 +57,9 @@ constexpr int32_t kBitmapFontErr = 221;
 constexpr int32_t kToolkitStartErr = 0x7032;
 // A typed IP address that is not four numbers of 0 to 255: refused before it is stored.
 constexpr int32_t kIPAddressErr = 0x7033;
+// The person cancelled a job while the plotter took no data, and it took none after the Cancel either: the
+// plotter may hold part of a command.
+constexpr int32_t kPlotterHeldErr = 0x7034;
 // Cut-condition files: a name the running language's encoding cannot hold, a line longer than 1023 bytes, a
 // file that ends inside its list, and a library that was kept unchanged (unreadable at start) and so is not
 // written over.

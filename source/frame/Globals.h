@@ -99,12 +99,10 @@ struct PluginGlobals {
     int32_t portType;  // a PortKind, as stored
     // Waits and addresses of the USB and network ports (defaults: the ports' own waits).
     int32_t usbTimeout;            // seconds a USB write or reply may take (30)
-    int32_t serialStallTimeout;    // seconds a serial plotter may take no byte of a write (120)
     char lanBroadcastAddress[64];  // where discovery asks "who?" ("255.255.255.255")
     int32_t lanCommandPort;        // TCP port of the command stream (11110)
     int32_t lanDiscoveryPort;      // UDP port of discovery (8002)
     int32_t lanConnectTimeout;     // milliseconds for a connection (5000)
-    int32_t lanWriteTimeout;       // milliseconds until the socket takes a write (1000)
     int32_t lanReplyTimeout;       // milliseconds for the first byte of a reply (5000)
     int32_t lanDiscoveryWait;      // milliseconds of each discovery wait (100)
     int32_t setupTabEdges[10];

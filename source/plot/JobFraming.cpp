@@ -665,6 +665,11 @@ void PlotPlot() {
                     }
                     for (const ReplayBatch::Command& command : batch.Commands()) {
                         if (command.refilled) output.Flush();
+                        // Cancelled while the plotter held a write that it then took: the job ends with its trailer.
+                        if (PortCancelled()) {
+                            CloseProgress();
+                            return;
+                        }
                         // At a refill of the window (every few hundred commands), when the pace says so.
                         if (command.refilled && pace.Due()) {
                             const int64_t position = command.position;

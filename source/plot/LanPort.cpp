@@ -21,6 +21,7 @@
 
 static std::vector<ConnectedInfo> sConnectedList;
 static int sSock = -1;
+static bool sBrokenOff = false;  // a write given up while the plotter held it: closed without waiting for the plotter
 
 constexpr uint32_t kWriteSettleTicks = 12;  // 0.2 s before each write
 constexpr uint32_t kReadLoopTicks = 60;     // 1 s of reads once input is signalled
@@ -88,9 +89,13 @@ int32_t GetConnectedInfoList(std::vector<ConnectedInfo>& list) {
         if (!SetNonBlocking(sock) || setsockopt(sock, SOL_SOCKET, SO_BROADCAST, &one, sizeof one) != 0)
             Exception(LastError());
         char buffer[kLanReplySize];
+        // Each round ends when no reply came for the wait, and at the latest the wait after its question: a
+        // sender that never stops (a stream of malformed replies) cannot hold the search.
+        const uint32_t waitTicks = (uint32_t)(wait * 60 / 1000 + 1);
         for (int round = 0; round < 3; round++) {
             Exception(SendQuestion(sock, kWhoQuestion, sizeof kWhoQuestion, broadcast, port));
-            while (IsReceivable(sock, wait)) {
+            const uint32_t roundEnd = TickCount() + waitTicks;
+            while (!TickPassed(roundEnd) && IsReceivable(sock, wait)) {
                 ssize_t n = ReceiveReply(sock, buffer, nullptr);
                 ConnectedInfo info;
                 if (n < 0 || !ParseWhoReply(buffer, (size_t)n, &info)) continue;
@@ -106,7 +111,7 @@ int32_t GetConnectedInfoList(std::vector<ConnectedInfo>& list) {
             bool answered = false, available = false;
             for (int attempt = 0; attempt < 3 && !answered; attempt++) {
                 if (SendQuestion(sock, kPlotterQuestion, sizeof kPlotterQuestion, to, port) != 0) break;
-                uint32_t deadline = TickCount() + (uint32_t)(wait * 60 / 1000 + 1);
+                uint32_t deadline = TickCount() + waitTicks;
                 while (!answered && IsReceivable(sock, wait)) {
                     in_addr from;
                     ssize_t n = ReceiveReply(sock, buffer, &from);
@@ -158,6 +163,16 @@ static bool LANPortCheck(const char* setting, char* address) {
 
 static int32_t LANPortCloseX() {
     if (sSock == -1) return 0;
+    if (sBrokenOff) {
+        // The plotter holds the connection and takes nothing: it is reset rather than waited for, and the
+        // bytes still queued for it are dropped.
+        linger reset = {1, 0};
+        setsockopt(sSock, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        close(sSock);
+        sSock = -1;
+        sBrokenOff = false;
+        return 0;
+    }
     shutdown(sSock, SHUT_WR);
     // The plotter closes its side once it has taken everything: give it up to 2 seconds.
     uint32_t deadline = TickCount() + kCloseDrainTicks;
@@ -205,39 +220,46 @@ static int32_t LANPortOpenX(const char* setting) {
     return err;
 }
 
-// A connected plotter that takes nothing within the write time-out: the code stays the missing port's, and
-// the alert says that the plotter stopped taking the data.
-static void WriteTimedOut() {
-    if (sSock != -1) NoteErrorCause(kPortNotFoundErr, "<kLanWriteTimeoutMsg>");
-    Exception(kPortNotFoundErr);
-}
-
-// The system's code for a failed send; a plotter that closed or reset the connection is said as such.
-static void SendFailed() {
+// The system's code for a failed send or read; a plotter that closed or reset the connection is said as such.
+static void ConnectionFailed() {
     const int32_t code = LastError();
     if (code == EPIPE || code == ECONNRESET) NoteErrorCause(code, "<kLanClosedErrMsg>", (int)code);
     Exception(code);
 }
 
+// Waits until the socket takes data. A plotter that holds the connection (paused at its panel, busy, its
+// buffer full) is waited for as long as it is there: only the person's Cancel ends the wait (PortHold). A
+// connection that failed is writable at once, and the send that follows reports why.
+static void WaitSendable(PortHold& hold) {
+    if (sSock == -1) Exception(kPortNotFoundErr);
+    while (!IsSendable(sSock, 0)) {
+        const int wait = hold.Slice();
+        if (wait < 0) {
+            sBrokenOff = true;
+            Exception(kPlotterHeldErr);
+        }
+        if (IsSendable(sSock, wait)) break;
+    }
+}
+
 static int32_t LANPortWriteX(long length, const char* data) {
     int32_t err = WithExceptionFrame([&] {
-        const int timeout = Milliseconds(g->lanWriteTimeout, 1000);
-        if (!IsSendable(sSock, timeout)) return WriteTimedOut();
+        PortHold hold;
+        WaitSendable(hold);
         WaitTicks(kWriteSettleTicks);
         long sent = 0;
         while (sent < length) {
             // MSG_NOSIGNAL: a plotter that closed the connection is an error here, not a signal.
             ssize_t n = send(sSock, data + sent, (size_t)(length - sent), MSG_NOSIGNAL);
             if (n < 0) {
-                // A full socket waits for room as the first write does, no longer.
-                if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                    if (!IsSendable(sSock, timeout)) return WriteTimedOut();
-                } else if (errno != EINTR) {
-                    return SendFailed();
-                }
+                if (errno == EAGAIN || errno == EWOULDBLOCK)
+                    WaitSendable(hold);
+                else if (errno != EINTR)
+                    ConnectionFailed();
                 continue;
             }
             sent += n;
+            hold.Took();
         }
     });
     if (err) LANPortCloseX();
@@ -261,7 +283,7 @@ static int32_t LANReadBuffX(char* buffer, long length) {
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
                 WaitTicks(kReadRetryTicks);
             else if (n < 0 && errno != EINTR)
-                Exception(LastError());
+                ConnectionFailed();
             else
                 usleep(1000);
         }

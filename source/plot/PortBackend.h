@@ -25,9 +25,12 @@ struct PortBackend {
     // before closing (a draining adapter, a peer's orderly shut-down) are made here.
     void (*close)();
 
-    // Writes all `length` bytes of `data` to the open port, blocking until they are taken. Returns 0,
-    // or an error code when the bytes could not all be written (the plot is then broken off). The
-    // one caller is the send buffer.
+    // Writes all `length` bytes of `data` to the open port, blocking until they are taken. While the
+    // plotter holds the write it waits through a PortHold (Ports.h): no timer ends it, and a Cancel
+    // that the plotter does not follow in time ends it with kPlotterHeldErr, the port then closing
+    // without waiting for the plotter. Returns 0, or an error code when the bytes could not all be
+    // written (the plot is then broken off; a plotter that is gone fails at once). The one caller is
+    // the send buffer.
     int32_t (*write)(long length, const char* data);
 
     // Reads one reply of the plotter into `buffer`, which holds `length` bytes and which the caller

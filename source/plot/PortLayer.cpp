@@ -1,7 +1,11 @@
 // The port layer: one set of port calls, made through the back end of the settings' port kind.
 #include "Globals.h"
+#include "Language.h"
 #include "PortBackend.h"
 #include "Ports.h"
+#include "Progress.h"
+#include "TextFill.h"
+#include "Ticks.h"
 
 static_assert(sizeof kPortBackends / sizeof kPortBackends[0] == kPortKindCount, "one back end for each port kind");
 
@@ -15,12 +19,51 @@ static const PortBackend& Current() { return PortBackendForKind(PortKindOf(g->po
 
 bool PortSendsInBlocks() { return Current().sendsInBlocks; }
 
+// A Cancel seen while the plotter held a write, and the tick by which the plotter must take the rest.
+static bool sCancelled = false;
+static uint32_t sCancelDeadline = 0;
+
+constexpr int kHoldSliceMs = 50;  // Cancel is looked at this often while the plotter holds a write
+
+bool PortCancelled() { return sCancelled; }
+
+int PortHold::Slice() {
+    const uint32_t now = TickCount();
+    if (!fHeld) {
+        fHeld = true;
+        fSince = now;
+    }
+    if (!sCancelled && ProgressCancel()) {
+        sCancelled = true;
+        sCancelDeadline = now + kPortCancelGraceTicks;
+    }
+    if (sCancelled) {
+        if (TickPassed(sCancelDeadline)) return -1;
+        const long left = (long)(int32_t)(sCancelDeadline - now) * 1000 / 60;
+        return (int)(left < kHoldSliceMs ? (left > 1 ? left : 1) : kHoldSliceMs);
+    }
+    // The text goes to the progress at every slice: a progress window answers its Cancel button when it is
+    // given something to show.
+    if (now - fSince >= kPortHoldNoticeTicks) {
+        static char sText[512];
+        const long seconds = (long)((now - fSince) / 60u);
+        if (seconds != fShownSeconds) {
+            fShownSeconds = seconds;
+            FillIntegerPlaceholders(Tag2Msg("<kPlotterWaitingMsg>"), &seconds, 1, sText, sizeof sText);
+        }
+        SetProgressText(sText);
+    }
+    return kHoldSliceMs;
+}
+
 int32_t PortOpen() {
+    sCancelled = false;
     if (g->outputToFile) return 0;
     return Current().open();
 }
 
 int32_t PortClose() {
+    sCancelled = false;
     if (g->outputToFile) return 0;
     Current().close();
     return 0;

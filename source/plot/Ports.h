@@ -19,6 +19,32 @@ void ReadBuffClear();                              // discards pending input
 bool GetPortName(PortKind kind, char* name);       // one step of an enumeration; name holds 256 bytes
 bool PortSendsInBlocks();                          // the current kind takes the plot data in blocks
 
+// A plotter that holds a write (its handshake, a full buffer, a pause at its panel) is waited for: no timer
+// ends the job while it is there, only the person's Cancel. The back ends' writes make one PortHold for each
+// call and ask it what to do whenever the plotter took no byte. After a Cancel the write under way and the
+// job's trailer still go out when the plotter takes them within kPortCancelGraceTicks of the Cancel; past
+// that the write gives up with kPlotterHeldErr and the port is closed without waiting for the plotter.
+// A hold is said on the progress after a tenth of a second: a progress window answers its Cancel button only
+// when it is given something to show, so the notice, the grace, a slice and the close stay within 0.5 s.
+constexpr uint32_t kPortCancelGraceTicks = 15;  // 0.25 s
+constexpr uint32_t kPortHoldNoticeTicks = 6;    // 0.1 s
+class PortHold {
+public:
+    // The plotter took bytes: a hold is over.
+    void Took() { fHeld = false; }
+    // The plotter took no byte. Returns the milliseconds to wait for it before the next try, or -1 when the
+    // write gives up. Looks at Cancel, and says on the progress how long the plotter has waited.
+    int Slice();
+
+private:
+    bool fHeld = false;
+    uint32_t fSince = 0;
+    long fShownSeconds = -1;
+};
+// Whether the person cancelled while a write of the port's current opening was held: the job sends nothing
+// more but its trailer.
+bool PortCancelled();
+
 // Serial port (its operations are its back end's, in SerialPort.cpp; these serve its tests).
 constexpr int kSerialNameSize = 128;
 // The code of a failed open of a serial device by its errno: a device that is gone is a port not found, any

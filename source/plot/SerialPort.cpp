@@ -1,6 +1,8 @@
 // The serial port: devices found by name, the line set up from the settings, writes and replies.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -14,7 +16,6 @@
 #include "Memory.h"
 #include "PortBackend.h"
 #include "Ports.h"
-#include "Progress.h"
 #include "SerialDevices.h"
 #include "SerialSpeed.h"
 #include "Ticks.h"
@@ -23,11 +24,10 @@ static int sFileDescriptor = -1;
 static struct termios sOriginalTTYAttrs;  // as read at open; kept, not restored
 static bool sLastWasWrite = false;
 static bool sWriteBrokenOff = false;  // a write ended with bytes still queued for the line
+static bool sExclusive = false;       // this program made the line exclusive (TIOCEXCL) and clears it at close
 
 constexpr uint32_t kReplyTimeoutTicks = 180;  // 3 seconds
 constexpr long kSerialReplyMax = 31;          // a reply ends with CR within its first 31 bytes
-constexpr int kWriteWaitMs = 100;             // Cancel is looked at this often while the plotter holds the line
-constexpr int32_t kDefaultStallSeconds = 120;
 
 // Copies at most size - 1 bytes and a zero.
 static void CopyBounded(char* dst, size_t size, const std::string& src) {
@@ -102,12 +102,20 @@ int32_t MakeSerialSettings(const SerialLineTexts& texts, struct termios* setting
 }
 
 int32_t SerialOpenErrorCode(int systemError) {
+    // Every failed open of a listed device is a port in use (busy, not to be opened by this user, or gone since
+    // the list was read); the alert names the system's reason, and a device that is gone says so in words.
+    (void)systemError;
+    return kSysPortInUseErr;
+}
+
+// The cause of a failed open, for the alert of its code.
+static void NoteOpenFailure(int32_t code, int systemError) {
     switch (systemError) {
         // The device is gone: a plotter unplugged, or a USB serial adapter that left with the plotter's power.
         case ENOENT:
         case ENODEV:
-        case ENXIO: return kPortNotFoundErr;
-        default: return kSysPortInUseErr;  // busy, or not to be opened by this user
+        case ENXIO: NoteErrorCause(code, "<kPortNotFoundMsg>", systemError); break;
+        default: NoteSystemReason(code, systemError);
     }
 }
 
@@ -118,9 +126,18 @@ static int32_t OpenSerialPort(const char* path) {
             const int reason = errno;
             sFileDescriptor = -1;
             const int32_t code = SerialOpenErrorCode(reason);
-            NoteSystemReason(code, reason);
+            NoteOpenFailure(code, reason);
             Exception(code);
         }
+        // One program at a time: two jobs on one line would interleave their commands. The lock is the one
+        // serial programs take on the device (another open that asks for it fails while this one holds it), and
+        // the line is made exclusive for opens that do not ask (the system lets only root past that).
+        if (flock(sFileDescriptor, LOCK_EX | LOCK_NB) != 0) {
+            const int reason = errno == EWOULDBLOCK ? EBUSY : errno;
+            NoteSystemReason(kSysPortInUseErr, reason);
+            Exception(kSysPortInUseErr);
+        }
+        sExclusive = ioctl(sFileDescriptor, TIOCEXCL) == 0;
         // The line stays non-blocking: a write waits for the plotter in slices of its own (see below).
         if (tcgetattr(sFileDescriptor, &sOriginalTTYAttrs) == -1) Exception(kUnknownErr);
         struct termios settings;
@@ -131,6 +148,8 @@ static int32_t OpenSerialPort(const char* path) {
         sWriteBrokenOff = false;
     });
     if (err && sFileDescriptor >= 0) {
+        if (sExclusive) ioctl(sFileDescriptor, TIOCNXCL);
+        sExclusive = false;
         close(sFileDescriptor);
         sFileDescriptor = -1;
     }
@@ -151,42 +170,40 @@ static int32_t SerialPortOpenX() {
     });
 }
 
-static uint32_t StallTicks() {
-    const int32_t seconds = g->serialStallTimeout > 0 ? g->serialStallTimeout : kDefaultStallSeconds;
-    return (uint32_t)seconds * 60u;
-}
-
-// The plotter may hold the line (its handshake, a full buffer) as long as it keeps taking bytes now and
-// then. While it holds it the write waits in short slices: Cancel ends the wait at once, and a plotter
-// that takes no byte for the stall time-out ("SerialStallTimeout", seconds) ends it with the time-out error.
+// The plotter may hold the line (its handshake, a full buffer, a pause at its panel) for as long as it likes:
+// the write waits in short slices and only the person's Cancel ends the wait (PortHold). A device that is gone
+// fails at once.
 static int32_t SerialPortWriteX(long length, const char* data) {
     return WithExceptionFrame([&] {
         if (sFileDescriptor < 0) Exception(kPlotOutErr);
         long sent = 0;
         int failures = 0;
-        uint32_t deadline = TickCount() + StallTicks();
+        PortHold hold;
         while (sent < length) {
             ssize_t n = write(sFileDescriptor, data + sent, (size_t)(length - sent));
             if (n > 0) {
                 sent += n;
                 failures = 0;
-                deadline = TickCount() + StallTicks();
+                hold.Took();
                 continue;
             }
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                if (errno == EIO || errno == ENXIO || errno == ENODEV) {
+                    // The device went away (an adapter unplugged, the plotter switched off with it).
+                    sWriteBrokenOff = true;
+                    NoteErrorCause(kPlotOutErr, "<kPortNotFoundMsg>", errno);
+                    Exception(kPlotOutErr);
+                }
                 if (++failures >= 4) Exception(kPlotOutErr);
                 continue;
             }
-            if (ProgressCancel()) {
+            const int wait = hold.Slice();
+            if (wait < 0) {
                 sWriteBrokenOff = true;
-                Exception(kUserCanceledErr);
-            }
-            if (TickPassed(deadline)) {
-                sWriteBrokenOff = true;
-                Exception(kTimeoutErr);
+                Exception(kPlotterHeldErr);
             }
             struct pollfd p = {sFileDescriptor, POLLOUT, 0};
-            poll(&p, 1, kWriteWaitMs);
+            poll(&p, 1, wait);
         }
         sLastWasWrite = true;
     });
@@ -241,6 +258,9 @@ static int32_t SerialPortCloseX() {
     }
     // Bytes of a broken-off write are dropped: closing would otherwise wait for a plotter that takes none.
     if (sWriteBrokenOff) tcflush(sFileDescriptor, TCOFLUSH);
+    // Exclusive use ends with this program's use, also where another side keeps the line open.
+    if (sExclusive) ioctl(sFileDescriptor, TIOCNXCL);
+    sExclusive = false;
     close(sFileDescriptor);
     sFileDescriptor = -1;
     sLastWasWrite = false;

@@ -26,6 +26,7 @@ constexpr uint8_t kRequestReplyBytes = 13;  // 4 bytes: reply bytes held ready, 
 constexpr uint32_t kOpenRetryTicks = 300;     // 5 s while another client holds the device
 constexpr uint32_t kReplyWaitTicks = 180;     // 3 s for the first reply byte
 constexpr uint32_t kPollTicks = 5;            // between polls of the plotter
+constexpr int kHoldPollMs = 50;               // between free-space polls of a plotter without room
 constexpr uint64_t kFreeSpaceMargin = 2048;   // room the plotter keeps beyond each transfer
 constexpr unsigned kRequestTimeoutMs = 1000;  // a vendor request that takes longer has failed
 
@@ -196,16 +197,18 @@ static int32_t USBPortOpenX() {
 static int32_t USBPortWriteX(long length, const char* data) {
     int32_t err = WithExceptionFrame([&] {
         if (!sUsbPort || !writePipe || length < 0) Exception(kUSBHardwareErr);
-        // Room for the data and the plotter's margin, compared in 64 bits so that a small free space
-        // never wraps into a large one. A plotter that never frees room ends the wait at the time-out.
-        uint32_t deadline = TickCount() + TransferTimeoutMs() * 60u / 1000u;
+        // Room for the data and the plotter's margin, compared in 64 bits so that a small free space never
+        // wraps into a large one. A plotter without room (paused at its panel, busy) is waited for as long as it
+        // is there: only the person's Cancel ends the wait (PortHold); one that is gone ends it at once.
+        PortHold hold;
         for (;;) {
             uint32_t room = 0;
             int32_t asked = AskNumber(sUsbPort, kRequestFreeSpace, &room);
             if (asked == kUsbErrNoDevice) Exception(asked);
             if (asked == 0 && (uint64_t)room >= (uint64_t)length + kFreeSpaceMargin) break;
-            if (TickPassed(deadline)) Exception(kUsbErrTimeout);
-            if (asked != 0) WaitTicks(kPollTicks);
+            const int wait = hold.Slice();
+            if (wait < 0) Exception(kPlotterHeldErr);
+            usleep((useconds_t)(wait < kHoldPollMs ? wait : kHoldPollMs) * 1000u);
         }
         if (sIntfProtocol == 1)
             Exception(Announce(sUsbPort, kRequestLength, (uint16_t)(length & 0xFFFF), (uint16_t)(length >> 16)));
@@ -215,9 +218,10 @@ static int32_t USBPortWriteX(long length, const char* data) {
         if (transferred != length) Exception(kUsbErrGeneral);
     });
     if (err == 0) return 0;
-    // A plotter that is gone cannot take the rest of the job: the port is closed at once.
-    if (err == kUsbErrNoDevice) USBPortCloseX();
-    return kUSBHardwareErr;
+    // A plotter that is gone cannot take the rest of the job, and one cancelled while it held the write is left
+    // alone: the port is closed at once.
+    if (err == kUsbErrNoDevice || err == kPlotterHeldErr) USBPortCloseX();
+    return err == kPlotterHeldErr ? err : kUSBHardwareErr;
 }
 
 static int32_t USBReadBuffX(char* buffer, long length) {

@@ -78,6 +78,11 @@ int SimulatedLanPlotter::WhoQuestions() const {
     return fWho;
 }
 
+bool SimulatedLanPlotter::Streaming() const {
+    std::lock_guard<std::mutex> lock(fLock);
+    return fStreaming;
+}
+
 int SimulatedLanPlotter::PlotterQuestions() const {
     std::lock_guard<std::mutex> lock(fLock);
     return fAsked;
@@ -91,7 +96,22 @@ void SimulatedLanPlotter::Reply(int, const std::string& bytes, const void* to, u
 void SimulatedLanPlotter::Loop() {
     for (;;) {
         pollfd fds[3] = {{fWake[0], POLLIN, 0}, {fBroadcastSocket, POLLIN, 0}, {fOwnSocket, POLLIN, 0}};
-        if (poll(fds, 3, -1) < 0) continue;
+        const int ready = poll(fds, 3, fStreams.empty() ? -1 : 10);
+        // Streams of malformed replies: one datagram each every 10 ms until their end.
+        const auto now = std::chrono::steady_clock::now();
+        for (auto s = fStreams.begin(); s != fStreams.end();) {
+            if (now >= s->until) {
+                s = fStreams.erase(s);
+                continue;
+            }
+            Reply(-1, "short", &s->to, s->size);
+            ++s;
+        }
+        {
+            std::lock_guard<std::mutex> lock(fLock);
+            fStreaming = !fStreams.empty();
+        }
+        if (ready < 0) continue;
         if (fds[0].revents) return;
         for (int i = 1; i < 3; i++) {
             if (!(fds[i].revents & POLLIN)) continue;
@@ -129,6 +149,16 @@ void SimulatedLanPlotter::Loop() {
                 std::string state = answer == SimLanAnswer::kOff ? "OFF" : "ON";
                 if (answer != SimLanAnswer::kSilent && answer != SimLanAnswer::kNoAvailability)
                     replies = {std::string(kPlotter) + ":" + state};
+            }
+            if (answer == SimLanAnswer::kGarbageStream) {
+                Stream stream{};
+                std::memcpy(&stream.to, &from, size);
+                stream.size = size;
+                stream.until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                fStreams.push_back(stream);
+                std::lock_guard<std::mutex> lock(fLock);
+                fStreaming = true;
+                replies.clear();
             }
             if (answer == SimLanAnswer::kTwice && !replies.empty()) replies.push_back(replies.front());
             for (const std::string& r : replies) Reply(fds[i].fd, r, &from, size);

@@ -1,10 +1,14 @@
 // The simulated network plotter: answers discovery on loopback UDP and serves the command stream on TCP.
 #pragma once
 
+#include <sys/socket.h>
+
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "SimulatedPlotter.h"
 
@@ -16,6 +20,7 @@ enum class SimLanAnswer {
     kNoAvailability,  // answers "who?" but not whether it is free
     kTwice,           // answers every question twice
     kGarbage,         // answers "who?" with malformed replies only
+    kGarbageStream,   // answers each question with a malformed reply every 10 ms for 5 s
 };
 
 // Plotter N lives on 127.0.0.N: it receives the broadcast on the broadcast address (a socket bound to
@@ -36,6 +41,8 @@ public:
     std::string Address() const { return fAddress; }
     int WhoQuestions() const;
     int PlotterQuestions() const;
+    // Whether a stream of malformed replies (kGarbageStream) is still going to someone.
+    bool Streaming() const;
     // The TCP side: the same plotter that serves the pseudo-terminal, on 127.0.0.N.
     SimulatedPlotter& Plotter() { return fPlotter; }
 
@@ -54,6 +61,13 @@ private:
     std::thread fThread;
     int fWho = 0;
     int fAsked = 0;
+    struct Stream {
+        sockaddr_storage to;
+        unsigned size;
+        std::chrono::steady_clock::time_point until;
+    };
+    std::vector<Stream> fStreams;  // used by the loop's thread alone; fStreaming mirrors whether it is empty
+    bool fStreaming = false;
 };
 
 // A port on loopback that is free now (for a test's discovery and command ports).

@@ -152,6 +152,28 @@ void SimulatedPlotter::SetMisbehaviour(SimMisbehaviour what, int delayMs) {
     fDelayMs = delayMs;
 }
 
+void SimulatedPlotter::HoldAfter(size_t bytes) {
+    std::lock_guard<std::mutex> lock(fLock);
+    fHoldAt = bytes;
+}
+
+void SimulatedPlotter::Resume() {
+    std::lock_guard<std::mutex> lock(fLock);
+    fHoldAt = SIZE_MAX;
+    char b = 1;
+    if (fWake[1] >= 0) (void)!write(fWake[1], &b, 1);
+}
+
+bool SimulatedPlotter::Holding() const {
+    std::lock_guard<std::mutex> lock(fLock);
+    return fReceived.size() >= fHoldAt;
+}
+
+void SimulatedPlotter::SetTcpReceiveBuffer(int bytes) {
+    std::lock_guard<std::mutex> lock(fLock);
+    if (fListen >= 0) setsockopt(fListen, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+}
+
 std::vector<uint8_t> SimulatedPlotter::Received() const {
     std::lock_guard<std::mutex> lock(fLock);
     return fReceived;
@@ -311,8 +333,9 @@ void SimulatedPlotter::Loop() {
                 fds.push_back({fListen, POLLIN, 0});
                 ids.push_back(-1);
             }
+            const bool holding = fReceived.size() >= fHoldAt;
             for (Connection* c : fConnections) {
-                if (c->fd < 0) continue;
+                if (c->fd < 0 || holding) continue;
                 fds.push_back({c->fd, POLLIN, 0});
                 ids.push_back(c->id);
             }
@@ -344,7 +367,12 @@ void SimulatedPlotter::Loop() {
                                        [&](Connection* c) { return c->id == ids[i]; });
                 if (it == fConnections.end() || (*it)->fd < 0) continue;
                 Connection& c = **it;
-                ssize_t n = read(c.fd, buffer.data(), buffer.size());
+                // A plotter about to pause takes no byte past the hold.
+                size_t want = buffer.size();
+                if (fHoldAt != SIZE_MAX)
+                    want = fReceived.size() < fHoldAt ? std::min(want, fHoldAt - fReceived.size()) : 0;
+                if (want == 0) continue;
+                ssize_t n = read(c.fd, buffer.data(), want);
                 if (n > 0)
                     Consume(c, buffer.data(), (size_t)n);
                 else if (!c.isPty && n == 0)

@@ -55,6 +55,15 @@ public:
     // Sends bytes that no query asked for to every open connection (stale input on the line).
     void SendUnsolicited(const std::string& bytes);
     void SetMisbehaviour(SimMisbehaviour what, int delayMs = 200);
+    // A plotter paused at its panel: it stops reading once `bytes` bytes in all have arrived (from every
+    // connection), and the sender's line or socket fills up; Resume reads on. Holding tells whether it has
+    // stopped now.
+    void HoldAfter(size_t bytes);
+    void Resume();
+    bool Holding() const;
+    // The receive buffer of connections accepted from now on (bytes; the system may round it): a small one
+    // makes a held connection fill after a few kilobytes.
+    void SetTcpReceiveBuffer(int bytes);
 
     // Every byte received on every connection, in arrival order.
     std::vector<uint8_t> Received() const;
@@ -97,6 +106,7 @@ private:
     SimPlotterReplies fReplies;
     SimMisbehaviour fMisbehaviour = SimMisbehaviour::kNone;
     int fDelayMs = 200;
+    size_t fHoldAt = SIZE_MAX;
     std::vector<Connection*> fConnections;
     std::vector<PendingWrite> fPending;
     std::vector<uint8_t> fReceived;

@@ -26,7 +26,8 @@ static void Usage() {
     std::fprintf(stderr,
                  "usage: simplotter [--pty] [--tcp ADDRESS:PORT] [--usb SOCKET] [--usb-name NAME]\n"
                  "                  [--lan N] [--lan-name NAME] [--lan-answer available|off|silent|\n"
-                 "                   no-availability|twice|garbage] [--discovery-port P] [--command-port P]\n"
+                 "                   no-availability|twice|garbage|garbage-stream]\n"
+                 "                   [--discovery-port P] [--command-port P]\n"
                  "                  [--record FOLDER]\n"
                  "                  [--misbehave silence|wrong-identity|garbage|split|slow|drop]\n"
                  "                  [--delay MS] [--sheet REPLY] [--render-jobs]\n"
@@ -146,6 +147,8 @@ int main(int argc, char** argv) {
                 lanAnswer = SimLanAnswer::kTwice;
             else if (m == "garbage")
                 lanAnswer = SimLanAnswer::kGarbage;
+            else if (m == "garbage-stream")
+                lanAnswer = SimLanAnswer::kGarbageStream;
             else {
                 Usage();
                 return 2;

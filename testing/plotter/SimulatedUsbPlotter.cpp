@@ -26,6 +26,7 @@ struct SimulatedUsbPlotter::Device {
     size_t unplugAfter = 0;
     bool unplugged = false;
     bool neverFrees = false;
+    size_t holdAt = SIZE_MAX;
     bool silent = false;
     bool open = false;
     bool claimed = false;
@@ -96,6 +97,22 @@ void SimulatedUsbPlotter::UnplugAfter(int device, size_t bytes) {
     if (bytes == 0) d->unplugged = true;
     d->unplugArmed = true;
     d->unplugAfter = d->bulk.size() + bytes;
+}
+
+void SimulatedUsbPlotter::HoldAfter(int device, size_t bytes) {
+    std::lock_guard<std::mutex> lock(fLock);
+    fDevices.at((size_t)device)->holdAt = bytes;
+}
+
+void SimulatedUsbPlotter::Resume(int device) {
+    std::lock_guard<std::mutex> lock(fLock);
+    fDevices.at((size_t)device)->holdAt = SIZE_MAX;
+}
+
+bool SimulatedUsbPlotter::Holding(int device) const {
+    std::lock_guard<std::mutex> lock(fLock);
+    const Device* d = fDevices.at((size_t)device);
+    return d->bulk.size() >= d->holdAt;
 }
 
 void SimulatedUsbPlotter::SetBufferNeverFrees(int device, bool never) {
@@ -242,7 +259,9 @@ static int32_t SimControlTransfer(UsbDeviceHandle handle, uint8_t requestType, u
     if (in && (request == 9 || request == 13) && requestType == 0xC1 && length >= 4) {
         uint32_t answer = 0;
         if (request == 9) {
-            answer = d->neverFrees ? 0 : d->freeSpace[std::min(d->freeSpaceNext, d->freeSpace.size() - 1)];
+            answer = d->neverFrees || d->bulk.size() >= d->holdAt
+                         ? 0
+                         : d->freeSpace[std::min(d->freeSpaceNext, d->freeSpace.size() - 1)];
             if (d->freeSpaceNext < d->freeSpace.size()) d->freeSpaceNext++;
         } else {
             answer = d->silent ? 0 : (uint32_t)d->replies.size();

@@ -47,6 +47,11 @@ public:
     void UnplugAfter(int device, size_t bytes);
     void SetBufferNeverFrees(int device, bool never);
     void SetSilent(int device, bool silent);
+    // A plotter paused at its panel: once `bytes` bulk bytes in all have arrived it reports no free space
+    // until Resume.
+    void HoldAfter(int device, size_t bytes);
+    void Resume(int device);
+    bool Holding(int device) const;
 
     std::vector<SimUsbRequest> Requests(int device) const;
     std::string BulkReceived(int device) const;

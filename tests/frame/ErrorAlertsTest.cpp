@@ -96,11 +96,11 @@ TEST(ErrorAlerts, CodesShowTheirTextsAndUnknownCodesTheirNumber) {
     NoteErrorCause(EPIPE, "<kLanClosedErrMsg>", EPIPE);
     ErrorAlert2(EPIPE);
     ErrorAlert2(EPIPE);
-    EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{
-                                   "The plotter closed the network connection. Check that the plotter is switched on "
-                                   "and ready, then send the job again. (" +
-                                       std::string(std::strerror(EPIPE)) + ")",
-                                   "An error occurred (error 32)."}));
+    EXPECT_EQ(plugin.Alerts(),
+              (std::vector<std::string>{"The plotter closed the connection. Check that the plotter is switched on "
+                                        "and ready, then send the job again. (" +
+                                            std::string(std::strerror(EPIPE)) + ")",
+                                        "An error occurred (error 32)."}));
     releaseSuites(HostBasicSuite());
 }
 

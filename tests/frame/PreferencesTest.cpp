@@ -120,7 +120,6 @@ TEST_F(PreferenceTest, DefaultsThatReachThePlottersBytes) {
         {"LANCommandPort", nullptr, 11110},
         {"LANDiscoveryPort", nullptr, 8002},
         {"LANConnectTimeout", nullptr, 5000},
-        {"LANWriteTimeout", nullptr, 1000},
         {"LANReplyTimeout", nullptr, 5000},
         {"LANDiscoveryWait", nullptr, 100},
         {"InitSheetWidth", nullptr, 3685.0393},

@@ -141,6 +141,16 @@ TEST_F(LanPort, MalformedRepliesAreSkipped) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"Good"}));
 }
 
+// A plotter that answers every question with a stream of malformed replies for seconds: the search keeps to its
+// own deadline and ends while the stream still goes on, and the plotter that answers properly is listed.
+TEST_F(LanPort, AStreamOfMalformedRepliesDoesNotHoldTheSearch) {
+    SimulatedLanPlotter& noisy = Add(4, "RZ-NOISE", SimLanAnswer::kGarbageStream);
+    Add(2, "RZ-GX3");
+    EXPECT_EQ(Names(), std::vector<std::string>{"RZ-GX3"});
+    EXPECT_GE(noisy.WhoQuestions(), 3);
+    EXPECT_TRUE(noisy.Streaming()) << "the search ended while the malformed replies still came";
+}
+
 TEST_F(LanPort, AnAddressIsUsedWithoutDiscoveryAndANameIsLookedUpEachTime) {
     SimulatedLanPlotter& p = Add(2, "RZ-GX3");
     std::strcpy(g->ipAddress, "127.0.0.2");
@@ -227,50 +237,32 @@ TEST_F(LanPort, PlotterClosingMidJobIsAnErrorNotTheHostsDeath) {
     ForgetSystemReason();
 }
 
-// A plotter that stops taking data: the write ends after the write time-out with the missing port's code,
-// and the alert says that the plotter did not take the data; a port that is not open still says not found.
-TEST_F(LanPort, APlotterThatStopsReadingTimesOutAndSaysSo) {
+// A plotter that resets the connection while the port waits for its reply: the alert says that the plotter
+// closed the connection, not the system's bare number, and the port is closed.
+TEST_F(LanPort, AConnectionResetWhileReadingSaysThePlotterClosedIt) {
     int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(listener, 0);
-    int small = 1;  // the smallest receive window: the connection fills after a few blocks
-    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons((uint16_t)g->lanCommandPort);
     inet_pton(AF_INET, "127.0.0.3", &address.sin_addr);
     ASSERT_EQ(bind(listener, (sockaddr*)&address, sizeof address), 0);
-    ASSERT_EQ(listen(listener, 1), 0);  // connections are taken by the system and never read
+    ASSERT_EQ(listen(listener, 1), 0);
     std::strcpy(g->lanPort, "127.0.0.3");
-    g->lanWriteTimeout = 200;
     ASSERT_EQ(PortOpen(), 0);
-    // The plug-in's side of the connection gets the smallest send buffer, so that it fills after a few blocks
-    // and not after the megabytes the system grows it to.
-    int own = -1;
-    for (int fd = 3; fd < 1024 && own < 0; fd++) {
-        sockaddr_in peer{};
-        socklen_t size = sizeof peer;
-        if (getpeername(fd, (sockaddr*)&peer, &size) == 0 && peer.sin_family == AF_INET &&
-            peer.sin_port == address.sin_port && peer.sin_addr.s_addr == address.sin_addr.s_addr)
-            own = fd;
-    }
-    ASSERT_GE(own, 0);
-    ASSERT_EQ(setsockopt(own, SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
-    std::string block(256, 'b');
-    int32_t err = 0;
-    int writes = 0;
-    while (err == 0 && writes < 400) {
-        err = PortWrite((long)block.size(), block.data());
-        writes++;
-    }
-    EXPECT_EQ(err, kPortNotFoundErr) << writes << " blocks";
+    int plotter = accept(listener, nullptr, nullptr);
+    ASSERT_GE(plotter, 0);
+    linger reset = {1, 0};
+    ASSERT_EQ(setsockopt(plotter, SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
+    close(plotter);
+    char buffer[64];
+    const int32_t err = ReadBuff(buffer, sizeof buffer);
+    EXPECT_EQ(err, ECONNRESET);
     EXPECT_FALSE(LANPortIsOpen());
     char text[512] = "";
     ErrorAlertText(err, text, (int32_t)sizeof text);
-    EXPECT_STREQ(text, "<kLanWriteTimeoutMsg>");
+    EXPECT_EQ(std::string(text), std::string("<kLanClosedErrMsg> (") + std::strerror(ECONNRESET) + ")");
     ForgetSystemReason();
-    EXPECT_EQ(PortWrite(3, "abc"), kPortNotFoundErr);
-    ErrorAlertText(kPortNotFoundErr, text, (int32_t)sizeof text);
-    EXPECT_STREQ(text, "<kPortNotFoundMsg>");
     close(listener);
 }
 

@@ -88,7 +88,6 @@ void PlotTest::SetUp() {
     g->lanCommandPort = 11110;
     g->lanDiscoveryPort = 8002;
     g->lanConnectTimeout = 5000;
-    g->lanWriteTimeout = 1000;
     g->lanReplyTimeout = 5000;
     g->lanDiscoveryWait = 100;
     g->leftBottomOrigin = true;

@@ -1,5 +1,6 @@
 // Serial port and plotter queries against the simulated plotter on a pseudo-terminal.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -413,15 +414,16 @@ TEST_F(SerialQueries, OpenFailures) {
     std::snprintf(g->port, sizeof g->port, "absent");
     EXPECT_EQ(PortOpen(), kPortNotFoundErr);
     EXPECT_FALSE(HasSystemReason(kPortNotFoundErr)) << "a name not listed has no system reason";
-    // Listed, but its device is gone (a plotter unplugged): the port is not found, and the alert says why.
+    // Listed, but its device is gone (a plotter unplugged): the open fails with the port's code of a failed
+    // open, and the alert says in words that the port is not there, with the system's reason.
     std::snprintf(g->port, sizeof g->port, "other");
-    EXPECT_EQ(PortOpen(), kPortNotFoundErr);
+    EXPECT_EQ(PortOpen(), kSysPortInUseErr);
     char text[512] = "";
-    ErrorAlertText(kPortNotFoundErr, text, (int32_t)sizeof text);
+    ErrorAlertText(kSysPortInUseErr, text, (int32_t)sizeof text);
     EXPECT_EQ(std::string(text), std::string(Tag2Msg("<kPortNotFoundMsg>")) + " (" + std::strerror(ENOENT) + ")");
     ForgetSystemReason();
-    ErrorAlertText(kPortNotFoundErr, text, (int32_t)sizeof text);
-    EXPECT_STREQ(text, Tag2Msg("<kPortNotFoundMsg>"));
+    ErrorAlertText(kSysPortInUseErr, text, (int32_t)sizeof text);
+    EXPECT_STREQ(text, Tag2Msg("<kPortInUseMsg>"));
     std::snprintf(g->port, sizeof g->port, "sim");
     std::snprintf(g->baudrate, sizeof g->baudrate, "57600bps");
     EXPECT_EQ(PortOpen(), kUnknownErr);
@@ -429,17 +431,50 @@ TEST_F(SerialQueries, OpenFailures) {
     EXPECT_EQ(CheckTolvarPlotter(), 0) << "the failed open left nothing behind";
 }
 
-// A failed open is named by its reason: a device that is gone is a port not found, a busy or forbidden one a
-// port in use.
-TEST(SerialOpenErrors, MapTheSystemsReasonToThePortCodes) {
-    const struct {
-        int systemError;
-        int32_t code;
-    } cases[] = {
-        {ENOENT, kPortNotFoundErr}, {ENODEV, kPortNotFoundErr}, {ENXIO, kPortNotFoundErr},
-        {EBUSY, kSysPortInUseErr},  {EACCES, kSysPortInUseErr}, {EPERM, kSysPortInUseErr},
-    };
-    for (const auto& c : cases) EXPECT_EQ(SerialOpenErrorCode(c.systemError), c.code) << std::strerror(c.systemError);
+// Every failed open of a listed device raises the port's one code of a failed open; the alert names the reason.
+TEST(SerialOpenErrors, EveryReasonIsThePortInUseCode) {
+    for (int systemError : {ENOENT, ENODEV, ENXIO, EBUSY, EACCES, EPERM})
+        EXPECT_EQ(SerialOpenErrorCode(systemError), kSysPortInUseErr) << std::strerror(systemError);
+}
+
+// Two programs plotting to one plotter: while one has the line, the other's open fails with the port in use,
+// and after it closed the other gets the line. The other program is played here by an open of the device that
+// takes the lock serial programs take.
+TEST_F(SerialQueries, TheLineIsOneProgramsAtATime) {
+    int other = open(fPlotter.PtyPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(PortOpen(), kSysPortInUseErr);
+    char text[512] = "";
+    ErrorAlertText(kSysPortInUseErr, text, (int32_t)sizeof text);
+    EXPECT_EQ(std::string(text), std::string(Tag2Msg("<kPortInUseMsg>")) + " (" + std::strerror(EBUSY) + ")");
+    ForgetSystemReason();
+    close(other);
+
+    // Now this program has the line: the other's open with the lock fails, and a plain open is refused to all
+    // but the system's administrator.
+    ASSERT_EQ(PortOpen(), 0);
+    other = open(fPlotter.PtyPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (other >= 0) {
+        EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(errno, EWOULDBLOCK);
+        close(other);
+    } else {
+        EXPECT_EQ(errno, EBUSY);
+        EXPECT_NE(geteuid(), 0u);
+    }
+    // Two jobs at once: the second is refused before it sends a byte, the first goes through whole.
+    fPlotter.ClearReceived();
+    ASSERT_EQ(PortWrite(6, "IN;PG;"), 0);
+    PortClose();
+    ASSERT_TRUE(fPlotter.WaitForBytes(6, 10000));
+    EXPECT_EQ(fPlotter.ReceivedText(), "IN;PG;");
+    // Closed, the line is free for the next program and for this one again.
+    other = open(fPlotter.PtyPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    close(other);
+    EXPECT_EQ(CheckTolvarPlotter(), 0);
 }
 
 TEST_F(SerialQueries, FileOutputTouchesNoDeviceAndOtherKindsAreNotFound) {
@@ -496,9 +531,9 @@ TEST_F(SerialQueries, PortNamesAreEnumeratedInOrderAndTheIndexIsShared) {
     while (GetPortName(PortKind::Serial, name)) {}
 }
 
-// A plotter that stops reading (paper out, a stalled adapter): a pseudo-terminal whose other side nobody
-// reads. The write waits while the line is held, but Cancel ends it at once and a stall ends it with the
-// time-out error; the port then closes without waiting for the bytes left in the line.
+// A plotter that stops reading and never goes on (a stalled adapter): a pseudo-terminal whose other side nobody
+// reads. No timer ends the write; Cancel does, within the half second, and the port then closes without
+// waiting for the bytes left in the line.
 namespace {
 
 int sCancelAfterLooks = -1;  // < 0: never
@@ -528,9 +563,16 @@ protected:
         gFrameHooks.progress = fHooks;
         sCancelAfterLooks = -1;
         PortClose();
+        PlatformSetTickSource(nullptr);
         PlatformClearSerialDevices();
         if (fMaster >= 0) close(fMaster);
         PlotTest::TearDown();
+    }
+    // A clock that moves on by 72 minutes at every look.
+    void UseDayClock() {
+        sTicks = 0;
+        sTickStep = 72 * 60 * 60;
+        PlatformSetTickSource(SteppingTicks);
     }
     // Milliseconds a write of a job far larger than the line holds takes to end, and its result.
     int32_t WriteJob(double* ms) {
@@ -546,23 +588,19 @@ protected:
 
 }  // namespace
 
-TEST_F(StalledSerialLine, CancelEndsTheWriteAndAStallEndsItWithTheTimeOut) {
+TEST_F(StalledSerialLine, OnlyCancelEndsTheWaitAndThePortThenClosesAtOnce) {
+    // A clock that runs a day in the looks of a second: no timer ends the wait.
+    UseDayClock();
     ASSERT_EQ(PortOpen(), 0);
-    // Cancel pressed after a few looks: the write ends within the half second of a look or two.
-    sCancelAfterLooks = 3;
+    sCancelAfterLooks = 20;
     double ms = 0;
-    EXPECT_EQ(WriteJob(&ms), kUserCanceledErr);
-    EXPECT_LT(ms, 3 * 100 + 500) << "Cancel is looked at every 100 ms";
+    EXPECT_EQ(WriteJob(&ms), kPlotterHeldErr);
+    EXPECT_GE(sTicks, 24u * 60 * 60 * 60) << "a day went by";
+    EXPECT_GE(sCancelLooks, 20) << "the write waited for the Cancel";
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(PortClose(), 0);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
-
-    // No Cancel: the stall time-out of the settings ends it.
-    sCancelAfterLooks = -1;
-    g->serialStallTimeout = 1;
-    ASSERT_EQ(PortOpen(), 0);
-    EXPECT_EQ(WriteJob(&ms), kTimeoutErr);
-    EXPECT_GT(ms, 900);
-    EXPECT_LT(ms, 1000 + 1000);
-    EXPECT_EQ(PortClose(), 0);
+    char text[512] = "";
+    ErrorAlertText(kPlotterHeldErr, text, (int32_t)sizeof text);
+    EXPECT_STREQ(text, Tag2Msg("<kPlotterHeldMsg>"));
 }

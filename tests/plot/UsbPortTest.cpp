@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ErrorCodes.h"
+#include "FrameHooks.h"
 #include "PlotTestSupport.h"
 #include "PlotterQueries.h"
 #include "PortBackend.h"
@@ -21,6 +22,16 @@
 
 static uint32_t sTicks = 0;
 static uint32_t SteppingTicks() { return sTicks += 1; }
+static uint32_t DayTicks() { return sTicks += 72 * 60 * 60; }  // 72 minutes at every look
+
+// The person presses Cancel after the plotter was looked at a number of times.
+static int sLooks = 0;
+static int sCancelAfter = 0;
+static bool LookedCancel() { return ++sLooks > sCancelAfter; }
+static void NoProgress() {}
+static void NoProgressText(const char*) {}
+static void NoProgressUpdate(int32_t, int32_t) {}
+static const ProgressProcs kCancelProgress = {NoProgress, NoProgressText, NoProgressUpdate, LookedCancel, NoProgress};
 
 class UsbPort : public PlotTest {
 protected:
@@ -155,17 +166,26 @@ TEST_F(UsbPort, WriteWaitsForRoomForTheDataAndTwoKilobytesMore) {
     }
 }
 
-TEST_F(UsbPort, BufferThatNeverFreesEndsAtTheTimeOut) {
+// A plotter that never frees room (paused at its panel) is waited for whatever the time-out setting says: a day
+// of the clock goes by, and only Cancel ends the wait, with the code that says the plotter may hold part of a
+// command; the port is closed.
+TEST_F(UsbPort, BufferThatNeverFreesWaitsUntilCancel) {
     int d = OnePlotter();
     ASSERT_EQ(PortOpen(), 0);
-    UseFastClock();
+    sTicks = 0;
+    PlatformSetTickSource(DayTicks);
     g->usbTimeout = 2;
     fBus.SetBufferNeverFrees(d, true);
-    EXPECT_EQ(PortWrite(10, "0123456789"), kUSBHardwareErr);
+    sLooks = 0;
+    sCancelAfter = 20;
+    const ProgressProcs* hooks = gFrameHooks.progress;
+    gFrameHooks.progress = &kCancelProgress;
+    EXPECT_EQ(PortWrite(10, "0123456789"), kPlotterHeldErr);
+    gFrameHooks.progress = hooks;
+    EXPECT_GE(sLooks, 20);
+    EXPECT_GE(sTicks, 24u * 60 * 60 * 60) << "a day went by";
     EXPECT_TRUE(fBus.BulkReceived(d).empty());
-    // Roughly the time-out went by (ticks of 1/60 s), not more.
-    EXPECT_GE(sTicks, 2u * 60u);
-    EXPECT_LT(sTicks, 4u * 60u);
+    EXPECT_FALSE(USBPortIsOpen());
 }
 
 TEST_F(UsbPort, UnplugMidJobEndsInHardwareErrorAndAClosedPort) {

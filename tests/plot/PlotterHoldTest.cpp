@@ -1,0 +1,294 @@
+// A plotter that pauses in the middle of a job (paused at its panel, busy with a long command), on the serial
+// line, USB and the network: the job waits for it however long it holds, Cancel leaves it at a command boundary,
+// and the next job starts clean.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "CommandTable.h"
+#include "ErrorAlerts.h"
+#include "ErrorCodes.h"
+#include "ExceptionFrames.h"
+#include "FileIO.h"
+#include "FrameHooks.h"
+#include "Globals.h"
+#include "JobFraming.h"
+#include "PlotData.h"
+#include "PlotJob.h"
+#include "PlotTestSupport.h"
+#include "PlotterQueries.h"
+#include "Ports.h"
+#include "SerialDevices.h"
+#include "SimulatedPlotter.h"
+#include "SimulatedUsbPlotter.h"
+#include "UsbPlotterIds.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The progress window as the job sees it: what the person does when the plotter is said to be waiting.
+enum class OnWaiting { kWaitForIt, kCancelAndResume, kCancel };
+struct ProgressState {
+    OnWaiting onWaiting = OnWaiting::kWaitForIt;
+    int waitingShown = 0;
+    bool cancelPressed = false;
+    Clock::time_point pressedAt;
+    std::function<void()> resume;   // lets the plotter take bytes again
+    std::function<bool()> holding;  // whether the plotter has paused where the test made it pause
+};
+ProgressState sProgress;
+
+void NoProgress() {}
+void NoProgressUpdate(int32_t, int32_t) {}
+void ProgressText(const char* text) {
+    // Only the pause the test made counts: a busy machine may hold the line for a moment anywhere.
+    if (std::strncmp(text, "<kPlotterWaitingMsg>", 20) != 0 || !sProgress.holding || !sProgress.holding()) return;
+    if (++sProgress.waitingShown == 1 && sProgress.onWaiting != OnWaiting::kWaitForIt) {
+        sProgress.cancelPressed = true;
+        sProgress.pressedAt = Clock::now();
+    }
+    // A hold of three seconds, three times what used to end a network job: the plotter goes on by itself.
+    if (sProgress.onWaiting == OnWaiting::kWaitForIt && sProgress.waitingShown == 60 && sProgress.resume)
+        sProgress.resume();
+}
+bool ProgressCancelled() {
+    if (!sProgress.cancelPressed) return false;
+    // The plotter takes bytes again only once the Cancel has been seen while it held the line.
+    if (sProgress.onWaiting == OnWaiting::kCancelAndResume && sProgress.resume) {
+        auto resume = sProgress.resume;
+        sProgress.resume = nullptr;
+        resume();
+    }
+    return true;
+}
+const ProgressProcs kProgress = {NoProgress, ProgressText, NoProgressUpdate, ProgressCancelled, NoProgress};
+
+// Enough commands to fill every buffer on the way to the plotter several times over.
+std::string SpoolOfCommands(int count) {
+    std::string spool = "PU0.00,0.00;";
+    char text[64];
+    for (int i = 0; i < count; i++) {
+        std::snprintf(text, sizeof text, "PD%d.00,%d.00;", 1000 + i % 7000, 2000 + (i * 7) % 5000);
+        spool += text;
+    }
+    return spool;
+}
+
+constexpr const char* kTrailer = "PG;";
+
+enum class Kind { kSerial, kUsb, kLan };
+
+class PlotterHold : public PlotTest, public ::testing::WithParamInterface<Kind> {
+protected:
+    void SetUp() override {
+        PlotTest::SetUp();
+        setenv("VELOSTA_LOOPBACK_ONLY", "1", 1);
+        AIRealPoint origin{0, 0};
+        SetPlotterOrigin(&origin);
+        SetTileFirst(true);
+        SetTileLast(true);
+        g->repeatCountH = g->repeatCountV = 1;
+        g->scaleX = g->scaleY = 100;
+        fHooks = gFrameHooks.progress;
+        gFrameHooks.progress = &kProgress;
+        sProgress = ProgressState();
+        switch (GetParam()) {
+            case Kind::kSerial:
+                ASSERT_TRUE(fPlotter.StartPty());
+                ASSERT_TRUE(fPlotter.Run());
+                PlatformSetSerialDevices({{"sim", fPlotter.PtyPath()}});
+                g->portType = 0;
+                break;
+            case Kind::kUsb:
+                fDevice = fBus.AddDevice(kUsbPlotterIds[0].vendor, kUsbPlotterIds[0].product, "RZ-MV-00");
+                std::strcpy(g->usbPort, "RZ-MV-00");
+                fBus.Install();
+                g->portType = 1;
+                break;
+            case Kind::kLan:
+                ASSERT_TRUE(fPlotter.StartTcp("127.0.0.2", 0));
+                fPlotter.SetTcpReceiveBuffer(1);  // the smallest window: a held connection fills at once
+                ASSERT_TRUE(fPlotter.Run());
+                g->lanCommandPort = fPlotter.TcpPort();
+                std::strcpy(g->lanPort, "127.0.0.2");
+                g->portType = 2;
+                break;
+        }
+        ASSERT_EQ(OpenSpoolFile(), 0);
+        // Enough for the hold to come well inside the job; the network port pauses before each block it sends.
+        const std::string spool = SpoolOfCommands(GetParam() == Kind::kLan ? 7000 : 15000);
+        ASSERT_EQ(WritePlotData(spool.data(), (long)spool.size()), 0);
+    }
+    void TearDown() override {
+        PortClose();
+        CloseSpoolFile();
+        gFrameHooks.progress = fHooks;
+        if (GetParam() == Kind::kUsb) fBus.Uninstall();
+        fPlotter.Stop();
+        PlatformClearSerialDevices();
+        PlotTest::TearDown();
+    }
+
+    // The plotter pauses once it has `bytes` more bytes of this job.
+    void HoldAfter(size_t bytes) {
+        if (GetParam() == Kind::kUsb) {
+            fBus.HoldAfter(fDevice, Received().size() + bytes);
+            sProgress.resume = [this] { fBus.Resume(fDevice); };
+            sProgress.holding = [this] { return fBus.Holding(fDevice); };
+        } else {
+            fPlotter.HoldAfter(Received().size() + bytes);
+            sProgress.resume = [this] { fPlotter.Resume(); };
+            sProgress.holding = [this] { return fPlotter.Holding(); };
+        }
+    }
+    std::string Received() {
+        if (GetParam() == Kind::kUsb) return fBus.BulkReceived(fDevice);
+        const std::vector<uint8_t> bytes = fPlotter.Received();
+        return std::string(bytes.begin(), bytes.end());
+    }
+    // The bytes since `before` once they end with the trailer and hold at least `least` bytes: the simulated
+    // plotter reads on a thread of its own, after the port has been closed.
+    std::string JobBytesSince(size_t before, size_t least = 0) {
+        const size_t trailer = std::strlen(kTrailer);
+        std::string got;
+        for (int i = 0; i < 6000; i++) {
+            got = Received().substr(before);
+            if (got.size() >= std::max(least, trailer) && got.compare(got.size() - trailer, trailer, kTrailer) == 0)
+                break;
+            if (GetParam() != Kind::kUsb) fPlotter.WaitForBytes(before + got.size() + 1, 10);
+        }
+        return got;
+    }
+
+    // The job as the job driver sends it: header, the replay of the spool, the trailer, on a port opened for
+    // the job and closed after it. Returns the code and the bytes of the job.
+    int32_t RunJob() {
+        const int32_t err = WithExceptionFrame([&] {
+            Exception(PortOpen());
+            if (GetParam() == Kind::kLan) ShrinkOwnSendBuffer();
+            WriteBufferClear();
+            Exception(PlotDataOut(3, "IN;", 0));
+            PlotPlot();
+            Exception(PlotDataOut((long)std::strlen(kTrailer), kTrailer, 0));
+            Exception(PlotDataOut(0, "", 0));
+        });
+        PortClose();
+        return err;
+    }
+    // The plug-in's side of the connection gets the smallest send buffer, so that it fills after a few blocks
+    // and not after the megabytes the system grows it to.
+    void ShrinkOwnSendBuffer() {
+        for (int fd = 3; fd < 1024; fd++) {
+            sockaddr_in peer{};
+            socklen_t size = sizeof peer;
+            if (getpeername(fd, (sockaddr*)&peer, &size) == 0 && peer.sin_family == AF_INET &&
+                ntohs(peer.sin_port) == fPlotter.TcpPort()) {
+                int small = 1;
+                setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+                return;
+            }
+        }
+        ADD_FAILURE() << "the port's connection was not found";
+    }
+    // The job's bytes when nothing holds it.
+    std::string ReferenceJob() {
+        const size_t before = Received().size();
+        EXPECT_EQ(RunJob(), 0);
+        return JobBytesSince(before);
+    }
+
+    SimulatedPlotter fPlotter;
+    SimulatedUsbPlotter fBus;
+    int fDevice = 0;
+    const ProgressProcs* fHooks = nullptr;
+};
+
+// Whether `bytes` is the start of `job` cut after a whole command, followed by the trailer.
+::testing::AssertionResult WholeCommandsThenTrailer(const std::string& bytes, const std::string& job) {
+    const size_t trailer = std::strlen(kTrailer);
+    if (bytes.size() < trailer || bytes.compare(bytes.size() - trailer, trailer, kTrailer) != 0)
+        return ::testing::AssertionFailure()
+               << "the trailer is not last: ..." << bytes.substr(bytes.size() > 80 ? bytes.size() - 80 : 0);
+    const std::string sent = bytes.substr(0, bytes.size() - trailer);
+    if (sent.empty() || sent.back() != ';' || job.compare(0, sent.size(), sent) != 0)
+        return ::testing::AssertionFailure() << "the job is not cut after a whole command: ..."
+                                             << sent.substr(sent.size() > 80 ? sent.size() - 80 : 0);
+    return ::testing::AssertionSuccess() << sent.size() << " of " << job.size() << " bytes, then the trailer";
+}
+
+}  // namespace
+
+// A hold of seconds (a plotter paused at its panel) ends with every byte of the job and the trailer last; the
+// progress said all along that the plotter waits.
+TEST_P(PlotterHold, AHoldOfSecondsLosesNoByte) {
+    const std::string reference = ReferenceJob();
+    ASSERT_GT(reference.size(), 100000u);
+    ASSERT_EQ(reference.compare(reference.size() - std::strlen(kTrailer), std::strlen(kTrailer), kTrailer), 0);
+    const size_t before = Received().size();
+    HoldAfter(60000);
+    EXPECT_EQ(RunJob(), 0);
+    EXPECT_GE(sProgress.waitingShown, 60) << "the plotter was said to wait while it held the job";
+    EXPECT_TRUE(SameBytes(JobBytesSince(before, reference.size()), reference));
+}
+
+// Cancel while the plotter holds, and the plotter goes on: it gets the rest of the command under way and the
+// trailer, and nothing after them.
+TEST_P(PlotterHold, CancelDuringAHoldThatEndsLeavesAWholeCommandAndTheTrailer) {
+    const std::string reference = ReferenceJob();
+    const size_t before = Received().size();
+    sProgress.onWaiting = OnWaiting::kCancelAndResume;
+    HoldAfter(60005);  // in the middle of a command
+    EXPECT_EQ(RunJob(), 0) << "a cancel is no error";
+    ASSERT_TRUE(sProgress.cancelPressed);
+    const std::string got = JobBytesSince(before);
+    EXPECT_TRUE(WholeCommandsThenTrailer(got, reference));
+    EXPECT_LT(got.size(), reference.size()) << "the job stopped at the Cancel";
+}
+
+// Cancel while the plotter holds and never goes on: the answer comes within half a second, says that the plotter
+// may hold part of a command, and the next job starts clean once the plotter is reset.
+TEST_P(PlotterHold, CancelDuringAHoldThatNeverEndsAnswersAtOnceAndTheNextJobStartsClean) {
+    const std::string reference = ReferenceJob();
+    sProgress.onWaiting = OnWaiting::kCancel;
+    HoldAfter(60005);
+    auto resume = sProgress.resume;
+    const int32_t err = RunJob();
+    const double answeredMs = std::chrono::duration<double, std::milli>(Clock::now() - sProgress.pressedAt).count();
+    ASSERT_TRUE(sProgress.cancelPressed);
+    EXPECT_EQ(err, kPlotterHeldErr);
+    char text[512] = "";
+    ErrorAlertText(err, text, (int32_t)sizeof text);
+    EXPECT_STREQ(text, "<kPlotterHeldMsg>");
+    std::printf("Cancel answered in %.0f ms\n", answeredMs);
+    EXPECT_LT(answeredMs, 3000) << "a generous bound on the half second: the machine may be busy";
+
+    // The plotter is reset at its panel (what it held is its own) and takes bytes again.
+    resume();
+    sProgress = ProgressState();
+    const size_t before = Received().size();
+    EXPECT_EQ(RunJob(), 0);
+    const std::string got = JobBytesSince(before, reference.size());
+    EXPECT_GE(got.size(), reference.size());
+    EXPECT_TRUE(SameBytes(got.substr(got.size() - reference.size()), reference)) << "the next job whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlotterHold, ::testing::Values(Kind::kSerial, Kind::kUsb, Kind::kLan),
+                         [](const ::testing::TestParamInfo<Kind>& kind) {
+                             return std::string(kind.param == Kind::kSerial ? "Serial"
+                                                : kind.param == Kind::kUsb  ? "Usb"
+                                                                            : "Lan");
+                         });
