@@ -171,7 +171,7 @@ TEST_P(VhostLanguage, MenusAlertsAndProgressShowThePlugInsTexts) {
         sWindow->RunMenuId(sWindow->MenuIdOf("Velosta Select Plot"));
         ASSERT_EQ(1u, watch.texts.size()) << "one alert";
         const std::string& said = watch.texts[0];
-        EXPECT_EQ(texts.at("<kNoDataErrorMsg>"), said);
+        EXPECT_EQ(texts.at("<kNoSelectedDataErrMsg>"), said) << "it says to select the paths to cut";
     }
 
     // The progress window shows the text as the plug-in gives it, in its 8-bit encoding.
