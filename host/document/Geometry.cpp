@@ -149,38 +149,50 @@ double RoughLength(double dx, double dy) {
     return len > 1e-100 && len < 1e100 ? len : 0;
 }
 
-// Whether a piece of the flattening may be done: both handles within flatness of the chord's line, and
-// the chord no longer than maxLength (when there is one). kClose when the rough chord cannot tell.
+// How far the handle p reaches along the chord (dx, dy) from its start, times the chord's length: below 0
+// it lies before the start, above dx² + dy² past the end.
+inline double Along(AIRealPoint p, const AIRealBezier& b, double dx, double dy) {
+    return (p.h - b.p0.h) * dx + (p.v - b.p0.v) * dy;
+}
+
+// Whether a piece of the flattening is done: both handles within flatness of the chord's line and
+// between its ends, and the chord no longer than maxLength (when there is one). kClose when the rough
+// chord cannot tell, or when a handle lies past an end (rare: the exact test then measures it).
 Test PieceDoneRoughly(const AIRealBezier& b, double dx, double dy, AIReal flatness, AIReal maxLength) {
     const double len = RoughLength(dx, dy);
     if (len == 0) return Test::kClose;
-    bool close = false;
     // A handle's distance from the chord is its cross product over the chord's length: the product is
     // weighed against flatness times the length, the same test within the margin, without a division.
     const double limit = flatness * len;
-    for (AIRealPoint p : {b.p1, b.p2}) {
-        const Test t = AtMost(std::fabs((p.h - b.p0.h) * dy - (p.v - b.p0.v) * dx), limit);
-        if (t == Test::kFails) return t;
-        close = close || t == Test::kClose;
-    }
+    // Each handle from the chord's start, as Along takes it.
+    const double x1 = b.p1.h - b.p0.h, y1 = b.p1.v - b.p0.v, x2 = b.p2.h - b.p0.h, y2 = b.p2.v - b.p0.v;
+    Test t = AtMost(std::fabs(x1 * dy - y1 * dx), limit);
+    if (t == Test::kFails) return t;
+    bool close = t == Test::kClose;
+    t = AtMost(std::fabs(x2 * dy - y2 * dx), limit);
+    if (t == Test::kFails) return t;
+    close = close || t == Test::kClose;
     if (maxLength > 0) {
-        const Test t = AtMost(len, maxLength);
+        t = AtMost(len, maxLength);
         if (t == Test::kFails) return t;
         close = close || t == Test::kClose;
     }
+    const double along1 = x1 * dx + y1 * dy, along2 = x2 * dx + y2 * dy;
+    if (std::min(along1, along2) < 0 || std::max(along1, along2) > dx * dx + dy * dy) return Test::kClose;
     return close ? Test::kClose : Test::kHolds;
 }
 
 }  // namespace
 
-// Whether a handle that lies beyond an end of the chord lies within flatness of that end. The test of the
-// handles' cross products measures from the chord's line: at a hairpin a piece's handles lie on that
-// line but past its end, the curve runs out to them and back, and its chord would cut the tip off. Dot
-// products find such a handle; only then is a length taken, so the usual piece costs no square root.
+// Whether a handle that lies past an end of the chord lies within flatness of that end. The cross products
+// measure from the chord's line: at a hairpin a piece's handles lie on that line but past its end, the
+// curve runs out to them and back, and its chord would cut the tip off.
 static bool HandlesWithinChordEnds(const AIRealBezier& b, double dx, double dy, AIReal flatness) {
+    const double span = dx * dx + dy * dy;
     for (AIRealPoint p : {b.p1, b.p2}) {
-        if ((p.h - b.p0.h) * dx + (p.v - b.p0.v) * dy < 0 && Distance(p, b.p0) > flatness) return false;
-        if ((p.h - b.p3.h) * dx + (p.v - b.p3.v) * dy > 0 && Distance(p, b.p3) > flatness) return false;
+        const double along = Along(p, b, dx, dy);
+        if (along < 0 && Distance(p, b.p0) > flatness) return false;
+        if (along > span && Distance(p, b.p3) > flatness) return false;
     }
     return true;
 }
@@ -199,11 +211,10 @@ static void FlattenRecursive(const AIRealBezier& b, AIReal flatness, AIReal maxL
             bool flat = ChordDistance(b.p1, b.p0, dx, dy, len) <= flatness &&
                         ChordDistance(b.p2, b.p0, dx, dy, len) <= flatness;
             bool shortEnough = maxLength <= 0 || (AIReal)len <= maxLength;
-            done = flat && shortEnough;
+            // Within flatness of the chord's line and of its ends, each handle lies within flatness of
+            // the chord itself, and so does the curve, which the handles and the ends enclose.
+            done = flat && shortEnough && HandlesWithinChordEnds(b, dx, dy, flatness);
         }
-        // Within flatness of the chord's line and of its ends, each handle lies within flatness of the
-        // chord itself, and so does the curve, which the handles and the ends enclose.
-        done = done && HandlesWithinChordEnds(b, dx, dy, flatness);
     }
     if (done) {
         out.push_back(b.p3);

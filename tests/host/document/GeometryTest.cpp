@@ -253,10 +253,11 @@ void PlainFlatten(const AIRealBezier& b, AIReal flatness, AIReal maxLength, int 
     bool flat = PlainChordDistance(b.p1, b.p0, dx, dy, len) <= flatness &&
                 PlainChordDistance(b.p2, b.p0, dx, dy, len) <= flatness;
     bool shortEnough = maxLength <= 0 || (AIReal)len <= maxLength;
-    // A handle beyond an end of the chord lies within flatness of that end.
+    // A handle past an end of the chord lies within flatness of that end.
     for (AIRealPoint p : {b.p1, b.p2}) {
-        if ((p.h - b.p0.h) * dx + (p.v - b.p0.v) * dy < 0) flat = flat && PlainDistance(p, b.p0) <= flatness;
-        if ((p.h - b.p3.h) * dx + (p.v - b.p3.v) * dy > 0) flat = flat && PlainDistance(p, b.p3) <= flatness;
+        const double along = (p.h - b.p0.h) * dx + (p.v - b.p0.v) * dy;
+        if (along < 0) flat = flat && PlainDistance(p, b.p0) <= flatness;
+        if (along > dx * dx + dy * dy) flat = flat && PlainDistance(p, b.p3) <= flatness;
     }
     if (depth >= 24 || (flat && shortEnough)) {
         out.push_back(b.p3);
