@@ -1,4 +1,5 @@
 // Item events: notify procs by real and synthetic events, track procs by mask, draw procs and timers.
+#include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
 #include <wx/textctrl.h>
 
@@ -298,4 +299,52 @@ TEST_F(EventsTest, SpinArrowsStepByTheSmallIncrementInTheItemUnit)
 }
 
 }  // namespace
+}  // namespace dmtest
+
+namespace dmtest {
+namespace {
+
+// The clipboard's text pasted into an edit field whose text is limited to 8 bytes.
+std::string PasteIntoLimitedField(const std::string& before, const wxString& clipboard)
+{
+    static std::string shown;
+    auto init = [](ADMDialogRef dialog) -> ASErr {
+        const ADMRect bounds = {10, 10, 160, 32};
+        ADMItemRef edit = S().dialog->CreateItem(dialog, 3, kADMTextEditType, &bounds, nullptr, nullptr);
+        S().item->SetMaxTextLength(edit, 8);
+        return kNoErr;
+    };
+    const auto result = RunModal(init, nullptr,
+                                 Script()
+                                     .Do([&](ADMDialogRef d) {
+                                         wxTextCtrl* text =
+                                             dynamic_cast<wxTextCtrl*>(ControlOf(S().dialog->GetItem(d, 3)));
+                                         ASSERT_NE(text, nullptr);
+                                         text->ChangeValue(wxString::FromUTF8(before));
+                                         text->SetInsertionPointEnd();
+                                         ASSERT_TRUE(wxTheClipboard->Open());
+                                         wxTheClipboard->SetData(new wxTextDataObject(clipboard));
+                                         wxTheClipboard->Close();
+                                         text->Paste();
+                                         shown = text->GetValue().ToStdString(wxConvUTF8);
+                                     })
+                                     .EndModal(1));
+    EXPECT_TRUE(result.ok());
+    return shown;
+}
+
+}  // namespace
+
+// Pasting into a field of limited length takes as much of the clipboard as fits after what the field
+// holds, whole characters only; a clipboard that fits is pasted whole.
+TEST_F(EventsTest, PastingPastTheLengthLimitTakesWhatFits)
+{
+    EXPECT_EQ(PasteIntoLimitedField("abc", "0123456789"), "abc01234");
+    EXPECT_EQ(PasteIntoLimitedField("", "0123"), "0123");
+    EXPECT_EQ(PasteIntoLimitedField("abcdefgh", "xyz"), "abcdefgh");
+    // The limit counts the bytes of the host's own encoding, where an accented Latin letter takes one.
+    EXPECT_EQ(PasteIntoLimitedField("abcde", wxString::FromUTF8("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9")),
+              "abcde\xc3\xa9\xc3\xa9\xc3\xa9");
+}
+
 }  // namespace dmtest

@@ -416,3 +416,53 @@ TEST_F(PreviewTools, DirectArrowPicksACompoundPathWholeAndMovesBothCopies) {
 }
 
 }  // namespace
+
+// The arrow tool's corner handles, each dragged 20 pixels outwards both ways at zoom 0.5 with width and
+// height apart: the layout grows 40 points each way and the opposite corner stays where it was; the bottom
+// edge dragged far past the top stops at the least height (a hundredth of the art's own), the top staying.
+TEST_F(PreviewTools, ArrowCornerHandlesKeepTheOppositeCornerAndTheBottomEdgeItsLeastHeight) {
+    Open("cut-job.svg");
+    Select("cut-1");
+    RunDialog([&](ADMDialogRef dialog) {
+        Zoom(dialog, "50%");
+        g->chainLock = 1;
+        const struct Case {
+            const char* name;
+            bool right, top;  // the corner
+        } cases[] = {
+            {"top right", true, true},
+            {"top left", false, true},
+            {"bottom right", true, false},
+            {"bottom left", false, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const ADMRect frame = g->artViewRect;
+            const Layout before = Now();
+            const int x = c.right ? frame.right : frame.left, y = c.top ? frame.top : frame.bottom;
+            const int toX = x + (c.right ? 20 : -20), toY = y + (c.top ? -20 : 20);
+            RunNow(dialog, Script().Drag(kPlotPreview, x, y, toX, toY));
+            const Layout after = Now();
+            EXPECT_NEAR(after.w - before.w, 40, 0.05);
+            EXPECT_NEAR(after.h - before.h, 40, 0.05);
+            // The opposite corner, in sheet points, stays.
+            const float oppositeX = c.right ? before.x : before.x + before.w;
+            const float oppositeXAfter = c.right ? after.x : after.x + after.w;
+            EXPECT_NEAR(oppositeXAfter, oppositeX, 0.05);
+            // The layout's origin is its bottom, y up.
+            const float oppositeY = c.top ? before.y : before.y + before.h;
+            const float oppositeYAfter = c.top ? after.y : after.y + after.h;
+            EXPECT_NEAR(oppositeYAfter, oppositeY, 0.05);
+        }
+        const ADMRect frame = g->artViewRect;
+        const Layout before = Now();
+        const int x = (frame.left + frame.right) / 2;
+        RunNow(dialog, Script().Drag(kPlotPreview, x, frame.bottom, x, frame.top - 200));
+        const Layout after = Now();
+        EXPECT_GE(after.h, g->originalHeight / 100 - 0.01);
+        EXPECT_LT(after.h, before.h / 20);
+        // The top stays, within the tenth of a point that the height's trip through the scale may add.
+        EXPECT_NEAR(after.y + after.h, before.y + before.h, 0.15);
+        EXPECT_NEAR(after.w, before.w, 0.05);
+    });
+}
