@@ -679,59 +679,60 @@ TEST_F(PlotRoad, CurvesDrawnByHandAreCutWithinATenthOfAMillimetre) {
         for (const char* suffix : {".svg", ".svg.lines.plt", ".svg.arcs.plt"})
             std::remove((folder + "/" + drawing.name + suffix).c_str());
     rmdir(folder.c_str());
+}
 
-    // A process-colour document plotted from its colour list: paths of one CMYK colour share an entry, the
-    // entries are titled by their four inks and drawn in the colours they convert to, the two outlines in
-    // the CutContour spot colour share the spot's entry by its name, and the entry left out of the job is not
-    // cut while the others are.
-    TEST_F(PlotRoad, AProcessColourDocumentsColourList) {
-        struct Entry {
-            std::string title;
-            int32_t paths;
-            ADMRGBColor rgb;
-        };
-        std::vector<Entry> entries;
-        Job job;
-        job.list = 0;
-        job.outputs = {true, true, true, false};  // the list runs from the art on top down
-        job.prepare = [&] {
-            for (int16_t i = 0; i < g->colorCount; ++i) {
-                const ColorTableFormat& e = g->colorList[i];
-                ADMRGBColor rgb{};
-                EXPECT_TRUE(AIColorToRGB(e.strokeColor, &rgb)) << e.strokeTitle;
-                entries.push_back({e.strokeTitle, e.pathCount, rgb});
-            }
-        };
-        Road road;
-        ASSERT_EQ(road.Open("process-colours.svg"), 0);
-        road.SelectAll();
-        std::string file;
-        ASSERT_EQ(road.PlotToFile(job, &file), 0);
-        const struct {
-            const char* title;
-            int32_t paths;
-            double red, green, blue;  // 0 to 1
-        } want[] = {
-            {"CutContour", 2, 1, 0, 1},
-            {"C=0 M=100 Y=0 K=50", 1, 0.5, 0, 0.5},
-            {"C=100 M=0 Y=0 K=0", 1, 0, 1, 1},
-            {"C=0 M=100 Y=0 K=0", 2, 1, 0, 1},
-        };
-        ASSERT_EQ(entries.size(), std::size(want));
-        for (size_t i = 0; i < entries.size(); ++i) {
-            SCOPED_TRACE(want[i].title);
-            EXPECT_EQ(entries[i].title, want[i].title);
-            EXPECT_EQ(entries[i].paths, want[i].paths);
-            EXPECT_NEAR(entries[i].rgb.red / 65535.0, want[i].red, 0.02);
-            EXPECT_NEAR(entries[i].rgb.green / 65535.0, want[i].green, 0.02);
-            EXPECT_NEAR(entries[i].rgb.blue / 65535.0, want[i].blue, 0.02);
+// A process-colour document plotted from its colour list: paths of one CMYK colour share an entry, the
+// entries are titled by their four inks and drawn in the colours they convert to, the two outlines in
+// the CutContour spot colour share the spot's entry by its name, and the entry left out of the job is not
+// cut while the others are.
+TEST_F(PlotRoad, AProcessColourDocumentsColourList) {
+    struct Entry {
+        std::string title;
+        int32_t paths;
+        ADMRGBColor rgb;
+    };
+    std::vector<Entry> entries;
+    Job job;
+    job.list = 0;
+    job.outputs = {true, true, true, false};  // the list runs from the art on top down
+    job.prepare = [&] {
+        for (int16_t i = 0; i < g->colorCount; ++i) {
+            const ColorTableFormat& e = g->colorList[i];
+            ADMRGBColor rgb{};
+            EXPECT_TRUE(AIColorToRGB(e.strokeColor, &rgb)) << e.strokeTitle;
+            entries.push_back({e.strokeTitle, e.pathCount, rgb});
         }
-        // The magenta squares (the first two, 10 and 60 pt from the left) are left out: four squares are cut.
-        size_t cuts = 0;
-        for (size_t at = file.find("PU"); at != std::string::npos; at = file.find("PU", at + 2)) {
-            double x = 0, y = 0;
-            if (std::sscanf(file.c_str() + at, "PU%lf,%lf;", &x, &y) == 2) ++cuts;
-        }
-        EXPECT_EQ(cuts, 4u) << simplot::ReadableBytes(file);
-        EXPECT_TRUE(road.UndoneExactly());
+    };
+    Road road;
+    ASSERT_EQ(road.Open("process-colours.svg"), 0);
+    road.SelectAll();
+    std::string file;
+    ASSERT_EQ(road.PlotToFile(job, &file), 0);
+    const struct {
+        const char* title;
+        int32_t paths;
+        double red, green, blue;  // 0 to 1
+    } want[] = {
+        {"CutContour", 2, 1, 0, 1},
+        {"C=0 M=100 Y=0 K=50", 1, 0.5, 0, 0.5},
+        {"C=100 M=0 Y=0 K=0", 1, 0, 1, 1},
+        {"C=0 M=100 Y=0 K=0", 2, 1, 0, 1},
+    };
+    ASSERT_EQ(entries.size(), std::size(want));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(want[i].title);
+        EXPECT_EQ(entries[i].title, want[i].title);
+        EXPECT_EQ(entries[i].paths, want[i].paths);
+        EXPECT_NEAR(entries[i].rgb.red / 65535.0, want[i].red, 0.02);
+        EXPECT_NEAR(entries[i].rgb.green / 65535.0, want[i].green, 0.02);
+        EXPECT_NEAR(entries[i].rgb.blue / 65535.0, want[i].blue, 0.02);
     }
+    // The magenta squares (the first two, 10 and 60 pt from the left) are left out: four squares are cut.
+    size_t cuts = 0;
+    for (size_t at = file.find("PU"); at != std::string::npos; at = file.find("PU", at + 2)) {
+        double x = 0, y = 0;
+        if (std::sscanf(file.c_str() + at, "PU%lf,%lf;", &x, &y) == 2) ++cuts;
+    }
+    EXPECT_EQ(cuts, 4u) << simplot::ReadableBytes(file);
+    EXPECT_TRUE(road.UndoneExactly());
+}
