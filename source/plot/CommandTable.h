@@ -109,4 +109,7 @@ private:
 
 void WriteBufferClear();
 int32_t PlotDataOut(long length, const char* data, uint8_t buffered);
+// Whether plot data goes to the port in blocks of the send buffer: USB and LAN do, the serial line and the
+// third cutting-table family take each command as it comes.
+bool PlotDataGoesInBlocks();
 int32_t JoinArcCommand();

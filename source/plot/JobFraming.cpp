@@ -260,7 +260,7 @@ void WriteSpool(const std::string& text) {
 // elsewhere (a serial line takes each command as it comes) every command goes out alone.
 class ReplayOutput {
 public:
-    ReplayOutput() : fGather(g->outputToFile || (PortSendsInBlocks() && !IsBW3Model())) {}
+    ReplayOutput() : fGather(g->outputToFile || PlotDataGoesInBlocks()) {}
     ReplayOutput(const ReplayOutput&) = delete;
     ReplayOutput& operator=(const ReplayOutput&) = delete;
 

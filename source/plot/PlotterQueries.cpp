@@ -23,12 +23,17 @@
 #include "Predicates.h"
 #include "Progress.h"
 
-extern double sPlotterMax[2];
-
 double PlotterUnitsToPoints(double value) {
     // The same step as the plot data, so a stored step that does not parse falls back alike.
     const float step = GetStepSize();
     return (double)(float)(value * step * kPointsPerMillimetre);
+}
+
+// Opens the port for a query: nothing left in the send buffer, nothing waiting to be read.
+static void OpenForQuery() {
+    Exception(PortOpen());
+    WriteBufferClear();
+    ReadBuffClear();
 }
 
 // Sends a query command unbuffered, between the print-and-cut frames on print-and-cut models.
@@ -45,9 +50,7 @@ int32_t CheckTolvarPlotter() {
     int32_t err = WithExceptionFrame([&] {
         char reply[kReplyBufferSize + 1];
         std::memset(reply, 0, sizeof reply);
-        Exception(PortOpen());
-        WriteBufferClear();
-        ReadBuffClear();
+        OpenForQuery();
         SendQuery(commandTbl[kCmdIdentity][0], 3);
         if (ReadBuff(reply, sizeof reply) != 0) Exception(kReadTimeOverErr);
         // The maker's plotters report the identity of an HP 7580B.
@@ -72,9 +75,7 @@ int32_t ReadSheetSizeProc(double* originH, double* originV, double* maxH, double
         const CommandLanguage& language = CurrentCommandLanguage();
         char reply[kReplyBufferSize + 1];
         std::memset(reply, 0, sizeof reply);
-        Exception(PortOpen());
-        WriteBufferClear();
-        ReadBuffClear();
+        OpenForQuery();
         const char* query = commandTbl[kCmdSheetQuery][language.commandColumn];
         SendQuery(query, (long)std::strlen(query));
         Exception(ReadBuff(reply, sizeof reply));
@@ -117,16 +118,18 @@ int32_t ReadSheetSizeBeforePlot() {
         // The plot file still takes the limits of the connected plotter when it answers.
         g->outputToFile = false;
         bool answered = false;
-        if (!g->useOutputFileName)
-            answered = ReadSheetSizeProc(&originH, &originV, &sPlotterMax[0], &sPlotterMax[1]) == 0;
-        if (!answered) sPlotterMax[0] = sPlotterMax[1] = kFallbackSheetLimit;
+        double maxH = 0, maxV = 0;
+        if (!g->useOutputFileName) answered = ReadSheetSizeProc(&originH, &originV, &maxH, &maxV) == 0;
+        if (answered)
+            SetPlotterMax(maxH, maxV);
+        else
+            SetPlotterMax(kFallbackSheetLimit, kFallbackSheetLimit);
         g->outputToFile = true;
     } else {
         double maxH = 0, maxV = 0;
         int32_t err = ReadSheetSizeProc(&originH, &originV, &maxH, &maxV);
         if (err) return err;
-        sPlotterMax[0] = maxH;
-        sPlotterMax[1] = maxV;
+        SetPlotterMax(maxH, maxV);
     }
     AIRealPoint origin = {(AIReal)originH, (AIReal)originV};
     SetPlotterOrigin(&origin);
@@ -139,9 +142,7 @@ int32_t ReadTomboSizeProc(float* first, float* second) {
     int32_t err = WithExceptionFrame([&] {
         char reply[kReplyBufferSize + 1];
         std::memset(reply, 0, sizeof reply);
-        Exception(PortOpen());
-        WriteBufferClear();
-        ReadBuffClear();
+        OpenForQuery();
         SendQuery(commandTbl[kCmdRegisterQuery][0], 3);
         Exception(ReadBuff(reply, sizeof reply));
         PortClose();

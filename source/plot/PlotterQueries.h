@@ -39,6 +39,7 @@ double PlotterUnitsToPoints(double value);
 void SetPlotterOrigin(const AIRealPoint* origin);
 float GetPlotterOriginH();
 float GetPlotterOriginV();
-AIRealPoint GetPlotterOrigin();  // full precision, for the sort's start point
+AIRealPoint GetPlotterOrigin();                // full precision, for the sort's start point
+void SetPlotterMax(double maxH, double maxV);  // points
 double GetPlotterMaxH();
 double GetPlotterMaxV();

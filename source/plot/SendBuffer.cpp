@@ -13,6 +13,8 @@ static int64_t sWriteBufferPoint = 0;
 
 void WriteBufferClear() { sWriteBufferPoint = 0; }
 
+bool PlotDataGoesInBlocks() { return PortSendsInBlocks() && !IsBW3Model(); }
+
 int32_t PlotDataOut(long length, const char* data, uint8_t buffered) {
     return WithExceptionFrame([&] {
         if (g->outputToFile) {
@@ -21,9 +23,7 @@ int32_t PlotDataOut(long length, const char* data, uint8_t buffered) {
             return;
         }
         if (length < 1 && sWriteBufferPoint == 0) return;
-        // USB and LAN take blocks; the serial line and the third cutting-table family take each
-        // command as it comes.
-        if (buffered && PortSendsInBlocks() && !IsBW3Model()) {
+        if (buffered && PlotDataGoesInBlocks()) {
             // Fill the buffer and send it whole as often as the data needs; the count changes
             // only after a successful send, so a port error leaves the buffer as it was.
             while (length > kWriteBufferSize - sWriteBufferPoint) {
