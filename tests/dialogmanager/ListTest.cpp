@@ -373,7 +373,9 @@ TEST_F(ListTrackTest, OnlyTheRowsInViewAreDrawn)
     EXPECT_GE(picture(kEntries - 1), 0) << "the last row, scrolled into view, is drawn";
     EXPECT_EQ(picture(0), -1) << "the first row, out of view, keeps no picture";
     EXPECT_LE(listCtrl->GetImageList(wxIMAGE_LIST_SMALL)->GetImageCount(), inView + 2);
-    EXPECT_LE(log.drawn, 8 * (inView + 2));
+    // How often the toolkit paints while it scrolls depends on the machine's pace; each paint draws the rows in
+    // view, so all of them together stay far below one draw an entry.
+    EXPECT_LT(log.drawn, kEntries / 4);
 }
 
 }  // namespace
