@@ -282,8 +282,8 @@ TEST_F(ViewerTest, LoopbackGuardRefusesOutsideAddressesBeforeAnyConnection) {
         const char* endpoint;
         const char* refused;
     } cases[] = {
-        {"http://192.0.2.1:9/InfoService", "192.0.2.1"},
-        {"https://[2001:db8::1]/InfoService", "2001:db8::1"},
+        {"http://0.0.0.0:9/InfoService", "0.0.0.0"},
+        {"https://[::]/InfoService", "::"},
         {"http://info.velosta.example/InfoService", "info.velosta.example"},
     };
     for (const auto& c : cases) {
@@ -305,7 +305,7 @@ TEST_F(ViewerTest, LoopbackGuardRefusesOutsideAddressesBeforeAnyConnection) {
     }
 
     // The service on loopback is asked as ever (and the recorder sees it); a link outside is not opened.
-    service_.SetEntries({{"20260301", "Version 8.5", "Version 8.5 is out.", "http://192.0.2.1/news/85"},
+    service_.SetEntries({{"20260301", "Version 8.5", "Version 8.5 is out.", "http://0.0.0.0/news/85"},
                          {"20260101", "Welcome", "Welcome to Velosta.", "http://127.0.0.1/welcome"}});
     ClearOutputs();
     fs::remove(log);

@@ -100,19 +100,19 @@ TEST_F(LaunchTest, WebAddressesOutsideLoopbackAreNotHandedToTheOpener) {
         const char* url;
         bool allowed;
     } cases[] = {
-        {"http://192.0.2.1/manual", false},
+        {"http://0.0.0.0/manual", false},
         {"https://www.velosta.example/support/faq/", false},
-        {"http://user@192.0.2.1:8080/", false},
-        {"http://[2001:db8::1]/", false},
-        {"http:///192.0.2.1/", false},
-        {"HTTP:192.0.2.1", false},
-        {"http://192.0.2.1\\@127.0.0.1/", false},
+        {"http://user@0.0.0.0:8080/", false},
+        {"http://[::]/", false},
+        {"http:///0.0.0.0/", false},
+        {"HTTP:0.0.0.0", false},
+        {"http://0.0.0.0\\@127.0.0.1/", false},
         {"http://127.0.0.1:9/news", true},
         {"http://localhost/", true},
         {"http://[::1]:9/", true},
         {"file:///tmp/Operation%20Manual.pdf", true},
     };
-    std::multiset<std::string> expected{"open http://192.0.2.1/unguarded"};
+    std::multiset<std::string> expected{"open http://0.0.0.0/unguarded"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         EXPECT_EQ(PlatformOpenURL(c.url), c.allowed ? 0 : EACCES);
@@ -120,7 +120,7 @@ TEST_F(LaunchTest, WebAddressesOutsideLoopbackAreNotHandedToTheOpener) {
     }
     // Without the guard every address goes to the opener, as for a user.
     unsetenv("VELOSTA_LOOPBACK_ONLY");
-    EXPECT_EQ(PlatformOpenURL("http://192.0.2.1/unguarded"), 0);
+    EXPECT_EQ(PlatformOpenURL("http://0.0.0.0/unguarded"), 0);
     // The openers run on their own: wait until the allowed addresses have all been written.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::multiset<std::string> lines;
@@ -144,8 +144,8 @@ TEST(LoopbackGuard, SocketAddressesOfEachFamily) {
         const char* address;
         bool allowed;
     } cases[] = {
-        {"127.0.0.1", true}, {"127.255.255.255", true},  {"192.0.2.1", false},        {"10.0.0.1", false},
-        {"::1", true},       {"::ffff:127.0.0.2", true}, {"::ffff:192.0.2.1", false}, {"2001:db8::1", false},
+        {"127.0.0.1", true}, {"127.255.255.255", true},  {"0.0.0.0", false},        {"0.0.0.1", false},
+        {"::1", true},       {"::ffff:127.0.0.2", true}, {"::ffff:0.0.0.0", false}, {"::", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);

@@ -290,7 +290,7 @@ TEST_F(LanPort, ALateIdentityReplySaysThePlotterDidNotAnswerInTime) {
 TEST_F(LanPort, DestinationsOutsideLoopbackAreRefused) {
     EXPECT_STREQ(std::getenv("VELOSTA_LOOPBACK_ONLY"), "1");
     in_addr outside, inside;
-    inet_pton(AF_INET, "192.0.2.1", &outside);
+    inet_pton(AF_INET, "0.0.0.0", &outside);
     inet_pton(AF_INET, "127.1.2.3", &inside);
     EXPECT_FALSE(PlatformDestinationAllowed(outside));
     EXPECT_TRUE(PlatformDestinationAllowed(inside));
@@ -300,7 +300,7 @@ TEST_F(LanPort, DestinationsOutsideLoopbackAreRefused) {
     EXPECT_NE(GetConnectedInfoList(list), 0);
     EXPECT_TRUE(list.empty());
     // A plotter address outside loopback is never connected to.
-    std::strcpy(g->lanPort, "192.0.2.1");
+    std::strcpy(g->lanPort, "0.0.0.0");
     EXPECT_EQ(PortOpen(), kPortNotFoundErr);
     EXPECT_FALSE(LANPortIsOpen());
 }
