@@ -2,7 +2,9 @@
 // the conversion of the older media records kept in the host preferences.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "ConditionLists.h"
 #include "DOMTree.h"
 #include "ErrorCodes.h"
+#include "FileReplacement.h"
 #include "Preferences.h"
 #include "StoreFixture.h"
 
@@ -304,8 +307,8 @@ TEST_F(ConditionFiles, SavesKeepModeWriteThroughLinksAndRefuseReadOnlyFiles) {
 }
 
 // Temporary files of killed writes are removed when the library is read; a young one may be a write in
-// progress and stays. Only what is provably a library's temporary goes: the marked name and a library's
-// declaration; the temporaries of earlier versions and the user's files stay.
+// progress and stays. Only what is provably a library's temporary goes: the temporary's name and the writer's
+// mark; the temporaries of earlier versions and the user's files stay.
 TEST_F(ConditionFiles, StaleTemporaryFilesOfALibraryAreRemovedWhenItIsRead) {
     namespace fs = std::filesystem;
     std::string current = Path("CurrentBWCondition.xml");
@@ -314,9 +317,16 @@ TEST_F(ConditionFiles, StaleTemporaryFilesOfALibraryAreRemovedWhenItIsRead) {
     fs::path young = plugins / ".CurrentBWCondition.xml.velosta-tmp.Zz9Yy8";
     fs::path other = plugins / ".CurrentBWCondition.xml.keep";      // not a name of ours
     fs::path earlier = plugins / ".CurrentBWCondition.xml.a1B2c3";  // an earlier version's: nothing proves it
-    fs::path notLibrary = plugins / ".CurrentBWCondition.xml.velosta-tmp.Qq0Ww9";  // our name, not our content
-    for (const fs::path& p : {stale, young, other, earlier}) WriteBytes(p, "<?xml version=\"1.0\"?><partial");
-    WriteBytes(notLibrary, "the user's notes");
+    fs::path notLibrary = plugins / ".CurrentBWCondition.xml.velosta-tmp.Qq0Ww9";  // our name, not our mark
+    for (const fs::path& p : {stale, young, other, earlier, notLibrary})
+        WriteBytes(p, "<?xml version=\"1.0\"?><partial");
+    // A killed library write leaves its temporary marked as the writer marked it.
+    for (const fs::path& p : {stale, young}) {
+        const int fd = open(p.c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(PlatformMarkTemporary(fd));
+        close(fd);
+    }
     for (const fs::path& p : {stale, other, earlier, notLibrary})
         fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(1));
     ASSERT_EQ(ReadDOMTreeFromXMLFile(1, current.c_str()), 0);

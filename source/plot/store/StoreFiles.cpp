@@ -78,6 +78,7 @@ bool StoreReplacement::Open(const char* platformPath) {
         return false;
     }
     fTempPath = pattern;
+    PlatformMarkTemporary(fd);
     if (fchmod(fd, permissions) != 0) Report("cannot set the permissions of", fTempPath, errno);
     fStream = fdopen(fd, "wb");
     if (fStream == nullptr) {
@@ -95,6 +96,8 @@ bool StoreReplacement::Commit() {
     errno = 0;
     bool ok = fflush(fStream) == 0 && !ferror(fStream) && fsync(fileno(fStream)) == 0;
     int error = errno;
+    // The finished library carries no mark of a temporary.
+    if (ok) PlatformUnmarkTemporary(fileno(fStream));
     if (fclose(fStream) != 0 && ok) ok = false, error = errno;
     fStream = nullptr;
     if (ok && rename(fTempPath.c_str(), fFinalPath.c_str()) != 0) ok = false, error = errno;
@@ -108,9 +111,7 @@ bool StoreReplacement::Commit() {
 
 int StoreRemoveStaleTemporaries(const char* platformPath) {
     std::string path = StoreFileSystemPath(platformPath);
-    // Unmarked, a library's temporary proves itself ours by the declaration every library opens with.
-    auto isLibrary = [](const char* head, size_t size) { return size >= 5 && std::memcmp(head, "<?xml", 5) == 0; };
-    return path.empty() ? 0 : PlatformRemoveStaleTemporaries(path, kStaleTemporaryAge, isLibrary);
+    return path.empty() ? 0 : PlatformRemoveStaleTemporaries(path, kStaleTemporaryAge);
 }
 
 void StoreReplacement::Abandon() {
