@@ -96,28 +96,21 @@ static bool IsMarked(int fd) {
 }
 
 // Whether a file left in the folder is provably ours and abandoned: a regular file of this user, untouched for
-// minAgeSeconds, locked by no process, and marked (or, with isOurs, of content it accepts). Read through one
+// minAgeSeconds, locked by no process, and marked. Read through one
 // descriptor, so that what is judged is the file that stood there when it was opened.
-static bool IsAbandonedTemporary(const std::string& path, int minAgeSeconds,
-                                 bool (*isOurs)(const char* head, size_t size)) {
+static bool IsAbandonedTemporary(const std::string& path, int minAgeSeconds) {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info;
     bool abandoned = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
                      time(nullptr) - info.st_mtime >= minAgeSeconds;
-    abandoned = abandoned && !(flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK);
-    if (abandoned && !IsMarked(fd)) {
-        char head[256];
-        const ssize_t n = isOurs ? pread(fd, head, sizeof head, 0) : -1;
-        abandoned = n >= 0 && isOurs(head, (size_t)n);
-    }
+    abandoned = abandoned && !(flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) && IsMarked(fd);
     close(fd);
     return abandoned;
 }
 
 // Removes the files of folder named by prefix and six mkstemp letters that IsAbandonedTemporary finds ours.
-static int RemoveStaleFiles(const std::string& folder, const std::string& prefix, int minAgeSeconds,
-                            bool (*isOurs)(const char* head, size_t size)) {
+static int RemoveStaleFiles(const std::string& folder, const std::string& prefix, int minAgeSeconds) {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return 0;
     int removed = 0;
@@ -125,19 +118,18 @@ static int RemoveStaleFiles(const std::string& folder, const std::string& prefix
         const std::string entry = e->d_name;
         if (!IsTemporaryOf(entry, prefix)) continue;
         const std::string full = folder + "/" + entry;
-        if (IsAbandonedTemporary(full, minAgeSeconds, isOurs) && unlink(full.c_str()) == 0) ++removed;
+        if (IsAbandonedTemporary(full, minAgeSeconds) && unlink(full.c_str()) == 0) ++removed;
     }
     closedir(dir);
     return removed;
 }
 
-int PlatformRemoveStaleTemporaries(const std::string& target, int minAgeSeconds,
-                                   bool (*isOurs)(const char* head, size_t size)) {
-    return RemoveStaleFiles(PlatformFolderOf(target), TemporaryPrefix(target), minAgeSeconds, isOurs);
+int PlatformRemoveStaleTemporaries(const std::string& target, int minAgeSeconds) {
+    return RemoveStaleFiles(PlatformFolderOf(target), TemporaryPrefix(target), minAgeSeconds);
 }
 
 int PlatformRemoveStaleWorkFiles(const std::string& folder, const std::string& prefix, int minAgeSeconds) {
-    return RemoveStaleFiles(folder, prefix, minAgeSeconds, nullptr);
+    return RemoveStaleFiles(folder, prefix, minAgeSeconds);
 }
 
 bool PlatformLockWorkFile(int fd) {

@@ -26,12 +26,11 @@ bool PlatformMarkTemporary(int fd);
 void PlatformUnmarkTemporary(int fd);
 
 // Removes the temporaries that killed writes of target left in its folder: regular files of this user named by
-// target's temporary pattern, marked by PlatformMarkTemporary (or, when isOurs is given, whose first bytes it
-// accepts: for a writer that does not mark), untouched for at least minAgeSeconds and locked by no process (a
-// younger or locked one may belong to a write in progress). Any other file, the user's own "NAME.backup" or
-// ".NAME.keep" and the unmarked temporaries of earlier versions, stays. Returns how many were removed.
-int PlatformRemoveStaleTemporaries(const std::string& target, int minAgeSeconds,
-                                   bool (*isOurs)(const char* head, size_t size) = nullptr);
+// target's temporary pattern, marked by PlatformMarkTemporary, untouched for at least minAgeSeconds and locked by
+// no process (a younger or locked one may belong to a write in progress). Any other file, the user's own
+// "NAME.backup" or ".NAME.keep" and the unmarked temporaries of earlier versions, stays. Returns how many were
+// removed.
+int PlatformRemoveStaleTemporaries(const std::string& target, int minAgeSeconds);
 
 // Work files of a program in a shared folder (a spool, a temporary plot file), named PREFIX followed by the six
 // letters of mkstemp: the program claims each with PlatformLockWorkFile (locked until the descriptor closes or
