@@ -42,6 +42,9 @@ endfunction()
 # The tests' one way to choose the plotter model and command language (testing/settings/TestSettings.h).
 add_library(velosta_test_settings INTERFACE)
 target_include_directories(velosta_test_settings INTERFACE ${PROJECT_SOURCE_DIR}/testing/settings)
+# What the tests that start programs share (testing/support/ChildProcesses.h).
+add_library(velosta_test_support INTERFACE)
+target_include_directories(velosta_test_support INTERFACE ${PROJECT_SOURCE_DIR}/testing/support)
 
 function(velosta_add_test name)
   cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
@@ -50,7 +53,7 @@ function(velosta_add_test name)
     PROPERTIES COMPILE_DEFINITIONS
     "VELOSTA_TEST_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\";VELOSTA_TEST_BUILD_DIR=\"${PROJECT_BINARY_DIR}\"")
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  target_link_libraries(${name} PRIVATE velosta_test_settings)
+  target_link_libraries(${name} PRIVATE velosta_test_settings velosta_test_support)
   velosta_fixed_address_test(${name})
   set(props WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   list(APPEND props PROPERTIES TIMEOUT ${VELOSTA_TEST_TIMEOUT})

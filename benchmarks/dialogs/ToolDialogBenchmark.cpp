@@ -50,11 +50,11 @@ bool MakeLibrary() {
     return GetCutConditionCount(1) == kMedia;
 }
 
-// Opens the dialog with media 0 selected and measures the time until its first paint, when the runner's
-// first step runs; that step ends the dialog without touching the library.
-void OpenToolDialogToFirstPaint(benchmark::State& state) {
+// Opens the dialog with the entry of that index selected, once per iteration, and takes the time until its first
+// paint, when the runner's first step runs; that step ends the dialog without touching the library.
+void TimeOpeningToFirstPaint(benchmark::State& state, int16_t selected, int watchdogMs) {
     for (auto _ : state) {
-        int16_t index = 0;
+        int16_t index = selected;
         std::chrono::steady_clock::time_point painted;
         dialogrunner::Script script;
         script.Do([&](ADMDialogRef d) {
@@ -67,7 +67,7 @@ void OpenToolDialogToFirstPaint(benchmark::State& state) {
                 return sADMDialog->Modal(g->pluginRef, kToolDialogName, kToolDialogHostID, kADMModalDialogStyle,
                                          ToolDlgInitProc, &index);
             },
-            script, 20000);
+            script, watchdogMs);
         if (!result.ok() || result.stepsRun != 1) {
             state.SkipWithError("the dialog did not reach its first paint");
             break;
@@ -75,6 +75,9 @@ void OpenToolDialogToFirstPaint(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(painted - start).count());
     }
 }
+
+// Opens the dialog with media 0 selected and measures the time until its first paint.
+void OpenToolDialogToFirstPaint(benchmark::State& state) { TimeOpeningToFirstPaint(state, 0, 20000); }
 BENCHMARK(OpenToolDialogToFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // A click on another entry of the list, as the mouse gives it: the shown media is written back and the grid
@@ -138,27 +141,7 @@ void OpenLargeLibraryToFirstPaint(benchmark::State& state) {
         state.SkipWithError("the library could not be made");
         return;
     }
-    for (auto _ : state) {
-        int16_t index = (int16_t)std::min<int64_t>(state.range(0) - 1, 32767);
-        std::chrono::steady_clock::time_point painted;
-        dialogrunner::Script script;
-        script.Do([&](ADMDialogRef d) {
-            painted = std::chrono::steady_clock::now();
-            sADMDialog->EndModal(d, kToolCancel, true);
-        });
-        const auto start = std::chrono::steady_clock::now();
-        const dialogrunner::RunResult result = dialogrunner::RunWithScript(
-            [&] {
-                return sADMDialog->Modal(g->pluginRef, kToolDialogName, kToolDialogHostID, kADMModalDialogStyle,
-                                         ToolDlgInitProc, &index);
-            },
-            script, 600000);
-        if (!result.ok() || result.stepsRun != 1) {
-            state.SkipWithError("the dialog did not reach its first paint");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(painted - start).count());
-    }
+    TimeOpeningToFirstPaint(state, (int16_t)std::min<int64_t>(state.range(0) - 1, 32767), 600000);
     DeleteDOMTree(0);
     snprintf(g->plotter, sizeof g->plotter, "<kBWSeries>");
     SetCutConditionType(1);

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "ChildProcesses.h"
 #include "DrawingMatch.h"
 #include "JobDrawing.h"
 #include "PlotInterpreter.h"
@@ -351,24 +352,9 @@ TEST(SimplotterRender, DrawsEachJobOfARecordedFile) {
 TEST(SimplotterRender, RecordingModeDrawsEachJobItRecorded) {
     TempFolder folder;
     ASSERT_FALSE(folder.Path().empty());
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        std::string exe = Simplotter();
-        execl(exe.c_str(), exe.c_str(), "--pty", "--record", folder.Path().c_str(), "--render-jobs", (char*)nullptr);
-        _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    ASSERT_EQ(line.rfind("pty ", 0), 0u) << line;
-    std::string pty = line.substr(4);
+    testsupport::PtyPlotter plotter(Simplotter(), folder.Path(), {"--render-jobs"});
+    ASSERT_FALSE(plotter.Pty().empty()) << plotter.Child().FirstLine();
+    const std::string pty = plotter.Pty();
     {
         std::ofstream port(pty, std::ios::binary);
         port << kSquareJob;
@@ -377,12 +363,8 @@ TEST(SimplotterRender, RecordingModeDrawsEachJobItRecorded) {
     const std::string recorded = folder.Path() + "/pty.bin";
     for (int i = 0; i < 200 && (!fs::exists(recorded) || fs::file_size(recorded) < sizeof kSquareJob - 1); i++)
         usleep(20000);
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::string rest;
-    while (read(out[0], &c, 1) == 1) rest += c;
-    close(out[0]);
+    const int status = plotter.Child().Stop(SIGTERM);
+    const std::string rest = plotter.Child().Output();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rest;
     EXPECT_TRUE(fs::exists(folder.Path() + "/pty-1.svg")) << rest;
     EXPECT_TRUE(fs::exists(folder.Path() + "/pty-1.png")) << rest;
@@ -395,37 +377,18 @@ TEST(SimplotterRender, RecordingFolderIsMadeOrRefusedWithItsReason) {
     ASSERT_FALSE(folder.Path().empty());
     const std::string exe = Simplotter();
     const std::string missing = folder.Path() + "/not/yet";
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        execl(exe.c_str(), exe.c_str(), "--pty", "--record", missing.c_str(), (char*)nullptr);
-        _exit(127);
-    }
-    close(out[1]);
     std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    kill(pid, SIGKILL);  // the folder is made before the line is printed: nothing else is wanted of it
-    int status = 0;
-    waitpid(pid, &status, 0);
+    {
+        testsupport::PtyPlotter plotter(exe, missing);
+        line = plotter.Child().FirstLine();
+        plotter.Child().Stop(SIGKILL);  // the folder is made before the line is printed: nothing else is wanted of it
+    }
     EXPECT_EQ(line.rfind("pty ", 0), 0u) << line;
     EXPECT_TRUE(fs::is_directory(missing));
 
     const std::string blocked = folder.Path() + "/a-file/below";
     { std::ofstream(folder.Path() + "/a-file") << "x"; }
-    const std::string command = "'" + exe + "' --pty --record '" + blocked + "' 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
     std::string said;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p)) said += buffer;
-    int exit = pclose(p);
-    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 2) << said;
+    EXPECT_EQ(testsupport::RunCommand("'" + exe + "' --pty --record '" + blocked + "'", &said), 2) << said;
     EXPECT_NE(said.find("cannot record into " + blocked + ": Not a directory"), std::string::npos) << said;
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcesses.h"
 #include "DrawingMatch.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
@@ -624,15 +625,7 @@ std::string Svg(const std::string& paths, double width, double height) {
     return svg.str();
 }
 
-int RunCommand(const std::string& command, std::string* output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testsupport::RunCommand;
 
 }  // namespace
 

@@ -2,74 +2,18 @@
 // plots to the simulated plotter on a pseudo-terminal; the recording is read back and cutcheck judges it
 // against the drawing.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
+#include "ChildProcesses.h"
 #include "PlotInterpreter.h"
 
-namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-int RunCommand(const std::string& command, std::string* output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The simulated plotter on a pseudo-terminal, recording into a folder until it is stopped.
-class Plotter {
-public:
-    explicit Plotter(const std::string& folder) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        fPid = fork();
-        if (fPid == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            close(out[1]);
-            const std::string exe = std::string(VELOSTA_BUILD_DIR_FOR_TESTS) + "/testing/plotter/simplotter";
-            execl(exe.c_str(), exe.c_str(), "--pty", "--record", folder.c_str(), (char*)nullptr);
-            _exit(127);
-        }
-        close(out[1]);
-        std::string line;
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        close(out[0]);
-        if (line.rfind("pty ", 0) == 0) fPty = line.substr(4);
-    }
-    ~Plotter() { Stop(); }
-    const std::string& Pty() const { return fPty; }
-    void Stop() {
-        if (fPid <= 0) return;
-        kill(fPid, SIGTERM);
-        int status = 0;
-        waitpid(fPid, &status, 0);
-        fPid = -1;
-    }
-
-private:
-    pid_t fPid = -1;
-    std::string fPty;
-};
-
-}  // namespace
+using testsupport::PtyPlotter;
+using testsupport::ReadWholeFile;
+using testsupport::RunCommand;
 
 // Selected symbol instances are cut as the paths they stand for, nested ones too: once the art preparation
 // broke each instance into a group that was not selected, and only the rectangle beside them was cut;
@@ -87,7 +31,7 @@ TEST(PlotInVhost, SelectedSymbolInstancesAreCutAndJudgedAsTheArtTheyStandFor) {
            "y=\"10\"/><use xlink:href=\"#two\" x=\"10\" y=\"40\"/></g></svg>\n";
     // Plot in the plot dialog, Plot in the plot-parameter dialog, then Close.
     std::ofstream(dir + "/answers.txt") << "click 9\nclick 1\nclick 11\n";
-    Plotter plotter(dir);
+    PtyPlotter plotter(std::string(VELOSTA_BUILD_DIR_FOR_TESTS) + "/testing/plotter/simplotter", dir);
     ASSERT_FALSE(plotter.Pty().empty());
     const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS;
     const std::string command =
@@ -100,7 +44,7 @@ TEST(PlotInVhost, SelectedSymbolInstancesAreCutAndJudgedAsTheArtTheyStandFor) {
     ASSERT_EQ(RunCommand(command, &output), 0) << output;
     plotter.Stop();
     EXPECT_EQ(output.find("alert"), std::string::npos) << output;
-    const std::string recording = ReadFile(dir + "/pty.bin");
+    const std::string recording = ReadWholeFile(dir + "/pty.bin");
     simplot::Interpretation read = simplot::InterpretStream(recording);
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.jobs.size(), 1u) << output;

@@ -11,24 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcesses.h"
+
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int RunCommand(const std::string& command, std::string* output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testsupport::ReadWholeFile;
+using testsupport::RunCommand;
 
 // The element of the SVG text that carries the id, from its "<" to its ">" (empty when it is not there).
 std::string Element(const std::string& svg, const std::string& id) {
@@ -87,7 +75,7 @@ TEST(PathToolsInVhost, AClipGroupSelectedNextToOtherArtIsAllThatChanges) {
         EXPECT_EQ(output.find("alert"), std::string::npos) << output;
         EXPECT_EQ(output.find("cancelled"), std::string::npos) << "every dialog is answered by the script\n" << output;
         EXPECT_NE(output.find("menu: \"" + std::string(c.menu) + "\" returned 0"), std::string::npos) << output;
-        const std::string before = ReadFile(dir + "/before.svg"), after = ReadFile(dir + "/after.svg");
+        const std::string before = ReadWholeFile(dir + "/before.svg"), after = ReadWholeFile(dir + "/after.svg");
         EXPECT_NE(after, before) << "the clip group was worked on";
         EXPECT_NE(after.find(c.changed), std::string::npos) << after;
         for (const char* id : c.unselected) {
@@ -150,14 +138,14 @@ TEST(PathToolsInVhost, ScriptedDialogsChangeTheDocumentCancelKeepsItAndUndoResto
             std::string output;
             ASSERT_EQ(RunCommand(command, &output), 0) << output;
             EXPECT_EQ(output.find("alert"), std::string::npos) << output;
-            const std::string before = ReadFile(dir + "/before.svg"), after = ReadFile(dir + "/after.svg");
+            const std::string before = ReadWholeFile(dir + "/before.svg"), after = ReadWholeFile(dir + "/after.svg");
             if (std::string(answer) == "ok") {
                 EXPECT_NE(after, before);
                 EXPECT_NE(after.find(c.changed), std::string::npos) << after;
             } else {
                 EXPECT_EQ(after, before);
             }
-            EXPECT_EQ(ReadFile(dir + "/undone.svg"), before);
+            EXPECT_EQ(ReadWholeFile(dir + "/undone.svg"), before);
         }
     }
     std::system(("rm -rf '" + dir + "'").c_str());

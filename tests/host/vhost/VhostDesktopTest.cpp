@@ -27,6 +27,7 @@
 #include "HostServices.h"
 #include "ScreenGrab.h"
 #include "VhostWindow.h"
+#include "WindowTestHost.h"
 #include "WxUnattended.h"
 #include "document/DocumentModel.h"
 
@@ -37,14 +38,8 @@ namespace {
 
 constexpr int kGtkResponseCancel = -6;
 
-std::string BuildDir() {
-    const char* dir = std::getenv("VELOSTA_BUILD_DIR");
-    return dir && *dir ? dir : VELOSTA_BUILD_DIR_DEFAULT;
-}
-std::string SourceDir() {
-    const char* dir = std::getenv("VELOSTA_SOURCE_DIR");
-    return dir && *dir ? dir : VELOSTA_SOURCE_DIR_DEFAULT;
-}
+using windowtest::BuildDir;
+using windowtest::SourceDir;
 
 // The plot dialog's Plot and Close buttons, its option tab and the tiling tab's Make Tiles button; the plot
 // options' Save Plot File... button.
@@ -178,19 +173,8 @@ protected:
         sReady = vhostwin::StartToolkit();
         if (!sReady) return;
         LogToStandardError();
-        char folder[] = "/tmp/velosta-desktop-XXXXXX";
-        sPreferences = mkdtemp(folder);
-        HostOptions options;
-        options.pluginsFolder = BuildDir() + "/plugins";
-        options.preferencesFolder = sPreferences;
-        options.unloadAtExit = false;
-        sHost = new Host(options);
         // No first-run dialogs, no online information and no cautions before the plot dialog.
-        for (const char* setting : {"VersionNumber=s:8.4.1", "Setup=b:true", "OnlineInfoCheck=b:false",
-                                    "OpenPath=b:false", "LineWidth=b:false", "OtherCheck=b:false"}) {
-            const std::string pair = setting;
-            HostSetPreferenceText("Velosta51", pair.substr(0, pair.find('=')), pair.substr(pair.find('=') + 1));
-        }
+        sHost = windowtest::NewHost("velosta-desktop", &sPreferences, true);
         sHost->LoadPlugins();
         sHost->Startup();
         sReady = sHost->StartupResult("Velosta") == kNoErr;

@@ -29,6 +29,7 @@
 #include "TextEncoding.h"
 #include "VhostDialogScript.h"
 #include "VhostWindow.h"
+#include "WindowTestHost.h"
 #include "WxUnattended.h"
 #include "document/DocumentModel.h"
 
@@ -36,12 +37,7 @@ extern char** environ;
 
 namespace {
 
-std::string Dir(const char* variable, const char* fallback) {
-    const char* v = std::getenv(variable);
-    return v && *v ? v : fallback;
-}
-std::string BuildDir() { return Dir("VELOSTA_BUILD_DIR", VELOSTA_BUILD_DIR_DEFAULT); }
-std::string SourceDir() { return Dir("VELOSTA_SOURCE_DIR", VELOSTA_SOURCE_DIR_DEFAULT); }
+using windowtest::SourceDir;
 
 void RunLoopFor(int milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -99,16 +95,8 @@ vhostwin::MainWindow* sWindow = nullptr;
 bool StartHost(const char* code) {
     if (!vhostwin::StartToolkit()) return false;
     LogToStandardError();
-    char folder[] = "/tmp/velosta-language-XXXXXX";
-    HostOptions options;
-    options.pluginsFolder = BuildDir() + "/plugins";
-    options.preferencesFolder = mkdtemp(folder);
-    options.languageCode = code;
-    options.unloadAtExit = false;
-    sHost = new Host(options);
-    HostSetPreferenceText("Velosta51", "VersionNumber", "s:8.4.1");
-    HostSetPreferenceText("Velosta51", "Setup", "b:true");
-    HostSetPreferenceText("Velosta51", "OnlineInfoCheck", "b:false");
+    std::string preferences;
+    sHost = windowtest::NewHost("velosta-language", &preferences, false, code);
     std::string error;
     sHost->LoadPlugins();
     sHost->Startup();

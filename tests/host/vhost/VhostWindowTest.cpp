@@ -34,6 +34,7 @@
 #include "ScreenGrab.h"
 #include "VhostDialogScript.h"
 #include "VhostWindow.h"
+#include "WindowTestHost.h"
 #include "WxUnattended.h"
 #include "document/DocumentModel.h"
 #include "document/SvgFiles.h"
@@ -43,14 +44,7 @@ namespace {
 using hostdoc::ArtId;
 using hostdoc::Document;
 
-std::string BuildDir() {
-    const char* dir = std::getenv("VELOSTA_BUILD_DIR");
-    return dir && *dir ? dir : VELOSTA_BUILD_DIR_DEFAULT;
-}
-std::string SourceDir() {
-    const char* dir = std::getenv("VELOSTA_SOURCE_DIR");
-    return dir && *dir ? dir : VELOSTA_SOURCE_DIR_DEFAULT;
-}
+using windowtest::SourceDir;
 
 template <class Suite>
 const Suite* Acquire(const char* name, ASInt32 version) {
@@ -187,20 +181,8 @@ protected:
         sReady = vhostwin::StartToolkit();
         if (!sReady) return;
         LogToStandardError();
-        char folder[] = "/tmp/velosta-window-XXXXXX";
-        sPreferences = mkdtemp(folder);
-        HostOptions options;
-        options.pluginsFolder = BuildDir() + "/plugins";
-        options.preferencesFolder = sPreferences;
-        options.unloadAtExit = false;
-        sHost = new Host(options);
-        // No first-run dialogs and no online information at the first document.
-        HostSetPreferenceText("Velosta51", "VersionNumber", "s:8.4.1");
-        HostSetPreferenceText("Velosta51", "Setup", "b:true");
-        HostSetPreferenceText("Velosta51", "OnlineInfoCheck", "b:false");
-        // No cautions before the plot dialog.
-        for (const char* caution : {"OpenPath", "LineWidth", "OtherCheck"})
-            HostSetPreferenceText("Velosta51", caution, "b:false");
+        // No first-run dialogs and no online information at the first document, no cautions before the plot dialog.
+        sHost = windowtest::NewHost("velosta-window", &sPreferences, true);
         std::string error;
         sHost->LoadPlugins();
         sHost->Startup();
