@@ -30,6 +30,15 @@ bool Refuse(const std::string& what, std::string* refusal) {
     return false;
 }
 
+// An address of the family (AF_INET or AF_INET6): allowed on loopback, else refused by its text.
+template <class Address>
+bool LoopbackOrRefuse(int family, const Address& address, std::string* refusal) {
+    if (IsLoopback(address)) return true;
+    char text[INET6_ADDRSTRLEN] = "?";
+    inet_ntop(family, &address, text, sizeof text);
+    return Refuse(text, refusal);
+}
+
 }  // namespace
 
 bool PlatformLoopbackOnly() {
@@ -47,23 +56,14 @@ bool PlatformDestinationAllowed(const in_addr& address) {
 bool PlatformSocketAddressAllowed(const sockaddr* address, socklen_t size, std::string* refusal) {
     if (!PlatformLoopbackOnly()) return true;
     if (address == nullptr || size < (socklen_t)sizeof(sa_family_t)) return Refuse("an unknown address", refusal);
-    char text[INET6_ADDRSTRLEN] = "?";
     switch (address->sa_family) {
         case AF_UNIX: return true;
-        case AF_INET: {
+        case AF_INET:
             if (size < (socklen_t)sizeof(sockaddr_in)) break;
-            const auto* v4 = (const sockaddr_in*)address;
-            if (IsLoopback(v4->sin_addr)) return true;
-            inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
-            return Refuse(text, refusal);
-        }
-        case AF_INET6: {
+            return LoopbackOrRefuse(AF_INET, ((const sockaddr_in*)address)->sin_addr, refusal);
+        case AF_INET6:
             if (size < (socklen_t)sizeof(sockaddr_in6)) break;
-            const auto* v6 = (const sockaddr_in6*)address;
-            if (IsLoopback(v6->sin6_addr)) return true;
-            inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
-            return Refuse(text, refusal);
-        }
+            return LoopbackOrRefuse(AF_INET6, ((const sockaddr_in6*)address)->sin6_addr, refusal);
         default: break;
     }
     return Refuse("an address of family " + std::to_string(address->sa_family), refusal);

@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
+#include <utility>
 
 #include "ADMDrawer.h"
 #include "ADMEntry.h"
@@ -15,6 +17,7 @@
 #include "ConditionLists.h"
 #include "DialogHandlers.h"
 #include "DialogLayout.h"
+#include "ErrorCodes.h"
 #include "Globals.h"
 #include "Language.h"
 #include "OSVersion.h"
@@ -60,6 +63,47 @@ constexpr TabItems kTabItems[kTabCount] = {
 
 constexpr const char* kDispTypeTags[] = {"<kInitDispSheetSizeRadio>", "<kInitDispSheetWidthRadio>",
                                          "<kInitDispObjectSizeRadio>"};
+
+// What the Communication tab knows of a kind of port: its radio and its popup of the ports found, the field
+// of g and the preference that hold the chosen port's name, the communication test's error when the popup
+// found none, and which models have that port.
+struct PortKindRow {
+    PortKind kind;
+    int32_t radio;
+    int32_t popup;
+    char (PluginGlobals::*portName)[64];
+    const char* preference;
+    int32_t notFoundError;
+    bool (*modelHasPort)(const char* modelTag);
+};
+// In the order of the kinds, as g->portType stores them.
+constexpr PortKindRow kPortKindRows[] = {
+    {PortKind::Serial, kSetSerialRadio, kSetSerialPort, &PluginGlobals::port, "Port", kSerialPortNotFoundErr,
+     HaveSerialPort},
+    {PortKind::Usb, kSetUSBRadio, kSetUSBPort, &PluginGlobals::usbPort, "USBPort", kUSBPortNotFoundErr, HaveUSBPort},
+    {PortKind::Lan, kSetLANRadio, kSetLANPort, &PluginGlobals::lanPort, "LANPort", kLANPortNotFoundErr, HaveLANPort},
+};
+constexpr bool RowsInKindOrder() {
+    for (int kind = 0; kind < kPortKindCount; ++kind)
+        if (kPortKindRows[kind].kind != PortKindOf(kind)) return false;
+    return true;
+}
+static_assert(std::size(kPortKindRows) == kPortKindCount && RowsInKindOrder(), "one row for each port kind");
+
+const PortKindRow& RowOf(PortKind kind) { return kPortKindRows[(int)kind]; }
+
+// The row whose radio or popup (`item`) is the item `id`; nullptr for another item.
+const PortKindRow* RowWhere(int32_t PortKindRow::*item, int32_t id) {
+    for (const PortKindRow& row : kPortKindRows)
+        if (row.*item == id) return &row;
+    return nullptr;
+}
+
+// SavedGlobals of the listed fields and of every kind's port name.
+template <auto... Fields, size_t... Kinds>
+SavedGlobals<Fields..., kPortKindRows[Kinds].portName...> SavingPortNames(std::index_sequence<Kinds...>);
+template <auto... Fields>
+using SavedWithPortNames = decltype(SavingPortNames<Fields...>(std::make_index_sequence<kPortKindCount>()));
 
 bool Is(const char* tag, std::initializer_list<const char*> tags) {
     for (const char* t : tags)
@@ -127,9 +171,10 @@ void TakeIPAddress(ADMDialogRef dialog) {
     CopyField(g->ipAddress, sizeof g->ipAddress, text);
 }
 
+// With no radio on, the network, as for a stored kind outside the kinds.
 PortKind ShownPortKind(ADMDialogRef dialog) {
-    if (IsOn(dialog, kSetSerialRadio)) return PortKind::Serial;
-    if (IsOn(dialog, kSetUSBRadio)) return PortKind::Usb;
+    for (const PortKindRow& row : kPortKindRows)
+        if (IsOn(dialog, row.radio)) return row.kind;
     return PortKind::Lan;
 }
 
@@ -140,9 +185,8 @@ void TakeConnection(ADMDialogRef dialog) {
     ReadPopup(dialog, kSetModel, true, g->plotter, sizeof g->plotter);
     ReadPopup(dialog, kSetCommand, true, g->command, sizeof g->command);
     g->portType = (int32_t)ShownPortKind(dialog);
-    ReadPopup(dialog, kSetSerialPort, false, g->port, sizeof g->port);
-    ReadPopup(dialog, kSetUSBPort, false, g->usbPort, sizeof g->usbPort);
-    ReadPopup(dialog, kSetLANPort, false, g->lanPort, sizeof g->lanPort);
+    for (const PortKindRow& row : kPortKindRows)
+        ReadPopup(dialog, row.popup, false, g->*row.portName, sizeof(g->*row.portName));
     g->ipAddressCheck = IsOn(dialog, kSetIPAddressCheck);
     if (Baudrate384Model()) {
         ReadPopup(dialog, kSetBaudrate, false, g->baudrate384, sizeof g->baudrate384);
@@ -156,10 +200,10 @@ void TakeConnection(ADMDialogRef dialog) {
 
 // The settings the communication test borrows, put back whatever happens.
 class SavedConnection
-    : SavedGlobals<&PluginGlobals::plotter, &PluginGlobals::command, &PluginGlobals::portType, &PluginGlobals::usbPort,
-                   &PluginGlobals::lanPort, &PluginGlobals::ipAddress, &PluginGlobals::port, &PluginGlobals::baudrate,
-                   &PluginGlobals::baudrate384, &PluginGlobals::datalength, &PluginGlobals::parity,
-                   &PluginGlobals::handshake, &PluginGlobals::ipAddressCheck> {
+    : SavedWithPortNames<&PluginGlobals::plotter, &PluginGlobals::command, &PluginGlobals::portType,
+                         &PluginGlobals::ipAddress, &PluginGlobals::baudrate, &PluginGlobals::baudrate384,
+                         &PluginGlobals::datalength, &PluginGlobals::parity, &PluginGlobals::handshake,
+                         &PluginGlobals::ipAddressCheck> {
 public:
     SavedConnection() = default;
     ~SavedConnection() { Restore(); }
@@ -169,13 +213,11 @@ public:
 
 // The port names stored before the dialog's OK. The not-found entry of a popup is a message, not a port: a
 // popup that found nothing keeps the name stored before (a plotter switched off stays the chosen one).
-class StoredPortNames : SavedGlobals<&PluginGlobals::port, &PluginGlobals::usbPort, &PluginGlobals::lanPort> {
+class StoredPortNames : SavedWithPortNames<> {
 public:
     void KeepWhereNoneWasFound() const {
         const char* notFound = Tag2Msg("<kPortNotFoundMenu>");
-        Keep(g->port, Saved(&PluginGlobals::port), notFound);
-        Keep(g->usbPort, Saved(&PluginGlobals::usbPort), notFound);
-        Keep(g->lanPort, Saved(&PluginGlobals::lanPort), notFound);
+        for (const PortKindRow& row : kPortKindRows) Keep(g->*row.portName, Saved(row.portName), notFound);
     }
 
 private:
@@ -320,8 +362,7 @@ ASErr SettingDlgInitProc(ADMDialogRef dialog) {
     return RunHandler([&] {
         MakeDialog(dialog, kSetupDlgID);
 
-        for (int32_t id : {kSetSerialPort, kSetUSBPort, kSetLANPort})
-            Exception(PopupInit(dialog, (short)id, "", kPortPopup, 1));
+        for (const PortKindRow& row : kPortKindRows) Exception(PopupInit(dialog, (short)row.popup, "", kPortPopup, 1));
         Exception(PopupInit(dialog, kSetModel, g->plotter, kMachinePopup, 1));
         Exception(PopupInit(dialog, kSetCommand, g->command, kCommandPopup, 1));
         Exception(PopupInit(dialog, kSetStepSize, g->stepSize, kStepSizePopup, 1));
@@ -349,13 +390,15 @@ ASErr SettingDlgInitProc(ADMDialogRef dialog) {
 
         for (int i = 0; i < 3; ++i)
             if (std::strcmp(kDispTypeTags[i], g->initDispType) == 0) SetOn(dialog, kSetDispSheetSize + i, true);
-        const int32_t portRadios[] = {kSetSerialRadio, kSetUSBRadio, kSetLANRadio};
-        for (int32_t kind = 0; kind < 3; ++kind)
-            if (g->portType == kind) SetOn(dialog, portRadios[kind], true);
+        for (const PortKindRow& row : kPortKindRows)
+            if (g->portType == (int32_t)row.kind) SetOn(dialog, row.radio, true);
 
-        FillPortPopup(dialog, kSetSerialPort, g->port);
-        FillPortPopup(dialog, kSetUSBPort, g->usbPort);
-        BeginLANPortSearch(dialog);
+        for (const PortKindRow& row : kPortKindRows) {
+            if (row.kind == PortKind::Lan)
+                BeginLANPortSearch(dialog);
+            else
+                FillPortPopup(dialog, row.popup, g->*row.portName);
+        }
 
         const float sheet[] = {g->initSheetWidth, g->initSheetHeight};
         for (int i = 0; i < 2; ++i) {
@@ -379,7 +422,8 @@ ASErr SettingDlgInitProc(ADMDialogRef dialog) {
         ADMItemRef machine = DialogItem(dialog, kSetModel);
         sADMItem->SetNotifyProc(machine, MachinePopupNotifyProc);
         MachinePopupBehavior(machine);
-        for (int32_t id : portRadios) sADMItem->SetNotifyProc(DialogItem(dialog, id), PortTypeRadioNotifyProc);
+        for (const PortKindRow& row : kPortKindRows)
+            sADMItem->SetNotifyProc(DialogItem(dialog, row.radio), PortTypeRadioNotifyProc);
         sADMItem->SetNotifyProc(DialogItem(dialog, kSetIPAddressCheck), LANPortEditNotifyProc);
         for (int32_t id : {kSetDispSheetSize, kSetDispSheetWidth, kSetDispObjectSize})
             sADMItem->SetNotifyProc(DialogItem(dialog, id), DispTypeRadioNotifyProc);
@@ -515,20 +559,25 @@ void CommandPopupNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 // ---- Ports
 
+namespace {
+
+void SelectPortRadio(ADMDialogRef dialog, const PortKindRow& on) {
+    for (const PortKindRow& row : kPortKindRows) SetOn(dialog, row.radio, &row == &on);
+}
+
+}  // namespace
+
+// A kind the model lacks gives way to the first other kind it has, in the order of the kinds; with none, to
+// the last other kind.
 void SelectPortControl(ADMDialogRef dialog, const char* modelTag) {
-    const bool serial = HaveSerialPort(modelTag);
-    const bool usb = HaveUSBPort(modelTag);
-    const bool lan = HaveLANPort(modelTag);
-    Enable(dialog, kSetSerialRadio, serial);
-    Enable(dialog, kSetUSBRadio, usb);
-    Enable(dialog, kSetLANRadio, lan);
-    const std::initializer_list<int32_t> radios = {kSetSerialRadio, kSetUSBRadio, kSetLANRadio};
-    if (IsOn(dialog, kSetSerialRadio) && !serial) {
-        SelectRadio(dialog, radios, usb ? kSetUSBRadio : kSetLANRadio);
-    } else if (IsOn(dialog, kSetUSBRadio) && !usb) {
-        SelectRadio(dialog, radios, serial ? kSetSerialRadio : kSetLANRadio);
-    } else if (IsOn(dialog, kSetLANRadio) && !lan) {
-        SelectRadio(dialog, radios, serial ? kSetSerialRadio : kSetUSBRadio);
+    for (const PortKindRow& row : kPortKindRows) Enable(dialog, row.radio, row.modelHasPort(modelTag));
+    for (const PortKindRow& shown : kPortKindRows) {
+        if (!IsOn(dialog, shown.radio) || shown.modelHasPort(modelTag)) continue;
+        const PortKindRow* other = nullptr;
+        for (const PortKindRow& row : kPortKindRows)
+            if (&row != &shown && (other == nullptr || !other->modelHasPort(modelTag))) other = &row;
+        SelectPortRadio(dialog, *other);
+        return;
     }
 }
 
@@ -537,14 +586,13 @@ namespace {
 void PortKindBehavior(ADMItemRef item, bool showSerialItems) {
     ADMDialogRef dialog = sADMItem->GetDialog(item);
     const int32_t id = sADMItem->GetID(item);
-    if (id == kSetSerialRadio || id == kSetUSBRadio || id == kSetLANRadio)
-        SelectRadio(dialog, {kSetSerialRadio, kSetUSBRadio, kSetLANRadio}, id);
+    if (const PortKindRow* pressed = RowWhere(&PortKindRow::radio, id)) SelectPortRadio(dialog, *pressed);
     const PortKind kind = ShownPortKind(dialog);
+    // The network's plotter is chosen from the popup or by a typed address.
     const bool byAddress = IsOn(dialog, kSetIPAddressCheck);
-    Enable(dialog, kSetSerialPort, kind == PortKind::Serial);
-    Enable(dialog, kSetUSBPort, kind == PortKind::Usb);
+    for (const PortKindRow& row : kPortKindRows)
+        Enable(dialog, row.popup, kind == row.kind && !(row.kind == PortKind::Lan && byAddress));
     Enable(dialog, kSetIPAddressCheck, kind == PortKind::Lan);
-    Enable(dialog, kSetLANPort, kind == PortKind::Lan && !byAddress);
     Enable(dialog, kSetIPAddress, kind == PortKind::Lan && byAddress);
     if (showSerialItems)
         for (int32_t serialItem = 23; serialItem <= 31; ++serialItem)  // the serial line and its frame
@@ -568,8 +616,9 @@ void LANPortEditNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 }
 
 void MakePortPopup(ADMItemRef portPopup) {
-    // The three popups stand in the order of the kinds.
-    const PortKind kind = PortKindOf(sADMItem->GetID(portPopup) - kSetSerialPort);
+    // Another item reads as the network's popup.
+    const PortKindRow* row = RowWhere(&PortKindRow::popup, sADMItem->GetID(portPopup));
+    const PortKind kind = row != nullptr ? row->kind : PortKind::Lan;
     ADMListRef list = sADMItem->GetList(portPopup);
     if (list == nullptr) return;
     ADMInt32 count = 0;
@@ -671,9 +720,7 @@ void SettingDlgOKNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         Exception(PutStringPreference("Command", g->command));
         Exception(PutStringPreference("StepSize", g->stepSize));
         Exception(PutStringPreference("Approximation", g->approximation));
-        Exception(PutStringPreference("Port", g->port));
-        Exception(PutStringPreference("USBPort", g->usbPort));
-        Exception(PutStringPreference("LANPort", g->lanPort));
+        for (const PortKindRow& row : kPortKindRows) Exception(PutStringPreference(row.preference, g->*row.portName));
         Exception(PutStringPreference("IPAddress", g->ipAddress));
         Exception(PutStringPreference("Baudrate", g->baudrate));
         Exception(PutStringPreference("Baudrate384", g->baudrate384));
@@ -712,11 +759,9 @@ void CommTestNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         TakeConnection(dialog);
         const PortKind kind = PortKindOf(g->portType);
         lan = kind == PortKind::Lan;
-        const char* notFound = Tag2Msg("<kPortNotFoundMenu>");
-        if (kind == PortKind::Serial && std::strcmp(g->port, notFound) == 0) Exception(kSerialPortNotFoundErr);
-        if (kind == PortKind::Usb && std::strcmp(g->usbPort, notFound) == 0) Exception(kUSBPortNotFoundErr);
-        if (lan && std::strcmp(g->ipAddressCheck ? g->ipAddress : g->lanPort, notFound) == 0)
-            Exception(kLANPortNotFoundErr);
+        const PortKindRow& row = RowOf(kind);
+        const char* chosen = lan && g->ipAddressCheck ? g->ipAddress : g->*row.portName;
+        if (std::strcmp(chosen, Tag2Msg("<kPortNotFoundMenu>")) == 0) Exception(row.notFoundError);
     });
     if (error != 0) {
         ErrorAlert(error);

@@ -84,6 +84,21 @@ std::string NameOf(DOMTree* doc, pre_order_iterator entry) {
     return name->GetTextStr();
 }
 
+// What `of` makes of each entry of the type's document, in order; empty after an error, which it returns.
+template <class T, class Of>
+int32_t EachEntry(int16_t type, std::vector<T>* out, Of of) {
+    out->clear();
+    int32_t error = WithExceptionFrame([&] {
+        DOMTree* doc = Document(type);
+        std::vector<pre_order_iterator> entries;
+        Exception(doc->GetElements(Root(doc), kCutConditionTag, entries));
+        out->reserve(entries.size());
+        for (const pre_order_iterator& entry : entries) out->push_back(of(doc, entry));
+    });
+    if (error) out->clear();
+    return error;
+}
+
 }  // namespace
 
 // ---- Documents and type
@@ -171,20 +186,11 @@ int64_t GetRepeatCount(int16_t type, int64_t entry) {
 }
 
 int32_t GetRepeatCounts(int16_t type, std::vector<int64_t>* counts) {
-    counts->clear();
-    int32_t error = WithExceptionFrame([&] {
-        DOMTree* doc = Document(type);
-        std::vector<pre_order_iterator> entries;
-        Exception(doc->GetElements(Root(doc), kCutConditionTag, entries));
-        counts->reserve(entries.size());
-        for (const pre_order_iterator& entry : entries) {
-            int64_t count = 0;
-            Exception(doc->GetElementCount(entry, kConditionTag, count));
-            counts->push_back(count);
-        }
+    return EachEntry(type, counts, [](DOMTree* doc, pre_order_iterator entry) {
+        int64_t count = 0;
+        Exception(doc->GetElementCount(entry, kConditionTag, count));
+        return count;
     });
-    if (error) counts->clear();
-    return error;
 }
 
 char* GetCutConditionName(int16_t type, int64_t entry, char* out, size_t size) {
@@ -197,18 +203,7 @@ char* GetCutConditionName(int16_t type, int64_t entry, char* out, size_t size) {
     return out;
 }
 
-int32_t GetCutConditionNames(int16_t type, std::vector<std::string>* names) {
-    names->clear();
-    int32_t error = WithExceptionFrame([&] {
-        DOMTree* doc = Document(type);
-        std::vector<pre_order_iterator> entries;
-        Exception(doc->GetElements(Root(doc), kCutConditionTag, entries));
-        names->reserve(entries.size());
-        for (const pre_order_iterator& entry : entries) names->push_back(NameOf(doc, entry));
-    });
-    if (error) names->clear();
-    return error;
-}
+int32_t GetCutConditionNames(int16_t type, std::vector<std::string>* names) { return EachEntry(type, names, NameOf); }
 
 int32_t SetCutConditionName(int16_t type, int64_t entry, const char* name) {
     return WithExceptionFrame([&] {

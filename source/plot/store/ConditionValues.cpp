@@ -25,15 +25,6 @@ constexpr size_t kListedChanges = 12;
 
 double TableNumber(const char* text) { return text != nullptr && text[0] != '\0' ? strtod(text, nullptr) : 0.0; }
 
-const ConditionItem* RowOf(int type, int16_t id) {
-    if (type < 0 || type >= kConditionTypeCount) return nullptr;
-    for (const ConditionItem& row : eachCondition[type]) {
-        if (row.id == kFieldEnd) break;
-        if (row.id == id) return &row;
-    }
-    return nullptr;
-}
-
 bool IsNumeric(const ConditionItem& row) { return row.kind == kKindInteger || row.kind == kKindReal; }
 
 // A value beyond the row's limits becomes the limit; NaN becomes the default.
@@ -112,7 +103,7 @@ private:
 
     // One part of a composite text: kept when within its row's limits, else limited and noted.
     bool Part(const std::string& entry, int16_t id, double* value) {
-        const ConditionItem* row = RowOf(fType, id);
+        const ConditionItem* row = FindConditionItem(fType, id);
         if (row == nullptr || WithinLimits(*row, *value)) return false;
         char was[64];
         sprintf_loc(was, sizeof was, "%g", *value);
@@ -165,11 +156,11 @@ std::string Trimmed(const char* text) {
 
 // The field's caption as the tool dialog shows it; a part of Theta carries the Theta caption before its own.
 std::string FieldCaption(int16_t type, int16_t id) {
-    const ConditionItem* row = RowOf(type, id);
+    const ConditionItem* row = FindConditionItem(type, id);
     if (row == nullptr) return std::to_string(id);
     std::string caption = Tag2Msg(row->label);
     if (id >= kFieldTheta1 && id <= kFieldTheta6) {
-        const ConditionItem* theta = RowOf(type, kFieldTheta);
+        const ConditionItem* theta = FindConditionItem(type, kFieldTheta);
         if (theta != nullptr) caption = std::string(Tag2Msg(theta->label)) + " " + Trimmed(caption.c_str());
     }
     return caption;
@@ -184,7 +175,7 @@ std::string Shown(double value) {
 }  // namespace
 
 bool GetConditionFieldRange(int type, int16_t id, ConditionFieldRange* range) {
-    const ConditionItem* row = RowOf(type, id);
+    const ConditionItem* row = FindConditionItem(type, id);
     if (row == nullptr || (!IsNumeric(*row))) return false;
     range->low = TableNumber(row->minValue);
     range->high = TableNumber(row->maxValue);
