@@ -396,7 +396,8 @@ TEST_F(TrappingTest, AFailingTrapIsShownAndEverythingIsUndone) {
 // Spot colours are told apart by name, tint and ink, not by the title that the list shows: two squares in
 // Gold are one colour; Gold at half tint, the file's second swatch named Gold (which the document keeps as
 // "Gold 2"), and Ink (Gold's very ink under another name) are a colour each; so are two spots whose titles,
-// cut at a hundred bytes, read the same.
+// cut at a hundred bytes, read the same, and three spots of one name as far as the host gives it (255 bytes)
+// whose inks differ in a component or in kind.
 TEST_F(TrappingTest, SpotColoursAreOneColourOnlyWithTheSameNameTintAndInk) {
     Open("trap-spots.svg");
     doc->SelectAll();
@@ -407,8 +408,9 @@ TEST_F(TrappingTest, SpotColoursAreOneColourOnlyWithTheSameNameTintAndInk) {
     ReadList(script, &titles).Click(2);
     ASSERT_TRUE(Run(script).ok());
     for (auto& a : Alerts()) ADD_FAILURE() << a;
-    const std::string cut = "Spot " + std::string(95, 'x');  // the long names' first hundred bytes
-    std::vector<std::string> want = {"Gold", "Gold", "Gold 2", "Ink", cut, cut};
+    // The long names' first hundred bytes.
+    const std::string cut = "Spot " + std::string(95, 'x'), same = "Spot " + std::string(95, 'y');
+    std::vector<std::string> want = {"Gold", "Gold", "Gold 2", "Ink", cut, cut, same, same, same};
     std::sort(titles.begin(), titles.end());
     std::sort(want.begin(), want.end());
     EXPECT_EQ(titles, want);
