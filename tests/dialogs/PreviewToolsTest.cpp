@@ -2,6 +2,7 @@
 // the arrow tool's handle areas and drags, the zoom tool's clicks and band, the hand, and the direct arrow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "PlotDialogFixture.h"
 #include "PlotDialogModel.h"
 #include "PlotLists.h"
+#include "Predicates.h"
 #include "PreviewTools.h"
 #include "core/HostServices.h"
 
@@ -53,6 +55,15 @@ void RunNow(ADMDialogRef dialog, const Script& script) {
         sADMItem->Update(preview);
     }
     ADD_FAILURE() << "the preview did not paint";
+}
+
+// Paints the preview now: a drag's release leaves the painting to the toolkit, and the layout's frame that the
+// handles are found by is where the last painting placed it.
+void PaintNow() {
+    ADMItemRef preview = PlotItemRef(kPlotPreview);
+    sADMItem->Invalidate(preview);
+    sADMItem->Update(preview);
+    dialogrunner::Flush();
 }
 
 struct Layout {
@@ -464,5 +475,174 @@ TEST_F(PreviewTools, ArrowCornerHandlesKeepTheOppositeCornerAndTheBottomEdgeItsL
         // The top stays, within the tenth of a point that the height's trip through the scale may add.
         EXPECT_NEAR(after.y + after.h, before.y + before.h, 0.15);
         EXPECT_NEAR(after.w, before.w, 0.05);
+    });
+}
+
+// The top edge with width and height apart: dragged up past the plot area it stops 0.02 pt short of it;
+// dragged down with the two linked the width shrinks in proportion; dragged down past the bottom it stops at
+// the least height (a hundredth of the art's own and a tenth of a point). The bottom stays every time.
+TEST_F(PreviewTools, ArrowTopEdgeStopsAtThePlotAreaAndTheLeastHeightWithTheBottomInPlace) {
+    Open("cut-job.svg");
+    Select("cut-1");
+    RunDialog([&](ADMDialogRef dialog) {
+        Zoom(dialog, "25%");
+        RunNow(dialog, Script().SetBool(kPlotChainCheck, true).Click(kPlotChainCheck));
+        ASSERT_FALSE(IsChainLock()) << "width and height apart";
+        // The layout 100 points below the end of the plot area, with the end of the plot area in view.
+        const float room = 100;
+        const float nearTop = kPlotAreaLimit - g->objectHeight - room;
+        RunNow(dialog, Script().SetFloat(kPlotOriginY, nearTop).Notify(kPlotOriginY));
+        ASSERT_NEAR(g->layoutOriginY, nearTop, 0.05);
+        RunNow(dialog, Script().SetFloat(kPlotVerticalScroll, 0).Notify(kPlotVerticalScroll));
+        PaintNow();
+        ADMRect frame = g->artViewRect;
+        ASSERT_GT(frame.top, 0) << "the layout is in view";
+        ASSERT_LT(frame.bottom, g->artViewHeight);
+        // The top edge pressed in its middle and dragged down by dy pixels (up when negative).
+        auto dragTop = [&](int dy) {
+            frame = g->artViewRect;
+            const int x = (frame.left + frame.right) / 2;
+            RunNow(dialog, Script().Drag(kPlotPreview, x, frame.top, x, frame.top + dy));
+            PaintNow();
+        };
+
+        Layout before = Now();
+        dragTop(-150);  // 600 points up, 100 of them inside the plot area
+        Layout after = Now();
+        EXPECT_NEAR(after.y + after.h, kPlotAreaLimit - 0.02f, 0.05) << "the top stops short of the plot area";
+        EXPECT_NEAR(after.y, before.y, 0.01) << "the bottom stays";
+        EXPECT_NEAR(after.w, before.w, 0.05) << "the width is as it was";
+        EXPECT_NEAR(sADMItem->GetFloatValue(PlotItemRef(kPlotWholeHeight)), after.h, 0.05) << "the field shows it";
+
+        RunNow(dialog, Script().Click(kPlotChainCheck));
+        ASSERT_TRUE(IsChainLock()) << "linked";
+        before = Now();
+        dragTop(20);  // 80 points down
+        after = Now();
+        EXPECT_NEAR(after.h, before.h - 80, 0.05);
+        EXPECT_NEAR(after.w / before.w, after.h / before.h, 1e-3) << "the width follows in proportion";
+        EXPECT_NEAR(after.y, before.y, 0.01);
+
+        RunNow(dialog, Script().Click(kPlotChainCheck));
+        ASSERT_FALSE(IsChainLock());
+        before = Now();
+        dragTop(frame.bottom - frame.top + 200);
+        after = Now();
+        EXPECT_NEAR(after.h, g->originalHeight / 100 + 0.1f, 0.01) << "the least height";
+        EXPECT_NEAR(after.y, before.y, 0.01) << "the bottom stays";
+        EXPECT_NEAR(after.w, before.w, 0.05);
+    });
+}
+
+// A plotter whose origin is at the right bottom counts X to the left: a move to the left on the screen is a
+// positive X, and each handle, dragged 20 pixels outwards at zoom 0.25, follows the pointer while the opposite
+// sides stay where they are on the screen and the layout grows 80 points each way it was dragged.
+TEST_F(PreviewTools, WithTheOriginAtTheRightBottomTheDraggedHandleFollowsThePointer) {
+    UsePlotter("<kRZSeries>");
+    Open("cut-job.svg");
+    Select("cut-1");
+    RunDialog([&](ADMDialogRef dialog) {
+        ASSERT_TRUE(IsRightBottomOrigin());
+        Zoom(dialog, "25%");
+        g->chainLock = 1;
+        ADMRect frame = g->artViewRect;
+        Layout before = Now();
+        const int cx = (frame.left + frame.right) / 2, cy = (frame.top + frame.bottom) / 2;
+        RunNow(dialog, Script().Drag(kPlotPreview, cx, cy, cx - 50, cy));
+        PaintNow();
+        EXPECT_NEAR(Now().x - before.x, 200, 0.05) << "50 pixels to the left, 200 points away from the origin";
+        EXPECT_EQ(g->artViewRect.left, frame.left - 50);
+
+        const struct Case {
+            const char* name;
+            int side;  // -1 the left side on the screen, 0 neither, 1 the right side
+            int edge;  // -1 the top, 0 neither, 1 the bottom
+            Layout change;
+        } cases[] = {
+            // The right side on the screen is X, the left side X + W; the bottom is Y.
+            {"left edge", -1, 0, {0, 0, 80, 0}},      {"right edge", 1, 0, {-80, 0, 80, 0}},
+            {"top left", -1, -1, {0, 0, 80, 80}},     {"top right", 1, -1, {-80, 0, 80, 80}},
+            {"bottom left", -1, 1, {0, -80, 80, 80}}, {"bottom right", 1, 1, {-80, -80, 80, 80}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            frame = g->artViewRect;
+            before = Now();
+            const int x = c.side < 0 ? frame.left : c.side > 0 ? frame.right : (frame.left + frame.right) / 2;
+            const int y = c.edge < 0 ? frame.top : c.edge > 0 ? frame.bottom : (frame.top + frame.bottom) / 2;
+            RunNow(dialog, Script().Drag(kPlotPreview, x, y, x + 20 * c.side, y + 20 * c.edge));
+            PaintNow();
+            const Layout after = Now();
+            EXPECT_NEAR(after.x - before.x, c.change.x, 0.05);
+            EXPECT_NEAR(after.y - before.y, c.change.y, 0.05);
+            EXPECT_NEAR(after.w - before.w, c.change.w, 0.05);
+            EXPECT_NEAR(after.h - before.h, c.change.h, 0.05);
+            // On the screen the dragged sides moved 20 pixels with the pointer and the others stayed.
+            const ADMRect now = g->artViewRect;
+            EXPECT_NEAR(now.left - frame.left, c.side < 0 ? -20 : 0, 1);
+            EXPECT_NEAR(now.right - frame.right, c.side > 0 ? 20 : 0, 1);
+            EXPECT_NEAR(now.top - frame.top, c.edge < 0 ? -20 : 0, 1);
+            EXPECT_NEAR(now.bottom - frame.bottom, c.edge > 0 ? 20 : 0, 1);
+        }
+    });
+}
+
+// The direct arrow's rubber band, drawn from empty paper: while it is drawn the band follows the pointer;
+// at the release it picks the paths that it overlaps across and holds whole from top to bottom, in both
+// lists, whichever way it was drawn, and nothing else; a band over nothing clears the picks.
+TEST_F(PreviewTools, TheDirectArrowsBandPicksThePathsItHoldsFromTopToBottom) {
+    NewDocument();
+    const ArtId layerGroup = doc->LayerAt(doc->NthLayer(0))->group;
+    AddPath(*doc, layerGroup, Corners({{100, 100}, {100, 200}, {200, 200}, {200, 100}}), true, false, true);
+    AddPath(*doc, layerGroup, Corners({{300, 100}, {300, 300}, {400, 300}, {400, 100}}), true, false, true);
+    AddPath(*doc, layerGroup, Corners({{500, 100}, {500, 200}, {600, 200}, {600, 100}}), true, false, true);
+    doc->SelectAll();
+    RunDialog([&](ADMDialogRef dialog) {
+        Tool(dialog, kPlotDirectArrowTool);
+        Zoom(dialog, "50%");
+        // The picks by the left of each path's bounds (the copies of one path share them), in both lists.
+        auto picked = [] {
+            std::vector<int> lefts;
+            auto add = [&](const PathInfo& p) {
+                AIRealRect b{};
+                sAIArt->GetArtBounds(p.art, &b);
+                if (p.hit) lefts.push_back((int)std::lround(b.left));
+            };
+            for (int16_t i = 0; i < g->layerCount; ++i)
+                for (int32_t k = 0; k < g->layerList[i].pathCount; ++k) add(g->layerList[i].pathInfo[k]);
+            for (int16_t i = 0; i < g->colorCount; ++i)
+                for (int32_t k = 0; k < g->colorList[i].pathCount; ++k) add(g->colorList[i].pathInfo[k]);
+            std::sort(lefts.begin(), lefts.end());
+            return lefts;
+        };
+        auto pixelOf = [](double x, double y) {
+            AIRealPoint art{(AIReal)x, (AIReal)y}, pixel{};
+            MatrixXformPoint(&g->sheetMatrix, &art, &pixel);
+            return wxPoint((int)std::lround(pixel.h), (int)std::lround(pixel.v));
+        };
+        const struct Case {
+            const char* name;
+            double fromX, fromY, toX, toY;  // document points
+            std::vector<int> want;
+        } cases[] = {
+            {"half the first's width, all its height: the first, not the second", 150, 90, 350, 210, {100, 100}},
+            {"the same band drawn from its other corner", 350, 90, 150, 210, {100, 100}},
+            {"all the second's width, part of its height: nothing", 290, 90, 410, 250, {}},
+            {"around all three", 90, 80, 610, 320, {100, 100, 300, 300, 500, 500}},
+            {"over the paper between them: nothing, the earlier picks cleared", 220, 90, 280, 320, {}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const wxPoint from = pixelOf(c.fromX, c.fromY), to = pixelOf(c.toX, c.toY);
+            RunNow(dialog, Script().MouseDown(kPlotPreview, from.x, from.y).MouseMove(kPlotPreview, to.x, to.y, true));
+            EXPECT_TRUE(g->dragRectShown);
+            EXPECT_EQ(g->dragRect.left, from.x);
+            EXPECT_EQ(g->dragRect.top, from.y);
+            EXPECT_EQ(g->dragRect.right, to.x);
+            EXPECT_EQ(g->dragRect.bottom, to.y);
+            RunNow(dialog, Script().MouseUp(kPlotPreview, to.x, to.y));
+            EXPECT_FALSE(g->dragRectShown);
+            EXPECT_EQ(picked(), c.want);
+        }
     });
 }

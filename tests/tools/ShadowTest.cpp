@@ -1,5 +1,5 @@
-// Shadows: the command on a real document answered by dialog
-// scripts (drop, box, cast shadows, cancel, a collapsed shadow made again), and the removal.
+// Shadows: the command on a real document answered by dialog scripts (drop, box, cast shadows, cancel, a
+// collapsed shadow made again, the colour in the document's colour model), and the removal.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "ADMItem.h"
 #include "AIArt.h"
 #include "AIBlendStyle.h"
+#include "AIDocument.h"
 #include "AIUndo.h"
 #include "ArtworkFixture.h"
 #include "DialogRunner.h"
@@ -455,3 +456,53 @@ TEST_F(ShadowTest, FunctionButtonsShowTheirPictureAndCaptionInEnglishAndJapanese
 }
 
 }  // namespace
+
+// The shadow is filled in the document's colour model: orange (full red, half green, no blue) is a process
+// colour of no cyan, half magenta and full yellow in a CMYK document, and stays the RGB colour it was chosen as
+// in an RGB or a greyscale document.
+TEST_F(ShadowTest, TheShadowIsFilledInTheDocumentsColourModel) {
+    g->shadowColor = ADMRGBColor{0xFFFF, 0x8000, 0};
+    const float half = 0x8000 / 65535.0f;
+    const struct Case {
+        const char* name;
+        int16_t model;
+        AIColorTag kind;
+        std::vector<float> components;
+    } cases[] = {
+        {"CMYK", kDocCMYKColorModel, kFourColor, {0, 1 - half, 1, 0}},
+        {"RGB", kDocRGBColorModel, kThreeColor, {1, half, 0}},
+        {"greyscale", kDocGrayColorModel, kThreeColor, {1, half, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(sAIDocument->SetDocumentColorModel(c.model), kNoErr);
+        doc->DeselectAll();
+        Select("left");
+        doc->BeginCommand("shadow");
+        ASSERT_TRUE(Run(Script().Click(3)).ok());
+        EXPECT_TRUE(Alerts().empty());
+        const std::vector<ArtId> tagged = Tagged(kShadowTag);
+        ASSERT_GE(tagged.size(), 2u);
+        int shadows = 0;
+        for (size_t i = 1; i < tagged.size(); ++i) {
+            const hostdoc::Art* art = doc->ArtAt(tagged[i]);
+            if (art->type != kPathArt) continue;
+            ++shadows;
+            const AIPathStyle& style = *art->style;
+            EXPECT_TRUE(style.fillPaint);
+            EXPECT_FALSE(style.strokePaint);
+            ASSERT_EQ(style.fill.color.kind, c.kind);
+            std::vector<float> got;
+            if (c.kind == kFourColor)
+                got = {(float)style.fill.color.c.f.cyan, (float)style.fill.color.c.f.magenta,
+                       (float)style.fill.color.c.f.yellow, (float)style.fill.color.c.f.black};
+            else
+                got = {(float)style.fill.color.c.rgb.red, (float)style.fill.color.c.rgb.green,
+                       (float)style.fill.color.c.rgb.blue};
+            ASSERT_EQ(got.size(), c.components.size());
+            for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], c.components[k], 1e-5) << "component " << k;
+        }
+        EXPECT_GE(shadows, 1);
+        ASSERT_EQ(sAIUndo->UndoChanges(), kNoErr);
+    }
+}

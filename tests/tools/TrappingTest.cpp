@@ -1,6 +1,8 @@
-// Trapping: the colour list and its order, the traps in the colour of the level below, the trap group's
-// order, the cases that end as cancelled, undo and the colour model, and the two mends: tag values
-// outside the record table and custom colour names cut at a character boundary.
+// Trapping: the colour list and its order (spot colours told apart by name, tint and ink), the traps in the
+// colour of the level below, the trap group's order, the cases that end as cancelled, undo and the colour
+// model, and the two mends: tag values outside the record table and custom colour names cut at a character
+// boundary.
+#include <algorithm>
 #include <cstring>
 
 #include "ADMDialog.h"
@@ -389,4 +391,28 @@ TEST_F(TrappingTest, AFailingTrapIsShownAndEverythingIsUndone) {
     int16_t model = -1;
     sAIDocument->GetDocumentColorModel(&model);
     EXPECT_EQ(model, kDocRGBColorModel);
+}
+
+// Spot colours are told apart by name, tint and ink, not by the title that the list shows: two squares in
+// Gold are one colour; Gold at half tint, the file's second swatch named Gold (which the document keeps as
+// "Gold 2"), and Ink (Gold's very ink under another name) are a colour each; so are two spots whose titles,
+// cut at a hundred bytes, read the same, and three spots of one name as far as the host gives it (255 bytes)
+// whose inks differ in a component or in kind.
+TEST_F(TrappingTest, SpotColoursAreOneColourOnlyWithTheSameNameTintAndInk) {
+    Open("trap-spots.svg");
+    doc->SelectAll();
+    doc->BeginCommand("trapping");
+    const std::string before = SavedSvg();
+    std::vector<std::string> titles;
+    Script script;
+    ReadList(script, &titles).Click(2);
+    ASSERT_TRUE(Run(script).ok());
+    for (auto& a : Alerts()) ADD_FAILURE() << a;
+    // The long names' first hundred bytes.
+    const std::string cut = "Spot " + std::string(95, 'x'), same = "Spot " + std::string(95, 'y');
+    std::vector<std::string> want = {"Gold", "Gold", "Gold 2", "Ink", cut, cut, same, same, same};
+    std::sort(titles.begin(), titles.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(titles, want);
+    EXPECT_EQ(SavedSvg(), before) << "Cancel leaves the document";
 }
