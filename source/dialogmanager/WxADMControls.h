@@ -103,7 +103,6 @@ class WxSpinArrows : public wxControl {
 public:
     WxSpinArrows(wxWindow* parent, std::function<void(int)> step);
     bool AcceptsFocus() const override { return false; }
-    wxSize DoGetBestSize() const override { return wxSize(16, 20); }
 
 private:
     void OnPaint(wxPaintEvent& event);

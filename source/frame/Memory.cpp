@@ -57,7 +57,8 @@ int32_t GrowRecordsAhead(void** array, int32_t recordSize, int32_t index) {
         Exception(sAIBlock->GetBlockSize(*array, &blockSize));
         const size_t needed = ((size_t)index + 1) * (size_t)recordSize;
         if (needed < blockSize) return;
-        const size_t step = std::max(blockSize / 2, (size_t)kGrowRecords * (size_t)recordSize);
+        // Whole records, as every block of a record array holds.
+        const size_t step = std::max(blockSize / 2 / (size_t)recordSize, (size_t)kGrowRecords) * (size_t)recordSize;
         void* grown = nullptr;
         Exception(sAIBlock->ReallocateBlock(*array, std::max(blockSize, needed) + step, &grown));
         *array = grown;

@@ -272,14 +272,19 @@ TEST_F(DialogManagerTest, DestroyingADialogDeletesAllItemsAfterItsDestroyProc)
 
 TEST_F(DialogManagerTest, DrawProcOfTheDialogAndOfFramesIsReached)
 {
-    static int dialogDrawn, frameDrawn;
+    static int dialogDrawn, frameDrawn, datum;
     dialogDrawn = frameDrawn = 0;
     auto init = [](ADMDialogRef dialog) -> ASErr {
         BuildButtons(dialog);
-        S().dialog->SetDrawProc(dialog, [](ADMDialogRef, ADMDrawerRef drawer) {
-            ++dialogDrawn;
+        EXPECT_EQ(S().dialog->GetDrawProc(dialog), nullptr) << "a new dialog draws only its items";
+        const ADMDialogDrawProc draw = [](ADMDialogRef d, ADMDrawerRef drawer) {
+            dialogDrawn += S().dialog->GetUserData(d) == &datum;
             S().drawer->SetADMColor(drawer, kADMWhiteColor);
-        });
+        };
+        S().dialog->SetDrawProc(dialog, draw);
+        EXPECT_EQ(S().dialog->GetDrawProc(dialog), draw);
+        // The user data given at creation can be replaced: the draw proc finds the new one.
+        S().dialog->SetUserData(dialog, &datum);
         const ADMRect box = {5, 40, 290, 75};
         ADMItemRef frame = S().dialog->CreateItem(dialog, 9, kADMFrameType, &box, nullptr, nullptr);
         S().item->SetDrawProc(frame, [](ADMItemRef, ADMDrawerRef drawer) {

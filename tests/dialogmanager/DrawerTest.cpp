@@ -1,5 +1,6 @@
 // The drawer, read back from an image's pixels; images with pixel access.
 #include <cstring>
+#include <string>
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -304,6 +305,62 @@ TEST_F(DrawerTest, PixelAccessWritesThroughAndImagesDrawOnOtherDrawers)
     S().image->EndADMDrawer(image);          // no drawer: harmless
     S().image->Destroy(nullptr);
     EXPECT_EQ(S().image->Create(0, 10), nullptr);
+}
+
+// The pixel copy on both routes, each with and without a drawer open: in place on the toolkit's opaque surface,
+// and converted through a toolkit image where the toolkit keeps the pixels otherwise. GTK 3 keeps an image's
+// screen bitmap on an opaque surface always; a bitmap with alpha it keeps otherwise, so the image is given one.
+TEST_F(DrawerTest, PixelsRoundTripOnBothRoutesWithAndWithoutADrawer)
+{
+    const wxColour kRed(255, 0, 0), kBlue(0, 0, 255), kGreen(0, 128, 0);
+    for (const bool withAlpha : {false, true})
+        for (const bool drawerOpen : {false, true}) {
+            SCOPED_TRACE(std::string(withAlpha ? "converted" : "in place") + (drawerOpen ? ", drawer open" : ""));
+            const int width = 6, height = 4;
+            image = S().image->Create(width, height);
+            ASSERT_NE(image, nullptr);
+            WxADMImage* bitmap = WxADMImage::FromHandle(image);
+            if (withAlpha) {
+                static_cast<wxBitmap&>(*bitmap) = wxBitmap(width, height, 32);
+                ASSERT_TRUE(bitmap->HasAlpha());
+            }
+            if (drawerOpen) {
+                drawer = S().image->BeginADMDrawer(image);
+                S().drawer->SetADMColor(drawer, kADMWhiteColor);
+                const ADMRect all = {0, 0, width, height};
+                S().drawer->FillRect(drawer, &all);
+                const ADMRGBColor green = {0, 0x8000, 0};
+                S().drawer->SetRGBColor(drawer, &green);
+            } else {
+                wxMemoryDC context(*bitmap);
+                context.SetBackground(*wxWHITE_BRUSH);
+                context.Clear();
+            }
+            ADMBytePtr bytes = S().image->BeginBaseAddressAccess(image);
+            ASSERT_NE(bytes, nullptr);
+            EXPECT_EQ(bytes[0], 255) << "the white drawn before is in the copy";
+            EXPECT_EQ(bytes[(width * height - 1) * 3 + 2], 255);
+            bytes[0] = 255, bytes[1] = 0, bytes[2] = 0;                                    // (0, 0) red
+            bytes[(width * height - 1) * 3] = 0, bytes[(width * height - 1) * 3 + 1] = 0;  // last blue
+            S().image->EndBaseAddressAccess(image);
+            if (drawerOpen) {
+                // The drawer goes on with its colour after the pixels went back.
+                const ADMRect middle = {2, 1, 4, 3};
+                S().drawer->FillRect(drawer, &middle);
+                S().image->EndADMDrawer(image);
+                drawer = nullptr;
+            }
+            const wxImage pixels = bitmap->ConvertToImage();
+            EXPECT_EQ(At(pixels, 0, 0), kRed);
+            EXPECT_EQ(At(pixels, width - 1, height - 1), kBlue);
+            EXPECT_EQ(At(pixels, 1, 0), kWhite);
+            EXPECT_EQ(At(pixels, 2, 1), drawerOpen ? kGreen : kWhite);
+            if (pixels.HasAlpha()) {
+                EXPECT_EQ(pixels.GetAlpha(0, 0), 255) << "written pixels are opaque";
+            }
+            S().image->Destroy(image);
+            image = nullptr;
+        }
 }
 
 TEST_F(DrawerTest, PixelsWrittenWhileADrawerIsOpenShowAfterItCloses)

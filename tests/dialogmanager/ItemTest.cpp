@@ -509,5 +509,22 @@ TEST_F(DialogManagerTest, ListBoxAnswersItsScrollBarForChildOne)
     EXPECT_EQ(S().item->GetChildItem(listBox, 1), bar);
 }
 
+TEST_F(DialogManagerTest, FramesAndUserAreasAreAsLargeAsTheyAreMade)
+{
+    // They have no content of their own to measure: a layout that asks keeps the size the dialog code gave.
+    int32_t id = 3;
+    for (const char* type : {kADMFrameType, kADMUserType}) {
+        ADMItemRef item = Make(id++, type, {10, 20, 130, 65});
+        ADMPoint best{};
+        S().item->GetBestSize(item, &best);
+        EXPECT_EQ(best.x, 120) << type;
+        EXPECT_EQ(best.y, 45) << type;
+        S().item->Size(item, 60, 300);
+        S().item->GetBestSize(item, &best);
+        EXPECT_EQ(best.x, 60) << type;
+        EXPECT_EQ(best.y, 300) << type;
+    }
+}
+
 }  // namespace
 }  // namespace dmtest

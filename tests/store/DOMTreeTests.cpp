@@ -2,9 +2,13 @@
 // files that are malformed, truncated or too long.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 
 #include "DOMTree.h"
 #include "ErrorCodes.h"
+#include "StoreFiles.h"
 #include "StoreFixture.h"
 
 using namespace storetest;
@@ -341,6 +346,121 @@ TEST_F(DOMTreeFiles, FailedSaveLeavesThePreviousFile) {
     int files = 0;
     for (auto& entry : std::filesystem::directory_iterator(plugins)) files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
+}
+
+// The files under a folder with their contents, folders and links marked: what a failed write must leave as it
+// was. A link is not followed (it may lead to itself).
+std::string Listing(const std::filesystem::path& folder, const std::string& prefix = "") {
+    std::vector<std::string> names;
+    for (auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = prefix + entry.path().filename().string();
+        const auto type = entry.symlink_status().type();
+        if (type == std::filesystem::file_type::symlink)
+            names.push_back(name + " -> " + std::filesystem::read_symlink(entry.path()).string() + "\n");
+        else if (type == std::filesystem::file_type::directory)
+            names.push_back(name + "/\n" + Listing(entry.path(), name + "/"));
+        else
+            names.push_back(name + " " + ReadBytes(entry.path()) + "\n");
+    }
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string& name : names) out += name;
+    return out;
+}
+
+// A write that the file system refuses fails with the store's writing error and leaves every file as it was,
+// with no temporary file beside them; root may write anywhere, so none of these depends on permissions.
+TEST_F(DOMTreeFiles, SavesThatTheFileSystemRefusesChangeNothing) {
+    DOMTree doc;
+    doc.Initialize();
+    pre_order_iterator root;
+    ASSERT_EQ(doc.CreateDocElement("List", root), 0);
+    Add(doc, root, "Name", "new");
+    WriteBytes(Plugin("kept.xml"), "the user's list");
+
+    struct Case {
+        const char* what;
+        std::string file;
+        void (*prepare)(const std::filesystem::path& folder);
+    } cases[] = {
+        {"a folder where the file should be", "folder.xml",
+         [](const std::filesystem::path& folder) {
+             std::filesystem::create_directory(folder / "folder.xml");
+             WriteBytes(folder / "folder.xml" / "inside", "kept");
+         }},
+        {"a link that leads to itself", "loop.xml",
+         [](const std::filesystem::path& folder) { std::filesystem::create_symlink("loop.xml", folder / "loop.xml"); }},
+        {"a folder that is gone", "gone/list.xml", [](const std::filesystem::path&) {}},
+        {"a disk that takes no more", "kept.xml",
+         [](const std::filesystem::path&) {
+             signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG instead of ending the process
+             struct rlimit limit;
+             getrlimit(RLIMIT_FSIZE, &limit);
+             limit.rlim_cur = 16;  // bytes
+             setrlimit(RLIMIT_FSIZE, &limit);
+         }},
+    };
+    struct rlimit original;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+    for (const Case& c : cases) {
+        c.prepare(plugins);
+        const std::string before = Listing(plugins);
+        EXPECT_EQ(doc.Save(1, Plugin(c.file).c_str()), kXMLFileWritingErr) << c.what;
+        setrlimit(RLIMIT_FSIZE, &original);
+        signal(SIGXFSZ, SIG_DFL);
+        EXPECT_EQ(Listing(plugins), before) << c.what;
+    }
+    // The same save where nothing stands in its way.
+    ASSERT_EQ(doc.Save(1, Plugin("kept.xml").c_str()), 0);
+    EXPECT_NE(ReadBytes(Plugin("kept.xml")).find("<Name>new</Name>"), std::string::npos);
+}
+
+// A file that cannot be read is set aside under the first free number, and put back only where no file stands.
+// Where it cannot be linked under the new name (a file system without hard links; link() refuses a folder the
+// same way), it is renamed.
+TEST_F(DOMTreeFiles, SettingAsideAndPuttingBackNeverWriteOverAFile) {
+    const std::filesystem::path current = Plugin("Current.xml");
+    for (const char* number : {"1", "2"}) {
+        std::filesystem::create_directory(current);
+        WriteBytes(current / "list", number);
+        std::string keptAs;
+        ASSERT_TRUE(StoreSetAsideUnreadable(current.c_str(), &keptAs)) << number;
+        EXPECT_EQ(keptAs, current.string() + ".unreadable-" + number);
+        EXPECT_EQ(ReadBytes(keptAs + "/list"), number);
+        EXPECT_FALSE(std::filesystem::exists(current));
+    }
+    EXPECT_TRUE(StoreSetAsideUnreadable(current.c_str())) << "nothing there to keep";
+
+    // Put back: not over a file written meanwhile; by a rename where a link cannot be made.
+    const std::string newest = current.string() + ".unreadable-2";
+    WriteBytes(current, "written meanwhile");
+    EXPECT_FALSE(StoreRestoreSetAside(newest, current.c_str()));
+    EXPECT_EQ(ReadBytes(current), "written meanwhile");
+    EXPECT_EQ(ReadBytes(newest + "/list"), "2");
+    std::filesystem::remove(current);
+    EXPECT_TRUE(StoreRestoreSetAside(newest, current.c_str()));
+    EXPECT_EQ(ReadBytes(current / "list"), "2");
+    EXPECT_FALSE(std::filesystem::exists(newest));
+
+    // With every number taken, the file stays where it is, and the caller is told not to write over it.
+    const std::filesystem::path damaged = Plugin("Damaged.xml");
+    WriteBytes(damaged, "damaged");
+    for (int n = 1; n < 1000; ++n) WriteBytes(damaged.string() + ".unreadable-" + std::to_string(n), "");
+    std::string keptAs = "unchanged";
+    EXPECT_FALSE(StoreSetAsideUnreadable(damaged.c_str(), &keptAs));
+    EXPECT_EQ(keptAs, "unchanged");
+    EXPECT_EQ(ReadBytes(damaged), "damaged");
+
+    // A folder that cannot be written: neither a link nor a rename can be made, and the file stays.
+    const std::filesystem::path locked = Plugin("locked");
+    std::filesystem::create_directory(locked);
+    WriteBytes(locked / "Current.xml", "damaged");
+    chmod(locked.c_str(), 0500);
+    if (access(locked.c_str(), W_OK) != 0) {  // root ignores permissions
+        EXPECT_FALSE(StoreSetAsideUnreadable((locked / "Current.xml").c_str()));
+        EXPECT_EQ(ReadBytes(locked / "Current.xml"), "damaged");
+    }
+    chmod(locked.c_str(), 0700);
 }
 
 }  // namespace
