@@ -203,6 +203,10 @@ private:
     float maxValue = 10000.0f;
     float smallIncrement = 1.0f;
     float largeIncrement = 1.0f;
+    // A scroll bar's thumb stands on whole units: the value last set, and the position it gave, so that
+    // the value reads back as set while the thumb stays there.
+    float barValue = 0.0f;
+    int barPosition = -1;
     WxADMList* list = nullptr;
     ADMJustify justify = kADMLeftJustify;
     wxTimer* timer = nullptr;

@@ -1,4 +1,5 @@
 // Item values in points shown in the item's unit, integer and boolean values, and item text.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -152,9 +153,12 @@ void WxADMItem::ADM_SetFloatValue(float points)
             position = std::trunc(position);
         else if (position == maxValue)
             position = std::trunc(position + 0.9999f);
-        if (kind == kWxScrollbar)
-            static_cast<wxScrollBar*>(window)->SetThumbPosition((int)position);
-        else
+        if (kind == kWxScrollbar) {
+            wxScrollBar* bar = static_cast<wxScrollBar*>(window);
+            bar->SetThumbPosition((int)position);
+            barValue = points;
+            barPosition = bar->GetThumbPosition();
+        } else
             static_cast<wxSlider*>(window)->SetValue((int)position);
         break;
     }
@@ -169,8 +173,17 @@ float WxADMItem::ADM_GetFloatValue()
 {
     if (scrollOwner != nullptr)
         return (float)ScrollTop(scrollOwner);
-    if (kind == kWxScrollbar)
-        return (float)static_cast<wxScrollBar*>(window)->GetThumbPosition();
+    if (kind == kWxScrollbar) {
+        // The thumb steps in whole units: where the value set left it, the value reads back as set; its
+        // last position, one thumb short of the range, stands for the maximum itself.
+        const wxScrollBar* bar = static_cast<wxScrollBar*>(window);
+        const int position = bar->GetThumbPosition();
+        if (position == barPosition)
+            return std::min(std::max(barValue, minValue), maxValue);
+        if (position > 0 && position >= bar->GetRange() - bar->GetThumbSize())
+            return maxValue;
+        return (float)position;
+    }
     if (kind == kWxSlider)
         return (float)static_cast<wxSlider*>(window)->GetValue();
     char text[kValueTextSize];

@@ -363,8 +363,9 @@ Script& Script::Type(int32_t itemID, int keyCode)
 
 Script& Script::TypeOnKeyboard(const std::string& characters)
 {
+    // A capital is its letter's key with Shift held, as on the keyboard (the key alone types the small letter).
     for (char c : characters)
-        Do([c](ADMDialogRef) { wxUIActionSimulator().Char(c); });
+        Do([c](ADMDialogRef) { wxUIActionSimulator().Char(c, c >= 'A' && c <= 'Z' ? wxMOD_SHIFT : wxMOD_NONE); });
     return *this;
 }
 

@@ -65,7 +65,7 @@ public:
     Script& Click(int32_t itemID);
     // A key typed into the item's control (a character event, then the key's release).
     Script& Type(int32_t itemID, int keyCode);
-    // Characters typed on the keyboard through the display (the focus must be in the item).
+    // Characters typed on the keyboard through the display (the focus must be in the item); capitals with Shift.
     Script& TypeOnKeyboard(const std::string& characters);
     // Keys that the dialog itself takes: Return and Escape.
     Script& PressReturn();

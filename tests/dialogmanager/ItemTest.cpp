@@ -147,6 +147,20 @@ TEST_F(DialogManagerTest, ScrollBarOrientationFollowsItsShape)
     S().item->SetFloatValue(wide, 7.0f);
     EXPECT_EQ(S().item->GetIntValue(wide), 0) << "a scroll bar's text reads as no number";
     EXPECT_EQ(S().item->GetFloatValue(wide), 7.0f);
+
+    // The thumb stands on whole units, the value reads back as set: a view scrolled to a bar's end stands
+    // exactly at its end.
+    S().item->SetMaxFloatValue(wide, 144237.3f);
+    for (float value : {144237.3f, 1234.75f, 0.0f}) {
+        S().item->SetFloatValue(wide, value);
+        EXPECT_EQ(S().item->GetFloatValue(wide), value);
+    }
+    // the thumb moved by the user: its whole position, and at the last one the maximum
+    wxScrollBar* bar = static_cast<wxScrollBar*>(ControlOf(wide));
+    bar->SetThumbPosition(500);
+    EXPECT_EQ(S().item->GetFloatValue(wide), 500.0f);
+    bar->SetThumbPosition(bar->GetRange() - bar->GetThumbSize());
+    EXPECT_EQ(S().item->GetFloatValue(wide), 144237.3f);
 }
 
 TEST_F(DialogManagerTest, StaticTextsFromId1000KeepTheStandardFontAndFontTwoIsSmaller)

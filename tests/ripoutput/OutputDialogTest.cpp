@@ -12,9 +12,13 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include <wx/combobox.h>
 #include <wx/image.h>
 
 #include "ADMBasic.h"
@@ -30,6 +34,7 @@
 #include "ErrorCodes.h"
 #include "Globals.h"
 #include "HostSuites.h"
+#include "Language.h"
 #include "OptionDialogs.h"
 #include "OutputDialog.h"
 #include "OutputPreview.h"
@@ -504,4 +509,365 @@ TEST_F(OutputDialog, AJobRunsThroughATemporaryFolderNamedByOtherBytesThanUTF8) {
     if (d) closedir(d);
     EXPECT_EQ(files.size(), 2u);
     EXPECT_TRUE(left.empty()) << *left.begin();
+}
+
+namespace {
+
+std::set<std::string> FilesIn(const std::string& folder) {
+    std::set<std::string> files;
+    DIR* d = opendir(folder.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr)
+        if (e->d_name[0] != '.') files.insert(e->d_name);
+    if (d) closedir(d);
+    return files;
+}
+
+// The numbers after a header or comment line's name ("%%HiResBoundingBox", "%TolvarOffset").
+std::vector<double> LineNumbers(const std::string& file, const std::string& name) {
+    std::vector<double> out;
+    const size_t at = file.find(name + ": ");
+    if (at == std::string::npos) return out;
+    const size_t from = at + name.size() + 2;
+    std::istringstream in(file.substr(from, file.find_first_of("\r\n", from) - from));
+    for (double v; in >> v;) out.push_back(v);
+    return out;
+}
+
+wxTextEntry* FolderField(ADMDialogRef dialog) {
+    return dynamic_cast<wxTextEntry*>(dialogrunner::ControlOf(ItemOf(dialog, kCQFolderPath)));
+}
+
+// A path typed on the keyboard over what the hot-folder field showed, as a user types one.
+Script& TypeFolder(Script& script, const std::string& path) {
+    script.Activate(kCQFolderPath).WaitUntil([](ADMDialogRef d) {
+        wxWindow* field = dialogrunner::ControlOf(ItemOf(d, kCQFolderPath));
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus != nullptr && (focus == field || field->IsDescendant(focus));
+    });
+    script.Do([](ADMDialogRef d) { FolderField(d)->SelectAll(); });
+    script.TypeOnKeyboard(path);
+    return script.WaitUntil([path](ADMDialogRef d) { return FolderField(d)->GetValue().ToStdString() == path; });
+}
+
+// The texts of the hot-folder field's list, top first.
+Script& ReadHistory(Script& script, std::vector<std::string>* entries) {
+    return script.Do([entries](ADMDialogRef d) {
+        entries->clear();
+        ADMListRef list = sADMItem->GetList(ItemOf(d, kCQFolderPath));
+        for (int i = 0; i < sADMList->NumberOfEntries(list); ++i) {
+            char text[1024] = "";
+            sADMEntry->GetText(sADMList->IndexEntry(list, i), text, sizeof text);
+            entries->push_back(text);
+        }
+    });
+}
+
+}  // namespace
+
+// Hot folders typed into the field: a folder that is not there is refused with the dialog left open for the
+// correction, and the corrected one takes the job; each folder typed comes back in the field's list on the
+// next opening, the last used on top and a folder typed again only once; a folder taken from the list is used
+// as it is.
+TEST_F(OutputDialog, TypedHotFoldersComeBackInTheirListAndAMissingOneIsRefused) {
+    Open("rip-job.svg");
+    const std::string first = hot + "/first", second = hot + "/second";
+    ASSERT_EQ(mkdir(first.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(second.c_str(), 0700), 0);
+    struct Opening {
+        std::vector<std::string> list;
+        std::string shown;
+    } openings[4];
+    std::vector<std::string> alertsAtRefusal;
+    bool openAfterRefusal = false;
+
+    // 1: a folder that is not there, then the right one; Output
+    Script one;
+    ReadHistory(one, &openings[0].list).ReadText(kCQFolderPath, &openings[0].shown);
+    TypeFolder(one, hot + "/missing").Click(kCQOutputButton);
+    one.Do([&](ADMDialogRef d) {
+        alertsAtRefusal = Alerts();
+        openAfterRefusal = sADMItem->IsVisible(ItemOf(d, kCQOutputButton));
+    });
+    TypeFolder(one, first).Click(kCQOutputButton);
+    // 2: another folder, then Cancel
+    Script two;
+    ReadHistory(two, &openings[1].list).ReadText(kCQFolderPath, &openings[1].shown);
+    TypeFolder(two, second).Click(kCQCancelButton);
+    // 3: the first folder typed again
+    Script three;
+    ReadHistory(three, &openings[2].list).ReadText(kCQFolderPath, &openings[2].shown);
+    TypeFolder(three, first).Click(kCQCancelButton);
+    // 4: the second folder chosen from the list; Output
+    Script four;
+    ReadHistory(four, &openings[3].list).ReadText(kCQFolderPath, &openings[3].shown);
+    four.Do([](ADMDialogRef d) { dynamic_cast<wxComboBox*>(FolderField(d))->SetSelection(1); }).Notify(kCQFolderPath);
+    four.Click(kCQOutputButton);
+
+    std::vector<std::set<std::string>> filesAfter;
+    for (const Script* script : {&one, &two, &three, &four}) {
+        const RunResult run = Run(*script);
+        ASSERT_TRUE(run.ok()) << Failures(run);
+        filesAfter.push_back(FilesIn(second));
+    }
+    ASSERT_EQ(alertsAtRefusal.size(), 1u);
+    EXPECT_NE(alertsAtRefusal[0].find("The hot folder was not found."), std::string::npos) << alertsAtRefusal[0];
+    EXPECT_TRUE(openAfterRefusal) << "the dialog stays open for the correction";
+    EXPECT_EQ(Alerts().size(), 1u);
+    EXPECT_FALSE(FilesIn(hot).count("missing"));
+    EXPECT_EQ(FilesIn(first).size(), 2u) << "the corrected folder took the job";
+
+    EXPECT_TRUE(openings[0].list.empty());
+    EXPECT_EQ(openings[1].list, (std::vector<std::string>{first}));
+    EXPECT_EQ(openings[1].shown, first);
+    EXPECT_EQ(openings[2].list, (std::vector<std::string>{second, first})) << "a cancelled dialog keeps its folder too";
+    EXPECT_EQ(openings[3].list, (std::vector<std::string>{first, second})) << "typed again: moved up, not repeated";
+    EXPECT_EQ(openings[3].shown, first);
+    EXPECT_TRUE(filesAfter[2].empty());
+    EXPECT_EQ(filesAfter[3].size(), 2u) << "the folder chosen from the list took the job";
+    char stored[3][1024] = {};
+    for (int i = 0; i < 3; ++i)
+        GetStringPreference(("CQOutputPathHistory" + std::to_string(i)).c_str(), stored[i], sizeof stored[i]);
+    EXPECT_EQ(std::string(stored[0]), second);
+    EXPECT_EQ(std::string(stored[1]), first);
+    EXPECT_EQ(std::string(stored[2]), "");
+}
+
+// The print bounds of art in groups and under a clipping mask: the badge two groups deep and the mask's two
+// windows count, the photo the mask hides does not. The dialog shows that size, and both files are bounded by
+// it (0.5 mm around the art); Ghostscript marks only the badge and the windows.
+TEST_F(OutputDialog, GroupedAndClippedArtIsBoundedByWhatPrints) {
+    Open("rip-clipped.svg");
+    constexpr double kGrow = 1.4173229;
+    // badge (30, 230)-(90, 260), windows (150, 60)-(260, 150), in points from the page's lower left
+    const double art[4] = {30, 60, 260, 260};
+    const double bounds[4] = {art[0] - kGrow, art[1] - kGrow, art[2] + kGrow, art[3] + kGrow};
+    float size[2] = {};
+    Script script;
+    script.ReadFloat(kCQObjectWidth, &size[0]).ReadFloat(kCQObjectHeight, &size[1]).Click(kCQOutputButton);
+    const RunResult run = Run(script);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    // the size fields show millimetres to two places
+    EXPECT_NEAR(size[0], bounds[2] - bounds[0], 0.03);
+    EXPECT_NEAR(size[1], bounds[3] - bounds[1], 0.03);
+    ASSERT_EQ(HotFiles(), (std::set<std::string>{"KVD_CU_01_0305140709042.tlvcps", "KVD_PR_01_0305140709042.tlvpps"}));
+    for (const char* name : {"KVD_PR_01_0305140709042.tlvpps", "KVD_CU_01_0305140709042.tlvcps"}) {
+        const std::vector<double> box = LineNumbers(ReadFile(hot + "/" + name), "%%HiResBoundingBox");
+        ASSERT_EQ(box.size(), 4u) << name;
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(box[i], bounds[i], 0.01) << name << " " << i;
+    }
+    double marked[4] = {};
+    ASSERT_TRUE(GsBounds(hot + "/KVD_PR_01_0305140709042.tlvpps", marked));
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(marked[i], art[i], 0.6) << i;
+}
+
+namespace {
+
+// Where the job lies in a picture of the preview: the box of its blue ground and red square, and the red
+// square's middle in that box, from its left (u) and from its bottom (v).
+struct JobInPreview {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    double u = -1, v = -1;
+};
+
+JobInPreview FindJob(const wxImage& p) {
+    JobInPreview job;
+    job.left = p.GetWidth();
+    job.top = p.GetHeight();
+    double sx = 0, sy = 0;
+    int reds = 0;
+    for (int y = 0; y < p.GetHeight(); ++y)
+        for (int x = 0; x < p.GetWidth(); ++x) {
+            const int r = p.GetRed(x, y), gr = p.GetGreen(x, y), b = p.GetBlue(x, y);
+            const bool red = r > 180 && gr < 110 && b<90, blue = b> 150 && r < 90 && gr < 150;
+            if (!red && !blue) continue;
+            job.left = std::min(job.left, x);
+            job.top = std::min(job.top, y);
+            job.right = std::max(job.right, x + 1);
+            job.bottom = std::max(job.bottom, y + 1);
+            if (red) {
+                sx += x + 0.5;
+                sy += y + 0.5;
+                ++reds;
+            }
+        }
+    if (reds > 0 && job.right > job.left && job.bottom > job.top) {
+        job.u = (sx / reds - job.left) / (job.right - job.left);
+        job.v = (job.bottom - sy / reds) / (job.bottom - job.top);
+    }
+    return job;
+}
+
+}  // namespace
+
+// The preview of a job that reads one way only (a red square left of the middle and above it), zoomed to the
+// job: mirrored, the square is on the right; turned 180 it is right and below; turned 270 (a quarter turn
+// clockwise) the job stands upright with the square at the top right; mirrored and then turned, at the bottom.
+// Every time the job's lower right corner lies at the sheet's origin, 0.5 mm in, and the job files say the
+// mirror and the turn.
+TEST_F(OutputDialog, PreviewShowsTheMirrorAndTheTurns) {
+    Open("rip-turns.svg");
+    constexpr double kGrow = 1.4173229;
+    struct Case {
+        const char* what;
+        bool mirror;
+        int turns;
+        double u, v;
+        bool upright;
+        JobInPreview seen{};
+        double zoom = 0;
+        int width = 0, height = 0;
+    } cases[] = {
+        {"as drawn", false, 0, 0.125, 2.0 / 3, false},
+        {"mirrored", true, 0, 0.875, 2.0 / 3, false},
+        {"turned 180", false, 2, 0.875, 1.0 / 3, false},
+        {"turned 270", false, 3, 2.0 / 3, 0.875, true},
+        {"mirrored, then turned 270", true, 3, 2.0 / 3, 0.125, true},
+    };
+    bool mirror = false;
+    int turns = 0;
+    Script script;
+    for (Case& c : cases) {
+        if (c.mirror != mirror) script.Click(kCQMirror);
+        for (int i = 0; i < (c.turns - turns + 4) % 4; ++i) script.Click(kCQTurn);
+        mirror = c.mirror;
+        turns = c.turns;
+        script.Notify(kCQZoomJob).Do([&c](ADMDialogRef d) {
+            ADMRect local{};
+            sADMItem->GetLocalRect(ItemOf(d, kCQPreview), &local);
+            ADMImageRef image = sADMImage->Create(local.right, local.bottom);
+            Script().DrawItemInto(kCQPreview, image).steps[0](d);
+            const wxImage shot = dialogrunner::PixelsOf(image);
+            sADMImage->Destroy(image);
+            shot.SaveFile(::testing::TempDir() + "output-preview-turn-" + std::to_string(c.turns * 90) +
+                              (c.mirror ? "-mirrored" : "") + ".png",
+                          wxBITMAP_TYPE_PNG);
+            c.seen = FindJob(shot);
+            c.zoom = gCQOutputView.zoom;
+            c.width = local.right;
+            c.height = local.bottom;
+        });
+    }
+    script.Click(kCQOutputButton);
+    const RunResult run = Run(script);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const JobInPreview& j = c.seen;
+        ASSERT_GT(j.right, j.left);
+        EXPECT_NEAR(j.u, c.u, 0.03);
+        EXPECT_NEAR(j.v, c.v, 0.03);
+        const double across = j.right - j.left, down = j.bottom - j.top;
+        EXPECT_NEAR(across / down, c.upright ? 0.5 : 2.0, 0.05);
+        EXPECT_NEAR(c.width - j.right, kGrow * c.zoom, 2) << "the job's right edge at the sheet's origin";
+        EXPECT_NEAR(c.height - j.bottom, kGrow * c.zoom, 2) << "the job's bottom edge at the sheet's origin";
+    }
+    ASSERT_EQ(HotFiles(), (std::set<std::string>{"KVD_PR_02_0305140709042.tlvpps"}));
+    const std::string print = ReadFile(hot + "/KVD_PR_02_0305140709042.tlvpps");
+    EXPECT_NE(print.find("%TolvarMirror: 1\r%TolvarRotation: 270\r"), std::string::npos);
+}
+
+// The off-sheet warning: copies that do not fit on the sheet show it and a click on it says why; Output
+// then asks first: declining closes the dialog and writes nothing, going on writes the job with its copies.
+TEST_F(OutputDialog, OffSheetWarningAndTheCautionBeforeOutput) {
+    Open("rip-job.svg");
+    for (const bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn ? "going on" : "declining");
+        HostClearRecords();
+        bool before = true, shown = false;
+        std::string told, asked;
+        Script script;
+        script.ReadVisible(kCQOffscaleWarning, &before);
+        // 40 copies of a job 160 pt wide, 28.346 pt apart, on a sheet 1300 mm wide
+        SetAndNotify(script, kCQHCount, 40, true);
+        script.ReadVisible(kCQOffscaleWarning, &shown);
+        script.Click(kCQOffscaleWarning).ReadText(2, &told).Click(1);
+        script.Click(kCQOutputButton).ReadText(3, &asked).Click(goOn ? 1 : 2);
+        const RunResult run = Run(script);
+        ASSERT_TRUE(run.ok()) << Failures(run);
+        EXPECT_EQ(run.stepsRun, (int)script.steps.size());
+        EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+        EXPECT_FALSE(before);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(told, Tag2Msg("<kOffscaleMsg>"));
+        EXPECT_EQ(asked, Tag2Msg("<kOffscaleMsg3>"));
+        if (!goOn) {
+            EXPECT_TRUE(HotFiles().empty());
+            continue;
+        }
+        ASSERT_EQ(HotFiles().size(), 2u);
+        const std::string cut = ReadFile(hot + "/KVD_CU_01_0305140709042.tlvcps");
+        EXPECT_NE(cut.find("%TolvarCopy: 40 40 9.999839 9.999839\r"), std::string::npos) << cut.substr(0, 900);
+    }
+}
+
+// The resize box dragged with the mouse, as the screen places the pointer: the dialog, its preview and the
+// scroll ranges grow with it, never below the base size, and the size is kept when the dialog closes.
+TEST_F(OutputDialog, ResizeBoxGrowsTheDialogAndItsPreview) {
+    Open("rip-job.svg");
+    g->cqOutputDialogBounds = ADMRect{40, 40, 40 + kCQOutputBaseWidth, 40 + kCQOutputBaseHeight};
+    struct Case {
+        const char* what;
+        int dx, dy;
+        int grownX, grownY;
+        int dialogWidth = 0, dialogHeight = 0, previewWidth = 0, previewHeight = 0, viewWidth = 0, viewHeight = 0;
+        float scrollMax = 0;
+    } cases[] = {
+        {"larger", 100, 60, 100, 60},
+        {"smaller than the base", -300, -300, 0, 0},
+        {"larger again", 40, 20, 40, 20},
+    };
+    using Mouse = Script::Mouse;
+    wxPoint start;
+    int baseWidth = 0, baseHeight = 0;
+    Script script;
+    script.Do([&](ADMDialogRef d) {
+        wxWindow* preview = dialogrunner::ControlOf(ItemOf(d, kCQPreview));
+        baseWidth = preview->GetSize().x;
+        baseHeight = preview->GetSize().y;
+    });
+    for (Case& c : cases) {
+        script.MouseAt(kCQResizeBox, Mouse::Down, [&start](ADMDialogRef d) {
+            wxWindow* box = dialogrunner::ControlOf(ItemOf(d, kCQResizeBox));
+            const wxPoint middle(box->GetClientSize().x / 2, box->GetClientSize().y / 2);
+            start = box->ClientToScreen(middle);
+            return middle;
+        });
+        for (int step = 1; step <= 4; ++step) {
+            // the pointer moves on the screen; the box under it moves as the dialog grows
+            script.MouseAt(kCQResizeBox, step < 4 ? Mouse::MoveDown : Mouse::Up, [&start, &c, step](ADMDialogRef d) {
+                wxWindow* box = dialogrunner::ControlOf(ItemOf(d, kCQResizeBox));
+                return box->ScreenToClient(start + wxPoint(c.dx * step / 4, c.dy * step / 4));
+            });
+            script.Do([](ADMDialogRef) { dialogrunner::Flush(); });
+        }
+        script.Do([&c](ADMDialogRef d) {
+            ADMRect local{};
+            sADMDialog->GetLocalRect(d, &local);
+            c.dialogWidth = local.right - local.left;
+            c.dialogHeight = local.bottom - local.top;
+            wxWindow* preview = dialogrunner::ControlOf(ItemOf(d, kCQPreview));
+            c.previewWidth = preview->GetSize().x;
+            c.previewHeight = preview->GetSize().y;
+            c.viewWidth = gCQOutputView.previewWidth;
+            c.viewHeight = gCQOutputView.previewHeight;
+            c.scrollMax = sADMItem->GetMaxFloatValue(ItemOf(d, kCQVScroll));
+        });
+    }
+    script.Click(kCQCancelButton);
+    const RunResult run = Run(script);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.dialogWidth, kCQOutputBaseWidth + c.grownX);
+        EXPECT_EQ(c.dialogHeight, kCQOutputBaseHeight + c.grownY);
+        EXPECT_EQ(c.viewWidth, kCQPreviewBaseWidth + c.grownX);
+        EXPECT_EQ(c.viewHeight, kCQPreviewBaseHeight + c.grownY);
+        EXPECT_EQ(c.previewWidth - baseWidth, c.grownX);
+        EXPECT_EQ(c.previewHeight - baseHeight, c.grownY);
+        EXPECT_NEAR(c.scrollMax, kCQOutputAreaLimit - c.viewHeight, 0.5);
+    }
+    EXPECT_EQ(g->cqOutputDialogBounds.right - g->cqOutputDialogBounds.left, kCQOutputBaseWidth + 40);
+    EXPECT_EQ(g->cqOutputDialogBounds.bottom - g->cqOutputDialogBounds.top, kCQOutputBaseHeight + 20);
 }
