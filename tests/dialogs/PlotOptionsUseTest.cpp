@@ -1,0 +1,485 @@
+// The options of the plot-parameter dialog as a person sets them between the plot dialog's Plot and the job,
+// each read back from what the simulated plotter received: the sheet feed, the sheet cut-off and the head
+// move with their set-up dialogs, the sort box and its radios, start-point optimisation and its caution,
+// inside and outside reversed on a cutting table, the milling options (micro joints and their typed fields,
+// the reverse offset, the overcut at start and end), micro joints that span corners, and the Edit button's
+// condition dialog.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ConditionFields.h"
+#include "ConditionLists.h"
+#include "DialogTestSupport.h"
+#include "Language.h"
+#include "LayoutHarness.h"
+#include "PlotDialogUseFixture.h"
+#include "ToolDialogState.h"
+
+namespace {
+
+using namespace plotuse;
+using dialogtest::ChoosePopup;
+using dialogtest::ItemOf;
+using simplot::MmPoint;
+
+class PlotOptionsUse : public PlotDialogUse {
+protected:
+    void TearDown() override {
+        for (int16_t type = 0; type < kCutConditionTypeCount; ++type) DeleteDOMTree(type);
+        PlotDialogUse::TearDown();
+    }
+    // One named condition of the type, chosen for the whole job as the dialog stored it last.
+    static void UseCondition(int16_t type, const char* name,
+                             std::initializer_list<std::pair<int16_t, const char*>> items) {
+        SetCutConditionType(type);
+        if (!g->domTree[type]) {
+            ASSERT_EQ(DOMTreeInitialize(type), 0);
+        }
+        const int64_t entry = GetCutConditionCount(type);
+        ASSERT_EQ(AddConditionItemValue(type, entry, 0, name), 0);
+        for (const auto& [field, value] : items) ASSERT_EQ(SetConditionItemValue(type, entry, 0, field, value), 0);
+        g->cutConditionType = 1;
+        std::snprintf(g->cutConditionName, sizeof g->cutConditionName, "%s", name);
+    }
+    // Plots the selection with the steps in the plot-parameter dialog; the job as the plotter read it.
+    simplot::PlotJob PlotWith(const std::function<void(Script&)>& inParameters, std::string* bytes = nullptr) {
+        std::string received;
+        Script script;
+        PlotInto(script, &received, inParameters);
+        RunPlotDialog(script);
+        if (bytes != nullptr) *bytes = received;
+        const simplot::Interpretation read = simplot::InterpretStream(received);
+        EXPECT_TRUE(read.ok) << read.error;
+        EXPECT_EQ(read.jobs.size(), 1u) << simplot::ReadableBytes(received);
+        return read.jobs.empty() ? simplot::PlotJob{} : read.jobs.back();
+    }
+};
+
+// Types the text into a number field of the innermost dialog through the keyboard, then leaves it with Tab,
+// as a person does.
+Script& TypeInto(Script& script, int32_t itemID, const std::string& text) {
+    script.Activate(itemID).Do([itemID](ADMDialogRef d) {
+        wxTextCtrl* field = TextOf(ItemOf(d, itemID));
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return field->HasFocus(); }));
+        field->SelectAll();
+    });
+    return script.TypeOnKeyboard(text + "\t").Do([itemID, text](ADMDialogRef d) {
+        wxTextCtrl* field = TextOf(ItemOf(d, itemID));
+        EXPECT_TRUE(WaitFor([&] { return !field->HasFocus(); })) << "Tab leaves the field";
+        EXPECT_EQ(field->GetValue().ToStdString().rfind(text, 0), 0u) << "the field shows what was typed";
+    });
+}
+
+double Length(const std::vector<MmPoint>& points) {
+    double length = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+        length += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+    return length;
+}
+
+bool Near(const MmPoint& a, const MmPoint& b, double tolerance = 0.01) {
+    return std::hypot(a.x - b.x, a.y - b.y) <= tolerance;
+}
+
+// Where the head stops after the last cut of the job; none when it stays at the end of the last cut.
+std::optional<MmPoint> HeadAfterJob(const simplot::PlotJob& job) {
+    if (job.strokes.empty() || job.strokes.back().down || job.strokes.back().points.empty()) return std::nullopt;
+    return job.strokes.back().points.back();
+}
+
+std::vector<std::string> EventTexts(const simplot::PlotJob& job, simplot::JobEventKind kind) {
+    std::vector<std::string> texts;
+    for (const simplot::JobEvent& event : job.events)
+        if (event.kind == kind) texts.push_back(event.text);
+    return texts;
+}
+
+std::optional<double> FeedBeforeCut(const simplot::PlotJob& job) {
+    for (const simplot::JobEvent& event : job.events)
+        if (event.kind == simplot::JobEventKind::kFeedBeforeCut) return event.value;
+    return std::nullopt;
+}
+
+// A milling job as the plotter received it: the pass round the path (the tool down from its first cut until
+// it rises) and the cuts after it (the micro joints milled on their own).
+struct Milled {
+    std::vector<simplot::KnifeStroke> pass, after;
+    bool pausedBetween = false;  // NR-1 after the pass, before the joints
+    std::optional<MmPoint> headBeforePause;
+};
+
+Milled ReadMilling(const simplot::PlotJob& job) {
+    Milled milled;
+    size_t i = 0;
+    while (i < job.strokes.size() && !job.strokes[i].down) ++i;
+    for (; i < job.strokes.size() && job.strokes[i].down; ++i) milled.pass.push_back(job.strokes[i]);
+    const size_t passEnd = i;
+    for (; i < job.strokes.size(); ++i)
+        if (job.strokes[i].down) milled.after.push_back(job.strokes[i]);
+    if (milled.pass.empty()) return milled;
+    const size_t jointsStart = milled.after.empty() ? job.end : milled.after.front().offsets.front();
+    for (const simplot::JobEvent& event : job.events) {
+        if (event.kind != simplot::JobEventKind::kPause || event.offset < milled.pass.back().offsets.back() ||
+            event.offset > jointsStart)
+            continue;
+        milled.pausedBetween = true;
+        // Where the head went before the pause.
+        for (size_t k = passEnd;
+             k < job.strokes.size() && !job.strokes[k].points.empty() && job.strokes[k].offsets.back() < event.offset;
+             ++k)
+            milled.headBeforePause = job.strokes[k].points.back();
+    }
+    return milled;
+}
+
+// The stretches of the pass milled at the joint height (their condition the lift "JZ<height x 10>;").
+std::vector<std::vector<MmPoint>> Raised(const Milled& milled, const std::string& lift) {
+    std::vector<std::vector<MmPoint>> stretches;
+    for (const simplot::KnifeStroke& stroke : milled.pass)
+        if (stroke.condition == lift) stretches.push_back(stroke.points);
+    return stretches;
+}
+
+double PassLength(const Milled& milled) {
+    double length = 0;
+    for (const simplot::KnifeStroke& stroke : milled.pass) length += Length(stroke.points);
+    return length;
+}
+
+// The roll cutter with a sheet cutter, a 10 mm square: the sheet feed, the sheet cut-off and the head move,
+// each set in the dialog (the set-up dialogs answered by typing and choosing), reach the job. The origin is
+// at the right bottom: the plotter's first coordinate runs along the sheet, its second across. The head
+// move stored goes 10 mm past the job's end along the sheet (20 mm); set up to go 7 mm from the origin
+// along and 5 mm beyond the far edge of the job across, it stops at (7, 15); the sheet cut-off set up 25 mm
+// past the job cuts at 35.1 mm (the job ends at 10.1 mm) without its line (JA1,0) and takes the head move's
+// place.
+TEST_F(PlotOptionsUse, RollCutterFeedCutOffAndHeadMoveWithTheirSetUps) {
+    struct Case {
+        const char* what;
+        std::function<void(Script&)> steps;
+        std::optional<double> feed;     // ZX, millimetres
+        std::string autoCut;            // the JA setting
+        std::vector<double> sheetCuts;  // JP, millimetres along the sheet
+        std::optional<MmPoint> head;
+    } cases[] = {
+        {"as stored", [](Script&) {}, std::nullopt, "JA0,1;", {}, MmPoint{20, 0}},
+        {"sheet feed ticked", [](Script& s) { s.Click(kPPSheetFeed); }, 10.0, "JA0,1;", {}, MmPoint{20, 0}},
+        {"head move unticked", [](Script& s) { s.Click(kPPHeadMove); }, std::nullopt, "JA0,1;", {}, std::nullopt},
+        {"head move set up",
+         [](Script& s) {
+             s.Click(kPPHeadMoveSet);
+             ChoosePopup(s, 3, 1);  // across: from the far edge
+             TypeInto(s, 4, "5");
+             ChoosePopup(s, 5, 0);  // along: from the origin
+             TypeInto(s, 6, "7");
+             s.Click(1);
+         },
+         std::nullopt,
+         "JA0,1;",
+         {},
+         MmPoint{7, 15}},
+        {"sheet cut-off ticked and set up",
+         [](Script& s) {
+             s.Click(kPPAutoCut).Click(kPPAutoCutSet);
+             TypeInto(s, 4, "25");
+             s.Click(5).Click(1);  // the line across unticked, OK
+         },
+         std::nullopt,
+         "JA1,0;",
+         {35.1},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UsePlotter("<kRZMVSeries>");
+        g->sheetFeed = g->autoCut = false;
+        g->headMove = true;
+        std::snprintf(g->headMoveWidthType, sizeof g->headMoveWidthType, "<kHeadMoveWidthOriginType>");
+        std::snprintf(g->headMoveHeightType, sizeof g->headMoveHeightType, "<kHeadMoveHeightMaxType>");
+        g->headMoveWidthAdder = 0;
+        g->headMoveHeightAdder = 10 * 72 / 25.4f;
+        g->autoCutPosition = 10 * 72 / 25.4f;
+        g->autoCutLineCut = true;
+        Open("square-10mm.svg");
+        Select("square");
+        std::string bytes;
+        const simplot::PlotJob job = PlotWith(c.steps, &bytes);
+        const std::string readable = simplot::ReadableBytes(bytes);
+        EXPECT_EQ(job.CutCount(), 1u) << readable;
+        EXPECT_NEAR(job.CutLengthMm(), 40, 0.01) << readable;
+        const std::optional<double> feed = FeedBeforeCut(job);
+        ASSERT_EQ(feed.has_value(), c.feed.has_value()) << readable;
+        if (feed) {
+            EXPECT_NEAR(*feed, *c.feed, 0.005) << readable;
+        }
+        const std::vector<std::string> settings = EventTexts(job, simplot::JobEventKind::kSetting);
+        EXPECT_EQ(settings, (std::vector<std::string>{"IN;", "IP0,0,1,1;", c.autoCut, "JE;"})) << readable;
+        const std::vector<double> sheetCuts = job.SheetCuts();
+        ASSERT_EQ(sheetCuts.size(), c.sheetCuts.size()) << readable;
+        for (size_t i = 0; i < sheetCuts.size(); ++i) EXPECT_NEAR(sheetCuts[i], c.sheetCuts[i], 0.005) << readable;
+        const std::optional<MmPoint> head = HeadAfterJob(job);
+        ASSERT_EQ(head.has_value(), c.head.has_value()) << readable;
+        if (head) {
+            EXPECT_TRUE(Near(*head, *c.head)) << head->x << ", " << head->y << "\n" << readable;
+        }
+    }
+}
+
+// Three squares across the sheet, the near and the far one on the layer "First", the middle one on
+// "Second", listed by layer: the sort box and its radios, each clicked from the state the click changes,
+// set the order the plotter cuts them in. Sorted as a whole job they are cut across the sheet; sorted by
+// layer the layers keep their order (First, then Second) and only the squares of First are ordered; with
+// the box unticked each layer's paths come in the reverse of their order.
+TEST_F(PlotOptionsUse, SortBoxAndItsRadiosSetTheCuttingOrder) {
+    struct Case {
+        const char* what;
+        bool sortFlg;
+        int32_t sortType;
+        int32_t click;
+        std::vector<double> across;  // the squares' centres across the sheet, in cutting order
+    } cases[] = {
+        {"whole job", true, 1, kPPSortAll, {5.1, 65.1, 125.1}},
+        {"each layer", true, 0, kPPSortEach, {5.1, 125.1, 65.1}},
+        {"unticked", true, 0, kPPSort, {125.1, 5.1, 65.1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UsePlotter("<kRZSeries>");
+        g->separation = 1;
+        g->sheetFeed = g->headMove = false;
+        g->sortFlg = c.sortFlg;
+        g->sortType = c.sortType;
+        Open("sort-order.svg");
+        for (const char* square : {"near", "far", "middle"}) Select(square);
+        std::string bytes;
+        PlotWith([&](Script& s) { s.Click(c.click); }, &bytes);
+        std::vector<double> across;
+        for (const MmPoint& centre : CutCentres(bytes)) across.push_back(std::round(centre.y * 10) / 10);
+        EXPECT_EQ(across, c.across) << simplot::ReadableBytes(bytes);
+    }
+}
+
+// A 10 mm by 30 mm rectangle on a cutting table, its first anchor beginning a short side: the plotter
+// cuts it from that anchor, or, with start points optimised, from the corner that begins the first long
+// side (10.1, 0.1 on the sheet). Ticking the box shows its caution icon, whose click shows the caution.
+TEST_F(PlotOptionsUse, OptimisedStartPointAndItsCaution) {
+    struct Case {
+        const char* what;
+        bool tick;
+        MmPoint start, corner;  // where the cut starts and the corner it reaches first
+    } cases[] = {
+        {"unticked", false, {0.1, 0.1}, {10.1, 0.1}},
+        {"ticked", true, {10.1, 0.1}, {10.1, 30.1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UsePlotter("<kBWSeries>");
+        g->optimizeStart = false;
+        g->headMove = false;
+        Open("long-side.svg");
+        Select("rectangle");
+        bool iconShown = !c.tick;
+        std::string caution = "none shown";
+        std::string bytes;
+        const simplot::PlotJob job = PlotWith(
+            [&](Script& s) {
+                if (!c.tick) {
+                    s.ReadVisible(kPPOptimizeCaution, &iconShown);
+                    return;
+                }
+                s.Click(kPPOptimizeStart).ReadVisible(kPPOptimizeCaution, &iconShown);
+                s.Click(kPPOptimizeCaution).ReadText(3, &caution).Click(1);
+            },
+            &bytes);
+        EXPECT_EQ(iconShown, c.tick);
+        EXPECT_EQ(caution, c.tick ? Tag2Msg("<kOptimizeStartCautionMsg>") : "none shown");
+        ASSERT_EQ(job.CutCount(), 1u) << simplot::ReadableBytes(bytes);
+        const std::vector<MmPoint>& cut =
+            job.strokes.back().down ? job.strokes.back().points : job.strokes[job.strokes.size() - 2].points;
+        ASSERT_EQ(cut.size(), 5u) << simplot::ReadableBytes(bytes);
+        EXPECT_TRUE(Near(cut.front(), c.start)) << simplot::ReadableBytes(bytes);
+        EXPECT_TRUE(Near(cut[1], c.corner)) << simplot::ReadableBytes(bytes);
+        EXPECT_TRUE(Near(cut.back(), c.start)) << "a closed path ends where it starts";
+    }
+}
+
+// The window of both-sides.svg on a cutting table with a named condition that cuts sides of 15 mm and more
+// from both ends: the hole, an inside path, is cut in two strokes a side and the frame in one; with inside
+// and outside reversed the frame is cut side by side and the hole in one stroke.
+TEST_F(PlotOptionsUse, InsideAndOutsideReversedOnACuttingTable) {
+    struct Case {
+        const char* what;
+        bool tick;
+        size_t holeStrokes, frameStrokes;
+    } cases[] = {{"unticked", false, 8, 1}, {"ticked", true, 1, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UsePlotter("<kBWSeries>");
+        g->reverseInOutSide = false;
+        g->headMove = false;
+        UseCondition(kCutConditionBW, "Split", {{kFieldDivideCut, "Available=1,[0][15.0][30.0][1][5.0]"}});
+        Open("both-sides.svg");
+        Select("outer");
+        Select("hole");
+        std::string bytes;
+        const simplot::PlotJob job = PlotWith(
+            [&](Script& s) {
+                if (c.tick) s.Click(kPPReverseInOutSide);
+            },
+            &bytes);
+        // The hole lies 10 mm inside the frame all round.
+        size_t hole = 0, frame = 0;
+        for (const simplot::KnifeStroke& stroke : job.strokes) {
+            if (!stroke.down) continue;
+            bool inside = true;
+            for (const MmPoint& p : stroke.points) inside = inside && p.x > 10 && p.x < 50.2 && p.y > 10 && p.y < 30.2;
+            ++(inside ? hole : frame);
+        }
+        EXPECT_EQ(hole, c.holeStrokes) << simplot::ReadableBytes(bytes);
+        EXPECT_EQ(frame, c.frameStrokes) << simplot::ReadableBytes(bytes);
+        EXPECT_NEAR(job.CutLengthMm(), 200 + 120, 0.01) << "every side cut once";
+        for (int16_t type = 0; type < kCutConditionTypeCount; ++type) DeleteDOMTree(type);
+    }
+}
+
+// The milling table, a 10 mm square milled with a 3 mm cutter (offset 1.5 mm out) through the whole
+// thickness, two micro joints of 2 mm raised to 1 mm as stored: each option ticked in the dialog changes the
+// milled path. Unticked micro joints leave the pass whole (40 mm of sides and the round corners of the
+// offset, 3 pi mm) with no joints after it; the reverse offset mills 1.5 mm inside (a 7 mm square); the
+// overcut enters and leaves at a point 2 mm from the pass's first anchor and lengthens the last joint by
+// 2 mm; the pause moves the head 100 mm beyond the art (115.1 mm with the table's 5.1 mm origin) and stops
+// before the joints.
+TEST_F(PlotOptionsUse, MillingOptionsChangeTheMilledPath) {
+    constexpr double kPi = 3.14159265358979;
+    struct Case {
+        const char* what;
+        int32_t click;  // 0: none
+        size_t joints;
+        double raisedMm, sizeMm;
+        bool leadIn, paused;
+    } cases[] = {
+        {"as stored", 0, 2, 4, 13, false, false},
+        {"micro joints unticked", kPPMicroJoint, 0, 0, 13, false, false},
+        {"reverse offset ticked", kPPReverseOffset, 2, 4, 7, false, false},
+        {"overcut ticked", kPPStartEndRevision, 2, 6, 13, true, false},
+        {"pause ticked", kPPJointSuspend, 2, 4, 13, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UsePlotter("<kBW3Milling>");
+        UseCondition(kCutConditionBW3M, "Mill",
+                     {{kFieldMilling, "3"}, {kFieldThickness, "3"}, {kFieldCuttingDepth, "3"}});
+        g->microJoint = true;
+        g->microJointNumber = 2;
+        g->microJointLength = 2;
+        g->microJointHeight = 1;
+        g->microJointSuspend = g->offsetJointLength = g->reverseOffset = false;
+        g->headMove = false;
+        Open("square-10mm.svg");
+        Select("square");
+        std::string bytes;
+        const simplot::PlotJob job = PlotWith(
+            [&](Script& s) {
+                if (c.click != 0) s.Click(c.click);
+            },
+            &bytes);
+        const std::string readable = simplot::ReadableBytes(bytes);
+        const Milled milled = ReadMilling(job);
+        ASSERT_FALSE(milled.pass.empty()) << readable;
+        const std::vector<std::vector<MmPoint>> raised = Raised(milled, "JZ10;");
+        EXPECT_EQ(raised.size(), c.joints) << readable;
+        EXPECT_EQ(milled.after.size(), c.joints) << readable;
+        double raisedMm = 0;
+        for (const auto& stretch : raised) raisedMm += Length(stretch);
+        EXPECT_NEAR(raisedMm, c.raisedMm, 0.01) << readable;
+        double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        for (const simplot::KnifeStroke& stroke : milled.pass)
+            for (const MmPoint& p : stroke.points) {
+                if (c.leadIn && Near(p, milled.pass.front().points.front())) continue;
+                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+            }
+        EXPECT_NEAR(maxX - minX, c.sizeMm, 0.01) << readable;
+        EXPECT_NEAR(maxY - minY, c.sizeMm, 0.01) << readable;
+        const std::vector<MmPoint>& first = milled.pass.front().points;
+        const std::vector<MmPoint>& last = milled.pass.back().points;
+        ASSERT_GE(first.size(), 2u);
+        EXPECT_TRUE(Near(first.front(), last.back())) << "the pass ends where it starts";
+        const double entry = std::hypot(first[1].x - first[0].x, first[1].y - first[0].y);
+        if (c.leadIn) {
+            EXPECT_NEAR(entry, 2, 0.01) << "the lead-in is 2 mm long";
+            EXPECT_NEAR(PassLength(milled), 40 + 3 * kPi + 4, 0.05) << readable;
+        } else if (c.sizeMm == 13) {
+            EXPECT_NEAR(PassLength(milled), 40 + 3 * kPi, 0.05) << readable;
+        }
+        EXPECT_EQ(milled.pausedBetween, c.paused) << readable;
+        if (c.paused) {
+            ASSERT_TRUE(milled.headBeforePause.has_value()) << readable;
+            EXPECT_NEAR(milled.headBeforePause->x, 115.1, 0.01) << readable;
+        }
+        for (int16_t type = 0; type < kCutConditionTypeCount; ++type) DeleteDOMTree(type);
+    }
+}
+
+// Micro joints typed in the dialog (3 joints of 11 mm raised to 1.5 mm) on a 10 mm square milled without
+// offset: the joints end at a third, two thirds and the whole of its 40 mm, so each of them crosses a corner
+// of the square (at 10, 20 and 30 mm). The pass must leave exactly each gap, corner included: three
+// stretches raised to 1.5 mm (JZ15), each 11 mm long along the square with the corner inside it, the rest
+// (7 mm) milled through, and the joints milled afterwards along exactly those stretches.
+TEST_F(PlotOptionsUse, MicroJointsSpanningCornersLeaveExactlyTheGap) {
+    UsePlotter("<kBW3Milling>");
+    UseCondition(kCutConditionBW3M, "Mill", {{kFieldMilling, "-1"}, {kFieldThickness, "3"}, {kFieldCuttingDepth, "3"}});
+    g->microJoint = true;
+    g->microJointNumber = 2;
+    g->microJointLength = 2;
+    g->microJointHeight = 1;
+    g->microJointSuspend = g->offsetJointLength = g->reverseOffset = false;
+    g->headMove = false;
+    Open("square-10mm.svg");
+    Select("square");
+    std::string bytes;
+    const simplot::PlotJob job = PlotWith(
+        [](Script& s) {
+            TypeInto(s, kPPJointNumber, "3");
+            TypeInto(s, kPPJointLength, "11");
+            TypeInto(s, kPPJointHeight, "1.5");
+        },
+        &bytes);
+    const std::string readable = simplot::ReadableBytes(bytes);
+    EXPECT_EQ(g->microJointNumber, 3);
+    const Milled milled = ReadMilling(job);
+    const std::vector<std::vector<MmPoint>> gaps = Raised(milled, "JZ15;");
+    ASSERT_EQ(gaps.size(), 3u) << readable;
+    // The square on the table's axes, 5.1 mm off its origin both ways.
+    const MmPoint corners[] = {{5.1, 5.1}, {15.1, 5.1}, {15.1, 15.1}, {5.1, 15.1}};
+    for (size_t k = 0; k < gaps.size(); ++k) {
+        SCOPED_TRACE("joint " + std::to_string(k + 1));
+        EXPECT_NEAR(Length(gaps[k]), 11, 0.01) << readable;
+        bool cornerInside = false;
+        for (size_t i = 1; i + 1 < gaps[k].size(); ++i)
+            for (const MmPoint& corner : corners) cornerInside = cornerInside || Near(gaps[k][i], corner);
+        EXPECT_TRUE(cornerInside) << "the gap goes round a corner\n" << readable;
+        ASSERT_LT(k, milled.after.size()) << readable;
+        const std::vector<MmPoint>& joint = milled.after[k].points;
+        ASSERT_EQ(joint.size(), gaps[k].size()) << readable;
+        for (size_t i = 0; i < joint.size(); ++i) EXPECT_TRUE(Near(joint[i], gaps[k][i])) << "point " << i;
+    }
+    EXPECT_EQ(milled.after.size(), 3u);
+    EXPECT_NEAR(PassLength(milled), 40, 0.01) << "the pass goes all round";
+    double through = 0;
+    for (const simplot::KnifeStroke& stroke : milled.pass)
+        if (stroke.condition != "JZ15;") through += Length(stroke.points);
+    EXPECT_NEAR(through, 40 - 3 * 11, 0.01) << readable;
+}
+
+}  // namespace
