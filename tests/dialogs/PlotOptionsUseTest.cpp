@@ -160,44 +160,40 @@ double PassLength(const Milled& milled) {
 // each set in the dialog (the set-up dialogs answered by typing and choosing), reach the job. The origin is
 // at the right bottom: the plotter's first coordinate runs along the sheet, its second across. The head
 // move stored goes 10 mm past the job's end along the sheet (20 mm); set up to go 7 mm from the origin
-// along and 5 mm beyond the far edge of the job across, it stops at (7, 15); the sheet cut-off set up 25 mm
-// past the job cuts at 35.1 mm (the job ends at 10.1 mm) without its line (JA1,0) and takes the head move's
-// place.
+// along and 5 mm beyond the far edge of the job across, it stops at (7, 15). The sheet cut-off takes the
+// head move's place: stored 10 mm past the job (which ends at 10.1 mm) it cuts at 20.1 mm, set up 25 mm
+// past it at 35.1 mm; its line across (the second number of JA) follows the box of its set-up dialog.
 TEST_F(PlotOptionsUse, RollCutterFeedCutOffAndHeadMoveWithTheirSetUps) {
     struct Case {
         const char* what;
+        bool storedLineCut;
         std::function<void(Script&)> steps;
         std::optional<double> feed;     // ZX, millimetres
         std::string autoCut;            // the JA setting
         std::vector<double> sheetCuts;  // JP, millimetres along the sheet
         std::optional<MmPoint> head;
-    } cases[] = {
-        {"as stored", [](Script&) {}, std::nullopt, "JA0,1;", {}, MmPoint{20, 0}},
-        {"sheet feed ticked", [](Script& s) { s.Click(kPPSheetFeed); }, 10.0, "JA0,1;", {}, MmPoint{20, 0}},
-        {"head move unticked", [](Script& s) { s.Click(kPPHeadMove); }, std::nullopt, "JA0,1;", {}, std::nullopt},
-        {"head move set up",
-         [](Script& s) {
-             s.Click(kPPHeadMoveSet);
-             ChoosePopup(s, 3, 1);  // across: from the far edge
-             TypeInto(s, 4, "5");
-             ChoosePopup(s, 5, 0);  // along: from the origin
-             TypeInto(s, 6, "7");
-             s.Click(1);
-         },
-         std::nullopt,
-         "JA0,1;",
-         {},
-         MmPoint{7, 15}},
-        {"sheet cut-off ticked and set up",
-         [](Script& s) {
-             s.Click(kPPAutoCut).Click(kPPAutoCutSet);
-             TypeInto(s, 4, "25");
-             s.Click(5).Click(1);  // the line across unticked, OK
-         },
-         std::nullopt,
-         "JA1,0;",
-         {35.1},
-         std::nullopt},
+    };
+    const auto headMoveSetUp = [](Script& s) {
+        s.Click(kPPHeadMoveSet);
+        ChoosePopup(s, 3, 1);  // across: from the far edge
+        TypeInto(s, 4, "5");
+        ChoosePopup(s, 5, 0);  // along: from the origin
+        TypeInto(s, 6, "7");
+        s.Click(1);
+    };
+    const auto cutOffAt25WithoutLine = [](Script& s) {
+        s.Click(kPPAutoCut).Click(kPPAutoCutSet);
+        TypeInto(s, 4, "25");
+        s.Click(5).Click(1);  // the line unticked, OK
+    };
+    const auto cutOffWithLine = [](Script& s) { s.Click(kPPAutoCut).Click(kPPAutoCutSet).Click(5).Click(1); };
+    const Case cases[] = {
+        {"as stored", true, [](Script&) {}, {}, "JA0,1;", {}, MmPoint{20, 0}},
+        {"sheet feed ticked", true, [](Script& s) { s.Click(kPPSheetFeed); }, 10.0, "JA0,1;", {}, MmPoint{20, 0}},
+        {"head move unticked", true, [](Script& s) { s.Click(kPPHeadMove); }, {}, "JA0,1;", {}, {}},
+        {"head move set up", true, headMoveSetUp, {}, "JA0,1;", {}, MmPoint{7, 15}},
+        {"sheet cut-off set up without its line", true, cutOffAt25WithoutLine, {}, "JA1,0;", {35.1}, {}},
+        {"sheet cut-off with its line ticked", false, cutOffWithLine, {}, "JA1,1;", {20.1}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,7 +205,7 @@ TEST_F(PlotOptionsUse, RollCutterFeedCutOffAndHeadMoveWithTheirSetUps) {
         g->headMoveWidthAdder = 0;
         g->headMoveHeightAdder = 10 * 72 / 25.4f;
         g->autoCutPosition = 10 * 72 / 25.4f;
-        g->autoCutLineCut = true;
+        g->autoCutLineCut = c.storedLineCut;
         Open("square-10mm.svg");
         Select("square");
         std::string bytes;
@@ -480,6 +476,61 @@ TEST_F(PlotOptionsUse, MicroJointsSpanningCornersLeaveExactlyTheGap) {
     for (const simplot::KnifeStroke& stroke : milled.pass)
         if (stroke.condition != "JZ15;") through += Length(stroke.points);
     EXPECT_NEAR(through, 40 - 3 * 11, 0.01) << readable;
+}
+
+// The Edit button of a named condition opens the Tools and Media dialog on that condition: a speed typed
+// there, or another media chosen in its list, is what the plotter then gets after Plot.
+TEST_F(PlotOptionsUse, ConditionSetUpButtonSetsWhatIsPlotted) {
+    struct Case {
+        const char* what;
+        std::function<void(Script&)> inToolDialog;
+        std::string shownName;
+        int32_t shownSpeed;
+        std::string speedCommand;
+    } cases[] = {
+        {"a speed typed for the condition", [](Script& s) { TypeInto(s, GridValue(1, 1), "17"); }, "Card", 17, "VS17,"},
+        {"the other media chosen", [](Script& s) { s.ClickEntry(kToolMediaList, 0); }, "Vinyl", 20, "VS20,"},
+    };
+    // The plug-ins folder of the harness comes back whatever happens.
+    struct Restore {
+        SPPluginRef plugin = g->pluginRef;
+        ~Restore() { g->pluginRef = plugin; }
+    } restore;
+    char folder[] = "/tmp/velosta-plotoptions-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The dialog's OK writes the library into a plug-ins folder of this test.
+        ASSERT_TRUE(UseOwnPluginsFolder(std::string(folder) + "/" + std::to_string(&c - cases)));
+        UsePlotter("<kRZSeries>");
+        UseCondition(kCutConditionRZ, "Vinyl", {{kFieldTool, "CT1"}, {kFieldSpeed, "20"}, {kFieldPress, "80"}});
+        UseCondition(kCutConditionRZ, "Card", {{kFieldTool, "CT2"}, {kFieldSpeed, "40"}, {kFieldPress, "150"}});
+        g->headMove = g->sheetFeed = false;
+        Open("square-10mm.svg");
+        Select("square");
+        std::string name;
+        int32_t speed = 0;
+        std::string bytes;
+        const simplot::PlotJob job = PlotWith(
+            [&](Script& s) {
+                s.Click(kPPEdit);
+                c.inToolDialog(s);
+                s.Click(kToolOK);
+                s.Do([&](ADMDialogRef d) { name = dialogtest::ActiveEntryText(d, kPPNamePopup); });
+                s.ReadInt(kPPSpeed, &speed);
+            },
+            &bytes);
+        g->pluginRef = restore.plugin;
+        EXPECT_EQ(name, c.shownName);
+        EXPECT_EQ(speed, c.shownSpeed);
+        EXPECT_STREQ(g->cutConditionName, c.shownName.c_str());
+        const std::string readable = simplot::ReadableBytes(bytes);
+        EXPECT_NE(bytes.find(c.speedCommand), std::string::npos) << readable;
+        EXPECT_EQ(job.CutCount(), 1u) << readable;
+        for (int16_t type = 0; type < kCutConditionTypeCount; ++type) DeleteDOMTree(type);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace
