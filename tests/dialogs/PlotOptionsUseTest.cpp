@@ -16,6 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
 #include "ConditionFields.h"
 #include "ConditionLists.h"
 #include "DialogTestSupport.h"
@@ -74,8 +77,10 @@ Script& TypeInto(Script& script, int32_t itemID, const std::string& text) {
         field->SelectAll();
     });
     return script.TypeOnKeyboard(text + "\t").Do([itemID, text](ADMDialogRef d) {
-        wxTextCtrl* field = TextOf(ItemOf(d, itemID));
-        EXPECT_TRUE(WaitFor([&] { return !field->HasFocus(); })) << "Tab leaves the field";
+        // Weak: a dialog that the keys closed takes its field with it.
+        wxWeakRef<wxTextCtrl> field = TextOf(ItemOf(d, itemID));
+        EXPECT_TRUE(WaitFor([&] { return !field || !field->HasFocus(); })) << "Tab leaves the field";
+        ASSERT_TRUE(field) << "the field is gone";
         EXPECT_EQ(field->GetValue().ToStdString().rfind(text, 0), 0u) << "the field shows what was typed";
     });
 }
