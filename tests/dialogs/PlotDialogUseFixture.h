@@ -20,6 +20,7 @@
 #include "PlotDialogFixture.h"
 #include "PlotInterpreter.h"
 #include "PlotParamDialog.h"
+#include "PlotSort.h"
 #include "Ports.h"
 #include "SerialDevices.h"
 #include "SimulatedPlotter.h"
@@ -98,8 +99,15 @@ protected:
         script.Click(kPlotPlotButton);
         if (inParameters) inParameters(script);
         script.Click(kPPPlot);
+        // The job runs once the parameters close, and its progress lets the dialog's loop tick: the bytes are
+        // read when the job is over (its work layer gone) and its drawing has reached the plotter, not while it
+        // asks the plotter its questions.
+        script.WaitUntil([this](ADMDialogRef) {
+            if (GetWorkLayer() != nullptr) return false;
+            const simplot::Interpretation read = simplot::InterpretStream(fPlotter.ReceivedText());
+            return !read.jobs.empty() && read.jobs.back().HasDrawing();
+        });
         script.Do([this, bytes](ADMDialogRef) {
-            fPlotter.WaitForBytes(20, 5000);
             std::string seen = fPlotter.ReceivedText();
             for (int quiet = 0; quiet < 5;) {
                 wxMilliSleep(20);
