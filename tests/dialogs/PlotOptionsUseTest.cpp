@@ -116,18 +116,26 @@ std::optional<double> FeedBeforeCut(const simplot::PlotJob& job) {
 }
 
 // A milling job as the plotter received it: the pass round the path (the tool down from its first cut until
-// it rises) and the cuts after it (the micro joints milled on their own).
+// it is lifted) and the cuts after it (the micro joints milled on their own).
 struct Milled {
     std::vector<simplot::KnifeStroke> pass, after;
     bool pausedBetween = false;  // NR-1 after the pass, before the joints
     std::optional<MmPoint> headBeforePause;
 };
 
-Milled ReadMilling(const simplot::PlotJob& job) {
+Milled ReadMilling(const simplot::PlotJob& job, const std::string& bytes) {
+    // A pen up ("PU") among the commands between two cuts lifts the tool, even with no move.
+    const auto lifted = [&](const simplot::KnifeStroke& a, const simplot::KnifeStroke& b) {
+        const size_t from = a.offsets.back() + 1, to = b.offsets.front();
+        return to <= from || bytes.substr(from, to - from).find("PU") != std::string::npos;
+    };
     Milled milled;
     size_t i = 0;
     while (i < job.strokes.size() && !job.strokes[i].down) ++i;
-    for (; i < job.strokes.size() && job.strokes[i].down; ++i) milled.pass.push_back(job.strokes[i]);
+    for (; i < job.strokes.size() && job.strokes[i].down; ++i) {
+        if (!milled.pass.empty() && lifted(milled.pass.back(), job.strokes[i])) break;
+        milled.pass.push_back(job.strokes[i]);
+    }
     const size_t passEnd = i;
     for (; i < job.strokes.size(); ++i)
         if (job.strokes[i].down) milled.after.push_back(job.strokes[i]);
@@ -395,7 +403,7 @@ TEST_F(PlotOptionsUse, MillingOptionsChangeTheMilledPath) {
             },
             &bytes);
         const std::string readable = simplot::ReadableBytes(bytes);
-        const Milled milled = ReadMilling(job);
+        const Milled milled = ReadMilling(job, bytes);
         ASSERT_FALSE(milled.pass.empty()) << readable;
         const std::vector<std::vector<MmPoint>> raised = Raised(milled, "JZ10;");
         EXPECT_EQ(raised.size(), c.joints) << readable;
@@ -432,55 +440,70 @@ TEST_F(PlotOptionsUse, MillingOptionsChangeTheMilledPath) {
     }
 }
 
-// Micro joints typed in the dialog (3 joints of 11 mm raised to 1.5 mm) on a 10 mm square milled without
-// offset: the joints end at a third, two thirds and the whole of its 40 mm, so each of them crosses a corner
-// of the square (at 10, 20 and 30 mm). The pass must leave exactly each gap, corner included: three
-// stretches raised to 1.5 mm (JZ15), each 11 mm long along the square with the corner inside it, the rest
-// (7 mm) milled through, and the joints milled afterwards along exactly those stretches.
-TEST_F(PlotOptionsUse, MicroJointsSpanningCornersLeaveExactlyTheGap) {
-    UsePlotter("<kBW3Milling>");
-    UseCondition(kCutConditionBW3M, "Mill", {{kFieldMilling, "-1"}, {kFieldThickness, "3"}, {kFieldCuttingDepth, "3"}});
-    g->microJoint = true;
-    g->microJointNumber = 2;
-    g->microJointLength = 2;
-    g->microJointHeight = 1;
-    g->microJointSuspend = g->offsetJointLength = g->reverseOffset = false;
-    g->headMove = false;
-    Open("square-10mm.svg");
-    Select("square");
-    std::string bytes;
-    const simplot::PlotJob job = PlotWith(
-        [](Script& s) {
-            TypeInto(s, kPPJointNumber, "3");
-            TypeInto(s, kPPJointLength, "11");
-            TypeInto(s, kPPJointHeight, "1.5");
-        },
-        &bytes);
-    const std::string readable = simplot::ReadableBytes(bytes);
-    EXPECT_EQ(g->microJointNumber, 3);
-    const Milled milled = ReadMilling(job);
-    const std::vector<std::vector<MmPoint>> gaps = Raised(milled, "JZ15;");
-    ASSERT_EQ(gaps.size(), 3u) << readable;
+// Micro joints typed in the dialog (3 joints raised to 1.5 mm) on a 10 mm square milled without offset: the
+// joints end at a third, two thirds and the whole of its 40 mm, its corners lie at 10, 20 and 30 mm. The
+// pass must leave exactly each gap, corners included: stretches raised to 1.5 mm (JZ15) of the joints'
+// length along the square, the rest milled through, and the joints milled afterwards along exactly those
+// stretches. Joints of 11 mm each go round a corner; of 10 mm the last one starts on a corner; of 15 mm,
+// longer than their spacing, they overlap and become one gap all round.
+TEST_F(PlotOptionsUse, MicroJointsAcrossCornersLeaveExactlyTheirGap) {
+    struct Case {
+        const char* length;              // typed, mm
+        std::vector<double> gaps;        // mm along the square, in cutting order
+        std::vector<int> cornersInside;  // of each gap (not at its ends)
+    } cases[] = {
+        {"11", {11, 11, 11}, {1, 1, 1}},
+        {"10", {10, 10, 10}, {1, 1, 0}},
+        {"15", {40}, {3}},
+    };
     // The square on the table's axes, 5.1 mm off its origin both ways.
     const MmPoint corners[] = {{5.1, 5.1}, {15.1, 5.1}, {15.1, 15.1}, {5.1, 15.1}};
-    for (size_t k = 0; k < gaps.size(); ++k) {
-        SCOPED_TRACE("joint " + std::to_string(k + 1));
-        EXPECT_NEAR(Length(gaps[k]), 11, 0.01) << readable;
-        bool cornerInside = false;
-        for (size_t i = 1; i + 1 < gaps[k].size(); ++i)
-            for (const MmPoint& corner : corners) cornerInside = cornerInside || Near(gaps[k][i], corner);
-        EXPECT_TRUE(cornerInside) << "the gap goes round a corner\n" << readable;
-        ASSERT_LT(k, milled.after.size()) << readable;
-        const std::vector<MmPoint>& joint = milled.after[k].points;
-        ASSERT_EQ(joint.size(), gaps[k].size()) << readable;
-        for (size_t i = 0; i < joint.size(); ++i) EXPECT_TRUE(Near(joint[i], gaps[k][i])) << "point " << i;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("joints of ") + c.length + " mm");
+        UsePlotter("<kBW3Milling>");
+        UseCondition(kCutConditionBW3M, "Mill",
+                     {{kFieldMilling, "-1"}, {kFieldThickness, "3"}, {kFieldCuttingDepth, "3"}});
+        g->microJoint = true;
+        g->microJointNumber = 2;
+        g->microJointLength = 2;
+        g->microJointHeight = 1;
+        g->microJointSuspend = g->offsetJointLength = g->reverseOffset = false;
+        g->headMove = false;
+        Open("square-10mm.svg");
+        Select("square");
+        std::string bytes;
+        const simplot::PlotJob job = PlotWith(
+            [&](Script& s) {
+                TypeInto(s, kPPJointNumber, "3");
+                TypeInto(s, kPPJointLength, c.length);
+                TypeInto(s, kPPJointHeight, "1.5");
+            },
+            &bytes);
+        const std::string readable = simplot::ReadableBytes(bytes);
+        const Milled milled = ReadMilling(job, bytes);
+        const std::vector<std::vector<MmPoint>> gaps = Raised(milled, "JZ15;");
+        ASSERT_EQ(gaps.size(), c.gaps.size()) << readable;
+        ASSERT_EQ(milled.after.size(), c.gaps.size()) << readable;
+        double gapsMm = 0;
+        for (size_t k = 0; k < gaps.size(); ++k) {
+            SCOPED_TRACE("gap " + std::to_string(k + 1));
+            EXPECT_NEAR(Length(gaps[k]), c.gaps[k], 0.01) << readable;
+            gapsMm += c.gaps[k];
+            int inside = 0;
+            for (size_t i = 1; i + 1 < gaps[k].size(); ++i)
+                for (const MmPoint& corner : corners) inside += Near(gaps[k][i], corner);
+            EXPECT_EQ(inside, c.cornersInside[k]) << readable;
+            const std::vector<MmPoint>& joint = milled.after[k].points;
+            ASSERT_EQ(joint.size(), gaps[k].size()) << readable;
+            for (size_t i = 0; i < joint.size(); ++i) EXPECT_TRUE(Near(joint[i], gaps[k][i])) << "point " << i;
+        }
+        EXPECT_NEAR(PassLength(milled), 40, 0.01) << "the pass goes all round";
+        double through = 0;
+        for (const simplot::KnifeStroke& stroke : milled.pass)
+            if (stroke.condition != "JZ15;") through += Length(stroke.points);
+        EXPECT_NEAR(through, 40 - gapsMm, 0.01) << readable;
+        for (int16_t type = 0; type < kCutConditionTypeCount; ++type) DeleteDOMTree(type);
     }
-    EXPECT_EQ(milled.after.size(), 3u);
-    EXPECT_NEAR(PassLength(milled), 40, 0.01) << "the pass goes all round";
-    double through = 0;
-    for (const simplot::KnifeStroke& stroke : milled.pass)
-        if (stroke.condition != "JZ15;") through += Length(stroke.points);
-    EXPECT_NEAR(through, 40 - 3 * 11, 0.01) << readable;
 }
 
 // The Edit button of a named condition opens the Tools and Media dialog on that condition: a speed typed
