@@ -367,7 +367,8 @@ TEST_F(PlotOptionsUse, InsideAndOutsideReversedOnACuttingTable) {
 // offset, 3 pi mm) with no joints after it; the reverse offset mills 1.5 mm inside (a 7 mm square); the
 // overcut enters and leaves at a point 2 mm from the pass's first anchor and lengthens the last joint by
 // 2 mm; the pause moves the head 100 mm beyond the art (115.1 mm with the table's 5.1 mm origin) and stops
-// before the joints.
+// before the joints. A condition that mills only 1 mm deep leaves 2 mm, more than the joints' height: the
+// joints are left out.
 TEST_F(PlotOptionsUse, MillingOptionsChangeTheMilledPath) {
     constexpr double kPi = 3.14159265358979;
     struct Case {
@@ -376,18 +377,20 @@ TEST_F(PlotOptionsUse, MillingOptionsChangeTheMilledPath) {
         size_t joints;
         double raisedMm, sizeMm;
         bool leadIn, paused;
+        const char* depth = "3";  // of the condition, mm
     } cases[] = {
         {"as stored", 0, 2, 4, 13, false, false},
         {"micro joints unticked", kPPMicroJoint, 0, 0, 13, false, false},
         {"reverse offset ticked", kPPReverseOffset, 2, 4, 7, false, false},
         {"overcut ticked", kPPStartEndRevision, 2, 6, 13, true, false},
         {"pause ticked", kPPJointSuspend, 2, 4, 13, false, true},
+        {"milled shallower than the joints' height", 0, 0, 0, 13, false, false, "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UsePlotter("<kBW3Milling>");
         UseCondition(kCutConditionBW3M, "Mill",
-                     {{kFieldMilling, "3"}, {kFieldThickness, "3"}, {kFieldCuttingDepth, "3"}});
+                     {{kFieldMilling, "3"}, {kFieldThickness, "3"}, {kFieldCuttingDepth, c.depth}});
         g->microJoint = true;
         g->microJointNumber = 2;
         g->microJointLength = 2;
