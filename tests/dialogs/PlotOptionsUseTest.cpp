@@ -37,8 +37,12 @@ using simplot::MmPoint;
 class PlotOptionsUse : public PlotDialogUse {
 protected:
     void TearDown() override {
-        for (int16_t type = 0; type < kCutConditionTypeCount; ++type) DeleteDOMTree(type);
+        ClearConditions();
         PlotDialogUse::TearDown();
+    }
+    // Every condition list emptied, for the next case of a table.
+    static void ClearConditions() {
+        for (int16_t type = 0; type < kCutConditionTypeCount; ++type) DeleteDOMTree(type);
     }
     // One named condition of the type, chosen for the whole job as the dialog stored it last.
     static void UseCondition(int16_t type, const char* name,
@@ -357,7 +361,7 @@ TEST_F(PlotOptionsUse, InsideAndOutsideReversedOnACuttingTable) {
         EXPECT_EQ(hole, c.holeStrokes) << simplot::ReadableBytes(bytes);
         EXPECT_EQ(frame, c.frameStrokes) << simplot::ReadableBytes(bytes);
         EXPECT_NEAR(job.CutLengthMm(), 200 + 120, 0.01) << "every side cut once";
-        for (int16_t type = 0; type < kCutConditionTypeCount; ++type) DeleteDOMTree(type);
+        ClearConditions();
     }
 }
 
@@ -439,7 +443,7 @@ TEST_F(PlotOptionsUse, MillingOptionsChangeTheMilledPath) {
             ASSERT_TRUE(milled.headBeforePause.has_value()) << readable;
             EXPECT_NEAR(milled.headBeforePause->x, 115.1, 0.01) << readable;
         }
-        for (int16_t type = 0; type < kCutConditionTypeCount; ++type) DeleteDOMTree(type);
+        ClearConditions();
     }
 }
 
@@ -505,7 +509,7 @@ TEST_F(PlotOptionsUse, MicroJointsAcrossCornersLeaveExactlyTheirGap) {
         for (const simplot::KnifeStroke& stroke : milled.pass)
             if (stroke.condition != "JZ15;") through += Length(stroke.points);
         EXPECT_NEAR(through, 40 - gapsMm, 0.01) << readable;
-        for (int16_t type = 0; type < kCutConditionTypeCount; ++type) DeleteDOMTree(type);
+        ClearConditions();
     }
 }
 
@@ -558,7 +562,7 @@ TEST_F(PlotOptionsUse, ConditionSetUpButtonSetsWhatIsPlotted) {
         const std::string readable = simplot::ReadableBytes(bytes);
         EXPECT_NE(bytes.find(c.speedCommand), std::string::npos) << readable;
         EXPECT_EQ(job.CutCount(), 1u) << readable;
-        for (int16_t type = 0; type < kCutConditionTypeCount; ++type) DeleteDOMTree(type);
+        ClearConditions();
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
