@@ -37,6 +37,7 @@
 #include "PlotDialog.h"
 #include "PlotDialogFixture.h"
 #include "PlotDialogModel.h"
+#include "PlotDialogUseFixture.h"
 #include "PlotInterpreter.h"
 #include "PlotLists.h"
 #include "PlotParamDialog.h"
@@ -553,27 +554,14 @@ TEST_F(PlotDialog, DragFrameLeavesThePixelsAsTheyWere) {
 // The sheet button asks the simulated plotter on a pseudo-terminal.
 namespace {
 
-uint32_t sTicks = 0;
-uint32_t FastTicks() { return sTicks += 7; }
-
 class SheetButton : public PlotDialog {
 protected:
     void SetUp() override {
         PlotDialog::SetUp();
-        ASSERT_TRUE(fPlotter.StartPty());
-        ASSERT_TRUE(fPlotter.Run());
-        PlatformSetSerialDevices({{"sim", fPlotter.PtyPath()}});
-        g->portType = 0;
-        std::strcpy(g->port, "sim");
-        UseCommandLanguage("<TPL-IIc>");
-        std::strcpy(g->stepSize, "0.025mm");
-        PlatformSetTickSource(FastTicks);
+        ASSERT_TRUE(plotuse::ConnectSimulatedPlotter(fPlotter));
     }
     void TearDown() override {
-        PortClose();
-        PlatformSetTickSource(nullptr);
-        PlatformClearSerialDevices();
-        fPlotter.Stop();
+        plotuse::DisconnectSimulatedPlotter(fPlotter);
         PlotDialog::TearDown();
     }
     SimulatedPlotter fPlotter;

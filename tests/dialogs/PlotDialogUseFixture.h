@@ -35,6 +35,25 @@ using dialogrunner::Script;
 inline uint32_t sTicks = 0;
 inline uint32_t FastTicks() { return sTicks += 7; }
 
+// The simulated plotter on a pseudo-terminal as the serial port "sim", spoken to in TPL-IIc, with a clock
+// that runs fast so that the port's waits pass at once.
+inline bool ConnectSimulatedPlotter(SimulatedPlotter& plotter) {
+    if (!plotter.StartPty() || !plotter.Run()) return false;
+    PlatformSetSerialDevices({{"sim", plotter.PtyPath()}});
+    g->portType = 0;
+    std::strcpy(g->port, "sim");
+    UseCommandLanguage("<TPL-IIc>");
+    std::strcpy(g->stepSize, "0.025mm");
+    PlatformSetTickSource(FastTicks);
+    return true;
+}
+inline void DisconnectSimulatedPlotter(SimulatedPlotter& plotter) {
+    PortClose();
+    PlatformSetTickSource(nullptr);
+    PlatformClearSerialDevices();
+    plotter.Stop();
+}
+
 // The text field of a number field (the field and its arrows are one control).
 inline wxTextCtrl* TextOf(ADMItemRef item) {
     wxWindow* control = dialogrunner::ControlOf(item);
@@ -60,20 +79,10 @@ class PlotDialogUse : public PlotDialogFixture {
 protected:
     void SetUp() override {
         SetUpSheet(1000, 1500);
-        ASSERT_TRUE(fPlotter.StartPty());
-        ASSERT_TRUE(fPlotter.Run());
-        PlatformSetSerialDevices({{"sim", fPlotter.PtyPath()}});
-        g->portType = 0;
-        std::strcpy(g->port, "sim");
-        UseCommandLanguage("<TPL-IIc>");
-        std::strcpy(g->stepSize, "0.025mm");
-        PlatformSetTickSource(FastTicks);
+        ASSERT_TRUE(ConnectSimulatedPlotter(fPlotter));
     }
     void TearDown() override {
-        PortClose();
-        PlatformSetTickSource(nullptr);
-        PlatformClearSerialDevices();
-        fPlotter.Stop();
+        DisconnectSimulatedPlotter(fPlotter);
         PlotDialogFixture::TearDown();
     }
     // Runs the plot command on the document with the script; the script ends with End.
