@@ -57,6 +57,22 @@ protected:
         g->cutConditionType = 1;
         std::snprintf(g->cutConditionName, sizeof g->cutConditionName, "%s", name);
     }
+    // The milling table with one condition "Mill" of that milling mode and cutting depth (mm) on 3 mm of
+    // material; two micro joints of 2 mm length and 1 mm height stored, without pause, overcut, reverse offset
+    // or head move; the 10 mm square open and selected.
+    void MillTheSquare(const char* milling, const char* depthMm) {
+        UsePlotter("<kBW3Milling>");
+        UseCondition(kCutConditionBW3M, "Mill",
+                     {{kFieldMilling, milling}, {kFieldThickness, "3"}, {kFieldCuttingDepth, depthMm}});
+        g->microJoint = true;
+        g->microJointNumber = 2;
+        g->microJointLength = 2;
+        g->microJointHeight = 1;
+        g->microJointSuspend = g->offsetJointLength = g->reverseOffset = false;
+        g->headMove = false;
+        Open("square-10mm.svg");
+        Select("square");
+    }
     // Plots the selection with the steps in the plot-parameter dialog; the job as the plotter read it.
     simplot::PlotJob PlotWith(const std::function<void(Script&)>& inParameters, std::string* bytes = nullptr) {
         std::string received;
@@ -392,17 +408,7 @@ TEST_F(PlotOptionsUse, MillingOptionsChangeTheMilledPath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        UsePlotter("<kBW3Milling>");
-        UseCondition(kCutConditionBW3M, "Mill",
-                     {{kFieldMilling, "3"}, {kFieldThickness, "3"}, {kFieldCuttingDepth, c.depth}});
-        g->microJoint = true;
-        g->microJointNumber = 2;
-        g->microJointLength = 2;
-        g->microJointHeight = 1;
-        g->microJointSuspend = g->offsetJointLength = g->reverseOffset = false;
-        g->headMove = false;
-        Open("square-10mm.svg");
-        Select("square");
+        MillTheSquare("3", c.depth);
         std::string bytes;
         const simplot::PlotJob job = PlotWith(
             [&](Script& s) {
@@ -467,17 +473,7 @@ TEST_F(PlotOptionsUse, MicroJointsAcrossCornersLeaveExactlyTheirGap) {
     const MmPoint corners[] = {{5.1, 5.1}, {15.1, 5.1}, {15.1, 15.1}, {5.1, 15.1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("joints of ") + c.length + " mm");
-        UsePlotter("<kBW3Milling>");
-        UseCondition(kCutConditionBW3M, "Mill",
-                     {{kFieldMilling, "-1"}, {kFieldThickness, "3"}, {kFieldCuttingDepth, "3"}});
-        g->microJoint = true;
-        g->microJointNumber = 2;
-        g->microJointLength = 2;
-        g->microJointHeight = 1;
-        g->microJointSuspend = g->offsetJointLength = g->reverseOffset = false;
-        g->headMove = false;
-        Open("square-10mm.svg");
-        Select("square");
+        MillTheSquare("-1", "3");
         std::string bytes;
         const simplot::PlotJob job = PlotWith(
             [&](Script& s) {
