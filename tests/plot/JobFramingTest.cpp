@@ -39,12 +39,7 @@ class JobFraming : public PlotTest {
 protected:
     void SetUp() override {
         PlotTest::SetUp();
-        AIRealPoint origin{0, 0};
-        SetPlotterOrigin(&origin);
-        SetTileFirst(true);
-        SetTileLast(true);
-        g->repeatCountH = g->repeatCountV = 1;
-        g->scaleX = g->scaleY = 100;
+        OneCopyAtTheOrigin();
         g->outputToFile = true;
         g->useOutputFileName = true;
     }

@@ -9,8 +9,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "Globals.h"
 #include "HostSuites.h"
 #include "PlotInterpreter.h"
+#include "PlotJob.h"
+#include "PlotterQueries.h"
 #include "TestSettings.h"
 
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
@@ -113,4 +116,13 @@ std::vector<std::string> PlotTest::TemporaryFiles() const {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(fFolder)) names.push_back(e.path().filename());
     return names;
+}
+
+void PlotTest::OneCopyAtTheOrigin() {
+    AIRealPoint origin{0, 0};
+    SetPlotterOrigin(&origin);
+    SetTileFirst(true);
+    SetTileLast(true);
+    g->repeatCountH = g->repeatCountV = 1;
+    g->scaleX = g->scaleY = 100;
 }

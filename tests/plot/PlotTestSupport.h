@@ -26,6 +26,8 @@ protected:
     void TearDown() override;
     // Files in the temporary folder, by name.
     std::vector<std::string> TemporaryFiles() const;
+    // A job of one tile and one copy at full scale, on a plotter whose origin is at 0,0.
+    static void OneCopyAtTheOrigin();
 
     PluginGlobals* fRecord = nullptr;
     std::string fFolder;

@@ -97,12 +97,7 @@ protected:
     void SetUp() override {
         PlotTest::SetUp();
         setenv("VELOSTA_LOOPBACK_ONLY", "1", 1);
-        AIRealPoint origin{0, 0};
-        SetPlotterOrigin(&origin);
-        SetTileFirst(true);
-        SetTileLast(true);
-        g->repeatCountH = g->repeatCountV = 1;
-        g->scaleX = g->scaleY = 100;
+        OneCopyAtTheOrigin();
         fHooks = gFrameHooks.progress;
         gFrameHooks.progress = &kProgress;
         sProgress = ProgressState();
