@@ -19,15 +19,21 @@ namespace {
 // the process. On any failure the shared display stays (the test then reports what it reads).
 class PrivateDisplay {
 public:
-    void Start() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
+    // A child process with a pipe (closed on exec) between it and this one; -1, with nothing left open, when
+    // either cannot be made.
+    static pid_t ForkWithPipe(int fds[2]) {
+        if (pipe2(fds, O_CLOEXEC) != 0) return -1;
         const pid_t child = fork();
         if (child < 0) {
             close(fds[0]);
             close(fds[1]);
-            return;
         }
+        return child;
+    }
+    void Start() {
+        int fds[2];
+        const pid_t child = ForkWithPipe(fds);
+        if (child < 0) return;
         if (child == 0) {
             // The server writes the display number it chose to this descriptor.
             const int out = dup(fds[1]);
@@ -62,13 +68,8 @@ public:
     // command (which writes a line to the pipe that is its standard output) once it does.
     void StartWindowManager() {
         int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        const pid_t child = fork();
-        if (child < 0) {
-            close(fds[0]);
-            close(fds[1]);
-            return;
-        }
+        const pid_t child = ForkWithPipe(fds);
+        if (child < 0) return;
         if (child == 0) {
             dup2(fds[1], 1);
             const int devnull = open("/dev/null", O_RDWR);
