@@ -35,6 +35,12 @@ constexpr double kStraightHandle = 0.0017453293005625407;
 constexpr double kLengthTolerance = 0.0001;
 constexpr int kLengthSearchSteps = 64;
 constexpr int kLengthBisectionSteps = 64;
+// The arc fitting's checks: the points between a piece's ends that must lie on its arc, an arc centre
+// beyond any plotter's coordinates (a quarter of a kilometre at the finest step), and the least distance
+// the plotter's numbers tell apart.
+constexpr int kArcSamples = 8;
+constexpr double kFarthestCentre = 1e7;
+constexpr double kSameStep = 0.01;
 
 double ToSteps(double points, float stepSize) {
     const float millimetres = (float)(points * kMillimetresPerPoint);
@@ -129,6 +135,69 @@ bool HandleWithinSpan(const AIRealPoint& anchor, const AIRealPoint& handle, cons
     return along <= span || along <= span + kFlattenTolerance * kFlattenUnit * std::sqrt(span);
 }
 
+// A piece of the bezier flattened into lines, as the whole bezier is in line mode.
+void AppendPiece(const AIPathSegment* segments, const AIRealBezier& B, float stepSize, DrawData* work, DrawData** list,
+                 long* count) {
+    AIPathSegment piece[2] = {segments[0], segments[1]};
+    piece[0].p = B.p0;
+    piece[0].out = B.p1;
+    piece[1].in = B.p2;
+    piece[1].p = B.p3;
+    ScaleSegments(piece, kFlattenUnit);
+    AppendFlattened(piece, stepSize, work, list, count);
+}
+
+// Whether the whole piece lies within the flattening's tolerance of the line through its ends (its
+// handles do, and the curve stays within their hull). Ends that meet have no line: then of the point.
+bool WithinChordLine(const AIRealBezier& B) {
+    const double tolerance = kFlattenTolerance * kFlattenUnit;
+    const double cx = (double)B.p3.h - B.p0.h, cy = (double)B.p3.v - B.p0.v, chord = std::hypot(cx, cy);
+    for (const AIRealPoint* p : {&B.p1, &B.p2}) {
+        const double dx = (double)p->h - B.p0.h, dy = (double)p->v - B.p0.v;
+        const double off = chord > 0 ? std::fabs(Cross(cx, cy, dx, dy)) / chord : std::hypot(dx, dy);
+        if (!(off <= tolerance)) return false;
+    }
+    return true;
+}
+
+// The plotter cuts an arc either about its centre from its start to its end, or on the circle through
+// its start, middle and end point. The piece is an arc only when its curve lies on both within the
+// flattening's tolerance, between its ends and at its end; when the arc's ends are apart in the
+// plotter's numbers (ends that meet would be read as a whole circle); and when its centre lies within
+// the plotter's reach.
+bool CurveFollowsArc(const AIRealBezier& B, const AIRealPoint& M, const AIRealPoint& centre, double R, float stepSize) {
+    const double tolerance = kFlattenTolerance * kFlattenUnit;
+    if (!(std::fabs(ToSteps(centre.h, stepSize)) <= kFarthestCentre &&
+          std::fabs(ToSteps(centre.v, stepSize)) <= kFarthestCentre))
+        return false;
+    if (std::fabs(ToSteps(B.p3.h, stepSize) - ToSteps(B.p0.h, stepSize)) < kSameStep &&
+        std::fabs(ToSteps(B.p3.v, stepSize) - ToSteps(B.p0.v, stepSize)) < kSameStep)
+        return false;
+    // The circle through the start, the middle and the end point.
+    const double ax = (double)M.h - B.p0.h, ay = (double)M.v - B.p0.v;
+    const double bx = (double)B.p3.h - B.p0.h, by = (double)B.p3.v - B.p0.v;
+    const double d = 2 * Cross(ax, ay, bx, by);
+    if (d == 0) return false;
+    const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by;
+    const double ox = B.p0.h + (by * a2 - ay * b2) / d, oy = B.p0.v + (ax * b2 - bx * a2) / d;
+    const double through =
+        std::sqrt(((double)B.p0.h - ox) * ((double)B.p0.h - ox) + ((double)B.p0.v - oy) * ((double)B.p0.v - oy));
+    auto near = [tolerance](double dx, double dy, double radius) {
+        return std::fabs(std::sqrt(dx * dx + dy * dy) - radius) <= tolerance;
+    };
+    auto onBoth = [&](const AIRealPoint& p) {
+        return near((double)p.h - centre.h, (double)p.v - centre.v, R) &&
+               near((double)p.h - ox, (double)p.v - oy, through);
+    };
+    if (!onBoth(B.p3)) return false;
+    for (int k = 1; k < kArcSamples; ++k) {
+        if (2 * k == kArcSamples) continue;  // the middle point: on the circle through it
+        AIRealPoint p;
+        BezierPointAt(&B, (double)k / kArcSamples, &p);
+        if (!onBoth(p)) return false;
+    }
+    return true;
+}
 }  // namespace
 
 void BezierPointAt(const AIRealBezier* b, double t, AIRealPoint* point) {
@@ -274,30 +343,30 @@ int32_t BezierToArc(AIPathSegment* segments, const AIRealMatrix* matrix, float s
             const double L0 = Distance(B.p0, B.p1), L3 = Distance(B.p2, B.p3);
             bool accepted = false;
             if ((L0 < 1 && L3 < 1) || Distance(M, B.p0) < 2) {
-                AIPathSegment piece[2] = {segments[0], segments[1]};
-                piece[0].p = B.p0;
-                piece[0].out = B.p1;
-                piece[1].in = B.p2;
-                piece[1].p = B.p3;
-                ScaleSegments(piece, kFlattenUnit);
-                AppendFlattened(piece, stepSize, &work, list, count);
+                AppendPiece(segments, B, stepSize, &work, list, count);
                 accepted = true;
             } else {
                 const double cx = (double)B.p3.h - B.p0.h, cy = (double)B.p3.v - B.p0.v;
                 const double side1 = Cross(cx, cy, (double)B.p1.h - B.p0.h, (double)B.p1.v - B.p0.v);
                 const double side2 = Cross(cx, cy, (double)B.p2.h - B.p0.h, (double)B.p2.v - B.p0.v);
-                if (side1 * side2 > 0) {
+                if (WithinChordLine(B)) {
+                    // Flat within the flattening's tolerance: its lines are exact, where an arc would
+                    // need a centre far beyond the sheet.
+                    AppendPiece(segments, B, stepSize, &work, list, count);
+                    accepted = true;
+                } else if (side1 * side2 > 0) {
                     const double Lc = Distance(B.p3, B.p0), a = Distance(M, B.p0), b = Distance(B.p3, M);
                     const double A = std::acos((a * a + b * b - Lc * Lc) / (2 * a * b));
                     if (A >= 0 && A <= 3.14159265) {
                         const double R = Lc / (2 * std::sin(A));
-                        const double first = ((double)M.h - B.p0.h) / ((double)M.v - B.p0.v);
-                        const double second = cx / cy;
+                        // The centre lies on the side the curve turns to: left of the chord when the
+                        // middle point lies right of it.
+                        const bool turnsLeft = Cross((double)M.h - B.p0.h, (double)M.v - B.p0.v, cx, cy) > 0;
                         const double tx = (double)B.p1.h - B.p0.h, ty = (double)B.p1.v - B.p0.v;
                         const double ux = (double)B.p3.h - B.p2.h, uy = (double)B.p3.v - B.p2.v;
                         double c0x, c0y, c3x, c3y;
                         int16_t direction;
-                        if (first > second) {
+                        if (turnsLeft) {
                             direction = -1;
                             c0x = B.p0.h + R * -ty / L0;
                             c0y = B.p0.v + R * tx / L0;
@@ -311,7 +380,8 @@ int32_t BezierToArc(AIPathSegment* segments, const AIRealMatrix* matrix, float s
                             c3y = B.p3.v + R * -ux / L3;
                         }
                         const float f0x = (float)c0x, f0y = (float)c0y, f3x = (float)c3x, f3y = (float)c3y;
-                        if (std::hypot((double)f0x - f3x, (double)f0y - f3y) < 0.009999999776482582 * R) {
+                        if (std::hypot((double)f0x - f3x, (double)f0y - f3y) < 0.009999999776482582 * R &&
+                            CurveFollowsArc(B, M, AIRealPoint{f0x, f0y}, R, stepSize)) {
                             work.kind = kDrawArc;
                             work.x1 = ToSteps(B.p0.h, stepSize);
                             work.y1 = ToSteps(B.p0.v, stepSize);

@@ -250,10 +250,14 @@ double Steps(double points) { return (float)(points * 0.35277777777777775) / kSt
 }  // namespace
 
 TEST_F(ArtworkTest, AQuarterCircleIsOneArcAndAnSCurveNeverIs) {
+    // The quarter-circle bezier strays from its circle by 0.027 % of the radius: up to a radius of about
+    // 370 points it stays within the flattening's tenth of a point and is one arc. The large one strays by
+    // half a point and is cut as a chain of arcs, each on the curve.
     struct Case {
         const char* name;
         double radius;
-    } cases[] = {{"small", 10}, {"medium", 100}, {"large", 2000}};
+        bool oneArc;
+    } cases[] = {{"small", 10, true}, {"medium", 100, true}, {"large", 2000, false}};
     for (const Case& c : cases) {
         const double r = c.radius, k = kKappa * r;
         AIPathSegment s[2];
@@ -261,14 +265,25 @@ TEST_F(ArtworkTest, AQuarterCircleIsOneArcAndAnSCurveNeverIs) {
         DrawData* list = nullptr;
         long count = 0;
         ASSERT_EQ(BezierToArc(s, &kIdentity, kStep, &list, &count), 0);
-        ASSERT_EQ(count, 1) << c.name;
-        const DrawData& arc = list[0];
-        EXPECT_EQ(arc.kind, kDrawArc);
-        EXPECT_NEAR(arc.centerX, 0, Steps(r) * 0.01) << c.name;
-        EXPECT_NEAR(arc.centerY, 0, Steps(r) * 0.01) << c.name;
-        EXPECT_NEAR(arc.x1, Steps(r), 1e-6);
-        EXPECT_NEAR(arc.y3, Steps(r), 1e-6);
-        EXPECT_EQ(arc.direction, -1) << "counter-clockwise from (r, 0) to (0, r)";
+        if (c.oneArc) {
+            ASSERT_EQ(count, 1) << c.name;
+        } else {
+            ASSERT_GT(count, 1) << c.name;
+        }
+        double x = Steps(r), y = 0;
+        for (const DrawData& arc : Records(list, count)) {
+            EXPECT_EQ(arc.kind, kDrawArc) << c.name;
+            if (c.oneArc) {
+                EXPECT_NEAR(arc.centerX, 0, Steps(r) * 0.01) << c.name;
+                EXPECT_NEAR(arc.centerY, 0, Steps(r) * 0.01) << c.name;
+            }
+            EXPECT_NEAR(arc.x1, x, 1e-6) << c.name << ": each arc starts where the one before ends";
+            EXPECT_NEAR(arc.y1, y, 1e-6) << c.name;
+            EXPECT_EQ(arc.direction, -1) << "counter-clockwise from (r, 0) to (0, r)";
+            x = arc.x3, y = arc.y3;
+        }
+        EXPECT_NEAR(x, 0, 1e-3);
+        EXPECT_NEAR(y, Steps(r), 1e-6);
         MyDisposePtr(list);
     }
     // An S-curve: handles on both sides of the chord. It is cut into pieces, every arc of them covering

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -671,6 +672,200 @@ TEST_F(PlotRoad, CurvesDrawnByHandAreCutWithinATenthOfAMillimetre) {
     for (const Drawing& drawing : drawings)
         for (const char* suffix : {".svg", ".svg.lines.plt", ".svg.arcs.plt"})
             std::remove((folder + "/" + drawing.name + suffix).c_str());
+    rmdir(folder.c_str());
+}
+
+namespace {
+
+// One random bezier of a kind a hand draws, in a frame where its chord runs from (0, 0) to (1, 0).
+struct UnitBezier {
+    double x1, y1, x2, y2, x3 = 1, y3 = 0;
+};
+
+UnitBezier RandomKind(std::mt19937& random) {
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto side = [&] { return uniform(0, 1) < 0.5 ? -1.0 : 1.0; };
+    const double pi = std::acos(-1.0);
+    switch (std::uniform_int_distribution<int>(0, 7)(random)) {
+        case 0: {  // a bulge: both handles on one side, of any length up to one and a half chords
+            const double s = side();
+            return {uniform(-0.3, 1.5), s * uniform(0.01, 1), uniform(-0.5, 1.3), s * uniform(0.01, 1)};
+        }
+        case 1: {  // uneven handles pointing anywhere
+            const double a = uniform(0, 2 * pi), b = uniform(0, 2 * pi), la = uniform(0, 1.5), lb = uniform(0, 1.5);
+            return {la * std::cos(a), la * std::sin(a), 1 + lb * std::cos(b), lb * std::sin(b)};
+        }
+        case 2: {  // an S-curve
+            const double s = side();
+            return {uniform(0, 1), s * uniform(0.05, 1), uniform(0, 1), -s * uniform(0.05, 1)};
+        }
+        case 3: {  // a loop: the handles cross over
+            const double s = side();
+            return {uniform(1.1, 1.5), s * uniform(0.3, 1.2), uniform(-0.5, -0.1), s * uniform(0.3, 1.2)};
+        }
+        case 4: {  // near a cusp
+            const double s = side(), h = uniform(0.5, 1.5);
+            return {1 + uniform(-0.05, 0.05), s * h + uniform(-0.05, 0.05), uniform(-0.05, 0.05),
+                    s * h + uniform(-0.05, 0.05)};
+        }
+        case 5: {  // a hairpin: long handles side by side, the ends close together
+            const double s = side(), h = uniform(1.5, 5);
+            return {uniform(-0.3, 0.3), s * h, 1 + uniform(-0.3, 0.3), s * h * uniform(0.7, 1.3)};
+        }
+        case 6: {  // nearly straight, the handles along the chord, past its ends too
+            const double e = uniform(0, 1) < 0.5 ? 0 : uniform(-1e-3, 1e-3);
+            return {uniform(-0.5, 1.5), e * uniform(-1, 1), uniform(-0.5, 1.5), e * uniform(-1, 1)};
+        }
+        default: {  // a shallow arc-like curve with uneven handles
+            const double s = side(), k = uniform(0.05, 0.4);
+            return {uniform(0.1, 0.6), s * k * uniform(0.5, 1.5), uniform(0.4, 0.9), s * k * uniform(0.5, 1.5)};
+        }
+    }
+}
+
+// A drawing of 400 x 300 mm: its frame, then `count` random beziers of 1 to 100 mm, turned and placed at
+// random inside the frame.
+std::string RandomBeziers(unsigned seed, int count) {
+    std::mt19937 random(seed);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    const double pi = std::acos(-1.0);
+    std::string paths = Frame(400, 300);
+    for (int made = 0; made < count;) {
+        const UnitBezier u = RandomKind(random);
+        const double size = std::exp(uniform(0, std::log(100.0))), a = uniform(0, 2 * pi);
+        const double c = size * std::cos(a), s = size * std::sin(a), x = uniform(5, 395), y = uniform(5, 295);
+        auto at = [&](double ux, double uy) {
+            return std::pair<double, double>{x + ux * c - uy * s, y + ux * s + uy * c};
+        };
+        const auto p1 = at(u.x1, u.y1), p2 = at(u.x2, u.y2), p3 = at(u.x3, u.y3);
+        bool inside = true;
+        for (const auto& p : {p1, p2, p3})
+            inside = inside && p.first > 2 && p.first < 398 && p.second > 2 && p.second < 298;
+        if (!inside) continue;  // the hull holds the curve: inside the frame
+        Pen pen;
+        pen.Move(x, y), pen.Curve(p1.first, p1.second, p2.first, p2.second, p3.first, p3.second);
+        paths += pen.Take();
+        ++made;
+    }
+    return paths;
+}
+
+// The worst distance in cutcheck's verdict, or -1 when it has none.
+double WorstDistance(const std::string& verdict) {
+    const size_t at = verdict.find("worst distance ");
+    return at == std::string::npos ? -1 : std::atof(verdict.c_str() + at + 15);
+}
+
+}  // namespace
+
+// Random single beziers of every kind a hand draws (bulges, uneven and long handles, S-curves, loops,
+// cusps, hairpins, nearly straight pieces with handles along and past the chord), 1 to 100 mm, turned and
+// placed at random: cut with lines, with TPL-IIc arcs and with TPL-Ic arcs, the simulated plotter takes
+// every job and cutcheck finds it within 0.1 mm of the art. The worst distance of each mode is printed.
+TEST_F(PlotRoad, RandomBeziersAreCutWithinATenthOfAMillimetreInEveryMode) {
+    std::string pattern = ::testing::TempDir() + "velosta-random-beziers-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern;
+    const struct Mode {
+        const char* name;
+        const char* command;
+        const char* approximation;
+        const char* tolerance;
+    } modes[] = {
+        {"lines", "<TPL-IIc>", "<kLineApproximation>", "0.1"},
+        {"TPL-IIc arcs", "<TPL-IIc>", "<kArcApproximation>", "0.1"},
+        {"TPL-Ic arcs", "<TPL-Ic>", "<kArcApproximation>", "0.1"},
+        // The splines pass through points on the curve; how a plotter bends between them is its own, and
+        // the simulated plotter's parabola through them strays farther. Measured, and held to a millimetre.
+        {"TPL-IIc splines", "<TPL-IIc>", "<kSplineApproximation>", "1"},
+    };
+    double worst[std::size(modes)] = {};
+    std::vector<std::string> files;
+    for (unsigned seed : {57u, 58u, 59u, 60u}) {
+        const std::string document = folder + "/beziers-" + std::to_string(seed) + ".svg";
+        std::ofstream(document) << Svg(RandomBeziers(seed, 100), 400, 300);
+        files.push_back(document);
+        for (size_t m = 0; m < std::size(modes); ++m) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + modes[m].name);
+            Job job;
+            job.command = modes[m].command;
+            job.approximation = modes[m].approximation;
+            Road road;
+            ASSERT_EQ(road.Open(document), 0);
+            road.SelectAll();
+            std::string bytes;
+            ASSERT_EQ(road.PlotToFile(job, &bytes), 0);
+            const std::string recording = document + "." + std::to_string(m) + ".plt";
+            std::ofstream(recording, std::ios::binary) << bytes;
+            files.push_back(recording);
+            std::string verdict;
+            EXPECT_EQ(RunCommand(std::string(VELOSTA_CUTCHECK) + " '" + recording + "' '" + document +
+                                     "' --tolerance " + modes[m].tolerance + " --step 0.025",
+                                 &verdict),
+                      0)
+                << verdict;
+            const double distance = WorstDistance(verdict);
+            worst[m] = distance < 0 ? std::numeric_limits<double>::infinity() : std::max(worst[m], distance);
+        }
+    }
+    for (size_t m = 0; m < std::size(modes); ++m)
+        std::printf("random beziers, %s: worst distance %.3f mm\n", modes[m].name, worst[m]);
+    for (const std::string& file : files) std::remove(file.c_str());
+    rmdir(folder.c_str());
+}
+
+// Beziers that arcs once cut far off the art: a nearly straight piece turned the wrong way, uneven handles
+// whose curve leaves the arc through its middle point, handles along the chord and past its ends, a loop
+// whose ends meet and a circle of two beziers. Each is cut within 0.1 mm with TPL-IIc and TPL-Ic arcs, and
+// the plotter takes every job.
+TEST_F(PlotRoad, ArcsFollowTheCurvesThatOnceWentAstray) {
+    std::string pattern = ::testing::TempDir() + "velosta-arc-faults-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern;
+    auto single = [](const char* d) {
+        return Svg(std::string("<path fill=\"none\" stroke=\"#000\" d=\"") + d + "\"/>\n", 400, 300);
+    };
+    const struct Drawing {
+        const char* name;
+        std::string svg;
+    } drawings[] = {
+        {"wrong-turn", single("M225.414,202.109 C224.583,202.473 228.684,200.811 227.789,201.166")},
+        {"uneven-handles", single("M280.385,18.244 C279.043,23.971 309.421,12.678 282.774,33.636")},
+        {"collinear-and-loops", ""},
+    };
+    std::vector<std::string> files;
+    for (const Drawing& drawing : drawings) {
+        const std::string document = drawing.svg.empty() ? std::string(VELOSTA_DOCUMENTS "/arc-faults.svg")
+                                                         : folder + "/" + drawing.name + ".svg";
+        if (!drawing.svg.empty()) {
+            std::ofstream(document) << drawing.svg;
+            files.push_back(document);
+        }
+        for (const char* command : {"<TPL-IIc>", "<TPL-Ic>"}) {
+            SCOPED_TRACE(std::string(drawing.name) + " " + command);
+            Job job;
+            job.command = command;
+            job.approximation = "<kArcApproximation>";
+            Road road;
+            ASSERT_EQ(road.Open(document), 0);
+            road.SelectAll();
+            std::string bytes;
+            ASSERT_EQ(road.PlotToFile(job, &bytes), 0);
+            const std::string recording = folder + "/" + drawing.name + (command[5] == 'I' ? ".2c.plt" : ".1c.plt");
+            std::ofstream(recording, std::ios::binary) << bytes;
+            files.push_back(recording);
+            std::string verdict;
+            EXPECT_EQ(RunCommand(std::string(VELOSTA_CUTCHECK) + " '" + recording + "' '" + document +
+                                     "' --tolerance 0.1 --step 0.025",
+                                 &verdict),
+                      0)
+                << verdict << simplot::ReadableBytes(bytes);
+            if (command[5] == 'I') {
+                EXPECT_EQ(bytes.find("AA"), std::string::npos) << "no piece is a whole circle";
+            }
+        }
+    }
+    for (const std::string& file : files) std::remove(file.c_str());
     rmdir(folder.c_str());
 }
 
