@@ -277,13 +277,15 @@ TEST_F(ArtworkTest, AQuarterCircleIsOneArcAndAnSCurveNeverIs) {
                 EXPECT_NEAR(arc.centerX, 0, Steps(r) * 0.01) << c.name;
                 EXPECT_NEAR(arc.centerY, 0, Steps(r) * 0.01) << c.name;
             }
-            EXPECT_NEAR(arc.x1, x, 1e-6) << c.name << ": each arc starts where the one before ends";
-            EXPECT_NEAR(arc.y1, y, 1e-6) << c.name;
+            // Each arc starts where the one before ends, to a hundredth of a step (the numbers' last
+            // digit; single-precision reals split the curve a rounding apart).
+            EXPECT_NEAR(arc.x1, x, 0.01) << c.name;
+            EXPECT_NEAR(arc.y1, y, 0.01) << c.name;
             EXPECT_EQ(arc.direction, -1) << "counter-clockwise from (r, 0) to (0, r)";
             x = arc.x3, y = arc.y3;
         }
-        EXPECT_NEAR(x, 0, 1e-3);
-        EXPECT_NEAR(y, Steps(r), 1e-6);
+        EXPECT_NEAR(x, 0, 0.01);
+        EXPECT_NEAR(y, Steps(r), 0.01);
         MyDisposePtr(list);
     }
     // An S-curve: handles on both sides of the chord. It is cut into pieces, every arc of them covering
