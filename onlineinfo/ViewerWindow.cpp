@@ -25,77 +25,8 @@ wxString FromUtf8(const std::string& s) { return wxString::FromUTF8(s.data(), s.
 
 }  // namespace
 
-// The few calls of the toolkit's own library (wxWidgets runs on it; its headers are not installed) that find
-// the alert on the screen, read its labels and answer it, for tests.
-extern "C" {
-typedef struct _GtkWidget GtkWidget;
-typedef struct _GList {
-    void* data;
-    struct _GList* next;
-    struct _GList* prev;
-} GList;
-typedef unsigned long GType;
-typedef struct _GTypeInstance GTypeInstance;
-GList* gtk_window_list_toplevels(void);
-GList* gtk_container_get_children(GtkWidget* container);
-void g_list_free(GList* list);
-GType gtk_message_dialog_get_type(void);
-GType gtk_container_get_type(void);
-GType gtk_label_get_type(void);
-int g_type_check_instance_is_a(GTypeInstance* instance, GType type);
-int gtk_widget_get_mapped(GtkWidget* widget);
-int gtk_widget_get_visible(GtkWidget* widget);
-GtkWidget* gtk_message_dialog_get_message_area(GtkWidget* dialog);
-const char* gtk_label_get_text(GtkWidget* label);
-void gtk_dialog_response(GtkWidget* dialog, int response);
-unsigned g_timeout_add(unsigned interval, int (*function)(void*), void* data);
-}
-
-namespace {
-
-constexpr int kGtkResponseOk = -5;
-
-bool IsA(void* widget, GType type) {
-    return widget != nullptr && g_type_check_instance_is_a(static_cast<GTypeInstance*>(widget), type);
-}
-
-// The visible labels under widget, in the order the alert lays them out.
-void AppendLabels(GtkWidget* widget, std::string& out) {
-    if (IsA(widget, gtk_label_get_type())) {
-        if (gtk_widget_get_visible(widget) && *gtk_label_get_text(widget))
-            out.append(gtk_label_get_text(widget)) += '\n';
-        return;
-    }
-    if (!IsA(widget, gtk_container_get_type())) return;
-    GList* children = gtk_container_get_children(widget);
-    for (GList* c = children; c != nullptr; c = c->next) AppendLabels(static_cast<GtkWidget*>(c->data), out);
-    g_list_free(children);
-}
-
-// Looks for the alert until it is on the screen; then appends what its labels say to the log named by
-// $VLONLINEINFO_ALERT_LOG and presses OK, as the person would.
-int AnswerAlertOnScreen(void* log) {
-    GtkWidget* shown = nullptr;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w != nullptr; w = w->next) {
-        auto* window = static_cast<GtkWidget*>(w->data);
-        if (IsA(window, gtk_message_dialog_get_type()) && gtk_widget_get_mapped(window)) shown = window;
-    }
-    g_list_free(windows);
-    if (shown == nullptr) return 1;  // look again
-    std::string text;
-    AppendLabels(gtk_message_dialog_get_message_area(shown), text);
-    std::ofstream(static_cast<const char*>(log), std::ios::app | std::ios::binary) << text;
-    gtk_dialog_response(shown, kGtkResponseOk);
-    return 0;
-}
-
-}  // namespace
-
 void ShowAlert(const std::string& text) {
     wxMessageDialog dialog(nullptr, FromUtf8(text), wxEmptyString, wxOK);
-    const char* log = std::getenv("VLONLINEINFO_ALERT_LOG");
-    if (log && *log) g_timeout_add(10, AnswerAlertOnScreen, const_cast<char*>(log));
     dialog.ShowModal();
 }
 

@@ -16,9 +16,7 @@ class wxCloseEvent;
 
 namespace onlineinfo {
 
-// Shows an alert with one OK button and the text as it stands. With $VLONLINEINFO_ALERT_LOG set (tests), the
-// texts of the alert's labels are appended to that file, one a line, once it is on the screen, and its OK
-// is pressed.
+// Shows an alert with one OK button and the text as it stands.
 void ShowAlert(const std::string& text);
 
 class ViewerWindow : public wxFrame {

@@ -226,7 +226,7 @@ constexpr size_t kUndoSteps = 50;
 
 Document::Document(uint32_t serial) : fSerial(serial) {
     // Room for every step at once: ending a command never asks for memory, so a command that used up the
-    // memory still ends and can be undone (its end once threw out of the host's menu call and ended it).
+    // memory still ends, throws nothing out of the host's menu call, and can be undone.
     fHistory.reserve(kUndoSteps + 1);
     fState.currentStyle = DefaultPathStyle();
     fCommand.serial = fCommandSerial;

@@ -1490,7 +1490,7 @@ private:
                     num(x), num(y);
                     if (cur && cur->segments.size() == 1 && !cur->closed) {
                         // A moveto after a moveto only moves: the subpath begins again at the new point and
-                        // keeps what it reserved (a run of them once reserved the estimate for each).
+                        // keeps what it reserved, so a run of them reserves the estimate once.
                         cur->segments.front() = Corner(ox + x, oy + y);
                         sx = cx = ox + x, sy = cy = oy + y;
                     } else {

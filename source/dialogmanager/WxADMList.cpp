@@ -418,9 +418,9 @@ void WxADMList::DrawCallBack(wxPaintEvent& event)
         return;
     }
     // Each row in view is drawn into a picture shown in the picture column. The pictures all have the
-    // image list's size, or the control would refuse them; the list follows the control's width. Rows out
-    // of view are not drawn: a list of thousands of entries drew (and kept a picture of) every row at every
-    // paint, which took seconds and a picture's memory for each entry.
+    // image list's size, or the control would refuse them; the list follows the control's width. Only the
+    // rows in view are drawn and kept as pictures, so a paint of a list of thousands of entries costs a
+    // page of rows in time and memory.
     drawing = true;
     const int count = listCtrl->GetItemCount();
     const int first = std::clamp((int)listCtrl->GetTopItem(), 0, count);

@@ -143,7 +143,7 @@ void UpdateMediaList(ADMDialogRef dialog) {
     ADMListRef list = MediaList(dialog);
     while (sADMList->NumberOfEntries(list) > 0) sADMList->RemoveEntry(list, sADMList->NumberOfEntries(list) - 1);
     std::vector<int64_t> repeats;
-    GetRepeatCounts(CurrentType(), &repeats);  // one pass: counting entry by entry walked to each one
+    GetRepeatCounts(CurrentType(), &repeats);  // every entry's count in one pass over the list
     const int64_t count = (int64_t)repeats.size();
     gToolDialog.repeatNumber.assign((size_t)count, 0);
     for (int64_t i = 0; i < count; ++i) {

@@ -148,7 +148,6 @@ const CommandLanguage* CommandLanguageOfStoredName(const char* storedName) {
 }
 
 bool IsTPL2c() { return strcmp(g->command, kTPL2c.tag) == 0; }
-bool IsTPL1c() { return strcmp(g->command, kTPL1c.tag) == 0; }
 bool IsLineApproximation() { return strcmp(g->approximation, "<kLineApproximation>") == 0; }
 bool IsArcApproximation() { return strcmp(g->approximation, "<kArcApproximation>") == 0; }
 bool IsSplineApproximation() { return strcmp(g->approximation, "<kSplineApproximation>") == 0; }

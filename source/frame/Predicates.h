@@ -65,7 +65,6 @@ const CommandLanguage* CommandLanguageOfStoredName(const char* storedName);
 
 // Language, approximation and interface
 bool IsTPL2c();
-bool IsTPL1c();
 bool IsLineApproximation();
 bool IsArcApproximation();
 bool IsSplineApproximation();

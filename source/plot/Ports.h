@@ -47,9 +47,6 @@ bool PortCancelled();
 
 // Serial port (its operations are its back end's, in SerialPort.cpp; these serve its tests).
 constexpr int kSerialNameSize = 128;
-// The code of a failed open of a serial device by its errno: a device that is gone is a port not found, any
-// other failure (busy, no access) a port in use.
-int32_t SerialOpenErrorCode(int systemError);
 
 // The line settings for the settings texts, from all-zero values: raw mode, the character size,
 // parity, flow control and speed. Returns 0 or kUnknownErr for a text not in the tables.

@@ -101,21 +101,16 @@ int32_t MakeSerialSettings(const SerialLineTexts& texts, struct termios* setting
     });
 }
 
-int32_t SerialOpenErrorCode(int systemError) {
-    // Every failed open of a listed device is a port in use (busy, not to be opened by this user, or gone since
-    // the list was read); the alert names the system's reason, and a device that is gone says so in words.
-    (void)systemError;
-    return kSysPortInUseErr;
-}
-
-// The cause of a failed open, for the alert of its code.
-static void NoteOpenFailure(int32_t code, int systemError) {
+// The cause of a failed open of a listed device, for the alert of the port-in-use code that every such failure
+// raises (busy, not to be opened by this user, or gone since the list was read): the system's reason, and for a
+// device that is gone, words that say so.
+static void NoteOpenFailure(int systemError) {
     switch (systemError) {
         // The device is gone: a plotter unplugged, or a USB serial adapter that left with the plotter's power.
         case ENOENT:
         case ENODEV:
-        case ENXIO: NoteErrorCause(code, "<kPortNotFoundMsg>", systemError); break;
-        default: NoteSystemReason(code, systemError);
+        case ENXIO: NoteErrorCause(kSysPortInUseErr, "<kPortNotFoundMsg>", systemError); break;
+        default: NoteSystemReason(kSysPortInUseErr, systemError);
     }
 }
 
@@ -125,9 +120,8 @@ static int32_t OpenSerialPort(const char* path) {
         if (sFileDescriptor < 0) {
             const int reason = errno;
             sFileDescriptor = -1;
-            const int32_t code = SerialOpenErrorCode(reason);
-            NoteOpenFailure(code, reason);
-            Exception(code);
+            NoteOpenFailure(reason);
+            Exception(kSysPortInUseErr);
         }
         // One program at a time: two jobs on one line would interleave their commands. The lock is the one
         // serial programs take on the device (another open that asks for it fails while this one holds it), and

@@ -2,17 +2,11 @@
 
 #include <map>
 
+#include "ToolkitCalls.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-// The toolkit's own libraries (which wxWidgets runs on; their headers are not installed).
-extern "C" {
-typedef struct _GtkWidget GtkWidget;
-typedef struct _GdkWindow GdkWindow;
-GdkWindow* gtk_widget_get_window(GtkWidget* widget);
-unsigned long gdk_x11_window_get_xid(GdkWindow* window);
-}
 
 namespace {
 

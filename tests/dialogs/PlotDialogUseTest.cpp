@@ -6,8 +6,6 @@
 // as they are drawn.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -52,6 +50,7 @@
 #include "SimulatedPlotter.h"
 #include "TestSettings.h"
 #include "Ticks.h"
+#include "ToolkitCalls.h"
 #include "WxADMList.h"
 #include "core/HostServices.h"
 
@@ -427,10 +426,7 @@ TEST_F(PlotDialogUse, ZoomPresetsFromTheListAndTheSteps) {
                 ASSERT_NE(combo, nullptr);
                 const int index = combo->FindString(preset);
                 ASSERT_NE(index, wxNOT_FOUND) << preset;
-                using SetActive = void (*)(void* comboBox, int index);
-                auto setActive = reinterpret_cast<SetActive>(dlsym(RTLD_DEFAULT, "gtk_combo_box_set_active"));
-                ASSERT_NE(setActive, nullptr);
-                setActive(combo->GetHandle(), index);
+                gtk_combo_box_set_active(reinterpret_cast<GtkWidget*>(combo->GetHandle()), index);
                 dialogrunner::Flush();
             });
         };

@@ -104,7 +104,6 @@ TEST_F(PredicatesTest, FamilyMatrixForEveryCommandLanguage) {
             EXPECT_EQ(HaveUSBPort(row.tag), Expected(row.usb, iic));
             EXPECT_EQ(HaveLANPort(row.tag), Expected(row.lan, iic));
             EXPECT_EQ(IsTPL2c(), iic);
-            EXPECT_EQ(IsTPL1c(), strcmp(command, "<TPL-Ic>") == 0);
         }
     }
 }

@@ -75,18 +75,22 @@ protected:
         std::string descriptor = std::string(1, static_cast<char>(text.size() + 1)) + text;
         if (descriptorOverride) descriptor = descriptorOverride;
         std::ofstream(dir_ / "script") << script;
+        // The preloaded alert reader reads each alert off the screen into "alerts" and presses its OK.
+        std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+        if (const char* options = std::getenv("ASAN_OPTIONS"); options && *options) asan += std::string(":") + options;
         std::vector<std::string> env = {
             "VLONLINEINFO_SETTINGS=" + (dir_ / "settings.conf").string(),
-            "VLONLINEINFO_ALERT_LOG=" + (dir_ / "alerts").string(),
             "VLONLINEINFO_TEST_SCRIPT=" + (dir_ / "script").string(),
             "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+            "LD_PRELOAD=" VELOSTA_ALERT_READER,
+            "VELOSTA_ALERT_LOG=" + (dir_ / "alerts").string(),
+            asan,
         };
         for (char** e = environ; *e; ++e) {
             std::string v = *e;
             if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("PATH=", 0) == 0 || v.rfind("HOME=", 0) == 0 ||
-                v.rfind("ASAN_OPTIONS=", 0) == 0 || v.rfind("LSAN_OPTIONS=", 0) == 0 ||
-                v.rfind("XAUTHORITY=", 0) == 0 || v.rfind("UBSAN_OPTIONS=", 0) == 0 ||
-                v.rfind("VELOSTA_LOOPBACK_ONLY=", 0) == 0)
+                v.rfind("LSAN_OPTIONS=", 0) == 0 || v.rfind("XAUTHORITY=", 0) == 0 ||
+                v.rfind("UBSAN_OPTIONS=", 0) == 0 || v.rfind("VELOSTA_LOOPBACK_ONLY=", 0) == 0)
                 env.push_back(v);
         }
         for (const std::string& v : extra) {
@@ -272,10 +276,9 @@ TEST_F(ViewerTest, WithoutSettingsThePersonIsToldWhatIsWrong) {
 // from reaching anything outside), so an empty record shows that no connection was even tried.
 TEST_F(ViewerTest, LoopbackGuardRefusesOutsideAddressesBeforeAnyConnection) {
     const std::string log = (dir_ / "connects").string();
-    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
-    if (const char* options = std::getenv("ASAN_OPTIONS"); options && *options) asan += std::string(":") + options;
-    const std::vector<std::string> guarded = {"VELOSTA_LOOPBACK_ONLY=1", "LD_PRELOAD=" VELOSTA_CONNECT_RECORDER,
-                                              "VELOSTA_CONNECT_LOG=" + log, asan};
+    const std::vector<std::string> guarded = {"VELOSTA_LOOPBACK_ONLY=1",
+                                              "LD_PRELOAD=" VELOSTA_CONNECT_RECORDER ":" VELOSTA_ALERT_READER,
+                                              "VELOSTA_CONNECT_LOG=" + log};
     const std::string settings = ReadFile(dir_ / "settings.conf");
     const std::string endpoint = service_.Endpoint();
     const struct {

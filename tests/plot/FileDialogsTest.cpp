@@ -172,6 +172,19 @@ static pid_t StartPlotFileJob(bool stay) {
     return started ? child : -1;
 }
 
+// A job started with stay, killed and waited for at End or, however the test ends, when its guard goes.
+struct StayingJob {
+    pid_t child;
+    void End() {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        child = -1;
+    }
+    ~StayingJob() { End(); }
+};
+
 // The plot file is written to a temporary beside it that a killed job leaves; the next plot file of that name
 // removes it once it stood a minute, but not one that a running job still writes, and never a file of the
 // user's: "job.backup", ".job.backup", "job.design", a name of mkstemp's shape, the unmarked temporaries of
@@ -209,8 +222,8 @@ TEST_F(FileDialogsTest, PlotFileRemovesWhatAKilledJobLeftAndNoFileOfTheUser) {
     ASSERT_GT(killed, 0);
     const std::string killedTemporary = newTemporary(users);
     ASSERT_FALSE(killedTemporary.empty()) << "the killed job's temporary";
-    const pid_t running = StartPlotFileJob(true);
-    ASSERT_GT(running, 0);
+    StayingJob running{StartPlotFileJob(true)};
+    ASSERT_GT(running.child, 0);
     std::set<std::string> before = users;
     before.insert(killedTemporary);
     const std::string runningTemporary = newTemporary(before);
@@ -222,8 +235,7 @@ TEST_F(FileDialogsTest, PlotFileRemovesWhatAKilledJobLeftAndNoFileOfTheUser) {
     ASSERT_EQ(OpenFileOutFile(), 0);
     ASSERT_EQ(WriteFileOutFile(4, "IN;\x03"), 0);
     ASSERT_EQ(CloseFileOutFile(), 0);
-    kill(running, SIGKILL);
-    waitpid(running, nullptr, 0);
+    running.End();
     std::set<std::string> expected = users;
     expected.insert("job");
     expected.insert(runningTemporary);

@@ -424,17 +424,17 @@ TEST_F(SerialQueries, OpenFailures) {
     ForgetSystemReason();
     ErrorAlertText(kSysPortInUseErr, text, (int32_t)sizeof text);
     EXPECT_STREQ(text, Tag2Msg("<kPortInUseMsg>"));
+    // Listed, but not to be opened for another reason (here a folder): the same code, with the system's reason.
+    PlatformSetSerialDevices({{"folder", "/"}, {"sim", fPlotter.PtyPath()}});
+    std::snprintf(g->port, sizeof g->port, "folder");
+    EXPECT_EQ(PortOpen(), kSysPortInUseErr);
+    ErrorAlertText(kSysPortInUseErr, text, (int32_t)sizeof text);
+    EXPECT_EQ(std::string(text), std::string(Tag2Msg("<kPortInUseMsg>")) + " (" + std::strerror(EISDIR) + ")");
     std::snprintf(g->port, sizeof g->port, "sim");
     std::snprintf(g->baudrate, sizeof g->baudrate, "57600bps");
     EXPECT_EQ(PortOpen(), kUnknownErr);
     std::snprintf(g->baudrate, sizeof g->baudrate, "9600bps");
     EXPECT_EQ(CheckTolvarPlotter(), 0) << "the failed open left nothing behind";
-}
-
-// Every failed open of a listed device raises the port's one code of a failed open; the alert names the reason.
-TEST(SerialOpenErrors, EveryReasonIsThePortInUseCode) {
-    for (int systemError : {ENOENT, ENODEV, ENXIO, EBUSY, EACCES, EPERM})
-        EXPECT_EQ(SerialOpenErrorCode(systemError), kSysPortInUseErr) << std::strerror(systemError);
 }
 
 // Two programs plotting to one plotter: while one has the line, the other's open fails with the port in use,

@@ -1,21 +1,9 @@
 // The screen check: pictures, whole texts and toolkit warnings of an open dialog.
 #include "ScreenCheck.h"
 
-#include <glib-object.h>
 #include <glib.h>
 
-// The few calls of the toolkit's own library (linked through wxWidgets) that find an entry's text area.
-extern "C" {
-typedef struct _GtkWidget GtkWidget;
-typedef struct _GtkEntry GtkEntry;
-struct EntryTextArea {
-    int x, y, width, height;
-};
-GType gtk_entry_get_type(void);
-GType gtk_bin_get_type(void);
-GtkWidget* gtk_bin_get_child(GtkWidget* bin);
-void gtk_entry_get_text_area(GtkEntry* entry, EntryTextArea* area);
-}
+#include "ToolkitCalls.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -98,24 +86,21 @@ bool BreaksBetweenCharacters(const wxString& text) {
 std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
 
 // The entry inside a text field or a combo box of the toolkit.
-GtkEntry* EntryOf(wxWindow* control) {
-    auto is = [](GtkWidget* widget, GType type) {
-        return widget != nullptr && g_type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(widget), type);
-    };
+GtkWidget* EntryOf(wxWindow* control) {
     GtkWidget* widget = reinterpret_cast<GtkWidget*>(control->GetHandle());
-    if (is(widget, gtk_entry_get_type())) return reinterpret_cast<GtkEntry*>(widget);
-    if (is(widget, gtk_bin_get_type())) {
+    if (toolkit::IsA(widget, gtk_entry_get_type())) return widget;
+    if (toolkit::IsA(widget, gtk_bin_get_type())) {
         GtkWidget* child = gtk_bin_get_child(widget);
-        if (is(child, gtk_entry_get_type())) return reinterpret_cast<GtkEntry*>(child);
+        if (toolkit::IsA(child, gtk_entry_get_type())) return child;
     }
     return nullptr;
 }
 
 // Whether the entry's text area shows the value whole; needed and room in pixels.
 bool EntryShowsWhole(wxWindow* control, const wxString& value, int* needed, int* room) {
-    GtkEntry* entry = EntryOf(control);
+    GtkWidget* entry = EntryOf(control);
     if (entry == nullptr || value.empty()) return true;
-    EntryTextArea area{};
+    GdkRectangle area{};
     gtk_entry_get_text_area(entry, &area);
     wxClientDC dc(control);
     dc.SetFont(control->GetFont());

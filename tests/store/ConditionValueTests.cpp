@@ -101,6 +101,34 @@ TEST_F(ConditionValues, ALibrarysNumbersAreHeldToTheirFieldsLimitsOnReadAndOnImp
     }
 }
 
+// A field is read whole, as one number: a number with more text after it is no number (the readers would
+// take its leading digits), and an integer written as a real or with an exponent is read as that number.
+TEST_F(ConditionValues, AFieldIsReadWholeAsOneNumber) {
+    WriteBytes(Path("whole.xml"), RollFile({{"Exponent", "2e1", "1e3", "1e0"},
+                                            {"Trailing", "12.6", "99abc", "1,5"},
+                                            {"Hex", "0x10", "-1.0", "2.0f"}}));
+    ASSERT_EQ(ReadDOMTreeFromXMLFile(0, Path("whole.xml").c_str()), 0);
+    const struct {
+        const char* speed;
+        const char* press;
+        const char* offset;
+    } expected[] = {{"20", "500", "1e0"}, {"13", "100", "0.300000"}, {"30", "-1", "2.0f"}};
+    for (int64_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Item(0, i, kFieldSpeed), expected[i].speed) << i;
+        EXPECT_EQ(Item(0, i, kFieldPress), expected[i].press) << i;
+        EXPECT_EQ(Item(0, i, kFieldOffset), expected[i].offset) << i;
+    }
+    const std::string notices = Notices();
+    for (const char* line :
+         {"\"Exponent\" <kMediaSpeedText>: 2e1 -> 20", "\"Exponent\" <kMediaPressText>: 1e3 -> 500",
+          "\"Trailing\" <kMediaSpeedText>: 12.6 -> 13", "\"Trailing\" <kMediaPressText>: 99abc -> 100",
+          "\"Trailing\" <kMediaOffsetText>: 1,5 -> 0.3", "\"Hex\" <kMediaSpeedText>: 0x10 -> 30",
+          "\"Hex\" <kMediaPressText>: -1.0 -> -1"})
+        EXPECT_NE(notices.find(line), std::string::npos) << line << "\n" << notices;
+    EXPECT_EQ(notices.find("1e0"), std::string::npos) << "a real read whole stays as it is\n" << notices;
+    EXPECT_EQ(notices.find("2.0f"), std::string::npos) << notices;
+}
+
 // The parts of the composite items and the milling fields are held to their own rows' limits.
 TEST_F(ConditionValues, ThetaDivideCutAndMillingPartsAreHeldToTheirRows) {
     WriteBytes(Path("bw.xml"),

@@ -41,18 +41,30 @@ bool WithinLimits(const ConditionItem& row, double value) {
     return !std::isnan(value) && value >= TableNumber(row.minValue) && value <= TableNumber(row.maxValue);
 }
 
-// Reads a number as the store's readers do ("%hd" for integers, "%f" for reals); false when the text
-// begins with no number.
-bool ReadNumber(const ConditionItem& row, const std::string& text, double* value) {
-    if (row.kind == kKindInteger) {
-        const char* start = text.c_str();
-        char* end = nullptr;
-        const long number = strtol(start, &end, 10);
-        if (end == start) return false;
-        *value = (double)number;
-        return true;
-    }
-    return sscanf_loc(text.c_str(), "%lf", value) == 1;
+bool OnlySpaces(const char* text) {
+    while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n') ++text;
+    return *text == '\0';
+}
+
+// Reads the whole text as one number: a decimal with its fraction and exponent ("1e3" is 1000), or nan or
+// inf; a real may end in the F of the shipped files ("0.3F"). False for a text with more than that ("99abc",
+// "1,5", "0x10"), which the store's readers would cut short to its leading number.
+bool ReadWholeNumber(const ConditionItem& row, const std::string& text, double* value) {
+    if (text.find_first_of("xX") != std::string::npos) return false;
+    int used = 0;
+    if (sscanf_loc(text.c_str(), "%lf%n", value, &used) != 1) return false;
+    const char* rest = text.c_str() + used;
+    if (row.kind == kKindReal && (*rest == 'F' || *rest == 'f')) ++rest;
+    return OnlySpaces(rest);
+}
+
+// Whether the store's readers read the text as it stands: "%hd" takes an integer's digits only, "%f" a whole
+// number.
+bool ReadAsWritten(const ConditionItem& row, const std::string& text) {
+    if (row.kind != kKindInteger) return true;
+    char* end = nullptr;
+    (void)strtol(text.c_str(), &end, 10);
+    return end != text.c_str() && OnlySpaces(end);
 }
 
 std::string Written(const ConditionItem& row, double value) {
@@ -95,8 +107,17 @@ private:
     void Number(const std::string& entry, const ConditionItem& row, pre_order_iterator element) {
         const std::string text = element->GetTextStr();
         double value = 0;
-        if (ReadNumber(row, text, &value) && (IsNotSet(row, value) || WithinLimits(row, value))) return;
-        const double now = ReadNumber(row, text, &value) ? Limited(row, value) : TableNumber(row.defaultValue);
+        if (!ReadWholeNumber(row, text, &value)) {
+            const double now = TableNumber(row.defaultValue);
+            element->SetText(Written(row, now));
+            Note(entry, row.id, text, now);
+            return;
+        }
+        const bool inLimits = IsNotSet(row, value) || WithinLimits(row, value);
+        if (inLimits && ReadAsWritten(row, text)) return;
+        // An integer written as a real ("1e3", "12.0") is rewritten as the readers read it.
+        if (row.kind == kKindInteger && !std::isnan(value)) value = std::round(value);
+        const double now = IsNotSet(row, value) ? value : Limited(row, value);
         element->SetText(Written(row, now));
         Note(entry, row.id, text, now);
     }

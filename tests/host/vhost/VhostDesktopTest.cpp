@@ -26,17 +26,13 @@
 #include "Host.h"
 #include "HostServices.h"
 #include "ScreenGrab.h"
+#include "ToolkitCalls.h"
 #include "VhostWindow.h"
 #include "WindowTestHost.h"
 #include "WxUnattended.h"
 #include "document/DocumentModel.h"
 
-// The toolkit's own library (its headers are not installed): a response ends one of its dialogs.
-extern "C" void gtk_dialog_response(void* dialog, int response);
-
 namespace {
-
-constexpr int kGtkResponseCancel = -6;
 
 using windowtest::BuildDir;
 using windowtest::SourceDir;
@@ -151,7 +147,7 @@ private:
             // The toolkit's own message and file dialogs end through their response, the others as a cancel.
             for (auto it = fOpen.rbegin(); it != fOpen.rend(); ++it) {
                 if (dynamic_cast<wxMessageDialogBase*>(*it) || dynamic_cast<wxFileDialogBase*>(*it))
-                    gtk_dialog_response((*it)->GetHandle(), kGtkResponseCancel);
+                    gtk_dialog_response(reinterpret_cast<GtkWidget*>((*it)->GetHandle()), kGtkResponseCancel);
                 else if ((*it)->IsModal())
                     (*it)->EndModal(wxID_CANCEL);
             }
