@@ -1,9 +1,11 @@
-// The plot file on the disk: synced before it takes the chosen name and its folder after, and a full disk named
-// as the reason at any size. The system calls fsync and rename are watched as strace would show them: this
-// program defines them in front of the C library's and passes each call on.
+// The plot file on the disk: synced before it takes the chosen name and its folder after, its mode taken without
+// changing the process's umask, and a full disk named as the reason at any size. The calls fsync, rename and
+// umask are watched as strace would show them: this program defines them in front of the C library's and passes
+// each call on.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +54,12 @@ extern "C" int rename(const char* from, const char* to) noexcept {
     return real(from, to);
 }
 
+extern "C" mode_t umask(mode_t mask) noexcept {
+    static const auto real = reinterpret_cast<mode_t (*)(mode_t)>(dlsym(RTLD_NEXT, "umask"));
+    if (sWatching) sCalls.push_back("umask " + std::to_string(mask));
+    return real(mask);
+}
+
 class PlotFileDisk : public PlotTest {
 protected:
     void SetUp() override {
@@ -75,25 +83,35 @@ protected:
 };
 
 // The plot file's bytes reach the disk before the file takes the user's name, and the name reaches it after:
-// a crash or a power cut at any point leaves the old plot file or the new one, never an empty one.
+// a crash or a power cut at any point leaves the old plot file or the new one, never an empty one. A new file
+// takes the mode of a plain create without a change of the process's umask, which other threads share.
 TEST_F(PlotFileDisk, ThePlotFileIsSyncedBeforeItsRenameAndItsFolderAfter) {
-    const std::string folder = fFolder + "/plots", target = folder + "/target.plt";
+    const std::string folder = fFolder + "/plots";
     std::filesystem::create_directories(folder);
-    std::ofstream(target) << "old job";
-    HostQueueFileAnswer(target);
-    ASSERT_EQ(OpenFileOutFile(), 0);
-    ASSERT_EQ(WriteFileOutFile(7, "IN;PU;\x03"), 0);
-    sCalls.clear();
-    sWatching = true;
-    ASSERT_EQ(CloseFileOutFile(), 0);
-    sWatching = false;
-    EXPECT_EQ(testsupport::ReadWholeFile(target), "IN;PU;\x03");
-    ASSERT_EQ(sCalls.size(), 3u) << ::testing::PrintToString(sCalls);
-    const std::string prefix = "rename ", arrow = " -> " + target;
-    ASSERT_EQ(sCalls[1].rfind(prefix + folder + "/.target.plt.velosta-tmp.", 0), 0u) << sCalls[1];
-    const std::string temporary = sCalls[1].substr(prefix.size(), sCalls[1].size() - prefix.size() - arrow.size());
-    EXPECT_EQ(sCalls,
-              (std::vector<std::string>{"fsync " + temporary, "rename " + temporary + arrow, "fsync " + folder}));
+    std::ofstream(folder + "/target.plt") << "old job";
+    for (const std::string name : {"target.plt", "new.plt"}) {
+        SCOPED_TRACE(name);
+        const std::string target = folder + "/" + name;
+        HostQueueFileAnswer(target);
+        sCalls.clear();
+        sWatching = true;
+        ASSERT_EQ(OpenFileOutFile(), 0);
+        ASSERT_EQ(WriteFileOutFile(7, "IN;PU;\x03"), 0);
+        ASSERT_EQ(CloseFileOutFile(), 0);
+        sWatching = false;
+        EXPECT_EQ(testsupport::ReadWholeFile(target), "IN;PU;\x03");
+        const mode_t mask = umask(0);
+        umask(mask);
+        struct stat info {};
+        ASSERT_EQ(stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask) << "as the plain create of the old file gave it";
+        ASSERT_EQ(sCalls.size(), 3u) << ::testing::PrintToString(sCalls);
+        const std::string prefix = "rename ", arrow = " -> " + target;
+        ASSERT_EQ(sCalls[1].rfind(prefix + folder + "/." + name + ".velosta-tmp.", 0), 0u) << sCalls[1];
+        const std::string temporary = sCalls[1].substr(prefix.size(), sCalls[1].size() - prefix.size() - arrow.size());
+        EXPECT_EQ(sCalls,
+                  (std::vector<std::string>{"fsync " + temporary, "rename " + temporary + arrow, "fsync " + folder}));
+    }
 }
 
 // On a full disk of 1 MB a plot file says that it could not be written, where and why, whether the disk refuses
