@@ -206,12 +206,11 @@ TEST_F(FileDialogsTest, PlotFileRemovesWhatAKilledJobLeftAndNoFileOfTheUser) {
     HostQueueFileAnswer((folder / "job").string());  // each child answers its copy; the last is the test's own
     const pid_t killed = StartPlotFileJob(false);
     ASSERT_GT(killed, 0);
-    std::set<std::string> before = users;
-    before.insert(unmarked);
-    const std::string killedTemporary = newTemporary(before);
+    const std::string killedTemporary = newTemporary(users);
     ASSERT_FALSE(killedTemporary.empty()) << "the killed job's temporary";
     const pid_t running = StartPlotFileJob(true);
     ASSERT_GT(running, 0);
+    std::set<std::string> before = users;
     before.insert(killedTemporary);
     const std::string runningTemporary = newTemporary(before);
     ASSERT_FALSE(runningTemporary.empty()) << "the running job's temporary";
