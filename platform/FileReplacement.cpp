@@ -1,11 +1,11 @@
-// Paths, links and temporary files of a replacement through a temporary file.
+// Replacement of a file through a temporary file beside it, and the sweep of what killed writes left.
 #include "FileReplacement.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,10 +16,8 @@
 namespace {
 
 constexpr int kMaxLinks = 40;  // as the kernel's own limit on links in one lookup
-// The marker after NAME in a temporary's name, and the attribute that proves a file with it to be ours.
+// The marker after NAME in a temporary's name: no user names a file so.
 constexpr const char* kTemporaryMarker = ".velosta-tmp.";
-constexpr const char* kMarkAttribute = "user.velosta.temporary";
-constexpr const char* kMarkValue = "velosta";
 constexpr size_t kNameMax = 255;  // bytes in one file name, as on every file system we write to
 
 // NAME followed by the six letters or digits that mkstemp puts in place of XXXXXX.
@@ -70,41 +68,159 @@ bool PlatformFollowLinks(const std::string& path, std::string* target, int* erro
     return false;
 }
 
-// ".NAME.velosta-tmp.": NAME cut so that the whole name with mkstemp's six letters still fits a file name.
+// ".NAME.velosta-tmp.": NAME cut so that the whole name with the six letters still fits a file name.
 static std::string TemporaryPrefix(const std::string& target) {
     const std::string name = PlatformNameOf(target);
     const size_t room = kNameMax - 1 - std::strlen(kTemporaryMarker) - 6;
     return "." + name.substr(0, room) + kTemporaryMarker;
 }
 
-std::string PlatformTemporaryPattern(const std::string& target) {
-    return PlatformFolderOf(target) + "/" + TemporaryPrefix(target) + "XXXXXX";
+// Six letters or digits, as mkstemp puts in place of XXXXXX.
+static std::string SixLetters() {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[6] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != (ssize_t)sizeof bytes) {
+        static unsigned long counter = 0;
+        unsigned long v = (unsigned long)getpid() * 2654435761u ^ (unsigned long)time(nullptr) ^ ++counter * 40503u;
+        for (unsigned char& b : bytes) b = (unsigned char)(v >>= 5);
+    }
+    std::string letters;
+    for (unsigned char b : bytes) letters += kLetters[b % (sizeof kLetters - 1)];
+    return letters;
 }
 
-bool PlatformMarkTemporary(int fd) {
-    flock(fd, LOCK_EX | LOCK_NB);  // held while the descriptor stays open
-    return fsetxattr(fd, kMarkAttribute, kMarkValue, std::strlen(kMarkValue), 0) == 0;
+// Creates the temporary beside the target under a new name of the pattern, never over an existing file. A new
+// file takes its mode from open, so that the umask and the folder's default permissions apply as to any create;
+// a replaced file's mode is set once the file is ours, so that nobody opens it in between with more rights.
+static int CreateTemporary(PlatformReplacement* r, bool exists) {
+    const std::string prefix = PlatformFolderOf(r->target) + "/" + TemporaryPrefix(r->target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string path = prefix + SixLetters();
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? 0600 : 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return errno;
+        flock(fd, LOCK_EX | LOCK_NB);  // held while the descriptor stays open: no sweep takes it
+        struct stat info;
+        if (!exists && fstat(fd, &info) == 0) r->mode = info.st_mode & 07777;
+        if (exists && fchmod(fd, r->mode) != 0) {
+            const int error = errno;
+            close(fd);
+            unlink(path.c_str());
+            return error;
+        }
+        r->fd = fd;
+        r->temporary = path;
+        return 0;
+    }
+    return EEXIST;
 }
 
-void PlatformUnmarkTemporary(int fd) { fremovexattr(fd, kMarkAttribute); }
-
-// True when the open file carries the mark of PlatformMarkTemporary.
-static bool IsMarked(int fd) {
-    char value[16] = "";
-    const ssize_t n = fgetxattr(fd, kMarkAttribute, value, sizeof value);
-    return n == (ssize_t)std::strlen(kMarkValue) && std::memcmp(value, kMarkValue, (size_t)n) == 0;
+int PlatformBeginReplacement(const std::string& path, PlatformReplacement* r, int options) {
+    PlatformAbandonReplacement(r);
+    int error = 0;
+    if (path.empty()) return ENOENT;
+    if (!PlatformFollowLinks(path, &r->target, &error)) return error;
+    struct stat info;
+    const bool exists = stat(r->target.c_str(), &info) == 0;
+    if (!exists && errno != ENOENT) return errno;
+    if (exists) {
+        if (S_ISDIR(info.st_mode)) return EISDIR;
+        if (!S_ISREG(info.st_mode)) return kPlatformNotAFile;
+        // Read-only by its mode even for a user whom the system would let write it.
+        const bool readOnly = (info.st_mode & 0222) == 0 || access(r->target.c_str(), W_OK) != 0;
+        if (readOnly && !(options & kPlatformReplaceReadOnly)) return kPlatformReadOnlyFile;
+        r->mode = info.st_mode & 07777;
+    }
+    // What killed writes of this file left beside it goes first: a file written over and over after such kills
+    // would otherwise keep each of their temporaries.
+    PlatformRemoveStaleTemporaries(r->target);
+    r->folder = open(PlatformFolderOf(r->target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (r->folder < 0) return errno;
+    error = CreateTemporary(r, exists);
+    if (error != 0) {
+        close(r->folder);
+        r->folder = -1;
+    }
+    return error;
 }
 
-// Whether a file left in the folder is provably ours and abandoned: a regular file of this user, untouched for
-// minAgeSeconds, locked by no process, and marked. Read through one
-// descriptor, so that what is judged is the file that stood there when it was opened.
+int PlatformWriteReplacement(PlatformReplacement* r, const void* data, size_t size) {
+    if (r->fd < 0) return EBADF;
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = write(r->fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        done += (size_t)n;
+    }
+    return 0;
+}
+
+FILE* PlatformReplacementStream(PlatformReplacement* r) {
+    if (r->stream != nullptr) return r->stream;
+    if (r->fd < 0) {
+        errno = EBADF;
+        return nullptr;
+    }
+    const int copy = fcntl(r->fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return nullptr;
+    r->stream = fdopen(copy, "wb");
+    if (r->stream == nullptr) {
+        const int error = errno;
+        close(copy);
+        errno = error;
+    }
+    return r->stream;
+}
+
+int PlatformCommitReplacement(PlatformReplacement* r) {
+    if (r->fd < 0) return EBADF;
+    int error = 0;
+    if (r->stream != nullptr) {
+        errno = 0;
+        if (fflush(r->stream) != 0 || ferror(r->stream)) error = errno != 0 ? errno : EIO;
+        if (fclose(r->stream) != 0 && error == 0) error = errno;
+        r->stream = nullptr;
+    }
+    if (error == 0 && fsync(r->fd) != 0) error = errno;
+    if (close(r->fd) != 0 && error == 0) error = errno;
+    r->fd = -1;
+    if (error == 0 && rename(r->temporary.c_str(), r->target.c_str()) != 0) error = errno;
+    if (error != 0) {
+        PlatformAbandonReplacement(r);
+        return error;
+    }
+    r->temporary.clear();
+    // The new name stands on the disk once the folder does. A file system that cannot sync a folder says EINVAL.
+    if (fsync(r->folder) != 0 && errno != EINVAL && errno != ENOTSUP) error = errno;
+    close(r->folder);
+    r->folder = -1;
+    return error;
+}
+
+void PlatformAbandonReplacement(PlatformReplacement* r) {
+    if (r->stream != nullptr) fclose(r->stream);
+    r->stream = nullptr;
+    if (r->fd >= 0) close(r->fd);
+    r->fd = -1;
+    if (!r->temporary.empty() && unlink(r->temporary.c_str()) != 0 && r->folder >= 0)
+        unlinkat(r->folder, PlatformNameOf(r->temporary).c_str(), 0);  // its folder was moved meanwhile
+    r->temporary.clear();
+    if (r->folder >= 0) close(r->folder);
+    r->folder = -1;
+}
+
+// Whether a file of our name left in the folder is abandoned: a regular file of this user, untouched for
+// minAgeSeconds and locked by no process. Read through one descriptor, so that what is judged is the file that
+// stood there when it was opened.
 static bool IsAbandonedTemporary(const std::string& path, int minAgeSeconds) {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info;
     bool abandoned = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
                      time(nullptr) - info.st_mtime >= minAgeSeconds;
-    abandoned = abandoned && !(flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) && IsMarked(fd);
+    abandoned = abandoned && !(flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK);
     close(fd);
     return abandoned;
 }
@@ -132,7 +248,4 @@ int PlatformRemoveStaleWorkFiles(const std::string& folder, const std::string& p
     return RemoveStaleFiles(folder, prefix, minAgeSeconds);
 }
 
-bool PlatformLockWorkFile(int fd) {
-    PlatformMarkTemporary(fd);
-    return flock(fd, LOCK_EX | LOCK_NB) == 0;
-}
+bool PlatformLockWorkFile(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }

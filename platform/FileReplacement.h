@@ -1,9 +1,20 @@
-// Replacing a file through a temporary file beside it, as editors do: the folder and the name of a path, the
-// file that a path finally names through symbolic links, the temporary file's name, and the temporaries a
-// killed process left behind. The stand-in host and the plug-in's cut-condition store both write this way.
+// Replacing a file through a temporary file beside it, as editors do: begin, write, commit or abandon. Every
+// writer of a user's file goes this way: the stand-in host's documents, preferences and exported files, the
+// cut-condition store and the plot file. Also the sweep of the temporaries that killed writes left, and the
+// claim and sweep of the work files of a shared folder (the spool's).
+//
+// A temporary is named ".NAME.velosta-tmp.XXXXXX" beside its target and locked while its writer runs. The
+// marker in the name (no user names a file so), the absence of any lock and its age prove a temporary ours: no
+// extended attribute is asked for, so the one rule holds on every file system (vfat, SMB, NFS, ramfs, tmpfs).
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdio>
 #include <string>
+
+// Seconds a temporary stands untouched before a sweep takes it for one a killed write left.
+constexpr int kPlatformStaleTemporaryAge = 60;
 
 // The folder of a path ("." for a bare name, "/" at the root) and its last part.
 std::string PlatformFolderOf(const std::string& path);
@@ -13,29 +24,57 @@ std::string PlatformNameOf(const std::string& path);
 // with the system's reason in *error (ELOOP past the kernel's own limit of links in one lookup).
 bool PlatformFollowLinks(const std::string& path, std::string* target, int* error);
 
-// The mkstemp pattern of a replacement of target: ".NAME.velosta-tmp.XXXXXX" in the target's folder (NAME cut
-// to what a file name can hold beside the marker). No user names a file so; the sweep below still removes only
-// the files that also carry the mark of PlatformMarkTemporary.
-std::string PlatformTemporaryPattern(const std::string& target);
+// One replacement under way: the temporary beside the target that takes the new bytes.
+struct PlatformReplacement {
+    std::string target;      // the file finally named, links followed
+    std::string temporary;   // the temporary's path; empty when no replacement is under way
+    int fd = -1;             // the temporary, open for writing and locked
+    int folder = -1;         // the target's folder, held open: synced after the rename
+    FILE* stream = nullptr;  // PlatformReplacementStream's stream, when asked for
+    mode_t mode = 0;         // the mode the file gets
+};
 
-// Claims a file that mkstemp made for a write of ours: locks it while the descriptor stays open (a sweep leaves
-// it alone) and marks it as ours in an extended attribute, the proof a sweep asks for once a killed writer has
-// left it. False when the file system keeps no such attribute: the file is then never swept.
-bool PlatformMarkTemporary(int fd);
-// Takes the mark off before the file takes its final name, so that the user's file carries none of it.
-void PlatformUnmarkTemporary(int fd);
+// Refusals of PlatformBeginReplacement that are no system error (a folder at the name gives EISDIR).
+constexpr int kPlatformNotAFile = -1;      // a pipe, a device or a socket stands at the name
+constexpr int kPlatformReadOnlyFile = -2;  // read-only by its mode, or the user may not write it
+
+// Options of PlatformBeginReplacement.
+constexpr int kPlatformReplaceReadOnly = 1;  // a read-only file is replaced too, keeping its mode
+
+// Begins replacing the file that path names: follows symbolic links to the file finally named (one that does
+// not exist yet is created), refuses what is not a regular file and a read-only one (unless options say
+// otherwise), removes the temporaries of the target that killed writes left (PlatformRemoveStaleTemporaries)
+// and creates the temporary beside the target, with the mode of the file replaced or the one a plain create
+// gives (the process's umask and the folder's default permissions, neither changed). 0, a refusal above or the
+// system's reason (errno); nothing is left under way on failure.
+int PlatformBeginReplacement(const std::string& path, PlatformReplacement* r, int options = 0);
+
+// Writes all of data to the temporary. 0 or the system's reason (ENOSPC, EFBIG, EIO).
+int PlatformWriteReplacement(PlatformReplacement* r, const void* data, size_t size);
+
+// A stdio stream over the temporary, for a writer that writes through one (opened at the first call, "wb").
+// Commit flushes and closes it. Null with errno set when it cannot be opened.
+FILE* PlatformReplacementStream(PlatformReplacement* r);
+
+// Ends a replacement: flushes the stream, syncs the temporary to the disk, renames it over the target and syncs
+// the folder, so that a crash at any point leaves the old file or the new one whole. 0, or the system's reason
+// with the temporary removed and the old file intact (only a failed sync of the folder comes after the rename:
+// the new file then stands, but may not survive a crash, and the reason is returned as well).
+int PlatformCommitReplacement(PlatformReplacement* r);
+
+// Ends a replacement without touching the target: the temporary is removed, even where its folder was moved
+// meanwhile. Harmless when none is under way.
+void PlatformAbandonReplacement(PlatformReplacement* r);
 
 // Removes the temporaries that killed writes of target left in its folder: regular files of this user named by
-// target's temporary pattern, marked by PlatformMarkTemporary, untouched for at least minAgeSeconds and locked by
-// no process (a younger or locked one may belong to a write in progress). Any other file, the user's own
-// "NAME.backup" or ".NAME.keep" and the unmarked temporaries of earlier versions, stays. Returns how many were
-// removed.
-int PlatformRemoveStaleTemporaries(const std::string& target, int minAgeSeconds);
+// target's temporary pattern, untouched for at least minAgeSeconds and locked by no process (a younger or
+// locked one may belong to a write in progress). Any other file stays, the user's own "NAME.backup" or
+// ".NAME.keep" and one of mkstemp's shape without the marker. Returns how many were removed.
+int PlatformRemoveStaleTemporaries(const std::string& target, int minAgeSeconds = kPlatformStaleTemporaryAge);
 
 // Work files of a program in a shared folder (a spool, a temporary plot file), named PREFIX followed by the six
 // letters of mkstemp: the program claims each with PlatformLockWorkFile (locked until the descriptor closes or
-// the process ends, and marked as PlatformMarkTemporary marks), and those a killed process left behind are
-// removed once they stood untouched for minAgeSeconds, nobody holds them locked and they carry the mark.
-// Returns how many were removed.
+// the process ends), and those a killed process left behind are removed once they stood untouched for
+// minAgeSeconds and nobody holds them locked. Returns how many were removed.
 int PlatformRemoveStaleWorkFiles(const std::string& folder, const std::string& prefix, int minAgeSeconds);
 bool PlatformLockWorkFile(int fd);

@@ -17,9 +17,9 @@ std::string FileError(const std::string& what, const std::string& path, int erro
 bool ReplaceFile(const std::string& path, const std::string& data, std::string* error);
 
 // Removes temporary files that ReplaceFile left for target when a process was killed during a write: those of
-// its pattern (".NAME.velosta-tmp.XXXXXX" in its folder) that carry its mark, untouched for at least
-// minAgeSeconds (a younger one may belong to a write in progress). The user's own files beside it stay, and so
-// do the unmarked temporaries of earlier versions, which nothing proves ours. Returns how many were removed.
+// its pattern (".NAME.velosta-tmp.XXXXXX" in its folder) that nobody holds locked, untouched for at least
+// minAgeSeconds (a younger one may belong to a write in progress). The user's own files beside it stay.
+// Returns how many were removed.
 int RemoveStaleTemporaries(const std::string& target, int minAgeSeconds = 60);
 
 }  // namespace hostfiles

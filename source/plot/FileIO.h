@@ -7,9 +7,6 @@
 
 #include "TextConversion.h"  // paths, MyOpen and ConvertText
 
-// Seconds a temporary stands untouched before it counts as left behind by a killed job.
-constexpr int kStaleTemporaryAge = 60;
-
 // Creates a new empty file in the host's temporary folder (mkstemp) and opens it "w+b". path receives
 // its full path in the platform encoding (size bytes; MyGetFullPath's path where the host hands out file
 // records). Returns 0, or kUnknownErr with no file left.

@@ -1,8 +1,6 @@
 // The plot file of a job: written to a temporary beside the chosen file and renamed into place.
 #include "FileIO.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
@@ -24,24 +22,11 @@ static FILE* sFileOutStream = nullptr;
 
 // The plot file chosen by the user is written to a temporary file beside it and renamed into place when
 // the job has written it completely, so that a failed job never leaves half a plot file under that name.
-static char sFileOutTarget[kPathBufferSize] = "";  // UTF-8 path of the chosen file; empty for a host temporary
-static char sFileOutWork[kPathBufferSize] = "";    // UTF-8 path of the file being written
-static char sFileOutShown[kPathBufferSize] = "";   // the chosen path as the dialog gave it, for the alerts
-// The chosen file's folder, held open while the job writes: a temporary that cannot be renamed into place is
-// removed through it even when the folder was moved away meanwhile. -1 for a host temporary.
-static int sFileOutFolder = -1;
+static PlatformReplacement sFileOutReplacement;       // none under way for a host temporary
+static char sFileOutTemporary[kPathBufferSize] = "";  // UTF-8 path of a host temporary plot file
+static char sFileOutShown[kPathBufferSize] = "";      // the chosen path as the dialog gave it, for the alerts
 
-static void CloseFileOutFolder() {
-    if (sFileOutFolder >= 0) close(sFileOutFolder);
-    sFileOutFolder = -1;
-}
-
-// Removes the file being written, wherever its folder now stands.
-static void RemoveFileOutWork() {
-    if (unlink(sFileOutWork) == 0 || sFileOutFolder < 0) return;
-    const char* slash = std::strrchr(sFileOutWork, '/');
-    unlinkat(sFileOutFolder, slash ? slash + 1 : sFileOutWork, 0);
-}
+static bool ReplacingChosenFile() { return !sFileOutReplacement.temporary.empty(); }
 
 // A plot file takes a command at a time, a few bytes each: they gather in a buffer of 256 KiB that goes
 // to the stream whole, so that a command costs a copy and the file one write call per buffer.
@@ -54,11 +39,18 @@ static void LargeFileBuffer(FILE* stream) {
     sFileOutFill = 0;
 }
 
-// Hands the gathered bytes to the stream; false when they could not all be written.
-static bool FlushFileOutBuffer() {
+// Writes bytes to the stream: 0, or the system's reason when they could not all be written.
+static int WriteFileOutStream(const char* data, size_t size) {
+    errno = 0;
+    if (std::fwrite(data, 1, size, sFileOutStream) == size) return 0;
+    return errno != 0 ? errno : EIO;
+}
+
+// Hands the gathered bytes to the stream: 0 or the system's reason.
+static int FlushFileOutBuffer() {
     const size_t fill = sFileOutFill;
     sFileOutFill = 0;
-    return fill == 0 || std::fwrite(sFileOutBuffer, 1, fill, sFileOutStream) == fill;
+    return fill == 0 ? 0 : WriteFileOutStream(sFileOutBuffer, fill);
 }
 
 // The plot file could not be written: the unexpected error, whose alert says so, where and why.
@@ -71,27 +63,24 @@ static void FileOutNotWritten(int systemError, const char* cause = "<kPlotFileWr
     Exception(kUnknownErr);
 }
 
+// A write that failed: the job ends with kUnknownErr, and for a chosen file its alert says where and why (a full
+// disk, a size limit) at whatever point of the job the write failed.
+static int32_t FileOutWriteFailed(int reason) {
+    if (ReplacingChosenFile()) NoteFileOutFailure(reason);
+    return kUnknownErr;
+}
+
 // What stands at the chosen name decides how it is replaced: a symbolic link is written through to its target,
 // as a document is saved; a folder, pipe or device is refused; a read-only file is replaced, keeping its mode,
-// only when the user says so. Gives the file to write and the mode it gets.
-static std::string FileOutTarget(const std::string& chosen, mode_t* mode) {
-    std::string target;
-    int error = 0;
-    if (!PlatformFollowLinks(chosen, &target, &error)) FileOutNotWritten(error);
-    struct stat info;
-    if (stat(target.c_str(), &info) != 0) {
-        if (errno != ENOENT) FileOutNotWritten(errno);
-        // mkstemp makes the file private; the plot file gets the permissions a new file of the user gets.
-        const mode_t mask = umask(0);
-        umask(mask);
-        *mode = 0666 & ~mask;
-        return target;
+// only when the user says so.
+static void BeginFileOutReplacement(const std::string& chosen) {
+    int error = PlatformBeginReplacement(chosen, &sFileOutReplacement);
+    if (error == kPlatformReadOnlyFile) {
+        if (!CautionTag("<kPlotFileReadOnlyMsg>")) Exception(kUserCanceledErr);
+        error = PlatformBeginReplacement(chosen, &sFileOutReplacement, kPlatformReplaceReadOnly);
     }
-    if (!S_ISREG(info.st_mode)) FileOutNotWritten(0, "<kPlotFileNotFileMsg>");
-    if (((info.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) && !CautionTag("<kPlotFileReadOnlyMsg>"))
-        Exception(kUserCanceledErr);
-    *mode = info.st_mode & 07777;
-    return target;
+    if (error == EISDIR || error == kPlatformNotAFile) FileOutNotWritten(0, "<kPlotFileNotFileMsg>");
+    if (error != 0) FileOutNotWritten(error);  // a folder read-only, missing or gone: the alert says which
 }
 
 int32_t OpenFileOutFile() {
@@ -103,8 +92,7 @@ int32_t OpenFileOutFile() {
             Exception(OpenTemporaryFile(path, sizeof path, &stream));
             sFileOutStream = stream;
             LargeFileBuffer(sFileOutStream);
-            sFileOutTarget[0] = '\0';
-            std::snprintf(sFileOutWork, sizeof sFileOutWork, "%s", PlatformPathToFileSystem(path).c_str());
+            std::snprintf(sFileOutTemporary, sizeof sFileOutTemporary, "%s", PlatformPathToFileSystem(path).c_str());
             std::snprintf(g->outputFileName, sizeof g->outputFileName, "%s", path);
             return;
         }
@@ -113,28 +101,13 @@ int32_t OpenFileOutFile() {
         std::snprintf(sFileOutShown, sizeof sFileOutShown, "%s", path);
         const std::string chosen = PlatformPathToFileSystem(path);
         if (chosen.empty()) Exception(kUnknownErr);
-        mode_t mode = 0;
-        const std::string target = FileOutTarget(chosen, &mode);
-        std::string work = PlatformTemporaryPattern(target);
-        if (target.size() >= kPathBufferSize || work.size() >= kPathBufferSize) FileOutNotWritten(ENAMETOOLONG);
-        // The bytes go to a marked temporary beside the file, ".NAME.velosta-tmp.XXXXXX", renamed into place
-        // once they are all written. Marked temporaries of this name that a killed job left go once they stood
-        // untouched for a minute; nothing else of the folder is touched.
-        PlatformRemoveStaleTemporaries(target, kStaleTemporaryAge);
-        int fd = mkstemp(work.data());
-        if (fd < 0) FileOutNotWritten(errno);  // a folder read-only, missing or gone: the alert says which
-        PlatformMarkTemporary(fd);
-        fchmod(fd, mode);
-        sFileOutStream = fdopen(fd, "w+b");
-        if (!sFileOutStream) {
-            close(fd);
-            unlink(work.c_str());
-            Exception(kUnknownErr);
-        }
+        // The bytes go to a temporary beside the file, ".NAME.velosta-tmp.XXXXXX", renamed into place once they
+        // are all written. Temporaries of this name that a killed job left go once they stood untouched for a
+        // minute; nothing else of the folder is touched.
+        BeginFileOutReplacement(chosen);
+        sFileOutStream = PlatformReplacementStream(&sFileOutReplacement);
+        if (!sFileOutStream) FileOutNotWritten(errno);
         LargeFileBuffer(sFileOutStream);
-        sFileOutFolder = open(PlatformFolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        std::snprintf(sFileOutTarget, sizeof sFileOutTarget, "%s", target.c_str());
-        std::snprintf(sFileOutWork, sizeof sFileOutWork, "%s", work.c_str());
     });
     if (err) DiscardFileOutFile();
     return err;
@@ -149,44 +122,44 @@ int32_t WriteFileOutFile(long length, const char* data) {
         sFileOutFill += n;
         return 0;
     }
-    if (!FlushFileOutBuffer()) return kUnknownErr;
+    if (const int reason = FlushFileOutBuffer()) return FileOutWriteFailed(reason);
     if (n < kFileOutBufferSize) {
         std::memcpy(sFileOutBuffer, data, n);
         sFileOutFill = n;
         return 0;
     }
-    return std::fwrite(data, 1, n, sFileOutStream) == n ? 0 : kUnknownErr;
+    const int reason = WriteFileOutStream(data, n);
+    return reason == 0 ? 0 : FileOutWriteFailed(reason);
 }
 
 int32_t CloseFileOutFile() {
     if (!sFileOutStream) return 0;
     // A file that could not be written out completely is no plot file: it is removed and the job fails.
-    bool written = FlushFileOutBuffer();
-    written = std::fflush(sFileOutStream) == 0 && !std::ferror(sFileOutStream) && written;
-    int reason = written ? 0 : (errno != 0 ? errno : EIO);
-    if (written && sFileOutTarget[0] != '\0') PlatformUnmarkTemporary(fileno(sFileOutStream));
-    if (std::fclose(sFileOutStream) != 0 && written) written = false, reason = errno;
-    sFileOutStream = nullptr;
-    if (written && sFileOutTarget[0] != '\0') {
-        written = std::rename(sFileOutWork, sFileOutTarget) == 0;
-        if (!written) reason = errno;  // the folder vanished or was moved: the alert says so
+    int reason = FlushFileOutBuffer();
+    if (ReplacingChosenFile()) {
+        sFileOutStream = nullptr;  // the replacement's own stream: the commit flushes and closes it
+        if (reason == 0) reason = PlatformCommitReplacement(&sFileOutReplacement);
+        if (reason != 0) NoteFileOutFailure(reason);  // a full disk, a size limit, a lost folder
+        PlatformAbandonReplacement(&sFileOutReplacement);
+    } else {
+        errno = 0;
+        if (reason == 0 && (std::fflush(sFileOutStream) != 0 || std::ferror(sFileOutStream)))
+            reason = errno != 0 ? errno : EIO;
+        if (std::fclose(sFileOutStream) != 0 && reason == 0) reason = errno;
+        sFileOutStream = nullptr;
+        if (reason != 0) unlink(sFileOutTemporary);
     }
-    if (!written) {
-        if (sFileOutTarget[0] != '\0') NoteFileOutFailure(reason);  // a full disk, a size limit, a lost folder
-        RemoveFileOutWork();
-    }
-    CloseFileOutFolder();
-    sFileOutTarget[0] = sFileOutWork[0] = sFileOutShown[0] = '\0';
-    return written ? 0 : kUnknownErr;
+    sFileOutTemporary[0] = sFileOutShown[0] = '\0';
+    return reason == 0 ? 0 : kUnknownErr;
 }
 
 void DiscardFileOutFile() {
     sFileOutFill = 0;
-    if (sFileOutStream) {
+    if (sFileOutStream && !ReplacingChosenFile()) {
         std::fclose(sFileOutStream);
-        sFileOutStream = nullptr;
-        if (sFileOutWork[0] != '\0') RemoveFileOutWork();
+        if (sFileOutTemporary[0] != '\0') unlink(sFileOutTemporary);
     }
-    CloseFileOutFolder();
-    sFileOutTarget[0] = sFileOutWork[0] = sFileOutShown[0] = '\0';
+    sFileOutStream = nullptr;
+    PlatformAbandonReplacement(&sFileOutReplacement);
+    sFileOutTemporary[0] = sFileOutShown[0] = '\0';
 }

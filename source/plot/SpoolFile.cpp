@@ -48,7 +48,7 @@ int32_t OpenTemporaryFile(char* path, size_t size, FILE** stream) {
     std::string name = PlatformPathToFileSystem(platformPath.c_str());
     if (name.size() < 6 || name.size() >= kPathBufferSize) return kUnknownErr;
     // Work files a killed job left in the folder go; those of a job that runs now are locked and stay.
-    PlatformRemoveStaleWorkFiles(PlatformFolderOf(name), kWorkFilePrefix, kStaleTemporaryAge);
+    PlatformRemoveStaleWorkFiles(PlatformFolderOf(name), kWorkFilePrefix, kPlatformStaleTemporaryAge);
     int fd = mkstemp(name.data());
     if (fd < 0) return kUnknownErr;
     PlatformLockWorkFile(fd);  // held until the stream closes

@@ -186,25 +186,24 @@ struct StayingJob {
 };
 
 // The plot file is written to a temporary beside it that a killed job leaves; the next plot file of that name
-// removes it once it stood a minute, but not one that a running job still writes, and never a file of the
-// user's: "job.backup", ".job.backup", "job.design", a name of mkstemp's shape, the unmarked temporaries of
-// earlier versions (nothing proves them ours) or a file that merely bears our marker.
+// removes it once it stood a minute, and so an old one of our name that nobody holds (a job killed before any
+// mark), but not one that a running job still writes, and never a file of the user's: "job.backup",
+// ".job.backup", "job.design", a name of mkstemp's shape or the temporaries of earlier versions (nothing proves
+// them ours).
 TEST_F(FileDialogsTest, PlotFileRemovesWhatAKilledJobLeftAndNoFileOfTheUser) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(fFolder) / "plots";
     fs::create_directories(folder);
     const auto hoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
-    const std::set<std::string> users = {"job.backup",
-                                         ".job.backup",
-                                         "job.design",
-                                         ".job.keepme",
-                                         "job.a1B2c3",
-                                         ".job.Ab12Cd",
-                                         ".job.velosta-tmp.Zz9Yy8"};
+    const std::set<std::string> users = {"job.backup",  ".job.backup", "job.design",
+                                         ".job.keepme", "job.a1B2c3",  ".job.Ab12Cd"};
     for (const std::string& name : users) {
         std::ofstream(folder / name) << "IN;PD1,2;";
         fs::last_write_time(folder / name, hoursAgo);
     }
+    const std::string unmarked = ".job.velosta-tmp.Zz9Yy8";
+    std::ofstream(folder / unmarked) << "IN;PD1,2;";
+    fs::last_write_time(folder / unmarked, hoursAgo);
     auto entries = [&] {
         std::set<std::string> names;
         for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());

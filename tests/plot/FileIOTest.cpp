@@ -47,8 +47,8 @@ TEST_F(FileIO, SpoolKeepsBytesUnchangedAndIsRemovedOnce) {
 }
 
 // The spool is named so that it is recognisable in a shared temporary folder; spools a killed job left there go
-// when the next one opens, once they stood a minute, while one that a running job holds (locked, however old)
-// or a young one stays, and so do other programs' files.
+// when the next one opens, once they stood a minute, claimed or not, while one that a running job holds (locked,
+// however old) or a young one stays, and so do other programs' files.
 TEST_F(FileIO, SpoolIsRecognisableAndStaleSpoolsAreRemoved) {
     namespace fs = std::filesystem;
     const fs::path folder(fFolder);
@@ -80,7 +80,7 @@ TEST_F(FileIO, SpoolIsRecognisableAndStaleSpoolsAreRemoved) {
     std::set<std::string> now = entries();
     EXPECT_EQ(now.count("VelostaSpool-Ab12Cd"), 0u) << "a killed job's spool";
     EXPECT_EQ(now.count("VelostaSpool-Ef34Gh") + now.count("VelostaSpool-Held00") + now.count("other-Ij56Kl"), 3u);
-    EXPECT_EQ(now.count("VelostaSpool-Unmark"), 1u) << "nothing proves it a spool of ours";
+    EXPECT_EQ(now.count("VelostaSpool-Unmark"), 0u) << "a job killed before it claimed its spool";
     std::string own;
     for (const std::string& name : now)
         if (name.rfind("VelostaSpool-", 0) == 0 && name.size() == 19 && name != "VelostaSpool-Ef34Gh" &&
@@ -100,7 +100,7 @@ TEST_F(FileIO, SpoolIsRecognisableAndStaleSpoolsAreRemoved) {
     std::remove(path);
     ASSERT_EQ(WritePlotData("PU;", 3), 0);
     EXPECT_EQ(CloseSpoolFile(), 0);
-    EXPECT_EQ(entries(), (std::set<std::string>{"VelostaSpool-Ef34Gh", "VelostaSpool-Unmark", "other-Ij56Kl"}));
+    EXPECT_EQ(entries(), (std::set<std::string>{"VelostaSpool-Ef34Gh", "other-Ij56Kl"}));
 }
 
 TEST_F(FileIO, SpoolWithoutTemporaryFolderFailsAndLeavesNothingOpen) {

@@ -307,8 +307,8 @@ TEST_F(ConditionFiles, SavesKeepModeWriteThroughLinksAndRefuseReadOnlyFiles) {
 }
 
 // Temporary files of killed writes are removed when the library is read; a young one may be a write in
-// progress and stays. Only what is provably a library's temporary goes: the temporary's name and the writer's
-// mark; the temporaries of earlier versions and the user's files stay.
+// progress and stays. Only what is provably a library's temporary goes: the temporary's name, no lock and its
+// age, marked or not; the temporaries of earlier versions and the user's files stay.
 TEST_F(ConditionFiles, StaleTemporaryFilesOfALibraryAreRemovedWhenItIsRead) {
     namespace fs = std::filesystem;
     std::string current = Path("CurrentBWCondition.xml");
@@ -317,19 +317,12 @@ TEST_F(ConditionFiles, StaleTemporaryFilesOfALibraryAreRemovedWhenItIsRead) {
     fs::path young = plugins / ".CurrentBWCondition.xml.velosta-tmp.Zz9Yy8";
     fs::path other = plugins / ".CurrentBWCondition.xml.keep";      // not a name of ours
     fs::path earlier = plugins / ".CurrentBWCondition.xml.a1B2c3";  // an earlier version's: nothing proves it
-    fs::path notLibrary = plugins / ".CurrentBWCondition.xml.velosta-tmp.Qq0Ww9";  // our name, not our mark
-    for (const fs::path& p : {stale, young, other, earlier, notLibrary})
-        WriteBytes(p, "<?xml version=\"1.0\"?><partial");
-    // A killed library write leaves its temporary marked as the writer marked it.
-    for (const fs::path& p : {stale, young}) {
-        const int fd = open(p.c_str(), O_RDWR);
-        ASSERT_GE(fd, 0);
-        ASSERT_TRUE(PlatformMarkTemporary(fd));
-        close(fd);
-    }
-    for (const fs::path& p : {stale, other, earlier, notLibrary})
+    fs::path unmarked = plugins / ".CurrentBWCondition.xml.velosta-tmp.Qq0Ww9";  // killed before it was marked
+    for (const fs::path& p : {stale, young, other, earlier, unmarked}) WriteBytes(p, "<?xml version=\"1.0\"?><partial");
+    for (const fs::path& p : {stale, other, earlier, unmarked})
         fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(1));
     ASSERT_EQ(ReadDOMTreeFromXMLFile(1, current.c_str()), 0);
     EXPECT_FALSE(fs::exists(stale));
-    for (const fs::path& p : {young, other, earlier, notLibrary}) EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_FALSE(fs::exists(unmarked));
+    for (const fs::path& p : {young, other, earlier}) EXPECT_TRUE(fs::exists(p)) << p;
 }

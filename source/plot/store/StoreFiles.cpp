@@ -1,7 +1,6 @@
 // File helpers of the cut-condition store: line and path conversion, replacement through a temporary file.
 #include "StoreFiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,8 +32,6 @@ bool StoreFileExists(const char* platformPath) {
 
 namespace {
 
-constexpr int kStaleTemporaryAge = 60;  // seconds untouched before a temporary file counts as left behind
-
 void Report(const char* what, const std::string& path, int error) {
     fprintf(stderr, "Velosta: %s \"%s\": %s\n", what, path.c_str(), strerror(error));
 }
@@ -47,83 +44,35 @@ bool StoreReplacement::Open(const char* platformPath) {
     Abandon();
     std::string path = StoreFileSystemPath(platformPath);
     if (path.empty()) return false;
-    int error = 0;
-    if (!PlatformFollowLinks(path, &fFinalPath, &error)) {
-        Report("cannot write the cut-condition file", path, error);
-        return false;
-    }
-    struct stat info;
-    mode_t permissions;
-    if (stat(fFinalPath.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) {
-            Report("cannot write the cut-condition file", path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-            return false;
-        }
-        if ((info.st_mode & 0222) == 0 || access(fFinalPath.c_str(), W_OK) != 0) {
-            fprintf(stderr, "Velosta: cannot write the cut-condition file \"%s\": the file is read-only\n",
-                    path.c_str());
-            return false;
-        }
-        permissions = info.st_mode & 07777;
-    } else {
-        // The permissions a plain create would give.
-        mode_t mask = umask(0);
-        umask(mask);
-        permissions = 0666 & ~mask;
-    }
-    std::string pattern = PlatformTemporaryPattern(fFinalPath);
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        Report("cannot write in the folder", PlatformFolderOf(fFinalPath), errno);
-        return false;
-    }
-    fTempPath = pattern;
-    PlatformMarkTemporary(fd);
-    if (fchmod(fd, permissions) != 0) Report("cannot set the permissions of", fTempPath, errno);
-    fStream = fdopen(fd, "wb");
-    if (fStream == nullptr) {
+    const int error = PlatformBeginReplacement(path, &fReplacement);
+    if (error == kPlatformReadOnlyFile)
+        fprintf(stderr, "Velosta: cannot write the cut-condition file \"%s\": the file is read-only\n", path.c_str());
+    else if (error != 0)
+        Report("cannot write the cut-condition file", path, error == kPlatformNotAFile ? EINVAL : error);
+    if (error == 0 && Stream() == nullptr) {
         Report("cannot write the cut-condition file", path, errno);
-        close(fd);
-        unlink(fTempPath.c_str());
-        fTempPath.clear();
+        Abandon();
         return false;
     }
-    return true;
+    return error == 0;
 }
 
+FILE* StoreReplacement::Stream() { return PlatformReplacementStream(&fReplacement); }
+
 bool StoreReplacement::Commit() {
-    if (fStream == nullptr) return false;
-    errno = 0;
-    bool ok = fflush(fStream) == 0 && !ferror(fStream) && fsync(fileno(fStream)) == 0;
-    int error = errno;
-    // The finished library carries no mark of a temporary.
-    if (ok) PlatformUnmarkTemporary(fileno(fStream));
-    if (fclose(fStream) != 0 && ok) ok = false, error = errno;
-    fStream = nullptr;
-    if (ok && rename(fTempPath.c_str(), fFinalPath.c_str()) != 0) ok = false, error = errno;
-    if (!ok) {
-        Report("cannot write the cut-condition file", fFinalPath, error ? error : EIO);
-        unlink(fTempPath.c_str());
-    }
-    fTempPath.clear();
-    return ok;
+    if (fReplacement.temporary.empty()) return false;
+    const std::string target = fReplacement.target;
+    const int error = PlatformCommitReplacement(&fReplacement);
+    if (error != 0) Report("cannot write the cut-condition file", target, error);
+    return error == 0;
 }
 
 int StoreRemoveStaleTemporaries(const char* platformPath) {
     std::string path = StoreFileSystemPath(platformPath);
-    return path.empty() ? 0 : PlatformRemoveStaleTemporaries(path, kStaleTemporaryAge);
+    return path.empty() ? 0 : PlatformRemoveStaleTemporaries(path);
 }
 
-void StoreReplacement::Abandon() {
-    if (fStream != nullptr) {
-        fclose(fStream);
-        fStream = nullptr;
-    }
-    if (!fTempPath.empty()) {
-        unlink(fTempPath.c_str());
-        fTempPath.clear();
-    }
-}
+void StoreReplacement::Abandon() { PlatformAbandonReplacement(&fReplacement); }
 
 bool StoreSetAsideUnreadable(const char* platformPath, std::string* keptAs) {
     std::string path = StoreFileSystemPath(platformPath);

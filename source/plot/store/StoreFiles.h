@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "FileReplacement.h"
+
 // Direction of a conversion between UTF-8 and the 8-bit encoding of the OS language.
 constexpr int kStoreFromUTF8 = 0;
 constexpr int kStoreToUTF8 = 1;
@@ -20,10 +22,10 @@ FILE* StoreOpen(const char* path, const char* mode);
 // The file-system form of a platform path (UTF-8 stands as it is; empty when it cannot be converted).
 std::string StoreFileSystemPath(const char* path);
 
-// A file being written beside its final place: created with mkstemp in the same folder, and moved over
-// the final file only by Commit. A symbolic link is written through to its target, the mode of the file
-// replaced is kept, and a read-only file is refused; failures say the path and the reason on stderr. Anything else (an error, a destructor without Commit) removes it, so
-// the file that was there stays as it was.
+// A file being written beside its final place (PlatformBeginReplacement), moved over the final file only by
+// Commit. A symbolic link is written through to its target, the mode of the file replaced is kept, and a
+// read-only file is refused; failures say the path and the reason on stderr. Anything else (an error, a
+// destructor without Commit) removes it, so the file that was there stays as it was.
 class StoreReplacement {
 public:
     StoreReplacement() = default;
@@ -32,14 +34,12 @@ public:
     ~StoreReplacement() { Abandon(); }
 
     bool Open(const char* platformPath);  // false when the temporary file cannot be created
-    FILE* Stream() const { return fStream; }
-    bool Commit();  // flush, sync, close and rename into place
+    FILE* Stream();
+    bool Commit();  // flush, sync, rename into place and sync the folder
     void Abandon();
 
 private:
-    FILE* fStream = nullptr;
-    std::string fTempPath;
-    std::string fFinalPath;
+    PlatformReplacement fReplacement;
 };
 
 // Keeps an existing file that could not be read: renames it aside to "<name>.unreadable-<n>" and says so

@@ -622,21 +622,17 @@ TEST_F(SvgTest, SavesKeepModeWriteThroughLinksAndRefuseReadOnlyFiles) {
 }
 
 // A save killed while it writes (here by the file-size limit the child sets, as the system kills a process at
-// any point) leaves its temporary; the next save of the file removes it once it is old, and never a file of the
-// user's beside it, whatever its name: neither one of mkstemp's shape, nor one of the temporaries of earlier
-// versions that nothing proves ours, nor one that merely bears our marker.
+// any point) leaves its temporary; the next save of the file removes it once it is old, and so an old one of our
+// name that nobody holds (a save killed before any mark); never a file of the user's beside it, whatever its
+// name: neither one of mkstemp's shape nor one of the temporaries of earlier versions that nothing proves ours.
 TEST_F(SvgTest, SavesRemoveWhatAKilledSaveLeftAndNoFileOfTheUser) {
     Document* d = Open(Fixture("cut-job.svg"));
     ASSERT_NE(nullptr, d);
     TempFolder tmp;
     const std::string path = tmp.path + "/job.svg";
-    const std::vector<std::string> users = {"job.svg.backup",
-                                            ".job.svg.backup",
-                                            "job.design",
-                                            ".job.svg.keepme",
-                                            "job.svg.a1B2c3",
-                                            ".job.svg.Ab12Cd",
-                                            ".job.svg.velosta-tmp.Zz9Yy8"};
+    const std::vector<std::string> users = {"job.svg.backup",  ".job.svg.backup", "job.design",
+                                            ".job.svg.keepme", "job.svg.a1B2c3",  ".job.svg.Ab12Cd"};
+    const std::string unmarked = tmp.path + "/.job.svg.velosta-tmp.Zz9Yy8";
     auto age = [](const std::string& file) {
         struct timeval old[2];
         gettimeofday(&old[0], nullptr);
@@ -648,6 +644,8 @@ TEST_F(SvgTest, SavesRemoveWhatAKilledSaveLeftAndNoFileOfTheUser) {
         std::ofstream(tmp.path + "/" + name) << "<?xml version=\"1.0\"?><svg>the user's own</svg>";
         ASSERT_TRUE(age(tmp.path + "/" + name)) << name;
     }
+    std::ofstream(unmarked) << "<?xml version=\"1.0\"?><svg>";
+    ASSERT_TRUE(age(unmarked));
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -664,13 +662,15 @@ TEST_F(SvgTest, SavesRemoveWhatAKilledSaveLeftAndNoFileOfTheUser) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was to be killed";
     std::vector<std::string> left;
     for (const std::string& name : FolderEntries(tmp.path))
-        if (std::find(users.begin(), users.end(), name) == users.end()) left.push_back(name);
+        if (std::find(users.begin(), users.end(), name) == users.end() && tmp.path + "/" + name != unmarked)
+            left.push_back(name);
     ASSERT_EQ(1u, left.size()) << "the killed save's temporary";
     EXPECT_EQ(0u, left[0].rfind(".job.svg.velosta-tmp.", 0)) << left[0];
 
     std::string error;
     ASSERT_EQ(kNoErr, WriteSvgFile(*d, path, &error)) << error;  // a young one may be a save in progress
     EXPECT_EQ(users.size() + 2, FolderEntries(tmp.path).size());
+    EXPECT_FALSE(std::ifstream(unmarked).good()) << "an old temporary of ours that nobody holds";
     ASSERT_TRUE(age(tmp.path + "/" + left[0]));
     ASSERT_EQ(kNoErr, WriteSvgFile(*d, path, &error)) << error;
     std::vector<std::string> expected = users;
