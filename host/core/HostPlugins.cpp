@@ -44,7 +44,12 @@ bool HostIsPlugin(SPPluginRef plugin) {
 SPPluginRef HostCurrentPlugin() { return sCurrent.empty() ? nullptr : sCurrent.back(); }
 void HostPushCurrentPlugin(SPPluginRef plugin) { sCurrent.push_back(plugin); }
 void HostPopCurrentPlugin() {
-    if (!sCurrent.empty()) sCurrent.pop_back();
+    if (sCurrent.empty()) return;
+    const SPPluginRef returned = sCurrent.back();
+    sCurrent.pop_back();
+    // The outermost call is back in the host: what it left open of the progress bar closes, as the host does
+    // (a call the plug-in made to another one returns to the plug-in, and the bar stays).
+    if (sCurrent.empty()) HostCloseProgressLeftOpen(HostIsPlugin(returned) ? returned->name : std::string());
 }
 
 void HostSetupMessage(SPPluginRef plugin, SPMessageData* data) {

@@ -82,6 +82,11 @@ const std::string& HostPluginsFolder();
 void HostSetBrowserAvailable(bool available);
 // The progress bar reports a cancel once it has been updated this many times (-1: never).
 void HostSetProgressCancelAfter(int updates);
+// Whether a progress bar is open (a plug-in's text or update opened it and nothing closed it yet).
+bool HostProgressOpen();
+// What the host does when a plug-in's call returns to it (a menu command, a notifier, a dialog's event): a
+// progress bar that the plug-in left open closes, recorded with the plug-in's name.
+void HostCloseProgressLeftOpen(const std::string& plugin);
 // Scripted answers of the file dialogs, used in order: a full path, or a cancel. A dialog shown
 // with no answer left reports a cancel. Every dialog is recorded with its kind, title and detail.
 void HostQueueFileAnswer(const std::string& path);

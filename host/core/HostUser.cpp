@@ -110,6 +110,16 @@ static void UserCloseProgress() {
     sProgressOpen = false;
 }
 
+bool HostProgressOpen() { return sProgressOpen; }
+
+void HostCloseProgressLeftOpen(const std::string& plugin) {
+    if (!sProgressOpen) return;
+    HostRecord("progress left open by " + (plugin.empty() ? std::string("a plug-in") : plugin) +
+               ": closed by the host after " + std::to_string(sProgressUpdates) + " update(s)");
+    if (sInterface.progressClose) sInterface.progressClose();
+    sProgressOpen = false;
+}
+
 // Shows one file dialog: records it, then gives the next queued answer (none queued: a cancel).
 static ASErr ShowFileDialog(const char* kind, const char* title, const char* detailName, const char* detail, char* path,
                             size_t size) {

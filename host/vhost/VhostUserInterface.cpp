@@ -3,8 +3,10 @@
 // keys held down, which stop a long drawing when they change.
 #include <iterator>
 
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
@@ -26,6 +28,11 @@ wxWeakRef<wxWindow> sProgressParent;
 wxString sProgressText;
 bool sProgressCancelled = false;
 constexpr int kProgressRange = 1000;
+// The event loop that ran the plug-in's code when its progress window opened (null: none ran), and the
+// plug-in whose call that was.
+wxEventLoopBase* sProgressLoop = nullptr;
+std::string sProgressOwner;
+bool sWatchingIdle = false;
 
 // The window that a new window of the host belongs to: the topmost modal dialog that is open (a plug-in's
 // dialog, or one of the host's), else the main window. A window manager keeps a window above the one it
@@ -88,6 +95,9 @@ void EnsureProgress() {
     if (sProgress) return;
     sProgressCancelled = false;
     sProgressParent = Parent();
+    sProgressLoop = wxEventLoopBase::GetActive();
+    const SPPluginRef owner = HostCurrentPlugin();
+    sProgressOwner = owner != nullptr ? owner->name : std::string();
     sProgress = new wxProgressDialog("vhost", sProgressText.empty() ? wxString(" ") : sProgressText, kProgressRange,
                                      sProgressParent, wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
 }
@@ -119,6 +129,20 @@ void ProgressClose() {
     sProgressParent = nullptr;
     sProgressText.clear();
     sProgressCancelled = false;
+    sProgressLoop = nullptr;
+    sProgressOwner.clear();
+}
+
+// A dialog's event returns to the host: once the loop that ran the event's handler idles again, the handler
+// has returned, and a progress window it left open closes, as the host closes it. An alert that the
+// plug-in shows during its job runs a loop of its own inside the handler, and a yield inside the handler
+// (the progress window's own) is no return: the window stays meanwhile.
+void OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!sProgress || sProgressLoop == nullptr || loop != sProgressLoop || loop->IsYielding()) return;
+    HostCloseProgressLeftOpen(sProgressOwner);
+    ProgressClose();
 }
 
 bool OpenURL(const char* url) { return PlatformOpenURL(url) == 0; }
@@ -141,9 +165,15 @@ void InstallUserInterfaceHooks() {
     hooks.openURL = OpenURL;
     hooks.inputState = InputState;
     HostSetUserInterfaceHooks(hooks);
+    if (wxTheApp != nullptr && !sWatchingIdle) {
+        wxTheApp->Bind(wxEVT_IDLE, OnIdle);
+        sWatchingIdle = true;
+    }
 }
 
 void RemoveUserInterfaceHooks() {
+    if (wxTheApp != nullptr && sWatchingIdle) wxTheApp->Unbind(wxEVT_IDLE, OnIdle);
+    sWatchingIdle = false;
     ProgressClose();
     HostSetUserInterfaceHooks(HostUserInterfaceHooks());
 }

@@ -231,3 +231,6 @@ constexpr double kZoomPresets[kZoomPresetCount] = {6400, 4800, 3200, 2400, 1600,
 // Gives a preview scroll bar (173 or 174) its range for a visible extent in points; a bar that would show
 // the whole plot area is disabled.
 void SetPreviewScrollRange(int32_t id, double visible);
+// The zoom field and both scroll bars as g->zoom and the view's offsets g->scrollX, g->scrollY stand (the
+// offsets kept within the bars' new ranges), without moving the view: for a zoom and view put back.
+void ShowZoomAndScroll();

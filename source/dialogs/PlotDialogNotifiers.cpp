@@ -1,5 +1,6 @@
 // Notify procedures of the plot dialog that edit the layout on the sheet, steer the preview and switch the
 // option panel. Each runs in its own handler frame and shows what it raises (never a cancel).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +85,34 @@ void SetPreviewScrollRange(int32_t id, double visible) {
     } else {
         sADMItem->Enable(bar, false);
     }
+}
+
+// The zoom field shows g->zoom, unless it already reads the same number as a percentage.
+static void ShowZoomText() {
+    ADMItemRef field = Item(kPlotZoomText);
+    if (field == nullptr) return;
+    char shown[65] = "";
+    sADMItem->GetText(field, shown, 64);
+    double percent = 0;
+    const size_t length = std::strlen(shown);
+    const bool same = length > 0 && shown[length - 1] == '%' && ParseZoomPercent(shown, &percent) &&
+                      percent == (double)(float)(g->zoom * 100);
+    if (same) return;
+    char formatted[32];
+    FormatZoomText(g->zoom, formatted, sizeof formatted);
+    sADMItem->SetText(field, formatted);
+}
+
+void ShowZoomAndScroll() {
+    ShowZoomText();
+    SetPreviewScrollRange(kPlotHorizontalScroll, g->artViewWidth / g->zoom);
+    SetPreviewScrollRange(kPlotVerticalScroll, g->artViewHeight / g->zoom);
+    ADMItemRef h = Item(kPlotHorizontalScroll), v = Item(kPlotVerticalScroll);
+    if (h == nullptr || v == nullptr) return;
+    const double maxH = sADMItem->GetMaxFloatValue(h), maxV = sADMItem->GetMaxFloatValue(v);
+    const double x = std::clamp((double)g->scrollX, 0.0, maxH), y = std::clamp((double)g->scrollY, 0.0, maxV);
+    sADMItem->SetFloatValue(v, (float)(maxV - y));
+    sADMItem->SetFloatValue(h, (float)(IsLeftBottomOrigin() ? x : maxH - x));
 }
 
 void SizeInputNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
@@ -459,19 +488,7 @@ void ZoomSizeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
                 break;
             default: break;
         }
-        if (ADMItemRef field = Item(kPlotZoomText)) {
-            char shown[65] = "";
-            sADMItem->GetText(field, shown, 64);
-            double percent = 0;
-            const size_t length = std::strlen(shown);
-            const bool same = length > 0 && shown[length - 1] == '%' && ParseZoomPercent(shown, &percent) &&
-                              percent == (double)(float)(g->zoom * 100);
-            if (!same) {
-                char formatted[32];
-                FormatZoomText(g->zoom, formatted, sizeof formatted);
-                sADMItem->SetText(field, formatted);
-            }
-        }
+        ShowZoomText();
         const double visibleW = viewW / g->zoom, visibleH = viewH / g->zoom;
         SetPreviewScrollRange(kPlotHorizontalScroll, visibleW);
         SetPreviewScrollRange(kPlotVerticalScroll, visibleH);

@@ -243,6 +243,8 @@ void DisplayTombo() {
     if (ADMItemRef tabs = Item(kPlotOptionTab)) sADMItem->Invalidate(tabs);
     for (int32_t tool = 0; tool < 4; ++tool) SetOn(kPlotArrowTool + tool, g->previewTool == tool);
     if (!mode) {
+        // The zoom and the view put back with the layout: the field and the bars follow them.
+        ShowZoomAndScroll();
         Notify(kPlotPreview);
         Notify(kPlotVerticalRuler);
         Notify(kPlotHorizontalRuler);

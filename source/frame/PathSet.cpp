@@ -65,7 +65,8 @@ void AppendRecord(const Record* record, Record** array, int32_t index) {
 }
 
 ProgressPace sPace;
-int32_t sStep = 0;  // the collection's step, 0 to kProgressSteps
+int32_t sStep = 0;         // the collection's step, 0 to kProgressSteps
+bool sCollecting = false;  // the collection's progress bar is up
 
 // The bar at the start of a step of the collection.
 void ProgressStep(int32_t step) {
@@ -74,9 +75,11 @@ void ProgressStep(int32_t step) {
 }
 
 // At the pace's times: the bar moves within the current step by done of total (total 0: it stays at the
-// step's start) and a cancel ends the collection.
+// step's start) and a cancel ends the collection. Outside the collection (the tile records of the tiling's
+// button) there is no bar of ours to move: a step left from the last collection would show a bar of its own,
+// past its end.
 void CancelCheck(int64_t done = 0, int64_t total = 0) {
-    if (!sPace.Due()) return;
+    if (!sCollecting || !sPace.Due()) return;
     const int32_t within = total > 0 ? (int32_t)(std::min(done, total) * kStepUnits / total) : 0;
     UpdateProgress(sStep * kStepUnits + within, kProgressSteps * kStepUnits);
     if (ProgressCancel()) Exception(kUserCanceledErr);
@@ -552,6 +555,7 @@ int32_t MakePathSet() {
         int32_t n = 0;
         Exception(sAILayer->CountLayers(&n));
         sPace = ProgressPace();
+        sCollecting = true;
         SetProgressText(Tag2Msg("<kDataAnalyzeProgressMsg>"));
         ProgressStep(0);
 
@@ -616,6 +620,7 @@ int32_t MakePathSet() {
         ProgressStep(5);
         Exception(DeselectAll());
     });
+    sCollecting = false;
     CloseProgress();
     return err;
 }

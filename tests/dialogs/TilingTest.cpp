@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AIArt.h"
@@ -21,7 +22,9 @@
 #include "Matrices.h"
 #include "PlotDialogModel.h"
 #include "PlotLists.h"
+#include "Progress.h"
 #include "Tiling.h"
+#include "core/HostServices.h"
 #include "document/DocumentSuites.h"
 
 namespace {
@@ -96,7 +99,11 @@ TEST_F(Tiling, ARectangleAcrossALineIsCutIntoBothTiles) {
     Collect();
     const int32_t layers = LayerCount();
     g->tileLineX[0] = Mm(20);  // across the rectangle, 10 mm into it
+    // A person presses Make Tiles well after the collection: the progress's pace is due again by then.
+    std::this_thread::sleep_for(ProgressPace::kInterval);
     ASSERT_EQ(SeparateTileImage(), 0);
+    // The collection closed its progress bar; the tile records open none of their own.
+    EXPECT_FALSE(HostProgressOpen());
 
     // Two tiles, largest number first; the left one reaches 5 mm over the line.
     ASSERT_EQ(g->tileCount, 2);

@@ -126,6 +126,9 @@ TEST_F(TomboMode, OnWithTheMeasurementAndOffWithTheLayoutBack) {
     MarkedJob(520, 300);
     Layout before{}, on{}, off{};
     std::string button, buttonOff, size, plotterWidth, dataWidth, correctionWidth, correctionHeight;
+    std::string zoomBefore, zoomOn, zoomOff;
+    Layout scrolled{};
+    double horizontalMax = 0;
     bool rowsShown = false;
     Script script;
     script.Do([&](ADMDialogRef) {
@@ -137,6 +140,7 @@ TEST_F(TomboMode, OnWithTheMeasurementAndOffWithTheLayoutBack) {
         g->previewTool = 2;
         before = Snapshot();
         button = Text(kTomboButton);
+        zoomBefore = Text(kPlotZoomText);
     });
     script.Click(kTomboButton);
     script.Click(1);  // caution 40: the scale goes back to 100 %
@@ -149,9 +153,18 @@ TEST_F(TomboMode, OnWithTheMeasurementAndOffWithTheLayoutBack) {
         correctionWidth = Text(117);
         correctionHeight = Text(119);
         rowsShown = sADMItem->IsVisible(PlotItemRef(117));
+        zoomOn = Text(kPlotZoomText);
     });
     script.Click(kTomboButton);
-    script.Do([&](ADMDialogRef) { off = Snapshot(); });
+    script.Do([&](ADMDialogRef) {
+        off = Snapshot();
+        zoomOff = Text(kPlotZoomText);
+        // The bars' ranges are those of the zoom put back: a bar moved by its user keeps the view's offsets.
+        horizontalMax = sADMItem->GetMaxFloatValue(PlotItemRef(kPlotHorizontalScroll));
+        NotifyPlotItem(kPlotHorizontalScroll);
+        NotifyPlotItem(kPlotVerticalScroll);
+        scrolled = Snapshot();
+    });
     script.Click(kPlotEndButton);
     const RunResult run = Run(script);
     ASSERT_TRUE(run.ok()) << Failures(run);
@@ -185,6 +198,17 @@ TEST_F(TomboMode, OnWithTheMeasurementAndOffWithTheLayoutBack) {
     EXPECT_EQ(off.scrollX, before.scrollX);
     EXPECT_EQ(off.scrollY, before.scrollY);
     EXPECT_EQ(off.tool, 2);
+    // The zoom field shows the zoom the preview shows: the marks' sheet in the mode, the whole sheet after.
+    char expected[32];
+    FormatZoomText(on.zoom, expected, sizeof expected);
+    EXPECT_EQ(zoomOn, expected);
+    EXPECT_NE(on.zoom, before.zoom);
+    FormatZoomText(before.zoom, expected, sizeof expected);
+    EXPECT_EQ(zoomBefore, expected);
+    EXPECT_EQ(zoomOff, expected) << "the mode's zoom was " << zoomOn;
+    EXPECT_NEAR(horizontalMax, kPlotAreaLimit - g->artViewWidth / before.zoom, 0.5);
+    EXPECT_NEAR(scrolled.scrollX, before.scrollX, 0.01);
+    EXPECT_NEAR(scrolled.scrollY, before.scrollY, 0.01);
 }
 
 TEST_F(TomboMode, AMeasurementMoreThanFivePercentOffIsRefused) {

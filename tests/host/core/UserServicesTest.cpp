@@ -45,6 +45,54 @@ TEST_F(HostUserServiceTest, AlertsLanguageAndVersionAreWhatTheRunSays) {
     EXPECT_EQ(major, 13);
 }
 
+// As the host does, a progress bar that a plug-in's call leaves open closes when that call returns to the
+// host; a call the plug-in makes to another plug-in returns to the plug-in, and the bar stays.
+TEST_F(HostUserServiceTest, AProgressLeftOpenClosesWhenThePlugInsCallReturnsToTheHost) {
+    auto user = Get<AIUserSuite>(kAIUserSuite, kAIUserSuiteVersion);
+    SPPlugin knife;
+    knife.name = "Knife";
+    knife.loaded = knife.started = true;
+    knife.command = [&](const char*, const char*, void*) {
+        user->UpdateProgress(1, 2);
+        return kNoErr;
+    };
+    SPPluginRef inner = HostAddPlugin(std::move(knife));
+    bool openAfterTheInnerCall = false;
+    SPPlugin tiles;
+    tiles.name = "Tiles";
+    tiles.loaded = tiles.started = true;
+    tiles.command = [&](const char*, const char*, void*) {
+        user->SetProgressText("Cutting the tiles");
+        SPMessageData data{};
+        HostSetupMessage(inner, &data);
+        EXPECT_EQ(HostDeliver(inner, "AI Menu", "AI Go", &data), kNoErr);
+        openAfterTheInnerCall = HostProgressOpen();
+        return kNoErr;
+    };
+    SPPluginRef outer = HostAddPlugin(std::move(tiles));
+    SPMessageData data{};
+    HostSetupMessage(outer, &data);
+    ASSERT_EQ(HostDeliver(outer, "AI Menu", "AI Go", &data), kNoErr);
+    EXPECT_TRUE(openAfterTheInnerCall);
+    EXPECT_FALSE(HostProgressOpen());
+    EXPECT_TRUE(Recorded("progress left open by Tiles: closed by the host after 1 update(s)"));
+
+    // A bar the plug-in closes itself is not closed again.
+    HostClearRecords();
+    SPPlugin tidy;
+    tidy.name = "Tidy";
+    tidy.loaded = tidy.started = true;
+    tidy.command = [&](const char*, const char*, void*) {
+        user->UpdateProgress(1, 2);
+        user->CloseProgress();
+        return kNoErr;
+    };
+    SPPluginRef closes = HostAddPlugin(std::move(tidy));
+    HostSetupMessage(closes, &data);
+    ASSERT_EQ(HostDeliver(closes, "AI Menu", "AI Go", &data), kNoErr);
+    EXPECT_EQ(HostRecords(), (std::vector<std::string>{"progress closed after 1 update(s)"}));
+}
+
 TEST_F(HostUserServiceTest, ProgressReportsTheScriptedCancel) {
     auto user = Get<AIUserSuite>(kAIUserSuite, kAIUserSuiteVersion);
     HostSetProgressCancelAfter(3);

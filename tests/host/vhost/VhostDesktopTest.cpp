@@ -19,8 +19,10 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
+#include <wx/stopwatch.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "AIUser.h"
 #include "Host.h"
@@ -291,43 +293,75 @@ TEST_F(Desktop, TheSavePlotFileDialogStandsOnThePlotDialogAndTheDialogAnswersAft
     EXPECT_EQ(owner, plotWindow) << "the file dialog belongs to the plot dialog";
 }
 
-// A job's progress from inside the plot dialog, as the plug-in shows it: its Cancel takes a real click.
+// Make Tiles as a person presses it, on closed squares: the tiles are made inside the button's event (the
+// tile pass moves no progress bar of its own), and once the event has returned no progress window is left,
+// the plot dialog is enabled again and a real click on its Close button closes it.
+TEST_F(Desktop, AfterMakeTilesNoProgressWindowIsLeftAndCloseClosesThePlotDialog) {
+    while (hostdoc::Document* d = hostdoc::CurrentDocument()) hostdoc::CloseDocument(d);
+    ASSERT_TRUE(sWindow->OpenFile(SourceDir() + "/testing/documents/tiles-3.svg"));
+    hostdoc::Document* d = hostdoc::CurrentDocument();
+    d->SelectAll();
+    d->EndCommand();
+    size_t layers = 0;
+    Scenario s;
+    s.Then("the plot dialog", PlotDialogOnTop(s), [&] {
+        layers = hostdoc::CurrentDocument()->LayerCount();
+        RealClick(s.Titled("Velosta Plot")->FindWindow(kOptionTab), wxPoint(kTilingTabX, 7));
+    });
+    s.Then(
+        "the tiling tab", [&] { return s.Titled("Velosta Plot")->FindWindow(kMakeTilesButton)->IsShownOnScreen(); },
+        [&] { RealClick(s.Titled("Velosta Plot")->FindWindow(kMakeTilesButton)); });
+    // The tiles stand on a layer of their own; until the progress window goes, every window but it is disabled.
+    s.Then(
+        "the tiles made, no progress window left and the plot dialog enabled",
+        [&] {
+            wxDialog* plot = s.Titled("Velosta Plot");
+            return hostdoc::CurrentDocument()->LayerCount() > layers && plot != nullptr && plot->IsEnabled() &&
+                   PlotDialogOnTop(s)();
+        },
+        [&] {
+            Shot("desktop-tiles-made");
+            RealClick(s.Titled("Velosta Plot")->FindWindow(kCloseButton));
+        });
+    PlotDialog(s);
+    EXPECT_EQ(Progress(), nullptr) << "a progress window outlived the plug-in's call";
+}
+
+// A job's progress from inside the plot dialog, as the plug-in shows it: the job runs inside one event of the
+// dialog (the host closes a bar left open once the event returns), and the window's Cancel takes a real click.
 TEST_F(Desktop, TheProgressWindowStandsOnThePlotDialogAndTheDialogAnswersAfterIt) {
     const AIUserSuite* user = User();
     ASSERT_NE(user, nullptr);
     Scenario s;
     unsigned long owner = 0, plotWindow = 0;
-    int32_t step = 0;
-    bool cancelled = false;
+    bool onTop = false, cancelled = false;
     s.Then("the plot dialog", PlotDialogOnTop(s), [&] {
+        // The job: the bar moves (each move lets the window answer the person) until its Cancel is seen.
+        wxStopWatch waited;
+        int32_t step = 0;
+        int held = 0;
         user->SetProgressText("Making the plot data...");
-        user->UpdateProgress(step, 1000);
+        while (!cancelled && waited.Time() < kStepWatchdogMs) {
+            user->UpdateProgress(++step % 1000, 1000);
+            if (!onTop) {
+                held = Progress() != nullptr && OnTop(Progress()) ? held + 1 : 0;
+                if (held >= kTurnsHeld) {
+                    onTop = true;
+                    Shot("desktop-progress");
+                    owner = TransientFor(XWindowOf(Progress()));
+                    plotWindow = XWindowOf(s.Titled("Velosta Plot"));
+                    RealClick(Progress()->FindWindow(wxID_CANCEL));
+                }
+            } else {
+                cancelled = user->Cancel();
+            }
+            wxMilliSleep(10);
+        }
+        user->CloseProgress();
     });
-    s.Then(
-        "the progress window on top",
-        [&] {
-            // The job goes on while the window comes up.
-            user->UpdateProgress(++step % 1000, 1000);
-            return Progress() != nullptr && OnTop(Progress());
-        },
-        [&] {
-            Shot("desktop-progress");
-            owner = TransientFor(XWindowOf(Progress()));
-            plotWindow = XWindowOf(s.Titled("Velosta Plot"));
-            RealClick(Progress()->FindWindow(wxID_CANCEL));
-        });
-    s.Then(
-        "the cancel of the job",
-        [&] {
-            user->UpdateProgress(++step % 1000, 1000);
-            return (bool)user->Cancel();
-        },
-        [&] {
-            cancelled = true;
-            user->CloseProgress();
-        });
     CloseByRealClick(s, PlotDialogOnTop(s), "desktop-progress-closed");
     PlotDialog(s);
+    EXPECT_TRUE(onTop) << "the progress window never stood on top";
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(owner, plotWindow) << "the progress window belongs to the plot dialog";
 }
