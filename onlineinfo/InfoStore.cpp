@@ -1,9 +1,9 @@
 // Reading and writing the per-user file of stored entries.
 #include "InfoStore.h"
 
+#include "FileReplacement.h"
 #include "InfoXml.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,21 +126,28 @@ std::vector<InfoEntry> LoadInfo(const std::string& storePath, const std::string&
 bool SaveInfo(const std::string& storePath, const std::string& saveKey, const std::vector<InfoEntry>& entries,
               std::string& error, std::string* notice) {
     if (saveKey.empty()) return true;
+    // Through a symbolic link, as every writer of a user's file: the file read, kept aside and replaced is the
+    // one the link finally names.
+    std::string target;
+    int linkError = 0;
+    if (!PlatformFollowLinks(storePath, &target, &linkError)) {
+        error = "cannot write " + storePath + ": " + std::strerror(linkError);
+        return false;
+    }
     XmlNode root;
-    if (!ReadStoreFile(storePath, root)) {
+    if (!ReadStoreFile(target, root)) {
         root = XmlNode{};
         // The other keys' ticks in a damaged store are not thrown away unseen: the file goes aside.
         struct stat st;
-        if (lstat(storePath.c_str(), &st) == 0) {
-            std::string aside = storePath + ".unreadable";
-            for (int n = 2; access(aside.c_str(), F_OK) == 0; ++n)
-                aside = storePath + ".unreadable-" + std::to_string(n);
-            if (rename(storePath.c_str(), aside.c_str()) != 0) {
-                error = "cannot keep the unreadable " + storePath + " aside: " + std::strerror(errno);
+        if (lstat(target.c_str(), &st) == 0) {
+            std::string aside = target + ".unreadable";
+            for (int n = 2; access(aside.c_str(), F_OK) == 0; ++n) aside = target + ".unreadable-" + std::to_string(n);
+            if (rename(target.c_str(), aside.c_str()) != 0) {
+                error = "cannot keep the unreadable " + target + " aside: " + std::strerror(errno);
                 return false;
             }
             if (notice)
-                *notice = "the stored ticks in " + storePath + " could not be read; the file is kept as " + aside +
+                *notice = "the stored ticks in " + target + " could not be read; the file is kept as " + aside +
                           " and a new one is written";
         }
     }
@@ -185,26 +192,19 @@ bool SaveInfo(const std::string& storePath, const std::string& saveKey, const st
         error = "cannot create the folder of " + storePath + ": " + std::strerror(errno);
         return false;
     }
-    std::string temp = storePath + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot create a temporary file beside " + storePath + ": " + std::strerror(errno);
-        return false;
-    }
-    fchmod(fd, 0600);
-    size_t done = 0;
-    while (done < out.size()) {
-        ssize_t n = write(fd, out.data() + done, out.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    bool ok = done == out.size() && fsync(fd) == 0;
-    int savedErrno = errno;
-    if (close(fd) != 0) ok = false;
-    if (!ok || rename(temp.c_str(), storePath.c_str()) != 0) {
-        error = "cannot write " + storePath + ": " + std::strerror(ok ? errno : savedErrno);
-        unlink(temp.c_str());
+    // A new store is private: it holds the user's ticks. One that stands keeps its mode.
+    PlatformReplacement replacement;
+    int err = PlatformBeginReplacement(target, &replacement, kPlatformCreatePrivate);
+    if (err == 0) err = PlatformWriteReplacement(&replacement, out.data(), out.size());
+    if (err == 0) err = PlatformCommitReplacement(&replacement);
+    if (err != 0) {
+        PlatformAbandonReplacement(&replacement);
+        if (err == kPlatformNotAFile)
+            error = "cannot write " + storePath + ": not a regular file";
+        else if (err == kPlatformReadOnlyFile)
+            error = "cannot write " + storePath + ": the file is read-only";
+        else
+            error = "cannot write " + storePath + ": " + std::strerror(err);
         return false;
     }
     return true;

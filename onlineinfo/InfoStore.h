@@ -20,9 +20,11 @@ std::string DefaultStorePath();
 std::vector<InfoEntry> LoadInfo(const std::string& storePath, const std::string& saveKey);
 
 // Replaces the save key's entries (hidden ones included, the hidden flag not stored) and keeps the other
-// keys. Written to a temporary file in the same folder with mode 0600 and renamed into place. A store that
-// is there but cannot be read is not overwritten: it is kept aside as "<store>.unreadable" (or
-// ".unreadable-2", … when that is taken), and notice, when given, receives a sentence that says so.
+// keys. Written as every file of the user's, through a temporary beside it renamed into place, through a
+// symbolic link to the file it names; a new store gets mode 0600, one that stands keeps its mode, and a
+// read-only one is refused. A store that is there but cannot be read is not overwritten: it is kept aside as
+// "<store>.unreadable" (or ".unreadable-2", … when that is taken), and notice, when given, receives a sentence
+// that says so.
 bool SaveInfo(const std::string& storePath, const std::string& saveKey, const std::vector<InfoEntry>& entries,
               std::string& error, std::string* notice = nullptr);
 

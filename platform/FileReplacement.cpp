@@ -90,13 +90,15 @@ static std::string SixLetters() {
 }
 
 // Creates the temporary beside the target under a new name of the pattern, never over an existing file. A new
-// file takes its mode from open, so that the umask and the folder's default permissions apply as to any create;
-// a replaced file's mode is set once the file is ours, so that nobody opens it in between with more rights.
-static int CreateTemporary(PlatformReplacement* r, bool exists) {
+// file takes its mode from open, so that the umask and the folder's default permissions apply as to any create
+// (from 0600 for a private one); a replaced file's mode is set once the file is ours, so that nobody opens it in
+// between with more rights.
+static int CreateTemporary(PlatformReplacement* r, bool exists, bool createPrivate) {
     const std::string prefix = PlatformFolderOf(r->target) + "/" + TemporaryPrefix(r->target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string path = prefix + SixLetters();
-        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? 0600 : 0666);
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            exists || createPrivate ? 0600 : 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return errno;
         flock(fd, LOCK_EX | LOCK_NB);  // held while the descriptor stays open: no sweep takes it
@@ -136,7 +138,7 @@ int PlatformBeginReplacement(const std::string& path, PlatformReplacement* r, in
     PlatformRemoveStaleTemporaries(r->target);
     r->folder = open(PlatformFolderOf(r->target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (r->folder < 0) return errno;
-    error = CreateTemporary(r, exists);
+    error = CreateTemporary(r, exists, (options & kPlatformCreatePrivate) != 0);
     if (error != 0) {
         close(r->folder);
         r->folder = -1;

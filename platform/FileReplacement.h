@@ -1,7 +1,8 @@
 // Replacing a file through a temporary file beside it, as editors do: begin, write, commit or abandon. Every
 // writer of a user's file goes this way: the stand-in host's documents, preferences and exported files, the
-// cut-condition store and the plot file. Also the sweep of the temporaries that killed writes left, and the
-// claim and sweep of the work files of a shared folder (the spool's).
+// cut-condition store, the plot file and the online-information program's store of ticks. Also the sweep of the
+// temporaries that killed writes left, and the claim and sweep of the work files of a shared folder (the
+// spool's).
 //
 // A temporary is named ".NAME.velosta-tmp.XXXXXX" beside its target and locked while its writer runs. The
 // marker in the name (no user names a file so), the absence of any lock and its age prove a temporary ours: no
@@ -40,13 +41,15 @@ constexpr int kPlatformReadOnlyFile = -2;  // read-only by its mode, or the user
 
 // Options of PlatformBeginReplacement.
 constexpr int kPlatformReplaceReadOnly = 1;  // a read-only file is replaced too, keeping its mode
+constexpr int kPlatformCreatePrivate = 2;    // a new file is readable and writable by its owner only (0600)
 
 // Begins replacing the file that path names: follows symbolic links to the file finally named (one that does
 // not exist yet is created), refuses what is not a regular file and a read-only one (unless options say
 // otherwise), removes the temporaries of the target that killed writes left (PlatformRemoveStaleTemporaries)
 // and creates the temporary beside the target, with the mode of the file replaced or the one a plain create
-// gives (the process's umask and the folder's default permissions, neither changed). 0, a refusal above or the
-// system's reason (errno); nothing is left under way on failure.
+// gives (the process's umask and the folder's default permissions, neither changed; no more than 0600 with
+// kPlatformCreatePrivate). 0, a refusal above or the system's reason (errno); nothing is left under way on
+// failure.
 int PlatformBeginReplacement(const std::string& path, PlatformReplacement* r, int options = 0);
 
 // Writes all of data to the temporary. 0 or the system's reason (ENOSPC, EFBIG, EIO).

@@ -1,4 +1,5 @@
-// The per-user file of stored entries: round trip, mode, other keys kept, and what a damaged file gives.
+// The per-user file of stored entries: round trip, mode, other keys kept, what a damaged file gives, and what
+// stands at the store's name.
 #include "InfoStore.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using namespace onlineinfo;
@@ -25,6 +27,11 @@ struct TempFolder {
 };
 
 void Write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
 
 std::string StoreWith(const std::string& values) {
     return "<?xml version=\"1.0\"?>\n<defaults><dictionary name=\"K\">" + values + "</dictionary></defaults>\n";
@@ -126,4 +133,73 @@ TEST(InfoStore, StoredCountIsCheckedAndDamageReadsAsNothing) {
     std::string error, notice;
     ASSERT_TRUE(SaveInfo(store.string(), "K", {}, error, &notice)) << error;
     EXPECT_EQ(notice, "");
+}
+
+// What stands at the store's name: a new store is private whatever the umask; one that stands keeps its mode; a
+// link is written through to the file it names and stays a link (a damaged target goes aside beside it); a
+// read-only store is refused and kept as it was. No temporary stays in any case.
+TEST(InfoStore, WritesThroughLinksAndKeepsTheModeOfAStoreThatStands) {
+    TempFolder dir;
+    const fs::path here = dir.path / "config", there = dir.path / "elsewhere";
+    fs::create_directories(here);
+    fs::create_directories(there);
+    auto stands = [](const fs::path& p, const std::string& text, unsigned mode) {
+        Write(p, text);
+        fs::permissions(p, static_cast<fs::perms>(mode));
+    };
+    const std::vector<InfoEntry> ticks = {{true, "2026-01-02", "A", "c", "u", false}};
+    const mode_t savedMask = umask(0);
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        fs::path chosen;
+        bool saved;
+        fs::path written;  // the file that then holds the ticks
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"new store", [] {}, here / "new.xml", true, here / "new.xml", 0600},
+        {"store that stands, its mode kept", [&] { stands(here / "kept.xml", StoreWith(""), 0640); }, here / "kept.xml",
+         true, here / "kept.xml", 0640},
+        {"link to a store",
+         [&] {
+             stands(there / "target.xml", StoreWith(""), 0640);
+             fs::create_symlink(there / "target.xml", here / "link.xml");
+         },
+         here / "link.xml", true, there / "target.xml", 0640},
+        {"dangling link", [&] { fs::create_symlink("../elsewhere/missing.xml", here / "dangling.xml"); },
+         here / "dangling.xml", true, there / "missing.xml", 0600},
+        {"link to a damaged store",
+         [&] {
+             stands(there / "damaged.xml", "garbage", 0644);
+             fs::create_symlink(there / "damaged.xml", here / "damaged.xml");
+         },
+         here / "damaged.xml", true, there / "damaged.xml", 0600},
+        {"read-only store", [&] { stands(here / "locked.xml", StoreWith(""), 0400); }, here / "locked.xml", false, "",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        const std::string before = fs::exists(c.chosen) ? ReadAll(c.chosen) : "";
+        std::string error;
+        EXPECT_EQ(SaveInfo(c.chosen.string(), "K", ticks, error), c.saved) << error;
+        if (c.saved) {
+            EXPECT_EQ(LoadInfo(c.written.string(), "K").size(), 1u);
+            struct stat st {};
+            ASSERT_EQ(stat(c.written.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, c.mode);
+            if (c.written != c.chosen) {
+                EXPECT_TRUE(fs::is_symlink(c.chosen)) << "the link stays a link";
+            }
+        } else {
+            EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+            EXPECT_EQ(ReadAll(c.chosen), before);
+        }
+        for (const fs::path& folder : {here, there})
+            for (const auto& e : fs::directory_iterator(folder))
+                EXPECT_EQ(e.path().filename().string().find("velosta-tmp"), std::string::npos) << e.path();
+    }
+    umask(savedMask);
+    EXPECT_EQ(ReadAll(there / "damaged.xml.unreadable"), "garbage");
 }

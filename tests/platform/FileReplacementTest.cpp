@@ -106,6 +106,9 @@ TEST(FileReplacement, ReplacesOnlyARegularFileThroughLinksKeepingItsMode) {
     };
     const Case cases[] = {
         {"new file", [] {}, here + "/new.plt", 0, 0, here + "/new.plt", 0640},
+        {"new file, private", [] {}, here + "/private.xml", kPlatformCreatePrivate, 0, here + "/private.xml", 0600},
+        {"existing file, private: its mode kept", [&] { WriteFile(here + "/shared.xml", "old", 0644); },
+         here + "/shared.xml", kPlatformCreatePrivate, 0, here + "/shared.xml", 0644},
         {"existing file and its mode", [&] { WriteFile(here + "/old.plt", "old", 0604); }, here + "/old.plt", 0, 0,
          here + "/old.plt", 0604},
         {"symlink",
