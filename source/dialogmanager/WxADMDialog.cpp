@@ -9,6 +9,7 @@
 #include <wx/combo.h>
 #include <wx/dcclient.h>
 #include <wx/scrolbar.h>
+#include <wx/textctrl.h>
 
 #include "WxADMControls.h"
 #include "WxADMDrawer.h"
@@ -212,7 +213,9 @@ void WxADMDialog::OnCharHook(wxKeyEvent& event)
     if (key == WXK_TAB && !event.ControlDown() && !event.AltDown()) {
         // Tab and Shift+Tab go from item to item in the order of the layout; the toolkit's own
         // order leaves out items that were hidden when the dialog came up (those of other tabs).
-        if (MoveFocus(!event.ShiftDown()))
+        // A field that takes Tab itself keeps it.
+        wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(FindFocus());
+        if ((text == nullptr || !text->HasFlag(wxTE_PROCESS_TAB)) && MoveFocus(!event.ShiftDown()))
             return;
         event.Skip();
         return;
