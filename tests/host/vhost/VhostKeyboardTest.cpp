@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "AIPreference.h"
 #include "Host.h"
 #include "HostServices.h"
 #include "ScreenGrab.h"
@@ -97,6 +99,13 @@ void RealClick(wxWindow* window, wxPoint at = wxDefaultPosition) {
     wxUIActionSimulator mouse;
     mouse.MouseMove(r.GetLeft() + at.x, r.GetTop() + at.y);
     mouse.MouseClick();
+}
+
+// What the screen shows, saved under the name in <build>/screens.
+void Shot(const std::string& name) {
+    const std::string folder = BuildDir() + "/screens";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(SaveScreenshot(folder + "/" + name + ".png")) << name;
 }
 
 // The item of the dialog that holds the keyboard focus (a direct child of the dialog), or null.
@@ -300,9 +309,15 @@ TEST_F(Keyboard, TabInThePlotDialogGoesFromFieldToFieldAndTypedNumbersStay) {
             wxUIActionSimulator().Text("900");
             WaitFor([&] { return TextIn(plot, kSheetHeight).find("900") != std::string::npos; });
             Tab(plot);
-            // What the field shows once the value is applied: the number read back, with its unit.
-            WaitFor([&] { return TextIn(plot, kSheetHeight).find(' ') != std::string::npos; }, 3000);
+        });
+    s.Then(
+        // What the field shows once the dialog has taken the value: the number read back, with its unit.
+        "the typed height taken",
+        [] { return TextIn(Titled("Velosta Plot"), kSheetHeight).find(' ') != std::string::npos; },
+        [&] {
+            wxDialog* plot = Titled("Velosta Plot");
             height = TextIn(plot, kSheetHeight);
+            Shot("keyboard-plot-dialog-typed-height");
             CheckTabOrder(plot, "plot dialog, tab Layout");
             RealClick(plot->FindWindow(kOptionTab), wxPoint(kTilingTabX, 7));
         });
@@ -330,36 +345,10 @@ TEST_F(Keyboard, TabInThePlotOptionsReachesThePressureAndEscapeOnTheOpenListKeep
     s.Then(
         "the plot dialog", [] { return Ready("Velosta Plot"); },
         [] { RealClick(Titled("Velosta Plot")->FindWindow(kPlotButton)); });
+    // The list of named conditions, opened and closed with Escape.
     s.Then(
         "the plot options", [] { return Ready("Plot Options"); },
-        [] { RealClick(Titled("Plot Options")->FindWindow(kCustomRadio), wxPoint(6, 6)); });
-    s.Then(
-        "the custom condition",
-        [] { return Ready("Plot Options") && Titled("Plot Options")->FindWindow(kPressureCheck)->IsEnabled(); },
-        [] {
-            auto* check = wxDynamicCast(Titled("Plot Options")->FindWindow(kPressureCheck), wxCheckBox);
-            if (check != nullptr && !check->GetValue()) RealClick(check, wxPoint(8, 8));
-        });
-    s.Then(
-        "the pressure field enabled",
-        [] { return Ready("Plot Options") && Titled("Plot Options")->FindWindow(kPressure)->IsEnabled(); },
-        [&] {
-            wxDialog* options = Titled("Plot Options");
-            // The pressure's own value, from the item before it (its tick box): Tab 150 Tab.
-            wxWindow* check = options->FindWindow(kPressureCheck);
-            check->SetFocus();
-            if (WaitFor([&] { return FocusedItem(options) == check; }, 3000) &&
-                Tab(options) == options->FindWindow(kPressure)) {
-                wxUIActionSimulator().Text("150");
-                WaitFor([&] { return TextIn(options, kPressure).find("150") != std::string::npos; });
-                Tab(options);
-                WaitFor([&] { return TextIn(options, kPressure).find(' ') != std::string::npos; }, 3000);
-                pressure = TextIn(options, kPressure);
-            }
-            CheckTabOrder(options, "plot options");
-            // The list of named conditions, opened and closed with Escape.
-            RealClick(options->FindWindow(kNamedRadio), wxPoint(6, 6));
-        });
+        [] { RealClick(Titled("Plot Options")->FindWindow(kNamedRadio), wxPoint(6, 6)); });
     s.Then(
         "the condition list enabled",
         [] { return Ready("Plot Options") && Titled("Plot Options")->FindWindow(kConditionList)->IsEnabled(); },
@@ -384,13 +373,51 @@ TEST_F(Keyboard, TabInThePlotOptionsReachesThePressureAndEscapeOnTheOpenListKeep
         },
         [&] {
             listClosed = true;
-            RealClick(Titled("Plot Options")->FindWindow(kOptionsCancel));
+            RealClick(Titled("Plot Options")->FindWindow(kCustomRadio), wxPoint(6, 6));
         });
+    // A custom pressure, typed.
+    s.Then(
+        "the custom condition",
+        [] {
+            return Ready("Plot Options") && !Titled("Plot Options")->FindWindow(kConditionList)->IsEnabled() &&
+                   Titled("Plot Options")->FindWindow(kPressureCheck)->IsEnabled();
+        },
+        [] {
+            auto* check = wxDynamicCast(Titled("Plot Options")->FindWindow(kPressureCheck), wxCheckBox);
+            if (check != nullptr && !check->GetValue()) RealClick(check, wxPoint(8, 8));
+        });
+    s.Then(
+        "the pressure field enabled",
+        [] { return Ready("Plot Options") && Titled("Plot Options")->FindWindow(kPressure)->IsEnabled(); },
+        [&] {
+            wxDialog* options = Titled("Plot Options");
+            // From the item before the pressure (its tick box): Tab 150 Tab.
+            wxWindow* check = options->FindWindow(kPressureCheck);
+            check->SetFocus();
+            if (WaitFor([&] { return FocusedItem(options) == check; }, 3000) &&
+                Tab(options) == options->FindWindow(kPressure)) {
+                wxUIActionSimulator().Text("150");
+                WaitFor([&] { return TextIn(options, kPressure).find("150") != std::string::npos; });
+                Tab(options);
+                pressure = TextIn(options, kPressure);
+            }
+            CheckTabOrder(options, "plot options");
+        });
+    s.Then(
+        "the plot options after the walk", [] { return Ready("Plot Options"); },
+        [] { RealClick(Titled("Plot Options")->FindWindow(kOptionsCancel)); });
     s.Then(
         "the plot dialog again", [] { return Ready("Velosta Plot") && !Titled("Plot Options"); },
         [] { RealClick(Titled("Velosta Plot")->FindWindow(kCloseButton)); });
     Run("Velosta Select Plot", s);
     EXPECT_EQ(pressure.rfind("150", 0), 0u) << "the pressure shows " << pressure;
+    // The plot options store their values at Cancel too: the typed pressure among them.
+    const void* suite = nullptr;
+    ASSERT_EQ(HostBasicSuite()->AcquireSuite(kAIPreferenceSuite, kAIPreferenceSuiteVersion, &suite), kNoErr);
+    ASInt32 stored = 0;
+    EXPECT_EQ(static_cast<const AIPreferenceSuite*>(suite)->GetIntegerPreference("Velosta51", "PlotPress", &stored),
+              kNoErr);
+    EXPECT_EQ(stored, 150);
     EXPECT_TRUE(listOpened);
     EXPECT_TRUE(listClosed);
 }
@@ -468,6 +495,7 @@ TEST_F(Keyboard, TabInEachTabOfTheSettingsReachesEveryFieldAndEscapeOnTheOpenMod
             wxDialog* settings = Titled("Velosta Settings");
             auto* check = wxDynamicCast(settings->FindWindow(kOpenPathCheck), wxCheckBox);
             kept = check != nullptr && check->GetValue() == changedTo;
+            Shot("keyboard-settings-list-closed");
             RealClick(settings->FindWindow(kSettingsCancel));
         });
     Run("Velosta Setup", s);
