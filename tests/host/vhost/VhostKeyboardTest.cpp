@@ -59,6 +59,7 @@ constexpr const char* kSettingsTabs[kSettingsTabCount] = {"Plotter", "Communicat
 constexpr int kSettingsTabItem[kSettingsTabCount] = {kModelList, 17, 35, kOpenPathCheck, 53};
 // How long one step may wait for what it needs (a busy machine is slow, not stuck).
 constexpr int kStepWatchdogMs = 30000;
+constexpr int kTurnsHeld = 3;
 
 // The shown dialog whose title starts with the text.
 wxDialog* Titled(const std::string& start) {
@@ -217,7 +218,11 @@ private:
     void Look() {
         if (fSteps.empty() || fBusy) return;
         fBusy = true;
-        if (fSteps.front().until()) {
+        // A condition counts once it has held over a few turns of the loop: what it waited for has then been
+        // drawn for a screenshot.
+        fHeld = fSteps.front().until() ? fHeld + 1 : 0;
+        if (fHeld >= kTurnsHeld) {
+            fHeld = 0;
             Step step = fSteps.front();
             fSteps.erase(fSteps.begin());
             fWaited.Start();
@@ -235,6 +240,7 @@ private:
     std::vector<Step> fSteps;
     wxTimer fLook;
     wxStopWatch fWaited;
+    int fHeld = 0;
     bool fBusy = false;
     bool fGaveUp = false;
 };
