@@ -1,6 +1,8 @@
 // The plot dialog with 10,000 paths: one preview rendering at 3 x 2 copies into the 284 x 400 preview, and
 // the plot command from the menu to the dialog's first paint. A large job of 100,000 paths: the collection
-// (MakePathSet) and the dialog's first preview of one copy.
+// (MakePathSet) and the dialog's first preview of one copy. The preview of one square 1e6, 1e7 and 1e8 pt
+// across at the dialog's first zoom (100 %) and at the largest (6400 %), whose layout frame reaches far beyond the
+// preview.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -95,6 +97,49 @@ BENCHMARK(BM_CollectionOfALargeJob)->Arg(100000)->Unit(benchmark::kMillisecond)-
 
 void BM_FirstPreviewOfALargeJob(benchmark::State& state) { TimePreview(state, (int)state.range(0), 300, 1, 1); }
 BENCHMARK(BM_FirstPreviewOfALargeJob)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One repaint of the preview of a square state.range(0) points across, at state.range(1) percent.
+void BM_PreviewOfHugeArt(benchmark::State& state) {
+    if (!Start()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    const double side = (double)state.range(0);
+    hostdoc::CloseAllDocuments();
+    hostdoc::Document* doc = hostdoc::NewDocument();
+    const AIColor black = hostdoc::GrayColor(1);
+    AddPath(doc, doc->LayerAt(doc->NthLayer(0))->group,
+            {Corner(0, 0), Corner((AIReal)side, 0), Corner((AIReal)side, (AIReal)side), Corner(0, (AIReal)side)}, true,
+            black);
+    doc->SelectAll();
+    doc->EndCommand();
+    InitializeGlobalForPlotDlg();
+    if (MakePathSet() != 0) {
+        state.SkipWithError("MakePathSet failed");
+        return;
+    }
+    g->sheetWidth = g->sheetHeight = 3000;
+    CalcObjectSize(0);
+    g->zoom = (double)state.range(1) / 100;
+    ADMImageRef image = sADMImage->Create(kPreviewBaseWidth, kPreviewBaseHeight);
+    for (auto _ : state) {
+        ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+        const int32_t error = WithExceptionFrame([&] { MakeOffscreen(drawer); });
+        sADMImage->EndADMDrawer(image);
+        if (error != 0) state.SkipWithError("the preview failed");
+    }
+    sADMImage->Destroy(image);
+    state.counters["points"] = side;
+    state.counters["zoom"] = g->zoom;
+    DisposePathHandle();
+    hostdoc::CloseAllDocuments();
+}
+BENCHMARK(BM_PreviewOfHugeArt)
+    ->Args({1000000, 100})
+    ->Args({10000000, 100})
+    ->Args({100000000, 100})
+    ->Args({100000000, 6400})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PlotDialogToFirstPaint(benchmark::State& state) {
     if (!Start()) {

@@ -213,8 +213,8 @@ constexpr int kArrowWidth = 16;
 }
 
 WxSpinEdit::WxSpinEdit(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size)
-    : wxControl(parent, id, position, size, wxBORDER_NONE)
 {
+    Create(parent, id, position, size, wxBORDER_NONE);
     text = new wxTextCtrl(this, wxID_ANY, "0", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER | wxTE_RIGHT);
     arrows = new WxSpinArrows(this, [this](int direction) { Step(direction); });
     text->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { SendUpdated(); });

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <wx/bitmap.h>
+#include <wx/containr.h>
 #include <wx/control.h>
 #include <wx/dc.h>
 #include <wx/icon.h>
@@ -111,8 +112,10 @@ private:
 };
 
 // The spin edit: a text field and a pair of arrows. The value is shown as the text the layer sets
-// (with a unit suffix); arrows and Enter send the spin's value-updated event.
-class WxSpinEdit : public wxControl {
+// (with a unit suffix); arrows and Enter send the spin's value-updated event. It holds the keyboard
+// focus only through its text field: Tab into the spin edit lands in the text, Tab out of the text
+// goes on to the dialog's next item.
+class WxSpinEdit : public wxNavigationEnabled<wxControl> {
 public:
     WxSpinEdit(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
     double GetValue() const { return value; }

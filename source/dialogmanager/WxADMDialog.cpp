@@ -6,7 +6,10 @@
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/combo.h>
 #include <wx/dcclient.h>
+#include <wx/scrolbar.h>
+#include <wx/textctrl.h>
 
 #include "WxADMControls.h"
 #include "WxADMDrawer.h"
@@ -165,10 +168,67 @@ void WxADMDialog::ADM_SetCancelItemID(ADMInt32 itemID)
     SetEscapeId(itemID == 0 ? wxID_NONE : itemID);
 }
 
+namespace {
+
+// The window of an item that takes the keyboard when Tab comes to it, or null: a shown and enabled
+// item that takes the focus from the keyboard; for a spin edit, its text field. The toolkit's scroll
+// bars never take the focus.
+wxWindow* KeyboardStop(wxWindow* item)
+{
+    if (!item->IsShown() || !item->IsEnabled() || dynamic_cast<wxScrollBar*>(item) != nullptr)
+        return nullptr;
+    if (WxSpinEdit* spin = dynamic_cast<WxSpinEdit*>(item))
+        return spin->GetText()->IsEnabled() ? spin->GetText() : nullptr;
+    return item->AcceptsFocusFromKeyboard() ? item : nullptr;
+}
+
+}  // namespace
+
+bool WxADMDialog::MoveFocus(bool forward)
+{
+    // The items in the order they were made, which is the order of the dialog's layout. Items of
+    // other tabs are hidden and so passed over.
+    const std::vector<wxWindow*> items(GetChildren().begin(), GetChildren().end());
+    const int count = static_cast<int>(items.size());
+    int current = -1;
+    for (wxWindow* w = FindFocus(); w != nullptr && w != this && current < 0; w = w->GetParent()) {
+        for (int i = 0; i < count; ++i)
+            if (items[i] == w)
+                current = i;
+    }
+    for (int step = 1; step <= count; ++step) {
+        int i = current < 0 ? (forward ? step - 1 : count - step) : current + (forward ? step : -step);
+        i = ((i % count) + count) % count;
+        if (wxWindow* stop = KeyboardStop(items[i])) {
+            stop->SetFocus();
+            return true;
+        }
+    }
+    return false;
+}
+
 void WxADMDialog::OnCharHook(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
+    if (key == WXK_TAB && !event.ControlDown() && !event.AltDown()) {
+        // Tab and Shift+Tab go from item to item in the order of the layout; the toolkit's own
+        // order leaves out items that were hidden when the dialog came up (those of other tabs).
+        // A field that takes Tab itself keeps it.
+        wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(FindFocus());
+        if ((text == nullptr || !text->HasFlag(wxTE_PROCESS_TAB)) && MoveFocus(!event.ShiftDown()))
+            return;
+        event.Skip();
+        return;
+    }
     if (key == WXK_ESCAPE) {
+        // Escape on an open list closes the list and leaves the dialog as it is.
+        for (wxWindow* child : GetChildren()) {
+            wxComboCtrl* list = wxDynamicCast(child, wxComboCtrl);
+            if (list != nullptr && list->IsPopupShown()) {
+                list->Dismiss();
+                return;
+            }
+        }
         // The toolkit presses only its own buttons for Escape; a picture button as the cancel
         // item is pressed here, as the toolkit would press a button.
         const wxWindowID escapeID = GetEscapeId();

@@ -50,6 +50,8 @@ public:
 
 private:
     void OnCharHook(wxKeyEvent& event);
+    // Gives the focus to the next (or previous) item that takes the keyboard; false when none does.
+    bool MoveFocus(bool forward);
     SPPluginRef pluginRef = nullptr;
     ADMUserData userData;
     ADMDialogStyle dialogStyle;

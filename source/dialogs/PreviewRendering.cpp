@@ -1,6 +1,7 @@
 // The preview of the plot dialog: the sheet with every copy of the job, frames and marks, the layout's
 // bounds, the register-mark cut area and the rubber band, rendered offscreen and drawn in one step.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -181,7 +182,10 @@ void GetObjectScreenBounds(const AIRealRect* artBounds, ADMRect* out) {
     else
         r.left = r.right - W;
     r.top = r.bottom - H;
-    auto round = [](double v) { return (int32_t)std::trunc(v + 0.5); };
+    // A layout far beyond the preview at a high zoom lies outside 32 bits: its sides stop at the ends.
+    auto round = [](double v) {
+        return (int32_t)std::clamp(std::trunc(v + 0.5), (double)INT32_MIN, (double)INT32_MAX);
+    };
     *out = ADMRect{round(r.left), round(r.top), round(r.right), round(r.bottom)};
 }
 
@@ -385,19 +389,34 @@ void DrawDragFrame(ADMDrawerRef drawer) {
 
 void DrawPatternRect(ADMDrawerRef drawer, const ADMRect* rect, int32_t dash) {
     if (dash <= 0) return;
-    for (int32_t x = rect->left; x < rect->right; x += 2 * dash) {
-        const int32_t end = std::min(x + dash, rect->right);
-        for (int32_t y : {rect->top, rect->bottom}) {
-            const ADMPoint a{x, y}, b{end, y};
-            sADMDrawer->DrawLine(drawer, &a, &b);
-        }
+    // Only the dashes that can touch the drawer's view are drawn: the layout of a large job at a high zoom
+    // reaches millions of pixels beyond the preview, and drawing its frame dash by dash froze the dialog.
+    // Each dash keeps its place (counted from the rectangle's corner), so the view shows what drawing every
+    // dash would show. A pixel of margin keeps the ends of lines on the view's edges.
+    ADMRect view{};
+    sADMDrawer->GetBoundsRect(drawer, &view);
+    const int64_t period = 2 * (int64_t)dash;
+    // The dashes along one edge from `from` to `to` (exclusive) whose span meets `low` .. `high`.
+    auto dashes = [&](int64_t from, int64_t to, int64_t low, int64_t high, auto&& line) {
+        int64_t start = from;
+        if (low - dash > from) start = from + (low - dash - from) / period * period;
+        const int64_t end = std::min(to, high + 1);
+        for (int64_t p = start; p < end; p += period) line(p, std::min(p + dash, to));
+    };
+    auto near = [](int64_t v, int64_t low, int64_t high) { return v >= low - 1 && v <= high + 1; };
+    for (int32_t y : {rect->top, rect->bottom}) {
+        if (!near(y, view.top, view.bottom)) continue;
+        dashes(rect->left, rect->right, view.left - 1, view.right + 1, [&](int64_t a, int64_t b) {
+            const ADMPoint from{(int32_t)a, y}, to{(int32_t)b, y};
+            sADMDrawer->DrawLine(drawer, &from, &to);
+        });
     }
-    for (int32_t y = rect->top; y < rect->bottom; y += 2 * dash) {
-        const int32_t end = std::min(y + dash, rect->bottom);
-        for (int32_t x : {rect->left, rect->right}) {
-            const ADMPoint a{x, y}, b{x, end};
-            sADMDrawer->DrawLine(drawer, &a, &b);
-        }
+    for (int32_t x : {rect->left, rect->right}) {
+        if (!near(x, view.left, view.right)) continue;
+        dashes(rect->top, rect->bottom, view.top - 1, view.bottom + 1, [&](int64_t a, int64_t b) {
+            const ADMPoint from{x, (int32_t)a}, to{x, (int32_t)b};
+            sADMDrawer->DrawLine(drawer, &from, &to);
+        });
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -547,6 +548,75 @@ TEST_F(PlotDialog, DragFrameLeavesThePixelsAsTheyWere) {
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 200; ++x) different += after.GetRed(x, y) != blank.GetRed(x, y);
     EXPECT_EQ(different, 0);
+}
+
+// A dashed frame drawn into a 64 x 48 view: with DrawPatternRect, or (everyDash) every dash of the frame one by one,
+// as the frame's rule says, without regard to the view.
+wxImage DashedFrame(const ADMRect& rect, int32_t dash, bool everyDash) {
+    constexpr int kW = 64, kH = 48;
+    ADMImageRef image = sADMImage->Create(kW, kH);
+    ADMDrawerRef drawer = sADMImage->BeginADMDrawer(image);
+    const ADMRect all{0, 0, kW, kH};
+    sADMDrawer->SetADMColor(drawer, kADMWhiteColor);
+    sADMDrawer->FillRect(drawer, &all);
+    sADMDrawer->SetADMColor(drawer, kADMBlackColor);
+    if (!everyDash) {
+        DrawPatternRect(drawer, &rect, dash);
+    } else {
+        for (int64_t x = rect.left; x < rect.right; x += 2 * dash)
+            for (int32_t y : {rect.top, rect.bottom}) {
+                const ADMPoint a{(int32_t)x, y}, b{(int32_t)std::min<int64_t>(x + dash, rect.right), y};
+                sADMDrawer->DrawLine(drawer, &a, &b);
+            }
+        for (int64_t y = rect.top; y < rect.bottom; y += 2 * dash)
+            for (int32_t x : {rect.left, rect.right}) {
+                const ADMPoint a{x, (int32_t)y}, b{x, (int32_t)std::min<int64_t>(y + dash, rect.bottom)};
+                sADMDrawer->DrawLine(drawer, &a, &b);
+            }
+    }
+    sADMImage->EndADMDrawer(image);
+    const wxImage pixels = ImagePixels(image, kW, kH);
+    sADMImage->Destroy(image);
+    return pixels;
+}
+
+// The layout's dashed frame shows in the view exactly the dashes of the whole frame, wherever the frame lies against
+// the view; a frame that reaches to the ends of the coordinates shows the dashes of a small frame of the same phase
+// (its corners a whole number of dash periods apart).
+TEST_F(PlotDialog, TheDashedFrameShowsInTheViewTheDashesOfTheWholeFrame) {
+    struct Case {
+        const char* what;
+        ADMRect rect;
+        int32_t dash;
+        ADMRect same;  // drawn dash by dash for the comparison
+        bool seen;     // some of it shows in the view
+    } cases[] = {
+        {"inside", {5, 5, 50, 40}, 2, {5, 5, 50, 40}, true},
+        {"across the left and top", {-7, -5, 30, 20}, 2, {-7, -5, 30, 20}, true},
+        {"across the right and bottom", {10, 9, 70, 53}, 3, {10, 9, 70, 53}, true},
+        {"around the view", {-13, -11, 77, 59}, 2, {-13, -11, 77, 59}, false},
+        {"on the view's top and left edges", {0, 0, 64, 48}, 2, {0, 0, 64, 48}, true},
+        {"on the view's right and bottom edges", {-1, -1, 63, 47}, 3, {-1, -1, 63, 47}, true},
+        {"one pixel outside all round", {-1, -1, 64, 48}, 3, {-1, -1, 64, 48}, false},
+        {"right of the view", {70, 10, 90, 30}, 2, {70, 10, 90, 30}, false},
+        {"above and left of the view", {-30, -20, -1, -1}, 2, {-30, -20, -1, -1}, false},
+        {"turned inside out", {20, 20, 10, 10}, 2, {20, 20, 10, 10}, false},
+        {"two thousand million pixels to the left and down",
+         {-1999999998, 10, 50, 1999999998},
+         2,
+         {-2, 10, 50, 200},
+         true},
+        {"the ends of the coordinates", {INT32_MIN, INT32_MIN, INT32_MAX, 20}, 2, {-4, -4, 200, 20}, true},
+        {"far right, its left edge in view", {30, -2147483644, 2147483000, 2147483000}, 2, {30, -4, 200, 200}, true},
+    };
+    for (const Case& c : cases) {
+        const wxImage shown = DashedFrame(c.rect, c.dash, false), whole = DashedFrame(c.same, c.dash, true);
+        EXPECT_TRUE(SamePixels(shown, whole)) << c.what;
+        int inked = 0;
+        for (int y = 0; y < shown.GetHeight(); ++y)
+            for (int x = 0; x < shown.GetWidth(); ++x) inked += !IsWhite(shown, x, y);
+        EXPECT_EQ(inked > 0, c.seen) << c.what << ": " << inked << " pixels inked";
+    }
 }
 
 }  // namespace
