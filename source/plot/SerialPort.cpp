@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -24,7 +23,6 @@ static int sFileDescriptor = -1;
 static struct termios sOriginalTTYAttrs;  // as read at open; kept, not restored
 static bool sLastWasWrite = false;
 static bool sWriteBrokenOff = false;  // a write ended with bytes still queued for the line
-static bool sExclusive = false;       // this program made the line exclusive (TIOCEXCL) and clears it at close
 
 constexpr uint32_t kReplyTimeoutTicks = 180;  // 3 seconds
 constexpr long kSerialReplyMax = 31;          // a reply ends with CR within its first 31 bytes
@@ -130,14 +128,15 @@ static int32_t OpenSerialPort(const char* path) {
             Exception(code);
         }
         // One program at a time: two jobs on one line would interleave their commands. The lock is the one
-        // serial programs take on the device (another open that asks for it fails while this one holds it), and
-        // the line is made exclusive for opens that do not ask (the system lets only root past that).
+        // serial programs take on the device: another open that asks for it fails while this one holds it, and
+        // it goes with its holder however that ends. The line is not made exclusive (TIOCEXCL): that mode stays
+        // on the device while anything else keeps it open (the other end of a pseudo-terminal, a relay), so a
+        // host killed during a job would leave the line refused to every user but root.
         if (flock(sFileDescriptor, LOCK_EX | LOCK_NB) != 0) {
             const int reason = errno == EWOULDBLOCK ? EBUSY : errno;
             NoteSystemReason(kSysPortInUseErr, reason);
             Exception(kSysPortInUseErr);
         }
-        sExclusive = ioctl(sFileDescriptor, TIOCEXCL) == 0;
         // The line stays non-blocking: a write waits for the plotter in slices of its own (see below).
         if (tcgetattr(sFileDescriptor, &sOriginalTTYAttrs) == -1) Exception(kUnknownErr);
         struct termios settings;
@@ -148,8 +147,6 @@ static int32_t OpenSerialPort(const char* path) {
         sWriteBrokenOff = false;
     });
     if (err && sFileDescriptor >= 0) {
-        if (sExclusive) ioctl(sFileDescriptor, TIOCNXCL);
-        sExclusive = false;
         close(sFileDescriptor);
         sFileDescriptor = -1;
     }
@@ -258,9 +255,6 @@ static int32_t SerialPortCloseX() {
     }
     // Bytes of a broken-off write are dropped: closing would otherwise wait for a plotter that takes none.
     if (sWriteBrokenOff) tcflush(sFileDescriptor, TCOFLUSH);
-    // Exclusive use ends with this program's use, also where another side keeps the line open.
-    if (sExclusive) ioctl(sFileDescriptor, TIOCNXCL);
-    sExclusive = false;
     close(sFileDescriptor);
     sFileDescriptor = -1;
     sLastWasWrite = false;
