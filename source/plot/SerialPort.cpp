@@ -245,6 +245,13 @@ static void SerialReadBuffClearX() {
 
 static int32_t SerialPortCloseX() {
     if (sFileDescriptor < 0) return 0;
+    // The plotter gets the end of the job before the line closes: a closing line waits only so long for the
+    // bytes the system still holds (a plotter paused at its panel would lose them) and says nothing.
+    int32_t err = 0;
+    if (!sWriteBrokenOff && WaitWhileQueued(sFileDescriptor, PlatformQueueKind::kTerminal) != 0) {
+        err = kPlotterHeldErr;
+        sWriteBrokenOff = true;
+    }
     // The USB serial adapter drops the last bytes still in its buffer when the line closes
     // too early: wait for them to drain, longer at lower speeds.
     if (sLastWasWrite && !sWriteBrokenOff &&
@@ -259,7 +266,7 @@ static int32_t SerialPortCloseX() {
     sFileDescriptor = -1;
     sLastWasWrite = false;
     sWriteBrokenOff = false;
-    return 0;
+    return err;
 }
 
 // The serial line is tried four times in a row; the last result counts.
@@ -272,8 +279,6 @@ static int32_t SerialBackendOpen() {
     return err;
 }
 
-static void SerialBackendClose() { SerialPortCloseX(); }
-
 static bool SerialBackendPortName(int16_t n, char* name) {
     char path[1024];  // the device path is not wanted here
     return GetSerialPortNameX(n, name, path);
@@ -283,7 +288,7 @@ const PortBackend kSerialPortBackend = {
     .name = "serial",
     .sendsInBlocks = false,
     .open = SerialBackendOpen,
-    .close = SerialBackendClose,
+    .close = SerialPortCloseX,
     .write = SerialPortWriteX,
     .readReply = SerialReadBuffX,
     .readClear = SerialReadBuffClearX,
