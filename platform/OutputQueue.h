@@ -6,7 +6,7 @@
 enum class PlatformQueueKind { kTerminal, kSocket };
 
 // The bytes still queued on the descriptor, or -1 when the system cannot tell (a device whose driver keeps
-// no count).
+// no count). A connection that can deliver nothing more (it never came up, or the peer reset it) holds 0.
 long PlatformOutputQueued(int descriptor, PlatformQueueKind kind);
 
 // Tests put their own count in place (null restores the system's): a pseudo-terminal passes its bytes on at
