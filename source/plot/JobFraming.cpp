@@ -864,6 +864,6 @@ int32_t TilingAutoCut(float position) {
         const char* end = commandTbl[kCmdAutoCutEnd][0];
         Exception(PlotDataOut((long)std::strlen(end), end, 0));
     });
-    PortClose();
-    return err;
+    const int32_t closed = PortClose();
+    return err ? err : closed;
 }

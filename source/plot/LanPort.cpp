@@ -163,6 +163,13 @@ static bool LANPortCheck(const char* setting, char* address) {
 
 static int32_t LANPortCloseX() {
     if (sSock == -1) return 0;
+    // The plotter gets the end of the job before the connection closes: a socket closed with bytes still unsent
+    // leaves them to the system, and the job would be said done while the plotter held them.
+    int32_t err = 0;
+    if (!sBrokenOff && WaitWhileQueued(sSock, PlatformQueueKind::kSocket) != 0) {
+        err = kPlotterHeldErr;
+        sBrokenOff = true;
+    }
     if (sBrokenOff) {
         // The plotter holds the connection and takes nothing: it is reset rather than waited for, and the
         // bytes still queued for it are dropped.
@@ -171,7 +178,7 @@ static int32_t LANPortCloseX() {
         close(sSock);
         sSock = -1;
         sBrokenOff = false;
-        return 0;
+        return err;
     }
     shutdown(sSock, SHUT_WR);
     // The plotter closes its side once it has taken everything: give it up to 2 seconds.
@@ -301,13 +308,11 @@ static void LANReadBuffClearX() {
 
 static int32_t LANBackendOpen() { return LANPortOpenX(g->ipAddressCheck ? g->ipAddress : g->lanPort); }
 
-static void LANBackendClose() { LANPortCloseX(); }
-
 const PortBackend kLANPortBackend = {
     .name = "LAN",
     .sendsInBlocks = true,
     .open = LANBackendOpen,
-    .close = LANBackendClose,
+    .close = LANPortCloseX,
     .write = LANPortWriteX,
     .readReply = LANReadBuffX,
     .readClear = LANReadBuffClearX,

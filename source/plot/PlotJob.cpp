@@ -145,8 +145,9 @@ int32_t PlotArt() {
         // Flush whatever the send buffer still holds before the port closes.
         Exception(PlotDataOut(0, "", 0));
     });
-    PortClose();
-    return err;
+    // The job ends when the plotter has taken its last byte, or with the held message when Cancel ended that wait.
+    const int32_t closed = PortClose();
+    return err ? err : closed;
 }
 
 // The sheet matrix of the unit being output.

@@ -219,8 +219,9 @@ int32_t PlotFileData(char* path, uint8_t isFilePlot) {
             if (ProgressCancel()) Exception(kUserCanceledErr);
         }
         Exception(PlotDataOut(0, nullptr, 0));
+        // The send ends when the plotter has taken the last byte; the progress stays up while it is waited for.
+        Exception(PortClose());
         CloseProgress();
-        PortClose();
         std::fclose(file);
         file = nullptr;
     });

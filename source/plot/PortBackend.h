@@ -21,9 +21,13 @@ struct PortBackend {
     // failure the port is closed. Any retries the kind needs are made here.
     int32_t (*open)();
 
-    // Closes the open port; with no port open it does nothing. Never fails. Waits the kind needs
-    // before closing (a draining adapter, a peer's orderly shut-down) are made here.
-    void (*close)();
+    // Closes the open port; with no port open it does nothing and returns 0. Waits the kind needs
+    // before closing (a draining adapter, a peer's orderly shut-down) are made here; first among them,
+    // the wait while the line or the connection still holds bytes the plotter has not taken, which
+    // goes through a PortHold (Ports.h) like a write. The port is closed in every case; the result is
+    // 0, or kPlotterHeldErr when a Cancel that the plotter did not follow in time ended that wait and
+    // the bytes left were dropped.
+    int32_t (*close)();
 
     // Writes all `length` bytes of `data` to the open port, blocking until they are taken. While the
     // plotter holds the write it waits through a PortHold (Ports.h): no timer ends it, and a Cancel

@@ -1,4 +1,7 @@
 // The port layer: one set of port calls, made through the back end of the settings' port kind.
+#include <poll.h>
+
+#include "ErrorCodes.h"
 #include "Globals.h"
 #include "Language.h"
 #include "PortBackend.h"
@@ -56,6 +59,30 @@ int PortHold::Slice() {
     return kHoldSliceMs;
 }
 
+// How often the queue is looked at while the plotter takes its bytes: a line at 2400 bps moves a dozen bytes in
+// that time, so a count that stands still means the plotter holds.
+constexpr int kQueueLookMs = 50;
+
+int32_t WaitWhileQueued(int descriptor, PlatformQueueKind kind) {
+    long queued = PlatformOutputQueued(descriptor, kind);
+    if (queued <= 0) return 0;
+    PortHold hold;
+    int wait = kQueueLookMs;
+    for (;;) {
+        poll(nullptr, 0, wait);
+        const long now = PlatformOutputQueued(descriptor, kind);
+        if (now <= 0) return 0;
+        if (now < queued) {
+            hold.Took();
+            wait = kQueueLookMs;
+        } else {
+            wait = hold.Slice();
+            if (wait < 0) return kPlotterHeldErr;
+        }
+        queued = now;
+    }
+}
+
 int32_t PortOpen() {
     sCancelled = false;
     if (g->outputToFile) return 0;
@@ -63,10 +90,10 @@ int32_t PortOpen() {
 }
 
 int32_t PortClose() {
+    // A Cancel seen while a write was held still counts while the line drains.
+    const int32_t err = g->outputToFile ? 0 : Current().close();
     sCancelled = false;
-    if (g->outputToFile) return 0;
-    Current().close();
-    return 0;
+    return err;
 }
 
 int32_t PortWrite(long length, const char* data) { return Current().write(length, data); }

@@ -8,11 +8,12 @@
 
 #include "Globals.h"
 #include "LanReplies.h"
+#include "OutputQueue.h"
 #include "UsbPlotterIds.h"
 
 // Port layer: calls the back end (PortBackend.h) of the port kind g->portType stores.
 int32_t PortOpen();                                // nothing to do with file output
-int32_t PortClose();                               // never fails; nothing to do with file output
+int32_t PortClose();                               // 0, or kPlotterHeldErr (below); nothing to do with file output
 int32_t PortWrite(long length, const char* data);  // PlotDataOut is its one caller
 int32_t ReadBuff(char* buffer, long length);       // one reply; at most length - 1 bytes, then a zero
 void ReadBuffClear();                              // discards pending input
@@ -44,6 +45,12 @@ private:
 // Whether the person cancelled while a write of the port's current opening was held: the job sends nothing
 // more but its trailer.
 bool PortCancelled();
+// A job ends when the plotter has taken its last byte: before a port closes, it waits while the system still
+// holds bytes written to `descriptor` (the line's output queue, the connection's unacknowledged bytes). The
+// wait follows the rule of a held write: the progress says the plotter waits, and a Cancel that the plotter
+// does not follow within the grace ends it. Returns 0 once the queue is empty (or the system keeps no count),
+// or kPlotterHeldErr when the Cancel ended the wait: the caller then drops what is left.
+int32_t WaitWhileQueued(int descriptor, PlatformQueueKind kind);
 
 // Serial port (its operations are its back end's, in SerialPort.cpp; these serve its tests).
 constexpr int kSerialNameSize = 128;

@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -24,7 +23,6 @@ static int sFileDescriptor = -1;
 static struct termios sOriginalTTYAttrs;  // as read at open; kept, not restored
 static bool sLastWasWrite = false;
 static bool sWriteBrokenOff = false;  // a write ended with bytes still queued for the line
-static bool sExclusive = false;       // this program made the line exclusive (TIOCEXCL) and clears it at close
 
 constexpr uint32_t kReplyTimeoutTicks = 180;  // 3 seconds
 constexpr long kSerialReplyMax = 31;          // a reply ends with CR within its first 31 bytes
@@ -124,14 +122,15 @@ static int32_t OpenSerialPort(const char* path) {
             Exception(kSysPortInUseErr);
         }
         // One program at a time: two jobs on one line would interleave their commands. The lock is the one
-        // serial programs take on the device (another open that asks for it fails while this one holds it), and
-        // the line is made exclusive for opens that do not ask (the system lets only root past that).
+        // serial programs take on the device: another open that asks for it fails while this one holds it, and
+        // it goes with its holder however that ends. The line is not made exclusive (TIOCEXCL): that mode stays
+        // on the device while anything else keeps it open (the other end of a pseudo-terminal, a relay), so a
+        // host killed during a job would leave the line refused to every user but root.
         if (flock(sFileDescriptor, LOCK_EX | LOCK_NB) != 0) {
             const int reason = errno == EWOULDBLOCK ? EBUSY : errno;
             NoteSystemReason(kSysPortInUseErr, reason);
             Exception(kSysPortInUseErr);
         }
-        sExclusive = ioctl(sFileDescriptor, TIOCEXCL) == 0;
         // The line stays non-blocking: a write waits for the plotter in slices of its own (see below).
         if (tcgetattr(sFileDescriptor, &sOriginalTTYAttrs) == -1) Exception(kUnknownErr);
         struct termios settings;
@@ -142,8 +141,6 @@ static int32_t OpenSerialPort(const char* path) {
         sWriteBrokenOff = false;
     });
     if (err && sFileDescriptor >= 0) {
-        if (sExclusive) ioctl(sFileDescriptor, TIOCNXCL);
-        sExclusive = false;
         close(sFileDescriptor);
         sFileDescriptor = -1;
     }
@@ -242,6 +239,13 @@ static void SerialReadBuffClearX() {
 
 static int32_t SerialPortCloseX() {
     if (sFileDescriptor < 0) return 0;
+    // The plotter gets the end of the job before the line closes: a closing line waits only so long for the
+    // bytes the system still holds (a plotter paused at its panel would lose them) and says nothing.
+    int32_t err = 0;
+    if (!sWriteBrokenOff && WaitWhileQueued(sFileDescriptor, PlatformQueueKind::kTerminal) != 0) {
+        err = kPlotterHeldErr;
+        sWriteBrokenOff = true;
+    }
     // The USB serial adapter drops the last bytes still in its buffer when the line closes
     // too early: wait for them to drain, longer at lower speeds.
     if (sLastWasWrite && !sWriteBrokenOff &&
@@ -252,14 +256,11 @@ static int32_t SerialPortCloseX() {
     }
     // Bytes of a broken-off write are dropped: closing would otherwise wait for a plotter that takes none.
     if (sWriteBrokenOff) tcflush(sFileDescriptor, TCOFLUSH);
-    // Exclusive use ends with this program's use, also where another side keeps the line open.
-    if (sExclusive) ioctl(sFileDescriptor, TIOCNXCL);
-    sExclusive = false;
     close(sFileDescriptor);
     sFileDescriptor = -1;
     sLastWasWrite = false;
     sWriteBrokenOff = false;
-    return 0;
+    return err;
 }
 
 // The serial line is tried four times in a row; the last result counts.
@@ -272,8 +273,6 @@ static int32_t SerialBackendOpen() {
     return err;
 }
 
-static void SerialBackendClose() { SerialPortCloseX(); }
-
 static bool SerialBackendPortName(int16_t n, char* name) {
     char path[1024];  // the device path is not wanted here
     return GetSerialPortNameX(n, name, path);
@@ -283,7 +282,7 @@ const PortBackend kSerialPortBackend = {
     .name = "serial",
     .sendsInBlocks = false,
     .open = SerialBackendOpen,
-    .close = SerialBackendClose,
+    .close = SerialPortCloseX,
     .write = SerialPortWriteX,
     .readReply = SerialReadBuffX,
     .readClear = SerialReadBuffClearX,

@@ -135,6 +135,7 @@ bool GetUSBPortNameX(int16_t n, char* name) {
     return ok;
 }
 
+// A bulk write ends when the plotter has taken its bytes: nothing is left on the way to wait for.
 static int32_t USBPortCloseX() {
     readPipe = 0;
     writePipe = 0;
@@ -255,13 +256,11 @@ static void USBReadBuffClearX() {
     }
 }
 
-static void USBBackendClose() { USBPortCloseX(); }
-
 const PortBackend kUSBPortBackend = {
     .name = "USB",
     .sendsInBlocks = true,
     .open = USBPortOpenX,
-    .close = USBBackendClose,
+    .close = USBPortCloseX,
     .write = USBPortWriteX,
     .readReply = USBReadBuffX,
     .readClear = USBReadBuffClearX,

@@ -26,6 +26,7 @@
 #include "FrameHooks.h"
 #include "Globals.h"
 #include "JobFraming.h"
+#include "OutputQueue.h"
 #include "PlotData.h"
 #include "PlotJob.h"
 #include "PlotTestSupport.h"
@@ -49,6 +50,7 @@ struct ProgressState {
     Clock::time_point pressedAt;
     std::function<void()> resume;   // lets the plotter take bytes again
     std::function<bool()> holding;  // whether the plotter has paused where the test made it pause
+    bool resumed = false;           // the plotter went on by itself after the waiting was shown
 };
 ProgressState sProgress;
 
@@ -62,8 +64,10 @@ void ProgressText(const char* text) {
         sProgress.pressedAt = Clock::now();
     }
     // A hold of three seconds, three times what used to end a network job: the plotter goes on by itself.
-    if (sProgress.onWaiting == OnWaiting::kWaitForIt && sProgress.waitingShown == 60 && sProgress.resume)
+    if (sProgress.onWaiting == OnWaiting::kWaitForIt && sProgress.waitingShown == 60 && sProgress.resume) {
         sProgress.resume();
+        sProgress.resumed = true;
+    }
 }
 bool ProgressCancelled() {
     if (!sProgress.cancelPressed) return false;
@@ -174,26 +178,25 @@ protected:
     int32_t RunJob() {
         const int32_t err = WithExceptionFrame([&] {
             Exception(PortOpen());
-            if (GetParam() == Kind::kLan) ShrinkOwnSendBuffer();
+            if (GetParam() == Kind::kLan) SetOwnSendBuffer(fOwnSendBuffer);
             WriteBufferClear();
             Exception(PlotDataOut(3, "IN;", 0));
             PlotPlot();
             Exception(PlotDataOut((long)std::strlen(kTrailer), kTrailer, 0));
             Exception(PlotDataOut(0, "", 0));
         });
-        PortClose();
-        return err;
+        const int32_t closed = PortClose();
+        return err ? err : closed;
     }
-    // The plug-in's side of the connection gets the smallest send buffer, so that it fills after a few blocks
-    // and not after the megabytes the system grows it to.
-    void ShrinkOwnSendBuffer() {
+    // The send buffer of the plug-in's side of the connection: the smallest by default, so that it fills after
+    // a few blocks and not after the megabytes the system grows it to.
+    void SetOwnSendBuffer(int bytes) {
         for (int fd = 3; fd < 1024; fd++) {
             sockaddr_in peer{};
             socklen_t size = sizeof peer;
             if (getpeername(fd, (sockaddr*)&peer, &size) == 0 && peer.sin_family == AF_INET &&
                 ntohs(peer.sin_port) == fPlotter.TcpPort()) {
-                int small = 1;
-                setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+                setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
                 return;
             }
         }
@@ -210,6 +213,7 @@ protected:
     SimulatedUsbPlotter fBus;
     int fDevice = 0;
     const ProgressProcs* fHooks = nullptr;
+    int fOwnSendBuffer = 1;
 };
 
 // Whether `bytes` is the start of `job` cut after a whole command, followed by the trailer.
@@ -286,4 +290,98 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlotterHold, ::testing::Values(Kind::kSerial, Ki
                              return std::string(kind.param == Kind::kSerial ? "Serial"
                                                 : kind.param == Kind::kUsb  ? "Usb"
                                                                             : "Lan");
+                         });
+
+// The end of a job: the plotter pauses at its panel with the last bytes of the job on their way. The serial line's
+// output queue is counted as a real line counts it: the bytes of the job that the plotter has not read (a
+// pseudo-terminal passes them on at once, and its own count reads as empty). The network's count is the
+// system's own: the bytes on the loopback connection that the plotter's side has not acknowledged.
+namespace {
+
+const SimulatedPlotter* sLinePlotter = nullptr;
+size_t sLineJobEnd = 0;  // what the plotter has received in all once it has read the job
+
+long UnreadJobBytes(int, PlatformQueueKind) {
+    const size_t received = sLinePlotter->Received().size();
+    return received < sLineJobEnd ? (long)(sLineJobEnd - received) : 0;
+}
+
+class LineDrain : public PlotterHold {
+protected:
+    void SetUp() override {
+        PlotterHold::SetUp();
+        fOwnSendBuffer = 1 << 18;  // the tail goes out whole and waits on this side
+    }
+    void TearDown() override {
+        PlatformSetOutputQueueSource(nullptr);
+        PlotterHold::TearDown();
+    }
+    // The tail held: on the serial line it lies in the pseudo-terminal; on the network it is larger than the
+    // plotter's receive window, so that part of it stays on this side.
+    size_t Tail() const { return GetParam() == Kind::kSerial ? 2000 : 8000; }
+    // What may still lie in the plotter's own receive buffer when its side has acknowledged everything.
+    size_t PlotterWindow() const { return GetParam() == Kind::kSerial ? 0 : 4096; }
+    void HoldTheTail(const std::string& reference) {
+        const size_t before = Received().size();
+        HoldAfter(reference.size() - Tail());
+        if (GetParam() != Kind::kSerial) return;
+        sLinePlotter = &fPlotter;
+        sLineJobEnd = before + reference.size();
+        PlatformSetOutputQueueSource(UnreadJobBytes);
+    }
+};
+
+}  // namespace
+
+// The plotter holds the last bytes for three seconds and then takes them: the job waits for it, says that the
+// plotter waits, and ends only when the plotter has the whole job.
+TEST_P(LineDrain, TheJobEndsWhenThePlotterHasTakenItsLastByte) {
+    const std::string reference = ReferenceJob();
+    const size_t before = Received().size();
+    HoldTheTail(reference);
+    EXPECT_EQ(RunJob(), 0);
+    const size_t atTheEnd = Received().size() - before;
+    EXPECT_TRUE(sProgress.resumed) << "the job ended while the plotter still held its last bytes";
+    EXPECT_GE(sProgress.waitingShown, 60) << "the plotter was said to wait";
+    EXPECT_GE(atTheEnd + PlotterWindow(), reference.size()) << "the job ended with bytes still on their way";
+    EXPECT_TRUE(SameBytes(JobBytesSince(before, reference.size()), reference));
+}
+
+// Cancel while the plotter holds the last bytes and never goes on: the job ends within the half second with the
+// held message, the bytes left are dropped, and the next job starts clean once the plotter goes on.
+TEST_P(LineDrain, CancelWhileThePlotterHoldsTheLastBytesEndsTheJobWithTheHeldMessage) {
+    const std::string reference = ReferenceJob();
+    const size_t before = Received().size();
+    sProgress.onWaiting = OnWaiting::kCancel;
+    HoldTheTail(reference);
+    auto resume = sProgress.resume;
+    const int32_t err = RunJob();
+    const double answeredMs = std::chrono::duration<double, std::milli>(Clock::now() - sProgress.pressedAt).count();
+    ASSERT_TRUE(sProgress.cancelPressed) << "the plotter was never said to wait";
+    EXPECT_EQ(err, kPlotterHeldErr);
+    char text[512] = "";
+    ErrorAlertText(err, text, (int32_t)sizeof text);
+    EXPECT_STREQ(text, "<kPlotterHeldMsg>");
+    std::printf("Cancel answered in %.0f ms\n", answeredMs);
+    EXPECT_LT(answeredMs, 3000) << "a generous bound on the half second: the machine may be busy";
+
+    // The plotter goes on: the next job comes whole after what it had. On the network what was dropped never
+    // reaches it; a pseudo-terminal keeps what was written to it (a line's flush does not reach its far end).
+    PlatformSetOutputQueueSource(nullptr);
+    resume();
+    sProgress = ProgressState();
+    EXPECT_EQ(RunJob(), 0);
+    const std::string got = JobBytesSince(before, 2 * reference.size() - Tail());
+    ASSERT_GE(got.size(), reference.size());
+    EXPECT_TRUE(SameBytes(got.substr(got.size() - reference.size()), reference)) << "the next job whole";
+    if (GetParam() == Kind::kLan) {
+        const size_t held = got.size() - reference.size();
+        EXPECT_LT(held, reference.size()) << "the held job's last bytes were dropped";
+        EXPECT_LE(held, reference.size() - Tail() + PlotterWindow());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LineDrain, ::testing::Values(Kind::kSerial, Kind::kLan),
+                         [](const ::testing::TestParamInfo<Kind>& kind) {
+                             return std::string(kind.param == Kind::kSerial ? "Serial" : "Lan");
                          });

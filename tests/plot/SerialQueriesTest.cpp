@@ -1,11 +1,15 @@
 // Serial port and plotter queries against the simulated plotter on a pseudo-terminal.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -451,18 +455,13 @@ TEST_F(SerialQueries, TheLineIsOneProgramsAtATime) {
     ForgetSystemReason();
     close(other);
 
-    // Now this program has the line: the other's open with the lock fails, and a plain open is refused to all
-    // but the system's administrator.
+    // Now this program has the line: the other's open with the lock fails.
     ASSERT_EQ(PortOpen(), 0);
     other = open(fPlotter.PtyPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (other >= 0) {
-        EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
-        EXPECT_EQ(errno, EWOULDBLOCK);
-        close(other);
-    } else {
-        EXPECT_EQ(errno, EBUSY);
-        EXPECT_NE(geteuid(), 0u);
-    }
+    ASSERT_GE(other, 0);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    close(other);
     // Two jobs at once: the second is refused before it sends a byte, the first goes through whole.
     fPlotter.ClearReceived();
     ASSERT_EQ(PortWrite(6, "IN;PG;"), 0);
@@ -603,4 +602,123 @@ TEST_F(StalledSerialLine, OnlyCancelEndsTheWaitAndThePortThenClosesAtOnce) {
     char text[512] = "";
     ErrorAlertText(kPlotterHeldErr, text, (int32_t)sizeof text);
     EXPECT_STREQ(text, Tag2Msg("<kPlotterHeldMsg>"));
+}
+
+// A host killed during a job (kill -9) leaves the line to the next host, also for a user who is not the system's
+// administrator, while the other end of the line stays open (the simulated plotter, a relay, a virtual serial
+// port); a second host is refused while the first one lives. The hosts are child processes that open the line as
+// the port layer does; running as root, the second host runs as the user nobody.
+namespace {
+
+// What a child host's open came to, as it sends it back.
+struct OpenResult {
+    int32_t err = -1;
+    uid_t user = 0;
+    char text[512] = "";
+};
+
+class LineAfterAKilledHost : public PlotTest {
+protected:
+    void SetUp() override {
+        PlotTest::SetUp();
+        // The line's far end, opened and kept open by the test alone: no thread runs while the hosts fork.
+        fMaster = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(fMaster, 0);
+        ASSERT_EQ(grantpt(fMaster), 0);
+        ASSERT_EQ(unlockpt(fMaster), 0);
+        fPath = ptsname(fMaster);
+        // A user's serial port is theirs to open (the dialout group); so is this one to everyone.
+        ASSERT_EQ(chmod(fPath.c_str(), 0666), 0);
+        PlatformSetSerialDevices({{"line", fPath}});
+        std::snprintf(g->port, sizeof g->port, "line");
+        g->portType = 0;
+    }
+    void TearDown() override {
+        if (fHolder > 0) {
+            kill(fHolder, SIGKILL);
+            waitpid(fHolder, nullptr, 0);
+        }
+        PortClose();
+        PlatformClearSerialDevices();
+        if (fMaster >= 0) close(fMaster);
+        PlotTest::TearDown();
+    }
+    // Host A: opens the line, sends the start of a job and stays in it until it is killed.
+    void StartHolder() {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        fHolder = fork();
+        ASSERT_GE(fHolder, 0);
+        if (fHolder == 0) {
+            close(ready[0]);
+            const char state = PortOpen() == 0 && PortWrite(3, "IN;") == 0 ? 'y' : 'n';
+            (void)!write(ready[1], &state, 1);
+            for (;;) pause();
+        }
+        close(ready[1]);
+        char state = 0;
+        ASSERT_EQ(read(ready[0], &state, 1), 1);
+        close(ready[0]);
+        ASSERT_EQ(state, 'y') << "the first host opened the line";
+    }
+    void KillHolder() {
+        ASSERT_EQ(kill(fHolder, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(fHolder, &status, 0), fHolder);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        fHolder = 0;
+    }
+    // Host B: a user other than root (nobody, when the test runs as root) opens the line and closes it again.
+    OpenResult OpenAsAnotherHost() {
+        int answer[2];
+        OpenResult result;
+        if (pipe(answer) != 0) return result;
+        const pid_t child = fork();
+        if (child == 0) {
+            close(answer[0]);
+            OpenResult r;
+            const uid_t nobody = 65534;
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+                                   setresuid(nobody, nobody, nobody) != 0))
+                _exit(2);
+            r.user = geteuid();
+            ForgetSystemReason();
+            r.err = PortOpen();
+            if (r.err) ErrorAlertText(r.err, r.text, (int32_t)sizeof r.text);
+            PortClose();
+            (void)!write(answer[1], &r, sizeof r);
+            _exit(0);
+        }
+        close(answer[1]);
+        if (child > 0 && read(answer[0], &result, sizeof result) != (ssize_t)sizeof result) result.err = -1;
+        close(answer[0]);
+        if (child > 0) waitpid(child, nullptr, 0);
+        return result;
+    }
+
+    int fMaster = -1;
+    std::string fPath;
+    pid_t fHolder = 0;
+};
+
+}  // namespace
+
+TEST_F(LineAfterAKilledHost, TheNextHostGetsTheLineAndASecondLiveHostIsRefused) {
+    StartHolder();
+    OpenResult second = OpenAsAnotherHost();
+    EXPECT_NE(second.user, 0u) << "the other host runs as a user who is not root";
+    EXPECT_EQ(second.err, kSysPortInUseErr) << "a second host while the first one lives";
+    EXPECT_EQ(std::string(second.text), std::string(Tag2Msg("<kPortInUseMsg>")) + " (" + std::strerror(EBUSY) + ")");
+
+    KillHolder();
+    // At once and a while later: nothing holds the line any more.
+    for (int look = 0; look < 2; look++) {
+        if (look) sleep(1);
+        const OpenResult next = OpenAsAnotherHost();
+        EXPECT_NE(next.user, 0u);
+        EXPECT_EQ(next.err, 0) << "look " << look << ": " << next.text;
+    }
+    ASSERT_EQ(PortOpen(), 0);
+    ASSERT_EQ(PortWrite(3, "PG;"), 0);
+    EXPECT_EQ(PortClose(), 0);
 }
