@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,11 +19,11 @@
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/stopwatch.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "AIUser.h"
+#include "DesktopScenario.h"
 #include "Host.h"
 #include "HostServices.h"
 #include "ScreenGrab.h"
@@ -36,7 +35,10 @@
 
 namespace {
 
-using windowtest::BuildDir;
+using desktoptest::kTurnsHeld;
+using desktoptest::OnTop;
+using desktoptest::RealClick;
+using desktoptest::Shot;
 using windowtest::SourceDir;
 
 // The plot dialog's Plot and Close buttons, its option tab and the tiling tab's Make Tiles button; the plot
@@ -46,7 +48,6 @@ constexpr int kPlotButton = 9, kCloseButton = 11, kOptionTab = 154, kMakeTilesBu
 constexpr int kTilingTabX = 78;
 // How long one step may wait for what it needs before the test gives up (a busy machine is slow, not stuck).
 constexpr int kStepWatchdogMs = 90000;
-constexpr int kTurnsHeld = 3;
 
 const AIUserSuite* User() {
     const void* suite = nullptr;
@@ -54,43 +55,11 @@ const AIUserSuite* User() {
     return static_cast<const AIUserSuite*>(suite);
 }
 
-// Whether the window stands at the top of the screen's stack.
-bool OnTop(wxWindow* window) {
-    const unsigned long id = XWindowOf(window);
-    const std::vector<unsigned long> stack = StackedWindows();
-    return id != 0 && !stack.empty() && stack.back() == id;
-}
-
-// A real click of the mouse in the middle of a window, through the X server: it reaches the window only
-// when nothing covers it and it takes input.
-void RealClick(wxWindow* window, wxPoint at = wxDefaultPosition) {
-    const wxRect r = window->GetScreenRect();
-    if (at == wxDefaultPosition) at = wxPoint(r.GetWidth() / 2, r.GetHeight() / 2);
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(r.GetLeft() + at.x, r.GetTop() + at.y);
-    mouse.MouseClick();
-}
-
-// What the screen shows, saved under the name.
-void Shot(const std::string& name) {
-    const std::string folder = BuildDir() + "/screens";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(SaveScreenshot(folder + "/" + name + ".png")) << name;
-}
-
-// Runs a scenario from timers while the toolkit's loops run (the plug-in's modal dialogs run their own): each
-// step waits for its condition, then acts. Notes every modal dialog that opens.
-class Scenario : public wxModalDialogHook {
+// Notes every modal dialog that opens, for the steps to find it.
+class Scenario : public desktoptest::StepRunner, public wxModalDialogHook {
 public:
-    Scenario() {
-        Register();
-        fLook.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); });
-        fLook.Start(50);
-    }
-    ~Scenario() override {
-        fLook.Stop();
-        Unregister();
-    }
+    Scenario() : StepRunner(kStepWatchdogMs) { Register(); }
+    ~Scenario() override { Unregister(); }
     int Enter(wxDialog* dialog) override {
         for (wxDialog* open : fOpen)
             if (open == dialog) return wxID_NONE;  // the toolkit's file dialog passes here twice
@@ -104,11 +73,6 @@ public:
                 break;
             }
     }
-
-    void Then(const std::string& what, std::function<bool()> until, std::function<void()> act) {
-        fSteps.push_back({what, std::move(until), std::move(act)});
-    }
-    bool Done() const { return fSteps.empty() && !fGaveUp; }
 
     // The open dialog whose title starts with the text, or of the kind.
     wxDialog* Titled(const std::string& start) const {
@@ -124,86 +88,34 @@ public:
         return nullptr;
     }
 
-private:
-    struct Step {
-        std::string what;
-        std::function<bool()> until;
-        std::function<void()> act;
-    };
-    void Look() {
-        if (fSteps.empty() || fBusy) return;
-        fBusy = true;
-        // A condition counts once it has held over a few turns of the loop: a window that has just come up
-        // has then drawn itself for the screenshot.
-        fHeld = fSteps.front().until() ? fHeld + 1 : 0;
-        if (fHeld >= kTurnsHeld) {
-            fHeld = 0;
-            Step step = fSteps.front();
-            fSteps.erase(fSteps.begin());
-            fWaited.Start();
-            step.act();
-        } else if (fWaited.Time() > kStepWatchdogMs) {
-            ADD_FAILURE() << "never came: " << fSteps.front().what;
-            fGaveUp = true;
-            fSteps.clear();
-            // The toolkit's own message and file dialogs end through their response, the others as a cancel.
-            for (auto it = fOpen.rbegin(); it != fOpen.rend(); ++it) {
-                if (dynamic_cast<wxMessageDialogBase*>(*it) || dynamic_cast<wxFileDialogBase*>(*it))
-                    gtk_dialog_response(reinterpret_cast<GtkWidget*>((*it)->GetHandle()), kGtkResponseCancel);
-                else if ((*it)->IsModal())
-                    (*it)->EndModal(wxID_CANCEL);
-            }
+protected:
+    // The toolkit's own message and file dialogs end through their response, the others as a cancel.
+    void GiveUp() override {
+        for (auto it = fOpen.rbegin(); it != fOpen.rend(); ++it) {
+            if (dynamic_cast<wxMessageDialogBase*>(*it) || dynamic_cast<wxFileDialogBase*>(*it))
+                gtk_dialog_response(reinterpret_cast<GtkWidget*>((*it)->GetHandle()), kGtkResponseCancel);
+            else if ((*it)->IsModal())
+                (*it)->EndModal(wxID_CANCEL);
         }
-        fBusy = false;
     }
-    std::vector<Step> fSteps;
+
+private:
     std::vector<wxDialog*> fOpen;
-    wxTimer fLook;
-    wxStopWatch fWaited;
-    int fHeld = 0;
-    bool fBusy = false;
-    bool fGaveUp = false;
 };
 
-class Desktop : public ::testing::Test {
+class Desktop : public desktoptest::DesktopSuite {
 protected:
     static void SetUpTestSuite() {
         sReady = vhostwin::StartToolkit();
         if (!sReady) return;
         LogToStandardError();
-        // No first-run dialogs, no online information and no cautions before the plot dialog.
-        sHost = windowtest::NewHost("velosta-desktop", &sPreferences, true);
-        sHost->LoadPlugins();
-        sHost->Startup();
-        sReady = sHost->StartupResult("Velosta") == kNoErr;
-        sHost->ApplicationStarted();
-        vhostwin::InstallUserInterfaceHooks();
-        sWindow = new vhostwin::MainWindow(*sHost);
-        sWindow->SetClientSize(900, 700);
-        sWindow->Show();
+        sReady = ShowWindow("velosta-desktop");
         wxGUIEventLoop loop;
         Scenario shown;
         shown.Then(
             "the main window on the screen", [] { return OnTop(sWindow); }, [&] { loop.Exit(); });
         loop.Run();
         sReady = sReady && shown.Done();
-    }
-    static void TearDownTestSuite() {
-        if (sWindow) sWindow->Destroy();
-        sWindow = nullptr;
-        vhostwin::RemoveUserInterfaceHooks();
-        delete sHost;
-        sHost = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(sReady) << "the toolkit or the plug-in did not start (tests run under Xvfb)";
-        ASSERT_TRUE(WindowManagerRuns()) << "the test runs under a window manager (openbox, scripts/install-deps)";
-        while (hostdoc::Document* d = hostdoc::CurrentDocument()) hostdoc::CloseDocument(d);
-        // The print-and-cut job's cut layer: its slit is an open path, which tiles cannot be made of.
-        ASSERT_TRUE(sWindow->OpenFile(SourceDir() + "/testing/documents/cut-job.svg"));
-        hostdoc::Document* d = hostdoc::CurrentDocument();
-        d->SetSelectedDeep(d->LayerAt(d->FindLayerByTitle("Cut"))->group, true);
-        d->EndCommand();
     }
 
     // Opens the plot dialog from the window's menu; the scenario's steps run while it is open.
@@ -229,15 +141,7 @@ protected:
                 return progress;
         return nullptr;
     }
-    static bool sReady;
-    static Host* sHost;
-    static vhostwin::MainWindow* sWindow;
-    static std::string sPreferences;
 };
-bool Desktop::sReady = false;
-Host* Desktop::sHost = nullptr;
-vhostwin::MainWindow* Desktop::sWindow = nullptr;
-std::string Desktop::sPreferences;
 
 // The ends of each case: the window opened from the plot dialog belongs to it and stands on top; once it is
 // gone the plot dialog is on top again and a real click on its Close button closes it.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,10 +18,10 @@
 #include <wx/evtloop.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "AIPreference.h"
+#include "DesktopScenario.h"
 #include "Host.h"
 #include "HostServices.h"
 #include "ScreenGrab.h"
@@ -38,8 +37,9 @@ int gtk_widget_is_ancestor(void* widget, void* ancestor);
 
 namespace {
 
-using windowtest::BuildDir;
-using windowtest::SourceDir;
+using desktoptest::OnTop;
+using desktoptest::RealClick;
+using desktoptest::Shot;
 
 // Items of the plot dialog: Plot, Close, the sheet's width and height, the option tab strip and the tiling tab's
 // Make Tiles button; where the strip shows "Tiling" (after "Layout"), from its left edge.
@@ -59,7 +59,6 @@ constexpr const char* kSettingsTabs[kSettingsTabCount] = {"Plotter", "Communicat
 constexpr int kSettingsTabItem[kSettingsTabCount] = {kModelList, 17, 35, kOpenPathCheck, 53};
 // How long one step may wait for what it needs (a busy machine is slow, not stuck).
 constexpr int kStepWatchdogMs = 30000;
-constexpr int kTurnsHeld = 3;
 
 // The shown dialog whose title starts with the text.
 wxDialog* Titled(const std::string& start) {
@@ -68,12 +67,6 @@ wxDialog* Titled(const std::string& start) {
             if (std::string(dialog->GetTitle().utf8_str()).rfind(start, 0) == 0 && dialog->IsShownOnScreen())
                 return dialog;
     return nullptr;
-}
-
-bool OnTop(wxWindow* window) {
-    const unsigned long id = XWindowOf(window);
-    const std::vector<unsigned long> stack = StackedWindows();
-    return id != 0 && !stack.empty() && stack.back() == id;
 }
 
 // The shown dialog with that title, on top of the screen and holding the keyboard.
@@ -91,22 +84,6 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
         wxMilliSleep(5);
     }
     return true;
-}
-
-// A real click in a window (in its middle unless a point is given), through the X server.
-void RealClick(wxWindow* window, wxPoint at = wxDefaultPosition) {
-    const wxRect r = window->GetScreenRect();
-    if (at == wxDefaultPosition) at = wxPoint(r.GetWidth() / 2, r.GetHeight() / 2);
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(r.GetLeft() + at.x, r.GetTop() + at.y);
-    mouse.MouseClick();
-}
-
-// What the screen shows, saved under the name in <build>/screens.
-void Shot(const std::string& name) {
-    const std::string folder = BuildDir() + "/screens";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(SaveScreenshot(folder + "/" + name + ".png")) << name;
 }
 
 // The item of the dialog that holds the keyboard focus (a direct child of the dialog), or null.
@@ -194,88 +171,19 @@ void CheckTabOrder(wxDialog* dialog, const std::string& name) {
     EXPECT_TRUE(backward == expected) << name << ": Shift+Tab is not Tab backwards (forwards: " << order << ")";
 }
 
-// Runs steps from a timer while the toolkit's loops run (each dialog runs a modal loop of its own): each step
-// waits for its condition, then acts.
-class Scenario {
+// A step waits at most kStepWatchdogMs for its condition.
+class Scenario : public desktoptest::StepRunner {
 public:
-    Scenario() {
-        fLook.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); });
-        fLook.Start(50);
-    }
-    ~Scenario() { fLook.Stop(); }
-    void Then(const std::string& what, std::function<bool()> until, std::function<void()> act) {
-        fSteps.push_back({what, std::move(until), std::move(act)});
-    }
-    bool Done() const { return fSteps.empty() && !fGaveUp; }
-    std::string Pending() const { return fSteps.empty() ? std::string() : fSteps.front().what; }
-
-private:
-    struct Step {
-        std::string what;
-        std::function<bool()> until;
-        std::function<void()> act;
-    };
-    void Look() {
-        if (fSteps.empty() || fBusy) return;
-        fBusy = true;
-        // A condition counts once it has held over a few turns of the loop: what it waited for has then been
-        // drawn for a screenshot.
-        fHeld = fSteps.front().until() ? fHeld + 1 : 0;
-        if (fHeld >= kTurnsHeld) {
-            fHeld = 0;
-            Step step = fSteps.front();
-            fSteps.erase(fSteps.begin());
-            fWaited.Start();
-            step.act();
-        } else if (fWaited.Time() > kStepWatchdogMs) {
-            ADD_FAILURE() << "never came: " << fSteps.front().what;
-            fGaveUp = true;
-            fSteps.clear();
-            for (wxWindow* window : wxTopLevelWindows)
-                if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
-                    dialog->EndModal(wxID_CANCEL);
-        }
-        fBusy = false;
-    }
-    std::vector<Step> fSteps;
-    wxTimer fLook;
-    wxStopWatch fWaited;
-    int fHeld = 0;
-    bool fBusy = false;
-    bool fGaveUp = false;
+    Scenario() : StepRunner(kStepWatchdogMs) {}
 };
 
-class Keyboard : public ::testing::Test {
+class Keyboard : public desktoptest::DesktopSuite {
 protected:
     static void SetUpTestSuite() {
         sReady = vhostwin::StartToolkit();
         if (!sReady) return;
-        sHost = windowtest::NewHost("velosta-keyboard", &sPreferences, true);
-        sHost->LoadPlugins();
-        sHost->Startup();
-        sReady = sHost->StartupResult("Velosta") == kNoErr;
-        sHost->ApplicationStarted();
-        vhostwin::InstallUserInterfaceHooks();
-        sWindow = new vhostwin::MainWindow(*sHost);
-        sWindow->SetClientSize(900, 700);
-        sWindow->Show();
+        sReady = ShowWindow("velosta-keyboard");
         sReady = sReady && WaitFor([] { return OnTop(sWindow); }, kStepWatchdogMs);
-    }
-    static void TearDownTestSuite() {
-        if (sWindow) sWindow->Destroy();
-        sWindow = nullptr;
-        vhostwin::RemoveUserInterfaceHooks();
-        delete sHost;
-        sHost = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(sReady) << "the toolkit or the plug-in did not start (tests run under Xvfb)";
-        ASSERT_TRUE(WindowManagerRuns()) << "the test runs under a window manager (openbox, scripts/install-deps)";
-        while (hostdoc::Document* d = hostdoc::CurrentDocument()) hostdoc::CloseDocument(d);
-        ASSERT_TRUE(sWindow->OpenFile(SourceDir() + "/testing/documents/cut-job.svg"));
-        hostdoc::Document* d = hostdoc::CurrentDocument();
-        d->SetSelectedDeep(d->LayerAt(d->FindLayerByTitle("Cut"))->group, true);
-        d->EndCommand();
     }
     // Runs the menu command (its dialog's loop runs the scenario) and checks that the scenario ran to its end.
     void Run(const char* menu, Scenario& s) {
@@ -284,15 +192,7 @@ protected:
         sWindow->RunMenuId(id);
         EXPECT_TRUE(s.Done()) << "the command ended before: " << s.Pending();
     }
-    static bool sReady;
-    static Host* sHost;
-    static vhostwin::MainWindow* sWindow;
-    static std::string sPreferences;
 };
-bool Keyboard::sReady = false;
-Host* Keyboard::sHost = nullptr;
-vhostwin::MainWindow* Keyboard::sWindow = nullptr;
-std::string Keyboard::sPreferences;
 
 TEST_F(Keyboard, TabInThePlotDialogGoesFromFieldToFieldAndTypedNumbersStay) {
     Scenario s;
