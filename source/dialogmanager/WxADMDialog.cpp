@@ -223,7 +223,7 @@ void WxADMDialog::OnCharHook(wxKeyEvent& event)
     if (key == WXK_ESCAPE) {
         // Escape on an open list closes the list and leaves the dialog as it is.
         for (wxWindow* child : GetChildren()) {
-            wxComboCtrl* list = wxDynamicCast(child, wxComboCtrl);
+            wxComboCtrl* list = dynamic_cast<wxComboCtrl*>(child);
             if (list != nullptr && list->IsPopupShown()) {
                 list->Dismiss();
                 return;

@@ -97,9 +97,9 @@ wxWindow* FocusedItem(wxDialog* dialog) {
 
 // The text field of a number or text item: the item itself, or the text inside a number field.
 wxTextCtrl* TextOf(wxWindow* item) {
-    if (auto* text = wxDynamicCast(item, wxTextCtrl)) return text;
+    if (auto* text = dynamic_cast<wxTextCtrl*>(item)) return text;
     for (wxWindow* child : item->GetChildren())
-        if (auto* text = wxDynamicCast(child, wxTextCtrl)) return text;
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child)) return text;
     return nullptr;
 }
 std::string TextIn(wxDialog* dialog, int id) {
@@ -110,7 +110,7 @@ std::string TextIn(wxDialog* dialog, int id) {
 // A field: an item the user types into or chooses from (text, number, list), shown and enabled.
 bool IsField(wxWindow* item) {
     return item->IsShown() && item->IsEnabled() &&
-           (TextOf(item) != nullptr || wxDynamicCast(item, wxComboCtrl) || wxDynamicCast(item, wxComboBox));
+           (TextOf(item) != nullptr || dynamic_cast<wxComboCtrl*>(item) || dynamic_cast<wxComboBox*>(item));
 }
 
 // Presses Tab (or Shift+Tab) and waits for the keyboard focus to move; the toolkit's widget where it landed (inside
@@ -263,7 +263,7 @@ TEST_F(Keyboard, TabInThePlotOptionsReachesThePressureAndEscapeOnTheOpenListKeep
         "the condition list open",
         [] {
             wxDialog* options = Titled("Plot Options");
-            auto* list = options ? wxDynamicCast(options->FindWindow(kConditionList), wxComboCtrl) : nullptr;
+            auto* list = options ? dynamic_cast<wxComboCtrl*>(options->FindWindow(kConditionList)) : nullptr;
             return list != nullptr && list->IsPopupShown();
         },
         [&] {
@@ -274,7 +274,7 @@ TEST_F(Keyboard, TabInThePlotOptionsReachesThePressureAndEscapeOnTheOpenListKeep
         "the condition list closed, the plot options still open",
         [] {
             wxDialog* options = Titled("Plot Options");
-            auto* list = options ? wxDynamicCast(options->FindWindow(kConditionList), wxComboCtrl) : nullptr;
+            auto* list = options ? dynamic_cast<wxComboCtrl*>(options->FindWindow(kConditionList)) : nullptr;
             return list != nullptr && !list->IsPopupShown() && Ready("Plot Options");
         },
         [&] {
@@ -289,7 +289,7 @@ TEST_F(Keyboard, TabInThePlotOptionsReachesThePressureAndEscapeOnTheOpenListKeep
                    Titled("Plot Options")->FindWindow(kPressureCheck)->IsEnabled();
         },
         [] {
-            auto* check = wxDynamicCast(Titled("Plot Options")->FindWindow(kPressureCheck), wxCheckBox);
+            auto* check = dynamic_cast<wxCheckBox*>(Titled("Plot Options")->FindWindow(kPressureCheck));
             if (check != nullptr && !check->GetValue()) RealClick(check, wxPoint(8, 8));
         });
     s.Then(
@@ -371,7 +371,7 @@ TEST_F(Keyboard, TabInEachTabOfTheSettingsReachesEveryFieldAndEscapeOnTheOpenMod
             }
             // A change on the Alerts tab, then the model list on the Plotter tab.
             if (!OpenSettingsTab(settings, kAlertsTab, kSettingsTabCount - 1)) return;
-            auto* check = wxDynamicCast(settings->FindWindow(kOpenPathCheck), wxCheckBox);
+            auto* check = dynamic_cast<wxCheckBox*>(settings->FindWindow(kOpenPathCheck));
             if (check == nullptr) return;
             changedTo = !check->GetValue();
             RealClick(check, wxPoint(8, 8));
@@ -383,7 +383,7 @@ TEST_F(Keyboard, TabInEachTabOfTheSettingsReachesEveryFieldAndEscapeOnTheOpenMod
         "the model list open",
         [] {
             wxDialog* settings = Titled("Velosta Settings");
-            auto* list = settings ? wxDynamicCast(settings->FindWindow(kModelList), wxComboCtrl) : nullptr;
+            auto* list = settings ? dynamic_cast<wxComboCtrl*>(settings->FindWindow(kModelList)) : nullptr;
             return list != nullptr && list->IsPopupShown();
         },
         [&] {
@@ -394,12 +394,12 @@ TEST_F(Keyboard, TabInEachTabOfTheSettingsReachesEveryFieldAndEscapeOnTheOpenMod
         "the model list closed, the settings still open",
         [] {
             wxDialog* settings = Titled("Velosta Settings");
-            auto* list = settings ? wxDynamicCast(settings->FindWindow(kModelList), wxComboCtrl) : nullptr;
+            auto* list = settings ? dynamic_cast<wxComboCtrl*>(settings->FindWindow(kModelList)) : nullptr;
             return list != nullptr && !list->IsPopupShown() && Ready("Velosta Settings");
         },
         [&] {
             wxDialog* settings = Titled("Velosta Settings");
-            auto* check = wxDynamicCast(settings->FindWindow(kOpenPathCheck), wxCheckBox);
+            auto* check = dynamic_cast<wxCheckBox*>(settings->FindWindow(kOpenPathCheck));
             kept = check != nullptr && check->GetValue() == changedTo;
             Shot("keyboard-settings-list-closed");
             RealClick(settings->FindWindow(kSettingsCancel));
