@@ -193,21 +193,9 @@ bool SaveInfo(const std::string& storePath, const std::string& saveKey, const st
         return false;
     }
     // A new store is private: it holds the user's ticks. One that stands keeps its mode.
-    PlatformReplacement replacement;
-    int err = PlatformBeginReplacement(target, &replacement, kPlatformCreatePrivate);
-    if (err == 0) err = PlatformWriteReplacement(&replacement, out.data(), out.size());
-    if (err == 0) err = PlatformCommitReplacement(&replacement);
-    if (err != 0) {
-        PlatformAbandonReplacement(&replacement);
-        if (err == kPlatformNotAFile)
-            error = "cannot write " + storePath + ": not a regular file";
-        else if (err == kPlatformReadOnlyFile)
-            error = "cannot write " + storePath + ": the file is read-only";
-        else
-            error = "cannot write " + storePath + ": " + std::strerror(err);
-        return false;
-    }
-    return true;
+    const int err = PlatformReplaceFile(target, out.data(), out.size(), kPlatformCreatePrivate);
+    if (err != 0) error = "cannot write " + storePath + ": " + PlatformReplacementReason(err);
+    return err == 0;
 }
 
 }  // namespace onlineinfo

@@ -251,3 +251,18 @@ int PlatformRemoveStaleWorkFiles(const std::string& folder, const std::string& p
 }
 
 bool PlatformLockWorkFile(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+int PlatformReplaceFile(const std::string& path, const void* data, size_t size, int options) {
+    PlatformReplacement replacement;
+    int err = PlatformBeginReplacement(path, &replacement, options);
+    if (err == 0) err = PlatformWriteReplacement(&replacement, data, size);
+    if (err == 0) err = PlatformCommitReplacement(&replacement);
+    if (err != 0) PlatformAbandonReplacement(&replacement);
+    return err;
+}
+
+std::string PlatformReplacementReason(int error) {
+    if (error == kPlatformNotAFile) return "not a regular file";
+    if (error == kPlatformReadOnlyFile) return "the file is read-only";
+    return std::strerror(error);
+}

@@ -69,6 +69,11 @@ int PlatformCommitReplacement(PlatformReplacement* r);
 // meanwhile. Harmless when none is under way.
 void PlatformAbandonReplacement(PlatformReplacement* r);
 
+// A whole file replaced in one step: begin, write all of data, commit; abandoned on failure. 0, a refusal of
+// PlatformBeginReplacement or the system's reason.
+int PlatformReplaceFile(const std::string& path, const void* data, size_t size, int options = 0);
+// The reason of a failed replacement in words: "not a regular file", "the file is read-only", or the system's.
+std::string PlatformReplacementReason(int error);
 // Removes the temporaries that killed writes of target left in its folder: regular files of this user named by
 // target's temporary pattern, untouched for at least minAgeSeconds and locked by no process (a younger or
 // locked one may belong to a write in progress). Any other file stays, the user's own "NAME.backup" or

@@ -16,21 +16,9 @@ std::string FileError(const std::string& what, const std::string& path, int erro
 }
 
 bool ReplaceFile(const std::string& path, const std::string& data, std::string* error) {
-    PlatformReplacement replacement;
-    int err = PlatformBeginReplacement(path, &replacement);
-    if (err == 0) err = PlatformWriteReplacement(&replacement, data.data(), data.size());
-    if (err == 0) err = PlatformCommitReplacement(&replacement);
-    if (err == 0) return true;
-    PlatformAbandonReplacement(&replacement);
-    if (error != nullptr) {
-        if (err == kPlatformNotAFile)
-            *error = "cannot write " + path + ": not a regular file";
-        else if (err == kPlatformReadOnlyFile)
-            *error = "cannot write " + path + ": the file is read-only";
-        else
-            *error = FileError("cannot write", path, err);
-    }
-    return false;
+    const int err = PlatformReplaceFile(path, data.data(), data.size());
+    if (err != 0 && error != nullptr) *error = "cannot write " + path + ": " + PlatformReplacementReason(err);
+    return err == 0;
 }
 
 }  // namespace hostfiles

@@ -103,16 +103,28 @@ static void ShowZoomText() {
     sADMItem->SetText(field, formatted);
 }
 
-void ShowZoomAndScroll() {
-    ShowZoomText();
-    SetPreviewScrollRange(kPlotHorizontalScroll, g->artViewWidth / g->zoom);
-    SetPreviewScrollRange(kPlotVerticalScroll, g->artViewHeight / g->zoom);
+// Both scroll bars ranged for the view at g->zoom, then set to the view's offset (x, y) in points, which
+// `place` gives from the bars' maxima. False without the bars.
+template <class Place>
+static bool SetScrollBars(Place&& place) {
+    SetPreviewScrollRange(kPlotHorizontalScroll, (double)g->artViewWidth / g->zoom);
+    SetPreviewScrollRange(kPlotVerticalScroll, (double)g->artViewHeight / g->zoom);
     ADMItemRef h = Item(kPlotHorizontalScroll), v = Item(kPlotVerticalScroll);
-    if (h == nullptr || v == nullptr) return;
+    if (h == nullptr || v == nullptr) return false;
     const double maxH = sADMItem->GetMaxFloatValue(h), maxV = sADMItem->GetMaxFloatValue(v);
-    const double x = std::clamp((double)g->scrollX, 0.0, maxH), y = std::clamp((double)g->scrollY, 0.0, maxV);
+    double x = 0, y = 0;
+    place(maxH, maxV, &x, &y);
     sADMItem->SetFloatValue(v, (float)(maxV - y));
     sADMItem->SetFloatValue(h, (float)(IsLeftBottomOrigin() ? x : maxH - x));
+    return true;
+}
+
+void ShowZoomAndScroll() {
+    ShowZoomText();
+    SetScrollBars([](double maxH, double maxV, double* x, double* y) {
+        *x = std::clamp((double)g->scrollX, 0.0, maxH);
+        *y = std::clamp((double)g->scrollY, 0.0, maxV);
+    });
 }
 
 void SizeInputNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
@@ -489,19 +501,15 @@ void ZoomSizeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
             default: break;
         }
         ShowZoomText();
-        const double visibleW = viewW / g->zoom, visibleH = viewH / g->zoom;
-        SetPreviewScrollRange(kPlotHorizontalScroll, visibleW);
-        SetPreviewScrollRange(kPlotVerticalScroll, visibleH);
-        ADMItemRef h = Item(kPlotHorizontalScroll), v = Item(kPlotVerticalScroll);
-        if (h == nullptr || v == nullptr) return;
-        const double maxH = sADMItem->GetMaxFloatValue(h), maxV = sADMItem->GetMaxFloatValue(v);
-        double x = std::min(0.0, maxH), y = std::min(0.0, maxV);
-        if (id == kPlotZoomLayout) {
-            x += g->layoutOriginX;
-            y += g->layoutOriginY;
-        }
-        sADMItem->SetFloatValue(v, (float)(maxV - y));
-        sADMItem->SetFloatValue(h, (float)(IsLeftBottomOrigin() ? x : maxH - x));
+        const bool shown = SetScrollBars([&](double maxH, double maxV, double* x, double* y) {
+            *x = std::min(0.0, maxH);
+            *y = std::min(0.0, maxV);
+            if (id == kPlotZoomLayout) {
+                *x += g->layoutOriginX;
+                *y += g->layoutOriginY;
+            }
+        });
+        if (!shown) return;
         NotifyPlotItem(kPlotHorizontalScroll);
         NotifyPlotItem(kPlotVerticalScroll);
     });
