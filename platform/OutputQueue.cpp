@@ -1,30 +1,36 @@
-// The output queue's count from the system, with a replaceable source for tests.
+// The output queue's count from the system, and whether the line or connection that holds it is gone.
 #include "OutputQueue.h"
 
 #include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-
-static PlatformOutputQueueSource sQueueSource = nullptr;
-
-void PlatformSetOutputQueueSource(PlatformOutputQueueSource source) { sQueueSource = source; }
-
-// Whether the connection can still deliver what it holds. A connection that never came up or that the peer
-// reset keeps counting the bytes it will never send (and a refused connect its own first byte).
-static bool SocketDelivers(int descriptor) {
-    tcp_info info{};
-    socklen_t size = sizeof info;
-    if (getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return false;
-    return info.tcpi_state == TCP_ESTABLISHED || info.tcpi_state == TCP_CLOSE_WAIT;
-}
+#include <cerrno>
 
 long PlatformOutputQueued(int descriptor, PlatformQueueKind kind) {
-    if (sQueueSource) return sQueueSource(descriptor, kind);
     if (descriptor < 0) return -1;
-    if (kind == PlatformQueueKind::kSocket && !SocketDelivers(descriptor)) return 0;
     int queued = 0;
     if (ioctl(descriptor, kind == PlatformQueueKind::kSocket ? SIOCOUTQ : TIOCOUTQ, &queued) != 0) return -1;
     return queued;
+}
+
+int PlatformOutputLost(int descriptor, PlatformQueueKind kind) {
+    if (descriptor < 0) return EBADF;
+    if (kind == PlatformQueueKind::kSocket) {
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        if (getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return errno ? errno : ENOTCONN;
+        // A peer that closed only its sending side still reads: its half of the connection is open.
+        if (info.tcpi_state == TCP_ESTABLISHED || info.tcpi_state == TCP_CLOSE_WAIT) return 0;
+        int error = 0;
+        size = sizeof error;
+        if (getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error == 0) error = ECONNRESET;
+        return error;
+    }
+    // A terminal whose device went away, or whose far end closed, reports a hang-up or an error.
+    pollfd p = {descriptor, POLLOUT, 0};
+    if (poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return EIO;
+    return 0;
 }

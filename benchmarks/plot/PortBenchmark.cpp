@@ -36,9 +36,11 @@ static bool SendMegabyte(const std::string& command) {
     WriteBufferClear();
     for (long sent = 0; sent < kMegabyte; sent += kCommand)
         if (PlotDataOut(kCommand, command.data(), 1) != 0) return false;
-    bool ok = PlotDataOut(0, nullptr, 0) == 0;
-    PortClose();
-    return ok;
+    if (PlotDataOut(0, nullptr, 0) != 0) {
+        PortClose(PortEnd::kDrop);
+        return false;
+    }
+    return PortClose(PortEnd::kDrain) == 0;
 }
 
 static void RunUsb(benchmark::State& state, bool throughSocket) {

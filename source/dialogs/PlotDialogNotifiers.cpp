@@ -394,11 +394,13 @@ void InitialButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 int32_t ReadSheetSizeBehavior(ADMItemRef) {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     const int32_t error = ReadSheetSizeProc(&x1, &y1, &x2, &y2);
-    if (error != 0) {
+    // An answer with its limits before its origin (the milling margin can make one of a tiny sheet) is no sheet:
+    // refused like a failed query, so that the dialog's set-up goes on and the caution icon offers to ask again.
+    const int32_t result = error != 0 ? error : x1 > x2 || y1 > y2 ? kPlotterReplyErr : 0;
+    if (result != 0) {
         ShowItem(kPlotSheetCautionIcon, true);
-        return error;
+        return result;
     }
-    if (x1 > x2 || y1 > y2) Exception(kUnknownErr);
     // A plotter that answers an empty area gives the smallest sheet, not a sheet of nothing.
     constexpr float kSmallestSheet = 28.346457f;
     auto fit = [](double extent) {

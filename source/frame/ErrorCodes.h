@@ -60,6 +60,9 @@ constexpr int32_t kIPAddressErr = 0x7033;
 // The person cancelled a job while the plotter took no data, and it took none after the Cancel either: the
 // plotter may hold part of a command.
 constexpr int32_t kPlotterHeldErr = 0x7034;
+// The plotter answered a query with something that cannot be what was asked: no numbers, numbers beyond the
+// plotter's range, a sheet of negative size.
+constexpr int32_t kPlotterReplyErr = 0x7035;
 // Cut-condition files: a name the running language's encoding cannot hold, a line longer than 1023 bytes, a
 // file that ends inside its list, and a library that was kept unchanged (unreadable at start) and so is not
 // written over.

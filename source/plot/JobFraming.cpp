@@ -864,6 +864,9 @@ int32_t TilingAutoCut(float position) {
         const char* end = commandTbl[kCmdAutoCutEnd][0];
         Exception(PlotDataOut((long)std::strlen(end), end, 0));
     });
-    const int32_t closed = PortClose();
-    return err ? err : closed;
+    if (err) {
+        PortClose(PortEnd::kDrop);
+        return err;
+    }
+    return PortClose(PortEnd::kDrain);
 }

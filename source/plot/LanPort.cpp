@@ -161,18 +161,34 @@ static bool LANPortCheck(const char* setting, char* address) {
     return false;
 }
 
-static int32_t LANPortCloseX() {
+static int32_t LANPortCloseX(PortEnd end) {
     if (sSock == -1) return 0;
-    // The plotter gets the end of the job before the connection closes: a socket closed with bytes still unsent
-    // leaves them to the system, and the job would be said done while the plotter held them.
+    // A job that ended gives the plotter the end of the job before the connection closes: a socket closed with
+    // bytes still unsent leaves them to the system, and the job would be said done while the plotter held them.
+    // A query or a failed job owes the plotter nothing: bytes still queued are dropped with the connection.
     int32_t err = 0;
-    if (!sBrokenOff && WaitWhileQueued(sSock, PlatformQueueKind::kSocket) != 0) {
-        err = kPlotterHeldErr;
+    if (end == PortEnd::kDrain && !sBrokenOff) {
+        int reason = 0;
+        switch (WaitWhileQueued(sSock, PlatformQueueKind::kSocket, &reason)) {
+            case PortDrain::kTaken: break;
+            case PortDrain::kCancelled:
+                err = kPlotterHeldErr;
+                sBrokenOff = true;
+                break;
+            case PortDrain::kLost:
+                // The plotter closed or reset the connection before it had the whole job: said as a reset in the
+                // middle of the job is.
+                NoteErrorCause(reason, "<kLanClosedErrMsg>", reason);
+                err = reason;
+                sBrokenOff = true;
+                break;
+        }
+    } else if (end == PortEnd::kDrop && PlatformOutputQueued(sSock, PlatformQueueKind::kSocket) > 0) {
         sBrokenOff = true;
     }
     if (sBrokenOff) {
-        // The plotter holds the connection and takes nothing: it is reset rather than waited for, and the
-        // bytes still queued for it are dropped.
+        // The plotter holds the connection and takes nothing, or is owed nothing more: it is reset rather than
+        // waited for, and the bytes still queued for it are dropped.
         linger reset = {1, 0};
         setsockopt(sSock, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         close(sSock);
@@ -199,7 +215,7 @@ bool LANPortIsOpen() { return sSock != -1; }
 
 static int32_t LANPortOpenX(const char* setting) {
     int32_t err = WithExceptionFrame([&] {
-        LANPortCloseX();
+        LANPortCloseX(PortEnd::kDrop);
         char address[kLanAddressSize];
         if (!LANPortCheck(setting, address)) Exception(kPortNotFoundErr);
         sockaddr_in peer;
@@ -223,7 +239,11 @@ static int32_t LANPortOpenX(const char* setting) {
         socklen_t size = sizeof error;
         if (getsockopt(sSock, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) Exception(kPortNotFoundErr);
     });
-    if (err) LANPortCloseX();
+    if (err) {
+        // A connection that never came up is not waited for.
+        sBrokenOff = true;
+        LANPortCloseX(PortEnd::kDrop);
+    }
     return err;
 }
 
@@ -269,7 +289,11 @@ static int32_t LANPortWriteX(long length, const char* data) {
             hold.Took();
         }
     });
-    if (err) LANPortCloseX();
+    if (err) {
+        // The job is broken off: what the connection still holds is dropped with it.
+        sBrokenOff = true;
+        LANPortCloseX(PortEnd::kDrop);
+    }
     return err;
 }
 
@@ -296,7 +320,11 @@ static int32_t LANReadBuffX(char* buffer, long length) {
         }
         if (got == 0) Exception(kReadTimeOverErr);
     });
-    if (err) LANPortCloseX();
+    if (err) {
+        // A plotter that did not answer, or answered on a connection that failed, is not waited for.
+        sBrokenOff = true;
+        LANPortCloseX(PortEnd::kDrop);
+    }
     return err;
 }
 

@@ -145,9 +145,13 @@ int32_t PlotArt() {
         // Flush whatever the send buffer still holds before the port closes.
         Exception(PlotDataOut(0, "", 0));
     });
-    // The job ends when the plotter has taken its last byte, or with the held message when Cancel ended that wait.
-    const int32_t closed = PortClose();
-    return err ? err : closed;
+    // A job that ended ends when the plotter has taken its last byte (or with the held message when Cancel ended
+    // that wait, or with the lost line's); a failed one drops what the line still holds.
+    if (err) {
+        PortClose(PortEnd::kDrop);
+        return err;
+    }
+    return PortClose(PortEnd::kDrain);
 }
 
 // The sheet matrix of the unit being output.
@@ -239,7 +243,8 @@ int32_t PlotProc() {
                 DisposeSortMemory();
                 SetTileFirst(false);
             }
-            TilingAutoCut(g->layoutOriginY - g->tilCutMargin);
+            // The cut-off between the tiled sheets is a step of the job like any other: its failure or cancel ends it.
+            Exception(TilingAutoCut(g->layoutOriginY - g->tilCutMargin));
             tileLayout->Restore();
             tileLayout.reset();
         }
@@ -260,7 +265,7 @@ int32_t PlotProc() {
         if (sWorkLayer != nullptr) sAILayer->DeleteLayer(sWorkLayer);
         sWorkLayer = nullptr;
         SetWorkLayer(nullptr);
-        PortClose();
+        PortClose(PortEnd::kDrop);
         if (tileLayout) tileLayout->Restore();
     }
     return err;

@@ -62,9 +62,9 @@ int32_t CheckTolvarPlotter() {
         // A plotter too slow to answer keeps the code of one not supported, and its alert says it was late.
         if (read == kReadTimeOverErr) NoteErrorCause(kNotTolvarPlotterErr, "<kReadTimeOverMsg>");
         if (read != 0 || reply[0] == 0) Exception(kNotTolvarPlotterErr);
-        PortClose();
+        PortClose(PortEnd::kDrop);
     });
-    if (err) PortClose();
+    if (err) PortClose(PortEnd::kDrop);
     return err;
 }
 
@@ -79,7 +79,7 @@ int32_t ReadSheetSizeProc(double* originH, double* originV, double* maxH, double
         const char* query = commandTbl[kCmdSheetQuery][language.commandColumn];
         SendQuery(query, (long)std::strlen(query));
         Exception(ReadBuff(reply, sizeof reply));
-        PortClose();
+        PortClose(PortEnd::kDrop);
         double values[4] = {0, 0, 0, 0};
         Exception(ParseSheetReply(language.sheetReply, IsPrintCutModel(), reply, values));
         *originH = values[0];
@@ -107,7 +107,7 @@ int32_t ReadSheetSizeProc(double* originH, double* originV, double* maxH, double
             *maxH = *maxV = kFallbackSheetLimit;
         }
         if (err == kReadTimeOverErr && IsPrintCutModel()) err = kPlotOutErr;
-        PortClose();
+        PortClose(PortEnd::kDrop);
     }
     return err;
 }
@@ -145,14 +145,14 @@ int32_t ReadTomboSizeProc(float* first, float* second) {
         OpenForQuery();
         SendQuery(commandTbl[kCmdRegisterQuery][0], 3);
         Exception(ReadBuff(reply, sizeof reply));
-        PortClose();
+        PortClose(PortEnd::kDrop);
         float a = 0, b = 0;
         Exception(ParseTomboReply(reply, &a, &b));
         *first = (float)PlotterUnitsToPoints(a);
         *second = (float)PlotterUnitsToPoints(b);
         if (IsRightBottomOrigin()) std::swap(*first, *second);
     });
-    if (err) PortClose();
+    if (err) PortClose(PortEnd::kDrop);
     return err;
 }
 
@@ -220,14 +220,14 @@ int32_t PlotFileData(char* path, uint8_t isFilePlot) {
         }
         Exception(PlotDataOut(0, nullptr, 0));
         // The send ends when the plotter has taken the last byte; the progress stays up while it is waited for.
-        Exception(PortClose());
+        Exception(PortClose(PortEnd::kDrain));
         CloseProgress();
         std::fclose(file);
         file = nullptr;
     });
     if (err) {
         CloseProgress();
-        PortClose();
+        PortClose(PortEnd::kDrop);
         if (file) std::fclose(file);
     }
     return err;

@@ -26,8 +26,9 @@ constexpr double kMaxReplyUnits = 5100000;
 
 // Reply parsers, on a zero-terminated reply. The sheet reply fills origin h, v and limits h, v in
 // plotter units (a reply of limits only and the ",," form fill the limits only); the register-mark reply two values.
-// A reply that is not numbers, or holds one that is not finite or lies beyond kMaxReplyUnits, is a wrong
-// reply (kReadTimeOverErr) and leaves the values as they were.
+// A reply that is not numbers, or holds one that is not finite or lies beyond kMaxReplyUnits, and a sheet whose
+// limits lie before its origin are answers that cannot be used (kPlotterReplyErr) and leave the values as they
+// were.
 int32_t ParseSheetReply(SheetReply form, bool printCut, const char* reply, double values[4]);
 int32_t ParseTomboReply(const char* reply, float* first, float* second);
 

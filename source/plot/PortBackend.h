@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+enum class PortEnd;
+
 // Each port kind (serial line, USB, network) fills one of these in its own file; the port layer picks
 // the struct by the settings' port kind and calls nothing else. Every member is set (a kind with
 // nothing to do for an operation supplies one that does nothing). Only one port is open at a time,
@@ -21,13 +23,15 @@ struct PortBackend {
     // failure the port is closed. Any retries the kind needs are made here.
     int32_t (*open)();
 
-    // Closes the open port; with no port open it does nothing and returns 0. Waits the kind needs
-    // before closing (a draining adapter, a peer's orderly shut-down) are made here; first among them,
-    // the wait while the line or the connection still holds bytes the plotter has not taken, which
-    // goes through a PortHold (Ports.h) like a write. The port is closed in every case; the result is
-    // 0, or kPlotterHeldErr when a Cancel that the plotter did not follow in time ended that wait and
-    // the bytes left were dropped.
-    int32_t (*close)();
+    // Closes the open port; with no port open it does nothing and returns 0. With PortEnd::kDrain (a
+    // job that ended) the waits the kind needs before closing are made here (a draining adapter, a
+    // peer's orderly shut-down); first among them, the wait while the line or the connection still
+    // holds bytes the plotter has not taken (WaitWhileQueued, Ports.h), under the rule of a held write.
+    // With PortEnd::kDrop (a query, a failed job) what the line still holds is dropped and nothing is
+    // waited for. The port is closed in every case; the result is 0, kPlotterHeldErr when a Cancel that
+    // the plotter did not follow in time ended the drain and the bytes left were dropped, or the kind's
+    // code for a line or connection that went away during the drain (its cause noted for the alert).
+    int32_t (*close)(PortEnd end);
 
     // Writes all `length` bytes of `data` to the open port, blocking until they are taken. While the
     // plotter holds the write it waits through a PortHold (Ports.h): no timer ends it, and a Cancel

@@ -1,6 +1,8 @@
 // The port layer: one set of port calls, made through the back end of the settings' port kind.
 #include <poll.h>
 
+#include <climits>
+
 #include "ErrorCodes.h"
 #include "Globals.h"
 #include "Language.h"
@@ -63,21 +65,39 @@ int PortHold::Slice() {
 // that time, so a count that stands still means the plotter holds.
 constexpr int kQueueLookMs = 50;
 
-int32_t WaitWhileQueued(int descriptor, PlatformQueueKind kind) {
-    long queued = PlatformOutputQueued(descriptor, kind);
-    if (queued <= 0) return 0;
+static PortQueueCount sQueueCount = nullptr;
+
+void SetPortQueueCount(PortQueueCount count) { sQueueCount = count; }
+
+static long Queued(int descriptor, PlatformQueueKind kind) {
+    return sQueueCount ? sQueueCount(descriptor, kind) : PlatformOutputQueued(descriptor, kind);
+}
+
+PortDrain WaitWhileQueued(int descriptor, PlatformQueueKind kind, int* lostReason) {
+    *lostReason = 0;
+    long queued = Queued(descriptor, kind);
+    if (queued <= 0) return PortDrain::kTaken;
+    // The bar shows how much of what was queued at the start the plotter has taken.
+    const long first = queued;
     PortHold hold;
     int wait = kQueueLookMs;
     for (;;) {
+        if (const int reason = PlatformOutputLost(descriptor, kind)) {
+            *lostReason = reason;
+            return PortDrain::kLost;
+        }
+        const long taken = first - (queued < first ? queued : first);
+        UpdateProgress((int32_t)(taken > INT32_MAX ? INT32_MAX : taken),
+                       (int32_t)(first > INT32_MAX ? INT32_MAX : first));
         poll(nullptr, 0, wait);
-        const long now = PlatformOutputQueued(descriptor, kind);
-        if (now <= 0) return 0;
+        const long now = Queued(descriptor, kind);
+        if (now <= 0) return PortDrain::kTaken;
         if (now < queued) {
             hold.Took();
             wait = kQueueLookMs;
         } else {
             wait = hold.Slice();
-            if (wait < 0) return kPlotterHeldErr;
+            if (wait < 0) return PortDrain::kCancelled;
         }
         queued = now;
     }
@@ -89,9 +109,9 @@ int32_t PortOpen() {
     return Current().open();
 }
 
-int32_t PortClose() {
+int32_t PortClose(PortEnd end) {
     // A Cancel seen while a write was held still counts while the line drains.
-    const int32_t err = g->outputToFile ? 0 : Current().close();
+    const int32_t err = g->outputToFile ? 0 : Current().close(end);
     sCancelled = false;
     return err;
 }

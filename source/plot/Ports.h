@@ -11,9 +11,22 @@
 #include "OutputQueue.h"
 #include "UsbPlotterIds.h"
 
+// How a port is closed: what it is closed for decides what becomes of the bytes the line still holds.
+enum class PortEnd {
+    // A job (or a file send) that ended: the plotter gets its last byte before the port closes. The wait follows
+    // the rule of a held write (below) and counts as progress, so that the progress's Cancel reaches it; a
+    // line or connection lost while bytes are still on their way fails the job.
+    kDrain,
+    // A query, or a job that failed: nothing more is owed to the plotter, so what the line still holds is
+    // dropped and the port closes at once.
+    kDrop,
+};
+
 // Port layer: calls the back end (PortBackend.h) of the port kind g->portType stores.
-int32_t PortOpen();                                // nothing to do with file output
-int32_t PortClose();                               // 0, or kPlotterHeldErr (below); nothing to do with file output
+int32_t PortOpen();  // nothing to do with file output
+// 0, or why the end of a drained job did not reach the plotter (kPlotterHeldErr below, a lost line or
+// connection); a dropping close returns 0. Nothing to do with file output.
+int32_t PortClose(PortEnd end);
 int32_t PortWrite(long length, const char* data);  // PlotDataOut is its one caller
 int32_t ReadBuff(char* buffer, long length);       // one reply; at most length - 1 bytes, then a zero
 void ReadBuffClear();                              // discards pending input
@@ -45,12 +58,23 @@ private:
 // Whether the person cancelled while a write of the port's current opening was held: the job sends nothing
 // more but its trailer.
 bool PortCancelled();
-// A job ends when the plotter has taken its last byte: before a port closes, it waits while the system still
-// holds bytes written to `descriptor` (the line's output queue, the connection's unacknowledged bytes). The
-// wait follows the rule of a held write: the progress says the plotter waits, and a Cancel that the plotter
-// does not follow within the grace ends it. Returns 0 once the queue is empty (or the system keeps no count),
-// or kPlotterHeldErr when the Cancel ended the wait: the caller then drops what is left.
-int32_t WaitWhileQueued(int descriptor, PlatformQueueKind kind);
+// A job ends when the plotter has taken its last byte: before a port closes for a job that ended, it waits
+// while the system still holds bytes written to `descriptor` (the line's output queue, the connection's
+// unacknowledged bytes). The wait follows the rule of a held write: the progress says the plotter waits, and a
+// Cancel that the plotter does not follow within the grace ends it. Each look at the queue is a step of the
+// progress, so the progress's Cancel (and a host that cancels after so many steps) reaches it.
+enum class PortDrain {
+    kTaken,      // the queue is empty (or the system keeps no count)
+    kCancelled,  // a Cancel ended the wait: the caller drops what is left
+    kLost,       // the line or the connection went away with bytes still queued; *lostReason says why
+};
+PortDrain WaitWhileQueued(int descriptor, PlatformQueueKind kind, int* lostReason);
+
+// The count of the bytes queued on a port's descriptor, the system's by default. A pseudo-terminal passes its
+// bytes on at once, so its queue reads as empty even while the other side reads nothing: tests give the drain
+// a count of their own (null restores the system's).
+typedef long (*PortQueueCount)(int descriptor, PlatformQueueKind kind);
+void SetPortQueueCount(PortQueueCount count);
 
 // Serial port (its operations are its back end's, in SerialPort.cpp; these serve its tests).
 constexpr int kSerialNameSize = 128;

@@ -180,9 +180,10 @@ static int32_t SerialPortWriteX(long length, const char* data) {
             }
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
                 if (errno == EIO || errno == ENXIO || errno == ENODEV) {
-                    // The device went away (an adapter unplugged, the plotter switched off with it).
+                    // The device went away (an adapter unplugged, the plotter switched off with it, the far end
+                    // of the line closed): it was there when the job began.
                     sWriteBrokenOff = true;
-                    NoteErrorCause(kPlotOutErr, "<kPortNotFoundMsg>", errno);
+                    NoteErrorCause(kPlotOutErr, "<kPortGoneMsg>", errno);
                     Exception(kPlotOutErr);
                 }
                 if (++failures >= 4) Exception(kPlotOutErr);
@@ -213,10 +214,15 @@ static int32_t SerialReadBuffX(char* buffer, long length) {
             ssize_t n = 0;
             if (got < limit) n = read(sFileDescriptor, buffer + got, (size_t)(limit - got));
             if (n < 0) {
-                if (errno == EINTR || errno == EAGAIN)
+                if (errno == EINTR || errno == EAGAIN) {
                     n = 0;
-                else
+                } else if (errno == EIO || errno == ENXIO || errno == ENODEV) {
+                    // The line went away while the plotter was asked.
+                    NoteErrorCause(kPlotOutErr, "<kPortGoneMsg>", errno);
+                    Exception(kPlotOutErr);
+                } else {
                     Exception(kUnknownErr);
+                }
             }
             // A reply is complete at its CR; bytes that came with it in the same read stay behind it.
             if (n > 0 && std::memchr(buffer + got, '\r', (size_t)n)) complete = true;
@@ -237,25 +243,37 @@ static void SerialReadBuffClearX() {
     if (sFileDescriptor >= 0) tcflush(sFileDescriptor, TCIFLUSH);
 }
 
-static int32_t SerialPortCloseX() {
+static int32_t SerialPortCloseX(PortEnd end) {
     if (sFileDescriptor < 0) return 0;
-    // The plotter gets the end of the job before the line closes: a closing line waits only so long for the
-    // bytes the system still holds (a plotter paused at its panel would lose them) and says nothing.
+    // A job that ended gives the plotter the end of the job before the line closes; a query or a failed job owes
+    // it nothing, and what the line still holds is dropped (a plotter switched off would otherwise hold the close).
     int32_t err = 0;
-    if (!sWriteBrokenOff && WaitWhileQueued(sFileDescriptor, PlatformQueueKind::kTerminal) != 0) {
-        err = kPlotterHeldErr;
-        sWriteBrokenOff = true;
+    bool drop = end == PortEnd::kDrop || sWriteBrokenOff;
+    if (!drop) {
+        int reason = 0;
+        switch (WaitWhileQueued(sFileDescriptor, PlatformQueueKind::kTerminal, &reason)) {
+            case PortDrain::kTaken: break;
+            case PortDrain::kCancelled:
+                err = kPlotterHeldErr;
+                drop = true;
+                break;
+            case PortDrain::kLost:
+                NoteErrorCause(kPlotOutErr, "<kPortGoneMsg>", reason);
+                err = kPlotOutErr;
+                drop = true;
+                break;
+        }
     }
     // The USB serial adapter drops the last bytes still in its buffer when the line closes
     // too early: wait for them to drain, longer at lower speeds.
-    if (sLastWasWrite && !sWriteBrokenOff &&
+    if (sLastWasWrite && !drop &&
         (std::strncmp(g->port, "KeyUSA28X", 9) == 0 || std::strncmp(g->port, "USA28X", 6) == 0)) {
         long speed = 0;
         if (std::sscanf(g->baudrate, "%ldbps", &speed) != 1 || speed <= 0) speed = 9600;
         WaitTicks((uint32_t)((38400 / speed) * 70 + 50));
     }
-    // Bytes of a broken-off write are dropped: closing would otherwise wait for a plotter that takes none.
-    if (sWriteBrokenOff) tcflush(sFileDescriptor, TCOFLUSH);
+    // Dropped bytes are flushed: closing would otherwise wait for a plotter that takes none.
+    if (drop) tcflush(sFileDescriptor, TCOFLUSH);
     close(sFileDescriptor);
     sFileDescriptor = -1;
     sLastWasWrite = false;

@@ -135,8 +135,9 @@ bool GetUSBPortNameX(int16_t n, char* name) {
     return ok;
 }
 
-// A bulk write ends when the plotter has taken its bytes: nothing is left on the way to wait for.
-static int32_t USBPortCloseX() {
+// A bulk write ends when the plotter has taken its bytes: nothing is left on the way to wait for or to drop, so
+// a job that ended and a query close alike.
+static int32_t CloseUsb() {
     readPipe = 0;
     writePipe = 0;
     if (sUsbPort) {
@@ -151,11 +152,13 @@ static int32_t USBPortCloseX() {
     return 0;
 }
 
+static int32_t USBPortCloseX(PortEnd) { return CloseUsb(); }
+
 bool USBPortIsOpen() { return sUsbPort != 0; }
 
 int32_t OpenUSBPort(int16_t n) {
     int32_t err = WithExceptionFrame([&] {
-        USBPortCloseX();
+        CloseUsb();
         sUsbDevice = FindPlotter(n);
         if (!sUsbDevice) Exception(kPortNotFoundErr);
         Exception(USBDeviceOpenWithWorkaround(sUsbDevice, &sUsbPort));
@@ -179,7 +182,7 @@ int32_t OpenUSBPort(int16_t n) {
         }
         if (sIntfProtocol == 1) Exception(Announce(sUsbPort, kRequestStart, 2, 0));
     });
-    if (err) USBPortCloseX();
+    if (err) CloseUsb();
     return err;
 }
 
@@ -221,7 +224,7 @@ static int32_t USBPortWriteX(long length, const char* data) {
     if (err == 0) return 0;
     // A plotter that is gone cannot take the rest of the job, and one cancelled while it held the write is left
     // alone: the port is closed at once.
-    if (err == kUsbErrNoDevice || err == kPlotterHeldErr) USBPortCloseX();
+    if (err == kUsbErrNoDevice || err == kPlotterHeldErr) CloseUsb();
     return err == kPlotterHeldErr ? err : kUSBHardwareErr;
 }
 

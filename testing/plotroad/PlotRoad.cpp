@@ -76,7 +76,7 @@ Road::Road() {
 }
 
 Road::~Road() {
-    PortClose();
+    PortClose(PortEnd::kDrop);
     if (fPlotter) fPlotter->Stop();
     PlatformClearSerialDevices();
     PlatformSetTickSource(nullptr);

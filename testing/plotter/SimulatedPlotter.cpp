@@ -164,6 +164,20 @@ void SimulatedPlotter::Resume() {
     if (fWake[1] >= 0) (void)!write(fWake[1], &b, 1);
 }
 
+void SimulatedPlotter::GoAway() {
+    std::lock_guard<std::mutex> lock(fLock);
+    for (Connection* c : fConnections) {
+        if (c->fd < 0) continue;
+        if (!c->isPty) {
+            linger reset = {1, 0};
+            setsockopt(c->fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        }
+        CloseConnection(*c);
+    }
+    char b = 1;
+    if (fWake[1] >= 0) (void)!write(fWake[1], &b, 1);
+}
+
 bool SimulatedPlotter::Holding() const {
     std::lock_guard<std::mutex> lock(fLock);
     return fReceived.size() >= fHoldAt;

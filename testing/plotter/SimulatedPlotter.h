@@ -61,6 +61,9 @@ public:
     void HoldAfter(size_t bytes);
     void Resume();
     bool Holding() const;
+    // The plotter goes away (switched off, its cable pulled): every open connection closes, bytes it has not read
+    // unread (the network connection is reset), and the pseudo-terminal hangs up.
+    void GoAway();
     // The receive buffer of connections accepted from now on (bytes; the system may round it): a small one
     // makes a held connection fill after a few kilobytes.
     void SetTcpReceiveBuffer(int bytes);

@@ -637,6 +637,8 @@ protected:
     SimulatedPlotter fPlotter;
 };
 
+// A reply that cannot be a sheet (limits before the origin, letters) is refused with words that say so; the caution
+// icon offers to ask again.
 TEST_F(SheetButton, AnswersNormalReversedSilentAndEmpty) {
     Open("cut-job.svg");
     const double k = 0.025 * 72 / 25.4;  // points per plotter step
@@ -646,17 +648,19 @@ TEST_F(SheetButton, AnswersNormalReversedSilentAndEmpty) {
         bool silent;
         double width, height;  // expected sheet; 0: unchanged
         bool caution;          // the caution icon beside the sheet button shows
-        bool alert;
+        const char* alert;     // the alert's text, or null for none
     } cases[] = {
-        {"normal", "0,0,40000,30000\r", false, 40000 * k, 30000 * k, false, false},
-        {"reversed", "40000,30000,0,0\r", false, 0, 0, false, true},
-        {"silent", "", true, 0, 0, true, true},
-        {"an empty area", "0,0,0,0\r", false, 28.346457, 28.346457, false, false},
+        {"normal", "0,0,40000,30000\r", false, 40000 * k, 30000 * k, false, nullptr},
+        {"reversed", "40000,30000,0,0\r", false, 0, 0, true, "<kPlotterReplyErrMsg>"},
+        {"below zero", "0,0,-100,-100\r", false, 0, 0, true, "<kPlotterReplyErrMsg>"},
+        {"letters", "abc\r", false, 0, 0, true, "<kPlotterReplyErrMsg>"},
+        {"silent", "", true, 0, 0, true, "<kReadTimeOverMsg>"},
+        {"an empty area", "0,0,0,0\r", false, 28.346457, 28.346457, false, nullptr},
     };
     struct Seen {
         float width = 0, height = 0, zoom = 0;
         bool caution = false;
-        size_t alerts = 0;
+        std::vector<std::string> alerts;
     };
     std::vector<Seen> seen(std::size(cases));
     Script script;
@@ -675,7 +679,7 @@ TEST_F(SheetButton, AnswersNormalReversedSilentAndEmpty) {
             seen[i].width = g->sheetWidth;
             seen[i].height = g->sheetHeight;
             seen[i].caution = sADMItem->IsVisible(PlotItemRef(kPlotSheetCautionIcon));
-            seen[i].alerts = Alerts().size();
+            seen[i].alerts = Alerts();
             sADMItem->SendNotify(PlotItemRef(kPlotZoomSheet), kADMUserChangedNotifier);
             seen[i].zoom = (float)g->zoom;
         });
@@ -689,9 +693,41 @@ TEST_F(SheetButton, AnswersNormalReversedSilentAndEmpty) {
         EXPECT_NEAR(seen[i].width, c.width ? c.width : 500, 0.01);
         EXPECT_NEAR(seen[i].height, c.height ? c.height : 500, 0.01);
         EXPECT_EQ(seen[i].caution, c.caution);
-        EXPECT_EQ(seen[i].alerts, c.alert ? 1u : 0u);
+        ASSERT_EQ(seen[i].alerts.size(), c.alert ? 1u : 0u);
+        if (c.alert) {
+            EXPECT_NE(seen[i].alerts[0].find(Tag2Msg(c.alert)), std::string::npos) << seen[i].alerts[0];
+        }
         EXPECT_GE(seen[i].zoom, kSmallestZoom);
         EXPECT_LE(seen[i].zoom, kLargestZoom);
+    }
+}
+
+// The dialog opens on a plotter whose sheet answer cannot be used: the set-up goes on to its end (the first view
+// is set) and the caution icon beside the sheet button offers to ask again; the sheet stays as it was.
+TEST_F(SheetButton, OpensWholeOnAnAnswerThatIsNoSheet) {
+    Open("cut-job.svg");
+    g->sheetRead = true;
+    for (const char* reply : {"-5,-5,-100,-100\r", "0,0,-100,-100\r", "abc\r"}) {
+        SCOPED_TRACE(reply);
+        SimPlotterReplies replies;
+        replies.sheet = reply;
+        fPlotter.SetReplies(replies);
+        g->initialZoom = -1;
+        float width = 0, initialZoom = 0;
+        bool caution = false;
+        Script script;
+        script.Do([&](ADMDialogRef) {
+            caution = sADMItem->IsVisible(PlotItemRef(kPlotSheetCautionIcon));
+            initialZoom = (float)g->initialZoom;
+            width = g->sheetWidth;
+        });
+        script.Click(kPlotEndButton);
+        const RunResult run = RunPlotDialog(script);
+        ASSERT_TRUE(run.ok()) << Failures(run);
+        EXPECT_TRUE(caution);
+        EXPECT_GE(initialZoom, kSmallestZoom) << "the set-up stopped before the first view";
+        EXPECT_NEAR(width, g->initSheetWidth, 0.01);
+        EXPECT_TRUE(Alerts().empty()) << Alerts().front();
     }
 }
 

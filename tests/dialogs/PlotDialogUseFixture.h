@@ -48,7 +48,7 @@ inline bool ConnectSimulatedPlotter(SimulatedPlotter& plotter) {
     return true;
 }
 inline void DisconnectSimulatedPlotter(SimulatedPlotter& plotter) {
-    PortClose();
+    PortClose(PortEnd::kDrop);
     PlatformSetTickSource(nullptr);
     PlatformClearSerialDevices();
     plotter.Stop();

@@ -488,7 +488,7 @@ TEST_F(SettingDialogTest, CommunicationTestAsksTheSheetAndRestoresTheSettings) {
     const Case cases[] = {
         {"answers", SimMisbehaviour::kNone, nullptr},
         {"silent", SimMisbehaviour::kSilence, "<kReadTimeOverMsg>"},
-        {"answers garbage", SimMisbehaviour::kGarbage, "<kReadTimeOverMsg>"},
+        {"answers garbage", SimMisbehaviour::kGarbage, "<kPlotterReplyErrMsg>"},
     };
     // The dialog shows other values than g holds: the test takes the shown ones and gives them back.
     std::snprintf(g->port, sizeof g->port, "elsewhere");

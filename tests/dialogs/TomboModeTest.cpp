@@ -65,7 +65,7 @@ protected:
         HostClearRecords();
     }
     void TearDown() override {
-        PortClose();
+        PortClose(PortEnd::kDrop);
         PlatformClearSerialDevices();
         fPlotter.Stop();
         PlotDialogFixture::TearDown();

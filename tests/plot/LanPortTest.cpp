@@ -37,7 +37,7 @@ protected:
         ASSERT_NE(g->lanCommandPort, 0);
     }
     void TearDown() override {
-        PortClose();
+        PortClose(PortEnd::kDrop);
         fPlotters.clear();
         PlotTest::TearDown();
     }
@@ -157,7 +157,7 @@ TEST_F(LanPort, AnAddressIsUsedWithoutDiscoveryAndANameIsLookedUpEachTime) {
     g->ipAddressCheck = true;
     ASSERT_EQ(PortOpen(), 0);
     ASSERT_EQ(PortWrite(6, "PU0,0;"), 0);
-    PortClose();
+    PortClose(PortEnd::kDrain);
     EXPECT_EQ(p.WhoQuestions(), 0);
     EXPECT_TRUE(p.Plotter().WaitForBytes(6, 2000));
     EXPECT_EQ(p.Plotter().ReceivedText(), "PU0,0;");
@@ -165,7 +165,7 @@ TEST_F(LanPort, AnAddressIsUsedWithoutDiscoveryAndANameIsLookedUpEachTime) {
     std::strcpy(g->lanPort, "RZ-GX3");
     for (int open = 1; open <= 2; open++) {
         ASSERT_EQ(PortOpen(), 0);
-        PortClose();
+        PortClose(PortEnd::kDrop);
         EXPECT_EQ(p.WhoQuestions(), 3 * open);
     }
 }
@@ -215,7 +215,7 @@ TEST_F(LanPort, QueriesAndRepliesOverTheConnection) {
     ASSERT_EQ(PortWrite(3, "OI;"), 0);
     EXPECT_EQ(ReadBuff(buffer, sizeof buffer), kReadTimeOverErr);
     EXPECT_FALSE(LANPortIsOpen());
-    EXPECT_EQ(PortClose(), 0);
+    EXPECT_EQ(PortClose(PortEnd::kDrop), 0);
 }
 
 TEST_F(LanPort, PlotterClosingMidJobIsAnErrorNotTheHostsDeath) {

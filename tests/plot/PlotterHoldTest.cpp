@@ -46,23 +46,39 @@ enum class OnWaiting { kWaitForIt, kCancelAndResume, kCancel };
 struct ProgressState {
     OnWaiting onWaiting = OnWaiting::kWaitForIt;
     int waitingShown = 0;
+    int waitingTexts = 0;  // every text that said the plotter waits, held where the test made it hold or not
     bool cancelPressed = false;
     Clock::time_point pressedAt;
     std::function<void()> resume;   // lets the plotter take bytes again
     std::function<bool()> holding;  // whether the plotter has paused where the test made it pause
     bool resumed = false;           // the plotter went on by itself after the waiting was shown
+    // The plotter goes away once the waiting has been shown this often (0: never).
+    int goAwayAt = 0;
+    std::function<void()> goAway;
+    // A host that reports a Cancel after so many steps of its bar (-1: never), counted while the plotter holds.
+    int cancelAfterUpdates = -1;
+    int updatesWhileHeld = 0;
 };
 ProgressState sProgress;
 
 void NoProgress() {}
-void NoProgressUpdate(int32_t, int32_t) {}
+void ProgressUpdate(int32_t, int32_t) {
+    if (!sProgress.holding || !sProgress.holding()) return;
+    if (++sProgress.updatesWhileHeld == sProgress.cancelAfterUpdates) {
+        sProgress.cancelPressed = true;
+        sProgress.pressedAt = Clock::now();
+    }
+}
 void ProgressText(const char* text) {
+    if (std::strncmp(text, "<kPlotterWaitingMsg>", 20) != 0) return;
+    ++sProgress.waitingTexts;
     // Only the pause the test made counts: a busy machine may hold the line for a moment anywhere.
-    if (std::strncmp(text, "<kPlotterWaitingMsg>", 20) != 0 || !sProgress.holding || !sProgress.holding()) return;
+    if (!sProgress.holding || !sProgress.holding()) return;
     if (++sProgress.waitingShown == 1 && sProgress.onWaiting != OnWaiting::kWaitForIt) {
         sProgress.cancelPressed = true;
         sProgress.pressedAt = Clock::now();
     }
+    if (sProgress.waitingShown == sProgress.goAwayAt && sProgress.goAway) sProgress.goAway();
     // A hold of three seconds, three times what used to end a network job: the plotter goes on by itself.
     if (sProgress.onWaiting == OnWaiting::kWaitForIt && sProgress.waitingShown == 60 && sProgress.resume) {
         sProgress.resume();
@@ -79,7 +95,7 @@ bool ProgressCancelled() {
     }
     return true;
 }
-const ProgressProcs kProgress = {NoProgress, ProgressText, NoProgressUpdate, ProgressCancelled, NoProgress};
+const ProgressProcs kProgress = {NoProgress, ProgressText, ProgressUpdate, ProgressCancelled, NoProgress};
 
 // Enough commands to fill every buffer on the way to the plotter several times over.
 std::string SpoolOfCommands(int count) {
@@ -133,7 +149,7 @@ protected:
         ASSERT_EQ(WritePlotData(spool.data(), (long)spool.size()), 0);
     }
     void TearDown() override {
-        PortClose();
+        PortClose(PortEnd::kDrop);
         CloseSpoolFile();
         gFrameHooks.progress = fHooks;
         if (GetParam() == Kind::kUsb) fBus.Uninstall();
@@ -174,7 +190,7 @@ protected:
     }
 
     // The job as the job driver sends it: header, the replay of the spool, the trailer, on a port opened for
-    // the job and closed after it. Returns the code and the bytes of the job.
+    // the job and closed after it (drained when the job ended, dropped when it failed). Returns the code and the bytes of the job.
     int32_t RunJob() {
         const int32_t err = WithExceptionFrame([&] {
             Exception(PortOpen());
@@ -185,8 +201,11 @@ protected:
             Exception(PlotDataOut((long)std::strlen(kTrailer), kTrailer, 0));
             Exception(PlotDataOut(0, "", 0));
         });
-        const int32_t closed = PortClose();
-        return err ? err : closed;
+        if (err) {
+            PortClose(PortEnd::kDrop);
+            return err;
+        }
+        return PortClose(PortEnd::kDrain);
     }
     // The send buffer of the plug-in's side of the connection: the smallest by default, so that it fills after
     // a few blocks and not after the megabytes the system grows it to.
@@ -300,20 +319,27 @@ namespace {
 
 const SimulatedPlotter* sLinePlotter = nullptr;
 size_t sLineJobEnd = 0;  // what the plotter has received in all once it has read the job
+// A wait that never ends fails its test rather than holding it: the counts read empty after this.
+Clock::time_point sCountUntil;
 
 long UnreadJobBytes(int, PlatformQueueKind) {
+    if (Clock::now() > sCountUntil) return 0;
     const size_t received = sLinePlotter->Received().size();
     return received < sLineJobEnd ? (long)(sLineJobEnd - received) : 0;
 }
+
+// A line held by its handshake: three bytes of a query stay queued for a plotter that is switched off.
+long ThreeBytesHeld(int, PlatformQueueKind) { return Clock::now() > sCountUntil ? 0 : 3; }
 
 class LineDrain : public PlotterHold {
 protected:
     void SetUp() override {
         PlotterHold::SetUp();
         fOwnSendBuffer = 1 << 18;  // the tail goes out whole and waits on this side
+        sCountUntil = Clock::now() + std::chrono::seconds(20);
     }
     void TearDown() override {
-        PlatformSetOutputQueueSource(nullptr);
+        SetPortQueueCount(nullptr);
         PlotterHold::TearDown();
     }
     // The tail held: on the serial line it lies in the pseudo-terminal; on the network it is larger than the
@@ -327,7 +353,10 @@ protected:
         if (GetParam() != Kind::kSerial) return;
         sLinePlotter = &fPlotter;
         sLineJobEnd = before + reference.size();
-        PlatformSetOutputQueueSource(UnreadJobBytes);
+        SetPortQueueCount(UnreadJobBytes);
+    }
+    static double SecondsSince(Clock::time_point start) {
+        return std::chrono::duration<double>(Clock::now() - start).count();
     }
 };
 
@@ -367,7 +396,7 @@ TEST_P(LineDrain, CancelWhileThePlotterHoldsTheLastBytesEndsTheJobWithTheHeldMes
 
     // The plotter goes on: the next job comes whole after what it had. On the network what was dropped never
     // reaches it; a pseudo-terminal keeps what was written to it (a line's flush does not reach its far end).
-    PlatformSetOutputQueueSource(nullptr);
+    SetPortQueueCount(nullptr);
     resume();
     sProgress = ProgressState();
     EXPECT_EQ(RunJob(), 0);
@@ -379,6 +408,58 @@ TEST_P(LineDrain, CancelWhileThePlotterHoldsTheLastBytesEndsTheJobWithTheHeldMes
         EXPECT_LT(held, reference.size()) << "the held job's last bytes were dropped";
         EXPECT_LE(held, reference.size() - Tail() + PlotterWindow());
     }
+}
+
+// The plotter goes away (switched off, the connection reset, the line hung up) while the last bytes of the job wait
+// for it: the job fails at once with the alert of a reset in the middle of a job, or of a line gone; it is never a
+// quiet success.
+TEST_P(LineDrain, APlotterThatGoesAwayDuringTheWaitFailsTheJob) {
+    const std::string reference = ReferenceJob();
+    HoldTheTail(reference);
+    sProgress.goAwayAt = 5;
+    sProgress.goAway = [this] { fPlotter.GoAway(); };
+    const int32_t err = RunJob();
+    ASSERT_GE(sProgress.waitingShown, 5) << "the plotter never held the last bytes";
+    char text[512] = "";
+    ErrorAlertText(err, text, (int32_t)sizeof text);
+    if (GetParam() == Kind::kSerial) {
+        EXPECT_EQ(err, kPlotOutErr);
+        EXPECT_NE(std::strstr(text, "<kPortGoneMsg>"), nullptr) << text;
+    } else {
+        EXPECT_EQ(err, ECONNRESET);
+        EXPECT_NE(std::strstr(text, "<kLanClosedErrMsg>"), nullptr) << text;
+    }
+    EXPECT_LT(sProgress.waitingShown, 40) << "the job went on waiting for a plotter that was gone";
+}
+
+// Each look at the queue while the last bytes wait is a step of the progress: a host that reports a Cancel after
+// so many steps of its bar (as vhost --cancel-progress-after does) reaches the wait, which ends with the held
+// message.
+TEST_P(LineDrain, TheWaitIsProgressSoTheHostsCancelReachesIt) {
+    const std::string reference = ReferenceJob();
+    HoldTheTail(reference);
+    sProgress.cancelAfterUpdates = 20;
+    const auto start = Clock::now();
+    const int32_t err = RunJob();
+    EXPECT_TRUE(sProgress.cancelPressed) << "the wait made " << sProgress.updatesWhileHeld << " steps";
+    EXPECT_EQ(err, kPlotterHeldErr);
+    EXPECT_LT(SecondsSince(start), 10) << "the wait ended by itself, not by the Cancel";
+}
+
+// A query on a line that holds its bytes (a plotter switched off behind a hardware handshake): the plotter does not
+// answer, and the query ends after its reply time-out, dropping what the line holds, with nothing said about a
+// plotter that waits.
+TEST_P(LineDrain, AQueryThatFailsOnALineThatHoldsItsBytesEndsAtOnce) {
+    SetPortQueueCount(ThreeBytesHeld);
+    fPlotter.SetMisbehaviour(SimMisbehaviour::kSilence);
+    g->lanReplyTimeout = 1000;
+    const double replySeconds = GetParam() == Kind::kSerial ? 3 : 1;
+    const auto start = Clock::now();
+    EXPECT_EQ(CheckTolvarPlotter(), kReadTimeOverErr);
+    const double seconds = SecondsSince(start);
+    EXPECT_LT(seconds, replySeconds + 1);
+    EXPECT_EQ(sProgress.waitingTexts, 0) << "a query said that the plotter waits";
+    std::printf("the query ended after %.2f s\n", seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LineDrain, ::testing::Values(Kind::kSerial, Kind::kLan),

@@ -41,9 +41,9 @@ TEST_F(PortLayer, FileOutputOpensAndClosesNothing) {
     g->portType = 0;
     g->outputToFile = true;
     EXPECT_EQ(PortOpen(), 0);
-    EXPECT_EQ(PortClose(), 0);
+    EXPECT_EQ(PortClose(PortEnd::kDrop), 0);
     g->outputToFile = false;
     EXPECT_EQ(PortOpen(), kPortNotFoundErr);
-    EXPECT_EQ(PortClose(), 0);
+    EXPECT_EQ(PortClose(PortEnd::kDrop), 0);
     PlatformClearSerialDevices();
 }

@@ -15,7 +15,7 @@ static int32_t sFailWrites = 0;
 
 // The port layer of this test: every write is recorded.
 int32_t PortOpen() { return 0; }
-int32_t PortClose() { return 0; }
+int32_t PortClose(PortEnd) { return 0; }
 int32_t PortWrite(long length, const char* data) {
     if (sFailWrites) return sFailWrites;
     sWrites.emplace_back(data, (size_t)length);

@@ -44,7 +44,7 @@ protected:
         PlatformSetSerialDevices({{"other", "/dev/null-no-such-device"}, {"sim", fPlotter.PtyPath()}});
     }
     void TearDown() override {
-        PortClose();
+        PortClose(PortEnd::kDrop);
         PlatformSetTickSource(nullptr);
         PlatformClearSerialDevices();
         fPlotter.Stop();
@@ -250,15 +250,15 @@ TEST_F(SerialQueries, SheetQueryFailures) {
     // A print-and-cut plotter that does not answer is reported as a plot-out error.
     fPlotter.SetMisbehaviour(SimMisbehaviour::kSilence);
     EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kPlotOutErr);
-    // Another plotter: garbage and silence are read time-outs.
+    // Another plotter: silence is a read time-out, garbage an answer that cannot be used.
     UsePlotter("<kRZSeries>");
     EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kReadTimeOverErr);
     fPlotter.SetMisbehaviour(SimMisbehaviour::kGarbage);
-    EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kReadTimeOverErr);
+    EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kPlotterReplyErr);
     EXPECT_EQ(mh, 0);
     // The milling model falls back to 5 mm and 51000 mm with the error.
     UsePlotter("<kBW3Milling>");
-    EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kReadTimeOverErr);
+    EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kPlotterReplyErr);
     EXPECT_EQ(oh, kMillingMargin);
     EXPECT_EQ(ov, kMillingMargin);
     EXPECT_EQ(mh, kFallbackSheetLimit);
@@ -305,7 +305,7 @@ TEST_F(SerialQueries, RegisterMarkDistance) {
     ASSERT_EQ(ReadTomboSizeProc(&a, &b), 0);
     EXPECT_NEAR(a, 10000 * 0.025 * kPointsPerMillimetre, 1e-2);
     Reply(&SimPlotterReplies::registerMarks, "20000\r");
-    EXPECT_EQ(ReadTomboSizeProc(&a, &b), kReadTimeOverErr);
+    EXPECT_EQ(ReadTomboSizeProc(&a, &b), kPlotterReplyErr);
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 0);
 }
@@ -465,7 +465,7 @@ TEST_F(SerialQueries, TheLineIsOneProgramsAtATime) {
     // Two jobs at once: the second is refused before it sends a byte, the first goes through whole.
     fPlotter.ClearReceived();
     ASSERT_EQ(PortWrite(6, "IN;PG;"), 0);
-    PortClose();
+    PortClose(PortEnd::kDrain);
     ASSERT_TRUE(fPlotter.WaitForBytes(6, 10000));
     EXPECT_EQ(fPlotter.ReceivedText(), "IN;PG;");
     // Closed, the line is free for the next program and for this one again.
@@ -480,7 +480,7 @@ TEST_F(SerialQueries, FileOutputTouchesNoDeviceAndOtherKindsAreNotFound) {
     PlatformSetSerialDevices({});
     g->outputToFile = true;
     EXPECT_EQ(PortOpen(), 0);
-    EXPECT_EQ(PortClose(), 0);
+    EXPECT_EQ(PortClose(PortEnd::kDrop), 0);
     g->outputToFile = false;
     EXPECT_EQ(PortOpen(), kPortNotFoundErr);
     for (int32_t kind : {1, 2, 3, -1}) {
@@ -498,7 +498,7 @@ TEST_F(SerialQueries, UsbSerialAdapterDrainsBeforeClosingAfterAWrite) {
     ASSERT_EQ(PortOpen(), 0);
     ASSERT_EQ(PortWrite(3, "PU;"), 0);
     uint32_t before = sTicks;
-    PortClose();
+    PortClose(PortEnd::kDrain);
     uint32_t waited = sTicks - before;
     EXPECT_GE(waited, 190u);
     EXPECT_LE(waited, 192u);
@@ -508,7 +508,7 @@ TEST_F(SerialQueries, UsbSerialAdapterDrainsBeforeClosingAfterAWrite) {
     char reply[kReplyBufferSize + 1] = {};
     ASSERT_EQ(ReadBuff(reply, sizeof reply), 0);
     before = sTicks;
-    PortClose();
+    PortClose(PortEnd::kDrop);
     EXPECT_LE(sTicks - before, 1u);
 }
 
@@ -561,7 +561,7 @@ protected:
     void TearDown() override {
         gFrameHooks.progress = fHooks;
         sCancelAfterLooks = -1;
-        PortClose();
+        PortClose(PortEnd::kDrop);
         PlatformSetTickSource(nullptr);
         PlatformClearSerialDevices();
         if (fMaster >= 0) close(fMaster);
@@ -597,7 +597,7 @@ TEST_F(StalledSerialLine, OnlyCancelEndsTheWaitAndThePortThenClosesAtOnce) {
     EXPECT_GE(sTicks, 24u * 60 * 60 * 60) << "a day went by";
     EXPECT_GE(sCancelLooks, 20) << "the write waited for the Cancel";
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(PortClose(), 0);
+    EXPECT_EQ(PortClose(PortEnd::kDrop), 0);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
     char text[512] = "";
     ErrorAlertText(kPlotterHeldErr, text, (int32_t)sizeof text);
@@ -638,7 +638,7 @@ protected:
             kill(fHolder, SIGKILL);
             waitpid(fHolder, nullptr, 0);
         }
-        PortClose();
+        PortClose(PortEnd::kDrop);
         PlatformClearSerialDevices();
         if (fMaster >= 0) close(fMaster);
         PlotTest::TearDown();
@@ -685,7 +685,7 @@ protected:
             ForgetSystemReason();
             r.err = PortOpen();
             if (r.err) ErrorAlertText(r.err, r.text, (int32_t)sizeof r.text);
-            PortClose();
+            PortClose(PortEnd::kDrop);
             (void)!write(answer[1], &r, sizeof r);
             _exit(0);
         }
@@ -720,5 +720,5 @@ TEST_F(LineAfterAKilledHost, TheNextHostGetsTheLineAndASecondLiveHostIsRefused) 
     }
     ASSERT_EQ(PortOpen(), 0);
     ASSERT_EQ(PortWrite(3, "PG;"), 0);
-    EXPECT_EQ(PortClose(), 0);
+    EXPECT_EQ(PortClose(PortEnd::kDrain), 0);
 }

@@ -41,7 +41,7 @@ protected:
         fBus.Install();
     }
     void TearDown() override {
-        PortClose();
+        PortClose(PortEnd::kDrop);
         PlatformSetTickSource(nullptr);
         fBus.Uninstall();
         PlotTest::TearDown();
@@ -98,7 +98,7 @@ TEST_F(UsbPort, OpenWaitsForABusyDeviceUpToFiveSeconds) {
     fBus.SetBusyTicks(d, 60);  // held by another client for 1 s
     EXPECT_EQ(PortOpen(), 0);
     EXPECT_TRUE(fBus.IsClaimed(d));
-    PortClose();
+    PortClose(PortEnd::kDrop);
     EXPECT_FALSE(fBus.IsOpen(d));
     fBus.SetBusyTicks(d, 10 * 60);  // held for 10 s: the name cannot be read, so the plotter is not found
     EXPECT_EQ(PortOpen(), kPortNotFoundErr);
@@ -135,7 +135,7 @@ TEST_F(UsbPort, ProtocolOneAnnouncesStartAndEveryLength) {
         requests.erase(requests.begin());
         EXPECT_EQ(requests, c.expected);
         EXPECT_EQ(bus.BulkReceived(d), data);
-        PortClose();
+        PortClose(PortEnd::kDrop);
         bus.Uninstall();
     }
     fBus.Install();
@@ -263,7 +263,7 @@ TEST_F(UsbPort, NoDeviceOrNoBusMeansNoPlotter) {
     EXPECT_FALSE(GetPortName(PortKind::Usb, name));
     EXPECT_EQ(PortOpen(), kPortNotFoundErr);
     EXPECT_EQ(PortWrite(3, "abc"), kUSBHardwareErr);
-    EXPECT_EQ(PortClose(), 0);
+    EXPECT_EQ(PortClose(PortEnd::kDrop), 0);
     PlatformSetUsbBackend(nullptr);
 }
 
@@ -286,7 +286,7 @@ TEST_F(UsbPort, SimulatedPlotterProgramIsReachedThroughItsSocket) {
     std::string data;
     for (int i = 0; i < 30000; i++) data += (char)(i * 13 + 1);
     ASSERT_EQ(PortWrite((long)data.size(), data.data()), 0);
-    EXPECT_EQ(PortClose(), 0);
+    EXPECT_EQ(PortClose(PortEnd::kDrain), 0);
     EXPECT_EQ(fBus.BulkReceived(d), "OI;ZI;" + data);
     EXPECT_FALSE(fBus.IsOpen(d));
     // The program gone: no plotter, and no hang.
