@@ -868,5 +868,7 @@ int32_t TilingAutoCut(float position) {
         PortClose(PortEnd::kDrop);
         return err;
     }
-    return PortClose(PortEnd::kDrain);
+    const int32_t drained = PortClose(PortEnd::kDrain);
+    CloseProgress();  // the wait's, if the plotter held the cut-off
+    return drained;
 }

@@ -27,6 +27,7 @@
 #include "PlotterQueries.h"
 #include "Ports.h"
 #include "Predicates.h"
+#include "Progress.h"
 #include "SavedGlobals.h"
 #include "ToolHooks.h"
 #include "Units.h"
@@ -151,7 +152,10 @@ int32_t PlotArt() {
         PortClose(PortEnd::kDrop);
         return err;
     }
-    return PortClose(PortEnd::kDrain);
+    const int32_t drained = PortClose(PortEnd::kDrain);
+    // The wait for the last byte showed its own progress: it goes with the port.
+    CloseProgress();
+    return drained;
 }
 
 // The sheet matrix of the unit being output.

@@ -228,6 +228,9 @@ protected:
         return JobBytesSince(before);
     }
 
+    // The alert of a plotter that went away while it held the job (after sProgress.goAwayAt waiting texts).
+    void ExpectGoneAlert(int32_t err);
+
     SimulatedPlotter fPlotter;
     SimulatedUsbPlotter fBus;
     int fDevice = 0;
@@ -410,16 +413,10 @@ TEST_P(LineDrain, CancelWhileThePlotterHoldsTheLastBytesEndsTheJobWithTheHeldMes
     }
 }
 
-// The plotter goes away (switched off, the connection reset, the line hung up) while the last bytes of the job wait
-// for it: the job fails at once with the alert of a reset in the middle of a job, or of a line gone; it is never a
-// quiet success.
-TEST_P(LineDrain, APlotterThatGoesAwayDuringTheWaitFailsTheJob) {
-    const std::string reference = ReferenceJob();
-    HoldTheTail(reference);
-    sProgress.goAwayAt = 5;
-    sProgress.goAway = [this] { fPlotter.GoAway(); };
-    const int32_t err = RunJob();
-    ASSERT_GE(sProgress.waitingShown, 5) << "the plotter never held the last bytes";
+// The plotter goes away (switched off, the connection reset, the line hung up) while it holds the job: the job fails
+// at once with the alert of a reset connection, or of a line that went away (it was there when the job began).
+void PlotterHold::ExpectGoneAlert(int32_t err) {
+    ASSERT_GE(sProgress.waitingShown, sProgress.goAwayAt) << "the plotter never held the job";
     char text[512] = "";
     ErrorAlertText(err, text, (int32_t)sizeof text);
     if (GetParam() == Kind::kSerial) {
@@ -430,6 +427,21 @@ TEST_P(LineDrain, APlotterThatGoesAwayDuringTheWaitFailsTheJob) {
         EXPECT_NE(std::strstr(text, "<kLanClosedErrMsg>"), nullptr) << text;
     }
     EXPECT_LT(sProgress.waitingShown, 40) << "the job went on waiting for a plotter that was gone";
+}
+
+TEST_P(LineDrain, APlotterThatGoesAwayInTheMiddleOfTheJobFailsIt) {
+    HoldAfter(60000);
+    sProgress.goAwayAt = 5;
+    sProgress.goAway = [this] { fPlotter.GoAway(); };
+    ExpectGoneAlert(RunJob());
+}
+
+// ... and while the last bytes of the job wait for it: never a quiet success.
+TEST_P(LineDrain, APlotterThatGoesAwayDuringTheWaitFailsTheJob) {
+    HoldTheTail(ReferenceJob());
+    sProgress.goAwayAt = 5;
+    sProgress.goAway = [this] { fPlotter.GoAway(); };
+    ExpectGoneAlert(RunJob());
 }
 
 // Each look at the queue while the last bytes wait is a step of the progress: a host that reports a Cancel after
