@@ -30,6 +30,14 @@ bool IsTemporaryOf(const std::string& entry, const std::string& prefix) {
     return true;
 }
 
+// ".NAME.velosta-tmp." and six letters or digits: a temporary of ours, whatever file NAME it was to replace.
+bool IsAnyTemporary(const std::string& entry) {
+    const size_t marker = std::strlen(kTemporaryMarker);
+    if (entry.size() < 2 + marker + 6 || entry[0] != '.') return false;
+    const size_t at = entry.size() - 6 - marker;
+    return entry.compare(at, marker, kTemporaryMarker) == 0 && IsTemporaryOf(entry, entry.substr(0, at + marker));
+}
+
 }  // namespace
 
 std::string PlatformFolderOf(const std::string& path) {
@@ -133,9 +141,9 @@ int PlatformBeginReplacement(const std::string& path, PlatformReplacement* r, in
         if (readOnly && !(options & kPlatformReplaceReadOnly)) return kPlatformReadOnlyFile;
         r->mode = info.st_mode & 07777;
     }
-    // What killed writes of this file left beside it goes first: a file written over and over after such kills
-    // would otherwise keep each of their temporaries.
-    PlatformRemoveStaleTemporaries(r->target);
+    // What killed writes left in the folder goes first, theirs of any file: a file written over and over after
+    // such kills would otherwise keep each of their temporaries, and one that is never written again its last.
+    PlatformRemoveStaleTemporariesIn(PlatformFolderOf(r->target));
     r->folder = open(PlatformFolderOf(r->target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (r->folder < 0) return errno;
     error = CreateTemporary(r, exists, (options & kPlatformCreatePrivate) != 0);
@@ -227,14 +235,16 @@ static bool IsAbandonedTemporary(const std::string& path, int minAgeSeconds) {
     return abandoned;
 }
 
-// Removes the files of folder named by prefix and six mkstemp letters that IsAbandonedTemporary finds ours.
-static int RemoveStaleFiles(const std::string& folder, const std::string& prefix, int minAgeSeconds) {
+// Removes the files of folder whose names ours() takes and that IsAbandonedTemporary finds ours: one pass over
+// the folder, and only the files so named are opened.
+template <class Named>
+static int RemoveStaleFiles(const std::string& folder, Named ours, int minAgeSeconds) {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return 0;
     int removed = 0;
     while (struct dirent* e = readdir(dir)) {
         const std::string entry = e->d_name;
-        if (!IsTemporaryOf(entry, prefix)) continue;
+        if (!ours(entry)) continue;
         const std::string full = folder + "/" + entry;
         if (IsAbandonedTemporary(full, minAgeSeconds) && unlink(full.c_str()) == 0) ++removed;
     }
@@ -243,11 +253,19 @@ static int RemoveStaleFiles(const std::string& folder, const std::string& prefix
 }
 
 int PlatformRemoveStaleTemporaries(const std::string& target, int minAgeSeconds) {
-    return RemoveStaleFiles(PlatformFolderOf(target), TemporaryPrefix(target), minAgeSeconds);
+    const std::string prefix = TemporaryPrefix(target);
+    return RemoveStaleFiles(
+        PlatformFolderOf(target), [&](const std::string& entry) { return IsTemporaryOf(entry, prefix); },
+        minAgeSeconds);
+}
+
+int PlatformRemoveStaleTemporariesIn(const std::string& folder, int minAgeSeconds) {
+    return RemoveStaleFiles(folder, IsAnyTemporary, minAgeSeconds);
 }
 
 int PlatformRemoveStaleWorkFiles(const std::string& folder, const std::string& prefix, int minAgeSeconds) {
-    return RemoveStaleFiles(folder, prefix, minAgeSeconds);
+    return RemoveStaleFiles(
+        folder, [&](const std::string& entry) { return IsTemporaryOf(entry, prefix); }, minAgeSeconds);
 }
 
 bool PlatformLockWorkFile(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }

@@ -45,11 +45,11 @@ constexpr int kPlatformCreatePrivate = 2;    // a new file is readable and writa
 
 // Begins replacing the file that path names: follows symbolic links to the file finally named (one that does
 // not exist yet is created), refuses what is not a regular file and a read-only one (unless options say
-// otherwise), removes the temporaries of the target that killed writes left (PlatformRemoveStaleTemporaries)
-// and creates the temporary beside the target, with the mode of the file replaced or the one a plain create
-// gives (the process's umask and the folder's default permissions, neither changed; no more than 0600 with
-// kPlatformCreatePrivate). 0, a refusal above or the system's reason (errno); nothing is left under way on
-// failure.
+// otherwise), removes the temporaries that killed writes of any file left in the target's folder
+// (PlatformRemoveStaleTemporariesIn) and creates the temporary beside the target, with the mode of the file
+// replaced or the one a plain create gives (the process's umask and the folder's default permissions, neither
+// changed; no more than 0600 with kPlatformCreatePrivate). 0, a refusal above or the system's reason (errno);
+// nothing is left under way on failure.
 int PlatformBeginReplacement(const std::string& path, PlatformReplacement* r, int options = 0);
 
 // Writes all of data to the temporary. 0 or the system's reason (ENOSPC, EFBIG, EIO).
@@ -79,6 +79,9 @@ std::string PlatformReplacementReason(int error);
 // locked one may belong to a write in progress). Any other file stays, the user's own "NAME.backup" or
 // ".NAME.keep" and one of mkstemp's shape without the marker. Returns how many were removed.
 int PlatformRemoveStaleTemporaries(const std::string& target, int minAgeSeconds = kPlatformStaleTemporaryAge);
+// The same for the temporaries of every file of folder: the names of the pattern ".NAME.velosta-tmp.XXXXXX"
+// whatever NAME is, under the same rules. One pass over the folder's names.
+int PlatformRemoveStaleTemporariesIn(const std::string& folder, int minAgeSeconds = kPlatformStaleTemporaryAge);
 
 // Work files of a program in a shared folder (a spool, a temporary plot file), named PREFIX followed by the six
 // letters of mkstemp: the program claims each with PlatformLockWorkFile (locked until the descriptor closes or

@@ -97,10 +97,14 @@ std::string PlatformConvertLossy(const char* from, const char* to, const std::st
     while (i < in.size()) {
         unsigned char c = (unsigned char)in[i];
         size_t length = 1;
-        if (fromUTF8)
-            length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        else if (PlatformIsLeadByte(from, c))
+        if (fromUTF8) {
+            // A sequence is its lead and the continuation bytes that follow it: a byte that is no UTF-8, or a lead
+            // whose sequence is cut short, is one character, and what follows it is read on its own.
+            const size_t lead = c < 0xC2 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 1;
+            while (length < lead && i + length < in.size() && ((unsigned char)in[i + length] & 0xC0) == 0x80) ++length;
+        } else if (PlatformIsLeadByte(from, c)) {
             length = 2;
+        }
         if (i + length > in.size()) length = in.size() - i;
         if (c < 0x80)
             out += (char)c;

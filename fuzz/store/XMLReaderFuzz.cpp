@@ -1,4 +1,5 @@
-// Fuzz target of the cut-condition XML reader: any bytes as a file, read, and written again when read.
+// Fuzz target of the cut-condition XML reader: any bytes as a file, read with the roll cutters' numbers (whose
+// unshowable texts are read as junk in a number), and written again when read.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ConditionValues.h"
 #include "DOMTree.h"
 
 namespace {
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string path = "/proc/self/fd/" + std::to_string(fd);
     DOMTree doc;
     doc.Initialize();
-    if (doc.Load(path.c_str()) == 0) {
+    if (doc.Load(path.c_str(), [](const char* tag) { return IsConditionNumberTag(0, tag); }) == 0) {
         std::string out = Folder() + "/out.xml";
         doc.Save(1, out.c_str());
         DOMTree back;

@@ -12,7 +12,7 @@ std::string FileError(const std::string& what, const std::string& path, int erro
 // Writes data in place of the file at path, as editors do: through a symbolic link to its target, keeping
 // the mode of the file replaced (or the mode a plain create gives), refusing a read-only file or anything
 // but a regular file, and never leaving a temporary file behind. The old file stays intact on any error.
-// The stale temporaries of earlier killed writes of the file go first (RemoveStaleTemporaries).
+// The stale temporaries that earlier killed writes left in its folder, of any file, go first.
 // Returns false with *error set ("cannot write PATH: reason").
 bool ReplaceFile(const std::string& path, const std::string& data, std::string* error);
 

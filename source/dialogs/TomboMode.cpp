@@ -224,8 +224,12 @@ void DisplayTombo() {
     for (int32_t id : {kPlotInitialButton, kPlotSheetButton, kPlotArrowTool, kPlotDirectArrowTool}) Enable(id, !mode);
     size_t rowCount = 0;
     const PlotItemRow* rows = PlotItemRows(&rowCount);
-    for (size_t i = 0; i < rowCount; ++i)
-        if (rows[i].tomboLocks) Enable(rows[i].item, !mode);
+    for (size_t i = 0; i < rowCount; ++i) {
+        if (!rows[i].tomboLocks) continue;
+        // The frame margin follows the Frame box outside the mode, as the box and the empty layout's check set it.
+        const bool framed = rows[i].item == kPlotFrameMarginWidth || rows[i].item == kPlotFrameMarginHeight;
+        Enable(rows[i].item, !mode && (!framed || (g->frame && !g->objectEmpty)));
+    }
     Enable(kPlotFrameCheck, !mode && !IsMilingModel());
     Enable(kTomboReverseModeCheck, square && !g->tomboFound);
     Show(kTomboSizeText, mode);

@@ -211,6 +211,58 @@ TEST_F(TomboMode, OnWithTheMeasurementAndOffWithTheLayoutBack) {
     EXPECT_NEAR(scrolled.scrollY, before.scrollY, 0.01);
 }
 
+// The frame margin fields follow the Frame box, before the mode and after it went on and off alike: greyed
+// while Frame is off, open while it is on, and greyed in the mode, which plots without a frame.
+TEST_F(TomboMode, TheFrameMarginFollowsTheFrameBoxAfterTheModeAsBefore) {
+    MarkedJob(520, 300);
+    struct Seen {
+        std::string when;
+        bool frame, width, height;
+    };
+    std::vector<Seen> seen;
+    Script script;
+    auto look = [&](const char* when) {
+        script.Do([&seen, when](ADMDialogRef) {
+            seen.push_back({when, g->frame, sADMItem->IsEnabled(PlotItemRef(kPlotFrameMarginWidth)) != 0,
+                            sADMItem->IsEnabled(PlotItemRef(kPlotFrameMarginHeight)) != 0});
+        });
+    };
+    script.Do([&](ADMDialogRef) { Measure(520, 300); });
+    look("opened without a frame");
+    script.Click(kTomboButton);
+    look("in the mode");
+    script.Click(kTomboButton);
+    look("after the mode, without a frame");
+    script.Click(kPlotFrameCheck);
+    look("Frame ticked");
+    script.Click(kTomboButton);
+    look("in the mode with a frame");
+    script.Click(kTomboButton);
+    look("after the mode, with a frame");
+    script.Click(kPlotFrameCheck);
+    look("Frame unticked");
+    script.Click(kPlotEndButton);
+    const RunResult run = Run(script);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    const Seen expected[] = {
+        {"opened without a frame", false, false, false},
+        {"in the mode", false, false, false},
+        {"after the mode, without a frame", false, false, false},
+        {"Frame ticked", true, true, true},
+        {"in the mode with a frame", false, false, false},
+        {"after the mode, with a frame", true, true, true},
+        {"Frame unticked", false, false, false},
+    };
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].when, expected[i].when);
+        EXPECT_EQ(seen[i].frame, expected[i].frame) << seen[i].when;
+        EXPECT_EQ(seen[i].width, expected[i].width) << seen[i].when << ": the margin across";
+        EXPECT_EQ(seen[i].height, expected[i].height) << seen[i].when << ": the margin down";
+    }
+}
+
 TEST_F(TomboMode, AMeasurementMoreThanFivePercentOffIsRefused) {
     struct Case {
         const char* what;

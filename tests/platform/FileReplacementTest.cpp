@@ -255,6 +255,47 @@ TEST(FileReplacement, TemporariesAreSweptOnAFileSystemWithoutUserAttributes) {
     EXPECT_EQ(answer, kKilledWriteReport);
 }
 
+// A write into a folder sweeps what killed writes of other files left there too, under the same rules: a file of
+// our temporaries' name, untouched for a minute and locked by nobody. A young one and one that a running write
+// holds stay, and so does everything not named so: the user's files, a name without the leading dot or with
+// other letters than mkstemp's, and a folder of that name.
+TEST(FileReplacement, AWriteIntoTheFolderSweepsTheStaleTemporariesOfEveryFile) {
+    Folder folder;
+    const std::string dir = folder.path;
+    const std::set<std::string> stale = {".drawing.svg.velosta-tmp.Ab12Cd",
+                                         ".CurrentBWCondition.xml.velosta-tmp.q9W8e7",
+                                         ".velosta-tmp.velosta-tmp.000000"};
+    const std::string young = ".job.plt.velosta-tmp.Zz9Yy8", held = ".prefs.velosta-tmp.Hh1Ll2";
+    const std::set<std::string> users = {"drawing.svg",
+                                         "notes.txt",
+                                         "drawing.svg.velosta-tmp.Ab12Cd",
+                                         ".drawing.svg.velosta-tmp.Ab12C",
+                                         ".drawing.svg.velosta-tmp.Ab-2Cd",
+                                         ".velosta-tmp.Ab12Cd",
+                                         ".drawing.svg.velosta-tmp.Ab12Cde"};
+    for (const std::string& name : stale) WriteFile(dir + "/" + name, "<partial");
+    for (const std::string& name : users) WriteFile(dir + "/" + name, "the user's own");
+    WriteFile(dir + "/" + young, "<partial");
+    WriteFile(dir + "/" + held, "<partial");
+    const std::string aFolder = ".sheet.svg.velosta-tmp.Ff0Dd1";
+    ASSERT_EQ(mkdir((dir + "/" + aFolder).c_str(), 0700), 0);
+    for (const std::string& name : Entries(dir)) {
+        if (name == young) continue;
+        ASSERT_TRUE(MakeOld(dir + "/" + name)) << name;
+    }
+    const int lock = open((dir + "/" + held).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);  // as a write in progress holds its temporary
+
+    ASSERT_EQ(Replace(dir + "/other.plt", "IN;"), 0);
+    close(lock);
+
+    std::set<std::string> expected = users;
+    expected.insert({young, held, aFolder, "other.plt"});
+    EXPECT_EQ(Entries(dir), expected);
+    for (const std::string& name : users) EXPECT_EQ(ReadWholeFile(dir + "/" + name), "the user's own") << name;
+}
+
 // On a full disk a write fails with the system's reason, whether it goes through write calls or a stream that
 // meets the disk only when the replacement is committed; the old file stays whole and no temporary stays.
 TEST(FileReplacement, AFullDiskSaysWhyAndLeavesTheOldFile) {

@@ -69,6 +69,40 @@ TEST(TextEncoding, ReportsFullBufferAndUnshowableCharacters) {
     EXPECT_NE(PlatformConvertEncoding("UTF-8", "NO-SUCH-ENCODING", "a", 1, out, sizeof out, &n), 0);
 }
 
+// A text converted for showing keeps every character it can: one that the target cannot show, a byte that is
+// no UTF-8 and a sequence cut short each become one '?', and the characters after them stay.
+TEST(TextEncoding, ShowingATextMarksEachUnshowableCharacterAndKeepsTheRest) {
+    const struct {
+        const char* what;
+        std::string utf8, shown;
+    } cases[] = {
+        {"a letter Mac Roman has", "caf\xC3\xA9!", "caf\x8E!"},
+        {"a letter it lacks",
+         "1\xD0\x96"
+         "2",
+         "1?2"},
+        {"a byte that is no UTF-8",
+         "12\xFF"
+         "0",
+         "12?0"},
+        {"a lead byte without its sequence",
+         "a\xF0"
+         "bc",
+         "a?bc"},
+        {"a sequence cut short",
+         "a\xE3\x82"
+         "b",
+         "a?b"},
+        {"a continuation byte alone",
+         "a\x82"
+         "b",
+         "a?b"},
+        {"a sequence cut short at the end", "ab\xE3\x82", "ab?"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlatformConvertLossy(kPlatformEncodingUTF8, "MACINTOSH", c.utf8), c.shown) << c.what;
+}
+
 TEST(SerialDevices, ReplacementListAndEnvironmentTakeThePlaceOfTheSystemList) {
     std::vector<PlatformSerialDevice> list;
     PlatformSetSerialDevices({{"sim", "/dev/pts/77"}, {"other", "/dev/pts/78"}});

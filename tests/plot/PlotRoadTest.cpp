@@ -843,6 +843,7 @@ TEST_F(PlotRoad, ArcsFollowTheCurvesThatOnceWentAstray) {
         }
         for (const char* command : {"<TPL-IIc>", "<TPL-Ic>"}) {
             SCOPED_TRACE(std::string(drawing.name) + " " + command);
+            const bool tpl2c = std::string(command) == "<TPL-IIc>";
             Job job;
             job.command = command;
             job.approximation = "<kArcApproximation>";
@@ -851,7 +852,7 @@ TEST_F(PlotRoad, ArcsFollowTheCurvesThatOnceWentAstray) {
             road.SelectAll();
             std::string bytes;
             ASSERT_EQ(road.PlotToFile(job, &bytes), 0);
-            const std::string recording = folder + "/" + drawing.name + (command[5] == 'I' ? ".2c.plt" : ".1c.plt");
+            const std::string recording = folder + "/" + drawing.name + (tpl2c ? ".2c.plt" : ".1c.plt");
             std::ofstream(recording, std::ios::binary) << bytes;
             files.push_back(recording);
             std::string verdict;
@@ -860,7 +861,7 @@ TEST_F(PlotRoad, ArcsFollowTheCurvesThatOnceWentAstray) {
                                  &verdict),
                       0)
                 << verdict << simplot::ReadableBytes(bytes);
-            if (command[5] == 'I') {
+            if (tpl2c) {  // TPL-Ic has no command for a whole circle
                 EXPECT_EQ(bytes.find("AA"), std::string::npos) << "no piece is a whole circle";
             }
         }

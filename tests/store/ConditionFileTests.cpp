@@ -306,6 +306,24 @@ TEST_F(ConditionFiles, SavesKeepModeWriteThroughLinksAndRefuseReadOnlyFiles) {
     }
 }
 
+// A library saved onto a pipe is refused with the reason the other writers give: what stands at the name is
+// not a regular file. The pipe stays a pipe, and no temporary stays beside it.
+TEST_F(ConditionFiles, ASaveOntoAPipeSaysItIsNotARegularFile) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(DOMTreeInitialize(1), 0);
+    ASSERT_EQ(AddConditionItemValue(1, 0, 0, "Card"), 0);
+    const fs::path pipe = plugins / "CurrentBWCondition.xml";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteDOMTree2XMLFile(1, pipe.c_str()), kXMLFileWritingErr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("\"" + pipe.string() + "\": not a regular file\n"), std::string::npos) << said;
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    size_t entries = 0;
+    for (auto it = fs::directory_iterator(plugins); it != fs::directory_iterator(); ++it) ++entries;
+    EXPECT_EQ(entries, 2u) << "the bundle and the pipe only";
+}
+
 // Temporary files of killed writes are removed when the library is read; a young one may be a write in
 // progress and stays. Only what is provably a library's temporary goes: the temporary's name, no lock and its
 // age, marked or not; the temporaries of earlier versions and the user's files stay.

@@ -10,6 +10,7 @@
 #include "ConditionFiles.h"
 #include "ConditionLists.h"
 #include "ConditionValues.h"
+#include "MediaFiles.h"
 #include "StoreFixture.h"
 
 using namespace storetest;
@@ -127,6 +128,47 @@ TEST_F(ConditionValues, AFieldIsReadWholeAsOneNumber) {
         EXPECT_NE(notices.find(line), std::string::npos) << line << "\n" << notices;
     EXPECT_EQ(notices.find("1e0"), std::string::npos) << "a real read whole stays as it is\n" << notices;
     EXPECT_EQ(notices.find("2.0f"), std::string::npos) << notices;
+}
+
+// Junk that no 8-bit language can show in a number (full-width digits, a byte that is no UTF-8) is no number,
+// as ASCII junk is: the field takes its default, the person is told by the entry's name and the field, and
+// the rest of the library stands. The library is not taken for one of another language: it is read at start,
+// stays in its place and is saved again, and its import reads as well.
+TEST_F(ConditionValues, NonASCIIJunkInANumberIsNoNumberAndTheLibraryStands) {
+    const std::string fixture = (SourceDir() / "tests/store/fixtures/junk-in-a-number.xml").string();
+    const std::string bytes = ReadBytes(fixture);
+    ASSERT_FALSE(bytes.empty()) << fixture;
+    WriteBytes(Path("CurrentRZCondition.xml"), bytes);
+    for (const char* how : {"read at start", "import"}) {
+        SCOPED_TRACE(how);
+        if (std::string(how) == "read at start") {
+            ASSERT_EQ(ReadMediaFile(0), 0);
+        } else {
+            ASSERT_EQ(DOMTreeInitialize(0), 0);
+            ASSERT_EQ(ImportDOMTree(0, fixture.c_str()), 0);
+        }
+        ASSERT_EQ(GetCutConditionCount(0), 3);
+        const struct {
+            const char* speed;
+            const char* press;
+            const char* offset;
+        } expected[] = {{"30", "90", "0.25"}, {"40", "100", "0.3F"}, {"20", "110", "0.25"}};
+        for (int64_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(Item(0, i, kFieldSpeed), expected[i].speed) << i;
+            EXPECT_EQ(Item(0, i, kFieldPress), expected[i].press) << i;
+            EXPECT_EQ(Item(0, i, kFieldOffset), expected[i].offset) << i;
+        }
+        const std::string notices = Notices();
+        EXPECT_EQ(notices.find("<kConditionFileLanguageMsg>"), std::string::npos) << notices;
+        EXPECT_EQ(notices.find("<kConditionFileSetAsideMsg>"), std::string::npos) << notices;
+        EXPECT_NE(notices.find("<kConditionValuesChangedMsg>"), std::string::npos) << notices;
+        for (const char* line : {"\"Vinyl\" <kMediaSpeedText>: ?? -> 30", "\"Flex\" <kMediaPressText>: 12?0 -> 100"})
+            EXPECT_NE(notices.find(line), std::string::npos) << line << "\n" << notices;
+        EXPECT_EQ(notices.find("Card"), std::string::npos) << notices;
+    }
+    EXPECT_EQ(ReadBytes(Path("CurrentRZCondition.xml")), bytes) << "read, not written over";
+    ASSERT_EQ(WriteMediaFile(0), 0);
+    EXPECT_NE(ReadBytes(Path("CurrentRZCondition.xml")).find("<Speed>30</Speed>"), std::string::npos);
 }
 
 // The parts of the composite items and the milling fields are held to their own rows' limits.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,11 +113,17 @@ void KeepValuesInLimits(int16_t type, DOMTree& doc, const char* path) {
     if (!changes.empty()) AddStoreNotice(ConditionValueChangesText(type, path, changes));
 }
 
+// The elements of the type's numbers, whose junk the reader takes as no number (the person is told of it with
+// the other values that were no numbers).
+std::function<bool(const char*)> NumberTags(int16_t type) {
+    return [type](const char* tag) { return IsConditionNumberTag(type, tag); };
+}
+
 void MoveEntriesFromFile(int16_t type, const char* path, bool converting) {
     Document(type);
     DOMTree file;
     file.Initialize();
-    Exception(file.Load(path));
+    Exception(file.Load(path, NumberTags(type)));
     KeepValuesInLimits(type, file, path);
     MoveEntriesFromTree(type, file, converting);
 }
@@ -156,7 +163,7 @@ int32_t ReadDOMTreeFromXMLFile(int16_t type, const char* path) {
         StoreRemoveStaleTemporaries(path);
         Exception(DOMTreeInitialize(type));
         DOMTree* doc = Document(type);
-        Exception(doc->Load(path));
+        Exception(doc->Load(path, NumberTags(type)));
         pre_order_iterator root = Root(doc);
         int64_t version = 0;
         Exception(doc->GetAttribute(root, "version", version));

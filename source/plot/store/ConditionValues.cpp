@@ -209,6 +209,15 @@ ConditionFieldRange ConditionFieldRangeOrCuttingTable(int type, int16_t id) {
     return range;
 }
 
+bool IsConditionNumberTag(int16_t type, const char* tag) {
+    if (type < 0 || type >= kConditionTypeCount || tag == nullptr) return false;
+    for (const ConditionItem& row : eachCondition[type]) {
+        if (row.id == kFieldEnd) break;
+        if (strcmp(row.key, tag) == 0) return IsNumeric(row);
+    }
+    return false;
+}
+
 void KeepConditionValuesInLimits(int16_t type, DOMTree& doc, std::vector<ConditionValueChange>* changes) {
     if (type < 0 || type >= kConditionTypeCount) return;
     pre_order_iterator root;

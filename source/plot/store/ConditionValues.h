@@ -36,6 +36,10 @@ struct ConditionValueChange {
 // Appends every change to changes (in file order).
 void KeepConditionValuesInLimits(int16_t type, DOMTree& doc, std::vector<ConditionValueChange>* changes);
 
+// Whether the element of that tag holds one number (an integer or a real field) in the type's entries: what
+// the file reader takes for junk in a number when the running language cannot show its text.
+bool IsConditionNumberTag(int16_t type, const char* tag);
+
 // The message that tells the person which values of the file at path (a platform path; null for the older
 // version's stored media) were changed, one line each, in the running language.
 std::string ConditionValueChangesText(int16_t type, const char* path, const std::vector<ConditionValueChange>& changes);

@@ -331,7 +331,7 @@ int32_t DOMTree::Save(int64_t version, const char* path) {
     });
 }
 
-int32_t DOMTree::Load(const char* path) {
+int32_t DOMTree::Load(const char* path, const std::function<bool(const char* tag)>& numberTag) {
     return Operation(nullptr, [&] {
         Exception(fTree == nullptr ? kDOMTreeNotInitializedErr : 0);
         fTree->clear();
@@ -341,7 +341,7 @@ int32_t DOMTree::Load(const char* path) {
             if (errno != ENOENT) fprintf(stderr, "Velosta: cannot read \"%s\": %s\n", path, strerror(errno));
             Exception(kXMLFileReadingErr);
         }
-        int32_t error = LoadLines(file);
+        int32_t error = LoadLines(file, numberTag);
         fclose(file);
         Exception(error);
     });
@@ -350,7 +350,7 @@ int32_t DOMTree::Load(const char* path) {
 // Reads the declaration line and then every further line, building the document as it goes. Lines end
 // with CR (or CR LF) as the writer ends them, or with LF alone as other tools write them: the first
 // line's end says which.
-int32_t DOMTree::LoadLines(FILE* file) {
+int32_t DOMTree::LoadLines(FILE* file, const std::function<bool(const char* tag)>& numberTag) {
     return Operation(nullptr, [&] {
         // One line at a time, into a buffer that is kept for the whole file.
         char* buffer = nullptr;
@@ -386,51 +386,65 @@ int32_t DOMTree::LoadLines(FILE* file) {
         pre_order_iterator current = fTree->begin();
         bool firstTag = true;
         typedef boost::tokenizer<tag_separator, std::string::const_iterator, std::string> LineTokenizer;
+        auto take = [&](const std::string& token) {
+            if (token.empty() || (token.size() <= 3 && (token == "<>" || token == "</>"))) return;
+            if (token[0] == '<' && token[1] == '/') {
+                Exception(CheckPosition(current));
+                const char* tag = current->GetTag();
+                size_t length = token.size() - 3;
+                if (strlen(tag) != length || token.compare(2, length, tag, length) != 0) Exception(kXMLFileReadingErr);
+                current = DOMNodeTree::parent(current);
+            } else if (token[0] == '<') {
+                std::string name = token.substr(1, token.size() - 2);
+                if (firstTag) {
+                    size_t quote = name.find('"');
+                    if (quote == std::string::npos) {
+                        gFileVersion = 0;  // a root without entries carries no version
+                    } else {
+                        // The digits after the quote; "2.00" gives 2. No digits leave the version as it was.
+                        const char* digits = name.c_str() + quote + 1;
+                        char* end = nullptr;
+                        long version = strtol(digits, &end, 10);
+                        if (end != digits)
+                            gFileVersion = version < INT32_MIN ? INT32_MIN : version > INT32_MAX ? INT32_MAX : version;
+                    }
+                    size_t blank = name.find(' ');
+                    if (blank != std::string::npos) name.erase(blank);
+                    Exception(CreateDocElement(name.c_str(), current));
+                    firstTag = false;
+                } else {
+                    pre_order_iterator child;
+                    Exception(AppendChildByText(current, name.c_str(), "", child));
+                    current = child;
+                }
+            } else {
+                Exception(CheckPosition(current));
+                if (token.find('&') == std::string::npos)
+                    current->SetText(token);
+                else
+                    current->SetText(UnescapeXMLText(token));
+            }
+        };
         while (nextLine(line)) {
             if (!line.empty() && line[0] == '\n') line.erase(0, 1);
-            Exception(ConversionError(StoreConvertText(kStoreFromUTF8, line, converted), line, kStoreFromUTF8));
-            LineTokenizer tokens(converted, tag_separator());
-            for (const std::string& token : tokens) {
-                if (token.empty() || (token.size() <= 3 && (token == "<>" || token == "</>"))) continue;
-                if (token[0] == '<' && token[1] == '/') {
-                    Exception(CheckPosition(current));
-                    const char* tag = current->GetTag();
-                    size_t length = token.size() - 3;
-                    if (strlen(tag) != length || token.compare(2, length, tag, length) != 0)
-                        Exception(kXMLFileReadingErr);
-                    current = DOMNodeTree::parent(current);
-                } else if (token[0] == '<') {
-                    std::string name = token.substr(1, token.size() - 2);
-                    if (firstTag) {
-                        size_t quote = name.find('"');
-                        if (quote == std::string::npos) {
-                            gFileVersion = 0;  // a root without entries carries no version
-                        } else {
-                            // The digits after the quote; "2.00" gives 2. No digits leave the version as it was.
-                            const char* digits = name.c_str() + quote + 1;
-                            char* end = nullptr;
-                            long version = strtol(digits, &end, 10);
-                            if (end != digits)
-                                gFileVersion = version < INT32_MIN   ? INT32_MIN
-                                               : version > INT32_MAX ? INT32_MAX
-                                                                     : version;
-                        }
-                        size_t blank = name.find(' ');
-                        if (blank != std::string::npos) name.erase(blank);
-                        Exception(CreateDocElement(name.c_str(), current));
-                        firstTag = false;
-                    } else {
-                        pre_order_iterator child;
-                        Exception(AppendChildByText(current, name.c_str(), "", child));
-                        current = child;
-                    }
-                } else {
-                    Exception(CheckPosition(current));
-                    if (token.find('&') == std::string::npos)
-                        current->SetText(token);
-                    else
-                        current->SetText(UnescapeXMLText(token));
+            const int32_t error =
+                ConversionError(StoreConvertText(kStoreFromUTF8, line, converted), line, kStoreFromUTF8);
+            if (error == 0) {
+                for (const std::string& token : LineTokenizer(converted, tag_separator())) take(token);
+                continue;
+            }
+            if (!numberTag || error == kConditionLineTooLongErr) Exception(error);
+            // Token by token, so that the text that cannot be shown is known by its element. Tags, '<' and '>'
+            // are ASCII, which no byte of a longer UTF-8 character is.
+            for (const std::string& token : LineTokenizer(line, tag_separator())) {
+                std::string part;
+                if (StoreConvertText(kStoreFromUTF8, token, part) != 0) {
+                    const bool number = !token.empty() && token[0] != '<' && CheckPosition(current) == 0 &&
+                                        numberTag(current->GetTag());
+                    if (!number) Exception(error);
+                    part = UTF8ToEightBitLossy(token);
                 }
+                take(part);
             }
         }
         if (ferror(file)) Exception(kXMLFileReadingErr);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,13 +78,17 @@ public:
     int32_t GetElementText(pre_order_iterator position, char* buffer, size_t size);
 
     int32_t Save(int64_t version, const char* path);
-    int32_t Load(const char* path);
+    // numberTag, when given, names the elements whose text is a number. Such a text that the running language
+    // cannot show, or that is no UTF-8 at all, is junk in a number, not a name of another language: it is read
+    // with its unshowable characters as '?', which no reader takes for a number, and the file is read on. Any
+    // other text that cannot be shown fails the load.
+    int32_t Load(const char* path, const std::function<bool(const char* tag)>& numberTag = nullptr);
 
     DOMNodeTree* Container() const { return fTree; }
 
 private:
     int32_t CheckPosition(const pre_order_iterator& position) const;
-    int32_t LoadLines(FILE* file);
+    int32_t LoadLines(FILE* file, const std::function<bool(const char* tag)>& numberTag);
 
     DOMNodeTree* fTree = nullptr;
 };

@@ -45,10 +45,9 @@ bool StoreReplacement::Open(const char* platformPath) {
     std::string path = StoreFileSystemPath(platformPath);
     if (path.empty()) return false;
     const int error = PlatformBeginReplacement(path, &fReplacement);
-    if (error == kPlatformReadOnlyFile)
-        fprintf(stderr, "Velosta: cannot write the cut-condition file \"%s\": the file is read-only\n", path.c_str());
-    else if (error != 0)
-        Report("cannot write the cut-condition file", path, error == kPlatformNotAFile ? EINVAL : error);
+    if (error != 0)
+        fprintf(stderr, "Velosta: cannot write the cut-condition file \"%s\": %s\n", path.c_str(),
+                PlatformReplacementReason(error).c_str());
     if (error == 0 && Stream() == nullptr) {
         Report("cannot write the cut-condition file", path, errno);
         Abandon();
