@@ -10,7 +10,6 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -45,7 +44,6 @@ public:
         window_ = new onlineinfo::ViewerWindow(controller_, settings_, sExitCode);
         window_->Show();
         window_->Raise();
-        if (const char* script = std::getenv("VLONLINEINFO_TEST_SCRIPT"); script && *script) window_->RunScript(script);
         return true;
     }
 
