@@ -204,13 +204,15 @@ protected:
     void AnswerAlert(const std::string& shot = std::string()) {
         ASSERT_TRUE(WaitFor([&] { return !Alerts().empty(); })) << "no alert came";
         ASSERT_TRUE(Focused(true)) << "the alert never had the focus";
-        if (!shot.empty()) {
-            const fs::path folder = fs::path(std::getenv("VELOSTA_BUILD_DIR")) / "screens";
-            fs::create_directories(folder);
-            if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
-            EXPECT_TRUE(SaveScreenshot((folder / (shot + ".png")).string()));
-        }
+        if (!shot.empty()) Shot(shot);
         ASSERT_TRUE(desktop::PressKey("Return"));
+    }
+    // What the screen shows, saved under the name in <build>/screens.
+    static void Shot(const std::string& name) {
+        const fs::path folder = fs::path(std::getenv("VELOSTA_BUILD_DIR")) / "screens";
+        fs::create_directories(folder);
+        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+        EXPECT_TRUE(SaveScreenshot((folder / (name + ".png")).string())) << name;
     }
     // Closes the window as a person does, through the window manager (Alt+F4).
     void CloseWindow() {
@@ -350,6 +352,7 @@ TEST_F(ViewerTest, OnlyWebLinksOpen) {
               "row 2 [ ] 2026-01-01 | Welcome\ncontents Version 8.5 is out.\nlink https://127.0.0.1/news/85\n");
     ASSERT_TRUE(desktop::PressKey("Return"));
     EXPECT_TRUE(WaitFor([&] { return openedLines() == 1; })) << Opened();
+    Shot("online-information-window");
     const Place link = PlaceOf(first, "link ");
     ASSERT_TRUE(link.found) << first;
     ASSERT_TRUE(desktop::ClickAt(link.x + link.width / 4, link.y + link.height / 2));
