@@ -15,12 +15,21 @@ namespace desktop {
 
 namespace {
 
-// A connection for one call.
+// A window of another program may go at any moment, between the listing of the windows and the reading of
+// their properties: a request about a window gone fails, and the property reads as missing.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+// A connection for one call; while it lasts, a failed request ends nothing (Xlib's own handler would end the
+// process), and the handler before it comes back after.
 class Connection {
 public:
-    Connection() : fDisplay(XOpenDisplay(nullptr)) {}
+    Connection() : fDisplay(XOpenDisplay(nullptr)), fHandler(XSetErrorHandler(IgnoreError)) {}
     ~Connection() {
-        if (fDisplay != nullptr) XCloseDisplay(fDisplay);
+        if (fDisplay != nullptr) {
+            XSync(fDisplay, False);
+            XCloseDisplay(fDisplay);
+        }
+        XSetErrorHandler(fHandler);
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -28,6 +37,7 @@ public:
 
 private:
     Display* fDisplay;
+    XErrorHandler fHandler;
 };
 
 std::vector<unsigned long> Property32(Display* display, Window window, const char* name, Atom type) {
@@ -96,17 +106,24 @@ bool ClickAt(int x, int y, int clicks) {
     return true;
 }
 
-std::vector<unsigned long> WindowsOf(pid_t pid) {
+namespace {
+
+std::vector<unsigned long> WindowsOwned(pid_t pid, bool owned) {
     std::vector<unsigned long> out;
     Connection c;
     if (c.get() == nullptr) return out;
     const Window root = DefaultRootWindow(c.get());
     for (unsigned long window : Property32(c.get(), root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
         const std::vector<unsigned long> owner = Property32(c.get(), window, "_NET_WM_PID", XA_CARDINAL);
-        if (!owner.empty() && owner[0] == static_cast<unsigned long>(pid)) out.push_back(window);
+        if ((!owner.empty() && owner[0] == static_cast<unsigned long>(pid)) == owned) out.push_back(window);
     }
     return out;
 }
+
+}  // namespace
+
+std::vector<unsigned long> WindowsOf(pid_t pid) { return WindowsOwned(pid, true); }
+std::vector<unsigned long> WindowsNotOf(pid_t pid) { return WindowsOwned(pid, false); }
 
 std::string TitleOf(unsigned long window) {
     Connection c;
@@ -133,7 +150,7 @@ bool IsDialog(unsigned long window) {
 }
 
 MapWatch::MapWatch() {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = XOpenDisplay(nullptr);  // asks only about the root window, which never goes
     fDisplay = display;
     if (display == nullptr) return;
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);

@@ -1,6 +1,7 @@
 // Working the windows of another program as a person does, through the X server: real key presses and clicks
 // (the X test extension, as the toolkit's own input simulator sends them), the window manager's list of the
-// windows shown with the process that owns each, their titles, and which window has the focus.
+// windows shown with the process that owns each, their titles, and which window has the focus. A window that goes
+// while it is asked about reads as having no title and no type.
 #pragma once
 
 #include <sys/types.h>
@@ -16,8 +17,10 @@ bool PressKey(const std::string& key, const std::vector<std::string>& modifiers 
 // Moves the pointer to the point of the screen and clicks the left button (twice for a double click).
 bool ClickAt(int x, int y, int clicks = 1);
 
-// The window manager's client windows (top-level windows shown) that the process owns, bottom to top.
+// The window manager's client windows (top-level windows shown) that the process owns, or that it does not
+// own, bottom to top.
 std::vector<unsigned long> WindowsOf(pid_t pid);
+std::vector<unsigned long> WindowsNotOf(pid_t pid);
 // A window's title (_NET_WM_NAME, else WM_NAME).
 std::string TitleOf(unsigned long window);
 // The window that has the focus, as the window manager says (0 for none).

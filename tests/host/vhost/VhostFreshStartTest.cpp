@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -50,15 +49,6 @@ std::string CommandOf(pid_t pid) {
     std::string name = ReadFile("/proc/" + std::to_string(pid) + "/comm");
     while (!name.empty() && name.back() == '\n') name.pop_back();
     return name;
-}
-
-// The top-level windows shown that a process other than the one given owns.
-std::vector<unsigned long> WindowsNotOf(pid_t pid) {
-    std::vector<unsigned long> others;
-    const std::vector<unsigned long> own = desktop::WindowsOf(pid);
-    for (unsigned long w : StackedWindows())
-        if (std::find(own.begin(), own.end(), w) == own.end()) others.push_back(w);
-    return others;
 }
 
 class FreshStart : public ::testing::TestWithParam<const char*> {
@@ -129,7 +119,7 @@ TEST_P(FreshStart, TheIntroComesFirstAndTheOnlineInformationEndsWithoutAWindow) 
     const auto begin = std::chrono::steady_clock::now();
     while ((infoExit < 0 || intro == 0) && std::chrono::steady_clock::now() - begin < kPatience) {
         // Every window but vhost's is the online-information program's: none may come up.
-        for (unsigned long w : WindowsNotOf(vhost_)) otherWindows[w] = desktop::TitleOf(w);
+        for (unsigned long w : desktop::WindowsNotOf(vhost_)) otherWindows[w] = desktop::TitleOf(w);
         for (unsigned long w : desktop::WindowsOf(vhost_))
             if (desktop::IsDialog(w)) intro = w;
         siginfo_t ended{};
