@@ -464,6 +464,11 @@ TEST_F(ViewerTest, WithoutSettingsTheMenuTellsWhyAndADocumentsOpeningStaysSilent
         EXPECT_NE(Stderr().find("VLOnlineInfo: the online information is not set up: " + c.reason), std::string::npos)
             << Stderr();
     }
+    // It does not even need a display for that: it ends before its toolkit starts.
+    Start(true, nullptr, {"VLONLINEINFO_SETTINGS=" + (dir_ / "missing.conf").string(), "DISPLAY="});
+    EXPECT_EQ(Wait(), kExitServiceFailure);
+    EXPECT_EQ(Stderr(), "VLOnlineInfo: the online information is not set up: its settings file " +
+                            (dir_ / "missing.conf").string() + " cannot be read (No such file or directory)\n");
     EXPECT_FALSE(fs::exists(dir_ / "config/Velosta/VLOnlineInfo.xml"));
 }
 
