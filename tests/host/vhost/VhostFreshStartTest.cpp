@@ -132,12 +132,15 @@ TEST_P(FreshStart, TheIntroComesFirstAndTheOnlineInformationEndsWithoutAWindow) 
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    const std::string folder = windowtest::BuildDir() + "/screens";
-    fs::create_directories(folder);
-    EXPECT_TRUE(SaveScreenshot(folder + "/fresh-start-" + language + ".png"));
     EXPECT_EQ(otherWindows.size(), 0u) << "windows of the online information came up, the first titled \""
                                        << (otherWindows.empty() ? "" : otherWindows.begin()->second) << "\"";
     ASSERT_NE(intro, 0u) << "no intro came";
+    // The window manager gives the focus a moment after the intro comes up.
+    while (desktop::ActiveWindow() != intro && std::chrono::steady_clock::now() - begin < kPatience)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string folder = windowtest::BuildDir() + "/screens";
+    fs::create_directories(folder);
+    EXPECT_TRUE(SaveScreenshot(folder + "/fresh-start-" + language + ".png"));
     EXPECT_EQ(desktop::ActiveWindow(), intro) << "the intro does not have the focus";
     EXPECT_EQ(infoExit, kExitServiceFailure) << "the online-information program did not end by itself";
     EXPECT_NE(ReadFile(dir_ / "stderr").find("VLOnlineInfo: the online information is not set up: its settings file "),
