@@ -44,9 +44,8 @@ StartResult InfoController::CreateTable(const char* descriptor, const OnlineSett
     bool silent = args_.showNewInfoOnly;
     if (!settingsError.empty()) {
         r.outcome = StartOutcome::NotSetUp;
-        r.detail = settingsError;
-        r.alert = kNotSetUpText + settingsError + ".";
-        if (silent) r.alert += kNotSetUpAtOpeningText;
+        r.detail = "the online information is not set up: " + settingsError;
+        if (!silent) r.alert = kNotSetUpText + settingsError + ".";
         return r;
     }
     FetchResult fetched = GetInformation(settings, args_.product, args_.version, "en", silent, infoArray);

@@ -27,26 +27,26 @@ inline constexpr const char* kGetInfoErrorText =
     "The online information could not be fetched. Check the network connection and try again later.";
 inline constexpr const char* kNoInfoMessageText = "There is no online information to show.";
 inline constexpr const char* kLinkErrorText = "The link could not be opened.";
-// Followed by the settings' error and a full stop; at a document's opening, by kNotSetUpAtOpeningText too.
+// Followed by the settings' error and a full stop.
 inline constexpr const char* kNotSetUpText = "The online information is not set up: ";
-inline constexpr const char* kNotSetUpAtOpeningText =
-    " To stop this message, turn off \"Show online information when a document opens\" in the Velosta "
-    "settings.";
+// The title of the window and of every alert.
+inline constexpr const char* kWindowTitle = "Online Information";
 
 enum class StartOutcome { Show, IllegalParameters, NotSetUp, ServiceFailure, NothingToShow };
 
 struct StartResult {
     StartOutcome outcome = StartOutcome::Show;
     std::string alert;   // text to show before quitting; empty when silent
-    std::string detail;  // reason of a service failure, for the diagnostic stream
+    std::string detail;  // why the program ends, for the error output; empty when it says nothing there
     int ExitCode() const;
 };
 
 class InfoController {
 public:
     // The whole start-up: parse, load, fetch with locale "en", merge. settingsError is non-empty when the
-    // settings could not be read: the service is not asked, and the person is told why even with "-N",
-    // since nothing else would ever show that the program is not set up.
+    // settings could not be read: the service is not asked. Started from the menu, the person is told why;
+    // started at a document's opening ("-N"), the program stays silent as it does when the service fails,
+    // and the reason goes to the error output alone.
     StartResult CreateTable(const char* descriptor, const OnlineSettings& settings, const std::string& settingsError,
                             const std::string& storePath);
 

@@ -10,13 +10,16 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
 
-const char* sDescriptor = nullptr;  // the launch text as raw bytes
 int sExitCode = onlineinfo::kExitNormal;
+// The start-up, done before the toolkit starts: the toolkit (and with it the display) is started only when
+// there is a window or an alert to show.
+onlineinfo::OnlineSettings sSettings;
+onlineinfo::InfoController sController;
+onlineinfo::StartResult sStart;
 
 std::string ProgramDir() {
     char path[PATH_MAX];
@@ -30,22 +33,13 @@ std::string ProgramDir() {
 class OnlineInfoApp : public wxApp {
 public:
     bool OnInit() override {
-        std::string settingsError;
-        std::string settingsPath = onlineinfo::FindSettingsFile(ProgramDir());
-        if (!onlineinfo::LoadOnlineSettings(settingsPath, settings_, settingsError) && settingsError.empty())
-            settingsError = "its settings could not be read";
-        onlineinfo::StartResult start =
-            controller_.CreateTable(sDescriptor, settings_, settingsError, onlineinfo::DefaultStorePath());
-        if (start.outcome != onlineinfo::StartOutcome::Show) {
-            if (!start.detail.empty()) std::fprintf(stderr, "VLOnlineInfo: %s\n", start.detail.c_str());
-            if (!start.alert.empty()) onlineinfo::ShowAlert(start.alert);
-            sExitCode = start.ExitCode();
+        if (sStart.outcome != onlineinfo::StartOutcome::Show) {
+            onlineinfo::ShowAlert(sStart.alert);
             return false;
         }
-        window_ = new onlineinfo::ViewerWindow(controller_, settings_, sExitCode);
-        window_->Show();
-        window_->Raise();
-        if (const char* script = std::getenv("VLONLINEINFO_TEST_SCRIPT"); script && *script) window_->RunScript(script);
+        auto* window = new onlineinfo::ViewerWindow(sController, sSettings, sExitCode);
+        window->Show();
+        window->Raise();
         return true;
     }
 
@@ -53,11 +47,6 @@ public:
         onlineinfo::ReapOpeners();
         return wxApp::OnExit();
     }
-
-private:
-    onlineinfo::OnlineSettings settings_;
-    onlineinfo::InfoController controller_;
-    onlineinfo::ViewerWindow* window_ = nullptr;
 };
 
 }  // namespace
@@ -65,7 +54,18 @@ private:
 wxIMPLEMENT_APP_NO_MAIN(OnlineInfoApp);
 
 int main(int argc, char** argv) {
-    sDescriptor = argc > 1 ? argv[1] : nullptr;
+    std::string settingsError;
+    const std::string settingsPath = onlineinfo::FindSettingsFile(ProgramDir());
+    if (!onlineinfo::LoadOnlineSettings(settingsPath, sSettings, settingsError) && settingsError.empty())
+        settingsError = "its settings could not be read";
+    sStart =
+        sController.CreateTable(argc > 1 ? argv[1] : nullptr, sSettings, settingsError, onlineinfo::DefaultStorePath());
+    if (sStart.outcome != onlineinfo::StartOutcome::Show) {
+        if (!sStart.detail.empty()) std::fprintf(stderr, "VLOnlineInfo: %s\n", sStart.detail.c_str());
+        sExitCode = sStart.ExitCode();
+        // Nothing to say on the screen (as at a document's opening): the program ends without the toolkit.
+        if (sStart.alert.empty()) return sExitCode;
+    }
     // Only the program's name goes to the toolkit: the launch text is not a toolkit option.
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};

@@ -8,12 +8,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace onlineinfo {
 
@@ -26,12 +22,12 @@ wxString FromUtf8(const std::string& s) { return wxString::FromUTF8(s.data(), s.
 }  // namespace
 
 void ShowAlert(const std::string& text) {
-    wxMessageDialog dialog(nullptr, FromUtf8(text), wxEmptyString, wxOK);
+    wxMessageDialog dialog(nullptr, FromUtf8(text), kWindowTitle, wxOK);
     dialog.ShowModal();
 }
 
 ViewerWindow::ViewerWindow(InfoController& controller, const OnlineSettings& settings, int& exitCode)
-    : wxFrame(nullptr, wxID_ANY, "Online Information", wxDefaultPosition, wxSize(680, 520)),
+    : wxFrame(nullptr, wxID_ANY, kWindowTitle, wxDefaultPosition, wxSize(680, 520)),
       controller_(controller),
       settings_(settings),
       exitCode_(exitCode) {
@@ -93,12 +89,6 @@ void ViewerWindow::ShowSelection() {
     link_->GetParent()->Layout();
 }
 
-void ViewerWindow::SetTick(long row, bool checked) {
-    if (row < 0 || row >= list_->GetItemCount()) return;
-    list_->CheckItem(row, checked);
-    if (InfoEntry* e = controller_.GetDisplayedInfoAtIndex(static_cast<int>(row))) e->checked = checked;
-}
-
 void ViewerWindow::OpenShownLink() {
     if (shownUrl_.empty()) return;
     if (!IsOpenableLink(shownUrl_)) {
@@ -145,67 +135,6 @@ void ViewerWindow::OnClose(wxCloseEvent&) {
     }
     if (!notice.empty()) std::fprintf(stderr, "VLOnlineInfo: %s\n", notice.c_str());
     Destroy();
-}
-
-void ViewerWindow::RunScript(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') script_.push_back(line);
-    CallAfter(&ViewerWindow::RunNextStep);
-}
-
-void ViewerWindow::RunNextStep() {
-    if (nextStep_ >= script_.size()) return;
-    std::istringstream step(script_[nextStep_++]);
-    std::string verb, arg;
-    step >> verb;
-    std::getline(step >> std::ws, arg);
-    long row = std::atol(arg.c_str());
-    if (verb == "tick" || verb == "untick") {
-        SetTick(row, verb == "tick");
-    } else if (verb == "select") {
-        list_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                            wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-        ShowSelection();
-    } else if (verb == "deselect") {
-        list_->SetItemState(row, 0, wxLIST_STATE_SELECTED);
-        ShowSelection();
-    } else if (verb == "activate") {
-        list_->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, list_->GetId());
-        event.SetEventObject(list_);
-        event.m_itemIndex = row;
-        list_->GetEventHandler()->ProcessEvent(event);
-    } else if (verb == "click-link") {
-        if (link_->IsShown()) {
-            wxHyperlinkEvent event(link_, link_->GetId(), link_->GetURL());
-            link_->GetEventHandler()->ProcessEvent(event);
-        }
-    } else if (verb == "dump") {
-        Dump(arg);
-    } else if (verb == "close") {
-        Close();
-        return;
-    }
-    // Give the toolkit a moment to draw between steps.
-    CallAfter(&ViewerWindow::RunNextStep);
-}
-
-void ViewerWindow::Dump(const std::string& path) {
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    for (long row = 0; row < list_->GetItemCount(); ++row) {
-        out << "row " << (list_->IsItemChecked(row) ? "[x] " : "[ ] ")
-            << list_->GetItemText(row, kDateColumn).utf8_string() << " | "
-            << list_->GetItemText(row, kTitleColumn).utf8_string() << '\n';
-    }
-    out << "contents " << contents_->GetValue().utf8_string() << '\n';
-    if (link_->IsShown())
-        out << "link " << link_->GetURL().utf8_string() << '\n';
-    else if (plainLink_->IsShown())
-        out << "plain-link " << plainLink_->GetValue().utf8_string() << '\n';
-    else
-        out << "no-link\n";
 }
 
 }  // namespace onlineinfo

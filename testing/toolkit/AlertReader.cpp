@@ -1,7 +1,7 @@
 // A library preloaded into a program under test (VLOnlineInfo): each message alert the program runs is read
-// once it is on the screen, the texts of its visible labels are appended to the file named by
-// $VELOSTA_ALERT_LOG, one a line, and its OK is pressed, as the person would. Without the variable the
-// alerts run as ever.
+// once it is on the screen: its title and the texts of its visible labels are appended to the file named by
+// $VELOSTA_ALERT_LOG, one a line, the title first as "title: ...". The alert runs as ever and waits for its
+// answer: the test gives it with a real key or click.
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -15,7 +15,7 @@ namespace {
 struct RunningAlert {
     GtkWidget* dialog;
     const char* log;
-    bool answered;
+    bool read;
 };
 
 // The visible labels under widget, in the order the alert lays them out.
@@ -29,15 +29,15 @@ void AppendLabels(GtkWidget* widget, gpointer out) {
     }
 }
 
-// Looks again until the alert is on the screen; then logs what it says and presses OK.
-gboolean AnswerOnceShown(gpointer data) {
+// Looks again until the alert is on the screen; then logs what it says.
+gboolean ReadOnceShown(gpointer data) {
     auto* alert = static_cast<RunningAlert*>(data);
     if (!gtk_widget_get_mapped(alert->dialog)) return G_SOURCE_CONTINUE;
-    std::string text;
+    const char* title = gtk_window_get_title(alert->dialog);
+    std::string text = std::string("title: ") + (title != nullptr ? title : "") + "\n";
     AppendLabels(gtk_message_dialog_get_message_area(alert->dialog), &text);
     std::ofstream(alert->log, std::ios::app | std::ios::binary) << text;
-    alert->answered = true;
-    gtk_dialog_response(alert->dialog, kGtkResponseOk);
+    alert->read = true;
     return G_SOURCE_REMOVE;
 }
 
@@ -51,8 +51,8 @@ extern "C" int gtk_dialog_run(GtkWidget* dialog) {
     RunningAlert alert{dialog, log, false};
     unsigned source = 0;
     if (log != nullptr && *log != '\0' && toolkit::IsA(dialog, gtk_message_dialog_get_type()))
-        source = g_timeout_add(10, AnswerOnceShown, &alert);
+        source = g_timeout_add(10, ReadOnceShown, &alert);
     const int response = toolkitRun(dialog);
-    if (source != 0 && !alert.answered) g_source_remove(source);  // ended otherwise: nothing to look for
+    if (source != 0 && !alert.read) g_source_remove(source);  // ended before it was seen: nothing to look for
     return response;
 }

@@ -36,6 +36,7 @@ void gtk_combo_box_set_active(GtkWidget* comboBox, int index);
 enum { kGtkResponseOk = -5, kGtkResponseCancel = -6 };
 GtkWidget* gtk_message_dialog_get_message_area(GtkWidget* dialog);
 void gtk_dialog_response(GtkWidget* dialog, int response);
+const char* gtk_window_get_title(GtkWidget* window);
 }
 
 namespace toolkit {

@@ -1,10 +1,16 @@
-// The VLOnlineInfo program end to end under the virtual X server, against the test service: ticks kept
-// across runs, "-N" hiding ticked entries, exit codes, alerts shown verbatim, and which links open.
+// The VLOnlineInfo program end to end on a desktop with a window manager, against the test service, worked as a
+// person works it: real clicks and keys through the X server. Ticks kept across runs, "-N" hiding ticked entries,
+// exit codes, alerts shown verbatim with their title, which links open, and a start at a document's opening
+// that cannot work staying silent. What the window and its alerts show is read by libraries preloaded into the
+// program (testing/toolkit); the program itself has no entry point for tests.
+#include "DesktopInput.h"
 #include "InfoService.h"
+#include "ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,8 +21,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
+
+#include <wx/image.h>
+#include <wx/imagpng.h>
 
 extern char** environ;
 
@@ -28,6 +38,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kExitNormal = 0, kExitIllegalParameters = 2, kExitServiceFailure = 3, kExitNothingToShow = 4;
+// How long a wait for the program may last before the test gives up (a busy machine is slow, not stuck).
+constexpr auto kPatience = std::chrono::seconds(60);
+// The program's windows and alerts are titled so.
+constexpr const char* kTitle = "Online Information";
+// Where a row's tick box lies, from the row's left edge.
+constexpr int kTickBoxX = 12;
 
 onlineinfo::CipherKey TestKey() {
     onlineinfo::CipherKey key;
@@ -40,6 +56,50 @@ std::string ReadFile(const fs::path& p) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Waits until the condition holds, looking again every 20 ms; whether it came in time.
+bool WaitFor(const std::function<bool()>& condition) {
+    const auto begin = std::chrono::steady_clock::now();
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() - begin > kPatience) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A place on the screen, as the window reader writes it after " at ".
+struct Place {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool found = false;
+};
+
+// What the window shows without the places: one line a row, the entry's text and its link.
+std::string WithoutPlaces(const std::string& read) {
+    std::istringstream in(read);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        if (line.rfind("window ", 0) == 0) continue;
+        const size_t at = line.rfind(" at ");
+        if ((line.rfind("row ", 0) == 0 || line.rfind("link ", 0) == 0) && at != std::string::npos) line.resize(at);
+        out += line + "\n";
+    }
+    return out;
+}
+
+// The place of the line that starts with the text.
+Place PlaceOf(const std::string& read, const std::string& start) {
+    std::istringstream in(read);
+    std::string line;
+    Place p;
+    while (std::getline(in, line)) {
+        const size_t at = line.rfind(" at ");
+        if (line.rfind(start, 0) != 0 || at == std::string::npos) continue;
+        std::istringstream numbers(line.substr(at + 4));
+        p.found = static_cast<bool>(numbers >> p.x >> p.y >> p.width >> p.height);
+        return p;
+    }
+    return p;
 }
 
 class ViewerTest : public ::testing::Test {
@@ -65,25 +125,31 @@ protected:
         std::ofstream(dir_ / "settings.conf") << infoservice::SettingsFor(
             service_, infoservice::kTestKeyText, infoservice::kTestIVText, 3000, "opener = " + opener_.string() + "\n");
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        fs::remove_all(dir_);
+    }
 
-    // Runs the program with the launch text and the script; its exit code, or -1 when it had to be killed.
-    // Its standard error goes to the file "stderr"; extra sets or adds environment variables.
-    int Run(bool newOnly, const std::string& script, const char* descriptorOverride = nullptr,
-            const std::vector<std::string>& extra = {}) {
+    // Starts the program with the launch text; its standard error goes to the file "stderr". extra sets or adds
+    // environment variables.
+    void Start(bool newOnly, const char* descriptorOverride = nullptr, const std::vector<std::string>& extra = {}) {
+        ASSERT_LE(pid_, 0) << "the last run was not waited for";
         std::string text = std::string(newOnly ? "-N\t" : "") + "-P:0003\t-S:Velosta:AI17:ENGLISH\t-V:8.4.1.0";
         std::string descriptor = std::string(1, static_cast<char>(text.size() + 1)) + text;
         if (descriptorOverride) descriptor = descriptorOverride;
-        std::ofstream(dir_ / "script") << script;
-        // The preloaded alert reader reads each alert off the screen into "alerts" and presses its OK.
+        fs::remove(dir_ / "alerts");
+        fs::remove(dir_ / "window");
         std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
         if (const char* options = std::getenv("ASAN_OPTIONS"); options && *options) asan += std::string(":") + options;
         std::vector<std::string> env = {
             "VLONLINEINFO_SETTINGS=" + (dir_ / "settings.conf").string(),
-            "VLONLINEINFO_TEST_SCRIPT=" + (dir_ / "script").string(),
             "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-            "LD_PRELOAD=" VELOSTA_ALERT_READER,
+            "LD_PRELOAD=" VELOSTA_ALERT_READER ":" VELOSTA_WINDOW_READER,
             "VELOSTA_ALERT_LOG=" + (dir_ / "alerts").string(),
+            "VELOSTA_WINDOW_LOG=" + (dir_ / "window").string(),
             asan,
         };
         for (char** e = environ; *e; ++e) {
@@ -105,95 +171,208 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        int spawned = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv, envp.data());
+        const int spawned = posix_spawn(&pid_, program_.c_str(), &actions, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return -2;
-        auto begin = std::chrono::steady_clock::now();
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() - begin > std::chrono::seconds(120)) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ASSERT_EQ(spawned, 0);
     }
 
-    std::string Dump() { return ReadFile(dir_ / "dump"); }
+    // Waits for the program to end: its exit code, or -1 when it had to be killed.
+    int Wait() {
+        int status = 0;
+        if (!WaitFor([&] { return waitpid(pid_, &status, WNOHANG) != 0; })) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            pid_ = -1;
+            return -1;
+        }
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    bool Running() const { return pid_ > 0 && kill(pid_, 0) == 0; }
+
+    // Waits until the program's window, or its alert, has the focus (keys then reach it), titled as the program.
+    bool Focused(bool alert) {
+        return WaitFor([&] {
+            const unsigned long active = desktop::ActiveWindow();
+            for (unsigned long w : desktop::WindowsOf(pid_))
+                if (w == active && desktop::TitleOf(w) == kTitle && desktop::IsDialog(w) == alert) return true;
+            return false;
+        });
+    }
+    // Once the alert is read and has the focus, presses Return in it, as a person answers it; with a name, a
+    // screenshot of it goes to <build>/screens first.
+    void AnswerAlert(const std::string& shot = std::string()) {
+        ASSERT_TRUE(WaitFor([&] { return !Alerts().empty(); })) << "no alert came";
+        ASSERT_TRUE(Focused(true)) << "the alert never had the focus";
+        if (!shot.empty()) Shot(shot);
+        ASSERT_TRUE(desktop::PressKey("Return"));
+    }
+    // What the screen shows, saved under the name in <build>/screens.
+    static void Shot(const std::string& name) {
+        const fs::path folder = fs::path(std::getenv("VELOSTA_BUILD_DIR")) / "screens";
+        fs::create_directories(folder);
+        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+        EXPECT_TRUE(SaveScreenshot((folder / (name + ".png")).string())) << name;
+    }
+    // Closes the window as a person does, through the window manager (Alt+F4).
+    void CloseWindow() {
+        ASSERT_TRUE(Focused(false)) << "the window never had the focus";
+        ASSERT_TRUE(desktop::PressKey("F4", {"Alt_L"}));
+    }
+
+    // What the program's windows show, read off them now.
+    std::string Read() {
+        const fs::path log = dir_ / "window";
+        fs::remove(log);
+        if (kill(pid_, SIGUSR1) != 0) return "(the program has ended)";
+        if (!WaitFor([&] { return fs::exists(log); })) return "(the window was not read)";
+        return ReadFile(log);
+    }
+    // Reads the window until it shows what is expected (a click or key takes a moment to arrive); what it shows.
+    std::string ReadUntil(const std::function<bool(const std::string&)>& shows) {
+        std::string read;
+        WaitFor([&] {
+            read = Read();
+            return shows(read);
+        });
+        return read;
+    }
+
+    // A real click in the middle of a row's title, or on its tick box.
+    void ClickTitle(int row, int clicks = 1) {
+        const Place p = PlaceOf(Read(), "row " + std::to_string(row) + " ");
+        ASSERT_TRUE(p.found) << Read();
+        ASSERT_TRUE(desktop::ClickAt(p.x + p.width / 2, p.y + p.height / 2, clicks));
+    }
+    void ClickTick(int row) {
+        const Place p = PlaceOf(Read(), "row " + std::to_string(row) + " ");
+        ASSERT_TRUE(p.found) << Read();
+        ASSERT_TRUE(desktop::ClickAt(p.x + kTickBoxX, p.y + p.height / 2));
+    }
+
     std::string Alerts() { return ReadFile(dir_ / "alerts"); }
     std::string Opened() { return ReadFile(dir_ / "opened"); }
     std::string Stderr() { return ReadFile(dir_ / "stderr"); }
-    void ClearOutputs() {
-        fs::remove(dir_ / "dump");
-        fs::remove(dir_ / "alerts");
-        fs::remove(dir_ / "opened");
-    }
-    std::string DumpStep() { return "dump " + (dir_ / "dump").string() + "\n"; }
 
     InfoService service_{TestKey()};
     fs::path dir_;
     fs::path opener_;
     std::string program_;
+    pid_t pid_ = -1;
 };
 
 }  // namespace
 
 TEST_F(ViewerTest, TickCloseThenNewOnlyHidesIt) {
-    ASSERT_EQ(Run(false, DumpStep() + "tick 1\nclose\n"), kExitNormal);
-    EXPECT_EQ(Dump(),
-              "row [ ] 2026-03-01 | Version 8.5\nrow [ ] 2026-02-15 | Weeding tip\nrow [ ] 2026-01-01 | Welcome\n"
-              "contents \nno-link\n");
+    const fs::path store = dir_ / "config/Velosta/VLOnlineInfo.xml";
+    Start(false);
+    ASSERT_TRUE(Focused(false));
+    EXPECT_EQ(WithoutPlaces(Read()),
+              "row 0 [ ] 2026-03-01 | Version 8.5\nrow 1 [ ] 2026-02-15 | Weeding tip\nrow 2 [ ] 2026-01-01 | Welcome\n"
+              "contents \n");
+    ClickTick(1);
+    EXPECT_NE(ReadUntil([](const std::string& r) {
+                  return r.find("row 1 [x]") != std::string::npos;
+              }).find("row 1 [x] 2026-02-15 | Weeding tip"),
+              std::string::npos);
+    CloseWindow();
+    ASSERT_EQ(Wait(), kExitNormal);
     struct stat st {};
-    ASSERT_EQ(stat((dir_ / "config/Velosta/VLOnlineInfo.xml").c_str(), &st), 0);
+    ASSERT_EQ(stat(store.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    ClearOutputs();
-    ASSERT_EQ(Run(false, DumpStep() + "close\n"), kExitNormal);
-    EXPECT_NE(Dump().find("row [x] 2026-02-15 | Weeding tip"), std::string::npos) << Dump();
+    Start(false);
+    ASSERT_TRUE(Focused(false));
+    EXPECT_NE(Read().find("row 1 [x] 2026-02-15 | Weeding tip"), std::string::npos) << Read();
+    CloseWindow();
+    ASSERT_EQ(Wait(), kExitNormal);
 
-    ClearOutputs();
-    ASSERT_EQ(Run(true, DumpStep() + "close\n"), kExitNormal);
-    EXPECT_EQ(Dump(), "row [ ] 2026-03-01 | Version 8.5\nrow [ ] 2026-01-01 | Welcome\ncontents \nno-link\n");
+    Start(true);
+    ASSERT_TRUE(Focused(false));
+    EXPECT_EQ(WithoutPlaces(Read()), "row 0 [ ] 2026-03-01 | Version 8.5\nrow 1 [ ] 2026-01-01 | Welcome\ncontents \n");
+    CloseWindow();
+    ASSERT_EQ(Wait(), kExitNormal);
     EXPECT_EQ(Alerts(), "");
 
     // Everything ticked: a start with "-N" ends at once, shows nothing and keeps the store.
-    ClearOutputs();
-    ASSERT_EQ(Run(false, "tick 0\ntick 2\nclose\n"), kExitNormal);
-    std::string stored = ReadFile(dir_ / "config/Velosta/VLOnlineInfo.xml");
-    ClearOutputs();
-    EXPECT_EQ(Run(true, DumpStep() + "close\n"), kExitNothingToShow);
-    EXPECT_EQ(Dump(), "");
+    Start(false);
+    ASSERT_TRUE(Focused(false));
+    ClickTick(0);
+    ClickTick(2);
+    ReadUntil([](const std::string& r) {
+        return r.find("row 0 [x]") != std::string::npos && r.find("row 2 [x]") != std::string::npos;
+    });
+    CloseWindow();
+    ASSERT_EQ(Wait(), kExitNormal);
+    const std::string stored = ReadFile(store);
+    {
+        desktop::MapWatch shown;
+        Start(true);
+        EXPECT_EQ(Wait(), kExitNothingToShow);
+        EXPECT_EQ(shown.Mapped(), 0) << "a window came up";
+    }
     EXPECT_EQ(Alerts(), "");
-    EXPECT_EQ(ReadFile(dir_ / "config/Velosta/VLOnlineInfo.xml"), stored);
+    EXPECT_EQ(ReadFile(store), stored);
     // Without "-N" all three show, ticked.
-    ClearOutputs();
-    ASSERT_EQ(Run(false, DumpStep() + "close\n"), kExitNormal);
-    EXPECT_NE(Dump().find("row [x] 2026-01-01 | Welcome"), std::string::npos) << Dump();
+    Start(false);
+    ASSERT_TRUE(Focused(false));
+    EXPECT_EQ(WithoutPlaces(Read()),
+              "row 0 [x] 2026-03-01 | Version 8.5\nrow 1 [x] 2026-02-15 | Weeding tip\nrow 2 [x] 2026-01-01 | Welcome\n"
+              "contents \n");
+    CloseWindow();
+    ASSERT_EQ(Wait(), kExitNormal);
 }
 
+// A click on a row shows its text and its link; Return or a double click on a row, or a click on the link,
+// opens a web link and nothing else; a click below the rows clears the selection and the texts.
 TEST_F(ViewerTest, OnlyWebLinksOpen) {
-    ASSERT_EQ(Run(false, "select 1\n" + DumpStep() + "activate 1\nclick-link\nselect 0\n" + DumpStep() +
-                             "activate 0\nclick-link\ndeselect 0\n" + DumpStep() + "select 2\nactivate 2\nclose\n"),
-              kExitNormal);
-    EXPECT_EQ(Dump(),
-              "row [ ] 2026-03-01 | Version 8.5\nrow [ ] 2026-02-15 | Weeding tip\nrow [ ] 2026-01-01 | Welcome\n"
-              "contents Weed in one go.\nplain-link file:///etc/passwd\n"
-              "row [ ] 2026-03-01 | Version 8.5\nrow [ ] 2026-02-15 | Weeding tip\nrow [ ] 2026-01-01 | Welcome\n"
-              "contents Version 8.5 is out.\nlink https://127.0.0.1/news/85\n"
-              "row [ ] 2026-03-01 | Version 8.5\nrow [ ] 2026-02-15 | Weeding tip\nrow [ ] 2026-01-01 | Welcome\n"
-              "contents \nno-link\n");
-    // Give the opener processes a moment to write.
-    auto lines = [this] {
+    auto selected = [](int row) {
+        return [row](const std::string& r) {
+            const size_t at = r.find("row " + std::to_string(row) + " ");
+            return at != std::string::npos && r.find(" selected", at) < r.find('\n', at);
+        };
+    };
+    auto openedLines = [this] {
         std::string o = Opened();
         return std::count(o.begin(), o.end(), '\n');
     };
-    for (int i = 0; i < 250 && lines() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Start(false);
+    ASSERT_TRUE(Focused(false));
+    ClickTitle(1);
+    EXPECT_EQ(WithoutPlaces(ReadUntil(selected(1))),
+              "row 0 [ ] 2026-03-01 | Version 8.5\nrow 1 [ ] 2026-02-15 | Weeding tip selected\n"
+              "row 2 [ ] 2026-01-01 | Welcome\ncontents Weed in one go.\nplain-link file:///etc/passwd\n");
+    ASSERT_TRUE(desktop::PressKey("Return"));
+    EXPECT_TRUE(WaitFor([&] { return Stderr().find("is not opened") != std::string::npos; })) << Stderr();
+
+    ClickTitle(0);
+    const std::string first = ReadUntil(selected(0));
+    EXPECT_EQ(WithoutPlaces(first),
+              "row 0 [ ] 2026-03-01 | Version 8.5 selected\nrow 1 [ ] 2026-02-15 | Weeding tip\n"
+              "row 2 [ ] 2026-01-01 | Welcome\ncontents Version 8.5 is out.\nlink https://127.0.0.1/news/85\n");
+    ASSERT_TRUE(desktop::PressKey("Return"));
+    EXPECT_TRUE(WaitFor([&] { return openedLines() == 1; })) << Opened();
+    Shot("online-information-window");
+    const Place link = PlaceOf(first, "link ");
+    ASSERT_TRUE(link.found) << first;
+    ASSERT_TRUE(desktop::ClickAt(link.x + link.width / 4, link.y + link.height / 2));
+    EXPECT_TRUE(WaitFor([&] { return openedLines() == 2; })) << Opened();
+
+    ClickTitle(2, 2);
+    EXPECT_TRUE(WaitFor([&] { return openedLines() == 3; })) << Opened();
+
+    // Below the last row nothing is selected any more.
+    const Place last = PlaceOf(Read(), "row 2 ");
+    ASSERT_TRUE(desktop::ClickAt(last.x + last.width / 2, last.y + 3 * last.height));
+    EXPECT_EQ(WithoutPlaces(ReadUntil([](const std::string& r) { return r.find(" selected") == std::string::npos; })),
+              "row 0 [ ] 2026-03-01 | Version 8.5\nrow 1 [ ] 2026-02-15 | Weeding tip\nrow 2 [ ] 2026-01-01 | Welcome\n"
+              "contents \n");
+    CloseWindow();
+    ASSERT_EQ(Wait(), kExitNormal);
+
+    // The openers run as processes of their own: their lines come in any order.
     std::string opened = Opened();
     EXPECT_EQ(opened.find("file:"), std::string::npos) << opened;
-    // The openers run as processes of their own: their lines come in any order.
     size_t twice = opened.find("https://127.0.0.1/news/85\n");
     EXPECT_NE(twice, std::string::npos) << opened;
     EXPECT_NE(opened.find("https://127.0.0.1/news/85\n", twice + 1), std::string::npos) << opened;
@@ -203,6 +382,7 @@ TEST_F(ViewerTest, OnlyWebLinksOpen) {
 TEST_F(ViewerTest, ExitCodesAndAlerts) {
     const char* message = "Closed for maintenance: %s%n%d 100%";
     service_.SetErrorMessage(message);
+    const std::string titled = std::string("title: ") + kTitle + "\n";
     const struct {
         const char* name;
         Behaviour behaviour;
@@ -210,34 +390,38 @@ TEST_F(ViewerTest, ExitCodesAndAlerts) {
         std::string alert;  // without "-N"
         int codeNewOnly;
     } cases[] = {
-        {"fault", Behaviour::Fault, kExitServiceFailure, "The online information could not be fetched.",
+        {"fault", Behaviour::Fault, kExitServiceFailure, titled + "The online information could not be fetched.",
          kExitServiceFailure},
-        {"error message", Behaviour::ErrorMessage, kExitServiceFailure, std::string(message) + "\n",
+        {"error message", Behaviour::ErrorMessage, kExitServiceFailure, titled + message + "\n", kExitNothingToShow},
+        {"nil titles", Behaviour::NilTitles, kExitNothingToShow, titled + "There is no online information to show.\n",
          kExitNothingToShow},
-        {"nil titles", Behaviour::NilTitles, kExitNothingToShow, "There is no online information to show.\n",
-         kExitNothingToShow},
-        {"404", Behaviour::NotFound, kExitServiceFailure, "The online information could not be fetched.",
+        {"404", Behaviour::NotFound, kExitServiceFailure, titled + "The online information could not be fetched.",
          kExitServiceFailure},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         service_.SetBehaviour(c.behaviour);
-        ClearOutputs();
-        EXPECT_EQ(Run(false, "close\n"), c.code);
+        Start(false);
+        AnswerAlert();
+        EXPECT_EQ(Wait(), c.code);
         EXPECT_EQ(Alerts().substr(0, c.alert.size()), c.alert);
-        ClearOutputs();
-        EXPECT_EQ(Run(true, "close\n"), c.codeNewOnly);
+        desktop::MapWatch shown;
+        Start(true);
+        EXPECT_EQ(Wait(), c.codeNewOnly);
+        EXPECT_EQ(shown.Mapped(), 0) << "a window came up";
         EXPECT_EQ(Alerts(), "");
     }
-    ClearOutputs();
-    EXPECT_EQ(Run(false, "close\n", "\x05-P:0003\t-V:8.4.1.0"), kExitIllegalParameters);
+    Start(false, "\x05-P:0003\t-V:8.4.1.0");
+    AnswerAlert();
+    EXPECT_EQ(Wait(), kExitIllegalParameters);
     EXPECT_NE(Alerts().find("without the product, version and save key"), std::string::npos) << Alerts();
     EXPECT_FALSE(fs::exists(dir_ / "config/Velosta/VLOnlineInfo.xml"));
 }
 
-// Started without a settings file (as the plug-in starts it on a machine where it is not set up), the program
-// tells the person why, at a document's opening too, and ends with the service-failure code.
-TEST_F(ViewerTest, WithoutSettingsThePersonIsToldWhatIsWrong) {
+// Without a settings file (as on a machine where the online information is not set up): started from the menu,
+// the program tells the person why in a titled alert; started at a document's opening ("-N") it ends at once
+// with no window, and the reason goes to the error output. Both end with the service-failure code.
+TEST_F(ViewerTest, WithoutSettingsTheMenuTellsWhyAndADocumentsOpeningStaysSilent) {
     const std::string missing = (dir_ / "missing.conf").string();
     const std::string beside = fs::path(program_).parent_path().string() + "/Resources/OnlineInfo.conf";
     const std::string broken = (dir_ / "broken.conf").string();
@@ -256,18 +440,35 @@ TEST_F(ViewerTest, WithoutSettingsThePersonIsToldWhatIsWrong) {
          "its settings file " + broken + " has an error: settings line 2: unknown setting \"proxy\""},
         {"no endpoint", partial, "its settings file " + partial + " does not set \"endpoint\""},
     };
-    const std::string opening =
-        " To stop this message, turn off \"Show online information when a document opens\" in the Velosta settings.";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (bool newOnly : {false, true}) {
-            ClearOutputs();
-            EXPECT_EQ(Run(newOnly, "close\n", nullptr, {"VLONLINEINFO_SETTINGS=" + c.settings}), kExitServiceFailure);
-            EXPECT_EQ(Alerts(), "The online information is not set up: " + c.reason + "." +
-                                    (newOnly ? opening : std::string()) + "\n");
-            EXPECT_NE(Stderr().find(c.reason), std::string::npos) << Stderr();
+        const std::vector<std::string> settings = {"VLONLINEINFO_SETTINGS=" + c.settings};
+        {
+            desktop::MapWatch shown;
+            Start(false, nullptr, settings);
+            AnswerAlert(&c == cases ? "online-information-not-set-up" : "");
+            EXPECT_EQ(Wait(), kExitServiceFailure);
+            EXPECT_GE(shown.Mapped(), 1) << "the watch missed the alert";
         }
+        EXPECT_EQ(Alerts(),
+                  std::string("title: ") + kTitle + "\nThe online information is not set up: " + c.reason + ".\n");
+        EXPECT_NE(Stderr().find(c.reason), std::string::npos) << Stderr();
+
+        desktop::MapWatch shown;
+        const auto begin = std::chrono::steady_clock::now();
+        Start(true, nullptr, settings);
+        EXPECT_EQ(Wait(), kExitServiceFailure);
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(20)) << "it waited for something";
+        EXPECT_EQ(shown.Mapped(), 0) << "a window came up";
+        EXPECT_EQ(Alerts(), "");
+        EXPECT_NE(Stderr().find("VLOnlineInfo: the online information is not set up: " + c.reason), std::string::npos)
+            << Stderr();
     }
+    // It does not even need a display for that: it ends before its toolkit starts.
+    Start(true, nullptr, {"VLONLINEINFO_SETTINGS=" + (dir_ / "missing.conf").string(), "DISPLAY="});
+    EXPECT_EQ(Wait(), kExitServiceFailure);
+    EXPECT_EQ(Stderr(), "VLOnlineInfo: the online information is not set up: its settings file " +
+                            (dir_ / "missing.conf").string() + " cannot be read (No such file or directory)\n");
     EXPECT_FALSE(fs::exists(dir_ / "config/Velosta/VLOnlineInfo.xml"));
 }
 
@@ -277,7 +478,8 @@ TEST_F(ViewerTest, WithoutSettingsThePersonIsToldWhatIsWrong) {
 TEST_F(ViewerTest, LoopbackGuardRefusesOutsideAddressesBeforeAnyConnection) {
     const std::string log = (dir_ / "connects").string();
     const std::vector<std::string> guarded = {"VELOSTA_LOOPBACK_ONLY=1",
-                                              "LD_PRELOAD=" VELOSTA_CONNECT_RECORDER ":" VELOSTA_ALERT_READER,
+                                              "LD_PRELOAD=" VELOSTA_CONNECT_RECORDER ":" VELOSTA_ALERT_READER
+                                              ":" VELOSTA_WINDOW_READER,
                                               "VELOSTA_CONNECT_LOG=" + log};
     const std::string settings = ReadFile(dir_ / "settings.conf");
     const std::string endpoint = service_.Endpoint();
@@ -294,30 +496,37 @@ TEST_F(ViewerTest, LoopbackGuardRefusesOutsideAddressesBeforeAnyConnection) {
         std::string outside = settings;
         outside.replace(outside.find(endpoint), endpoint.size(), c.endpoint);
         std::ofstream(dir_ / "outside.conf") << outside;
-        ClearOutputs();
         fs::remove(log);
         std::vector<std::string> env = guarded;
         env.push_back("VLONLINEINFO_SETTINGS=" + (dir_ / "outside.conf").string());
-        EXPECT_EQ(Run(false, "close\n", nullptr, env), kExitServiceFailure);
+        Start(false, nullptr, env);
+        AnswerAlert();
+        EXPECT_EQ(Wait(), kExitServiceFailure);
         EXPECT_EQ(ReadFile(log), "") << "the program tried to reach these";
         EXPECT_NE(Stderr().find("not contacting " + std::string(c.refused) +
                                 ": VELOSTA_LOOPBACK_ONLY=1 allows 127.0.0.0/8 only"),
                   std::string::npos)
             << Stderr();
-        EXPECT_EQ(Alerts().rfind("The online information could not be fetched.", 0), 0u) << Alerts();
+        EXPECT_NE(Alerts().find("The online information could not be fetched."), std::string::npos) << Alerts();
     }
 
     // The service on loopback is asked as ever (and the recorder sees it); a link outside is not opened.
     service_.SetEntries({{"20260301", "Version 8.5", "Version 8.5 is out.", "http://0.0.0.0/news/85"},
                          {"20260101", "Welcome", "Welcome to Velosta.", "http://127.0.0.1/welcome"}});
-    ClearOutputs();
     fs::remove(log);
-    ASSERT_EQ(Run(false, "select 0\nactivate 0\nselect 1\nactivate 1\nclose\n", nullptr, guarded), kExitNormal);
+    Start(false, nullptr, guarded);
+    ASSERT_TRUE(Focused(false));
+    ClickTitle(0, 2);
+    AnswerAlert();
+    EXPECT_EQ(Alerts(), std::string("title: ") + kTitle + "\nThe link could not be opened.\n");
+    ASSERT_TRUE(Focused(false));
+    ClickTitle(1, 2);
+    EXPECT_TRUE(WaitFor([&] { return !Opened().empty(); }));
+    CloseWindow();
+    ASSERT_EQ(Wait(), kExitNormal);
     const size_t port = endpoint.find("127.0.0.1:") + 10;
     EXPECT_NE(ReadFile(log).find("connect 127.0.0.1 " + endpoint.substr(port, endpoint.find('/', port) - port)),
               std::string::npos)
         << ReadFile(log);
-    EXPECT_EQ(Alerts(), "The link could not be opened.\n");
-    for (int i = 0; i < 250 && Opened().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(Opened(), "http://127.0.0.1/welcome\n");
 }
