@@ -1,5 +1,6 @@
 // Real input and the window manager's window list through Xlib and the X test extension.
 #include "DesktopInput.h"
+#include "XProperties.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -39,39 +40,6 @@ private:
     Display* fDisplay;
     XErrorHandler fHandler;
 };
-
-std::vector<unsigned long> Property32(Display* display, Window window, const char* name, Atom type) {
-    std::vector<unsigned long> out;
-    Atom actual = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1 << 16, False, type, &actual,
-                           &format, &count, &after, &data) == Success &&
-        data != nullptr) {
-        if (actual == type && format == 32) {
-            const auto* items = reinterpret_cast<const unsigned long*>(data);
-            out.assign(items, items + count);
-        }
-        XFree(data);
-    }
-    return out;
-}
-
-std::string PropertyText(Display* display, Window window, const char* name, Atom type) {
-    std::string out;
-    Atom actual = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1 << 16, False, type, &actual,
-                           &format, &count, &after, &data) == Success &&
-        data != nullptr) {
-        if (actual == type && format == 8) out.assign(reinterpret_cast<const char*>(data), count);
-        XFree(data);
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -113,8 +81,8 @@ std::vector<unsigned long> WindowsOwned(pid_t pid, bool owned) {
     Connection c;
     if (c.get() == nullptr) return out;
     const Window root = DefaultRootWindow(c.get());
-    for (unsigned long window : Property32(c.get(), root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
-        const std::vector<unsigned long> owner = Property32(c.get(), window, "_NET_WM_PID", XA_CARDINAL);
+    for (unsigned long window : XPropertyItems(c.get(), root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
+        const std::vector<unsigned long> owner = XPropertyItems(c.get(), window, "_NET_WM_PID", XA_CARDINAL);
         if ((!owner.empty() && owner[0] == static_cast<unsigned long>(pid)) == owned) out.push_back(window);
     }
     return out;
@@ -128,15 +96,15 @@ std::vector<unsigned long> WindowsNotOf(pid_t pid) { return WindowsOwned(pid, fa
 std::string TitleOf(unsigned long window) {
     Connection c;
     if (c.get() == nullptr) return std::string();
-    std::string title = PropertyText(c.get(), window, "_NET_WM_NAME", XInternAtom(c.get(), "UTF8_STRING", False));
-    return title.empty() ? PropertyText(c.get(), window, "WM_NAME", XA_STRING) : title;
+    std::string title = XPropertyText(c.get(), window, "_NET_WM_NAME", XInternAtom(c.get(), "UTF8_STRING", False));
+    return title.empty() ? XPropertyText(c.get(), window, "WM_NAME", XA_STRING) : title;
 }
 
 unsigned long ActiveWindow() {
     Connection c;
     if (c.get() == nullptr) return 0;
     const std::vector<unsigned long> active =
-        Property32(c.get(), DefaultRootWindow(c.get()), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+        XPropertyItems(c.get(), DefaultRootWindow(c.get()), "_NET_ACTIVE_WINDOW", XA_WINDOW);
     return active.empty() ? 0 : active[0];
 }
 
@@ -144,7 +112,7 @@ bool IsDialog(unsigned long window) {
     Connection c;
     if (c.get() == nullptr) return false;
     const Atom dialog = XInternAtom(c.get(), "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    for (unsigned long type : Property32(c.get(), window, "_NET_WM_WINDOW_TYPE", XA_ATOM))
+    for (unsigned long type : XPropertyItems(c.get(), window, "_NET_WM_WINDOW_TYPE", XA_ATOM))
         if (type == dialog) return true;
     return false;
 }

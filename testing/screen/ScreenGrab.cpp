@@ -3,33 +3,11 @@
 #include <map>
 
 #include "ToolkitCalls.h"
+#include "XProperties.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-namespace {
-
-// A window property of 32-bit items (windows, cardinals) as a list.
-std::vector<unsigned long> WindowList(Display* display, Window window, const char* name, Atom type) {
-    std::vector<unsigned long> out;
-    Atom actual = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1 << 16, False, type, &actual,
-                           &format, &count, &after, &data) == Success &&
-        data != nullptr) {
-        if (actual == type && format == 32) {
-            const auto* items = reinterpret_cast<const unsigned long*>(data);
-            out.assign(items, items + count);
-        }
-        XFree(data);
-    }
-    return out;
-}
-
-}  // namespace
 
 bool GrabScreenPixels(wxWindow* window, wxImage* pixels) {
     if (window == nullptr || pixels == nullptr) return false;
@@ -76,7 +54,8 @@ unsigned long XWindowOf(wxWindow* window) {
 bool WindowManagerRuns() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return false;
-    const bool runs = !WindowList(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+    const bool runs =
+        !XPropertyItems(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
     XCloseDisplay(display);
     return runs;
 }
@@ -86,8 +65,8 @@ std::vector<unsigned long> StackedWindows() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return out;
     const Window root = DefaultRootWindow(display);
-    if (!WindowList(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty()) {
-        out = WindowList(display, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+    if (!XPropertyItems(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty()) {
+        out = XPropertyItems(display, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
     } else {
         Window rootReturn = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
