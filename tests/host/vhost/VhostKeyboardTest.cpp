@@ -395,6 +395,7 @@ TEST_F(Keyboard, TabInThePlotOptionsReachesEveryControlAndThePressureAndEscapeOn
             wxWindow* custom = options->FindWindow(kCustomRadio);
             custom->SetFocus();
             if (WaitFor([&] { return FocusedItem(options) == custom; }, 3000)) {
+                Shot("keyboard-plot-options-radio-focused");
                 const std::vector<wxWindow*> stops = CheckTabOrder(options, "plot options", {});
                 EXPECT_NE(std::find(stops.begin(), stops.end(), options->FindWindow(kOptionsPlot)), stops.end());
             }
