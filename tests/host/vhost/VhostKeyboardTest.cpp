@@ -352,10 +352,15 @@ TEST_F(Keyboard, TabInThePlotOptionsReachesEveryControlAndThePressureAndEscapeOn
     s.Then(
         "the plot dialog", [] { return Ready("Velosta Plot"); },
         [] { RealClick(Titled("Velosta Plot")->FindWindow(kPlotButton)); });
-    // The list of named conditions, opened and closed with Escape.
+    // The named conditions chosen with Space on their radio button; their list opened and closed with Escape.
     s.Then(
         "the plot options", [] { return Ready("Plot Options"); },
-        [] { RealClick(Titled("Plot Options")->FindWindow(kNamedRadio), wxPoint(6, 6)); });
+        [] {
+            wxDialog* options = Titled("Plot Options");
+            wxWindow* named = options->FindWindow(kNamedRadio);
+            named->SetFocus();
+            if (WaitFor([&] { return FocusedItem(options) == named; }, 3000)) wxUIActionSimulator().Char(WXK_SPACE);
+        });
     s.Then(
         "the condition list enabled",
         [] { return Ready("Plot Options") && Titled("Plot Options")->FindWindow(kConditionList)->IsEnabled(); },
