@@ -46,13 +46,12 @@ using desktoptest::RealClick;
 using desktoptest::Shot;
 
 // Items of the plot dialog: Initial, Plot, Close, the sheet's width and height, the frame's tick box,
-// the zoom field, the tab strips (the view's, the options' and the separations') and the tiling tab's Make Tiles
-// button; where the options' strip shows "Tiling" (after "Layout"), from its left edge.
+// the Layout tab's Mirror box, the zoom field, the tab strips (the view's, the options' and the separations') and the
+// tiling tab's Make Tiles button.
 constexpr int kInitialButton = 5, kPlotButton = 9, kCloseButton = 11, kSheetWidth = 15, kSheetHeight = 17,
-              kFrameCheck = 48, kZoomField = 178, kViewTab = 179, kOptionTab = 154, kSeparationTab = 158,
-              kMakeTilesButton = 84;
+              kFrameCheck = 48, kMirrorCheck = 75, kZoomField = 178, kViewTab = 179, kOptionTab = 154,
+              kSeparationTab = 158, kMakeTilesButton = 84;
 const std::vector<int> kPlotDialogStrips = {kViewTab, kOptionTab, kSeparationTab};
-constexpr int kTilingTabX = 78;
 // Items of the plot options: Plot, Cancel, the named and custom condition radios, the named conditions'
 // list, the pressure's tick box and field.
 constexpr int kOptionsPlot = 1, kOptionsCancel = 2, kNamedRadio = 6, kCustomRadio = 7, kConditionList = 8,
@@ -326,7 +325,11 @@ TEST_F(Keyboard, TabInThePlotDialogReachesEveryControlAsAReaderGoesAndTypedNumbe
             const int frame = Place(stops, plot->FindWindow(kInitialButton), plot->FindWindow(kFrameCheck));
             const int zoom = Place(stops, plot->FindWindow(kInitialButton), plot->FindWindow(kZoomField));
             EXPECT_TRUE(frame >= 0 && zoom >= 0 && frame < zoom) << "frame " << frame << ", zoom " << zoom;
-            RealClick(plot->FindWindow(kOptionTab), wxPoint(kTilingTabX, 7));
+            // Ctrl+Tab from an item of the Layout page turns that page's strip to Tiling.
+            wxWindow* mirror = plot->FindWindow(kMirrorCheck);
+            mirror->SetFocus();
+            if (WaitFor([&] { return FocusedItem(plot) == mirror; }, 3000))
+                wxUIActionSimulator().Char(WXK_TAB, wxMOD_CONTROL);
         });
     s.Then(
         "the tiling tab",
