@@ -1,4 +1,5 @@
-// The "ADM Tracker Suite" version 2: Trackers handed to track procedures: action, point, modifiers, mouse state.
+// The "ADM Tracker Suite" version 2: Trackers handed to track procedures: action, point, modifiers, mouse state,
+// and the key of a key tracker.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,7 @@ struct ADMTrackerSuite2 {
     /*   2 */ ADMModifiers (*GetModifiers)(ADMTrackerRef tracker);
     /*   3 */ ADMReservedProc reserved3;
     /*   4 */ ASBoolean (*TestModifier)(ADMTrackerRef tracker, ADMModifiers modifiers);
-    /*   5 */ ADMReservedProc reserved5;
+    /*   5 */ ADMVirtualKey (*GetVirtualKey)(ADMTrackerRef tracker);
     /*   6 */ ADMReservedProc reserved6;
     /*   7 */ ADMMouseState (*GetMouseState)(ADMTrackerRef tracker);
 };

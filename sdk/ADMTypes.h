@@ -83,6 +83,22 @@ constexpr ADMModifiers kADMDoubleClickModifier = 0x800;
 
 typedef int32_t ADMMouseState;  // 1 while a button is held during a motion
 
+// The key of a key tracker (GetVirtualKey): these character codes, a printable key its character; 0 for a
+// mouse tracker or a key with no code here.
+typedef int32_t ADMVirtualKey;
+constexpr ADMVirtualKey kADMHomeKey = 0x01;
+constexpr ADMVirtualKey kADMEndKey = 0x04;
+constexpr ADMVirtualKey kADMTabKey = 0x09;
+constexpr ADMVirtualKey kADMPageUpKey = 0x0B;
+constexpr ADMVirtualKey kADMPageDownKey = 0x0C;
+constexpr ADMVirtualKey kADMReturnKey = 0x0D;
+constexpr ADMVirtualKey kADMEscapeKey = 0x1B;
+constexpr ADMVirtualKey kADMLeftKey = 0x1C;
+constexpr ADMVirtualKey kADMRightKey = 0x1D;
+constexpr ADMVirtualKey kADMUpKey = 0x1E;
+constexpr ADMVirtualKey kADMDownKey = 0x1F;
+constexpr ADMVirtualKey kADMSpaceKey = 0x20;
+
 // Fonts: 2 is the small dialog font, every other code the standard item font.
 typedef int32_t ADMFont;
 constexpr ADMFont kADMDefaultFont = 0;

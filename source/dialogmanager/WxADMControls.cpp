@@ -13,6 +13,33 @@
 #include <wx/settings.h>
 #include <wx/spinctrl.h>
 
+void WxDrawFocusRing(wxDC& dc, wxWindow* window, const wxRect& area)
+{
+    if (wxWindow::FindFocus() != window || area.width < 3 || area.height < 3)
+        return;
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetPen(wxPen(wxColour(40, 40, 40), 1, wxPENSTYLE_DOT));
+    dc.DrawRectangle(area.x, area.y, area.width, area.height);
+}
+
+void WxSelectOnlyWhileFocused(wxTextCtrl* text)
+{
+    text->Bind(wxEVT_KILL_FOCUS, [text](wxFocusEvent& event) {
+        text->SelectNone();
+        event.Skip();
+    });
+}
+
+void WxRefreshOnFocus(wxWindow* window)
+{
+    auto repaint = [window](wxFocusEvent& event) {
+        window->Refresh();
+        event.Skip();
+    };
+    window->Bind(wxEVT_SET_FOCUS, repaint);
+    window->Bind(wxEVT_KILL_FOCUS, repaint);
+}
+
 // ---- WxCheckWindow ----
 
 WxCheckWindow::WxCheckWindow(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
@@ -23,6 +50,7 @@ WxCheckWindow::WxCheckWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos
     Bind(wxEVT_LEFT_DOWN, &WxCheckWindow::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &WxCheckWindow::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &WxCheckWindow::OnLeftUp, this);
+    WxRefreshOnFocus(this);
 }
 
 void WxCheckWindow::SetValue(bool value)
@@ -53,7 +81,13 @@ void WxCheckWindow::OnLeftUp(wxMouseEvent& event)
     if (!pressed)
         return;
     pressed = false;
-    if (!IsEnabled() || !GetClientRect().Contains(event.GetPosition()))
+    if (GetClientRect().Contains(event.GetPosition()))
+        Click();
+}
+
+void WxCheckWindow::Click()
+{
+    if (!IsEnabled())
         return;
     SetValue(radio ? true : !checked);
     wxCommandEvent clicked(wxEVT_CHECKBOX, GetId());
@@ -110,6 +144,7 @@ void wxBitmapRadioButton::PaintOn(wxDC& dc)
     else if (chosenBitmap.IsOk())
         dc.DrawBitmap(chosenBitmap, (size.x - chosenBitmap.GetWidth()) / 2, (size.y - chosenBitmap.GetHeight()) / 2,
                       false);
+    WxDrawFocusRing(dc, this, wxRect(size).Deflate(2));
 }
 
 // ---- wxCustomStaticBox ----
@@ -162,6 +197,7 @@ void WxFrameBox::RefreshOnDialog()
 WxUserArea::WxUserArea(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size)
     : wxControl(parent, id, position, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE)
 {
+    WxRefreshOnFocus(this);
 }
 
 // ---- WxSpinArrows ----
@@ -218,6 +254,7 @@ WxSpinEdit::WxSpinEdit(wxWindow* parent, wxWindowID id, const wxPoint& position,
     text = new wxTextCtrl(this, wxID_ANY, "0", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER | wxTE_RIGHT);
     arrows = new WxSpinArrows(this, [this](int direction) { Step(direction); });
     text->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { SendUpdated(); });
+    WxSelectOnlyWhileFocused(text);
     text->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_UP)
             Step(+1);
@@ -462,6 +499,7 @@ WxPictureButton::WxPictureButton(wxWindow* parent, wxWindowID id, const wxPoint&
     Bind(wxEVT_LEFT_DCLICK, &WxPictureButton::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &WxPictureButton::OnLeftUp, this);
     Bind(wxEVT_LEAVE_WINDOW, &WxPictureButton::OnLeave, this);
+    WxRefreshOnFocus(this);
 }
 
 void WxPictureButton::SetBitmapLabel(const wxBitmap& picture)
@@ -527,9 +565,9 @@ void WxPictureButton::PaintOn(wxDC& dc)
         else
             shift = 1;
     }
-    if (!shown.IsOk())
-        return;
-    dc.DrawBitmap(shown, (size.x - shown.GetWidth()) / 2 + shift, (size.y - shown.GetHeight()) / 2 + shift, true);
+    if (shown.IsOk())
+        dc.DrawBitmap(shown, (size.x - shown.GetWidth()) / 2 + shift, (size.y - shown.GetHeight()) / 2 + shift, true);
+    WxDrawFocusRing(dc, this, wxRect(size).Deflate(2));
 }
 
 void WxPictureButton::OnLeftDown(wxMouseEvent& event)
@@ -548,7 +586,13 @@ void WxPictureButton::OnLeftUp(wxMouseEvent& event)
         return;
     pressed = false;
     Refresh();
-    if (!IsEnabled() || !GetClientRect().Contains(event.GetPosition()))
+    if (GetClientRect().Contains(event.GetPosition()))
+        Click();
+}
+
+void WxPictureButton::Click()
+{
+    if (!IsEnabled())
         return;
     wxCommandEvent clicked(wxEVT_BUTTON, GetId());
     clicked.SetEventObject(this);

@@ -13,8 +13,17 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-// A window with a checked state that sends the check box's clicked event when clicked. Native
-// check boxes get no paint events, so radio buttons are built on this instead.
+// Draws the keyboard focus of one of the layer's own controls, a dotted outline just inside the area, while
+// the window holds the focus.
+void WxDrawFocusRing(wxDC& dc, wxWindow* window, const wxRect& area);
+// A text field leaves its selection when the focus leaves it, so that only the field with the focus shows one.
+void WxSelectOnlyWhileFocused(wxTextCtrl* text);
+// Repaints the window whenever it takes or loses the keyboard focus (its focus ring shows or goes).
+void WxRefreshOnFocus(wxWindow* window);
+
+// A window with a checked state that sends the check box's clicked event when clicked or, holding the
+// keyboard, when Space is pressed. Native check boxes get no paint events, so radio buttons are built on
+// this instead.
 class WxCheckWindow : public wxControl {
 public:
     // radio: a click always leaves the window checked; otherwise a click toggles it.
@@ -22,8 +31,10 @@ public:
     bool GetValue() const { return checked; }
     void SetValue(bool value);
     bool IsChecked() const { return checked; }
+    bool IsRadio() const { return radio; }
     wxSize DoGetBestSize() const override;
-    bool AcceptsFocus() const override { return false; }
+    // Clicked as by the mouse: checked (or toggled), then the clicked event; nothing while disabled.
+    void Click();
 
 private:
     void OnLeftDown(wxMouseEvent& event);
@@ -90,12 +101,19 @@ private:
     wxString frameLabel;
 };
 
-// The user item: a plain area that its draw proc paints and whose mouse events it tracks.
+// The user item: a plain area that its draw proc paints and whose mouse events it tracks. It holds the
+// keyboard only while its dialog code tracks its keys (a tab strip): then Tab stops on it and its keys
+// reach its track proc.
 class WxUserArea : public wxControl {
 public:
     WxUserArea(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
-    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocus() const override { return takesKeys; }
     wxSize DoGetBestSize() const override { return GetSize(); }
+    void TakeKeys(bool take) { takesKeys = take; }
+    bool TakesKeys() const { return takesKeys; }
+
+private:
+    bool takesKeys = false;
 };
 
 // The arrows of a spin edit: up in the top half, down in the bottom half. The toolkit's own spin
@@ -183,8 +201,9 @@ public:
     const wxBitmap& GetBitmapPressed() const { return bitmapPressed; }
     const wxBitmap& GetBitmapDisabled() const { return bitmapDisabled; }
     bool IsPressed() const { return pressed; }
-    bool AcceptsFocus() const override { return false; }
     bool Enable(bool enable = true) override;
+    // Pressed as by the mouse: the clicked event; nothing while disabled.
+    void Click();
     wxSize DoGetBestSize() const override;
     // Paints the button as its paint handler does, on any context of its size.
     void PaintOn(wxDC& dc);

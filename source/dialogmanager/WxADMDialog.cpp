@@ -1,7 +1,9 @@
 // Dialogs and the modal loop with its locale switch; the Dialog and Dialog Group suites.
 #include "WxADMDialog.h"
 
+#include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -170,48 +172,205 @@ void WxADMDialog::ADM_SetCancelItemID(ADMInt32 itemID)
 
 namespace {
 
+// A radio button of the layer's own (text or picture), or null.
+WxCheckWindow* RadioOf(wxWindow* window)
+{
+    WxCheckWindow* check = dynamic_cast<WxCheckWindow*>(window);
+    return check != nullptr && check->IsRadio() ? check : nullptr;
+}
+
+bool SameRadioKind(wxWindow* a, wxWindow* b)
+{
+    return RadioOf(a) != nullptr && RadioOf(b) != nullptr &&
+           (dynamic_cast<wxBitmapRadioButton*>(a) != nullptr) == (dynamic_cast<wxBitmapRadioButton*>(b) != nullptr);
+}
+
+bool Usable(wxWindow* item)
+{
+    return item->IsShown() && item->IsEnabled();
+}
+
 // The window of an item that takes the keyboard when Tab comes to it, or null: a shown and enabled
 // item that takes the focus from the keyboard; for a spin edit, its text field. The toolkit's scroll
 // bars never take the focus.
 wxWindow* KeyboardStop(wxWindow* item)
 {
-    if (!item->IsShown() || !item->IsEnabled() || dynamic_cast<wxScrollBar*>(item) != nullptr)
+    if (!Usable(item) || dynamic_cast<wxScrollBar*>(item) != nullptr)
         return nullptr;
     if (WxSpinEdit* spin = dynamic_cast<WxSpinEdit*>(item))
         return spin->GetText()->IsEnabled() ? spin->GetText() : nullptr;
     return item->AcceptsFocusFromKeyboard() ? item : nullptr;
 }
 
+// Puts the items in the order a reader takes them: row by row from the top, each row from the left. An
+// item joins the row of the topmost item not yet placed when their middles lie within half the smaller
+// height of each other.
+std::vector<wxWindow*> ReadingOrder(std::vector<wxWindow*> items)
+{
+    std::stable_sort(items.begin(), items.end(),
+                     [](wxWindow* a, wxWindow* b) { return a->GetRect().y < b->GetRect().y; });
+    std::vector<wxWindow*> ordered;
+    std::vector<bool> placed(items.size(), false);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (placed[i])
+            continue;
+        const wxRect anchor = items[i]->GetRect();
+        std::vector<wxWindow*> row;
+        for (size_t j = i; j < items.size(); ++j) {
+            const wxRect r = items[j]->GetRect();
+            const int apart = std::abs((2 * r.y + r.height) - (2 * anchor.y + anchor.height));
+            if (!placed[j] && apart <= std::min(r.height, anchor.height)) {
+                placed[j] = true;
+                row.push_back(items[j]);
+            }
+        }
+        std::stable_sort(row.begin(), row.end(),
+                         [](wxWindow* a, wxWindow* b) { return a->GetRect().x < b->GetRect().x; });
+        ordered.insert(ordered.end(), row.begin(), row.end());
+    }
+    return ordered;
+}
+
+// The dialog's item (a direct child) that holds the window, or null.
+wxWindow* ItemHolding(wxWindow* dialog, wxWindow* window)
+{
+    for (wxWindow* w = window; w != nullptr && w != dialog; w = w->GetParent())
+        if (w->GetParent() == dialog)
+            return w;
+    return nullptr;
+}
+
 }  // namespace
+
+std::vector<wxWindow*> WxADMDialog::RadioGroupOf(wxWindow* radio) const
+{
+    // The radio buttons of one kind made one after another form a group: the dialog code clears the others of a
+    // group when one is chosen.
+    const std::vector<wxWindow*> children(GetChildren().begin(), GetChildren().end());
+    const auto at = std::find(children.begin(), children.end(), radio);
+    if (at == children.end() || RadioOf(radio) == nullptr)
+        return {};
+    auto first = at;
+    while (first != children.begin() && SameRadioKind(*(first - 1), radio))
+        --first;
+    auto last = at;
+    while (last + 1 != children.end() && SameRadioKind(*(last + 1), radio))
+        ++last;
+    return std::vector<wxWindow*>(first, last + 1);
+}
+
+std::vector<wxWindow*> WxADMDialog::KeyboardStops() const
+{
+    // A radio group is one stop: its chosen button, or its first usable one when none is chosen.
+    std::vector<wxWindow*> stops;
+    for (wxWindow* child : GetChildren()) {
+        if (KeyboardStop(child) == nullptr)
+            continue;
+        if (RadioOf(child) != nullptr) {
+            wxWindow* stand = nullptr;
+            for (wxWindow* member : RadioGroupOf(child)) {
+                if (!Usable(member))
+                    continue;
+                if (stand == nullptr || RadioOf(member)->GetValue()) {
+                    const bool chosen = RadioOf(member)->GetValue();
+                    stand = member;
+                    if (chosen)
+                        break;
+                }
+            }
+            if (stand != child)
+                continue;
+        }
+        stops.push_back(child);
+    }
+    return ReadingOrder(stops);
+}
 
 bool WxADMDialog::MoveFocus(bool forward)
 {
-    // The items in the order they were made, which is the order of the dialog's layout. Items of
-    // other tabs are hidden and so passed over.
-    const std::vector<wxWindow*> items(GetChildren().begin(), GetChildren().end());
-    const int count = static_cast<int>(items.size());
+    // Items of other tabs are hidden and so passed over.
+    const std::vector<wxWindow*> stops = KeyboardStops();
+    const int count = static_cast<int>(stops.size());
+    if (count == 0)
+        return false;
+    wxWindow* holder = ItemHolding(this, FindFocus());
     int current = -1;
-    for (wxWindow* w = FindFocus(); w != nullptr && w != this && current < 0; w = w->GetParent()) {
-        for (int i = 0; i < count; ++i)
-            if (items[i] == w)
+    for (int i = 0; i < count && current < 0; ++i) {
+        if (stops[i] == holder)
+            current = i;
+        else if (holder != nullptr && RadioOf(holder) != nullptr) {
+            const std::vector<wxWindow*> group = RadioGroupOf(holder);
+            if (std::find(group.begin(), group.end(), stops[i]) != group.end())
                 current = i;
+        }
     }
-    for (int step = 1; step <= count; ++step) {
-        int i = current < 0 ? (forward ? step - 1 : count - step) : current + (forward ? step : -step);
-        i = ((i % count) + count) % count;
-        if (wxWindow* stop = KeyboardStop(items[i])) {
-            stop->SetFocus();
+    const int next = current < 0 ? (forward ? 0 : count - 1) : (current + (forward ? 1 : count - 1)) % count;
+    KeyboardStop(stops[next])->SetFocus();
+    return true;
+}
+
+bool WxADMDialog::MoveInRadioGroup(WxCheckWindow* radio, bool forward)
+{
+    // Arrow keys go to the next usable button of the group, round, and choose it as a click does.
+    const std::vector<wxWindow*> group = RadioGroupOf(radio);
+    const int count = static_cast<int>(group.size());
+    const int at = static_cast<int>(std::find(group.begin(), group.end(), radio) - group.begin());
+    for (int step = 1; step < count; ++step) {
+        wxWindow* member = group[(at + (forward ? step : count - step)) % count];
+        if (Usable(member)) {
+            member->SetFocus();
+            RadioOf(member)->Click();
             return true;
         }
     }
     return false;
 }
 
+WxADMItem* WxADMDialog::TabStripFor(wxWindow* holder) const
+{
+    // The tab strip that Ctrl+Tab turns: the one with the focus, else the nearest one above the focused item
+    // whose width spans it (the item lies on its page), else the first one.
+    std::vector<wxWindow*> strips;
+    for (wxWindow* child : GetChildren()) {
+        WxUserArea* area = dynamic_cast<WxUserArea*>(child);
+        if (area != nullptr && area->TakesKeys() && Usable(area))
+            strips.push_back(area);
+    }
+    strips = ReadingOrder(strips);
+    if (strips.empty())
+        return nullptr;
+    wxWindow* chosen = nullptr;
+    if (holder != nullptr && std::find(strips.begin(), strips.end(), holder) != strips.end())
+        chosen = holder;
+    if (chosen == nullptr && holder != nullptr) {
+        const wxRect place = holder->GetRect();
+        const int middle = place.x + place.width / 2;
+        for (wxWindow* strip : strips) {
+            const wxRect r = strip->GetRect();
+            if (r.x <= middle && middle < r.GetRight() + 1 && r.y <= place.y &&
+                (chosen == nullptr || r.y > chosen->GetRect().y))
+                chosen = strip;
+        }
+    }
+    return WxADMItem::FromWindow(chosen != nullptr ? chosen : strips.front());
+}
+
 void WxADMDialog::OnCharHook(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
+    wxWindow* holder = ItemHolding(this, FindFocus());
+    // Ctrl+Tab and Ctrl+PgDn turn to the next tab, Ctrl+Shift+Tab and Ctrl+PgUp to the one before.
+    const bool nextTab = (key == WXK_TAB && event.ControlDown() && !event.ShiftDown()) ||
+                         ((key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN) && event.ControlDown());
+    const bool previousTab = (key == WXK_TAB && event.ControlDown() && event.ShiftDown()) ||
+                             ((key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP) && event.ControlDown());
+    if ((nextTab || previousTab) && !event.AltDown()) {
+        if (WxADMItem* strip = TabStripFor(holder))
+            strip->TrackKey(nextTab ? WXK_PAGEDOWN : WXK_PAGEUP);
+        return;
+    }
     if (key == WXK_TAB && !event.ControlDown() && !event.AltDown()) {
-        // Tab and Shift+Tab go from item to item in the order of the layout; the toolkit's own
+        // Tab and Shift+Tab go from item to item in the order a reader takes them; the toolkit's own
         // order leaves out items that were hidden when the dialog came up (those of other tabs).
         // A field that takes Tab itself keeps it.
         wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(FindFocus());
@@ -220,6 +379,34 @@ void WxADMDialog::OnCharHook(wxKeyEvent& event)
         event.Skip();
         return;
     }
+    const bool plain = !event.ControlDown() && !event.AltDown();
+    // Space presses the layer's own buttons and boxes as a click does; the toolkit's own take it themselves.
+    if (key == WXK_SPACE && plain && holder != nullptr && holder == FindFocus()) {
+        if (WxCheckWindow* check = dynamic_cast<WxCheckWindow*>(holder)) {
+            check->Click();
+            return;
+        }
+        if (WxPictureButton* button = dynamic_cast<WxPictureButton*>(holder)) {
+            button->Click();
+            return;
+        }
+    }
+    const bool arrow = key == WXK_LEFT || key == WXK_RIGHT || key == WXK_UP || key == WXK_DOWN ||
+                       key == WXK_NUMPAD_LEFT || key == WXK_NUMPAD_RIGHT || key == WXK_NUMPAD_UP ||
+                       key == WXK_NUMPAD_DOWN;
+    if (arrow && plain && holder != nullptr && holder == FindFocus()) {
+        // Arrow keys move inside a radio group.
+        if (WxCheckWindow* radio = RadioOf(holder)) {
+            MoveInRadioGroup(radio,
+                             key == WXK_RIGHT || key == WXK_DOWN || key == WXK_NUMPAD_RIGHT || key == WXK_NUMPAD_DOWN);
+            return;
+        }
+    }
+    // A tab strip with the focus takes its keys when they are released (its track proc): the toolkit must not
+    // move the focus with them meanwhile.
+    if (plain && holder != nullptr && holder == FindFocus() && dynamic_cast<WxUserArea*>(holder) != nullptr &&
+        (arrow || key == WXK_HOME || key == WXK_END || key == WXK_PAGEUP || key == WXK_PAGEDOWN || key == WXK_SPACE))
+        return;
     if (key == WXK_ESCAPE) {
         // Escape on an open list closes the list and leaves the dialog as it is.
         for (wxWindow* child : GetChildren()) {

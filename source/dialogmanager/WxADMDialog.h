@@ -1,6 +1,8 @@
 // The dialog object behind a dialog handle: a toolkit dialog that owns its items.
 #pragma once
 
+#include <vector>
+
 #include <wx/dialog.h>
 
 #include "ADMTypes.h"
@@ -50,8 +52,15 @@ public:
 
 private:
     void OnCharHook(wxKeyEvent& event);
+    // The items that Tab stops at, in the order a reader takes them (a radio group once).
+    std::vector<wxWindow*> KeyboardStops() const;
+    // The radio buttons of the radio button's group, in the order they were made; empty for another item.
+    std::vector<wxWindow*> RadioGroupOf(wxWindow* radio) const;
     // Gives the focus to the next (or previous) item that takes the keyboard; false when none does.
     bool MoveFocus(bool forward);
+    bool MoveInRadioGroup(class WxCheckWindow* radio, bool forward);
+    // The tab strip that Ctrl+Tab turns while the item holds the focus, or null when the dialog has none.
+    class WxADMItem* TabStripFor(wxWindow* holder) const;
     SPPluginRef pluginRef = nullptr;
     ADMUserData userData;
     ADMDialogStyle dialogStyle;

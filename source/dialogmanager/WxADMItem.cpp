@@ -74,7 +74,12 @@ WxADMItem::WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* type, const 
         // A window of its own: it wraps its text, and gets mouse and paint events.
         window = new WxStaticTextArea(parent, id, position, size);
         break;
-    case kWxTextEdit: window = new wxTextCtrl(parent, id, wxEmptyString, position, size, 0); break;
+    case kWxTextEdit: {
+        wxTextCtrl* text = new wxTextCtrl(parent, id, wxEmptyString, position, size, 0);
+        WxSelectOnlyWhileFocused(text);
+        window = text;
+        break;
+    }
     case kWxTextPushButton: window = new wxButton(parent, id, wxEmptyString, position, size, 0); break;
     case kWxPicturePushButton: window = new WxPictureButton(parent, id, position, size); break;
     case kWxSpinEdit: {
@@ -147,6 +152,9 @@ WxADMItem::WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* type, const 
     }
     if (window == nullptr)
         return;
+    // The control is named after its item type, so that tools that read the window tree (a screen reader, a
+    // test) can tell the kinds apart.
+    window->SetName(itemType);
     // Static texts of ids from 1000 on keep the standard font; every other item gets the item font.
     if (!(kind == kWxTextStatic && itemID > 999))
         window->SetFont(WxItemFont());

@@ -117,6 +117,9 @@ public:
     bool HasTypedText() const;
     // Applies it as Return would: the item takes the value and notifies.
     void ApplyTypedText();
+    // Hands a key to the track proc as a key tracker (with the key's toolkit code), as a key released on the
+    // item does.
+    void TrackKey(int keyCode);
     // A list box's selection: its list object has notified the entry; now the item's own proc runs.
     void ListSelectionNotify() { CallNotifyProc(); }
     // Paints a frame item (which has no window of its own) on its dialog's paint context.
@@ -184,6 +187,7 @@ private:
     void UpdateRange();
     void BindNotifyEvents(bool bind);
     bool CallTrackProc(const wxMouseEvent& event);
+    void TrackKeyEvent(const wxKeyEvent& event);
     void BindMaskEvents(ADMActionMask newMask);
 
     wxWindow* window = nullptr;

@@ -1,4 +1,6 @@
 // Item events: notify, track and draw procs over the control's events, notifications and timers.
+#include <algorithm>
+
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
@@ -311,6 +313,9 @@ void WxADMItem::ADM_SetTrackProc(ADMItemTrackProc proc)
 {
     trackProc = proc;
     BindMaskEvents(mask);
+    // A user item whose keys its dialog code tracks takes the keyboard.
+    if (kind == kWxUser && window != nullptr)
+        static_cast<WxUserArea*>(window)->TakeKeys(trackProc != nullptr && (mask & kADMKeyUpMask) != 0);
 }
 
 void WxADMItem::ADM_SetMask(ADMActionMask newMask)
@@ -343,10 +348,31 @@ void WxADMItem::MouseTrackCallBack(wxMouseEvent& event)
 void WxADMItem::KeyTrackCallBack(wxKeyEvent& event)
 {
     event.Skip();
+    // A user item that takes the keyboard got Ctrl+Tab and its like from its dialog as the keys went down.
+    if (kind == kWxUser && (event.ControlDown() || event.AltDown()))
+        return;
+    TrackKeyEvent(event);
+}
+
+void WxADMItem::TrackKey(int keyCode)
+{
+    wxKeyEvent key(wxEVT_KEY_UP);
+    key.m_keyCode = keyCode;
+    key.SetEventObject(window);
+    TrackKeyEvent(key);
+}
+
+// A user item notifies after a key its track proc took (returned true), as after a click; for the other
+// kinds the result is not used.
+void WxADMItem::TrackKeyEvent(const wxKeyEvent& event)
+{
     if (trackProc == nullptr)
         return;
     WxADMTracker tracker(this, event, 0);
-    CallAtEdge("item's track procedure", [&] { trackProc(Handle(), tracker.Handle()); });
+    bool took = false;
+    CallAtEdge("item's track procedure", [&] { took = trackProc(Handle(), tracker.Handle()) != 0; });
+    if (took && kind == kWxUser)
+        CallNotifyProc();
 }
 
 void WxADMItem::ADM_SetDrawProc(ADMItemDrawProc proc)
@@ -371,6 +397,8 @@ void WxADMItem::DrawCallBack(wxPaintEvent&)
     dc.SetFont(window->GetFont());
     WxADMDrawer drawer(&dc, window->GetClientSize());
     CallAtEdge("item's draw procedure", [&] { drawProc(Handle(), drawer.Handle()); });
+    // The layer's own controls that hold the keyboard show it over what the draw proc drew.
+    WxDrawFocusRing(dc, window, wxRect(window->GetClientSize()).Deflate(kind == kWxUser ? 0 : 2));
 }
 
 void WxADMItem::RadioDrawCallBack(wxPaintEvent&)
@@ -388,6 +416,8 @@ void WxADMItem::RadioDrawCallBack(wxPaintEvent&)
     dc.SetFont(window->GetFont());
     dc.SetTextForeground(window->IsEnabled() ? *wxBLACK : wxColour(128, 128, 128));
     dc.DrawText(window->GetLabel(), 16, 0);
+    const wxSize label = dc.GetTextExtent(window->GetLabel());
+    WxDrawFocusRing(dc, window, wxRect(14, 0, std::min(label.x + 4, window->GetClientSize().x - 14), label.y + 1));
 }
 
 void WxADMItem::PaintFrameOnDialog(wxDC& dc)

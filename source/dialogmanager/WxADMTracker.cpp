@@ -1,4 +1,4 @@
-// Trackers and the Tracker suite: toolkit mouse and key events as actions and modifier bits.
+// Trackers and the Tracker suite: toolkit mouse and key events as actions, modifier bits and keys.
 #include "WxADMTracker.h"
 
 #include "WxSuiteRegistry.h"
@@ -69,6 +69,37 @@ ADMMouseState WxADMTracker::ADM_GetMouseState() const
     return (mouseEvent.GetEventType() == wxEVT_MOTION && mouseEvent.ButtonIsDown(wxMOUSE_BTN_ANY)) ? 1 : 0;
 }
 
+ADMVirtualKey WxADMTracker::ADM_GetVirtualKey() const
+{
+    if (isMouse)
+        return 0;
+    switch (keyEvent.GetKeyCode()) {
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME: return kADMHomeKey;
+    case WXK_END:
+    case WXK_NUMPAD_END: return kADMEndKey;
+    case WXK_TAB: return kADMTabKey;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP: return kADMPageUpKey;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN: return kADMPageDownKey;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: return kADMReturnKey;
+    case WXK_ESCAPE: return kADMEscapeKey;
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT: return kADMLeftKey;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT: return kADMRightKey;
+    case WXK_UP:
+    case WXK_NUMPAD_UP: return kADMUpKey;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN: return kADMDownKey;
+    default: break;
+    }
+    const int code = keyEvent.GetKeyCode();
+    return code >= WXK_SPACE && code < WXK_DELETE ? code : 0;
+}
+
 namespace {
 
 void WxGetPoint(ADMTrackerRef tracker, ADMPoint* point)
@@ -96,6 +127,11 @@ ADMMouseState WxGetMouseState(ADMTrackerRef tracker)
     return WxADMTracker::FromHandle(tracker)->ADM_GetMouseState();
 }
 
+ADMVirtualKey WxGetVirtualKey(ADMTrackerRef tracker)
+{
+    return WxADMTracker::FromHandle(tracker)->ADM_GetVirtualKey();
+}
+
 }  // namespace
 
 ADMTrackerSuite2 wxADMTrackerSuite2 = {};
@@ -106,5 +142,6 @@ void WxADMTracker2AcquireProc()
     wxADMTrackerSuite2.GetAction = WxGetAction;
     wxADMTrackerSuite2.GetModifiers = WxGetModifiers;
     wxADMTrackerSuite2.TestModifier = WxTestModifier;
+    wxADMTrackerSuite2.GetVirtualKey = WxGetVirtualKey;
     wxADMTrackerSuite2.GetMouseState = WxGetMouseState;
 }

@@ -1,4 +1,4 @@
-// Trackers: one mouse or key event as a track proc sees it (action, point, modifiers, mouse state).
+// Trackers: one mouse or key event as a track proc sees it (action, point, modifiers, mouse state, key).
 #pragma once
 
 #include <wx/event.h>
@@ -16,6 +16,7 @@ public:
     ADMAction ADM_GetAction() const;
     ADMModifiers ADM_GetModifiers() const;
     ADMMouseState ADM_GetMouseState() const;
+    ADMVirtualKey ADM_GetVirtualKey() const;
     wxObject* ADM_GetObject() const { return object; }
 
 private:

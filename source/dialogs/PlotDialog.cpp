@@ -163,6 +163,9 @@ void Bind(int32_t id, ADMItemNotifyProc notify, ADMItemDrawProc draw = nullptr, 
     if (draw != nullptr) sADMItem->SetDrawProc(item, draw);
 }
 
+// The tab strips take a click on a tab, and the keys that turn their tabs.
+constexpr ADMActionMask kTabStripMask = kADMButtonDownMask | kADMKeyUpMask;
+
 void SetCallBackProc(ADMDialogRef dialog) {
     sADMDialog->SetDrawProc(dialog, DialogDrawProc);
     for (int32_t id = kPlotArrowTool; id <= kPlotZoomTool; ++id) Bind(id, ToolRadioNotifyProc, IconDrawProc);
@@ -174,7 +177,7 @@ void SetCallBackProc(ADMDialogRef dialog) {
     Bind(kPlotVerticalRuler, RulerNotifyProc, RulerDrawProc);
     Bind(kPlotHorizontalScroll, ScrollbarNotifyProc);
     Bind(kPlotVerticalScroll, ScrollbarNotifyProc);
-    Bind(kPlotDisplayTab, DispTabNotifyProc, ArtViewFrameDrawProc, DispTabTrackProc, kADMButtonDownMask);
+    Bind(kPlotDisplayTab, DispTabNotifyProc, ArtViewFrameDrawProc, DispTabTrackProc, kTabStripMask);
     Bind(kPlotEndButton, PlotDlgOKNotifyProc, IconDrawProc);
     Bind(kPlotPlotButton, PlotButtonNotifyProc, IconDrawProc);
     Bind(kPlotSheetButton, ReadSheetSizeNotifyProc, IconDrawProc);
@@ -191,7 +194,7 @@ void SetCallBackProc(ADMDialogRef dialog) {
     Bind(kPlotFrameCheck, FrameCheckBoxNotifyProc);
     for (size_t i = 0; i < count; ++i)
         if (rows[i].icon != 0) Bind(rows[i].icon, nullptr, IconDrawProc);
-    Bind(kPlotOptionTab, OptionTabNotifyProc, OptionTabDrawProc, OptionTabTrackProc, kADMButtonDownMask);
+    Bind(kPlotOptionTab, OptionTabNotifyProc, OptionTabDrawProc, OptionTabTrackProc, kTabStripMask);
     Bind(kPlotCenterMarkCheck, MarkCheckBoxNotifyProc);
     Bind(kPlotCornerMarkCheck, MarkCheckBoxNotifyProc);
     Bind(kPlotMirrorCheck, MirrorNotifyProc);
@@ -207,8 +210,7 @@ void SetCallBackProc(ADMDialogRef dialog) {
     Bind(kPlotTileMarkCheck, TilMarkCheckBoxNotifyProc);
     BindTilingItems();
     if (gPlotDialogHooks.bindTomboItems != nullptr) gPlotDialogHooks.bindTomboItems(dialog);
-    Bind(kPlotSeparationTab, SeparationTabNotifyProc, SeparationTabDrawProc, SeparationTabTrackProc,
-         kADMButtonDownMask);
+    Bind(kPlotSeparationTab, SeparationTabNotifyProc, SeparationTabDrawProc, SeparationTabTrackProc, kTabStripMask);
     Bind(kPlotSeparationOption, SeparationOptionNotifyProc, IconDrawProc);
     if (ADMItemRef listItem = Item(kPlotSeparationList)) {
         if (ADMListRef list = sADMItem->GetList(listItem)) {

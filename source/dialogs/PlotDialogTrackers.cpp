@@ -15,6 +15,7 @@
 #include "PlotDialogModel.h"
 #include "PlotLists.h"
 #include "Predicates.h"
+#include "TabStripKeys.h"
 
 namespace {
 
@@ -27,11 +28,16 @@ int32_t TabAt(const int32_t* borders, int32_t count, int32_t h) {
     return -1;
 }
 
-// Runs the default tracking and reports whether a tab was hit on a button-down in the tab row.
+// Runs the default tracking and reports whether a tab was hit on a button-down in the tab row, or turned to by a
+// key (the strip's count tabs with the given borders, current open).
 template <class Apply>
-ASBoolean TrackTabs(ADMItemRef item, ADMTrackerRef tracker, bool allowed, Apply&& apply) {
+ASBoolean TrackTabs(ADMItemRef item, ADMTrackerRef tracker, bool allowed, const int32_t* borders, int32_t count,
+                    int32_t current, Apply&& apply) {
     sADMItem->DefaultTrack(item, tracker);
-    if (!allowed || sADMTracker->GetAction(tracker) != kADMButtonDownAction) return false;
+    if (!allowed) return false;
+    const int32_t keyed = TabForKey(tracker, count, current);
+    if (keyed >= 0) return apply(borders[keyed]);
+    if (sADMTracker->GetAction(tracker) != kADMButtonDownAction) return false;
     ADMPoint point{};
     sADMTracker->GetPoint(tracker, &point);
     if (point.y > 15) return false;
@@ -117,7 +123,7 @@ void DragMoveEntry(ADMListRef list, ADMEntryRef entry, int32_t target) {
 }  // namespace
 
 ASBoolean DispTabTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
-    return TrackTabs(item, tracker, true, [](int32_t h) {
+    return TrackTabs(item, tracker, true, g->dispTabEdges, 2, g->dispTab, [](int32_t h) {
         const int32_t tab = TabAt(g->dispTabEdges, 2, h);
         if (tab < 0) return false;
         g->dispTab = (uint8_t)tab;
@@ -126,21 +132,23 @@ ASBoolean DispTabTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
 }
 
 ASBoolean OptionTabTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
-    return TrackTabs(item, tracker, IsNormalMode() || IsTileSetupMode(), [](int32_t h) {
-        const int32_t tab = TabAt(g->optionTabEdges, IsTomboModel() ? 3 : 2, h);
-        if (tab < 0) return false;
-        g->optionTab = (int16_t)tab;
-        return true;
-    });
+    return TrackTabs(item, tracker, IsNormalMode() || IsTileSetupMode(), g->optionTabEdges, IsTomboModel() ? 3 : 2,
+                     g->optionTab, [](int32_t h) {
+                         const int32_t tab = TabAt(g->optionTabEdges, IsTomboModel() ? 3 : 2, h);
+                         if (tab < 0) return false;
+                         g->optionTab = (int16_t)tab;
+                         return true;
+                     });
 }
 
 ASBoolean SeparationTabTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
-    return TrackTabs(item, tracker, !IsTileListMode(), [](int32_t h) {
-        const int32_t tab = TabAt(g->separationTabEdges, g->tileCount != 0 ? 3 : 2, h);
-        if (tab < 0) return false;
-        g->separation = (uint8_t)tab;
-        return true;
-    });
+    return TrackTabs(item, tracker, !IsTileListMode(), g->separationTabEdges, g->tileCount != 0 ? 3 : 2, g->separation,
+                     [](int32_t h) {
+                         const int32_t tab = TabAt(g->separationTabEdges, g->tileCount != 0 ? 3 : 2, h);
+                         if (tab < 0) return false;
+                         g->separation = (uint8_t)tab;
+                         return true;
+                     });
 }
 
 ASBoolean ResizeBoxTrackProc(ADMItemRef item, ADMTrackerRef tracker) {

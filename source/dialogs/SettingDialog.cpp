@@ -28,6 +28,7 @@
 #include "Preferences.h"
 #include "SavedGlobals.h"
 #include "SharedItemProcs.h"
+#include "TabStripKeys.h"
 #include "ToolDialog.h"
 
 namespace {
@@ -430,7 +431,7 @@ ASErr SettingDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetNotifyProc(DialogItem(dialog, kSetCommTest), CommTestNotifyProc);
         ADMItemRef strip = DialogItem(dialog, kSetTabStrip);
         sADMItem->SetNotifyProc(strip, SetupTabNotifyProc);
-        sADMItem->SetMask(strip, kADMButtonDownMask);
+        sADMItem->SetMask(strip, kADMButtonDownMask | kADMKeyUpMask);
         sADMItem->SetTrackProc(strip, SetupTabTrackProc);
         sADMItem->SetDrawProc(strip, SetupTabDrawProc);
 
@@ -462,6 +463,15 @@ void SetupTabDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
 ASBoolean SetupTabTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
     bool hit = false;
     RunHandler([&] {
+        int shown = 0;
+        for (int i = 0; i < sTabCount; ++i)
+            if (sDispTabNum[i] == g->setupTab) shown = i;
+        const int32_t keyed = TabForKey(tracker, sTabCount, shown);
+        if (keyed >= 0) {
+            g->setupTab = sDispTabNum[keyed];
+            hit = true;
+            return;
+        }
         ADMPoint point;
         sADMTracker->GetPoint(tracker, &point);
         if (sADMTracker->GetAction(tracker) == kADMButtonDownAction && point.y <= kTabStripHeight) {

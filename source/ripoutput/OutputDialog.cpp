@@ -168,7 +168,7 @@ void BindProcs(ADMDialogRef dialog) {
     Bind(dialog, kCQVScroll, CQOutputScrollbarNotifyProc);
     for (int32_t id : {kCQZoomSheet, kCQZoomSheetWidth, kCQZoomJob}) Bind(dialog, id, CQOutputZoomSizeNotifyProc);
     Bind(dialog, kCQDispTabs, CQOutputDispTabNotifyProc, CQOutputArtViewFrameDrawProc, CQOutputDispTabTrackProc,
-         kADMButtonDownMask);
+         kADMButtonDownMask | kADMKeyUpMask);
 }
 
 void InvalidateList(ADMDialogRef dialog) {

@@ -31,6 +31,7 @@
 #include "RipOutputState.h"
 #include "Rulers.h"
 #include "Separation.h"
+#include "TabStripKeys.h"
 
 namespace {
 
@@ -428,6 +429,11 @@ void CQOutputArtViewFrameDrawProc(ADMItemRef, ADMDrawerRef drawer) {
 
 ASBoolean CQOutputDispTabTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
     sADMItem->DefaultTrack(item, tracker);
+    const int32_t keyed = TabForKey(tracker, 3, gCQOutputView.dispType);
+    if (keyed >= 0) {
+        gCQOutputView.dispType = static_cast<decltype(gCQOutputView.dispType)>(keyed);
+        return true;
+    }
     if (sADMTracker->GetAction(tracker) != kADMButtonDownAction) return false;
     ADMPoint point{};
     sADMTracker->GetPoint(tracker, &point);

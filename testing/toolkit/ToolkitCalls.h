@@ -21,6 +21,9 @@ GType gtk_message_dialog_get_type(void);
 
 // Widgets and their windows.
 gboolean gtk_widget_get_mapped(GtkWidget* widget);
+gboolean gtk_widget_is_ancestor(GtkWidget* widget, GtkWidget* ancestor);
+// The widget of a window (a dialog) that holds its keyboard focus, or null.
+GtkWidget* gtk_window_get_focus(GtkWidget* window);
 gboolean gtk_widget_get_visible(GtkWidget* widget);
 GdkWindow* gtk_widget_get_window(GtkWidget* widget);
 unsigned long gdk_x11_window_get_xid(GdkWindow* window);

@@ -51,7 +51,7 @@ std::vector<SuiteCase> Cases()
         {kADMListSuite, 1, kADMListSuiteSlotCount, {2, 7, 9, 11, 17, 19, 20, 21, 22, 23, 24, 27, 29, 30, 31}},
         {kADMEntrySuite, 2, kADMEntrySuiteSlotCount, {0,  1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 12, 13,
                                                       16, 17, 19, 20, 22, 24, 25, 30, 33, 34, 39, 40}},
-        {kADMTrackerSuite, 2, kADMTrackerSuiteSlotCount, {0, 1, 2, 4, 7}},
+        {kADMTrackerSuite, 2, kADMTrackerSuiteSlotCount, {0, 1, 2, 4, 5, 7}},
         {kADMImageSuite, 1, kADMImageSuiteSlotCount, {0, 1, 6, 7, 8, 9}},
         {kADMDialogGroupSuite, 1, kADMDialogGroupSuiteSlotCount, {}},
         {kADMHostSuite, 6, kADMHostSuiteSlotCount, {17}},
@@ -72,7 +72,7 @@ TEST(SuiteRegistryTest, EachSuiteFillsExactlyItsListedSlots)
         }
         total += c.filled.size();
     }
-    EXPECT_EQ(total, 202u);
+    EXPECT_EQ(total, 203u);
 }
 
 TEST(SuiteRegistryTest, NameAndVersionMustMatchExactlyOrThePointerIsLeftAlone)

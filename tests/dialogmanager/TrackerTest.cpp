@@ -1,4 +1,4 @@
-// Trackers and notifiers: actions, modifier bits, mouse state, points and notifier types.
+// Trackers and notifiers: actions, modifier bits, mouse state, points, keys and notifier types.
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -89,6 +89,39 @@ TEST(TrackerTest, PointsAreShiftedByTheMakersOffsetAndKeysHaveNoMouseAction)
     EXPECT_EQ(Tracker().GetAction(keyTracker.Handle()), kADMDummyAction);
     EXPECT_EQ(Tracker().GetModifiers(keyTracker.Handle()), 0);
     EXPECT_EQ(Tracker().GetMouseState(keyTracker.Handle()), 0);
+}
+
+TEST(TrackerTest, KeyTrackersGiveTheirKeyAndMouseTrackersNone)
+{
+    const struct {
+        int code;
+        ADMVirtualKey key;
+    } cases[] = {
+        {WXK_LEFT, kADMLeftKey},
+        {WXK_NUMPAD_RIGHT, kADMRightKey},
+        {WXK_UP, kADMUpKey},
+        {WXK_DOWN, kADMDownKey},
+        {WXK_PAGEUP, kADMPageUpKey},
+        {WXK_PAGEDOWN, kADMPageDownKey},
+        {WXK_HOME, kADMHomeKey},
+        {WXK_END, kADMEndKey},
+        {WXK_TAB, kADMTabKey},
+        {WXK_RETURN, kADMReturnKey},
+        {WXK_ESCAPE, kADMEscapeKey},
+        {WXK_SPACE, kADMSpaceKey},
+        {'A', 'A'},
+        {WXK_F5, 0},
+        {WXK_DELETE, 0},
+    };
+    for (const auto& c : cases) {
+        wxKeyEvent key(wxEVT_KEY_UP);
+        key.m_keyCode = c.code;
+        WxADMTracker tracker(nullptr, key, 0);
+        EXPECT_EQ(Tracker().GetVirtualKey(tracker.Handle()), c.key) << "key " << c.code;
+    }
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    WxADMTracker mouse(nullptr, press, 0);
+    EXPECT_EQ(Tracker().GetVirtualKey(mouse.Handle()), 0);
 }
 
 TEST(NotifierTest, TypeIsExactAndCopiedBounded)

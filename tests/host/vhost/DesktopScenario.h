@@ -1,5 +1,5 @@
-// What the tests of vhost's window on a desktop with a window manager share: the window on top, a real click, a
-// screenshot, steps run from a timer while the plug-in's modal dialogs run their loops, and a suite's host with the
+// What the tests of vhost's window on a desktop with a window manager share: the window on top, the item with the
+// keyboard focus, a real click, a screenshot, steps run from a timer while the plug-in's modal dialogs run their loops, and a suite's host with the
 // main window on the screen and the print-and-cut job's cut layer selected before each test.
 #pragma once
 
@@ -19,6 +19,7 @@
 #include "Host.h"
 #include "HostServices.h"
 #include "ScreenGrab.h"
+#include "ToolkitCalls.h"
 #include "VhostWindow.h"
 #include "WindowTestHost.h"
 #include "document/DocumentModel.h"
@@ -34,6 +35,24 @@ inline bool OnTop(wxWindow* window) {
     const std::vector<unsigned long> stack = StackedWindows();
     return id != 0 && !stack.empty() && stack.back() == id;
 }
+
+// The toolkit's widget that holds the keyboard focus of the dialog, or null.
+inline GtkWidget* FocusedWidget(wxDialog* dialog) {
+    return gtk_window_get_focus(static_cast<GtkWidget*>(dialog->GetHandle()));
+}
+
+// The item of the dialog (a direct child) that holds the widget, or null.
+inline wxWindow* ItemHolding(wxDialog* dialog, GtkWidget* widget) {
+    if (widget == nullptr) return nullptr;
+    for (wxWindow* item : dialog->GetChildren()) {
+        GtkWidget* own = static_cast<GtkWidget*>(item->GetHandle());
+        if (own == widget || gtk_widget_is_ancestor(widget, own)) return item;
+    }
+    return nullptr;
+}
+
+// The item of the dialog that holds the keyboard focus, or null.
+inline wxWindow* FocusedItem(wxDialog* dialog) { return ItemHolding(dialog, FocusedWidget(dialog)); }
 
 // A real click of the mouse in a window (in its middle unless a point is given), through the X server: it reaches
 // the window only when nothing covers it and it takes input.
@@ -121,8 +140,11 @@ class DesktopSuite : public ::testing::Test {
 protected:
     // Starts the host on a new preferences folder /tmp/<prefix>-XXXXXX and shows the main window (the toolkit has
     // started); whether the plug-in started. The window may not be on the screen yet.
-    static bool ShowWindow(const char* prefix) {
+    // Preferences given as (key, text) pairs ("i:0", "s:name") are set under "Velosta51" before the start.
+    static bool ShowWindow(const char* prefix,
+                           const std::vector<std::pair<std::string, std::string>>& preferences = {}) {
         sHost = windowtest::NewHost(prefix, &sPreferences, true);
+        for (const auto& [key, text] : preferences) HostSetPreferenceText("Velosta51", key, text);
         sHost->LoadPlugins();
         sHost->Startup();
         const bool started = sHost->StartupResult("Velosta") == kNoErr;
