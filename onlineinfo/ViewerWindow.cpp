@@ -55,6 +55,7 @@ ViewerWindow::ViewerWindow(InfoController& controller, const OnlineSettings& set
     list_->Bind(wxEVT_LIST_ITEM_SELECTED, &ViewerWindow::OnSelection, this);
     list_->Bind(wxEVT_LIST_ITEM_DESELECTED, &ViewerWindow::OnSelection, this);
     list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, &ViewerWindow::OnActivated, this);
+    list_->Bind(wxEVT_KEY_DOWN, &ViewerWindow::OnListKey, this);
     link_->Bind(wxEVT_HYPERLINK, &ViewerWindow::OnHyperlink, this);
     Bind(wxEVT_CLOSE_WINDOW, &ViewerWindow::OnClose, this);
     ReloadTable();
@@ -116,6 +117,34 @@ void ViewerWindow::OnSelection(wxListEvent& event) {
 void ViewerWindow::OnActivated(wxListEvent&) {
     ShowSelection();
     OpenShownLink();
+}
+
+// The list's own keys, as in any list with tick boxes: Space ticks or unticks the focused entry (the toolkit's
+// single-selection list would open its link, as Return does), and the first arrow key selects the focused entry
+// rather than moving past it. Every other key goes on to the list.
+void ViewerWindow::OnListKey(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const bool space = (key == WXK_SPACE || key == WXK_NUMPAD_SPACE) && !event.HasModifiers();
+    const bool arrow = key == WXK_DOWN || key == WXK_UP || key == WXK_NUMPAD_DOWN || key == WXK_NUMPAD_UP;
+    if (list_->GetItemCount() == 0 || (!space && !arrow)) {
+        event.Skip();
+        return;
+    }
+    const bool noneSelected = list_->GetSelectedItemCount() == 0;
+    if (arrow && !noneSelected) {
+        event.Skip();
+        return;
+    }
+    long row = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    if (row < 0) row = 0;
+    if (noneSelected) {
+        list_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                            wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        list_->EnsureVisible(row);
+        ShowSelection();
+    }
+    // The tick goes through the list's checked event, as a click on the box does.
+    if (space) list_->CheckItem(row, !list_->IsItemChecked(row));
 }
 
 void ViewerWindow::OnHyperlink(wxHyperlinkEvent&) {

@@ -13,6 +13,7 @@ class wxTextCtrl;
 class wxHyperlinkCtrl;
 class wxHyperlinkEvent;
 class wxCloseEvent;
+class wxKeyEvent;
 
 namespace onlineinfo {
 
@@ -31,6 +32,7 @@ private:
     void OnChecked(wxListEvent& event);
     void OnSelection(wxListEvent& event);
     void OnActivated(wxListEvent& event);
+    void OnListKey(wxKeyEvent& event);
     void OnHyperlink(wxHyperlinkEvent& event);
     void OnClose(wxCloseEvent& event);
 

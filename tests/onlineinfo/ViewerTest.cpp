@@ -323,6 +323,47 @@ TEST_F(ViewerTest, TickCloseThenNewOnlyHidesIt) {
     ASSERT_EQ(Wait(), kExitNormal);
 }
 
+// The list from the keyboard alone, as in any list with tick boxes: the first Down selects the first entry,
+// Space ticks and unticks the selected entry without opening its link, Return still opens it, and the ticks
+// set so are stored at the close as clicked ones are.
+TEST_F(ViewerTest, SpaceTicksTheEntryFromTheKeyboard) {
+    // Waits until the window shows the row line (a key takes a moment to arrive).
+    auto shows = [this](const std::string& line) -> ::testing::AssertionResult {
+        const std::string read = WithoutPlaces(
+            ReadUntil([&](const std::string& r) { return WithoutPlaces(r).find(line + "\n") != std::string::npos; }));
+        if (read.find(line + "\n") != std::string::npos) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the window shows\n" << read;
+    };
+    const fs::path store = dir_ / "config/Velosta/VLOnlineInfo.xml";
+    Start(false);
+    ASSERT_TRUE(Focused(false));
+    ASSERT_TRUE(desktop::PressKey("Down"));
+    EXPECT_EQ(WithoutPlaces(ReadUntil([](const std::string& r) { return r.find(" selected") != std::string::npos; })),
+              "row 0 [ ] 2026-03-01 | Version 8.5 selected\nrow 1 [ ] 2026-02-15 | Weeding tip\n"
+              "row 2 [ ] 2026-01-01 | Welcome\ncontents Version 8.5 is out.\nlink https://127.0.0.1/news/85\n");
+    ASSERT_TRUE(desktop::PressKey("space"));
+    EXPECT_TRUE(shows("row 0 [x] 2026-03-01 | Version 8.5 selected"));
+    Shot("online-information-keyboard");
+    ASSERT_TRUE(desktop::PressKey("Down"));
+    ASSERT_TRUE(desktop::PressKey("Down"));
+    EXPECT_TRUE(shows("row 2 [ ] 2026-01-01 | Welcome selected"));
+    // Ticked, unticked, ticked again.
+    for (const char* tick : {"[x]", "[ ]", "[x]"}) {
+        ASSERT_TRUE(desktop::PressKey("space"));
+        EXPECT_TRUE(shows(std::string("row 2 ") + tick + " 2026-01-01 | Welcome selected"));
+    }
+    // Return opens the entry's link, as before; Space opened none.
+    ASSERT_TRUE(desktop::PressKey("Return"));
+    EXPECT_TRUE(WaitFor([&] { return !Opened().empty(); }));
+    CloseWindow();
+    ASSERT_EQ(Wait(), kExitNormal);
+    EXPECT_EQ(Opened(), "http://127.0.0.1/welcome\n");
+    EXPECT_EQ(Stderr().find("is not opened"), std::string::npos) << Stderr();
+    const std::string stored = ReadFile(store);
+    for (const char* tick : {"\"checked_0\">true<", "\"checked_1\">false<", "\"checked_2\">true<"})
+        EXPECT_NE(stored.find(tick), std::string::npos) << tick << "\n" << stored;
+}
+
 // A click on a row shows its text and its link; Return or a double click on a row, or a click on the link,
 // opens a web link and nothing else; a click below the rows clears the selection and the texts.
 TEST_F(ViewerTest, OnlyWebLinksOpen) {
