@@ -343,10 +343,10 @@ TEST_F(ViewerTest, SpaceTicksTheEntryFromTheKeyboard) {
               "row 2 [ ] 2026-01-01 | Welcome\ncontents Version 8.5 is out.\nlink https://127.0.0.1/news/85\n");
     ASSERT_TRUE(desktop::PressKey("space"));
     EXPECT_TRUE(shows("row 0 [x] 2026-03-01 | Version 8.5 selected"));
-    Shot("online-information-keyboard");
     ASSERT_TRUE(desktop::PressKey("Down"));
     ASSERT_TRUE(desktop::PressKey("Down"));
     EXPECT_TRUE(shows("row 2 [ ] 2026-01-01 | Welcome selected"));
+    Shot("online-information-keyboard");
     // Ticked, unticked, ticked again.
     for (const char* tick : {"[x]", "[ ]", "[x]"}) {
         ASSERT_TRUE(desktop::PressKey("space"));
