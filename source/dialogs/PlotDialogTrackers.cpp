@@ -28,20 +28,24 @@ int32_t TabAt(const int32_t* borders, int32_t count, int32_t h) {
     return -1;
 }
 
-// Runs the default tracking and reports whether a tab was hit on a button-down in the tab row, or turned to by a
-// key (the strip's count tabs with the given borders, current open).
-template <class Apply>
+// Runs the default tracking and reports whether a tab was chosen: the one under a button-down in the tab row, or
+// the one a key turns to (of the strip's count tabs with the given borders, current open). open(tab) opens it.
+template <class Open>
 ASBoolean TrackTabs(ADMItemRef item, ADMTrackerRef tracker, bool allowed, const int32_t* borders, int32_t count,
-                    int32_t current, Apply&& apply) {
+                    int32_t current, Open&& open) {
     sADMItem->DefaultTrack(item, tracker);
     if (!allowed) return false;
-    const int32_t keyed = TabForKey(tracker, count, current);
-    if (keyed >= 0) return apply(borders[keyed]);
-    if (sADMTracker->GetAction(tracker) != kADMButtonDownAction) return false;
-    ADMPoint point{};
-    sADMTracker->GetPoint(tracker, &point);
-    if (point.y > 15) return false;
-    return apply(point.x);
+    int32_t tab = TabForKey(tracker, count, current);
+    if (tab < 0) {
+        if (sADMTracker->GetAction(tracker) != kADMButtonDownAction) return false;
+        ADMPoint point{};
+        sADMTracker->GetPoint(tracker, &point);
+        if (point.y > 15) return false;
+        tab = TabAt(borders, count, point.x);
+        if (tab < 0) return false;
+    }
+    open(tab);
+    return true;
 }
 
 ADMPoint sResizeStart{};
@@ -123,32 +127,18 @@ void DragMoveEntry(ADMListRef list, ADMEntryRef entry, int32_t target) {
 }  // namespace
 
 ASBoolean DispTabTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
-    return TrackTabs(item, tracker, true, g->dispTabEdges, 2, g->dispTab, [](int32_t h) {
-        const int32_t tab = TabAt(g->dispTabEdges, 2, h);
-        if (tab < 0) return false;
-        g->dispTab = (uint8_t)tab;
-        return true;
-    });
+    return TrackTabs(item, tracker, true, g->dispTabEdges, 2, g->dispTab,
+                     [](int32_t tab) { g->dispTab = (uint8_t)tab; });
 }
 
 ASBoolean OptionTabTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
     return TrackTabs(item, tracker, IsNormalMode() || IsTileSetupMode(), g->optionTabEdges, IsTomboModel() ? 3 : 2,
-                     g->optionTab, [](int32_t h) {
-                         const int32_t tab = TabAt(g->optionTabEdges, IsTomboModel() ? 3 : 2, h);
-                         if (tab < 0) return false;
-                         g->optionTab = (int16_t)tab;
-                         return true;
-                     });
+                     g->optionTab, [](int32_t tab) { g->optionTab = (int16_t)tab; });
 }
 
 ASBoolean SeparationTabTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
     return TrackTabs(item, tracker, !IsTileListMode(), g->separationTabEdges, g->tileCount != 0 ? 3 : 2, g->separation,
-                     [](int32_t h) {
-                         const int32_t tab = TabAt(g->separationTabEdges, g->tileCount != 0 ? 3 : 2, h);
-                         if (tab < 0) return false;
-                         g->separation = (uint8_t)tab;
-                         return true;
-                     });
+                     [](int32_t tab) { g->separation = (uint8_t)tab; });
 }
 
 ASBoolean ResizeBoxTrackProc(ADMItemRef item, ADMTrackerRef tracker) {

@@ -864,11 +864,5 @@ int32_t TilingAutoCut(float position) {
         const char* end = commandTbl[kCmdAutoCutEnd][0];
         Exception(PlotDataOut((long)std::strlen(end), end, 0));
     });
-    if (err) {
-        PortClose(PortEnd::kDrop);
-        return err;
-    }
-    const int32_t drained = PortClose(PortEnd::kDrain);
-    CloseProgress();  // the wait's, if the plotter held the cut-off
-    return drained;
+    return PortCloseAfterJob(err);
 }

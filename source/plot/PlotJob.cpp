@@ -27,7 +27,6 @@
 #include "PlotterQueries.h"
 #include "Ports.h"
 #include "Predicates.h"
-#include "Progress.h"
 #include "SavedGlobals.h"
 #include "ToolHooks.h"
 #include "Units.h"
@@ -148,14 +147,7 @@ int32_t PlotArt() {
     });
     // A job that ended ends when the plotter has taken its last byte (or with the held message when Cancel ended
     // that wait, or with the lost line's); a failed one drops what the line still holds.
-    if (err) {
-        PortClose(PortEnd::kDrop);
-        return err;
-    }
-    const int32_t drained = PortClose(PortEnd::kDrain);
-    // The wait for the last byte showed its own progress: it goes with the port.
-    CloseProgress();
-    return drained;
+    return PortCloseAfterJob(err);
 }
 
 // The sheet matrix of the unit being output.

@@ -81,26 +81,31 @@ PortDrain WaitWhileQueued(int descriptor, PlatformQueueKind kind, int* lostReaso
     const long first = queued;
     PortHold hold;
     int wait = kQueueLookMs;
-    for (;;) {
-        if (const int reason = PlatformOutputLost(descriptor, kind)) {
-            *lostReason = reason;
-            return PortDrain::kLost;
+    const PortDrain result = [&] {
+        for (;;) {
+            if (const int reason = PlatformOutputLost(descriptor, kind)) {
+                *lostReason = reason;
+                return PortDrain::kLost;
+            }
+            const long taken = first - (queued < first ? queued : first);
+            UpdateProgress((int32_t)(taken > INT32_MAX ? INT32_MAX : taken),
+                           (int32_t)(first > INT32_MAX ? INT32_MAX : first));
+            poll(nullptr, 0, wait);
+            const long now = Queued(descriptor, kind);
+            if (now <= 0) return PortDrain::kTaken;
+            if (now < queued) {
+                hold.Took();
+                wait = kQueueLookMs;
+            } else {
+                wait = hold.Slice();
+                if (wait < 0) return PortDrain::kCancelled;
+            }
+            queued = now;
         }
-        const long taken = first - (queued < first ? queued : first);
-        UpdateProgress((int32_t)(taken > INT32_MAX ? INT32_MAX : taken),
-                       (int32_t)(first > INT32_MAX ? INT32_MAX : first));
-        poll(nullptr, 0, wait);
-        const long now = Queued(descriptor, kind);
-        if (now <= 0) return PortDrain::kTaken;
-        if (now < queued) {
-            hold.Took();
-            wait = kQueueLookMs;
-        } else {
-            wait = hold.Slice();
-            if (wait < 0) return PortDrain::kCancelled;
-        }
-        queued = now;
-    }
+    }();
+    // The progress the wait showed goes with it.
+    CloseProgress();
+    return result;
 }
 
 int32_t PortOpen() {
@@ -114,6 +119,14 @@ int32_t PortClose(PortEnd end) {
     const int32_t err = g->outputToFile ? 0 : Current().close(end);
     sCancelled = false;
     return err;
+}
+
+int32_t PortCloseAfterJob(int32_t err) {
+    if (err) {
+        PortClose(PortEnd::kDrop);
+        return err;
+    }
+    return PortClose(PortEnd::kDrain);
 }
 
 int32_t PortWrite(long length, const char* data) { return Current().write(length, data); }

@@ -27,6 +27,9 @@ int32_t PortOpen();  // nothing to do with file output
 // 0, or why the end of a drained job did not reach the plotter (kPlotterHeldErr below, a lost line or
 // connection); a dropping close returns 0. Nothing to do with file output.
 int32_t PortClose(PortEnd end);
+// Closes the port after a job's sending that ended with err: drained when it succeeded, dropped when it failed.
+// Returns err, or the drain's result.
+int32_t PortCloseAfterJob(int32_t err);
 int32_t PortWrite(long length, const char* data);  // PlotDataOut is its one caller
 int32_t ReadBuff(char* buffer, long length);       // one reply; at most length - 1 bytes, then a zero
 void ReadBuffClear();                              // discards pending input
@@ -62,7 +65,8 @@ bool PortCancelled();
 // while the system still holds bytes written to `descriptor` (the line's output queue, the connection's
 // unacknowledged bytes). The wait follows the rule of a held write: the progress says the plotter waits, and a
 // Cancel that the plotter does not follow within the grace ends it. Each look at the queue is a step of the
-// progress, so the progress's Cancel (and a host that cancels after so many steps) reaches it.
+// progress, so the progress's Cancel (and a host that cancels after so many steps) reaches it; the progress the
+// wait showed is closed when it ends.
 enum class PortDrain {
     kTaken,      // the queue is empty (or the system keeps no count)
     kCancelled,  // a Cancel ended the wait: the caller drops what is left

@@ -201,11 +201,7 @@ protected:
             Exception(PlotDataOut((long)std::strlen(kTrailer), kTrailer, 0));
             Exception(PlotDataOut(0, "", 0));
         });
-        if (err) {
-            PortClose(PortEnd::kDrop);
-            return err;
-        }
-        return PortClose(PortEnd::kDrain);
+        return PortCloseAfterJob(err);
     }
     // The send buffer of the plug-in's side of the connection: the smallest by default, so that it fills after
     // a few blocks and not after the megabytes the system grows it to.
