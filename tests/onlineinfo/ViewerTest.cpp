@@ -59,10 +59,10 @@ std::string ReadFile(const fs::path& p) {
 }
 
 // Waits until the condition holds, looking again every 20 ms; whether it came in time.
-bool WaitFor(const std::function<bool()>& condition) {
+bool WaitFor(const std::function<bool()>& condition, std::chrono::steady_clock::duration patience = kPatience) {
     const auto begin = std::chrono::steady_clock::now();
     while (!condition()) {
-        if (std::chrono::steady_clock::now() - begin > kPatience) return false;
+        if (std::chrono::steady_clock::now() - begin > patience) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
@@ -201,11 +201,25 @@ protected:
     }
     // Once the alert is read and has the focus, presses Return in it, as a person answers it; with a name, a
     // screenshot of it goes to <build>/screens first.
+    // On a busy desktop the window manager may call the alert active a moment before the toolkit takes keys in
+    // it: a Return that went nowhere is pressed again while the alert still stands with the focus, as a person
+    // presses it again.
     void AnswerAlert(const std::string& shot = std::string()) {
         ASSERT_TRUE(WaitFor([&] { return !Alerts().empty(); })) << "no alert came";
         ASSERT_TRUE(Focused(true)) << "the alert never had the focus";
         if (!shot.empty()) Shot(shot);
-        ASSERT_TRUE(desktop::PressKey("Return"));
+        const auto alertStands = [&] {
+            const unsigned long active = desktop::ActiveWindow();
+            for (unsigned long w : desktop::WindowsOf(pid_))
+                if (w == active && desktop::IsDialog(w)) return true;
+            return false;
+        };
+        for (int press = 0; press < 5; ++press) {
+            ASSERT_TRUE(desktop::PressKey("Return"));
+            // Long enough that a slow toolkit answers the first press before a second one is sent.
+            if (WaitFor([&] { return !Running() || !alertStands(); }, std::chrono::seconds(10))) return;
+        }
+        ADD_FAILURE() << "the alert took no Return";
     }
     // What the screen shows, saved under the name in <build>/screens.
     static void Shot(const std::string& name) {
