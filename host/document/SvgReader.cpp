@@ -910,10 +910,15 @@ private:
         for (const auto& c : clip.children) {
             if (c->IsText() || !Drawable(*c)) continue;
             ArtId id = ReadArt(*c, parent, m, clipStyle, true);
-            if (id && fDoc.ArtAt(id)->type == kPathArt) {
-                Art& a = fDoc.TouchArt(id);
-                a.style.Edit().clip = true;
-                if (!c->Attribute("velosta:fill") && !c->Attribute("fill")) a.style.Edit().fillPaint = false;
+            const int16_t type = id ? fDoc.ArtAt(id)->type : (int16_t)kUnknownArt;
+            if (type == kPathArt || type == kCompoundPathArt) {
+                // A shape of several subpaths is a compound clip path; a clip path clips by its clip-rule.
+                AIPathStyle style = fDoc.GetStyle(id);
+                style.clip = true;
+                if (!c->Attribute("velosta:fill") && !c->Attribute("fill")) style.fillPaint = false;
+                const StyleText own = ElementStyle(*c, clipStyle);
+                if (const std::string* rule = own.Get("clip-rule")) style.evenodd = *rule == "evenodd";
+                fDoc.SetStyle(id, style);
             }
         }
     }

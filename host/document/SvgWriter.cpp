@@ -466,13 +466,15 @@ private:
                 s.back().out.v == s.back().p.v);
     }
 
+    // A compound path whose members differ in nothing the file keeps (the selection is not kept) is written
+    // as one path element.
     bool PlainCompound(const Art& a) {
         if (!a.firstChild) return false;
         const AIPathStyle first = fDoc.ArtAt(a.firstChild)->style;
         for (ArtId c = a.firstChild; c; c = fDoc.ArtAt(c)->next) {
             const Art* m = fDoc.ArtAt(c);
-            if (m->type != kPathArt || m->extra || m->ownAttrs || m->opacity != 1 || m->blendMode || m->guide ||
-                m->isolated || m->knockout || std::memcmp(&*m->style, &first, sizeof first) != 0 ||
+            if (m->type != kPathArt || m->extra || (m->ownAttrs & ~kArtSelected) || m->opacity != 1 || m->blendMode ||
+                m->guide || m->isolated || m->knockout || std::memcmp(&*m->style, &first, sizeof first) != 0 ||
                 m->segments.empty() || !OpenEndsPlain(*m))
                 return false;
             for (const AIPathSegment& s : m->segments)

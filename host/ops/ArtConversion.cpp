@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 
+#include "PathBoolean.h"
 #include "document/Geometry.h"
 
 namespace ops {
@@ -65,6 +66,66 @@ std::vector<Contour> ClipContours(const Document& doc, ArtId group) {
         }
     }
     return out;
+}
+
+static bool sIsClipMember(const Document& doc, ArtId id) {
+    const hostdoc::Art* art = doc.ArtAt(id);
+    if (!art || (art->type != kPathArt && art->type != kCompoundPathArt)) return false;
+    const hostdoc::Art* parent = doc.ArtAt(art->parent);
+    return parent && parent->type == kGroupArt && parent->clipped && doc.GetStyle(id).clip;
+}
+
+bool ClipRegion(const Document& doc, ArtId group, double flatness, Polygons* region) {
+    region->clear();
+    const hostdoc::Art* g = doc.ArtAt(group);
+    if (!g || g->type != kGroupArt || !g->clipped) return false;
+    bool any = false;
+    for (ArtId c = g->firstChild; c; c = doc.ArtAt(c)->next) {
+        if (!sIsClipMember(doc, c)) continue;
+        any = true;
+        const FillRule rule = doc.GetStyle(c).evenodd ? FillRule::EvenOdd : FillRule::NonZero;
+        Polygons area = Unite(ArtPolygons(doc, c, flatness), rule);
+        region->insert(region->end(), area.begin(), area.end());
+    }
+    if (any) *region = Unite(*region, FillRule::NonZero);
+    return any;
+}
+
+const VisibleRegions::Shown& VisibleRegions::Within(ArtId group) {
+    // The chain of groups up to the first one already known, then each worked out from the top down.
+    std::vector<ArtId> chain;
+    for (ArtId up = group; up && !fWithin.count(up); up = fDoc.ArtAt(up)->parent) chain.push_back(up);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const hostdoc::Art* art = fDoc.ArtAt(*it);
+        auto outer = fWithin.find(art->parent);
+        Shown shown = outer != fWithin.end() ? outer->second : Shown{};
+        Polygons own;
+        if (!(shown.clipped && shown.region.empty()) && ClipRegion(fDoc, *it, fFlatness, &own)) {
+            shown.region =
+                shown.clipped ? Intersect(shown.region, FillRule::NonZero, own, FillRule::NonZero) : std::move(own);
+            shown.clipped = true;
+        }
+        fWithin.emplace(*it, std::move(shown));
+    }
+    return fWithin.at(group);
+}
+
+bool VisibleRegions::Around(ArtId id, Polygons* region) {
+    region->clear();
+    const hostdoc::Art* art = fDoc.ArtAt(id);
+    if (!art || !art->parent) return false;
+    ArtId from = art->parent;
+    if (sIsClipMember(fDoc, id)) from = fDoc.ArtAt(from)->parent;
+    if (!from) return false;
+    const Shown& shown = Within(from);
+    *region = shown.region;
+    return shown.clipped;
+}
+
+bool IsBareClipPath(const Document& doc, ArtId id) {
+    if (!sIsClipMember(doc, id)) return false;
+    const AIPathStyle style = doc.GetStyle(id);
+    return !style.fillPaint && !style.strokePaint;
 }
 
 Polygons ArtPolygons(const Document& doc, ArtId id, double flatness) {

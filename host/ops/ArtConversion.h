@@ -20,6 +20,30 @@ std::vector<Contour> ArtContours(const Document& doc, ArtId id);
 Polygons ArtPolygons(const Document& doc, ArtId id, double flatness);
 // The contours of the clip paths of a clipping group (its members that carry the clip flag).
 std::vector<Contour> ClipContours(const Document& doc, ArtId group);
+// The area a clipping group shows: the union of its clip paths, each under its own fill rule. False when
+// the group does not clip (it is not clipped, or it holds no clip paths), and the region is then empty.
+bool ClipRegion(const Document& doc, ArtId group, double flatness, Polygons* region);
+// The areas that the clipping groups around art leave visible, for many art of one document at a time: each
+// group's region is worked out once. Around(id) is the region of every clipping group from the art's parent
+// up, intersected; false when no group around it clips, and an empty region with true hides all of it. A
+// clip path is not clipped by its own group: its paint lies inside it or on its edge.
+class VisibleRegions {
+public:
+    VisibleRegions(const Document& doc, double flatness) : fDoc(doc), fFlatness(flatness) {}
+    bool Around(ArtId id, Polygons* region);
+
+private:
+    struct Shown {
+        bool clipped = false;
+        Polygons region;
+    };
+    const Shown& Within(ArtId group);  // what the group and the groups around it show of their contents
+    const Document& fDoc;
+    double fFlatness;
+    std::map<ArtId, Shown> fWithin;
+};
+// An unpainted clip path of a clipping group: it shows nothing of its own.
+bool IsBareClipPath(const Document& doc, ArtId id);
 Contour ContourOf(const std::vector<AIPathSegment>& segments, bool closed);
 std::vector<AIPathSegment> SegmentsOf(const Contour& contour);
 

@@ -24,6 +24,7 @@ static std::vector<ArtId> sOperands(Document& doc, const AIPathfinderData* data)
 
 static std::vector<Shape> sShapes(Document& doc, const std::vector<ArtId>& operands, double flatness) {
     PaintKeys keys;
+    VisibleRegions visible(doc, flatness);
     std::vector<Shape> shapes;
     shapes.reserve(operands.size());
     for (ArtId id : operands) {
@@ -39,6 +40,19 @@ static std::vector<Shape> sShapes(Document& doc, const std::vector<ArtId>& opera
         s.filled = style.fillPaint && style.fill.color.kind != kNoneColor;
         s.paint = s.filled ? keys.Key(style.fill.color) : 0;
         s.lightness = s.filled ? Lightness(doc, style.fill.color) : 1;
+        // What a clipping group hides is not there to combine: its contents count only as far as its clip
+        // paths show them, and an unpainted clip path shows nothing of its own.
+        Polygons shown;
+        if (IsBareClipPath(doc, id)) {
+            s.rings.clear();
+        } else if (visible.Around(id, &shown)) {
+            if (s.open) {
+                s.rings = ClipLines(s.rings, shown, FillRule::NonZero, true);
+            } else {
+                s.rings = Intersect(s.rings, s.rule, shown, FillRule::NonZero);
+                s.rule = FillRule::NonZero;
+            }
+        }
         shapes.push_back(std::move(s));
     }
     return shapes;

@@ -239,36 +239,9 @@ int32_t OutlineOfText(bool selectedOnly) {
 
 int32_t ClippingManagement(bool selectedOnly) {
     return WithExceptionFrame([&] {
-        // Nested clipping groups: only the outermost clips.
-        for (AIArtHandle group : MatchingArt({kGroupArt}, selectedOnly)) {
-            if (!Valid(group)) continue;
-            ASBoolean clipped = false;
-            Exception(sAIGroup->GetGroupClipped(group, &clipped));
-            if (!clipped) continue;
-            bool nested = false;
-            AIArtHandle current = nullptr;
-            Exception(NextArtInGroup(group, group, &current));
-            while (current != nullptr) {
-                const int16_t type = ArtType(current);
-                if (type == kGroupArt) {
-                    ASBoolean inner = false;
-                    Exception(sAIGroup->GetGroupClipped(current, &inner));
-                    if (inner) {
-                        Exception(sAIGroup->SetGroupClipped(current, false));
-                        nested = true;
-                    }
-                } else if (type == kPathArt && nested) {
-                    AIPathStyle style = StyleOf(current);
-                    if (style.clip) {
-                        style.clip = false;
-                        Exception(sAIPathStyle->SetPathStyle(current, &style));
-                    }
-                }
-                AIArtHandle next = nullptr;
-                Exception(NextArtInGroup(group, current, &next));
-                current = next;
-            }
-        }
+        // Nested clipping groups keep their clips: the merge of the outermost group cuts each content to
+        // every clip around it, so what a nested clip hides is not cut either.
+
         // Painted clipping paths: the paint becomes two paths of its own around the clipping group.
         for (AIArtHandle path : MatchingArt({kPathArt}, selectedOnly)) {
             if (!Valid(path)) continue;

@@ -91,6 +91,20 @@ TEST_F(Preparation, APaintedClippingPathIsSplitIntoFillClipAndStroke) {
     });
     EXPECT_EQ(filled, 1);
     EXPECT_EQ(stroked, 1);
+    // The disc it held overhangs the 50 pt square of the clip on every side: what is left of it is that square.
+    int discs = 0;
+    doc->WalkPreOrder([&](ArtId id, int32_t) {
+        const hostdoc::Art* a = doc->ArtAt(id);
+        if (a->type != kPathArt || a->style->clip || !a->style->fillPaint) return;
+        if (a->style->fill.color.kind != kThreeColor || a->style->fill.color.c.rgb.blue != 1) return;
+        ++discs;
+        AIRealRect b;
+        ASSERT_EQ(sAIArt->GetArtBounds(Handle(id), &b), kNoErr);
+        EXPECT_NEAR(b.left, 100, 0.01);
+        EXPECT_NEAR(b.right, 150, 0.01);
+        EXPECT_NEAR(b.top - b.bottom, 50, 0.01);
+    });
+    EXPECT_EQ(discs, 1);
 }
 
 TEST_F(Preparation, TheSplitPlacesTheFillBelowAndTheStrokeAboveTheGroup) {

@@ -454,13 +454,90 @@ TEST_F(PlotRoad, ASelectedClipGroupPlotsOnlyItsOwnPaths) {
         maxX = std::max(maxX, x);
         maxY = std::max(maxY, y);
     }
-    // The clip group's art spans the 80 pt circle it holds (about 1129 units, 4 units off the origin); with
-    // the unselected art beside it the layout would reach 155 pt.
+    // The clip group's art spans at most the 80 pt circle it holds (about 1129 units, 4 units off the origin);
+    // with the unselected art beside it the layout would reach 155 pt.
     const double extent = 81 * 25.4 / 72 / 0.025 + 4;
     EXPECT_GE(paths, 1);
     EXPECT_LE(paths, 3) << file;
     EXPECT_LE(maxX, extent) << file;
     EXPECT_LE(maxY, extent) << file;
+    EXPECT_TRUE(road.UndoneExactly());
+}
+
+// Art under clipping masks is cut as far as it shows, in line and in arc mode: a disc half hidden, a bar seen
+// through a disc, a square in two clipping groups, a square seen through a ring (a compound clip path under
+// the even-odd rule), a clip path with its own paint, and the photo of the print-and-cut fixture seen through
+// two windows. Each case is plotted alone, so its visible outline starts at the layout's origin.
+TEST_F(PlotRoad, ClippedArtIsCutAsFarAsItShows) {
+    const double pi = std::acos(-1.0);
+    using Points = std::vector<simplot::MmPoint>;
+    // Points along an arc about (cx, cy), from one angle to another (degrees), in the art's points.
+    auto arc = [&](Points& out, double cx, double cy, double r, double from, double to) {
+        const int steps = 360;
+        for (int i = 0; i <= steps; ++i) {
+            const double a = (from + (to - from) * i / steps) * pi / 180;
+            out.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        }
+    };
+    const double kPt = 25.4 / 72;
+    const simplot::Affine toMm{kPt, 0, 0, kPt, 0.1, 0.1};  // from the visible bounds' corner, 0.1 mm in
+    struct Case {
+        const char* document;
+        const char* group;
+        std::vector<Points> outlines;  // points from the lower left of what shows, y up
+    };
+    std::vector<Case> cases;
+    {
+        Points half;
+        arc(half, 0, 50, 50, -90, 90);
+        cases.push_back({"clipped-art.svg", "half-disc", {half}});
+        const double a = std::asin(20.0 / 30) * 180 / pi;
+        Points bar;
+        arc(bar, 30, 20, 30, -a, a);
+        arc(bar, 30, 20, 30, 180 - a, 180 + a);
+        cases.push_back({"clipped-art.svg", "bar-disc", {bar}});
+        cases.push_back({"clipped-art.svg", "nested", {{{0, 0}, {50, 0}, {50, 50}, {0, 50}}}});
+        Points outer, inner;
+        arc(outer, 40, 40, 40, 0, 360);
+        arc(inner, 40, 40, 15, 0, 360);
+        cases.push_back({"clipped-art.svg", "ring-group", {outer, inner}});
+        cases.push_back({"clipped-art.svg", "painted", {{{0, 0}, {50, 0}, {50, 50}, {0, 50}}}});
+        cases.push_back({"rip-clipped.svg",
+                         "photo-group",
+                         {{{0, 30}, {50, 30}, {50, 0}, {110, 0}, {110, 50}, {80, 50}, {80, 90}, {0, 90}}}});
+    }
+    for (const char* approximation : {"<kLineApproximation>", "<kArcApproximation>"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.group) + " " + approximation);
+            std::vector<simplot::ExpectedPath> expected;
+            for (const Points& outline : c.outlines) expected.push_back(simplot::PolygonPath(c.group, outline, toMm));
+            Job job;
+            job.approximation = approximation;
+            Road road;
+            ASSERT_EQ(road.Open(c.document), 0);
+            road.Select(c.group);
+            std::string file;
+            ASSERT_EQ(road.PlotToFile(job, &file), 0);
+            simplot::InterpretOptions reading;
+            reading.stepMm = 0.025;
+            simplot::Interpretation read = simplot::InterpretStream(file, reading);
+            ASSERT_TRUE(read.ok && !read.jobs.empty()) << read.error;
+            simplot::DrawingMatch match =
+                simplot::MatchDrawing(simplot::MergedJobs(read.jobs), expected, {.toleranceMm = 0.05});
+            EXPECT_TRUE(match.ok) << match.report;
+            EXPECT_TRUE(road.UndoneExactly());
+        }
+    }
+}
+
+// A clipping group whose clip shows none of its art leaves nothing to cut: the job says so and sends nothing.
+TEST_F(PlotRoad, AClipThatHidesEverythingLeavesNothingToCut) {
+    Road road;
+    ASSERT_EQ(road.Open("clipped-art.svg"), 0);
+    road.Select("hidden");
+    std::string file;
+    EXPECT_NE(road.PlotToFile(Job{}, &file), 0);
+    EXPECT_EQ(file.find("PD"), std::string::npos) << simplot::ReadableBytes(file);
     EXPECT_TRUE(road.UndoneExactly());
 }
 

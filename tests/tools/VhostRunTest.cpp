@@ -84,8 +84,9 @@ TEST(PathToolsInVhost, AClipGroupSelectedNextToOtherArtIsAllThatChanges) {
             EXPECT_EQ(Element(after, id), Element(before, id));
         }
         if (std::string(c.changed) == "TolvarVelostaWeedTag") {
-            // The weeding frame lies 5 mm (14.17 pt) around the clip group's art (its circle spans 85 to 165
-            // pt across), not around the layer's art, which reaches 240 pt.
+            // The weeding frame lies 5 mm (14.17 pt) around what shows of the clip group's art (its circle,
+            // 85 to 165 pt across, shows only inside the clip's square, 100 to 150 pt), not around the layer's
+            // art, which reaches 240 pt.
             const size_t path = after.find("<path velosta:tag-TolvarVelostaWeedTag");
             ASSERT_NE(path, std::string::npos) << after;
             const size_t d = after.find(" d=\"", path) + 4;
@@ -94,8 +95,8 @@ TEST(PathToolsInVhost, AClipGroupSelectedNextToOtherArtIsAllThatChanges) {
             char comma = 0, move = 0;
             points >> move;
             while (points >> x >> comma >> y) minX = std::min(minX, x), maxX = std::max(maxX, x);
-            EXPECT_NEAR(minX, 85 - 14.173, 0.01);
-            EXPECT_NEAR(maxX, 165 + 14.173, 0.01);
+            EXPECT_NEAR(minX, 100 - 14.173, 0.01);
+            EXPECT_NEAR(maxX, 150 + 14.173, 0.01);
         }
     }
     std::system(("rm -rf '" + dir + "'").c_str());

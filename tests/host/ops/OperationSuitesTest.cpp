@@ -907,3 +907,56 @@ TEST_F(Operations, EveryKindFixtureAsEpsAndInAPort) {
     EXPECT_NEAR(pixel(334, 254)[2], 128, 12);
     da->DestroyImagePort(&port);
 }
+
+// Path operations on clipping groups read from SVG clip-path: each content counts only as far as the clips
+// around it show it (nested clips, a compound clip path under the even-odd rule, a clip path of its own
+// paint, a clip that hides everything), whichever operation runs.
+TEST_F(Operations, ClippingGroupsCombineOnlyWhatTheirClipsShow) {
+    const double pi = std::acos(-1.0);
+    struct Case {
+        const char* group;
+        double visibleArea;  // square points
+    } cases[] = {
+        {"half-disc", pi * 50 * 50 / 2},
+        {"bar-disc", 2 * (20 * std::sqrt(500.0) + 900 * std::asin(2.0 / 3))},
+        {"nested", 50 * 50},
+        {"ring-group", pi * (40 * 40 - 15 * 15)},
+        {"hidden", 0},
+        {"painted", 50 * 50},
+    };
+    const std::string path = std::string(VELOSTA_OPS_SOURCE_DIR) + "/testing/documents/clipped-art.svg";
+    for (AIPathfinderOperation op : {kPathfinderMerge, kPathfinderTrim, kPathfinderUnite}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.group) + " op " + std::to_string((int)op));
+            Document* clipped = nullptr;
+            std::string error;
+            ASSERT_EQ(OpenSvgDocument(path, &clipped, &error), kNoErr) << error;
+            ArtId group = 0;
+            clipped->WalkPreOrder([&](ArtId id, int32_t) {
+                const Art* a = clipped->ArtAt(id);
+                if (!group && a->ExtraOrNull() && a->ExtraOrNull()->name == c.group) group = id;
+            });
+            ASSERT_NE(group, 0u);
+            clipped->DeselectAll();
+            clipped->SetSelectedDeep(group, true);
+            AIPathfinderData data = PartsRecord(0);
+            ASSERT_EQ(ops::PathfinderSuite()->operation[op](&data, nullptr), kNoErr);
+            double area = 0;
+            int pieces = 0;
+            clipped->WalkPreOrder([&](ArtId id, int32_t) {
+                const Art* a = clipped->ArtAt(id);
+                const Art* parent = clipped->ArtAt(a->parent);
+                bool shape = a->type == kCompoundPathArt ||
+                             (a->type == kPathArt && !(parent && parent->type == kCompoundPathArt));
+                if (!shape || !clipped->IsSelected(id)) return;
+                ++pieces;
+                area += Area(*clipped, id);
+            });
+            EXPECT_NEAR(area, c.visibleArea, c.visibleArea * 0.005 + 0.01);
+            if (c.visibleArea == 0) {
+                EXPECT_EQ(pieces, 0);
+            }
+            CloseAllDocuments();
+        }
+    }
+}
