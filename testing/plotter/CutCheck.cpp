@@ -26,6 +26,8 @@
 #include "PlotInterpreter.h"
 #include "SvgFiles.h"
 #include "XmlTree.h"
+#include "ops/ArtConversion.h"
+#include "ops/PathBoolean.h"
 
 namespace {
 
@@ -62,6 +64,23 @@ void AddPath(hostdoc::ArtId id, const hostdoc::Art& art, const AIRealMatrix& m, 
                                         anchors, simplot::PointsToMm(), art.closed));
 }
 
+// A path inside clipping groups: only what their clips show of it is cut, the outline of its area inside the
+// region (a line: its pieces inside). Art of one paint that overlaps inside a clipping group is merged into
+// one outline before it is cut, so such art is judged by every outline it has on its own.
+void AddClippedPath(hostdoc::ArtId id, const hostdoc::Art& art, const ops::Polygons& region,
+                    std::vector<ExpectedPath>& paths) {
+    const ops::Polygons own = ops::FlattenContours({ops::ContourOf(art.segments, art.closed)}, 0.002);
+    const ops::Polygons shown = art.closed ? ops::Intersect(own, ops::FillRule::NonZero, region, ops::FillRule::NonZero)
+                                           : ops::ClipLines(own, region, ops::FillRule::NonZero, true);
+    const hostdoc::ArtExtra* extra = art.ExtraOrNull();
+    const std::string name = extra && !extra->name.empty() ? extra->name : "path " + std::to_string(id);
+    for (const ops::Polygon& ring : shown) {
+        std::vector<MmPoint> points;
+        for (const ops::Point& p : ring) points.push_back({p.x, p.y});
+        paths.push_back(simplot::PolygonPath(name, points, simplot::PointsToMm(), art.closed));
+    }
+}
+
 // The paths a symbol instance draws, as the host expands it: its symbol's definition under the instance's
 // matrix, and the instances inside it the same way (no deeper than a document may nest them).
 void AddInstance(const hostdoc::Document& d, const hostdoc::Art& instance, const AIRealMatrix& outer, int depth,
@@ -86,13 +105,24 @@ void AddInstance(const hostdoc::Document& d, const hostdoc::Art& instance, const
 std::vector<ExpectedPath> ArtPaths(const hostdoc::Document& d, const std::string& layerTitle) {
     std::vector<ExpectedPath> paths;
     const AIRealMatrix identity = hostgeo::Identity();
+    ops::VisibleRegions visible(d, 0.002);
     for (size_t i = 0; i < d.LayerCount(); ++i) {
         const hostdoc::Layer* layer = d.LayerAt(d.NthLayer(i));
         if (!layer || (!layerTitle.empty() && layer->title != layerTitle)) continue;
         d.WalkPreOrder([&](hostdoc::ArtId id, int32_t) {
             const hostdoc::Art* art = d.ArtAt(id);
             if (!art || d.LayerOfArt(id) != layer->id) return;
-            if (art->type == kPathArt && !art->segments.empty()) AddPath(id, *art, identity, paths);
+            if (art->type == kPathArt && !art->segments.empty()) {
+                // a member of a compound path is clipped as the compound path is
+                const hostdoc::Art* parent = d.ArtAt(art->parent);
+                const hostdoc::ArtId shape = parent && parent->type == kCompoundPathArt ? parent->id : id;
+                if (ops::IsBareClipPath(d, shape)) return;  // a clip path shows nothing of its own
+                ops::Polygons region;
+                if (visible.Around(shape, &region))
+                    AddClippedPath(id, *art, region, paths);
+                else
+                    AddPath(id, *art, identity, paths);
+            }
             if (art->type == kSymbolArt) AddInstance(d, *art, identity, 1, paths);
         });
     }

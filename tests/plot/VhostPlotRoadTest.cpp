@@ -15,6 +15,27 @@ using testsupport::PtyPlotter;
 using testsupport::ReadWholeFile;
 using testsupport::RunCommand;
 
+namespace {
+
+// "Plot Selected Paths..." on everything of the document, to the simulated plotter on a pseudo-terminal that
+// records into dir: Plot in the plot dialog, Plot in the plot-parameter dialog, then Close.
+void PlotAllInVhost(const std::string& document, const std::string& dir, std::string* output) {
+    std::ofstream(dir + "/answers.txt") << "click 9\nclick 1\nclick 11\n";
+    PtyPlotter plotter(std::string(VELOSTA_BUILD_DIR_FOR_TESTS) + "/testing/plotter/simplotter", dir);
+    ASSERT_FALSE(plotter.Pty().empty());
+    const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS;
+    const std::string command =
+        "VELOSTA_SERIAL_DEVICES='sim=" + plotter.Pty() + "' '" + build + "/host/vhost' --batch --plugins '" + build +
+        "/plugins' --prefs '" + dir +
+        "' --pref Setup=b:1 --pref VersionNumber=s:8.4.1 --pref OnlineInfoCheck=b:0 --pref PortType=0 --pref Port=sim "
+        "--pref OpenPath=b:0 --pref LineWidth=b:0 --pref OtherCheck=b:0 --open '" +
+        document + "' --select-all --dialog-script '" + dir + "/answers.txt' --menu 'Velosta Select Plot'";
+    ASSERT_EQ(RunCommand(command, output), 0) << *output;
+    plotter.Stop();
+}
+
+}  // namespace
+
 // Selected symbol instances are cut as the paths they stand for, nested ones too: once the art preparation
 // broke each instance into a group that was not selected, and only the rectangle beside them was cut;
 // cutcheck read the instances as nothing and found the one cut a match.
@@ -29,30 +50,40 @@ TEST(PlotInVhost, SelectedSymbolInstancesAreCutAndJudgedAsTheArtTheyStandFor) {
            "y=\"15\"/></g></defs><g id=\"L1\"><rect x=\"60\" y=\"60\" width=\"20\" height=\"20\" fill=\"none\" "
            "stroke=\"#000\"/>\n  <use xlink:href=\"#s\" x=\"10\" y=\"10\"/><use xlink:href=\"#s\" x=\"30\" "
            "y=\"10\"/><use xlink:href=\"#two\" x=\"10\" y=\"40\"/></g></svg>\n";
-    // Plot in the plot dialog, Plot in the plot-parameter dialog, then Close.
-    std::ofstream(dir + "/answers.txt") << "click 9\nclick 1\nclick 11\n";
-    PtyPlotter plotter(std::string(VELOSTA_BUILD_DIR_FOR_TESTS) + "/testing/plotter/simplotter", dir);
-    ASSERT_FALSE(plotter.Pty().empty());
-    const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS;
-    const std::string command =
-        "VELOSTA_SERIAL_DEVICES='sim=" + plotter.Pty() + "' '" + build + "/host/vhost' --batch --plugins '" + build +
-        "/plugins' --prefs '" + dir +
-        "' --pref Setup=b:1 --pref VersionNumber=s:8.4.1 --pref OnlineInfoCheck=b:0 --pref PortType=0 --pref Port=sim "
-        "--pref OpenPath=b:0 --pref LineWidth=b:0 --pref OtherCheck=b:0 --open '" +
-        document + "' --select-all --dialog-script '" + dir + "/answers.txt' --menu 'Velosta Select Plot'";
     std::string output;
-    ASSERT_EQ(RunCommand(command, &output), 0) << output;
-    plotter.Stop();
+    PlotAllInVhost(document, dir, &output);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(output.find("alert"), std::string::npos) << output;
     const std::string recording = ReadWholeFile(dir + "/pty.bin");
     simplot::Interpretation read = simplot::InterpretStream(recording);
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.jobs.size(), 1u) << output;
     EXPECT_EQ(read.jobs[0].CutCount(), 5u) << "the rectangle, two instances and the two of a nested one";
+    const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS;
     std::string verdict;
     EXPECT_EQ(RunCommand("'" + build + "/testing/plotter/cutcheck' '" + dir + "/pty.bin' '" + document + "'", &verdict),
               0)
         << verdict;
     EXPECT_NE(verdict.find("of the 5 paths of the art"), std::string::npos) << verdict;
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// Art seen through clipping masks (SVG clip-path: a half-hidden disc, a bar through a disc, nested clips, a
+// compound clip path, a clip that hides everything, a clip path of its own paint) is cut as far as it shows,
+// and cutcheck judges the cuts against what shows.
+TEST(PlotInVhost, ClippedArtIsCutAsItShows) {
+    char made[] = "/tmp/velosta-vhost-plot-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string dir = made, document = std::string(VELOSTA_DOCUMENTS_FOR_TESTS) + "/clipped-art.svg";
+    std::string output;
+    PlotAllInVhost(document, dir, &output);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(output.find("alert"), std::string::npos) << output;
+    const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS;
+    std::string verdict;
+    EXPECT_EQ(RunCommand("'" + build + "/testing/plotter/cutcheck' '" + dir + "/pty.bin' '" + document + "'", &verdict),
+              0)
+        << verdict;
+    EXPECT_NE(verdict.find("MATCH: 1 copies"), std::string::npos) << verdict;
     std::system(("rm -rf '" + dir + "'").c_str());
 }
