@@ -2,6 +2,7 @@
 // vhost command-line round trip of the two frame commands with undo.
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -188,6 +189,37 @@ TEST_F(Preparation, TheOverlapFilterCountsItsStepsAndDeletesNullPaths) {
         if (line.rfind("progress: ", 0) == 0) texts.push_back(line);
     EXPECT_EQ(texts, (std::vector<std::string>{"progress: Processing (1 / 2) ", "progress: Processing (2 / 2) "}));
     EXPECT_GE(GetSelectedPathCount(), 1);
+}
+
+// The overlap filter on art seen through clips keeps only what shows: a 120 x 40 bar seen through a disc of
+// radius 30, and a square inside two clipping groups of which a quarter shows.
+TEST_F(Preparation, TheOverlapFilterKeepsOnlyWhatClipsShow) {
+    struct Case {
+        const char* group;
+        double area;
+    } cases[] = {{"bar-disc", 2 * (20 * std::sqrt(500.0) + 900 * std::asin(2.0 / 3))}, {"nested", 50 * 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        Open("clipped-art.svg");
+        Select(c.group);
+        ProgressCountSet(2);
+        ASSERT_EQ(PileRecogniteProcess(true, false), 0);
+        std::vector<AIArtHandle> paths;
+        ASSERT_EQ(GetSelectedPathVector(&paths), 0);
+        double area = 0;
+        for (AIArtHandle path : paths) {
+            double signedArea = 0;
+            const hostdoc::Art* a = doc->ArtAt(IdOf(path));
+            const auto& s = a->segments;
+            for (size_t i = 0; i < s.size(); ++i) {
+                const auto& p = s[i].p;
+                const auto& q = s[(i + 1) % s.size()].p;
+                signedArea += (double)p.h * q.v - (double)q.h * p.v;
+            }
+            area += std::fabs(signedArea) / 2;
+        }
+        EXPECT_NEAR(area, c.area, c.area * 0.005) << "the filter left " << paths.size() << " paths";
+    }
 }
 
 TEST_F(Preparation, ExpansionStopsWhenAPassMakesNoProgress) {
