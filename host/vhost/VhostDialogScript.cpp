@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include <wx/anybutton.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
@@ -147,10 +148,15 @@ private:
     }
 
     void Run(const Step& step, wxDialog* dialog) {
+        wxWindow* control = step.item ? dialog->FindWindow(step.item) : nullptr;
+        // The log names the box or button the step works as a person reads it.
+        auto* labelled = dynamic_cast<wxCheckBox*>(control) || dynamic_cast<wxAnyButton*>(control)
+                             ? static_cast<wxControl*>(control)
+                             : nullptr;
+        const std::string label = labelled ? std::string(labelled->GetLabelText().utf8_str()) : std::string();
         VhostPrint("dialog \"" + TitleOf(dialog) + "\": " + step.word +
                    (step.item ? " " + std::to_string(step.item) : "") +
-                   (step.text.empty() ? "" : " \"" + step.text + "\""));
-        wxWindow* control = step.item ? dialog->FindWindow(step.item) : nullptr;
+                   (step.text.empty() ? "" : " \"" + step.text + "\"") + (label.empty() ? "" : " (\"" + label + "\")"));
         if (step.item && !control) {
             std::fprintf(stderr, "vhost: dialog script line %d: no item %d in \"%s\"\n", step.line, step.item,
                          TitleOf(dialog).c_str());

@@ -239,6 +239,14 @@ TEST_P(Screens, SettingsDialog) {
     g->setupTab = 0;
     OpenModal(kSettingDialogName, kSettingDialogHostID, SettingDlgInitProc,
               reinterpret_cast<ADMUserData>(kSettingTabAll), Script().Do(Check("settings-plotter")).Click(2), 1);
+    // The plot dialog's, the alerts' and the other settings' tabs, as the dialog opens on the tab last shown.
+    const char* const tabs[] = {"plotdialog", "alerts", "others"};
+    for (int16_t tab = 2; tab <= 4; ++tab) {
+        g->setupTab = tab;
+        OpenModal(kSettingDialogName, kSettingDialogHostID, SettingDlgInitProc,
+                  reinterpret_cast<ADMUserData>(kSettingTabAll),
+                  Script().Do(Check(std::string("settings-") + tabs[tab - 2])).Click(2), 1);
+    }
     const char* const kinds[] = {"serial", "usb", "network"};
     UsePlotter("<kRZGXIIISeries>");  // a model of all three port kinds
     for (int16_t type = 0; type < 3; ++type) {

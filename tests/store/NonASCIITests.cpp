@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ADMHost.h"
 #include "ConditionFiles.h"
 #include "ConditionLists.h"
 #include "MediaFiles.h"
 #include "StoreFixture.h"
+#include "TextConversion.h"
 
 using namespace storetest;
 
@@ -125,6 +127,61 @@ TEST_F(NonASCIIStore, ALibraryIsExportedToAndImportedFromAFolderNamedByOtherByte
         EXPECT_GT(GetCutConditionCount(0), before);
     }
     for (int16_t type = 0; type < kCutConditionTypeCount; ++type) DeleteDOMTree(type);
+}
+
+// A name made unique (a copy, an import) is cut to its 64 bytes between characters of the running language,
+// never after the first byte of a double-byte one: a name that ends in half a character cannot be saved, and
+// the whole library with it. Each name is an ASCII letter and 31 double-byte characters (63 bytes), so that
+// the 62 bytes left before "-1" end inside a character.
+TEST_F(NonASCIIStore, LongNamesMadeUniqueAreCutBetweenCharactersAndTheLibrarySavesAndReloads) {
+    const struct {
+        const char* code;
+        const char* character;  // one double-byte character of the language's encoding, UTF-8
+    } cases[] = {
+        {"ja_JP", "\xE3\x82\xAB"},  // katakana KA, Shift JIS 83 4A
+        {"ko_KR", "\xEA\xB0\x80"},  // hangul GA, EUC-KR B0 A1
+        {"zh_TW", "\xE4\xB8\xAD"},  // zhong, Big5 A4 A4
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        sLanguageCode = c.code;
+        PluginFolderNamed(c.code);
+        std::string character;
+        ASSERT_EQ(UTF8ToEightBit(c.character, character), 0);
+        ASSERT_EQ(character.size(), 2u);
+        std::string name = "A", cut = "A";
+        for (int i = 0; i < 31; ++i) name += character;
+        for (int i = 0; i < 30; ++i) cut += character;
+        ASSERT_EQ(ReadMediaFile(0), 0);
+
+        // Copy: the copy's name is the name cut to a whole character, then "-1".
+        const int64_t entry = GetCutConditionCount(0);
+        ASSERT_EQ(AddConditionItemValue(0, entry, 0, name.c_str()), 0);
+        ASSERT_EQ(CopyNodeInfo(0, entry, 0, 1), 0);
+        char read[kConditionTextSize];
+        EXPECT_EQ(GetCutConditionName(0, entry + 1, read, sizeof read), cut + "-1");
+        ASSERT_EQ(WriteMediaFile(0), 0) << "the library with the copy is saved";
+
+        // Import: the file's own name comes in as a duplicate, cut the same way.
+        const std::string exported = (tempRoot / c.code / "export.xml").string();
+        ASSERT_EQ(WriteDOMTree2XMLFile(0, exported.c_str()), 0);
+        const int64_t before = GetCutConditionCount(0);
+        ASSERT_EQ(ImportDOMTree(0, exported.c_str()), 0);
+        std::vector<std::string> names;
+        ASSERT_EQ(GetCutConditionNames(0, &names), 0);
+        ASSERT_EQ((int64_t)names.size(), 2 * before);
+        EXPECT_EQ(names[(size_t)(before + entry)].substr(0, cut.size()), cut);
+        EXPECT_LE(names[(size_t)(before + entry)].size(), kMediaNameLength);
+        ASSERT_EQ(WriteMediaFile(0), 0) << "the library with the imported entries is saved";
+
+        // Read again from its file, every name comes back as it was.
+        DeleteDOMTree(0);
+        ASSERT_EQ(ReadMediaFile(0), 0);
+        std::vector<std::string> reloaded;
+        ASSERT_EQ(GetCutConditionNames(0, &reloaded), 0);
+        EXPECT_EQ(reloaded, names);
+        for (int16_t type = 0; type < kCutConditionTypeCount; ++type) DeleteDOMTree(type);
+    }
 }
 
 }  // namespace

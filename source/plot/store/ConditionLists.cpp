@@ -15,6 +15,8 @@
 #include "Globals.h"
 #include "Language.h"
 #include "Memory.h"
+#include "TextConversion.h"
+#include "TextEncoding.h"
 
 const char* const kConditionRootTag[kCutConditionTypeCount] = {
     "RZCutConditionList",  "BWCutConditionList",  "BW3MCutConditionList", "BW3CutConditionList",
@@ -127,8 +129,9 @@ int16_t GetCutConditionType() { return g->cutConditionKind; }
 
 void SetCutConditionType(int16_t type) { g->cutConditionKind = type; }
 
-// No byte is taken as the lead byte of a double-byte character.
-bool IsMultiByteChar(char) { return false; }
+// A lead byte of the running language's 8-bit encoding. A byte alone cannot tell a lead byte from the
+// second byte of a character before it: to cut a text, EightBitPrefixLength reads it from its start.
+bool IsMultiByteChar(char c) { return PlatformIsLeadByte(RunningEightBitEncoding(), (unsigned char)c); }
 
 // ---- Default tool
 
@@ -258,7 +261,9 @@ int32_t ConditionNameIndex::MakeUnique(char* name, size_t size) const {
         char suffix[24];
         snprintf(suffix, sizeof suffix, "-%d", counter++);
         size_t suffixLength = strlen(suffix);
-        if (copy.size() + suffixLength > kMediaNameLength) copy.resize(kMediaNameLength - suffixLength);
+        // Cut between characters of the running language: half a double-byte character could not be saved.
+        if (copy.size() + suffixLength > kMediaNameLength)
+            copy.resize(EightBitPrefixLength(copy, kMediaNameLength - suffixLength));
         copy += suffix;
     }
     CopyOut(name, size, copy.c_str());

@@ -52,7 +52,7 @@ int32_t DOMTreeInitialize(int16_t type);
 void DeleteDOMTree(int16_t type);
 int16_t GetCutConditionType();
 void SetCutConditionType(int16_t type);
-bool IsMultiByteChar(char c);
+bool IsMultiByteChar(char c);  // a lead byte of the running language's 8-bit encoding
 
 // Default tool of each type (used when a plot takes the default condition instead of a list entry)
 int32_t SetDefaultToolName(int16_t type, const char* name);
@@ -83,7 +83,8 @@ class ConditionNameIndex {
 public:
     int32_t Build(int16_t type);  // the names of the type's list as it is now
     // As CheckCutConditionName against the indexed names: a taken name gets "-1", "-2"... (cut to fit
-    // kMediaNameLength) and kOverlappedMediaNameErr; an empty name is kMediaNameErr.
+    // kMediaNameLength, between characters of the running language) and kOverlappedMediaNameErr; an empty name
+    // is kMediaNameErr.
     int32_t MakeUnique(char* name, size_t size) const;
     void Add(const char* name) { fNames.insert(name); }
 
