@@ -63,10 +63,30 @@ Polygons Subtract(const Polygons& a, FillRule ruleA, const Polygons& b, FillRule
     return sExecute(ctDifference, a, ruleA, &b, ruleB);
 }
 
+// Clipper 6 sweeps from the largest y to the smallest and stops at the last scanbeam before it works the
+// horizontal edges that start there: a horizontal open line below everything else (the lowest weeding line
+// of a frame, under every object) would vanish from the result. A speck of region below all the input
+// gives the sweep one more scanbeam; lying below every line, it cuts none of them.
+static void sAddSweepSentinel(Clipper& c, const Paths& lines, const Paths& region) {
+    cInt lowest = 0;
+    bool any = false;
+    for (const Paths* paths : {&lines, &region})
+        for (const Path& path : *paths)
+            for (const IntPoint& p : path) {
+                lowest = any ? std::min(lowest, p.Y) : p.Y;
+                any = true;
+            }
+    if (!any) return;
+    const cInt x = lines.empty() || lines[0].empty() ? 0 : lines[0][0].X;
+    c.AddPath(Path{{x, lowest - 2}, {x + 1, lowest - 2}, {x + 1, lowest - 1}, {x, lowest - 1}}, ptClip, true);
+}
+
 Polygons ClipLines(const Polygons& lines, const Polygons& region, FillRule rule, bool keepInside) {
     Clipper c;
-    c.AddPaths(sToPaths(lines), ptSubject, false);
-    c.AddPaths(sToPaths(region), ptClip, true);
+    const Paths subject = sToPaths(lines), area = sToPaths(region);
+    c.AddPaths(subject, ptSubject, false);
+    c.AddPaths(area, ptClip, true);
+    sAddSweepSentinel(c, subject, area);
     PolyTree tree;
     c.Execute(keepInside ? ctIntersection : ctDifference, tree, pftNonZero, sFill(rule));
     Paths open;

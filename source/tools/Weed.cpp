@@ -225,6 +225,20 @@ void AdjustLineArt() {
     }
 }
 
+// Lines one spacing apart from an edge, the spacing summed in single precision, while they lie inside the
+// extent and at most `most` of them. A spacing too small to move the position on (far beyond the sheet)
+// ends the lines as well.
+template <typename Make>
+void LayLines(AIReal extent, float spacing, int32_t most, Make make) {
+    int32_t made = 0;
+    for (float p = spacing; extent > p && made < most; ++made) {
+        make(p);
+        const float next = p + spacing;
+        if (!(next > p)) break;
+        p = next;
+    }
+}
+
 void MakeLineArt() {
     if (g->weedType == 0) {
         AdjustLineArt();
@@ -240,23 +254,16 @@ void MakeLineArt() {
         dx = g->weedWidthDistance;
         dy = g->weedHeightDistance;
     }
-    // A spacing too small to move the position on (far beyond the sheet) ends the lines as well.
-    if (f.top - f.bottom > dy) {
-        for (float p = dy; f.top - f.bottom > p;) {
-            st.horizontalLineArts.push_back(NewLine({f.left, f.top - p}, {f.right, f.top - p}));
-            const float next = p + dy;
-            if (!(next > p)) break;
-            p = next;
-        }
-    }
-    if (f.right - f.left > dx) {
-        for (float p = dx; f.right - f.left > p;) {
-            st.verticalLineArts.push_back(NewLine({f.left + p, f.top}, {f.left + p, f.bottom}));
-            const float next = p + dx;
-            if (!(next > p)) break;
-            p = next;
-        }
-    }
+    // n divisions make n - 1 lines: the spacing summed in single precision can end just short of the
+    // extent, which would lay one more line on the frame's far edge.
+    const int32_t down = g->weedType == 1 ? g->weedVerticalDivide - 1 : INT32_MAX;
+    const int32_t across = g->weedType == 1 ? g->weedHorizontalDivide - 1 : INT32_MAX;
+    LayLines(f.top - f.bottom, dy, down, [&](float p) {
+        st.horizontalLineArts.push_back(NewLine({f.left, f.top - p}, {f.right, f.top - p}));
+    });
+    LayLines(f.right - f.left, dx, across, [&](float p) {
+        st.verticalLineArts.push_back(NewLine({f.left + p, f.top}, {f.left + p, f.bottom}));
+    });
 }
 
 void AddLineArt(const AIRealPoint& point, bool vertical) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -148,6 +149,67 @@ TEST(PathToolsInVhost, ScriptedDialogsChangeTheDocumentCancelKeepsItAndUndoResto
             }
             EXPECT_EQ(ReadWholeFile(dir + "/undone.svg"), before);
         }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// Divided weeding lines typed into the real dialog reach the saved document, the lowest ones too: the two
+// rectangles of weed-margins.svg with 5 mm margins (the first-run default) and 7 or 8 divisions down put
+// the lowest horizontal line in the frame's bottom margin, under both rectangles.
+TEST(PathToolsInVhost, DividedWeedingLinesInTheBottomMarginReachTheSavedDocument) {
+    char folder[] = "/tmp/velosta-weed-margins-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    std::ofstream(dir + "/vhost-preferences.txt")
+        << "# vhost preferences 1\ns\tVelosta51\tLanguage\tENGLISH\nb\tVelosta51\tSetup\t1\n"
+           "s\tVelosta51\tVersionNumber\t8.4.1\nb\tVelosta51\tOnlineInfoCheck\t0\n";
+    const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS,
+                      documents = std::string(VELOSTA_ARTWORK_SOURCE_DIR) + "/testing/documents/";
+    for (int down : {7, 8}) {
+        SCOPED_TRACE(std::to_string(down) + " down");
+        // Divide (17), 1 across (20) and the count down (22) typed into their fields, OK (3).
+        std::ofstream(dir + "/divide.txt") << "click 17\nset 20 1\nset 22 " << down << "\nclick 3\n";
+        const std::string command = "\"" + build + "/host/vhost\" --plugins \"" + build + "/plugins\" --prefs \"" +
+                                    dir + "\" --open \"" + documents +
+                                    "weed-margins.svg\" --select-all --dialog-script \"" + dir +
+                                    "/divide.txt\" --menu \"Velosta Weed Tool\" --save \"" + dir + "/after.svg\"";
+        std::string output;
+        ASSERT_EQ(RunCommand(command, &output), 0) << output;
+        EXPECT_EQ(output.find("alert"), std::string::npos) << output;
+        EXPECT_NE(output.find("menu: \"Velosta Weed Tool\" returned 0"), std::string::npos) << output;
+        // The tagged paths: the frame (closed) and the pieces of the lines, each "Mx,y x,y".
+        const std::string after = ReadWholeFile(dir + "/after.svg");
+        double top = 0, bottom = 0;
+        bool frame = false;
+        std::vector<double> heights;
+        for (size_t at = after.find("<path velosta:tag-TolvarVelostaWeedTag"); at != std::string::npos;
+             at = after.find("<path velosta:tag-TolvarVelostaWeedTag", at + 1)) {
+            const size_t d = after.find(" d=\"", at) + 4;
+            const std::string text = after.substr(d, after.find('"', d) - d);
+            std::istringstream points(text.substr(1));
+            std::vector<std::pair<double, double>> p;
+            double x = 0, y = 0;
+            char comma = 0;
+            while (points >> x >> comma >> y) p.emplace_back(x, y);
+            ASSERT_GE(p.size(), 2u) << text;
+            if (text.find('Z') != std::string::npos) {
+                frame = true;
+                top = bottom = p[0].second;
+                for (const auto& q : p) top = std::max(top, q.second), bottom = std::min(bottom, q.second);
+                continue;
+            }
+            EXPECT_NEAR(p[0].second, p.back().second, 1e-3) << "1 across makes horizontal lines only: " << text;
+            heights.push_back(p[0].second);
+        }
+        ASSERT_TRUE(frame) << after;
+        std::sort(heights.begin(), heights.end());
+        heights.erase(
+            std::unique(heights.begin(), heights.end(), [](double a, double b) { return std::fabs(a - b) < 0.01; }),
+            heights.end());
+        ASSERT_EQ(heights.size(), (size_t)down - 1);
+        for (int k = 1; k < down; ++k)
+            EXPECT_NEAR(heights[(size_t)(down - 1 - k)], top - (top - bottom) * k / down, 0.01) << "line " << k;
+        EXPECT_LT(heights.front(), bottom + 14.173) << "the lowest line lies in the bottom margin";
     }
     std::system(("rm -rf '" + dir + "'").c_str());
 }

@@ -1,8 +1,14 @@
 // Weeding lines on a real document answered by dialog scripts: divided and spaced lines trimmed at the art,
 // free lines clicked and dragged in the preview with their cursors, cancel and undo, corrupt settings, and
 // the removal.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,8 +25,10 @@
 #include "Preferences.h"
 #include "Selection.h"
 #include "ToolServices.h"
+#include "Units.h"
 #include "Weed.h"
 #include "core/HostServices.h"
+#include "document/SvgFiles.h"
 
 using namespace hostdoc;
 using dialogrunner::RunResult;
@@ -31,7 +39,7 @@ namespace {
 
 constexpr int kWatchdogMs = 20000;
 constexpr int32_t kOK = 3, kCancel = 4, kClear = 6, kVerticalDirection = 9, kPreview = 10, kWidthOffset = 12,
-                  kFree = 16, kDivide = 17, kDistance = 18;
+                  kFree = 16, kDivide = 17, kDistance = 18, kHorizontalDivide = 20, kVerticalDivide = 22;
 
 // The squares of weed-art.svg span x 40..100 and 140..200, y 60..120; with offsets of 10 the frame spans
 // x 30..210, y 50..130.
@@ -68,6 +76,18 @@ AIRealPoint PointOf(const wxPoint& pixel) {
     return AIRealPoint{(AIReal)((pixel.x + 0.5 - m.tx) / m.a), (AIReal)((pixel.y + 0.5 - m.ty) / m.d)};
 }
 
+// The weeding command with its dialog answered by the script.
+RunResult RunWeedTool(const Script& script) {
+    RunResult run = RunWithScript(
+        [] {
+            WeedTool();
+            return 0;
+        },
+        script, kWatchdogMs);
+    for (const std::string& f : run.failures) ADD_FAILURE() << f;
+    return run;
+}
+
 class WeedTest : public ArtworkTest {
 protected:
     void SetUp() override {
@@ -86,16 +106,7 @@ protected:
         g->weedHeightDistance = 30;
         g->weedDirection = false;
     }
-    static RunResult Run(const Script& script) {
-        RunResult run = RunWithScript(
-            [] {
-                WeedTool();
-                return 0;
-            },
-            script, kWatchdogMs);
-        for (const std::string& f : run.failures) ADD_FAILURE() << f;
-        return run;
-    }
+    static RunResult Run(const Script& script) { return RunWeedTool(script); }
     std::vector<AIArtHandle> Children(AIArtHandle group) {
         std::vector<AIArtHandle> out;
         AIArtHandle child = nullptr;
@@ -465,6 +476,195 @@ TEST_F(WeedTest, AStrokedObjectIsAskedAboutOnceAndARefusalChangesNothing) {
     EXPECT_EQ(horizontal.size(), 1u);
     EXPECT_EQ(SavedSvg(), before);
     EXPECT_TRUE(Alerts().empty());
+}
+
+// Divided lines at the default margins (5 mm, whose sums do not come out exact) over layouts drawn at
+// random from a fixed seed, plus the layout of a user's report: after OK each of the n - 1 lines of n
+// divisions is there in pieces that run from the frame's edge to the objects and between them, at its
+// place; none lies on the frame's edge, and none is lost in a margin.
+class WeedDivideTest : public ArtworkTest {
+protected:
+    struct Box {
+        double x, y, w, h;  // SVG pixels, y down
+    };
+    struct Layout {
+        std::vector<Box> boxes;
+        int32_t across, down;
+    };
+    void SetUp() override {
+        ArtworkTest::SetUp();
+        char folder[] = "/tmp/velosta-weed-divide-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir = folder;
+    }
+    void TearDown() override {
+        ArtworkTest::TearDown();
+        unlink((dir + "/layout.svg").c_str());
+        rmdir(dir.c_str());
+    }
+    static std::string SvgOf(const Layout& layout) {
+        static const char* const fills[] = {"#1d6fb8", "#e8412c", "#2ca05a", "#000000"};
+        std::string svg =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
+            "width=\"800\" height=\"600\">\n  <g inkscape:groupmode=\"layer\" id=\"art\" inkscape:label=\"Art\">\n";
+        char line[256];
+        for (size_t i = 0; i < layout.boxes.size(); ++i) {
+            const Box& b = layout.boxes[i];
+            std::snprintf(line, sizeof line,
+                          "    <rect id=\"r%zu\" x=\"%.3f\" y=\"%.3f\" width=\"%.3f\" height=\"%.3f\" fill=\"%s\"/>\n",
+                          i, b.x, b.y, b.w, b.h, fills[i % 4]);
+            svg += line;
+        }
+        return svg + "  </g>\n</svg>\n";
+    }
+    // A piece of a line after the trim: where it lies across and its length.
+    struct Piece {
+        bool vertical;
+        double at, length;
+    };
+    // Runs the tool on the layout with the division counts typed into the dialog and OK, and checks the
+    // lines it leaves in the document.
+    void Check(const Layout& layout) {
+        const std::string svg = SvgOf(layout);
+        SCOPED_TRACE(std::to_string(layout.across) + " across, " + std::to_string(layout.down) + " down:\n" + svg);
+        hostdoc::CloseAllDocuments();
+        { std::ofstream(dir + "/layout.svg") << svg; }
+        std::string error;
+        ASSERT_EQ(OpenSvgDocument(dir + "/layout.svg", &doc, &error), kNoErr) << error;
+        std::vector<AIRealRect> objects;
+        for (size_t i = 0; i < layout.boxes.size(); ++i) {
+            const std::string name = "r" + std::to_string(i);
+            Select(name);
+            AIRealRect r{};
+            ASSERT_EQ(sAIArt->GetArtBounds(Art(name), &r), kNoErr);
+            objects.push_back(r);
+        }
+        doc->BeginCommand("weed");
+        ASSERT_TRUE(RunWeedTool(Script()
+                                    .Click(kDivide)
+                                    .SetInt(kHorizontalDivide, layout.across)
+                                    .Notify(kHorizontalDivide)
+                                    .SetInt(kVerticalDivide, layout.down)
+                                    .Notify(kVerticalDivide)
+                                    .Click(kOK))
+                        .ok());
+        ASSERT_TRUE(Alerts().empty());
+        const std::vector<ArtId> tagged = Tagged(kWeedTag);
+        ASSERT_FALSE(tagged.empty());
+        ASSERT_EQ(doc->ArtAt(tagged[0])->type, kGroupArt);
+        std::vector<AIArtHandle> children;
+        AIArtHandle child = nullptr;
+        ASSERT_EQ(sAIArt->GetArtFirstChild(Handle(tagged[0]), &child), kNoErr);
+        while (child != nullptr) {
+            children.push_back(child);
+            ASSERT_EQ(sAIArt->GetArtSibling(child, &child), kNoErr);
+        }
+        // Top to bottom: the user's objects, the line pieces, the frame.
+        ASSERT_GE(children.size(), layout.boxes.size() + 1);
+        // The frame, at the bottom of the group: the objects' bounds grown by the default margins.
+        AIRealRect frame{};
+        ASSERT_EQ(sAIArt->GetArtBounds(children.back(), &frame), kNoErr);
+        const double margin = MillimetresToPoints(5);
+        AIRealRect all = objects[0];
+        for (const AIRealRect& r : objects) {
+            all.left = std::min(all.left, r.left);
+            all.right = std::max(all.right, r.right);
+            all.bottom = std::min(all.bottom, r.bottom);
+            all.top = std::max(all.top, r.top);
+        }
+        EXPECT_NEAR(frame.left, all.left - margin, 1e-3);
+        EXPECT_NEAR(frame.right, all.right + margin, 1e-3);
+        EXPECT_NEAR(frame.bottom, all.bottom - margin, 1e-3);
+        EXPECT_NEAR(frame.top, all.top + margin, 1e-3);
+        // The line pieces between the user's objects and the frame.
+        std::vector<Piece> pieces;
+        for (size_t i = layout.boxes.size(); i + 1 < children.size(); ++i) {
+            int16_t count = 0;
+            ASSERT_EQ(sAIPath->GetPathSegmentCount(children[i], &count), kNoErr);
+            ASSERT_GE(count, 2);
+            std::vector<AIPathSegment> s((size_t)count);
+            ASSERT_EQ(sAIPath->GetPathSegments(children[i], 0, count, s.data()), kNoErr);
+            Piece piece{s[0].p.v != s[1].p.v, 0, 0};
+            piece.at = piece.vertical ? s[0].p.h : s[0].p.v;
+            for (size_t k = 1; k < s.size(); ++k) {
+                EXPECT_NEAR(piece.vertical ? s[k].p.h : s[k].p.v, piece.at, 1e-3) << "a straight piece";
+                piece.length += std::hypot(s[k].p.h - s[k - 1].p.h, s[k].p.v - s[k - 1].p.v);
+            }
+            pieces.push_back(piece);
+        }
+        for (bool vertical : {false, true}) {
+            SCOPED_TRACE(vertical ? "vertical lines" : "horizontal lines");
+            const int32_t n = vertical ? layout.across : layout.down;
+            const double from = vertical ? frame.left : frame.top, to = vertical ? frame.right : frame.bottom;
+            const double across = vertical ? frame.top - frame.bottom : frame.right - frame.left;
+            // Pieces by the line they belong to.
+            std::vector<double> length((size_t)std::max(n - 1, 0), 0.0);
+            std::vector<int> found(length.size(), 0);
+            for (const Piece& p : pieces) {
+                if (p.vertical != vertical) continue;
+                EXPECT_FALSE(std::fabs(p.at - from) < 0.01 || std::fabs(p.at - to) < 0.01)
+                    << "a line on the frame's edge at " << p.at;
+                const double k = (p.at - from) / (to - from) * n;
+                const long line = std::lround(k);
+                if (line < 1 || line > n - 1 || std::fabs(p.at - (from + (to - from) * line / n)) > 0.02) {
+                    ADD_FAILURE() << "a line off the divisions at " << p.at;
+                    continue;
+                }
+                length[(size_t)line - 1] += p.length;
+                ++found[(size_t)line - 1];
+            }
+            for (int32_t line = 1; line < n; ++line) {
+                const double at = from + (to - from) * line / n;
+                // What the objects hide of the line: the union of their spans across it.
+                std::vector<std::pair<double, double>> spans;
+                bool alongAnEdge = false;
+                for (const AIRealRect& r : objects) {
+                    const double low = vertical ? r.left : r.bottom, high = vertical ? r.right : r.top;
+                    alongAnEdge = alongAnEdge || std::fabs(at - low) < 0.05 || std::fabs(at - high) < 0.05;
+                    if (at > low && at < high)
+                        spans.emplace_back(vertical ? r.bottom : r.left, vertical ? r.top : r.right);
+                }
+                if (alongAnEdge) continue;  // a line along an object's edge may be cut there or not
+                std::sort(spans.begin(), spans.end());
+                double hidden = 0, reach = -INFINITY;
+                for (const auto& [a, b] : spans) {
+                    if (b <= reach) continue;
+                    hidden += b - std::max(a, reach);
+                    reach = b;
+                }
+                EXPECT_GT(found[(size_t)line - 1], 0) << "line " << line << " at " << at << " is lost";
+                EXPECT_NEAR(length[(size_t)line - 1], across - hidden, 0.02 * (1 + spans.size()))
+                    << "line " << line << " at " << at;
+            }
+        }
+    }
+    std::string dir;
+};
+
+TEST_F(WeedDivideTest, EveryDivisionMakesOneLineAtItsPlaceAfterOK) {
+    ASSERT_FLOAT_EQ(g->weedWidthOffset, (float)MillimetresToPoints(5)) << "the default margins";
+    ASSERT_FLOAT_EQ(g->weedHeightOffset, (float)MillimetresToPoints(5));
+    // The report: the lowest horizontal line of 7 and of 8 divisions lies in the bottom margin, under both
+    // rectangles.
+    const std::vector<Box> reported = {{50, 50, 100, 60}, {200, 80, 50, 50}};
+    Check({reported, 1, 7});
+    Check({reported, 1, 8});
+    // Layouts at random, reproducible from the seed: one to three rectangles anywhere on the page, counts
+    // mostly small, some up to the dialog's limit.
+    std::mt19937 random(0x5eed66);
+    auto uniform = [&](double low, double high) { return low + (high - low) * (random() / 4294967296.0); };
+    auto count = [&] { return (int32_t)(random() % 10 < 7 ? 1 + random() % 12 : 13 + random() % 88); };
+    for (int trial = 0; trial < 30 && !HasFatalFailure(); ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        Layout layout;
+        const int boxes = 1 + (int)(random() % 3);
+        for (int i = 0; i < boxes; ++i)
+            layout.boxes.push_back({uniform(10, 600), uniform(10, 450), uniform(3, 180), uniform(3, 140)});
+        layout.across = count();
+        layout.down = count();
+        Check(layout);
+    }
 }
 
 // The preparation that the shadow and weeding tools share: plug-in art that the host leaves as it was when

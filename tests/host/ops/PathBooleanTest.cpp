@@ -163,6 +163,56 @@ TEST(PathBoolean, TrimRemovesHiddenPartsAndCutsLines) {
     EXPECT_NEAR(Area(kept[0].rings), 100, 1e-3);
 }
 
+// Lines of every direction below, above, beside and across two filled squares (x 0..10 and 20..30, y 0..10),
+// the weeding lines of a frame around them among them: each is cut where a square covers it and kept
+// whole elsewhere, the lowest horizontal line too.
+TEST(PathBoolean, TrimKeepsLinesOutsideTheObjectsWhereverTheyLie) {
+    struct Case {
+        const char* name;
+        Polygon line;
+        double kept;  // the length of line left
+        int pieces;
+    };
+    const Case cases[] = {
+        {"horizontal, below everything", {{-5, -3}, {35, -3}}, 40, 1},
+        {"horizontal, below everything, drawn leftwards", {{35, -3}, {-5, -3}}, 40, 1},
+        {"horizontal, above everything", {{-5, 13}, {35, 13}}, 40, 1},
+        {"horizontal, across both squares", {{-5, 5}, {35, 5}}, 20, 3},
+        {"vertical, left of everything", {{-3, -5}, {-3, 15}}, 20, 1},
+        {"vertical, right of everything", {{33, -5}, {33, 15}}, 20, 1},
+        {"vertical, between the squares", {{15, -5}, {15, 15}}, 20, 1},
+        {"vertical, across a square", {{5, -5}, {5, 15}}, 10, 2},
+        {"slanted, below everything", {{-5, -4}, {35, -2}}, std::hypot(40, 2), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shape line;
+        line.rings = {c.line};
+        line.open = true;
+        Shape other = line;  // a second line, that a square also covers, as the weeding passes trim several
+        other.rings = {{{-5, 7}, {35, 7}}};
+        const std::vector<Piece> pieces =
+            TrimShapes({other, line, Filled(Rect(0, 0, 10, 10), 1), Filled(Rect(20, 0, 30, 10), 1)});
+        double kept = 0;
+        int count = 0;
+        for (const Piece& p : pieces) {
+            if (!p.open || p.source != 1) continue;
+            ++count;
+            for (size_t i = 1; i < p.rings[0].size(); ++i)
+                kept += std::hypot(p.rings[0][i].x - p.rings[0][i - 1].x, p.rings[0][i].y - p.rings[0][i - 1].y);
+        }
+        EXPECT_EQ(count, c.pieces);
+        EXPECT_NEAR(kept, c.kept, 1e-2);
+    }
+    // The same through the region's other side: what lies inside a region is kept, and a line below it
+    // has nothing inside.
+    const Polygons square{Rect(0, 0, 10, 10)};
+    EXPECT_TRUE(ClipLines({{{-5, -3}, {35, -3}}}, square, FillRule::NonZero, true).empty());
+    const Polygons outside = ClipLines({{{-5, -3}, {35, -3}}}, square, FillRule::NonZero, false);
+    ASSERT_EQ(outside.size(), 1u);
+    EXPECT_NEAR(std::fabs(outside[0].front().x - outside[0].back().x), 40, 1e-3);
+}
+
 TEST(PathBoolean, MergeUnitesTouchingPartsOfEqualFill) {
     // two red squares overlapping, a blue one on top of their overlap corner, a red one far away
     std::vector<Shape> shapes{Filled(Rect(0, 0, 10, 10), 1), Filled(Rect(8, 0, 18, 10), 1),
