@@ -343,10 +343,15 @@ void WxSpinEdit::Step(int direction)
 {
     if (!IsEnabled())
         return;
-    // Step from what the text shows, so that a typed number counts.
+    // Step from what the text shows, so that a typed number counts. The text has a decimal point whatever
+    // the user's locale (SetValue writes it so): read in the locale, 12.5 would step from 12.
     const std::string bytes(text->GetValue().mb_str(wxConvLibc));
     char* end = nullptr;
-    const double shown = std::strtod(bytes.c_str(), &end);
+    double shown = 0;
+    {
+        NumericLocaleC numeric;
+        shown = std::strtod(bytes.c_str(), &end);
+    }
     const double base = (end != nullptr && end != bytes.c_str()) ? shown : value;
     SetValue(base + direction * increment);
     SendUpdated();

@@ -37,6 +37,8 @@ constexpr const char* kImportPrefix = "TolvarImportPlotFile";
 // 20 mm in points: the margin the import keeps inside the document's largest artboard.
 constexpr double kImportMargin = 56.69291305541992;
 constexpr double kPreviewStepMillimetres = 0.025;
+// The simulation's speed field: 1 to 10, ten preview units a tick for each.
+constexpr int32_t kSlowestRate = 1, kFastestRate = 10;
 
 enum CutPreviewItem : int32_t {
     kCPDefault = 1,
@@ -449,8 +451,10 @@ ASErr CutPreviewDlgInitProc(ADMDialogRef dialog) {
         ADMItemRef rate = DialogItem(dialog, kCPRate);
         sADMItem->SetUnits(rate, kADMNoUnits);
         sADMItem->SetPrecision(rate, 0);
-        sADMItem->SetMinIntValue(rate, 1);
-        sADMItem->SetMaxIntValue(rate, 10);
+        sADMItem->SetMinIntValue(rate, kSlowestRate);
+        sADMItem->SetMaxIntValue(rate, kFastestRate);
+        // The simulation steps by g: it runs at the speed the field shows, a stored one beyond it too.
+        g->pvRate = std::clamp(g->pvRate, kSlowestRate, kFastestRate);
         sADMItem->SetIntValue(rate, g->pvRate);
         ADMItemRef slider = DialogItem(dialog, kCPSlider);
         sADMItem->SetMinFloatValue(slider, 0);

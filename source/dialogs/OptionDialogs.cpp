@@ -1,6 +1,8 @@
 // The sheet cut-off, head-move and clamp-pressure dialogs.
 #include "OptionDialogs.h"
 
+#include <algorithm>
+
 #include "ADMEntry.h"
 #include "ADMList.h"
 #include "DialogHandlers.h"
@@ -24,6 +26,13 @@ void ReadPopupTag(ADMDialogRef dialog, int32_t itemID, const char* section, char
     char text[64] = "";
     if (entry != nullptr) sADMEntry->GetText(entry, text, sizeof text);
     CopyField(field, size, Msg2Tag(section, text));
+}
+
+// A stored distance as its field shows it, within 0 and the largest distance: the job reads g, and a Cancel
+// keeps g, so g takes what the field shows.
+float DistanceAsShown(float points) {
+    if (!(points >= 0)) return 0;
+    return std::min(points, kOptionDistanceLimit);
 }
 
 }  // namespace
@@ -66,6 +75,7 @@ ASErr AutoCutSetupDlgInitProc(ADMDialogRef dialog) {
         SetDistanceField(position, static_cast<const char*>(sADMDialog->GetUserData(dialog)));
         // The large print-and-cut models cut no line; the box still shows and keeps its value.
         if (g->cutConditionKind == 6) sADMItem->Enable(lineCut, false);
+        g->autoCutPosition = DistanceAsShown(g->autoCutPosition);
         sADMItem->SetFloatValue(position, g->autoCutPosition);
         sADMItem->SetBooleanValue(lineCut, g->autoCutLineCut);
         sADMItem->SetNotifyProc(DialogItem(dialog, kAutoCutOK), AutoCutOKButtonNotifyProc);
@@ -105,6 +115,8 @@ ASErr HeadMoveDlgInitProc(ADMDialogRef dialog) {
 
         Exception(PopupInit(dialog, kHeadMoveWidthType, g->headMoveWidthType, kHeadMoveWidthTypePopup, 1));
         Exception(PopupInit(dialog, kHeadMoveHeightType, g->headMoveHeightType, kHeadMoveHeightTypePopup, 1));
+        g->headMoveWidthAdder = DistanceAsShown(g->headMoveWidthAdder);
+        g->headMoveHeightAdder = DistanceAsShown(g->headMoveHeightAdder);
         sADMItem->SetFloatValue(widthAdder, g->headMoveWidthAdder);
         sADMItem->SetFloatValue(heightAdder, g->headMoveHeightAdder);
         ADMItemRef renewal = DialogItem(dialog, kHeadMoveRenewal);

@@ -228,7 +228,7 @@ void SetCallBackProc(ADMDialogRef dialog) {
 void RowLimits(const PlotItemRow& row) {
     ADMItemRef item = Item(row.item);
     if (item == nullptr) return;
-    const PlotItemLimits limits = row.limits != nullptr ? row.limits() : PlotItemLimits{row.minimum, row.maximum};
+    const PlotItemLimits limits = PlotItemRowLimits(row);
     if (row.kind == PlotFieldKind::kCount) {
         sADMItem->SetUnits(item, kADMNoUnits);
         sADMItem->SetPrecision(item, 0);
@@ -421,6 +421,9 @@ void FillItems() {
     const PlotItemRow* rows = PlotItemRows(&count);
     for (size_t i = 0; i < count; ++i) {
         const PlotItemRow& row = rows[i];
+        // A stored value beyond its item's limits (a repeat count of a roll cutter on a cutting table, say) is
+        // the item's nearest limit in g too: the job gets what the item shows.
+        KeepPlotItemRowInLimits(row);
         if (row.kind == PlotFieldKind::kCount)
             SetInt(row.item, g->*(row.count));
         else if (!row.showsWhenEmpty)

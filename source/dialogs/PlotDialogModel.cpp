@@ -2,6 +2,7 @@
 // layout, values into edit items, the separation lists, the start values and the zoom texts.
 #include "PlotDialogModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -174,6 +175,24 @@ float PlotItemRowValue(const PlotItemRow& row) {
     return 0;
 }
 
+PlotItemLimits PlotItemRowLimits(const PlotItemRow& row) {
+    return row.limits != nullptr ? row.limits() : PlotItemLimits{row.minimum, row.maximum};
+}
+
+void KeepPlotItemRowInLimits(const PlotItemRow& row) {
+    const PlotItemLimits limits = PlotItemRowLimits(row);
+    if (row.kind == PlotFieldKind::kCount && row.count != nullptr) {
+        if (std::isnan(limits.minimum) || std::isnan(limits.maximum)) return;
+        int32_t& count = g->*(row.count);
+        const int32_t low = (int32_t)limits.minimum;
+        count = std::clamp(count, low, std::max(low, (int32_t)limits.maximum));
+    } else if (row.kind == PlotFieldKind::kReal && row.real != nullptr && row.unit != PlotUnitClass::kShownLength) {
+        float& value = g->*(row.real);
+        if (!std::isnan(limits.minimum) && !(value >= limits.minimum)) value = limits.minimum;
+        if (!std::isnan(limits.maximum) && value > limits.maximum) value = limits.maximum;
+    }
+}
+
 void SetValue(ADMItemRef item, float value) {
     if (item == nullptr || g->objectEmpty) return;
     sADMItem->SetFloatValue(item, value);
@@ -215,7 +234,9 @@ void InitializeGlobalForPlotDlg() {
     g->turnAngle = 0;
     g->chainLock = 0;
     g->chainRatio = 1.0f;
-    if (IsTileList()) g->separation = 0;
+    // The tile list lives within one opening of the dialog; a stored kind that is none of the three lists no
+    // entry at all, and every job of it would end with "There is no data to plot.". Both open the colour list.
+    if (g->separation > 1) g->separation = 0;
     g->colorSeparationFlag = true;
     g->plotDlgMode = 0;
     g->previewTool = 0;

@@ -207,6 +207,11 @@ const PlotItemRow* FindPlotItemRow(int32_t item);
 const PlotItemRow* PlotItemRows(size_t* count);
 // What a row's item shows: its field, or the copy size worked out from the scale.
 float PlotItemRowValue(const PlotItemRow& row);
+// A row's input limits: its own, or those worked out now from the job (the art, the plotter).
+PlotItemLimits PlotItemRowLimits(const PlotItemRow& row);
+// Brings the field of a row's item within the item's limits, as the item shows it: the job reads the field,
+// and gets what the dialog shows. Fields the layout works out (the copy and the whole size) are left.
+void KeepPlotItemRowInLimits(const PlotItemRow& row);
 
 void LayerSeparation(ADMListRef list);
 void ColorSeparation(ADMListRef list, bool rebuild);

@@ -547,6 +547,9 @@ void ChangeNormalAndTileSetupMode() {
         const float h = g->objectEmpty ? g->sheetHeight : g->objectHeight;
         g->tileWidth = w / 3 * 2;
         g->tileHeight = h / 3 * 2;
+        // The fields hold at least 10 mm: the lines are laid out from what they show.
+        for (int32_t id : {kPlotTileWidth, kPlotTileHeight})
+            if (const PlotItemRow* row = FindPlotItemRow(id)) KeepPlotItemRowInLimits(*row);
         if (ADMItemRef item = Item(kPlotTileWidth)) sADMItem->SetFloatValue(item, g->tileWidth);
         if (ADMItemRef item = Item(kPlotTileHeight)) sADMItem->SetFloatValue(item, g->tileHeight);
         if (ADMItemRef item = Item(kPlotTileAllRadio)) sADMItem->SetBooleanValue(item, true);

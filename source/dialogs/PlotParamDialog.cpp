@@ -1,6 +1,7 @@
 // The plot-parameter dialog: cut-condition source, tool, speed, pressure, offset and the options of the job.
 #include "PlotParamDialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -70,11 +71,38 @@ Limits LimitsOfModel() {
             ConditionFieldRangeOrCuttingTable(type, kFieldOffset)};
 }
 
-void SetPlainNumber(ADMItemRef item, float minimum, float maximum, int32_t precision) {
+// The micro joints' fields: joints a path, and their length and height in millimetres.
+constexpr ConditionFieldRange kJointNumberRange{1, 10}, kJointLengthRange{0.5, 500}, kJointHeightRange{0.1, 10};
+
+// A value as a field of those limits shows it: the nearer limit for one beyond them (a value that is no number
+// for the lower one).
+float Within(float value, const ConditionFieldRange& range) {
+    if (!(value >= (float)range.low)) return (float)range.low;
+    return std::min(value, (float)range.high);
+}
+int32_t WholeWithin(int32_t value, const ConditionFieldRange& range) {
+    const int32_t low = (int32_t)std::ceil(range.low);
+    return std::clamp(value, low, std::max(low, (int32_t)std::floor(range.high)));
+}
+
+// The number fields hold what they show within their limits, and the job sends g: g takes what they will show.
+// A custom speed stored on a faster model is the current model's fastest, not a speed it shows one way and
+// cuts another.
+void KeepPlotParamsInLimits() {
+    const Limits limits = LimitsOfModel();
+    g->plotSpeed = WholeWithin(g->plotSpeed, limits.speed);
+    g->plotPress = WholeWithin(g->plotPress, limits.press);
+    g->plotOffset = Within(g->plotOffset, limits.offset);
+    g->microJointNumber = WholeWithin(g->microJointNumber, kJointNumberRange);
+    g->microJointLength = Within(g->microJointLength, kJointLengthRange);
+    g->microJointHeight = Within(g->microJointHeight, kJointHeightRange);
+}
+
+void SetPlainNumber(ADMItemRef item, const ConditionFieldRange& range, int32_t precision) {
     sADMItem->SetUnits(item, kADMNoUnits);
     sADMItem->SetPrecision(item, precision);
-    sADMItem->SetMinFloatValue(item, minimum);
-    sADMItem->SetMaxFloatValue(item, maximum);
+    sADMItem->SetMinFloatValue(item, (float)range.low);
+    sADMItem->SetMaxFloatValue(item, (float)range.high);
 }
 
 const char* ActiveEntryText(ADMItemRef popup, char* text, size_t size) {
@@ -213,6 +241,7 @@ void DerivePlotParamFields() {
     // mills with a named condition where the dialog offers one.
     if (!CurrentCommandLanguage().cutConditions) g->cutConditionType = 0;
     if (IsMilingModel() && PlotParamConditionBlock()) g->cutConditionType = 1;
+    KeepPlotParamsInLimits();
 }
 
 ASErr PlotParamDlgInitProc(ADMDialogRef dialog) {
@@ -250,9 +279,9 @@ ASErr PlotParamDlgInitProc(ADMDialogRef dialog) {
             ADMItemRef speed = DialogItem(dialog, kPPSpeed);
             ADMItemRef press = DialogItem(dialog, kPPPress);
             ADMItemRef offset = DialogItem(dialog, kPPOffset);
-            SetPlainNumber(speed, (float)limits.speed.low, (float)limits.speed.high, 0);
-            SetPlainNumber(press, (float)limits.press.low, (float)limits.press.high, 0);
-            SetPlainNumber(offset, (float)limits.offset.low, (float)limits.offset.high, 2);
+            SetPlainNumber(speed, limits.speed, 0);
+            SetPlainNumber(press, limits.press, 0);
+            SetPlainNumber(offset, limits.offset, 2);
             sADMItem->SetSmallIncrement(offset, 0.05f);
             sADMItem->SetLargeIncrement(offset, 0.1f);
             sADMItem->SetIntValue(speed, g->plotSpeed);
@@ -306,9 +335,9 @@ ASErr PlotParamDlgInitProc(ADMDialogRef dialog) {
         ADMItemRef number = DialogItem(dialog, kPPJointNumber);
         ADMItemRef length = DialogItem(dialog, kPPJointLength);
         ADMItemRef height = DialogItem(dialog, kPPJointHeight);
-        SetPlainNumber(number, 1.0f, 10.0f, 1);
-        SetPlainNumber(length, 0.5f, 500.0f, 1);
-        SetPlainNumber(height, 0.1f, 10.0f, 1);
+        SetPlainNumber(number, kJointNumberRange, 1);
+        SetPlainNumber(length, kJointLengthRange, 1);
+        SetPlainNumber(height, kJointHeightRange, 1);
         sADMItem->SetSmallIncrement(height, 0.1f);
         sADMItem->SetLargeIncrement(height, 1.0f);
         sADMItem->SetFloatValue(number, (float)g->microJointNumber);

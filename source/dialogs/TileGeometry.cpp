@@ -3,6 +3,8 @@
 #include "TileGeometry.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <utility>
 
 #include "AIArt.h"
@@ -14,6 +16,9 @@
 #include "Predicates.h"
 
 namespace {
+
+// The relative width, a few single-precision steps, within which a line counts as on the layout's end.
+constexpr float kTileLineRounding = 8 * FLT_EPSILON;
 
 // The notch squares of the last frame built.
 AIRealRect sFrameCorner[4];
@@ -68,7 +73,10 @@ AIRealRect SheetToPathMark(double x, double y) {
 
 bool IsValidTileLine(uint8_t vertical, long index) {
     if (index < 0 || index >= kTileLineCount) return false;
-    return Lines(vertical)[index] < LayoutEnd(vertical);
+    // A line within the rounding of the single-precision sums of the end is on it: tiles as wide as the layout
+    // (10 mm on a 10 mm square) make one tile, not one and a column of nothing beside it.
+    const float end = LayoutEnd(vertical);
+    return Lines(vertical)[index] < end - std::fabs(end) * kTileLineRounding;
 }
 
 long ValidTileLineCount(uint8_t vertical) {

@@ -2,6 +2,7 @@
 // and cut flags and the conditions, the option menu of the list, the dialog's size, and output and cancel.
 #include "OutputDialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -115,6 +116,21 @@ void ScrollLimits(ADMDialogRef dialog) {
 }
 
 int32_t WaitTimeLimit() { return IsCut6Cut7Model() ? 9999 : 32767; }
+
+// A stored value as its field shows it, the nearer limit for one beyond them: the job files and the preview read
+// g, so g takes what the field shows.
+float AsShown(float value, float minimum, float maximum) {
+    if (!(value >= minimum)) return minimum;
+    return std::min(value, maximum);
+}
+
+void KeepStoredSettingsAsShown() {
+    g->cqOutputSheetWidth = AsShown(g->cqOutputSheetWidth, kMinSheet, kCQOutputAreaLimit);
+    g->cqOutputSheetHeight = AsShown(g->cqOutputSheetHeight, kMinSheet, kCQOutputAreaLimit);
+    g->cqOutputWidthMargin = AsShown(g->cqOutputWidthMargin, 0, kMaxOffset);
+    g->cqOutputHeightMargin = AsShown(g->cqOutputHeightMargin, 0, kMaxOffset);
+    g->cqOutputWaitTime = std::clamp(g->cqOutputWaitTime, 0, WaitTimeLimit());
+}
 
 // The column header shows its titles below its tab row.
 void GrowLayerHeader(ADMDialogRef dialog) {
@@ -281,6 +297,7 @@ ASErr CQOutputDlgInitProc(ADMDialogRef dialog) {
             sADMItem->SetFloatValue(bar, sADMItem->GetMaxFloatValue(bar));
         }
 
+        KeepStoredSettingsAsShown();
         sADMItem->SetFloatValue(Item(dialog, kCQSheetWidth), g->cqOutputSheetWidth);
         sADMItem->SetFloatValue(Item(dialog, kCQSheetHeight), g->cqOutputSheetHeight);
         sADMItem->SetFloatValue(Item(dialog, kCQHOrigin), 0);
@@ -289,9 +306,7 @@ ASErr CQOutputDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetIntValue(Item(dialog, kCQVCount), 1);
         sADMItem->SetFloatValue(Item(dialog, kCQHSpace), g->cqOutputWidthMargin);
         sADMItem->SetFloatValue(Item(dialog, kCQVSpace), g->cqOutputHeightMargin);
-        int32_t wait = g->cqOutputWaitTime;
-        if (IsCut6Cut7Model() && wait > 9999) wait = 9999;
-        sADMItem->SetIntValue(Item(dialog, kCQWaitTime), wait);
+        sADMItem->SetIntValue(Item(dialog, kCQWaitTime), g->cqOutputWaitTime);
         sADMItem->SetBooleanValue(Item(dialog, kCQMirror), false);
         sADMItem->SetBooleanValue(Item(dialog, kCQSheetFeed), g->cqOutputSheetFeed);
         sADMItem->SetBooleanValue(Item(dialog, kCQAutoCut), g->cqOutputAutoCut);

@@ -7,6 +7,7 @@
 #include <wx/dialog.h>
 
 #include "DialogManagerFixture.h"
+#include "WxADMControls.h"
 
 namespace dmtest {
 namespace {
@@ -220,6 +221,81 @@ TEST_F(DialogManagerTest, NumbersUseADecimalPointWhateverTheUsersLocale)
     EXPECT_TRUE(result.ok());
     EXPECT_EQ(shown, "12.5 pt");
     EXPECT_NEAR(readBack, 3.25f * 72.0f / 25.4f, 1e-4);
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+}
+
+// A spin edit's arrows and arrow keys step from the number its field shows, read with a decimal point as it is
+// written: under a decimal-comma locale the fraction stays (12.5 mm steps to 13.5 mm, not 13 mm; a blade offset
+// of 0.25 to 0.3, not 0.05).
+TEST_F(DialogManagerTest, SpinEditStepsKeepTheFractionInTheUsersLocale)
+{
+    if (!MakeGermanLocale() || std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "no de_DE locale can be made here";
+    std::setlocale(LC_ALL, "C");
+    std::strcpy(globals.savedLocale, "de_DE.UTF-8");
+    enum class Press { UpArrow, DownArrow, UpKey, DownKey };
+    struct Case {
+        const char* what;
+        ADMUnits units;
+        int32_t precision;
+        float value, step;  // in the item's unit
+        Press press;
+        float expected;
+        const char* shown;
+    };
+    static const Case* current;
+    const Case cases[] = {
+        {"12.5 mm, the upper arrow", kADMMillimeterUnits, 2, 12.5f, 1, Press::UpArrow, 13.5f, "13.5 mm"},
+        {"12.5 mm, the Down key", kADMMillimeterUnits, 2, 12.5f, 1, Press::DownKey, 11.5f, "11.5 mm"},
+        {"an offset of 0.25, the upper arrow", kADMNoUnits, 2, 0.25f, 0.05f, Press::UpArrow, 0.3f, "0.3"},
+        {"an offset of 0.25, the lower arrow", kADMNoUnits, 2, 0.25f, 0.05f, Press::DownArrow, 0.2f, "0.2"},
+        {"an offset of 0.25, the Up key", kADMNoUnits, 2, 0.25f, 0.05f, Press::UpKey, 0.3f, "0.3"},
+    };
+    const float perUnit[] = {1, 72.0f / 25.4f};  // points per unit: none, millimetres
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        current = &c;
+        static float toPoints;
+        toPoints = perUnit[c.units == kADMMillimeterUnits ? 1 : 0];
+        auto init = [](ADMDialogRef dialog) -> ASErr {
+            BuildButtons(dialog);
+            const ADMRect bounds = {10, 40, 100, 60};
+            ADMItemRef spin = S().dialog->CreateItem(dialog, 7, kADMSpinEditType, &bounds, nullptr, nullptr);
+            S().item->SetUnits(spin, current->units);
+            S().item->SetPrecision(spin, current->precision);
+            S().item->SetMinFloatValue(spin, 0);
+            S().item->SetMaxFloatValue(spin, 100 * toPoints);
+            S().item->SetSmallIncrement(spin, current->step * toPoints);
+            S().item->SetFloatValue(spin, current->value * toPoints);
+            return kNoErr;
+        };
+        Script script;
+        script.Do([press = c.press](ADMDialogRef d) {
+            WxSpinEdit* spin = static_cast<WxSpinEdit*>(dialogrunner::ControlOf(S().dialog->GetItem(d, 7)));
+            if (press == Press::UpKey || press == Press::DownKey) {
+                wxKeyEvent key(wxEVT_KEY_DOWN);
+                key.SetEventObject(spin->GetText());
+                key.m_keyCode = press == Press::UpKey ? WXK_UP : WXK_DOWN;
+                spin->GetText()->GetEventHandler()->ProcessEvent(key);
+                return;
+            }
+            WxSpinArrows* arrows = spin->GetArrows();
+            wxMouseEvent event(wxEVT_LEFT_DOWN);
+            event.SetEventObject(arrows);
+            event.SetPosition(wxPoint(4, press == Press::UpArrow ? 1 : arrows->GetClientSize().y - 2));
+            event.m_leftDown = true;
+            arrows->GetEventHandler()->ProcessEvent(event);
+        });
+        std::string shown;
+        float value = 0;
+        script.ReadText(7, &shown).ReadFloat(7, &value).Click(1);
+        const auto result = RunModal(init, nullptr, script);
+        EXPECT_TRUE(result.ok()) << (result.failures.empty() ? "" : result.failures.front());
+        while (!shown.empty() && shown.back() == ' ')
+            shown.pop_back();  // a number without unit ends in a space
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_NEAR(value, c.expected * toPoints, 1e-4);
+    }
     EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
 }
 

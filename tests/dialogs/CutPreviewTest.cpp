@@ -50,7 +50,7 @@ using dialogrunner::Script;
 
 namespace {
 
-constexpr int32_t kCPClose = 3, kCPPreviewArea = 5, kCPStartStop = 27, kCPSlider = 29;
+constexpr int32_t kCPClose = 3, kCPPreviewArea = 5, kCPStartStop = 27, kCPSlider = 29, kCPRate = 31;
 
 wxImage Pixels(ADMImageRef image, int width, int height) {
     wxImage pixels(width, height);
@@ -212,6 +212,37 @@ TEST_F(CutPreviewTest, PreviewImportsTheJobPlaysToTheEndAndCloseLeavesTheDocumen
     EXPECT_EQ(colour.red, 49152);
     EXPECT_FALSE(g->outputToFile || g->useOutputFileName || g->previewOutput);
     EXPECT_STREQ(g->stepSize, "0.025mm");
+}
+
+// A simulation speed stored beyond its field's 1 to 10 shows as the nearer limit, and the simulation steps by
+// what the field shows (ten units a tick for each), which is also what the dialog stores.
+TEST_F(CutPreviewTest, AStoredSpeedBeyondTheFieldRunsAsShown) {
+    Open("cut-job.svg");
+    PrepareJob();
+    struct Case {
+        int32_t stored, shown;
+    } cases[] = {{50, 10}, {0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        g->pvRate = c.stored;
+        int32_t shown = -1, rate = -1;
+        Script script;
+        script.ReadInt(kCPRate, &shown).Do([&](ADMDialogRef) { rate = g->pvRate; }).Click(kCPClose);
+        int32_t result = -1;
+        const RunResult run = RunWithScript(
+            [&] {
+                result = CutPreview();
+                return 0;
+            },
+            script, 60000);
+        ASSERT_TRUE(run.ok()) << Failures(run);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(rate, c.shown) << "the simulation steps by what the field shows";
+        int32_t stored = -1;
+        EXPECT_EQ(GetIntegerPreference("PVRate", &stored), 0);
+        EXPECT_EQ(stored, c.shown);
+    }
 }
 
 TEST_F(CutPreviewTest, AMissingImportPlugInIsFileNotFoundAndEverythingIsRestored) {

@@ -106,6 +106,38 @@ TEST_F(OptionDialogTest, AutoCutOKStoresAndCancelKeepsEverything) {
     EXPECT_TRUE(lineCut);
 }
 
+// A distance stored outside its field's 0 to 51 m shows as the nearer limit, and g keeps what the field shows
+// even after Cancel: the job that follows reads g.
+TEST_F(OptionDialogTest, StoredDistancesBeyondTheFieldsAreKeptAsShown) {
+    struct Case {
+        const char* what;
+        const char* name;
+        ADMInt32 hostID;
+        ADMDialogInitProc init;
+        int32_t item;
+        float PluginGlobals::*field;
+        float stored, shown;
+    } cases[] = {
+        {"a sheet cut-off before the job's end", kAutoCutDialogName, kAutoCutDialogHostID, AutoCutSetupDlgInitProc, 4,
+         &PluginGlobals::autoCutPosition, -28.35f, 0},
+        {"a head move across before the origin", kHeadMoveDialogName, kHeadMoveDialogHostID, HeadMoveDlgInitProc, 4,
+         &PluginGlobals::headMoveWidthAdder, -14.17f, 0},
+        {"a head move down past 51 m", kHeadMoveDialogName, kHeadMoveDialogHostID, HeadMoveDlgInitProc, 6,
+         &PluginGlobals::headMoveHeightAdder, 200000.0f, kOptionDistanceLimit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g->*c.field = c.stored;
+        char unit[] = "<kUnitPt>";
+        float shown = -1;
+        Script script;
+        script.ReadFloat(c.item, &shown).Click(2);
+        EXPECT_EQ(RunOption(c.name, c.hostID, c.init, unit, script), 2);
+        EXPECT_FLOAT_EQ(shown, c.shown);
+        EXPECT_FLOAT_EQ(g->*c.field, c.shown);
+    }
+}
+
 TEST_F(OptionDialogTest, LargePrintAndCutModelsDisableTheLineCutButKeepItsValue) {
     g->cutConditionKind = 6;
     g->autoCutLineCut = true;

@@ -132,6 +132,30 @@ TEST_F(PlotDialogUse, TypedCopiesReachThePlotterAfterTabOrPlot) {
     }
 }
 
+// A stored list kind that is none of the three (a preference file written by hand, or by another program) opens
+// the colour list, as a stored tile list does: the job is cut, where it used to end with "There is no data to
+// plot.".
+TEST_F(PlotDialogUse, AStoredListKindOutsideTheThreeOpensTheColourList) {
+    for (const uint8_t stored : {uint8_t{2}, uint8_t{3}, uint8_t{255}}) {
+        SCOPED_TRACE("stored " + std::to_string(stored));
+        Open("cut-job.svg");
+        Select("cut-2");
+        g->separation = stored;
+        HostClearRecords();
+        uint8_t shown = 9;
+        Script script;
+        script.Do([&](ADMDialogRef) {
+            shown = g->separation;
+            fPlotter.ClearReceived();
+        });
+        PlotNow(script);
+        RunPlotDialog(script);
+        EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+        EXPECT_EQ(shown, 0) << "the colour list";
+        EXPECT_EQ(CutsReceived(), 1u);
+    }
+}
+
 // A zoom typed into the zoom field and left with Tab is applied.
 TEST_F(PlotDialogUse, ZoomTypedIntoItsFieldAppliesOnTab) {
     Open("cut-job.svg");

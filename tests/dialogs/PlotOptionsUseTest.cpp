@@ -2,14 +2,15 @@
 // each read back from what the simulated plotter received: the sheet feed, the sheet cut-off and the head
 // move with their set-up dialogs, the sort box and its radios, start-point optimisation and its caution,
 // inside and outside reversed on a cutting table, the milling options (micro joints and their typed fields,
-// the reverse offset, the overcut at start and end), micro joints that span corners, and the Edit button's
-// condition dialog.
+// the reverse offset, the overcut at start and end), micro joints that span corners, the Edit button's
+// condition dialog, and stored values beyond the limits of the model's fields, sent as the fields show them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -84,6 +85,28 @@ protected:
         EXPECT_TRUE(read.ok) << read.error;
         EXPECT_EQ(read.jobs.size(), 1u) << simplot::ReadableBytes(received);
         return read.jobs.empty() ? simplot::PlotJob{} : read.jobs.back();
+    }
+    // Plots the selection into a plot file with the plot-parameter dialog's File button, after the steps in that
+    // dialog; the file's bytes.
+    std::string PlotToFile(const std::function<void(Script&)>& inParameters) {
+        char folder[] = "/tmp/velosta-plotfile-XXXXXX";
+        if (mkdtemp(folder) == nullptr) return std::string();
+        const std::string file = std::string(folder) + "/job.dat";
+        HostQueueFileAnswer(file);
+        Script script;
+        script.Click(kPlotPlotButton);
+        inParameters(script);
+        script.Click(kPPFile);
+        // The job runs once the parameters close; its progress lets the dialog's loop tick until it is over.
+        script.WaitUntil([](ADMDialogRef) { return GetWorkLayer() == nullptr; });
+        script.Click(kPlotEndButton);
+        const dialogrunner::RunResult run = PlotDialogFixture::RunPlotDialog(script, true, 60000);
+        EXPECT_TRUE(run.ok()) << Failures(run);
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        return bytes;
     }
 };
 
@@ -562,6 +585,98 @@ TEST_F(PlotOptionsUse, ConditionSetUpButtonSetsWhatIsPlotted) {
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+}
+
+// Custom values stored on one model and plotted on another: the fields of the plot options hold the new
+// model's limits (speed and pressure by model, the offset 0 to 2.5 mm on all), and the plot file holds what
+// they show, which is also what the dialog keeps. Stored on a roll cutter (speed up to 120, pressure 1 to 500),
+// a speed of 100 and a pressure of 400 are the print-and-cut model's largest, 30 and 350.
+TEST_F(PlotOptionsUse, StoredCustomValuesBeyondTheModelsLimitsArePlottedAsShown) {
+    struct Case {
+        const char* what;
+        const char* plotter;
+        const char* tool;
+        int32_t speed, press;
+        float offset;
+        int32_t shownSpeed, shownPress;
+        float shownOffset;
+        std::string commands;  // the condition as the plot file holds it, after the tool
+    } cases[] = {
+        {"within a roll cutter's", "<kRZSeries>", "CT1", 100, 400, 0.3f, 100, 400, 0.3f, "VS100,1;ZF400,1;ZO0.30;"},
+        {"beyond a print-and-cut model's", "<kPXR1Series>", "CT1", 100, 400, 0.3f, 30, 350, 0.3f,
+         "VS30,1;ZF350,1;ZO0.30;"},
+        {"below a print-and-cut model's pressure", "<kPXR1Series>", "CT1", 20, 5, 0.3f, 20, 10, 0.3f,
+         "VS20,1;ZF10,1;ZO0.30;"},
+        {"beyond a large print-and-cut model's", "<kPXR3Series>", "CT1", 100, 480, 0.3f, 30, 450, 0.3f,
+         "VS30,1;ZF450,1;ZO0.30;"},
+        {"beyond a cutting table's speed", "<kBWSeries>", "3", 100, 400, 0.3f, 50, 400, 0.3f, "VS50,3;ZF400,3;ZO0.30;"},
+        {"an offset beyond every model's", "<kRZSeries>", "CT1", 30, 100, 3.0f, 30, 100, 2.5f,
+         "VS30,1;ZF100,1;ZO2.50;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UsePlotter(c.plotter);
+        g->cutConditionType = 2;
+        std::snprintf(g->plotTool, sizeof g->plotTool, "%s", c.tool);
+        g->plotSpeed = c.speed;
+        g->plotPress = c.press;
+        g->plotOffset = c.offset;
+        g->plotSpeedEnable = g->plotPressEnable = g->plotOffsetEnable = true;
+        g->headMove = g->sheetFeed = g->autoCut = false;
+        Open("square-10mm.svg");
+        Select("square");
+        int32_t speed = 0, press = 0;
+        float offset = 0;
+        const std::string bytes = PlotToFile(
+            [&](Script& s) { s.ReadInt(kPPSpeed, &speed).ReadInt(kPPPress, &press).ReadFloat(kPPOffset, &offset); });
+        EXPECT_EQ(speed, c.shownSpeed);
+        EXPECT_EQ(press, c.shownPress);
+        EXPECT_FLOAT_EQ(offset, c.shownOffset);
+        EXPECT_EQ(g->plotSpeed, c.shownSpeed) << "the dialog keeps what it shows";
+        EXPECT_EQ(g->plotPress, c.shownPress);
+        EXPECT_FLOAT_EQ(g->plotOffset, c.shownOffset);
+        const std::string readable = simplot::ReadableBytes(bytes);
+        EXPECT_NE(bytes.find(c.commands), std::string::npos) << readable;
+        const simplot::Interpretation read = simplot::InterpretStream(bytes);
+        ASSERT_TRUE(read.ok) << read.error;
+        ASSERT_EQ(read.jobs.size(), 1u) << readable;
+        EXPECT_EQ(read.jobs.back().CutCount(), 1u) << readable;
+    }
+}
+
+// Micro joints stored beyond their fields' limits (1 to 10 a path, 0.1 to 10 mm high) are milled as the fields
+// show them: 20 joints stored are 10, a height of 0.05 mm is 0.1 mm (the lift JZ1).
+TEST_F(PlotOptionsUse, StoredMicroJointsBeyondTheirFieldsAreMilledAsShown) {
+    struct Case {
+        const char* what;
+        int32_t number;
+        float height;
+        float shownNumber, shownHeight;
+        size_t joints;
+        const char* lift;
+    } cases[] = {
+        {"twenty joints", 20, 1, 10, 1, 10, "JZ10;"},
+        {"joints 0.05 mm high", 2, 0.05f, 2, 0.1f, 2, "JZ1;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MillTheSquare("-1", "3");
+        g->microJointNumber = c.number;
+        g->microJointHeight = c.height;
+        float number = 0, height = 0;
+        std::string bytes;
+        const simplot::PlotJob job = PlotWith(
+            [&](Script& s) { s.ReadFloat(kPPJointNumber, &number).ReadFloat(kPPJointHeight, &height); }, &bytes);
+        EXPECT_FLOAT_EQ(number, c.shownNumber);
+        EXPECT_FLOAT_EQ(height, c.shownHeight);
+        EXPECT_EQ(g->microJointNumber, (int32_t)c.shownNumber) << "the dialog keeps what it shows";
+        EXPECT_FLOAT_EQ(g->microJointHeight, c.shownHeight);
+        const std::string readable = simplot::ReadableBytes(bytes);
+        const Milled milled = ReadMilling(job, bytes);
+        EXPECT_EQ(Raised(milled, c.lift).size(), c.joints) << readable;
+        EXPECT_EQ(milled.after.size(), c.joints) << readable;
+        ClearConditions();
+    }
 }
 
 }  // namespace

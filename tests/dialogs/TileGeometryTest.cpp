@@ -40,10 +40,11 @@ protected:
 };
 
 TEST_F(TileGeometry, ValidLinesColumnsAndTheNextLine) {
-    // The layout runs from 150 to 250 across: lines at 100 and 200 lie before its end, 250 on it.
+    // The layout runs from 150 to 250 across: lines at 100 and 200 lie before its end, 250 on it, and so does
+    // a line one single-precision step short of it (a tile size and a layout size that the fields show alike).
     g->layoutOriginX = 150;
     g->objectWidth = 100;
-    Lines({100, 200, 250}, {});
+    Lines({100, 200, 250, std::nextafter(250.0f, 0.0f)}, {});
     EXPECT_EQ(ValidTileLineCount(1), 2);
     EXPECT_EQ(ValidTileLineCount(0), 0);
     struct Case {
@@ -54,6 +55,7 @@ TEST_F(TileGeometry, ValidLinesColumnsAndTheNextLine) {
         {0, true, true},     // 100 .. 200
         {1, true, true},     // 200 .. 250
         {2, false, false},   // the line on the layout's end
+        {3, false, false},   // one step short of it
         {19, false, false},
     };
     for (const Case& c : cases) {

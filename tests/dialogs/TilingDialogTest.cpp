@@ -207,4 +207,44 @@ TEST_F(TilingDialog, ItemsPlaceTheLinesThePreviewDrawsThemAndTheMakeButtonTiles)
     EXPECT_EQ(SavedSvg(), before);
 }
 
+// The tile size proposed on the tiling tab, two thirds of the layout, is held to the fields' 10 mm at least: on
+// a 10 mm square both fields read 10 mm, the first lines lie on the square's edges and Make Tiles makes the one
+// tile they show.
+TEST_F(TilingDialog, TheProposedTileSizeIsLaidOutAsTheFieldsShowIt) {
+    Open("square-10mm.svg");
+    Select("square");
+    std::string width, height;
+    float fieldWidth = 0, fieldHeight = 0, tileWidth = 0, tileHeight = 0, firstLineX = 0, firstLineY = 0;
+    int16_t tiles = -1;
+    long linesShown = -1;
+    Script script;
+    script.Do([](ADMDialogRef) {
+        g->optionTab = 1;
+        NotifyPlotItem(kPlotOptionTab);
+    });
+    script.ReadText(kPlotTileWidth, &width).ReadText(kPlotTileHeight, &height);
+    script.ReadFloat(kPlotTileWidth, &fieldWidth).ReadFloat(kPlotTileHeight, &fieldHeight);
+    script.Do([&](ADMDialogRef) {
+        tileWidth = g->tileWidth;
+        tileHeight = g->tileHeight;
+        firstLineX = g->tileLineX[0];
+        firstLineY = g->tileLineY[0];
+        linesShown = ValidTileLineCount(1) + ValidTileLineCount(0);
+    });
+    script.Click(kPlotTileMakeButton);
+    script.Do([&](ADMDialogRef) { tiles = g->tileCount; });
+    script.Click(kPlotEndButton);
+    const RunResult run = RunPlotDialog(script);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    for (const std::string& r : HostRecords()) EXPECT_NE(r.rfind("alert", 0), 0u) << r;
+    EXPECT_EQ(width, "10 mm");
+    EXPECT_EQ(height, "10 mm");
+    EXPECT_NEAR(tileWidth, fieldWidth, 1e-3) << "the tiles are laid out from the size the field shows";
+    EXPECT_NEAR(tileHeight, fieldHeight, 1e-3);
+    EXPECT_NEAR(firstLineX, fieldWidth, 1e-3);
+    EXPECT_NEAR(firstLineY, fieldHeight, 1e-3);
+    EXPECT_EQ(linesShown, 0) << "the lines lie on the layout's end: the preview divides nothing";
+    EXPECT_EQ(tiles, 1);
+}
+
 }  // namespace

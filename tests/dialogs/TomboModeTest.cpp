@@ -1015,3 +1015,51 @@ TEST_F(TomboModeOfModel, SheetRepeatCountsReachTheJobAcrossAndDownApart) {
         DisposePathHandle();
     }
 }
+
+// Repeat counts stored beyond what the model's fields take (9999 on a roll cutter, 99 on the others; across
+// 99 on all) show as the fields' largest in the mode, and the job's repeat row holds what the fields show.
+TEST_F(TomboModeOfModel, StoredRepeatCountsBeyondTheModelsLimitsReachTheJobAsShown) {
+    const struct Case {
+        const char* what;
+        const char* model;
+        std::function<void()> marks;
+        bool sheetFeed;
+        int32_t across, down, sheets;
+        int32_t item, shown;
+        const char* row;
+    } cases[] = {
+        {"down on a cutting table", "<kBW2Series>", SquareMarks, false, 3, 500, 1, kTomboHeightRepeat, 99, "JR0,3,99;"},
+        {"across on a cutting table", "<kBW2Series>", SquareMarks, false, 500, 2, 1, kTomboWidthRepeat, 99,
+         "JR0,99,2;"},
+        {"down on a roll cutter", "<kRZMVSeries>", [] {}, false, 3, 20000, 1, kTomboHeightRepeat, 9999, "JR0,9999,3;"},
+        {"sheets on a roll cutter", "<kRZMVSeries>", [] {}, true, 1, 1, 20000, kTomboHazaiRepeat, 9999, "JR1,9999,0;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hostdoc::CloseAllDocuments();
+        SeedPatternID(7);
+        MarkedJobOf(c.model, c.marks);
+        g->tomboRepeatType = c.sheetFeed;
+        g->tomboWidthRepeat = c.across;
+        g->tomboHeightRepeat = c.down;
+        g->tomboHazaiRepeat = c.sheets;
+        HostClearRecords();
+        int32_t shown = 0;
+        Script script;
+        script.Do([&](ADMDialogRef) { Measure(300, 200); });
+        script.Click(kTomboButton);
+        script.ReadInt(c.item, &shown);
+        script.Do([&](ADMDialogRef) { fPlotter.ClearReceived(); });
+        script.Click(kPlotPlotButton);
+        script.Click(kPPPlot);
+        script.Click(kPlotEndButton);
+        const RunResult run = Run(script);
+        ASSERT_TRUE(run.ok()) << Failures(run);
+        EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_TRUE(fPlotter.WaitForBytes(20, 3000));
+        const std::string received = fPlotter.ReceivedText();
+        EXPECT_NE(received.find(c.row), std::string::npos) << simplot::ReadableBytes(received);
+        DisposePathHandle();
+    }
+}

@@ -802,6 +802,38 @@ TEST_F(OutputDialog, OffSheetWarningAndTheCautionBeforeOutput) {
     }
 }
 
+// Sizes stored beyond their fields' limits (a sheet under 10 mm, spaces between copies over 1000 mm) show as the
+// nearer limit, and the job file holds the spaces the fields show.
+TEST_F(OutputDialog, StoredSizesBeyondTheFieldsAreOutputAsShown) {
+    Open("rip-job.svg");
+    g->cqOutputSheetWidth = 10;
+    g->cqOutputWidthMargin = g->cqOutputHeightMargin = 5000;
+    float sheetWidth = 0, spaceAcross = 0, spaceDown = 0;
+    Script script;
+    script.ReadFloat(kCQSheetWidth, &sheetWidth).ReadFloat(kCQHSpace, &spaceAcross).ReadFloat(kCQVSpace, &spaceDown);
+    // The sheet under 10 mm is off the sheet: the caution before the output is answered.
+    script.Click(kCQOutputButton).Click(1);
+    const RunResult run = Run(script);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    EXPECT_NEAR(sheetWidth, 28.346457f, 1e-3) << "10 mm";
+    EXPECT_NEAR(spaceAcross, 2834.6458f, 0.01) << "1000 mm";
+    EXPECT_NEAR(spaceDown, 2834.6458f, 0.01);
+    EXPECT_NEAR(g->cqOutputSheetWidth, sheetWidth, 1e-3) << "g keeps what the field shows";
+    EXPECT_NEAR(g->cqOutputWidthMargin, spaceAcross, 0.01);
+    ASSERT_EQ(HotFiles().size(), 2u);
+    const std::string cut = ReadFile(hot + "/KVD_CU_01_0305140709042.tlvcps");
+    const size_t line = cut.find("%TolvarCopy: ");
+    ASSERT_NE(line, std::string::npos) << cut.substr(0, 900);
+    int across = 0, copies = 0;
+    double marginAcross = 0, marginDown = 0;
+    ASSERT_EQ(
+        std::sscanf(cut.c_str() + line, "%%TolvarCopy: %d %d %lf %lf", &across, &copies, &marginAcross, &marginDown),
+        4);
+    EXPECT_NEAR(marginAcross, 1000, 0.01) << "millimetres";
+    EXPECT_NEAR(marginDown, 1000, 0.01);
+}
+
 // The resize box dragged with the mouse, as the screen places the pointer: the dialog, its preview and the
 // scroll ranges grow with it, never below the base size, and the size is kept when the dialog closes.
 TEST_F(OutputDialog, ResizeBoxGrowsTheDialogAndItsPreview) {
