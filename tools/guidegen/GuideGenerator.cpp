@@ -218,15 +218,19 @@ public:
         }
     }
     bool Ready() const { return fChoices[0].face != nullptr && fChoices[1].face != nullptr; }
-    // The font (0 to 3) that draws the character in the weight asked for.
-    int FontFor(char32_t c, bool bold) const {
+    // The font (0 to 3) that draws the character in the weight asked for. A character that no font draws is
+    // noted, and the guide is not written: it would show an empty box in its place.
+    int FontFor(char32_t c, bool bold) {
         const int own = bold ? 1 : 0, other = bold ? 3 : 2;
         if (fChoices[own].charset == nullptr || FcCharSetHasChar(fChoices[own].charset, c)) return own;
         if (fChoices[other].face != nullptr && fChoices[other].charset != nullptr &&
             FcCharSetHasChar(fChoices[other].charset, c))
             return other;
+        if (fMissing.empty()) fMissing = c;
         return own;
     }
+    // The first character that no font draws, or 0.
+    char32_t Missing() const { return fMissing.empty() ? 0 : fMissing[0]; }
     cairo_scaled_font_t* Scaled(int font, double size) {
         const auto key = std::make_pair(font, size);
         auto it = fScaled.find(key);
@@ -246,6 +250,7 @@ public:
 private:
     FontChoice fChoices[4];
     std::map<std::pair<int, double>, cairo_scaled_font_t*> fScaled;
+    std::u32string fMissing;
 };
 
 // ---- layout ----
@@ -539,6 +544,11 @@ int main(int argc, char** argv) {
     }
     Layout layout(fonts);
     layout.Place(blocks);
+    if (const char32_t missing = fonts.Missing()) {
+        std::fprintf(stderr, "velosta_guidegen: no font for the language %s draws U+%04X of %s\n", argv[1],
+                     (unsigned)missing, argv[2]);
+        return 1;
+    }
     // Written beside the target and renamed into place: a failed run leaves no half guide behind.
     const std::string part = std::string(argv[3]) + ".part";
     if (!Write(part.c_str(), fonts, layout, blocks.front().text) || std::rename(part.c_str(), argv[3]) != 0) {
