@@ -319,11 +319,13 @@ void WxSpinEdit::SetValue(double newValue)
         NumericLocaleC numeric;
         std::snprintf(number, sizeof number, "%g", value);
     }
-    text->ChangeValue(wxString(number, wxConvLibc));
+    programText = wxString(number, wxConvLibc);
+    text->ChangeValue(programText);
 }
 
 void WxSpinEdit::SetTextValue(const wxString& shown)
 {
+    programText = shown;
     text->ChangeValue(shown);
     const std::string bytes(shown.mb_str(wxConvLibc));
     if (bytes.empty())
@@ -337,6 +339,11 @@ void WxSpinEdit::SetTextValue(const wxString& shown)
     }
     if (end != nullptr && *end == '\0' && errno == 0 && number >= minimum && number <= maximum)
         value = number;
+}
+
+void WxSpinEdit::ShowAgain()
+{
+    text->ChangeValue(programText);
 }
 
 void WxSpinEdit::Step(int direction)

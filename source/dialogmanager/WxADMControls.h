@@ -145,6 +145,8 @@ public:
     double GetIncrement() const { return increment; }
     // Shows the text; a text that reads wholly as a number in the range becomes the value too.
     void SetTextValue(const wxString& text);
+    // Shows again the text that SetValue or SetTextValue showed last, in place of what was typed since.
+    void ShowAgain();
     wxTextCtrl* GetText() const { return text; }
     WxSpinArrows* GetArrows() const { return arrows; }
     bool SetFont(const wxFont& font) override;
@@ -158,6 +160,7 @@ private:
     void SendUpdated();
     wxTextCtrl* text;
     WxSpinArrows* arrows;
+    wxString programText = "0";  // the text the program showed last
     double value = 0;
     double minimum = 0;
     double maximum = 100;

@@ -471,9 +471,22 @@ void WxADMItem::SpinUpdatedNotifyCallBack(wxSpinDoubleEvent& event)
     // The typed number counts in the item's unit; a suffix after it is ignored.
     const std::string typed = WxTextToPlatform(typedText);
     double typedValue = 0;
+    char* end = nullptr;
     {
         NumericLocaleC numeric;
-        typedValue = std::strtod(typed.c_str(), nullptr);
+        typedValue = std::strtod(typed.c_str(), &end);
+    }
+    if (end == typed.c_str()) {
+        // A text without a number (an emptied field, a word) is not a value: the field keeps the one it had,
+        // shows it again and tells nobody of a change. After arrows stepped from it, the step is the update.
+        textTyped = false;
+        if (spin->GetText()->GetValue() == typedText) {
+            spin->ShowAgain();
+            return;
+        }
+        ADM_SetFloatValue(ADM_GetFloatValue());
+        event.Skip();
+        return;
     }
     spin->SetValue(typedValue);
     textTyped = false;

@@ -31,6 +31,7 @@
 #include "Selection.h"
 #include "SharedItemProcs.h"
 #include "Tiling.h"
+#include "TomboMode.h"
 
 PlotDialogHooks gPlotDialogHooks;
 
@@ -575,6 +576,7 @@ void PlotDlg(bool selectedOnly) {
         }
         sADMDialog->Modal(g->pluginRef, kPlotDialogName, kPlotDialogHostID, kADMModalDialogStyle, PlotDlgInitProc,
                           nullptr);
+        EndTomboModeAtClose();
         g->plotDialog = nullptr;
         std::memset(g->plotItemRef, 0, sizeof g->plotItemRef);
         if (!g->tileImageSeparated) {

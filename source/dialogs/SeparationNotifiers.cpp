@@ -23,6 +23,7 @@
 #include "Predicates.h"
 #include "Preferences.h"
 #include "Tiling.h"
+#include "TomboMode.h"
 
 namespace {
 
@@ -259,6 +260,7 @@ void PlotDlgOKNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     RunHandler([&] {
         sADMItem->DefaultNotify(item, notifier);
         sADMDialog->EndModal(g->plotDialog, kPlotEndButton, true);
+        EndTomboModeAtClose();
         Exception(PutStringPreference("Unit", g->unit));
         Exception(PutBooleanPreference("Frame", g->frame));
         Exception(PutBooleanPreference("CenterMark", g->centerMark));

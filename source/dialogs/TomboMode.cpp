@@ -156,6 +156,13 @@ void SaveAndRestoreTomboParam() {
     if (sSaved) sSaved->Restore();
 }
 
+void EndTomboModeAtClose() {
+    if (!IsTomboMode()) return;
+    if (sSaved) sSaved->Restore();
+    sSaved.reset();
+    g->plotDlgMode = 0;
+}
+
 void TomboNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMItem->DefaultNotify(item, notifier);
     const int16_t remembered = g->plotDlgMode;

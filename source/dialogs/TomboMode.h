@@ -18,6 +18,10 @@ void TomboReverseTypeNotifyProc(ADMItemRef item, ADMNotifierRef notifier);
 
 // Saves the layout when the mode goes on and puts it back when the mode goes off.
 void SaveAndRestoreTomboParam();
+// The dialog closes in the mode: the layout values the mode fixed (frame, origin lock and the rest) go back to
+// the person's own, as switching the mode off gives them, so that the settings stored at the close and shown at
+// the next opening (which starts outside the mode) are theirs. Nothing happens outside the mode.
+void EndTomboModeAtClose();
 void DisplayTombo();
 void VerticalReverse(ADMItemRef item);
 // The measurement rows: measured (w, h) and data (W, H) distances, with the correction in percent.

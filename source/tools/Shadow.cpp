@@ -161,6 +161,15 @@ void CopyVectorArtsAbove(const std::vector<AIArtHandle>& arts) {
     }
 }
 
+// Deletes the group when the merge has left nothing in it: the merged shape lands beside one of its sources,
+// and the groups of the others would stay behind in the finished shadow.
+void DisposeIfEmpty(AIArtHandle group) {
+    if (!Exists(group)) return;
+    AIArtHandle child = nullptr;
+    Exception(sAIArt->GetArtFirstChild(group, &child));
+    if (child == nullptr) Exception(sAIArt->DisposeArt(group));
+}
+
 void DeselectCopiesAndGroup() {
     // The top group itself is left alone: deselecting a group in the host deselects all it holds, and
     // the steps that follow take only the selected objects below it.
@@ -459,6 +468,7 @@ void Shadow() {
         Exception(PathMerge());
         DeselectCopiesAndGroup();
         Exception(DeleteNullPath());
+        for (AIArtHandle group : {st.objectGroupArt, st.persGroupArt, st.shadowGroupArt}) DisposeIfEmpty(group);
         for (AIArtHandle art : SelectedWithParent()) Exception(sAITag->SetTag(art, kShadowTag, "string", ""));
         Exception(sAITag->SetTag(st.topGroupArt, kShadowTag, "string", ""));
         Exception(DeselectAll());

@@ -51,6 +51,7 @@
 #include "TestSettings.h"
 #include "Ticks.h"
 #include "ToolkitCalls.h"
+#include "Units.h"
 #include "WxADMList.h"
 #include "core/HostServices.h"
 
@@ -176,6 +177,63 @@ TEST_F(PlotDialogUse, ZoomTypedIntoItsFieldAppliesOnTab) {
     });
     RunPlotDialog(script);
     EXPECT_NEAR(zoom, 2.0, 1e-6);
+}
+
+// A number field emptied with the keyboard and left with Tab keeps its last value and shows it again, as a person
+// expects: an empty frame margin once became 0 mm without a word. Text without a number is taken the same way; a
+// number typed after it still counts.
+TEST_F(PlotDialogUse, AnEmptiedNumberFieldKeepsItsLastValue) {
+    using G = PluginGlobals;
+    struct Case {
+        const char* what;
+        int32_t item;
+        float G::*field;
+        const char* typed;
+    } cases[] = {
+        {"frame margin across, emptied", kPlotFrameMarginWidth, &G::frameMarginWidth, "\b"},
+        {"frame margin down, emptied", kPlotFrameMarginHeight, &G::frameMarginHeight, "\b"},
+        {"frame margin across, a word", kPlotFrameMarginWidth, &G::frameMarginWidth, "wide"},
+        {"spacing across, emptied", kPlotGapAcross, &G::horizontalSpace, "\b"},
+        {"sheet width, emptied", kPlotSheetWidth, &G::sheetWidth, "\b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open("cut-job.svg");
+        Select("cut-2");
+        g->frame = true;
+        g->frameMarginWidth = g->frameMarginHeight = (float)(7 * kPointsPerMillimetre);
+        g->horizontalSpace = (float)(4 * kPointsPerMillimetre);
+        float before = -1, after = -1;
+        std::string shownBefore, shownAfter, emptied;
+        bool focusLeft = false;
+        Script script;
+        script.Activate(c.item).Do([&](ADMDialogRef) {
+            wxTextCtrl* text = TextOf(PlotItemRef(c.item));
+            ASSERT_NE(text, nullptr);
+            WaitFor([&] { return text->HasFocus(); });
+            before = g->*c.field;
+            shownBefore = text->GetValue().utf8_string();
+            text->SelectAll();
+        });
+        script.TypeOnKeyboard(c.typed).Do([&](ADMDialogRef) {
+            wxTextCtrl* text = TextOf(PlotItemRef(c.item));
+            WaitFor([&] { return text->GetValue() != shownBefore; });
+            emptied = text->GetValue().utf8_string();
+        });
+        script.TypeOnKeyboard("\t").Do([&](ADMDialogRef) {
+            wxTextCtrl* text = TextOf(PlotItemRef(c.item));
+            focusLeft = WaitFor([&] { return !text->HasFocus(); });
+            WaitFor([&] { return text->GetValue() == shownBefore; });
+            after = g->*c.field;
+            shownAfter = text->GetValue().utf8_string();
+        });
+        RunPlotDialog(script);
+        EXPECT_NE(emptied, shownBefore) << "the field was typed into";
+        EXPECT_TRUE(focusLeft);
+        EXPECT_GT(before, 0);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(shownAfter, shownBefore);
+    }
 }
 
 // "Keep proportions" is ticked while width and height are linked (the stored value 0): unticking it frees

@@ -532,8 +532,8 @@ TEST_F(PlotOptionsUse, MicroJointsAcrossCornersLeaveExactlyTheirGap) {
     }
 }
 
-// The Edit button of a named condition opens the Tools and Media dialog on that condition: a speed typed
-// there, or another media chosen in its list, is what the plotter then gets after Plot.
+// The button beside a named condition, labelled for what it opens, opens the Tools and Media dialog on that
+// condition: a speed typed there, or another media chosen in its list, is what the plotter then gets after Plot.
 TEST_F(PlotOptionsUse, ConditionSetUpButtonSetsWhatIsPlotted) {
     struct Case {
         const char* what;
@@ -562,12 +562,17 @@ TEST_F(PlotOptionsUse, ConditionSetUpButtonSetsWhatIsPlotted) {
         g->headMove = g->sheetFeed = false;
         Open("square-10mm.svg");
         Select("square");
-        std::string name;
+        std::string name, label, opened;
         int32_t speed = 0;
         std::string bytes;
         const simplot::PlotJob job = PlotWith(
             [&](Script& s) {
+                s.ReadText(kPPEdit, &label);
                 s.Click(kPPEdit);
+                s.Do([&](ADMDialogRef d) {
+                    wxWindow* ok = dialogrunner::ControlOf(sADMDialog->GetItem(d, kToolOK));
+                    if (ok != nullptr) opened = wxGetTopLevelParent(ok)->GetLabel().utf8_string();
+                });
                 c.inToolDialog(s);
                 s.Click(kToolOK);
                 s.Do([&](ADMDialogRef d) { name = dialogtest::ActiveEntryText(d, kPPNamePopup); });
@@ -575,6 +580,8 @@ TEST_F(PlotOptionsUse, ConditionSetUpButtonSetsWhatIsPlotted) {
             },
             &bytes);
         g->pluginRef = restore.plugin;
+        EXPECT_EQ(label, "Tools and Media...");
+        EXPECT_EQ(opened, "Tools and Media");
         EXPECT_EQ(name, c.shownName);
         EXPECT_EQ(speed, c.shownSpeed);
         EXPECT_STREQ(g->cutConditionName, c.shownName.c_str());

@@ -263,6 +263,53 @@ TEST_F(TomboMode, TheFrameMarginFollowsTheFrameBoxAfterTheModeAsBefore) {
     }
 }
 
+// The mode fixes Frame off and Lock position on while it lasts. Closing the dialog in the mode keeps the
+// person's own Frame and Lock position: the close stores them, and the next opening, outside the mode, shows
+// them (with the margin fields open, as the Frame box says).
+TEST_F(TomboMode, ClosingInTheModeKeepsThePersonsFrameAndLockForTheNextOpening) {
+    MarkedJob(520, 300);
+    // Each opening is a command of its own, which the dialog's close takes back: the document stays.
+    doc->EndCommand();
+    doc->BeginCommand("plot");
+    g->frame = false;
+    g->originLock = false;
+    bool frameInMode = true, lockInMode = false;
+    Script script;
+    script.Do([&](ADMDialogRef) { Measure(520, 300); });
+    script.Click(kPlotFrameCheck);  // the person's own frame
+    script.Click(kTomboButton);
+    script.Do([&](ADMDialogRef) { frameInMode = g->frame, lockInMode = g->originLock; });
+    script.Click(kPlotEndButton);
+    RunResult run = Run(script);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    EXPECT_FALSE(frameInMode);
+    EXPECT_TRUE(lockInMode);
+    bool storedFrame = false, storedLock = true;
+    ASSERT_EQ(GetBooleanPreference("Frame", &storedFrame), kNoErr);
+    ASSERT_EQ(GetBooleanPreference("OriginLock", &storedLock), kNoErr);
+    EXPECT_TRUE(storedFrame);
+    EXPECT_FALSE(storedLock);
+
+    bool frameBox = false, lockBox = true, marginOpen = false;
+    int16_t mode = -1;
+    Script again;
+    again.ReadBool(kPlotFrameCheck, &frameBox).ReadBool(kPlotOriginLockCheck, &lockBox);
+    again.Do([&](ADMDialogRef) {
+        marginOpen = sADMItem->IsEnabled(PlotItemRef(kPlotFrameMarginWidth)) != 0;
+        mode = g->plotDlgMode;
+    });
+    again.Click(kPlotEndButton);
+    doc->EndCommand();
+    doc->BeginCommand("plot again");
+    run = Run(again);
+    ASSERT_TRUE(run.ok()) << Failures(run);
+    EXPECT_EQ(mode, 0);
+    EXPECT_TRUE(frameBox);
+    EXPECT_FALSE(lockBox);
+    EXPECT_TRUE(marginOpen);
+}
+
 TEST_F(TomboMode, AMeasurementMoreThanFivePercentOffIsRefused) {
     struct Case {
         const char* what;

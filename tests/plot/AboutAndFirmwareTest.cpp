@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -252,6 +253,66 @@ TEST_F(AboutDialog, ButtonsOpenTheManualTheFAQAndTheLink) {
         if (HostRecords()[i].rfind("web address opened: ", 0) == 0) opened.push_back(HostRecords()[i].substr(20));
     EXPECT_EQ(opened, (std::vector<std::string>{kVelostaFAQAddress, Tag2Msg("<kAboutTolvarURL>")}));
     EXPECT_TRUE(AlertsSince(recordsBefore).empty());
+}
+
+// The text of a PDF file as ghostscript reads it, page after page; empty when it cannot be read.
+std::string PdfText(const std::string& path) {
+    const std::string command = "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile=- '" + path + "' 2>&1";
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+        if (pclose(pipe) != 0) text.clear();
+    }
+    return text;
+}
+
+// The guides ship beside the built plug-in under the names the box opens: its User's Guide opens the English
+// one in every language but Japanese, and the Japanese one in Japanese, without an alert. Each is a PDF of several
+// pages that covers the dialogs, plotting, register marks, tiling, the design tools and the settings.
+TEST_F(AboutDialog, UsersGuideOpensTheGuideShippedBesideThePlugin) {
+    g->pluginRef = fSavedPlugin;  // the build's plug-ins folder
+    const std::vector<std::string> english = {"Plotting",     "The plot dialog",  "Plot Options",  "Register marks",
+                                              "Tiling",       "The design tools", "Weeding Lines", "Shadow",
+                                              "The settings", "Tools and Media"};
+    const std::vector<std::string> japanese = {"カットダイアログ", "プロットオプション", "トンボ",
+                                               "タイリング",       "デザインツール",     "カス取り線",
+                                               "シャドウ",         "環境設定",           "ツールとメディア"};
+    struct Case {
+        const char* language;
+        const char* file;
+        const std::vector<std::string>* topics;
+    } cases[] = {
+        {"ENGLISH", "Operation Manual(E).pdf", &english},
+        {"GERMAN", "Operation Manual(E).pdf", &english},
+        {"JAPANESE", "取扱説明書.pdf", &japanese},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        std::snprintf(g->language, sizeof g->language, "%s", c.language);
+        sLaunches.clear();
+        const size_t recordsBefore = HostRecords().size();
+        const RunResult result =
+            RunModal(AboutPluginInitProc, nullptr, Script().Click(6).EndModal(1), kAboutDialogHostID);
+        EXPECT_TRUE(result.ok()) << Failures(result);
+        EXPECT_TRUE(AlertsSince(recordsBefore).empty());
+        ASSERT_EQ(sLaunches.size(), 1u);
+        EXPECT_EQ(sLaunches[0].kind, LaunchKind::kOpenDocument);
+        const std::string guide = std::filesystem::canonical(HarnessPluginsFolder()).string() + "/" + c.file;
+        EXPECT_EQ(sLaunches[0].target, guide);
+        EXPECT_EQ(ReadWholeFile(guide).substr(0, 5), "%PDF-");
+        const std::string text = PdfText(guide);
+        for (const std::string& topic : *c.topics) EXPECT_NE(text.find(topic), std::string::npos) << topic;
+        // The pages are numbered at their foot, a line of its own: a guide of at least five pages.
+        bool fifthPage = false;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            const size_t first = line.find_first_not_of(" \r"), last = line.find_last_not_of(" \r");
+            if (first != std::string::npos && line.substr(first, last - first + 1) == "5") fifthPage = true;
+        }
+        EXPECT_TRUE(fifthPage) << text.substr(0, 2000);
+    }
 }
 
 TEST_F(AboutDialog, OldSystemDisablesOnlineInformationAndAMissingApplicationGivesItsAlert) {

@@ -388,4 +388,19 @@ TEST_P(Screens, CautionsAndHelp) {
 INSTANTIATE_TEST_SUITE_P(Languages, Screens, ::testing::Values("en_US", "fr_FR", "ja_JP"),
                          [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
 
+// The messages of the design tools in all eleven languages: each shown whole in its dialog.
+using EveryLanguage = Screens;
+
+TEST_P(EveryLanguage, DesignToolMessages) {
+    Open([] { Caution3(kShadowColorCaution); }, Script().Do(Check("caution-shadow-colour")).Click(1), 1);
+    Open([] { Message(kShadowRemoveCaution); }, Script().Do(Check("message-no-shadows")).Click(1), 1);
+    Open([] { Message(kWeedRemoveCaution); }, Script().Do(Check("message-no-weeding-lines")).Click(1), 1);
+    Open([] { Message(kTomboAreaCaution); }, Script().Do(Check("message-mark-area")).Click(1), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguage,
+                         ::testing::Values("en_US", "fr_FR", "de_DE", "es_ES", "it_IT", "pt_PT", "ru_RU", "ja_JP",
+                                           "ko_KR", "zh_CN", "zh_TW"),
+                         [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
+
 }  // namespace

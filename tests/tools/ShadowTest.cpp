@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,37 @@ TEST_F(ShadowTest, BoxAndPerspectiveShadowsMergeIntoOneShape) {
     }
 }
 
+// The merge of the object, its side faces and its shadow leaves the groups they were built in: none of them
+// stays behind, empty, in the finished shadow, whatever the function.
+TEST_F(ShadowTest, TheFinishedShadowHoldsNoEmptyGroup) {
+    for (int32_t function = 0; function <= 4; ++function) {
+        SCOPED_TRACE("function " + std::to_string(function));
+        doc->DeselectAll();
+        Select("left");
+        doc->BeginCommand("shadow");
+        g->shadowFunction = function;
+        ASSERT_TRUE(Run(Script().Click(3)).ok());
+        const std::vector<ArtId> tagged = Tagged(kShadowTag);
+        ASSERT_FALSE(tagged.empty());
+        ASSERT_EQ(doc->ArtAt(tagged[0])->type, kGroupArt);
+        int groups = 0, empty = 0;
+        std::function<void(AIArtHandle)> walk = [&](AIArtHandle art) {
+            AIArtHandle child = nullptr;
+            ASSERT_EQ(sAIArt->GetArtFirstChild(art, &child), kNoErr);
+            if (doc->ArtAt(IdOf(art))->type == kGroupArt) {
+                ++groups;
+                if (child == nullptr) ++empty;
+            }
+            for (; child != nullptr; sAIArt->GetArtSibling(child, &child)) walk(child);
+        };
+        walk(Handle(tagged[0]));
+        EXPECT_EQ(empty, 0) << "of " << groups << " groups\n" << SavedSvg();
+        // The copy of the object above a solid shadow: its groups hold art, and none is left over.
+        EXPECT_LE(groups, 2);
+        sAIUndo->UndoChanges();
+    }
+}
+
 TEST_F(ShadowTest, CancelLeavesTheDocumentAsItWas) {
     const std::string before = SavedSvg();
     ASSERT_TRUE(Run(Script().SetFloat(19, 40).Notify(19).Click(4)).ok());
@@ -250,9 +282,17 @@ TEST_F(ShadowTest, RemoveLeavesTheCopyOfTheObject) {
     ExpectBounds(Bounds(Id("right")), 60, 120, 120, 160, 1e-3);
 }
 
-TEST_F(ShadowTest, RemoveWithoutAShadowShowsTheCautionAndChangesNothing) {
+// A shadow in the document, but only another object selected: the message says that the selection holds no
+// shadows (it asks nothing: OK is its one button), and the shadow stays.
+TEST_F(ShadowTest, RemoveWithoutAShadowSelectedSaysSoAndChangesNothing) {
+    ASSERT_TRUE(Run(Script().Click(3)).ok());
+    ASSERT_FALSE(Tagged(kShadowTag).empty());
+    doc->EndCommand();
+    doc->DeselectAll();
+    Select("ring");
     const std::string before = SavedSvg();
     std::string shown;
+    doc->BeginCommand("remove");
     RunResult run = RunWithScript(
         [] {
             ShadowRemove();
@@ -260,8 +300,10 @@ TEST_F(ShadowTest, RemoveWithoutAShadowShowsTheCautionAndChangesNothing) {
         },
         Script().ReadText(2, &shown).Click(1), kWatchdogMs);
     ASSERT_TRUE(run.ok());
-    EXPECT_FALSE(shown.empty());
+    EXPECT_NE(shown.find("The selection holds no shadows."), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('?'), std::string::npos) << "a statement, not a question: " << shown;
     EXPECT_EQ(SavedSvg(), before);
+    EXPECT_FALSE(Tagged(kShadowTag).empty());
 }
 
 namespace {
@@ -348,7 +390,8 @@ TEST_F(ShadowTest, APressOnTheGamutWarningShowsTheCautionOnlyOutOfGamut) {
     };
     std::string caution;
     g->shadowColor = ADMRGBColor{0xffff, 0, 0};
-    RunResult out = Run(Script().MouseAt(7, Script::Mouse::Down, rightHalf).ReadText(2, &caution).Click(1).Click(4));
+    // The caution's message is its item 3 (item 2 is its hidden Cancel).
+    RunResult out = Run(Script().MouseAt(7, Script::Mouse::Down, rightHalf).ReadText(3, &caution).Click(1).Click(4));
     const bool outOfGamut = !CurrentShadowState().inGamut;
     // In gamut the press does nothing: the next step is the dialog's own Cancel.
     g->shadowColor = ADMRGBColor{0x8000, 0x8000, 0x8000};
@@ -358,7 +401,8 @@ TEST_F(ShadowTest, APressOnTheGamutWarningShowsTheCautionOnlyOutOfGamut) {
     ASSERT_TRUE(out.ok());
     ASSERT_TRUE(in.ok());
     EXPECT_TRUE(outOfGamut);
-    EXPECT_FALSE(caution.empty());
+    // The warning says what it warns of: a colour that cannot be printed as shown.
+    EXPECT_NE(caution.find("cannot be printed as it is shown"), std::string::npos) << caution;
     EXPECT_TRUE(CurrentShadowState().inGamut);
     EXPECT_TRUE(Alerts().empty());
 }

@@ -276,7 +276,9 @@ TEST_F(TomboDialog, AnAreaTooSmallForTheMarksShowsItsCautionAndChangesNothing) {
     Script script;
     script.Click(1).ReadText(2, &message).Click(1);
     ASSERT_TRUE(Run(script).ok());
-    EXPECT_NE(message.find("register mark area"), std::string::npos) << message;
+    // It says what is wrong and what the area needs.
+    EXPECT_NE(message.find("too small"), std::string::npos) << message;
+    EXPECT_NE(message.find("50 mm"), std::string::npos) << message;
     EXPECT_EQ(SavedSvg(), before);
 }
 

@@ -406,9 +406,17 @@ TEST_F(WeedTest, RemoveLeavesTheUsersObjectsInTheirOrder) {
     EXPECT_FALSE(Tagged(kWeedTag).empty());
 }
 
-TEST_F(WeedTest, RemoveWithoutWeedingLinesShowsTheCautionAndChangesNothing) {
+// A weeding layout in the document, but only another object selected: the message says that the selection holds
+// no weeding lines (it asks nothing: OK is its one button), and the layout stays.
+TEST_F(WeedTest, RemoveWithoutWeedingLinesSelectedSaysSoAndChangesNothing) {
+    ASSERT_TRUE(Run(Script().Click(kOK)).ok());
+    ASSERT_FALSE(Tagged(kWeedTag).empty());
+    doc->EndCommand();
+    doc->DeselectAll();
+    Select("other");
     const std::string before = SavedSvg();
     std::string shown;
+    doc->BeginCommand("remove");
     RunResult run = RunWithScript(
         [] {
             WeedRemove();
@@ -416,8 +424,10 @@ TEST_F(WeedTest, RemoveWithoutWeedingLinesShowsTheCautionAndChangesNothing) {
         },
         Script().ReadText(2, &shown).Click(1), kWatchdogMs);
     ASSERT_TRUE(run.ok());
-    EXPECT_FALSE(shown.empty());
+    EXPECT_NE(shown.find("The selection holds no weeding lines."), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('?'), std::string::npos) << "a statement, not a question: " << shown;
     EXPECT_EQ(SavedSvg(), before);
+    EXPECT_FALSE(Tagged(kWeedTag).empty());
 }
 
 TEST_F(WeedTest, ThePreviewShowsTheFrameAndTheLines) {

@@ -475,7 +475,9 @@ constexpr DialogLayoutItem sPlotParamDlg[] = {
     {.itemID = 6, .left = 40, .top = 65, .width = 150, .height = 16, .itemType = kRB, .resizeAnchor = 0, .textTag = "<kPPNameSelectRadio>", .option = 0, .adjustFlags = 0},
     {.itemID = 7, .left = 40, .top = 90, .width = 150, .height = 16, .itemType = kRB, .resizeAnchor = 0, .textTag = "<kPPCustomRadio>", .option = 0, .adjustFlags = 0},
     {.itemID = 8, .left = 190, .top = 65, .width = 150, .height = 20, .itemType = kPO, .resizeAnchor = 0, .textTag = "", .option = 0, .adjustFlags = 0},
-    {.itemID = 9, .left = 350, .top = 65, .width = 80, .height = 20, .itemType = kPB, .resizeAnchor = 0, .textTag = "<kEditButton>", .option = 0, .adjustFlags = 0},
+    // Opens the whole Tools and Media editor, as the settings' button of the same name does; Rename... stays the
+    // editor's own button.
+    {.itemID = 9, .left = 350, .top = 65, .width = 130, .height = 20, .itemType = kPB, .resizeAnchor = 0, .textTag = "<kToolButton>", .option = 0, .adjustFlags = 0},
     {.itemID = 10, .left = 190, .top = 95, .width = 105, .height = 16, .itemType = kST, .resizeAnchor = 0, .textTag = "<kToolText>", .option = 0, .adjustFlags = 0},
     {.itemID = 11, .left = 310, .top = 93, .width = 90, .height = 24, .itemType = kPO, .resizeAnchor = 0, .textTag = "", .option = 0, .adjustFlags = 0},
     {.itemID = 12, .left = 190, .top = 118, .width = 120, .height = 16, .itemType = kCB, .resizeAnchor = 0, .textTag = "<kSpeedText>", .option = 0, .adjustFlags = 0},
