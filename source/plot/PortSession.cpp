@@ -115,18 +115,17 @@ int32_t DrainSession(PortSession& session) {
     bool moved = true;  // at the first look nothing has stood still yet
     for (;;) {
         const long taken = first - (queued < first ? queued : first);
-        if (moved) {
-            // What the plotter has taken, in place of a notice that it waits.
-            const long percent = (long)((double)taken * 100.0 / (double)first);
-            if (percent != shownPercent) {
-                shownPercent = percent;
-                FillIntegerPlaceholders(Tag2Msg("<kPlotterTakingMsg>"), &percent, 1, text, sizeof text);
-            }
+        // What the plotter has taken, said when it changes and in place of a notice that the plotter waits.
+        const long percent = (long)((double)taken * 100.0 / (double)first);
+        if (moved && percent != shownPercent) {
+            shownPercent = percent;
+            FillIntegerPlaceholders(Tag2Msg("<kPlotterTakingMsg>"), &percent, 1, text, sizeof text);
             SetProgressText(text);
         }
         UpdateProgress(ProgressValue(taken), ProgressValue(first));
         // Cancel is heard at every look, whether or not the plotter takes bytes.
         const int wait = moved ? hold.Look() : hold.Slice();
+        if (!moved) shownPercent = -1;  // the notice that it waits may stand in the text's place
         if (wait < 0) {
             session.brokenOff = true;
             return kPlotterHeldErr;
