@@ -49,9 +49,10 @@ struct ProgressState {
     int waitingTexts = 0;  // every text that said the plotter waits, held where the test made it hold or not
     bool cancelPressed = false;
     Clock::time_point pressedAt;
-    std::function<void()> resume;   // lets the plotter take bytes again
-    std::function<bool()> holding;  // whether the plotter has paused where the test made it pause
-    bool resumed = false;           // the plotter went on by itself after the waiting was shown
+    std::function<void()> resume;      // lets the plotter take bytes again
+    std::function<void()> takesAgain;  // waits until the plotter has taken bytes since (none: it takes them at once)
+    std::function<bool()> holding;     // whether the plotter has paused where the test made it pause
+    bool resumed = false;              // the plotter went on by itself after the waiting was shown
     // The plotter goes away once the waiting has been shown this often (0: never).
     int goAwayAt = 0;
     std::function<void()> goAway;
@@ -97,6 +98,9 @@ bool ProgressCancelled() {
         auto resume = sProgress.resume;
         sProgress.resume = nullptr;
         resume();
+        // The Cancel is seen once the plotter takes bytes again: the grace is the plotter's, not what a busy
+        // machine takes to run the simulated plotter again.
+        if (sProgress.takesAgain) sProgress.takesAgain();
     }
     return true;
 }
@@ -172,6 +176,7 @@ protected:
         } else {
             fPlotter.HoldAfter(Received().size() + bytes);
             sProgress.resume = [this] { fPlotter.Resume(); };
+            sProgress.takesAgain = [this] { fPlotter.WaitForBytes(fPlotter.Received().size() + 1, 10000); };
             sProgress.holding = [this] { return fPlotter.Holding(); };
         }
     }

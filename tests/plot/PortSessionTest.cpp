@@ -42,6 +42,8 @@ struct Shown {
     int cancelAfterUpdates = -1;  // -1: never
     Clock::time_point pressedAt;
     bool pressed = false;
+    // A wait that nothing else ends fails its test rather than holding it: the person gives up by then.
+    Clock::time_point giveUpAt = Clock::now() + std::chrono::seconds(60);
     int Waiting() {
         return (int)std::count_if(texts.begin(), texts.end(),
                                   [](const std::string& t) { return t.rfind("<kPlotterWaitingMsg>", 0) == 0; });
@@ -68,7 +70,7 @@ void ShowStep(int32_t, int32_t) {
 }
 bool AskCancel() {
     std::lock_guard<std::mutex> guard(sShown->lock);
-    return sShown->pressed;
+    return sShown->pressed || Clock::now() > sShown->giveUpAt;
 }
 const ProgressProcs kShownProgress = {NoProgress, ShowText, ShowStep, AskCancel, NoProgress};
 
@@ -289,6 +291,8 @@ TEST_F(EndOfJobWait, ANetworkPlotterThatGoesAwayAtAnyMomentOfTheWaitFailsTheJob)
         fShown.updates = 0;
         ASSERT_EQ(PortOpen(), 0);
         ASSERT_EQ(PortWrite((long)job.size(), job.data()), 0);
+        // The plotter has taken the connection (and its first byte) before it can go away with it.
+        ASSERT_TRUE(plotter.WaitForBytes(1, 10000));
         Clock::time_point wentAway;
         std::thread goAway([&] {
             if (!WaitForTheFirstStep()) return;
