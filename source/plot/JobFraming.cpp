@@ -737,7 +737,8 @@ void PlotPlot() {
                 }
             }
         }
-        CloseProgress();
+        // The progress stays up while the plotter takes the end of the job: the job's close closes it
+        // (PortCloseAfterJob), so that its elapsed time runs on.
     });
     if (err) {
         CloseProgress();

@@ -15,13 +15,12 @@
 #include "Globals.h"
 #include "LanReplies.h"
 #include "LoopbackGuard.h"
+#include "OutputQueue.h"
 #include "PortBackend.h"
 #include "Ports.h"
 #include "Ticks.h"
 
 static std::vector<ConnectedInfo> sConnectedList;
-static int sSock = -1;
-static bool sBrokenOff = false;  // a write given up while the plotter held it: closed without waiting for the plotter
 
 constexpr uint32_t kWriteSettleTicks = 12;  // 0.2 s before each write
 constexpr uint32_t kReadLoopTicks = 60;     // 1 s of reads once input is signalled
@@ -161,188 +160,188 @@ static bool LANPortCheck(const char* setting, char* address) {
     return false;
 }
 
-static int32_t LANPortCloseX(PortEnd end) {
-    if (sSock == -1) return 0;
-    // A job that ended gives the plotter the end of the job before the connection closes: a socket closed with
-    // bytes still unsent leaves them to the system, and the job would be said done while the plotter held them.
-    // A query or a failed job owes the plotter nothing: bytes still queued are dropped with the connection.
-    int32_t err = 0;
-    if (end == PortEnd::kDrain && !sBrokenOff) {
-        int reason = 0;
-        switch (WaitWhileQueued(sSock, PlatformQueueKind::kSocket, &reason)) {
-            case PortDrain::kTaken: break;
-            case PortDrain::kCancelled:
-                err = kPlotterHeldErr;
-                sBrokenOff = true;
-                break;
-            case PortDrain::kLost:
-                // The plotter closed or reset the connection before it had the whole job: said as a reset in the
-                // middle of the job is.
-                NoteErrorCause(reason, "<kLanClosedErrMsg>", reason);
-                err = reason;
-                sBrokenOff = true;
-                break;
-        }
-    } else if (end == PortEnd::kDrop && PlatformOutputQueued(sSock, PlatformQueueKind::kSocket) > 0) {
-        sBrokenOff = true;
-    }
-    if (sBrokenOff) {
-        // The plotter holds the connection and takes nothing, or is owed nothing more: it is reset rather than
-        // waited for, and the bytes still queued for it are dropped.
-        linger reset = {1, 0};
-        setsockopt(sSock, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-        close(sSock);
-        sSock = -1;
-        sBrokenOff = false;
-        return err;
-    }
-    shutdown(sSock, SHUT_WR);
-    // The plotter closes its side once it has taken everything: give it up to 2 seconds.
-    uint32_t deadline = TickCount() + kCloseDrainTicks;
-    char none;
+// Closes the connection at once: the plotter holds it and takes nothing, or is owed nothing more. It is reset rather
+// than waited for, and the bytes still queued for it are dropped.
+static void ResetConnection(PortSession& session) {
+    if (session.descriptor == -1) return;
+    linger reset = {1, 0};
+    setsockopt(session.descriptor, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    close(session.descriptor);
+    session.descriptor = -1;
+}
+
+// After the end of the job (its bytes all taken) the sending side is shut down, and the plotter closes its side once
+// it has read everything: up to 2 seconds are given to it. Its data meanwhile is not wanted. Returns 0 when the
+// plotter closed its side in order or kept the connection past the wait, else the system's reason: the plotter
+// reset the connection before it had read the job.
+static int WaitForThePlottersEnd(int socket) {
+    const uint32_t deadline = TickCount() + kCloseDrainTicks;
+    char scratch[256];
     while (!TickPassed(deadline)) {
-        ssize_t n = recv(sSock, &none, 0, 0);
-        if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) break;
-        usleep(1000);
+        pollfd p = {socket, POLLIN, 0};
+        if (poll(&p, 1, 10) < 0 && errno != EINTR) return 0;
+        const ssize_t n = recv(socket, scratch, sizeof scratch, 0);
+        if (n == 0) return 0;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return errno;
     }
-    close(sSock);
-    WaitTicks(kAfterCloseTicks);
-    sSock = -1;
     return 0;
 }
 
-bool LANPortIsOpen() { return sSock != -1; }
+static int32_t LANPortCloseX(PortSession& session, PortEnd end) {
+    if (session.descriptor == -1) return 0;
+    // A query or a failed job owes the plotter nothing: bytes still queued are dropped with the connection. A job
+    // that ended has waited for the plotter to take its last byte (DrainSession).
+    if (session.brokenOff || (end == PortEnd::kDrop && SessionQueued(session) > 0)) {
+        ResetConnection(session);
+        return 0;
+    }
+    // The connection ends in order. After a query nothing is owed, and the plotter's end is not waited for.
+    shutdown(session.descriptor, SHUT_WR);
+    const int reason = end == PortEnd::kDrain ? WaitForThePlottersEnd(session.descriptor) : 0;
+    close(session.descriptor);
+    session.descriptor = -1;
+    WaitTicks(kAfterCloseTicks);
+    // A plotter that resets the connection instead of ending it has not read the end of the job: the job fails
+    // as a reset in its middle does.
+    return reason != 0 ? SessionGone(session, reason) : 0;
+}
 
-static int32_t LANPortOpenX(const char* setting) {
+static int32_t LANPortOpenX(PortSession& session) {
+    const PortSettings& settings = session.settings;
     int32_t err = WithExceptionFrame([&] {
-        LANPortCloseX(PortEnd::kDrop);
         char address[kLanAddressSize];
-        if (!LANPortCheck(setting, address)) Exception(kPortNotFoundErr);
+        if (!LANPortCheck(settings.lanSetting.c_str(), address)) Exception(kPortNotFoundErr);
         sockaddr_in peer;
         std::memset(&peer, 0, sizeof peer);
         peer.sin_family = AF_INET;
-        peer.sin_port = htons((uint16_t)(g->lanCommandPort > 0 ? g->lanCommandPort : 11110));
+        peer.sin_port = htons((uint16_t)(settings.lanCommandPort > 0 ? settings.lanCommandPort : 11110));
         // Four numbers that are no address ("300.1.1.1", "1.2.3.4x") name no plotter.
         if (inet_pton(AF_INET, address, &peer.sin_addr) != 1) Exception(kPortNotFoundErr);
         if (!PlatformDestinationAllowed(peer.sin_addr)) Exception(kPortNotFoundErr);
-        sSock = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (sSock < 0) {
+        session.descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (session.descriptor < 0) {
             int32_t code = LastError();
-            sSock = -1;
+            session.descriptor = -1;
             Exception(code);
         }
-        if (!SetNonBlocking(sSock)) Exception(LastError());
-        (void)!connect(sSock, (sockaddr*)&peer, sizeof peer);
-        if (!IsSendable(sSock, Milliseconds(g->lanConnectTimeout, 5000))) Exception(kPortNotFoundErr);
+        if (!SetNonBlocking(session.descriptor)) Exception(LastError());
+        (void)!connect(session.descriptor, (sockaddr*)&peer, sizeof peer);
+        if (!IsSendable(session.descriptor, Milliseconds(settings.lanConnectTimeout, 5000)))
+            Exception(kPortNotFoundErr);
         // A refused connection also makes the socket writable: only its error tells.
         int error = 0;
         socklen_t size = sizeof error;
-        if (getsockopt(sSock, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) Exception(kPortNotFoundErr);
+        if (getsockopt(session.descriptor, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+            Exception(kPortNotFoundErr);
     });
-    if (err) {
-        // A connection that never came up is not waited for.
-        sBrokenOff = true;
-        LANPortCloseX(PortEnd::kDrop);
-    }
+    // A connection that never came up is not waited for.
+    if (err) ResetConnection(session);
     return err;
 }
 
 // The system's code for a failed send or read; a plotter that closed or reset the connection is said as such.
-static void ConnectionFailed() {
+static void ConnectionFailed(PortSession& session) {
     const int32_t code = LastError();
-    if (code == EPIPE || code == ECONNRESET) NoteErrorCause(code, "<kLanClosedErrMsg>", (int)code);
+    if (code == EPIPE || code == ECONNRESET) Exception(SessionGone(session, (int)code));
     Exception(code);
 }
 
 // Waits until the socket takes data. A plotter that holds the connection (paused at its panel, busy, its
 // buffer full) is waited for as long as it is there: only the person's Cancel ends the wait (PortHold). A
 // connection that failed is writable at once, and the send that follows reports why.
-static void WaitSendable(PortHold& hold) {
-    if (sSock == -1) Exception(kPortNotFoundErr);
-    while (!IsSendable(sSock, 0)) {
+static void WaitSendable(PortSession& session, PortHold& hold) {
+    if (session.descriptor == -1) Exception(kPortNotFoundErr);
+    while (!IsSendable(session.descriptor, 0)) {
         const int wait = hold.Slice();
         if (wait < 0) {
-            sBrokenOff = true;
+            session.brokenOff = true;
             Exception(kPlotterHeldErr);
         }
-        if (IsSendable(sSock, wait)) break;
+        if (IsSendable(session.descriptor, wait)) break;
     }
 }
 
-static int32_t LANPortWriteX(long length, const char* data) {
+static int32_t LANPortWriteX(PortSession& session, long length, const char* data) {
     int32_t err = WithExceptionFrame([&] {
-        PortHold hold;
-        WaitSendable(hold);
+        PortHold hold(session);
+        WaitSendable(session, hold);
         WaitTicks(kWriteSettleTicks);
         long sent = 0;
         while (sent < length) {
             // MSG_NOSIGNAL: a plotter that closed the connection is an error here, not a signal.
-            ssize_t n = send(sSock, data + sent, (size_t)(length - sent), MSG_NOSIGNAL);
+            ssize_t n = send(session.descriptor, data + sent, (size_t)(length - sent), MSG_NOSIGNAL);
             if (n < 0) {
                 if (errno == EAGAIN || errno == EWOULDBLOCK)
-                    WaitSendable(hold);
+                    WaitSendable(session, hold);
                 else if (errno != EINTR)
-                    ConnectionFailed();
+                    ConnectionFailed(session);
                 continue;
             }
             sent += n;
             hold.Took();
         }
     });
-    if (err) {
-        // The job is broken off: what the connection still holds is dropped with it.
-        sBrokenOff = true;
-        LANPortCloseX(PortEnd::kDrop);
-    }
+    // The job is broken off: what the connection still holds is dropped with it.
+    if (err) ResetConnection(session);
     return err;
 }
 
-static int32_t LANReadBuffX(char* buffer, long length) {
+static int32_t LANReadBuffX(PortSession& session, char* buffer, long length) {
     int32_t err = WithExceptionFrame([&] {
         if (length < 2) Exception(kUnknownErr);
         std::memset(buffer, 0, (size_t)length);
-        if (!IsReceivable(sSock, Milliseconds(g->lanReplyTimeout, 5000))) Exception(kReadTimeOverErr);
+        if (!IsReceivable(session.descriptor, Milliseconds(session.settings.lanReplyTimeout, 5000)))
+            Exception(kReadTimeOverErr);
         uint32_t deadline = TickCount() + kReadLoopTicks;
         ssize_t got = 0;
         while (!TickPassed(deadline)) {
-            ssize_t n = recv(sSock, buffer, (size_t)(length - 1), 0);
+            ssize_t n = recv(session.descriptor, buffer, (size_t)(length - 1), 0);
             if (n > 0) {
                 got = n;
                 buffer[n] = '\0';
                 break;
             }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            // The plotter closed the connection: no reply can come any more.
+            if (n == 0) Exception(SessionGone(session, 0));
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
                 WaitTicks(kReadRetryTicks);
-            else if (n < 0 && errno != EINTR)
-                ConnectionFailed();
-            else
-                usleep(1000);
+            else if (errno != EINTR)
+                ConnectionFailed(session);
         }
         if (got == 0) Exception(kReadTimeOverErr);
     });
-    if (err) {
-        // A plotter that did not answer, or answered on a connection that failed, is not waited for.
-        sBrokenOff = true;
-        LANPortCloseX(PortEnd::kDrop);
-    }
+    // A plotter that did not answer, or answered on a connection that failed, is not waited for.
+    if (err) ResetConnection(session);
     return err;
 }
 
-static void LANReadBuffClearX() {
-    if (sSock == -1) return;
+static long LANReadBuffClearX(PortSession& session) {
+    if (session.descriptor == -1) return 0;
     char scratch[256];
-    while (recv(sSock, scratch, sizeof scratch, 0) > 0) {}
+    long dropped = 0;
+    for (ssize_t n; (n = recv(session.descriptor, scratch, sizeof scratch, 0)) > 0;) dropped += n;
+    return dropped;
 }
 
-static int32_t LANBackendOpen() { return LANPortOpenX(g->ipAddressCheck ? g->ipAddress : g->lanPort); }
+// The connection's bytes not yet acknowledged by the plotter, and whether it still delivers.
+static long LANQueued(const PortSession& session) {
+    return PlatformOutputQueued(session.descriptor, PlatformQueueKind::kSocket);
+}
+static int LANLost(const PortSession& session) {
+    return PlatformOutputLost(session.descriptor, PlatformQueueKind::kSocket);
+}
 
 const PortBackend kLANPortBackend = {
     .name = "LAN",
     .sendsInBlocks = true,
-    .open = LANBackendOpen,
+    .open = LANPortOpenX,
     .close = LANPortCloseX,
     .write = LANPortWriteX,
     .readReply = LANReadBuffX,
     .readClear = LANReadBuffClearX,
+    .queued = LANQueued,
+    .lost = LANLost,
+    .goneCode = 0,  // the system's reason (a reset, a broken pipe)
+    .goneTag = "<kLanClosedErrMsg>",
     .portName = GetLANPortNameX,
 };

@@ -29,15 +29,17 @@ double PlotterUnitsToPoints(double value) {
     return (double)(float)(value * step * kPointsPerMillimetre);
 }
 
-// Opens the port for a query: nothing left in the send buffer, nothing waiting to be read.
+// Opens the port for a query: nothing left in the send buffer.
 static void OpenForQuery() {
     Exception(PortOpen());
     WriteBufferClear();
-    ReadBuffClear();
 }
 
-// Sends a query command unbuffered, between the print-and-cut frames on print-and-cut models.
+// Sends a query command unbuffered, between the print-and-cut frames on print-and-cut models. Whatever arrived
+// before the question is no answer to it (a reply that came after an earlier question gave up, the rest of a reply
+// too long to use): it is dropped first.
 static void SendQuery(const char* command, long length) {
+    ReadBuffClear();
     bool framed = IsPrintCutModel();
     if (framed) Exception(PlotDataOut(kPrintCutFrameLength, commandTbl[kCmdPrintCutBegin][0], 0));
     Exception(PlotDataOut(length, command, 0));
@@ -52,13 +54,15 @@ int32_t CheckTolvarPlotter() {
         std::memset(reply, 0, sizeof reply);
         OpenForQuery();
         SendQuery(commandTbl[kCmdIdentity][0], 3);
-        if (ReadBuff(reply, sizeof reply) != 0) Exception(kReadTimeOverErr);
+        // No answer is a time-out; a line that went away, or an answer too long to be one, says so.
+        const int32_t first = ReadBuff(reply, sizeof reply);
+        if (first != 0) Exception(PortWentAway() || first == kPlotterReplyErr ? first : kReadTimeOverErr);
         // The maker's plotters report the identity of an HP 7580B.
         if (std::memcmp(reply, "7580B\r", 6) != 0) Exception(kNotTolvarPlotterErr);
-        ReadBuffClear();
         std::memset(reply, 0, sizeof reply);
         SendQuery(commandTbl[kCmdSecondIdentity][0], 3);
         const int32_t read = ReadBuff(reply, sizeof reply);
+        if (read != 0 && PortWentAway()) Exception(read);
         // A plotter too slow to answer keeps the code of one not supported, and its alert says it was late.
         if (read == kReadTimeOverErr) NoteErrorCause(kNotTolvarPlotterErr, "<kReadTimeOverMsg>");
         if (read != 0 || reply[0] == 0) Exception(kNotTolvarPlotterErr);
@@ -219,18 +223,12 @@ int32_t PlotFileData(char* path, uint8_t isFilePlot) {
             if (ProgressCancel()) Exception(kUserCanceledErr);
         }
         Exception(PlotDataOut(0, nullptr, 0));
-        // The send ends when the plotter has taken the last byte; the progress stays up while it is waited for.
-        Exception(PortClose(PortEnd::kDrain));
-        CloseProgress();
-        std::fclose(file);
-        file = nullptr;
     });
-    if (err) {
-        CloseProgress();
-        PortClose(PortEnd::kDrop);
-        if (file) std::fclose(file);
-    }
-    return err;
+    if (file) std::fclose(file);
+    // The send ends when the plotter has taken the last byte, and the progress stays up while it is waited for. A
+    // cancelled send stops between two chunks: the plotter still gets the chunks sent before the Cancel when it
+    // takes them within the grace of a Cancel, and nothing after them.
+    return PortCloseAfterJob(err);
 }
 
 // The "Velosta FilePlot" command: a chosen plot file sent to the plotter unchanged. A cancel in the file

@@ -4,11 +4,12 @@
 #include <cstdint>
 
 enum class PortEnd;
+struct PortSession;
 
-// Each port kind (serial line, USB, network) fills one of these in its own file; the port layer picks
-// the struct by the settings' port kind and calls nothing else. Every member is set (a kind with
-// nothing to do for an operation supplies one that does nothing). Only one port is open at a time,
-// and each back end keeps its open port in file-level state of its own.
+// Each port kind (serial line, USB, network) fills one of these in its own file. The port layer picks the struct
+// by the settings' port kind when it opens a port, and the session it opens keeps it to its close. Every member is
+// set (a kind with nothing to do for an operation supplies one that does nothing). Each operation takes the session:
+// what the port holds (a descriptor, an open device), its settings and its state live there, not in the back end.
 struct PortBackend {
     // Short name of the kind, for messages and tests ("serial", "USB", "LAN").
     const char* name;
@@ -17,37 +18,46 @@ struct PortBackend {
     // command as it comes (the serial line).
     bool sendsInBlocks;
 
-    // Opens the port that the settings name for this kind (the serial device `g.port`, the USB
-    // plotter `g.usbPort`, the network plotter `g.ipAddress` or `g.lanPort`). Returns 0 when the port
-    // is open, otherwise an error code (kPortNotFoundErr when no port of that name exists); after a
-    // failure the port is closed. Any retries the kind needs are made here.
-    int32_t (*open)();
+    // Opens the port that the session's settings name for this kind (the serial device, the USB plotter, the
+    // network plotter's address or name). Returns 0 when the port is open, otherwise an error code
+    // (kPortNotFoundErr when no port of that name exists); after a failure the session holds nothing. Any retries
+    // the kind needs are made here.
+    int32_t (*open)(PortSession& session);
 
-    // Closes the open port; with no port open it does nothing and returns 0. With PortEnd::kDrain (a
-    // job that ended) the waits the kind needs before closing are made here (a draining adapter, a
-    // peer's orderly shut-down); first among them, the wait while the line or the connection still
-    // holds bytes the plotter has not taken (WaitWhileQueued, Ports.h), under the rule of a held write.
-    // With PortEnd::kDrop (a query, a failed job) what the line still holds is dropped and nothing is
-    // waited for. The port is closed in every case; the result is 0, kPlotterHeldErr when a Cancel that
-    // the plotter did not follow in time ended the drain and the bytes left were dropped, or the kind's
-    // code for a line or connection that went away during the drain (its cause noted for the alert).
-    int32_t (*close)(PortEnd end);
+    // Closes what the session holds; with nothing held it does nothing and returns 0. The end-of-job wait while
+    // the line holds bytes (DrainSession) has run before, for a job that ended (PortEnd::kDrain) and a session not
+    // broken off; after it the kind makes the waits it needs before closing (a draining adapter, the peer's orderly
+    // end of the connection). With PortEnd::kDrop (a query, a failed job) or a session broken off, what the line
+    // still holds is dropped and nothing is waited for. Returns 0, or the kind's gone code when the line or
+    // connection went away during the close's own wait (its cause noted for the alert).
+    int32_t (*close)(PortSession& session, PortEnd end);
 
-    // Writes all `length` bytes of `data` to the open port, blocking until they are taken. While the
-    // plotter holds the write it waits through a PortHold (Ports.h): no timer ends it, and a Cancel
-    // that the plotter does not follow in time ends it with kPlotterHeldErr, the port then closing
-    // without waiting for the plotter. Returns 0, or an error code when the bytes could not all be
-    // written (the plot is then broken off; a plotter that is gone fails at once). The one caller is
-    // the send buffer.
-    int32_t (*write)(long length, const char* data);
+    // Writes all `length` bytes of `data` to the port, blocking until they are taken. While the plotter holds the
+    // write it waits through a PortHold (PortSession.h): no timer ends it, and a Cancel that the plotter does not
+    // follow in time ends it with kPlotterHeldErr, the session broken off. Returns 0, or an error code when the
+    // bytes could not all be written (the plot is then broken off; a plotter that is gone fails at once with the
+    // kind's gone code). The one caller is the send buffer.
+    int32_t (*write)(PortSession& session, long length, const char* data);
 
-    // Reads one reply of the plotter into `buffer`, which holds `length` bytes and which the caller
-    // has zero-filled. Returns 0 when a reply arrived, kReadTimeOverErr when none came in time, or
-    // another error code. At most `length` - 1 bytes are stored, so the reply stays terminated.
-    int32_t (*readReply)(char* buffer, long length);
+    // Reads one reply of the plotter into `buffer`, which holds `length` bytes and which the caller has
+    // zero-filled. Returns 0 when a reply arrived, kReadTimeOverErr when none came in time, kPlotterReplyErr when
+    // the reply is longer than a reply can be, the kind's gone code at once when the line or connection is gone,
+    // or another error code. At most `length` - 1 bytes are stored, so the reply stays terminated.
+    int32_t (*readReply)(PortSession& session, char* buffer, long length);
 
-    // Discards input that has arrived and not been read. No result.
-    void (*readClear)();
+    // Discards input that has arrived and not been read. Returns how many bytes it discarded.
+    long (*readClear)(PortSession& session);
+
+    // The line's own count and state, the system's answers: the bytes written that the line still holds for the
+    // plotter (-1 when the system keeps no count), and 0 while they can still reach it, else the system's reason.
+    long (*queued)(const PortSession& session);
+    int (*lost)(const PortSession& session);
+
+    // How a line or connection that went away in use is said: the code (0 for the system's reason itself, or
+    // ECONNRESET when there is none) and the message tag its alert shows. One row per kind: the end-of-job wait,
+    // the writes and the replies all say it alike.
+    int32_t goneCode;
+    const char* goneTag;
 
     // The name of the n-th port of this kind (from 1), as the settings hold it, into `name` (256
     // bytes). Returns false when there is no n-th port; n = 1 may start a fresh search (the network

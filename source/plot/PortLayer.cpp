@@ -1,15 +1,11 @@
-// The port layer: one set of port calls, made through the back end of the settings' port kind.
-#include <poll.h>
-
-#include <climits>
+// The port layer: one set of port calls, made on the session that the last opening opened.
+#include <string>
 
 #include "ErrorCodes.h"
 #include "Globals.h"
-#include "Language.h"
 #include "PortBackend.h"
 #include "Ports.h"
 #include "Progress.h"
-#include "TextFill.h"
 #include "Ticks.h"
 
 static_assert(sizeof kPortBackends / sizeof kPortBackends[0] == kPortKindCount, "one back end for each port kind");
@@ -20,120 +16,123 @@ const PortBackend& PortBackendForKind(PortKind kind) {
     return *kPortBackends[index >= 0 && index < kPortKindCount ? index : (int)PortKind::Lan];
 }
 
-static const PortBackend& Current() { return PortBackendForKind(PortKindOf(g->portType)); }
+// The open port: one at a time, from PortOpen to PortClose.
+static PortSession sSession;
+static bool sSessionOpen = false;
 
-bool PortSendsInBlocks() { return Current().sendsInBlocks; }
+static PortSession* Session() { return sSessionOpen ? &sSession : nullptr; }
 
-// A Cancel seen while the plotter held a write, and the tick by which the plotter must take the rest.
-static bool sCancelled = false;
-static uint32_t sCancelDeadline = 0;
-
-constexpr int kHoldSliceMs = 50;  // Cancel is looked at this often while the plotter holds a write
-
-bool PortCancelled() { return sCancelled; }
-
-int PortHold::Slice() {
-    const uint32_t now = TickCount();
-    if (!fHeld) {
-        fHeld = true;
-        fSince = now;
-    }
-    if (!sCancelled && ProgressCancel()) {
-        sCancelled = true;
-        sCancelDeadline = now + kPortCancelGraceTicks;
-    }
-    if (sCancelled) {
-        if (TickPassed(sCancelDeadline)) return -1;
-        const long left = (long)(int32_t)(sCancelDeadline - now) * 1000 / 60;
-        return (int)(left < kHoldSliceMs ? (left > 1 ? left : 1) : kHoldSliceMs);
-    }
-    // The text goes to the progress at every slice: a progress window answers its Cancel button when it is
-    // given something to show.
-    if (now - fSince >= kPortHoldNoticeTicks) {
-        static char sText[512];
-        const long seconds = (long)((now - fSince) / 60u);
-        if (seconds != fShownSeconds) {
-            fShownSeconds = seconds;
-            FillIntegerPlaceholders(Tag2Msg("<kPlotterWaitingMsg>"), &seconds, 1, sText, sizeof sText);
-        }
-        SetProgressText(sText);
-    }
-    return kHoldSliceMs;
+bool PortSendsInBlocks() {
+    const PortSession* session = Session();
+    return (session ? *session->backend : PortBackendForKind(PortKindOf(g->portType))).sendsInBlocks;
 }
 
-// How often the queue is looked at while the plotter takes its bytes: a line at 2400 bps moves a dozen bytes in
-// that time, so a count that stands still means the plotter holds.
-constexpr int kQueueLookMs = 50;
+bool PortIsOpen() { return Session() && SessionHoldsLine(sSession); }
 
-static PortQueueCount sQueueCount = nullptr;
+bool PortCancelled() { return Session() && sSession.cancelled; }
 
-void SetPortQueueCount(PortQueueCount count) { sQueueCount = count; }
+bool PortWentAway() { return Session() && sSession.gone; }
 
-static long Queued(int descriptor, PlatformQueueKind kind) {
-    return sQueueCount ? sQueueCount(descriptor, kind) : PlatformOutputQueued(descriptor, kind);
+// A job that ended waits for the plotter to take the last bytes before its kind closes the line.
+static int32_t CloseSession(PortSession& session, PortEnd end) {
+    int32_t err = 0;
+    if (end == PortEnd::kDrain && !session.brokenOff && SessionHoldsLine(session)) err = DrainSession(session);
+    const int32_t closed = session.backend->close(session, end);
+    return err ? err : closed;
 }
 
-PortDrain WaitWhileQueued(int descriptor, PlatformQueueKind kind, int* lostReason) {
-    *lostReason = 0;
-    long queued = Queued(descriptor, kind);
-    if (queued <= 0) return PortDrain::kTaken;
-    // The bar shows how much of what was queued at the start the plotter has taken.
-    const long first = queued;
-    PortHold hold;
-    int wait = kQueueLookMs;
-    const PortDrain result = [&] {
-        for (;;) {
-            if (const int reason = PlatformOutputLost(descriptor, kind)) {
-                *lostReason = reason;
-                return PortDrain::kLost;
-            }
-            const long taken = first - (queued < first ? queued : first);
-            UpdateProgress((int32_t)(taken > INT32_MAX ? INT32_MAX : taken),
-                           (int32_t)(first > INT32_MAX ? INT32_MAX : first));
-            poll(nullptr, 0, wait);
-            const long now = Queued(descriptor, kind);
-            if (now <= 0) return PortDrain::kTaken;
-            if (now < queued) {
-                hold.Took();
-                wait = kQueueLookMs;
-            } else {
-                wait = hold.Slice();
-                if (wait < 0) return PortDrain::kCancelled;
-            }
-            queued = now;
-        }
-    }();
-    // The progress the wait showed goes with it.
-    CloseProgress();
-    return result;
-}
-
-int32_t PortOpen() {
-    sCancelled = false;
+int32_t PortOpen(const PortLine* line) {
+    // A port left open by a call that never closed it is given up first: one port at a time.
+    if (sSessionOpen) PortClose(PortEnd::kDrop);
     if (g->outputToFile) return 0;
-    return Current().open();
+    sSession = PortSession();
+    sSession.settings = PortSettingsNow();
+    sSession.backend = &PortBackendForKind(sSession.settings.kind);
+    if (line) sSession.line = *line;
+    sSessionOpen = true;
+    return sSession.backend->open(sSession);
 }
 
 int32_t PortClose(PortEnd end) {
-    // A Cancel seen while a write was held still counts while the line drains.
-    const int32_t err = g->outputToFile ? 0 : Current().close(end);
-    sCancelled = false;
+    if (!sSessionOpen) return 0;
+    const int32_t err = CloseSession(sSession, end);
+    sSessionOpen = false;
     return err;
 }
 
 int32_t PortCloseAfterJob(int32_t err) {
-    if (err) {
+    int32_t result = err;
+    if (err == 0) {
+        result = PortClose(PortEnd::kDrain);
+    } else if (err == kUserCanceledErr && Session()) {
+        // Cancelled between two writes: the plotter is owed what it was sent, as after a Cancel while it held a
+        // write; a plotter that does not take it within the grace leaves the held message.
+        SessionNoteCancel(sSession);
+        const int32_t drained = PortClose(PortEnd::kDrain);
+        if (drained) result = drained;
+    } else {
         PortClose(PortEnd::kDrop);
-        return err;
     }
-    return PortClose(PortEnd::kDrain);
+    // The job's progress stays up while the plotter takes the end of the job, and goes with the port.
+    CloseProgress();
+    return result;
 }
 
-int32_t PortWrite(long length, const char* data) { return Current().write(length, data); }
+int32_t PortWrite(long length, const char* data) {
+    PortSession* session = Session();
+    return session ? session->backend->write(*session, length, data) : kPlotOutErr;
+}
 
-int32_t ReadBuff(char* buffer, long length) { return Current().readReply(buffer, length); }
+// A question given up after its time-out may still be answered, on a line that stays from one opening to the next (a
+// serial line, a USB plotter; a network connection goes with its close): its answer would be taken for the next
+// question's. It is owed until one more reply time-out has passed.
+constexpr uint32_t kLateAnswerTicks = 180;  // 3 s
+constexpr uint32_t kLateAnswerQuietTicks = 6;
+static struct {
+    bool owed = false;
+    uint32_t until = 0;
+    PortKind kind = PortKind::Serial;
+    std::string device;
+} sLateAnswer;
 
-void ReadBuffClear() { Current().readClear(); }
+static std::string DeviceOf(const PortSession& session) {
+    return session.settings.kind == PortKind::Usb ? session.settings.usbPort : session.settings.serialPort;
+}
+
+int32_t ReadBuff(char* buffer, long length) {
+    PortSession* session = Session();
+    if (!session) return kUnknownErr;
+    const int32_t err = session->backend->readReply(*session, buffer, length);
+    if (err == kReadTimeOverErr && SessionHoldsLine(*session)) {
+        sLateAnswer.owed = true;
+        sLateAnswer.until = TickCount() + kLateAnswerTicks;
+        sLateAnswer.kind = session->settings.kind;
+        sLateAnswer.device = DeviceOf(*session);
+    }
+    return err;
+}
+
+void ReadBuffClear() {
+    PortSession* session = Session();
+    if (!session) return;
+    long dropped = session->backend->readClear(*session);
+    if (!sLateAnswer.owed) return;
+    sLateAnswer.owed = false;
+    if (sLateAnswer.kind != session->settings.kind || sLateAnswer.device != DeviceOf(*session)) return;
+    // The answer still owed to an earlier question is waited for and dropped: once it came, the line is given a
+    // moment of quiet for the rest of it.
+    uint32_t quietSince = TickCount();
+    while (!TickPassed(sLateAnswer.until)) {
+        WaitTicks(1);
+        const long more = session->backend->readClear(*session);
+        if (more > 0) {
+            dropped += more;
+            quietSince = TickCount();
+        } else if (dropped > 0 && TickCount() - quietSince >= kLateAnswerQuietTicks) {
+            break;
+        }
+    }
+}
 
 bool GetPortName(PortKind kind, char* name) {
     // Shared by the three kinds: an enumeration that stops early leaves it where it stopped.

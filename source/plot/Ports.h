@@ -8,13 +8,13 @@
 
 #include "Globals.h"
 #include "LanReplies.h"
-#include "OutputQueue.h"
+#include "PortSession.h"
 #include "UsbPlotterIds.h"
 
 // How a port is closed: what it is closed for decides what becomes of the bytes the line still holds.
 enum class PortEnd {
     // A job (or a file send) that ended: the plotter gets its last byte before the port closes. The wait follows
-    // the rule of a held write (below) and counts as progress, so that the progress's Cancel reaches it; a
+    // the rule of a held write (PortHold) and counts as progress, so that the progress's Cancel reaches it; a
     // line or connection lost while bytes are still on their way fails the job.
     kDrain,
     // A query, or a job that failed: nothing more is owed to the plotter, so what the line still holds is
@@ -22,63 +22,32 @@ enum class PortEnd {
     kDrop,
 };
 
-// Port layer: calls the back end (PortBackend.h) of the port kind g->portType stores.
-int32_t PortOpen();  // nothing to do with file output
-// 0, or why the end of a drained job did not reach the plotter (kPlotterHeldErr below, a lost line or
-// connection); a dropping close returns 0. Nothing to do with file output.
+// Port layer. PortOpen opens a session (PortSession.h) over the port settings as they stand, with the back end of
+// the port kind g->portType stores; PortWrite, ReadBuff, ReadBuffClear and PortClose act on that session until its
+// close, whatever the settings become meanwhile. A session stays from its opening to its close also when its line
+// is gone (a failed opening, a connection dropped after a failed read): the calls then answer as its kind answers
+// for a port it does not hold. With file output no session is opened.
+// `line` stands for the line's count and state where the caller plays them (null: the system's answers).
+int32_t PortOpen(const PortLine* line = nullptr);
+// 0, or why the end of a drained job did not reach the plotter (kPlotterHeldErr, a lost line or connection); a
+// dropping close returns 0. Nothing to do without an open session.
 int32_t PortClose(PortEnd end);
-// Closes the port after a job's sending that ended with err: drained when it succeeded, dropped when it failed.
-// Returns err, or the drain's result.
+// Closes the port after a job's sending that ended with err, and the job's progress with it: drained when it
+// succeeded; when it was cancelled between two writes (kUserCanceledErr), what was written still goes when the
+// plotter takes it within the grace of a Cancel; dropped when it failed. Returns err, or the drain's result.
 int32_t PortCloseAfterJob(int32_t err);
 int32_t PortWrite(long length, const char* data);  // PlotDataOut is its one caller
 int32_t ReadBuff(char* buffer, long length);       // one reply; at most length - 1 bytes, then a zero
 void ReadBuffClear();                              // discards pending input
 bool GetPortName(PortKind kind, char* name);       // one step of an enumeration; name holds 256 bytes
-bool PortSendsInBlocks();                          // the current kind takes the plot data in blocks
-
-// A plotter that holds a write (its handshake, a full buffer, a pause at its panel) is waited for: no timer
-// ends the job while it is there, only the person's Cancel. The back ends' writes make one PortHold for each
-// call and ask it what to do whenever the plotter took no byte. After a Cancel the write under way and the
-// job's trailer still go out when the plotter takes them within kPortCancelGraceTicks of the Cancel; past
-// that the write gives up with kPlotterHeldErr and the port is closed without waiting for the plotter.
-// A hold is said on the progress after a tenth of a second: a progress window answers its Cancel button only
-// when it is given something to show, so the notice, the grace, a slice and the close stay within 0.5 s.
-constexpr uint32_t kPortCancelGraceTicks = 15;  // 0.25 s
-constexpr uint32_t kPortHoldNoticeTicks = 6;    // 0.1 s
-class PortHold {
-public:
-    // The plotter took bytes: a hold is over.
-    void Took() { fHeld = false; }
-    // The plotter took no byte. Returns the milliseconds to wait for it before the next try, or -1 when the
-    // write gives up. Looks at Cancel, and says on the progress how long the plotter has waited.
-    int Slice();
-
-private:
-    bool fHeld = false;
-    uint32_t fSince = 0;
-    long fShownSeconds = -1;
-};
-// Whether the person cancelled while a write of the port's current opening was held: the job sends nothing
-// more but its trailer.
+bool PortSendsInBlocks();                          // the open port's kind (else the settings') takes blocks
+bool PortIsOpen();                                 // a session is open and holds its line
+// Whether the person cancelled while a write of the open session was held: the job sends nothing more but its
+// trailer.
 bool PortCancelled();
-// A job ends when the plotter has taken its last byte: before a port closes for a job that ended, it waits
-// while the system still holds bytes written to `descriptor` (the line's output queue, the connection's
-// unacknowledged bytes). The wait follows the rule of a held write: the progress says the plotter waits, and a
-// Cancel that the plotter does not follow within the grace ends it. Each look at the queue is a step of the
-// progress, so the progress's Cancel (and a host that cancels after so many steps) reaches it; the progress the
-// wait showed is closed when it ends.
-enum class PortDrain {
-    kTaken,      // the queue is empty (or the system keeps no count)
-    kCancelled,  // a Cancel ended the wait: the caller drops what is left
-    kLost,       // the line or the connection went away with bytes still queued; *lostReason says why
-};
-PortDrain WaitWhileQueued(int descriptor, PlatformQueueKind kind, int* lostReason);
-
-// The count of the bytes queued on a port's descriptor, the system's by default. A pseudo-terminal passes its
-// bytes on at once, so its queue reads as empty even while the other side reads nothing: tests give the drain
-// a count of their own (null restores the system's).
-typedef long (*PortQueueCount)(int descriptor, PlatformQueueKind kind);
-void SetPortQueueCount(PortQueueCount count);
+// Whether the open session's line or connection went away while in use: its code (from a write or a read) is
+// the gone message's, not a time-out's.
+bool PortWentAway();
 
 // Serial port (its operations are its back end's, in SerialPort.cpp; these serve its tests).
 constexpr int kSerialNameSize = 128;
@@ -98,10 +67,9 @@ int32_t MakeSerialSettings(const SerialLineTexts& texts, struct termios* setting
 // USB port (its operations are its back end's, in UsbPort.cpp; these serve its tests).
 constexpr int kUsbNameSize = 64;              // the name request's bytes; name buffers hold one more for the zero
 bool GetUSBPortNameX(int16_t n, char* name);  // name holds at least kUsbNameSize + 1 bytes
-int32_t OpenUSBPort(int16_t n);
-bool USBPortIsOpen();
+int32_t OpenUSBPort(PortSession& session, int16_t n);  // plotter n into the session; on failure it holds nothing
+void CloseUSBPort(PortSession& session);
 
 // LAN port and discovery (its operations are its back end's, in LanPort.cpp; these serve its tests).
 int32_t GetConnectedInfoList(std::vector<ConnectedInfo>& list);  // the discovery; 0 or an error code
 const std::vector<ConnectedInfo>& ConnectedInfoList();           // what the last name enumeration found
-bool LANPortIsOpen();

@@ -13,16 +13,12 @@
 #include "ExceptionFrames.h"
 #include "Globals.h"
 #include "Memory.h"
+#include "OutputQueue.h"
 #include "PortBackend.h"
 #include "Ports.h"
 #include "SerialDevices.h"
 #include "SerialSpeed.h"
 #include "Ticks.h"
-
-static int sFileDescriptor = -1;
-static struct termios sOriginalTTYAttrs;  // as read at open; kept, not restored
-static bool sLastWasWrite = false;
-static bool sWriteBrokenOff = false;  // a write ended with bytes still queued for the line
 
 constexpr uint32_t kReplyTimeoutTicks = 180;  // 3 seconds
 constexpr long kSerialReplyMax = 31;          // a reply ends with CR within its first 31 bytes
@@ -112,12 +108,13 @@ static void NoteOpenFailure(int systemError) {
     }
 }
 
-static int32_t OpenSerialPort(const char* path) {
+static int32_t OpenSerialPort(PortSession& session, const char* path) {
+    int& fd = session.descriptor;
     int32_t err = WithExceptionFrame([&] {
-        sFileDescriptor = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (sFileDescriptor < 0) {
+        fd = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) {
             const int reason = errno;
-            sFileDescriptor = -1;
+            fd = -1;
             NoteOpenFailure(reason);
             Exception(kSysPortInUseErr);
         }
@@ -126,28 +123,29 @@ static int32_t OpenSerialPort(const char* path) {
         // it goes with its holder however that ends. The line is not made exclusive (TIOCEXCL): that mode stays
         // on the device while anything else keeps it open (the other end of a pseudo-terminal, a relay), so a
         // host killed during a job would leave the line refused to every user but root.
-        if (flock(sFileDescriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int reason = errno == EWOULDBLOCK ? EBUSY : errno;
             NoteSystemReason(kSysPortInUseErr, reason);
             Exception(kSysPortInUseErr);
         }
         // The line stays non-blocking: a write waits for the plotter in slices of its own (see below).
-        if (tcgetattr(sFileDescriptor, &sOriginalTTYAttrs) == -1) Exception(kUnknownErr);
+        if (tcgetattr(fd, &session.originalAttrs) == -1) Exception(kUnknownErr);
         struct termios settings;
-        SerialLineTexts texts{g->baudrate, g->baudrate384, g->datalength, g->parity, g->handshake, g->plotter};
+        const PortSettings& s = session.settings;
+        SerialLineTexts texts{s.baudrate.c_str(), s.baudrate384.c_str(), s.datalength.c_str(),
+                              s.parity.c_str(),   s.handshake.c_str(),   s.plotter.c_str()};
         Exception(MakeSerialSettings(texts, &settings));
-        if (tcsetattr(sFileDescriptor, TCSANOW, &settings) == -1) Exception(kUnknownErr);
-        sLastWasWrite = false;
-        sWriteBrokenOff = false;
+        if (tcsetattr(fd, TCSANOW, &settings) == -1) Exception(kUnknownErr);
+        session.lastWasWrite = false;
     });
-    if (err && sFileDescriptor >= 0) {
-        close(sFileDescriptor);
-        sFileDescriptor = -1;
+    if (err && fd >= 0) {
+        close(fd);
+        fd = -1;
     }
     return err;
 }
 
-static int32_t SerialPortOpenX() {
+static int32_t SerialPortOpenX(PortSession& session) {
     ForgetSystemReason();  // a reason noted by an earlier try is not this one's
     return WithExceptionFrame([&] {
         char name[kSerialNameSize];
@@ -155,23 +153,27 @@ static int32_t SerialPortOpenX() {
         for (int16_t n = 1;; n++) {
             path[0] = '\0';
             if (!GetSerialPortNameX(n, name, path)) Exception(kPortNotFoundErr);
-            if (std::strcmp(name, g->port) == 0) break;
+            if (session.settings.serialPort == name) break;
         }
-        Exception(OpenSerialPort(path));
+        Exception(OpenSerialPort(session, path));
     });
 }
+
+// A device that went away: an adapter unplugged, the plotter switched off with it, the far end of the line closed.
+static bool DeviceGone(int systemError) { return systemError == EIO || systemError == ENXIO || systemError == ENODEV; }
 
 // The plotter may hold the line (its handshake, a full buffer, a pause at its panel) for as long as it likes:
 // the write waits in short slices and only the person's Cancel ends the wait (PortHold). A device that is gone
 // fails at once.
-static int32_t SerialPortWriteX(long length, const char* data) {
+static int32_t SerialPortWriteX(PortSession& session, long length, const char* data) {
     return WithExceptionFrame([&] {
-        if (sFileDescriptor < 0) Exception(kPlotOutErr);
+        const int fd = session.descriptor;
+        if (fd < 0) Exception(kPlotOutErr);
         long sent = 0;
         int failures = 0;
-        PortHold hold;
+        PortHold hold(session);
         while (sent < length) {
-            ssize_t n = write(sFileDescriptor, data + sent, (size_t)(length - sent));
+            ssize_t n = write(fd, data + sent, (size_t)(length - sent));
             if (n > 0) {
                 sent += n;
                 failures = 0;
@@ -179,31 +181,27 @@ static int32_t SerialPortWriteX(long length, const char* data) {
                 continue;
             }
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-                if (errno == EIO || errno == ENXIO || errno == ENODEV) {
-                    // The device went away (an adapter unplugged, the plotter switched off with it, the far end
-                    // of the line closed): it was there when the job began.
-                    sWriteBrokenOff = true;
-                    NoteErrorCause(kPlotOutErr, "<kPortGoneMsg>", errno);
-                    Exception(kPlotOutErr);
-                }
+                // It was there when the job began.
+                if (DeviceGone(errno)) Exception(SessionGone(session, errno));
                 if (++failures >= 4) Exception(kPlotOutErr);
                 continue;
             }
             const int wait = hold.Slice();
             if (wait < 0) {
-                sWriteBrokenOff = true;
+                session.brokenOff = true;
                 Exception(kPlotterHeldErr);
             }
-            struct pollfd p = {sFileDescriptor, POLLOUT, 0};
+            struct pollfd p = {fd, POLLOUT, 0};
             poll(&p, 1, wait);
         }
-        sLastWasWrite = true;
+        session.lastWasWrite = true;
     });
 }
 
-static int32_t SerialReadBuffX(char* buffer, long length) {
+static int32_t SerialReadBuffX(PortSession& session, char* buffer, long length) {
     return WithExceptionFrame([&] {
-        if (sFileDescriptor < 0 || length < 2) Exception(kUnknownErr);
+        const int fd = session.descriptor;
+        if (fd < 0 || length < 2) Exception(kUnknownErr);
         // Room for the terminating zero is kept, whatever the caller's buffer.
         long limit = length - 1 < kSerialReplyMax ? length - 1 : kSerialReplyMax;
         long got = 0;
@@ -211,15 +209,13 @@ static int32_t SerialReadBuffX(char* buffer, long length) {
         bool complete = false;
         while (!complete) {
             if (TickPassed(deadline)) Exception(kReadTimeOverErr);
-            ssize_t n = 0;
-            if (got < limit) n = read(sFileDescriptor, buffer + got, (size_t)(limit - got));
+            ssize_t n = read(fd, buffer + got, (size_t)(limit - got));
             if (n < 0) {
                 if (errno == EINTR || errno == EAGAIN) {
                     n = 0;
-                } else if (errno == EIO || errno == ENXIO || errno == ENODEV) {
+                } else if (DeviceGone(errno)) {
                     // The line went away while the plotter was asked.
-                    NoteErrorCause(kPlotOutErr, "<kPortGoneMsg>", errno);
-                    Exception(kPlotOutErr);
+                    Exception(SessionGone(session, errno));
                 } else {
                     Exception(kUnknownErr);
                 }
@@ -228,64 +224,57 @@ static int32_t SerialReadBuffX(char* buffer, long length) {
             if (n > 0 && std::memchr(buffer + got, '\r', (size_t)n)) complete = true;
             got += n;
             buffer[got] = '\0';
-            if (!complete) {
-                // Nothing complete yet: wait briefly for more bytes rather than spin.
-                struct pollfd p = {sFileDescriptor, POLLIN, 0};
-                poll(&p, 1, 2);
-            }
+            if (complete) break;
+            // A reply longer than a reply can be is no answer to use: no CR can still make it one.
+            if (got >= limit) Exception(kPlotterReplyErr);
+            // Nothing complete yet: wait briefly for more bytes rather than spin. A line that hung up reads as
+            // empty at once, for ever: its hang-up ends the read.
+            struct pollfd p = {fd, POLLIN, 0};
+            if (poll(&p, 1, 2) == 1 && n == 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+                Exception(SessionGone(session, EIO));
         }
         if (TickPassed(deadline)) Exception(kReadTimeOverErr);
-        sLastWasWrite = false;
+        session.lastWasWrite = false;
     });
 }
 
-static void SerialReadBuffClearX() {
-    if (sFileDescriptor >= 0) tcflush(sFileDescriptor, TCIFLUSH);
+// What has arrived is read out and counted, and what the system still holds on its way in is flushed.
+static long SerialReadBuffClearX(PortSession& session) {
+    if (session.descriptor < 0) return 0;
+    char scratch[256];
+    long dropped = 0;
+    for (ssize_t n; (n = read(session.descriptor, scratch, sizeof scratch)) > 0;) dropped += n;
+    tcflush(session.descriptor, TCIFLUSH);
+    return dropped;
 }
 
-static int32_t SerialPortCloseX(PortEnd end) {
-    if (sFileDescriptor < 0) return 0;
-    // A job that ended gives the plotter the end of the job before the line closes; a query or a failed job owes
+static int32_t SerialPortCloseX(PortSession& session, PortEnd end) {
+    if (session.descriptor < 0) return 0;
+    // A job that ended gave the plotter the end of the job before the line closes; a query or a failed job owes
     // it nothing, and what the line still holds is dropped (a plotter switched off would otherwise hold the close).
-    int32_t err = 0;
-    bool drop = end == PortEnd::kDrop || sWriteBrokenOff;
-    if (!drop) {
-        int reason = 0;
-        switch (WaitWhileQueued(sFileDescriptor, PlatformQueueKind::kTerminal, &reason)) {
-            case PortDrain::kTaken: break;
-            case PortDrain::kCancelled:
-                err = kPlotterHeldErr;
-                drop = true;
-                break;
-            case PortDrain::kLost:
-                NoteErrorCause(kPlotOutErr, "<kPortGoneMsg>", reason);
-                err = kPlotOutErr;
-                drop = true;
-                break;
-        }
-    }
-    // The USB serial adapter drops the last bytes still in its buffer when the line closes
-    // too early: wait for them to drain, longer at lower speeds.
-    if (sLastWasWrite && !drop &&
-        (std::strncmp(g->port, "KeyUSA28X", 9) == 0 || std::strncmp(g->port, "USA28X", 6) == 0)) {
+    const bool drop = end == PortEnd::kDrop || session.brokenOff;
+    // The USB serial adapter drops the last bytes still in its buffer when the line closes too early: wait for
+    // them to drain, longer at lower speeds. The adapter and the speed are those the line was opened with.
+    const PortSettings& s = session.settings;
+    if (session.lastWasWrite && !drop &&
+        (s.serialPort.compare(0, 9, "KeyUSA28X") == 0 || s.serialPort.compare(0, 6, "USA28X") == 0)) {
         long speed = 0;
-        if (std::sscanf(g->baudrate, "%ldbps", &speed) != 1 || speed <= 0) speed = 9600;
+        if (std::sscanf(s.baudrate.c_str(), "%ldbps", &speed) != 1 || speed <= 0) speed = 9600;
         WaitTicks((uint32_t)((38400 / speed) * 70 + 50));
     }
     // Dropped bytes are flushed: closing would otherwise wait for a plotter that takes none.
-    if (drop) tcflush(sFileDescriptor, TCOFLUSH);
-    close(sFileDescriptor);
-    sFileDescriptor = -1;
-    sLastWasWrite = false;
-    sWriteBrokenOff = false;
-    return err;
+    if (drop) tcflush(session.descriptor, TCOFLUSH);
+    close(session.descriptor);
+    session.descriptor = -1;
+    session.lastWasWrite = false;
+    return 0;
 }
 
 // The serial line is tried four times in a row; the last result counts.
-static int32_t SerialBackendOpen() {
+static int32_t SerialBackendOpen(PortSession& session) {
     int32_t err = 0;
     for (int attempt = 0; attempt < 4; attempt++) {
-        err = SerialPortOpenX();
+        err = SerialPortOpenX(session);
         if (err == 0) break;
     }
     return err;
@@ -296,6 +285,14 @@ static bool SerialBackendPortName(int16_t n, char* name) {
     return GetSerialPortNameX(n, name, path);
 }
 
+// The line's output queue, as the system counts it; a line that hung up keeps no count.
+static long SerialQueued(const PortSession& session) {
+    return PlatformOutputQueued(session.descriptor, PlatformQueueKind::kTerminal);
+}
+static int SerialLost(const PortSession& session) {
+    return PlatformOutputLost(session.descriptor, PlatformQueueKind::kTerminal);
+}
+
 const PortBackend kSerialPortBackend = {
     .name = "serial",
     .sendsInBlocks = false,
@@ -304,5 +301,9 @@ const PortBackend kSerialPortBackend = {
     .write = SerialPortWriteX,
     .readReply = SerialReadBuffX,
     .readClear = SerialReadBuffClearX,
+    .queued = SerialQueued,
+    .lost = SerialLost,
+    .goneCode = kPlotOutErr,
+    .goneTag = "<kPortGoneMsg>",
     .portName = SerialBackendPortName,
 };

@@ -30,20 +30,11 @@ constexpr int kHoldPollMs = 50;               // between free-space polls of a p
 constexpr uint64_t kFreeSpaceMargin = 2048;   // room the plotter keeps beyond each transfer
 constexpr unsigned kRequestTimeoutMs = 1000;  // a vendor request that takes longer has failed
 
-// The open port. Pipes are endpoint addresses; 0 is none.
-static UsbDeviceRef sUsbDevice = 0;
-static UsbDeviceHandle sUsbPort = 0;
-static bool sInterfaceClaimed = false;
-static uint8_t sInterfaceNumber = 0;
-static uint8_t readPipe = 0;
-static uint8_t writePipe = 0;
-static uint8_t sIntfProtocol = 255;
-
 static const UsbBackend& Usb() { return PlatformUsbBackend(); }
 
 // The milliseconds a write or a reply may take at most: the USB time-out setting (seconds).
-static unsigned TransferTimeoutMs() {
-    int32_t seconds = g->usbTimeout > 0 ? g->usbTimeout : 30;
+static unsigned TransferTimeoutMs(const PortSession& session) {
+    int32_t seconds = session.settings.usbTimeout > 0 ? session.settings.usbTimeout : 30;
     return (unsigned)seconds * 1000u;
 }
 
@@ -137,104 +128,109 @@ bool GetUSBPortNameX(int16_t n, char* name) {
 
 // A bulk write ends when the plotter has taken its bytes: nothing is left on the way to wait for or to drop, so
 // a job that ended and a query close alike.
-static int32_t CloseUsb() {
-    readPipe = 0;
-    writePipe = 0;
-    if (sUsbPort) {
-        if (sInterfaceClaimed) Usb().releaseInterface(sUsbPort, sInterfaceNumber);
-        Usb().close(sUsbPort);
+void CloseUSBPort(PortSession& session) {
+    session.readPipe = 0;
+    session.writePipe = 0;
+    if (session.usbHandle) {
+        if (session.interfaceClaimed) Usb().releaseInterface(session.usbHandle, session.interfaceNumber);
+        Usb().close(session.usbHandle);
     }
-    sInterfaceClaimed = false;
-    sUsbPort = 0;
-    if (sUsbDevice) Usb().unrefDevice(sUsbDevice);
-    sUsbDevice = 0;
-    sIntfProtocol = 255;
+    session.interfaceClaimed = false;
+    session.usbHandle = 0;
+    if (session.usbDevice) Usb().unrefDevice(session.usbDevice);
+    session.usbDevice = 0;
+    session.intfProtocol = 255;
+}
+
+static int32_t USBPortCloseX(PortSession& session, PortEnd) {
+    CloseUSBPort(session);
     return 0;
 }
 
-static int32_t USBPortCloseX(PortEnd) { return CloseUsb(); }
-
-bool USBPortIsOpen() { return sUsbPort != 0; }
-
-int32_t OpenUSBPort(int16_t n) {
+int32_t OpenUSBPort(PortSession& session, int16_t n) {
     int32_t err = WithExceptionFrame([&] {
-        CloseUsb();
-        sUsbDevice = FindPlotter(n);
-        if (!sUsbDevice) Exception(kPortNotFoundErr);
-        Exception(USBDeviceOpenWithWorkaround(sUsbDevice, &sUsbPort));
-        Exception(SetFirstConfiguration(sUsbPort));
+        CloseUSBPort(session);
+        session.usbDevice = FindPlotter(n);
+        if (!session.usbDevice) Exception(kPortNotFoundErr);
+        Exception(USBDeviceOpenWithWorkaround(session.usbDevice, &session.usbHandle));
+        Exception(SetFirstConfiguration(session.usbHandle));
         UsbInterface intf;
-        int32_t found = Usb().firstInterface(sUsbPort, &intf);
+        int32_t found = Usb().firstInterface(session.usbHandle, &intf);
         if (found == kUsbErrNotFound) Exception(kUnknownErr);
         Exception(found);
-        sIntfProtocol = intf.protocol;
+        session.intfProtocol = intf.protocol;
         WaitTicks(5);
-        Exception(Usb().claimInterface(sUsbPort, intf.number));
-        sInterfaceClaimed = true;
-        sInterfaceNumber = intf.number;
+        Exception(Usb().claimInterface(session.usbHandle, intf.number));
+        session.interfaceClaimed = true;
+        session.interfaceNumber = intf.number;
         // The last bulk endpoint of each direction is the pipe.
         for (const UsbEndpoint& e : intf.endpoints) {
             if (e.transferType != 2) continue;
             if (e.address & 0x80)
-                readPipe = e.address;
+                session.readPipe = e.address;
             else
-                writePipe = e.address;
+                session.writePipe = e.address;
         }
-        if (sIntfProtocol == 1) Exception(Announce(sUsbPort, kRequestStart, 2, 0));
+        if (session.intfProtocol == 1) Exception(Announce(session.usbHandle, kRequestStart, 2, 0));
     });
-    if (err) CloseUsb();
+    if (err) CloseUSBPort(session);
     return err;
 }
 
-static int32_t USBPortOpenX() {
+static int32_t USBPortOpenX(PortSession& session) {
     return WithExceptionFrame([&] {
         char name[kUsbNameSize + 1];
         int16_t n = 1;
         for (;; n++) {
             if (!GetUSBPortNameX(n, name)) Exception(kPortNotFoundErr);
-            if (std::strncmp(name, g->usbPort, kUsbNameSize) == 0) break;
+            if (std::strncmp(name, session.settings.usbPort.c_str(), kUsbNameSize) == 0) break;
         }
-        Exception(OpenUSBPort(n));
+        Exception(OpenUSBPort(session, n));
     });
 }
 
-static int32_t USBPortWriteX(long length, const char* data) {
+static int32_t USBPortWriteX(PortSession& session, long length, const char* data) {
     int32_t err = WithExceptionFrame([&] {
-        if (!sUsbPort || !writePipe || length < 0) Exception(kUSBHardwareErr);
+        if (!session.usbHandle || !session.writePipe || length < 0) Exception(kUSBHardwareErr);
         // Room for the data and the plotter's margin, compared in 64 bits so that a small free space never
         // wraps into a large one. A plotter without room (paused at its panel, busy) is waited for as long as it
         // is there: only the person's Cancel ends the wait (PortHold); one that is gone ends it at once.
-        PortHold hold;
+        PortHold hold(session);
         for (;;) {
             uint32_t room = 0;
-            int32_t asked = AskNumber(sUsbPort, kRequestFreeSpace, &room);
+            int32_t asked = AskNumber(session.usbHandle, kRequestFreeSpace, &room);
             if (asked == kUsbErrNoDevice) Exception(asked);
             if (asked == 0 && (uint64_t)room >= (uint64_t)length + kFreeSpaceMargin) break;
             const int wait = hold.Slice();
             if (wait < 0) Exception(kPlotterHeldErr);
             usleep((useconds_t)(wait < kHoldPollMs ? wait : kHoldPollMs) * 1000u);
         }
-        if (sIntfProtocol == 1)
-            Exception(Announce(sUsbPort, kRequestLength, (uint16_t)(length & 0xFFFF), (uint16_t)(length >> 16)));
+        if (session.intfProtocol == 1)
+            Exception(
+                Announce(session.usbHandle, kRequestLength, (uint16_t)(length & 0xFFFF), (uint16_t)(length >> 16)));
         int transferred = 0;
-        Exception(Usb().bulkTransfer(sUsbPort, writePipe, (uint8_t*)const_cast<char*>(data), (int)length, &transferred,
-                                     TransferTimeoutMs()));
+        Exception(Usb().bulkTransfer(session.usbHandle, session.writePipe, (uint8_t*)const_cast<char*>(data),
+                                     (int)length, &transferred, TransferTimeoutMs(session)));
         if (transferred != length) Exception(kUsbErrGeneral);
     });
     if (err == 0) return 0;
     // A plotter that is gone cannot take the rest of the job, and one cancelled while it held the write is left
-    // alone: the port is closed at once.
-    if (err == kUsbErrNoDevice || err == kPlotterHeldErr) CloseUsb();
-    return err == kPlotterHeldErr ? err : kUSBHardwareErr;
+    // alone: the port is closed at once. An unplugged plotter is said as a line that went away.
+    if (err == kUsbErrNoDevice || err == kPlotterHeldErr) CloseUSBPort(session);
+    if (err == kPlotterHeldErr) {
+        session.brokenOff = true;
+        return err;
+    }
+    return err == kUsbErrNoDevice ? SessionGone(session, 0) : kUSBHardwareErr;
 }
 
-static int32_t USBReadBuffX(char* buffer, long length) {
-    return WithExceptionFrame([&] {
-        if (!sUsbPort || !readPipe || length < 2) Exception(kUnknownErr);
+static int32_t USBReadBuffX(PortSession& session, char* buffer, long length) {
+    int32_t err = WithExceptionFrame([&] {
+        if (!session.usbHandle || !session.readPipe || length < 2) Exception(kUnknownErr);
         uint32_t deadline = TickCount() + kReplyWaitTicks;
         uint32_t count = 0;
         for (;;) {
-            Exception(AskNumber(sUsbPort, kRequestReplyBytes, &count));
+            Exception(AskNumber(session.usbHandle, kRequestReplyBytes, &count));
             if (count > 0 || TickPassed(deadline)) break;
             WaitTicks(kPollTicks);
         }
@@ -242,22 +238,32 @@ static int32_t USBReadBuffX(char* buffer, long length) {
         // Room for the terminating zero is kept, as the serial port keeps it.
         long want = (long)count < length - 1 ? (long)count : length - 1;
         int transferred = 0;
-        int32_t read =
-            Usb().bulkTransfer(sUsbPort, readPipe, (uint8_t*)buffer, (int)want, &transferred, TransferTimeoutMs());
+        int32_t read = Usb().bulkTransfer(session.usbHandle, session.readPipe, (uint8_t*)buffer, (int)want,
+                                          &transferred, TransferTimeoutMs(session));
         buffer[transferred > 0 && transferred <= want ? transferred : 0] = '\0';
         Exception(read);
     });
+    // An unplugged plotter is said as a line that went away, and no reply can come any more.
+    if (err != kUsbErrNoDevice) return err;
+    CloseUSBPort(session);
+    return SessionGone(session, 0);
 }
 
-static void USBReadBuffClearX() {
-    if (!sUsbPort) return;
-    for (;;) {
+static long USBReadBuffClearX(PortSession& session) {
+    long dropped = 0;
+    while (session.usbHandle) {
         uint32_t count = 0;
-        if (AskNumber(sUsbPort, kRequestReplyBytes, &count) != 0 || count == 0) return;
+        if (AskNumber(session.usbHandle, kRequestReplyBytes, &count) != 0 || count == 0) break;
         char scratch[256] = {};
-        if (USBReadBuffX(scratch, sizeof scratch) != 0) return;
+        if (USBReadBuffX(session, scratch, sizeof scratch) != 0) break;
+        dropped += (long)(count < sizeof scratch - 1 ? count : sizeof scratch - 1);
     }
+    return dropped;
 }
+
+// Nothing is on the way once a bulk write has ended, and a plotter that went away says so at the next transfer.
+static long USBQueued(const PortSession&) { return 0; }
+static int USBLost(const PortSession&) { return 0; }
 
 const PortBackend kUSBPortBackend = {
     .name = "USB",
@@ -267,5 +273,9 @@ const PortBackend kUSBPortBackend = {
     .write = USBPortWriteX,
     .readReply = USBReadBuffX,
     .readClear = USBReadBuffClearX,
+    .queued = USBQueued,
+    .lost = USBLost,
+    .goneCode = kUSBHardwareErr,
+    .goneTag = "<kPortGoneMsg>",
     .portName = GetUSBPortNameX,
 };

@@ -111,7 +111,11 @@ bool SimulatedPlotter::Run() {
 
 void SimulatedPlotter::Stop() {
     if (fRunning) {
-        fRunning = false;
+        {
+            std::lock_guard<std::mutex> lock(fLock);
+            fRunning = false;
+            fPassed.notify_all();
+        }
         char b = 1;
         (void)!write(fWake[1], &b, 1);
         fThread.join();
@@ -165,7 +169,7 @@ void SimulatedPlotter::Resume() {
 }
 
 void SimulatedPlotter::GoAway() {
-    std::lock_guard<std::mutex> lock(fLock);
+    std::unique_lock<std::mutex> lock(fLock);
     for (Connection* c : fConnections) {
         if (c->fd < 0) continue;
         if (!c->isPty) {
@@ -176,6 +180,11 @@ void SimulatedPlotter::GoAway() {
     }
     char b = 1;
     if (fWake[1] >= 0) (void)!write(fWake[1], &b, 1);
+    // A descriptor the service thread waits on is let go (the line hung up, the connection reset) only when its
+    // wait returns: the plotter is gone once the thread has come out of the wait it was in.
+    if (!fRunning || std::this_thread::get_id() == fThread.get_id()) return;
+    const uint64_t pass = fPasses;
+    fPassed.wait_for(lock, std::chrono::seconds(10), [&] { return fPasses > pass || !fRunning; });
 }
 
 bool SimulatedPlotter::Holding() const {
@@ -362,6 +371,8 @@ void SimulatedPlotter::Loop() {
         poll(fds.data(), fds.size(), timeoutMs);
         if (!fRunning) break;
         std::lock_guard<std::mutex> lock(fLock);
+        fPasses++;
+        fPassed.notify_all();
         for (size_t i = 0; i < fds.size(); i++) {
             if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             if (ids[i] == 0) {

@@ -62,7 +62,8 @@ public:
     void Resume();
     bool Holding() const;
     // The plotter goes away (switched off, its cable pulled): every open connection closes, bytes it has not read
-    // unread (the network connection is reset), and the pseudo-terminal hangs up.
+    // unread (the network connection is reset), and the pseudo-terminal hangs up. When it returns, the other end
+    // sees the hang-up and the reset.
     void GoAway();
     // The receive buffer of connections accepted from now on (bytes; the system may round it): a small one
     // makes a held connection fill after a few kilobytes.
@@ -96,6 +97,8 @@ private:
 
     mutable std::mutex fLock;
     mutable std::condition_variable fArrived;  // signalled whenever bytes are received
+    std::condition_variable fPassed;           // signalled whenever the service thread comes out of its wait
+    uint64_t fPasses = 0;
     std::string fPtyPath;
     int fPtyMaster = -1;
     int fPtySlave = -1;  // kept open so that the line stays up between clients

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -187,7 +189,7 @@ TEST_F(LanPort, NoPlotterAtTheSettingIsPortNotFound) {
         std::strcpy(g->lanPort, c.setting);
         auto start = Clock::now();
         EXPECT_EQ(PortOpen(), kPortNotFoundErr);
-        EXPECT_FALSE(LANPortIsOpen());
+        EXPECT_FALSE(PortIsOpen());
         // A refused connection is known at once, not after the 5-second wait.
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
     }
@@ -214,7 +216,7 @@ TEST_F(LanPort, QueriesAndRepliesOverTheConnection) {
     g->lanReplyTimeout = 300;
     ASSERT_EQ(PortWrite(3, "OI;"), 0);
     EXPECT_EQ(ReadBuff(buffer, sizeof buffer), kReadTimeOverErr);
-    EXPECT_FALSE(LANPortIsOpen());
+    EXPECT_FALSE(PortIsOpen());
     EXPECT_EQ(PortClose(PortEnd::kDrop), 0);
 }
 
@@ -229,7 +231,7 @@ TEST_F(LanPort, PlotterClosingMidJobIsAnErrorNotTheHostsDeath) {
     for (int i = 0; i < 20 && err == 0; i++) err = PortWrite((long)block.size(), block.data());
     EXPECT_NE(err, 0);
     EXPECT_NE(err, kPortNotFoundErr);  // the system's code for a broken connection
-    EXPECT_FALSE(LANPortIsOpen());
+    EXPECT_FALSE(PortIsOpen());
     // The alert says that the plotter closed the connection, not "error 32".
     char text[512] = "";
     ErrorAlertText(err, text, (int32_t)sizeof text);
@@ -258,11 +260,95 @@ TEST_F(LanPort, AConnectionResetWhileReadingSaysThePlotterClosedIt) {
     char buffer[64];
     const int32_t err = ReadBuff(buffer, sizeof buffer);
     EXPECT_EQ(err, ECONNRESET);
-    EXPECT_FALSE(LANPortIsOpen());
+    EXPECT_FALSE(PortIsOpen());
     char text[512] = "";
     ErrorAlertText(err, text, (int32_t)sizeof text);
     EXPECT_EQ(std::string(text), std::string("<kLanClosedErrMsg> (") + std::strerror(ECONNRESET) + ")");
     ForgetSystemReason();
+    close(listener);
+}
+
+// A plotter that closes the connection as it is asked: each query says at once that the plotter closed it, rather
+// than reading an empty connection again and again until the reply time-out.
+TEST_F(LanPort, AQueryOnAConnectionThePlotterClosesSaysSoAtOnce) {
+    SimulatedLanPlotter& p = Add(2, "RZ-GX3");
+    p.Plotter().SetMisbehaviour(SimMisbehaviour::kDropConnection);
+    std::strcpy(g->lanPort, "127.0.0.2");
+    for (int query = 0; query < 2; query++) {
+        SCOPED_TRACE(query == 0 ? "identity" : "sheet");
+        const auto start = Clock::now();
+        double oh, ov, mh, mv;
+        const int32_t err = query == 0 ? CheckTolvarPlotter() : ReadSheetSizeProc(&oh, &ov, &mh, &mv);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        EXPECT_EQ(err, ECONNRESET);
+        char text[512] = "";
+        ErrorAlertText(err, text, (int32_t)sizeof text);
+        EXPECT_STREQ(text, "<kLanClosedErrMsg>");
+        EXPECT_LT(seconds, 1.5) << "the query went on reading a connection that was closed";
+        EXPECT_FALSE(PortIsOpen());
+        std::printf("the closed connection was said after %.3f s\n", seconds);
+    }
+}
+
+// The end of a job on the network: once the plotter has acknowledged every byte, the port shuts its sending side and
+// waits up to 2 s for the plotter to end the connection. A plotter that resets it instead (a relay that dropped the
+// last bytes it held) has not read the job: the job fails with the alert of a closed connection. One that ends it in
+// order, or keeps it past the wait, ends the job well.
+TEST_F(LanPort, TheEndOfAJobWaitsForThePlotterToEndTheConnection) {
+    enum class Peer { kEndsInOrder, kResetsWithBytesUnread, kKeepsIt };
+    struct Case {
+        const char* what;
+        Peer peer;
+        int32_t err;
+    };
+    const Case cases[] = {
+        {"ends the connection in order", Peer::kEndsInOrder, 0},
+        {"resets it with the last bytes unread", Peer::kResetsWithBytesUnread, ECONNRESET},
+        {"keeps it open past the wait", Peer::kKeepsIt, 0},
+    };
+    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons((uint16_t)g->lanCommandPort);
+    inet_pton(AF_INET, "127.0.0.3", &address.sin_addr);
+    ASSERT_EQ(bind(listener, (sockaddr*)&address, sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    std::strcpy(g->lanPort, "127.0.0.3");
+    const std::string job(20000, 'j');
+    constexpr size_t kUnread = 2144;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::thread plotter([&] {
+            int fd = accept(listener, nullptr, nullptr);
+            if (fd < 0) return;
+            std::vector<char> buffer(job.size());
+            size_t got = 0;
+            const size_t want = c.peer == Peer::kResetsWithBytesUnread ? job.size() - kUnread : job.size();
+            for (ssize_t n = 1; got < want && n > 0; got += (size_t)(n > 0 ? n : 0))
+                n = recv(fd, buffer.data(), want - got, 0);
+            // The port's end of its sending side, then the plotter's answer to it.
+            pollfd p = {fd, POLLRDHUP, 0};
+            poll(&p, 1, 5000);
+            if (c.peer == Peer::kKeepsIt) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            close(fd);  // with bytes unread, the system resets the connection
+        });
+        ASSERT_EQ(PortOpen(), 0);
+        ASSERT_EQ(PortWrite((long)job.size(), job.data()), 0);
+        const auto start = Clock::now();
+        const int32_t err = PortClose(PortEnd::kDrain);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        plotter.join();
+        EXPECT_EQ(err, c.err);
+        if (c.err) {
+            char text[512] = "";
+            ErrorAlertText(err, text, (int32_t)sizeof text);
+            EXPECT_EQ(std::string(text), std::string("<kLanClosedErrMsg> (") + std::strerror(ECONNRESET) + ")");
+            ForgetSystemReason();
+        }
+        EXPECT_LT(seconds, 4.0) << "the wait for the plotter's end is not capped";
+        std::printf("%s: the close took %.2f s\n", c.what, seconds);
+    }
     close(listener);
 }
 
@@ -302,5 +388,5 @@ TEST_F(LanPort, DestinationsOutsideLoopbackAreRefused) {
     // A plotter address outside loopback is never connected to.
     std::strcpy(g->lanPort, "0.0.0.0");
     EXPECT_EQ(PortOpen(), kPortNotFoundErr);
-    EXPECT_FALSE(LANPortIsOpen());
+    EXPECT_FALSE(PortIsOpen());
 }

@@ -49,20 +49,26 @@ struct ProgressState {
     int waitingTexts = 0;  // every text that said the plotter waits, held where the test made it hold or not
     bool cancelPressed = false;
     Clock::time_point pressedAt;
-    std::function<void()> resume;   // lets the plotter take bytes again
-    std::function<bool()> holding;  // whether the plotter has paused where the test made it pause
-    bool resumed = false;           // the plotter went on by itself after the waiting was shown
+    std::function<void()> resume;      // lets the plotter take bytes again
+    std::function<void()> takesAgain;  // waits until the plotter has taken bytes since (none: it takes them at once)
+    std::function<bool()> holding;     // whether the plotter has paused where the test made it pause
+    bool resumed = false;              // the plotter went on by itself after the waiting was shown
     // The plotter goes away once the waiting has been shown this often (0: never).
     int goAwayAt = 0;
     std::function<void()> goAway;
     // A host that reports a Cancel after so many steps of its bar (-1: never), counted while the plotter holds.
     int cancelAfterUpdates = -1;
     int updatesWhileHeld = 0;
+    // The progress closed, and steps of it shown after it closed (a window opened anew, its elapsed time at 0).
+    int closes = 0;
+    int updatesAfterClose = 0;
 };
 ProgressState sProgress;
 
 void NoProgress() {}
+void ProgressClose() { sProgress.closes++; }
 void ProgressUpdate(int32_t, int32_t) {
+    if (sProgress.closes > 0) sProgress.updatesAfterClose++;
     if (!sProgress.holding || !sProgress.holding()) return;
     if (++sProgress.updatesWhileHeld == sProgress.cancelAfterUpdates) {
         sProgress.cancelPressed = true;
@@ -92,10 +98,13 @@ bool ProgressCancelled() {
         auto resume = sProgress.resume;
         sProgress.resume = nullptr;
         resume();
+        // The Cancel is seen once the plotter takes bytes again: the grace is the plotter's, not what a busy
+        // machine takes to run the simulated plotter again.
+        if (sProgress.takesAgain) sProgress.takesAgain();
     }
     return true;
 }
-const ProgressProcs kProgress = {NoProgress, ProgressText, ProgressUpdate, ProgressCancelled, NoProgress};
+const ProgressProcs kProgress = {NoProgress, ProgressText, ProgressUpdate, ProgressCancelled, ProgressClose};
 
 // Enough commands to fill every buffer on the way to the plotter several times over.
 std::string SpoolOfCommands(int count) {
@@ -167,6 +176,7 @@ protected:
         } else {
             fPlotter.HoldAfter(Received().size() + bytes);
             sProgress.resume = [this] { fPlotter.Resume(); };
+            sProgress.takesAgain = [this] { fPlotter.WaitForBytes(fPlotter.Received().size() + 1, 10000); };
             sProgress.holding = [this] { return fPlotter.Holding(); };
         }
     }
@@ -193,7 +203,7 @@ protected:
     // the job and closed after it (drained when the job ended, dropped when it failed). Returns the code and the bytes of the job.
     int32_t RunJob() {
         const int32_t err = WithExceptionFrame([&] {
-            Exception(PortOpen());
+            Exception(PortOpen(fLine.queued ? &fLine : nullptr));
             if (GetParam() == Kind::kLan) SetOwnSendBuffer(fOwnSendBuffer);
             WriteBufferClear();
             Exception(PlotDataOut(3, "IN;", 0));
@@ -232,6 +242,7 @@ protected:
     int fDevice = 0;
     const ProgressProcs* fHooks = nullptr;
     int fOwnSendBuffer = 1;
+    PortLine fLine;  // the count the job's port is opened over; none: the system's
 };
 
 // Whether `bytes` is the start of `job` cut after a whole command, followed by the trailer.
@@ -316,30 +327,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlotterHold, ::testing::Values(Kind::kSerial, Ki
 // system's own: the bytes on the loopback connection that the plotter's side has not acknowledged.
 namespace {
 
-const SimulatedPlotter* sLinePlotter = nullptr;
-size_t sLineJobEnd = 0;  // what the plotter has received in all once it has read the job
-// A wait that never ends fails its test rather than holding it: the counts read empty after this.
-Clock::time_point sCountUntil;
-
-long UnreadJobBytes(int, PlatformQueueKind) {
-    if (Clock::now() > sCountUntil) return 0;
-    const size_t received = sLinePlotter->Received().size();
-    return received < sLineJobEnd ? (long)(sLineJobEnd - received) : 0;
-}
-
-// A line held by its handshake: three bytes of a query stay queued for a plotter that is switched off.
-long ThreeBytesHeld(int, PlatformQueueKind) { return Clock::now() > sCountUntil ? 0 : 3; }
-
 class LineDrain : public PlotterHold {
 protected:
     void SetUp() override {
         PlotterHold::SetUp();
         fOwnSendBuffer = 1 << 18;  // the tail goes out whole and waits on this side
-        sCountUntil = Clock::now() + std::chrono::seconds(20);
-    }
-    void TearDown() override {
-        SetPortQueueCount(nullptr);
-        PlotterHold::TearDown();
+        fCountUntil = Clock::now() + std::chrono::seconds(20);
     }
     // The tail held: on the serial line it lies in the pseudo-terminal; on the network it is larger than the
     // plotter's receive window, so that part of it stays on this side.
@@ -350,24 +343,34 @@ protected:
         const size_t before = Received().size();
         HoldAfter(reference.size() - Tail());
         if (GetParam() != Kind::kSerial) return;
-        sLinePlotter = &fPlotter;
-        sLineJobEnd = before + reference.size();
-        SetPortQueueCount(UnreadJobBytes);
+        // The line counts the bytes of the job that the plotter has not read. A wait that never ends fails its test
+        // rather than holding it: the count reads empty after a while.
+        const size_t jobEnd = before + reference.size();
+        fLine.queued = [this, jobEnd](const PortSession&) -> long {
+            if (Clock::now() > fCountUntil) return 0;
+            const size_t received = fPlotter.Received().size();
+            return received < jobEnd ? (long)(jobEnd - received) : 0;
+        };
     }
     static double SecondsSince(Clock::time_point start) {
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
+    Clock::time_point fCountUntil;
 };
 
 }  // namespace
 
 // The plotter holds the last bytes for three seconds and then takes them: the job waits for it, says that the
-// plotter waits, and ends only when the plotter has the whole job.
+// plotter waits, and ends only when the plotter has the whole job. The job's progress stays up through the wait
+// (its elapsed time runs on) and closes once, with the port.
 TEST_P(LineDrain, TheJobEndsWhenThePlotterHasTakenItsLastByte) {
     const std::string reference = ReferenceJob();
     const size_t before = Received().size();
     HoldTheTail(reference);
+    sProgress.closes = 0;
     EXPECT_EQ(RunJob(), 0);
+    EXPECT_EQ(sProgress.closes, 1);
+    EXPECT_EQ(sProgress.updatesAfterClose, 0) << "the wait showed its steps after the job's progress closed";
     const size_t atTheEnd = Received().size() - before;
     EXPECT_TRUE(sProgress.resumed) << "the job ended while the plotter still held its last bytes";
     EXPECT_GE(sProgress.waitingShown, 60) << "the plotter was said to wait";
@@ -395,7 +398,7 @@ TEST_P(LineDrain, CancelWhileThePlotterHoldsTheLastBytesEndsTheJobWithTheHeldMes
 
     // The plotter goes on: the next job comes whole after what it had. On the network what was dropped never
     // reaches it; a pseudo-terminal keeps what was written to it (a line's flush does not reach its far end).
-    SetPortQueueCount(nullptr);
+    fLine = PortLine();
     resume();
     sProgress = ProgressState();
     EXPECT_EQ(RunJob(), 0);
@@ -455,19 +458,26 @@ TEST_P(LineDrain, TheWaitIsProgressSoTheHostsCancelReachesIt) {
 }
 
 // A query on a line that holds its bytes (a plotter switched off behind a hardware handshake): the plotter does not
-// answer, and the query ends after its reply time-out, dropping what the line holds, with nothing said about a
-// plotter that waits.
+// answer, and the query ends after its reply time-out; its close drops what the line holds at once, with nothing
+// said about a plotter that waits. The query is made as the identity query makes it, on a port opened over a line
+// whose three bytes stay queued.
 TEST_P(LineDrain, AQueryThatFailsOnALineThatHoldsItsBytesEndsAtOnce) {
-    SetPortQueueCount(ThreeBytesHeld);
+    fLine.queued = [](const PortSession&) -> long { return 3; };
     fPlotter.SetMisbehaviour(SimMisbehaviour::kSilence);
     g->lanReplyTimeout = 1000;
     const double replySeconds = GetParam() == Kind::kSerial ? 3 : 1;
     const auto start = Clock::now();
-    EXPECT_EQ(CheckTolvarPlotter(), kReadTimeOverErr);
-    const double seconds = SecondsSince(start);
+    ASSERT_EQ(PortOpen(&fLine), 0);
+    ASSERT_EQ(PortWrite(3, "OI;"), 0);
+    char reply[kReplyBufferSize + 1] = {};
+    EXPECT_EQ(ReadBuff(reply, sizeof reply), kReadTimeOverErr);
+    const auto closing = Clock::now();
+    EXPECT_EQ(PortClose(PortEnd::kDrop), 0);
+    const double closeSeconds = SecondsSince(closing), seconds = SecondsSince(start);
+    EXPECT_LT(closeSeconds, 0.5) << "the close waited for the line";
     EXPECT_LT(seconds, replySeconds + 1);
     EXPECT_EQ(sProgress.waitingTexts, 0) << "a query said that the plotter waits";
-    std::printf("the query ended after %.2f s\n", seconds);
+    std::printf("the query ended after %.2f s, its close took %.3f s\n", seconds, closeSeconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LineDrain, ::testing::Values(Kind::kSerial, Kind::kLan),

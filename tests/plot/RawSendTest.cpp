@@ -119,16 +119,17 @@ TEST_F(RawSend, JapaneseInterfaceSkipsTheIdentityCheck) {
     EXPECT_TRUE(SameBytes(fPlotter.ReceivedText(), fBytes));
 }
 
-TEST_F(RawSend, CancelStopsTheSendAndClosesEverything) {
+// Cancel stops the send between two chunks: the plotter gets every chunk sent before the Cancel (the line is not
+// flushed under them) and nothing after, and the port and the progress are closed. What reached the plotter is
+// known once it has answered the next query, which it reads after everything sent before it.
+TEST_F(RawSend, CancelStopsTheSendBetweenTwoChunksAndClosesEverything) {
     std::string path = MakeFile(5000);
     sCancelAfter = 3;  // the cancel comes after the second chunk
     EXPECT_EQ(PlotFileData(path.data(), 1), kUserCanceledErr);
     EXPECT_EQ(sCloses, 1);
-    fPlotter.WaitForBytes(6 + 513, 2000);
-    EXPECT_TRUE(SameBytes(fPlotter.ReceivedText(), "OI;ZI;" + fBytes.substr(0, 513)));
     sCancelAfter = -1;
-    fPlotter.ClearReceived();
     ASSERT_EQ(CheckTolvarPlotter(), 0) << "the port was closed on the way out";
+    EXPECT_TRUE(SameBytes(fPlotter.ReceivedText(), "OI;ZI;" + fBytes.substr(0, 513) + "OI;ZI;"));
 }
 
 TEST_F(RawSend, RefusedPlotterAndMissingFileSendNothing) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "CommandTable.h"
@@ -107,13 +108,31 @@ TEST_F(SerialQueries, SilentPlotterTimesOutAfterThreeSeconds) {
     EXPECT_EQ(CheckTolvarPlotter(), 0);
 }
 
-TEST_F(SerialQueries, ReplyWithoutCarriageReturnTimesOut) {
+// A reply without its CR is not complete: the query times out. One longer than a reply can be (no CR within its
+// first 31 bytes) is an answer that cannot be used, said at once rather than as a time-out; and what is left of it
+// is no answer to the next question.
+TEST_F(SerialQueries, ReplyWithoutCarriageReturnTimesOutAndOneTooLongCannotBeUsed) {
     UseFastClock();
     Reply(&SimPlotterReplies::identity, "7580B");
     EXPECT_EQ(CheckTolvarPlotter(), kReadTimeOverErr);
-    // 40 bytes without a CR within the first 31 never complete either.
-    Reply(&SimPlotterReplies::identity, std::string(40, '7') + "\r");
-    EXPECT_EQ(CheckTolvarPlotter(), kReadTimeOverErr);
+    PlatformSetTickSource(nullptr);
+    for (size_t length : {40, 121}) {
+        SCOPED_TRACE(length);
+        Reply(&SimPlotterReplies::identity, std::string(length - 1, '7') + "\r");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(CheckTolvarPlotter(), kPlotterReplyErr);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 1.5) << "the long answer was taken for no answer";
+        std::printf("a reply of %zu bytes was refused after %.3f s\n", length, seconds);
+    }
+    Reply(&SimPlotterReplies::identity, std::string(120, '7') + "\r");
+    ASSERT_EQ(PortOpen(), 0);
+    ASSERT_EQ(PortWrite(3, "OI;"), 0);
+    char reply[kReplyBufferSize + 1] = {};
+    EXPECT_EQ(ReadBuff(reply, sizeof reply), kPlotterReplyErr);
+    PortClose(PortEnd::kDrop);
+    fPlotter.SetReplies(SimPlotterReplies());
+    EXPECT_EQ(CheckTolvarPlotter(), 0) << "the rest of the long reply was taken for the next answer";
 }
 
 TEST_F(SerialQueries, SlowReplyTimesOutAndReplyInTwoPiecesIsJoined) {
@@ -142,6 +161,17 @@ TEST_F(SerialQueries, StaleInputIsClearedBeforeTheQuery) {
     close(fd);
     ASSERT_EQ(waiting, (int)stale.size());
     EXPECT_EQ(CheckTolvarPlotter(), 0);
+}
+
+// A plotter that answers after the reply time-out: its late answer is dropped before the next question, which gets
+// its own answer or its own time-out, never the earlier question's answer.
+TEST_F(SerialQueries, ALateAnswerIsNotTakenForTheNextQuestions) {
+    fPlotter.SetMisbehaviour(SimMisbehaviour::kSlowReply, 3300);
+    double oh, ov, mh, mv;
+    EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kReadTimeOverErr);
+    EXPECT_EQ(CheckTolvarPlotter(), kReadTimeOverErr) << "the late sheet answer was taken for the identity";
+    fPlotter.SetMisbehaviour(SimMisbehaviour::kNone);
+    EXPECT_EQ(CheckTolvarPlotter(), 0) << "the late identity answer was taken for the next one";
 }
 
 TEST_F(SerialQueries, PrintCutModelsWrapEveryQuery) {
@@ -310,10 +340,47 @@ TEST_F(SerialQueries, RegisterMarkDistance) {
     EXPECT_EQ(b, 0);
 }
 
-TEST_F(SerialQueries, DroppedLineEndsTheQueryOrTheWriteWithAnError) {
-    UseFastClock();
-    fPlotter.SetMisbehaviour(SimMisbehaviour::kDropConnection);
-    EXPECT_NE(CheckTolvarPlotter(), 0);
+// The plotter goes away as it is asked (switched off, its cable pulled): the line hangs up, reads on it come back
+// empty at once, and each query says at once that the connection went away, not that the plotter was late or
+// is not supported.
+TEST_F(SerialQueries, ALineThatHangsUpAsItIsAskedSaysSoAtOnce) {
+    struct Case {
+        const char* what;
+        std::function<int32_t()> query;
+    };
+    const Case cases[] = {
+        {"identity", [] { return CheckTolvarPlotter(); }},
+        {"sheet",
+         [] {
+             double oh, ov, mh, mv;
+             return ReadSheetSizeProc(&oh, &ov, &mh, &mv);
+         }},
+        {"register marks",
+         [] {
+             float a, b;
+             return ReadTomboSizeProc(&a, &b);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatedPlotter plotter;  // a line of its own: the one that hung up is gone
+        ASSERT_TRUE(plotter.StartPty());
+        ASSERT_TRUE(plotter.Run());
+        PlatformSetSerialDevices({{"sim", plotter.PtyPath()}});
+        plotter.SetMisbehaviour(SimMisbehaviour::kDropConnection);
+        ForgetSystemReason();
+        const auto start = std::chrono::steady_clock::now();
+        const int32_t err = c.query();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(err, kPlotOutErr);
+        char text[512] = "";
+        ErrorAlertText(err, text, (int32_t)sizeof text);
+        EXPECT_EQ(std::string(text), std::string(Tag2Msg("<kPortGoneMsg>")) + " (" + std::strerror(EIO) + ")");
+        EXPECT_LT(seconds, 1.0) << "the query went on reading a line that was gone";
+        std::printf("%s: the hang-up was said after %.3f s\n", c.what, seconds);
+        plotter.Stop();
+    }
+    ForgetSystemReason();
 }
 
 TEST_F(SerialQueries, WritesToALineThatWentAwayFailAsPlotOut) {
@@ -497,11 +564,17 @@ TEST_F(SerialQueries, UsbSerialAdapterDrainsBeforeClosingAfterAWrite) {
     UseFastClock(1);
     ASSERT_EQ(PortOpen(), 0);
     ASSERT_EQ(PortWrite(3, "PU;"), 0);
+    // The close takes the adapter and its speed from the settings the line was opened with, whatever the settings
+    // say by then (another port and another speed, chosen while the job ran).
+    std::snprintf(g->port, sizeof g->port, "sim");
+    std::snprintf(g->baudrate, sizeof g->baudrate, "2400bps");
     uint32_t before = sTicks;
     PortClose(PortEnd::kDrain);
     uint32_t waited = sTicks - before;
     EXPECT_GE(waited, 190u);
     EXPECT_LE(waited, 192u);
+    std::snprintf(g->port, sizeof g->port, "USA28X1b1P1.1");
+    std::snprintf(g->baudrate, sizeof g->baudrate, "19200bps");
     // After a read the line closes at once.
     ASSERT_EQ(PortOpen(), 0);
     ASSERT_EQ(PortWrite(3, "OI;"), 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "FrameHooks.h"
 #include "PlotTestSupport.h"
@@ -104,8 +105,9 @@ TEST_F(UsbPort, OpenWaitsForABusyDeviceUpToFiveSeconds) {
     EXPECT_EQ(PortOpen(), kPortNotFoundErr);
     // Naming it found the device busy past the limit with the system's code.
     fBus.SetBusyTicks(d, 10 * 60);
-    EXPECT_EQ(OpenUSBPort(1), kUsbErrExclusiveAccess);
-    EXPECT_FALSE(USBPortIsOpen());
+    PortSession session;
+    EXPECT_EQ(OpenUSBPort(session, 1), kUsbErrExclusiveAccess);
+    EXPECT_FALSE(SessionHoldsLine(session));
     EXPECT_FALSE(fBus.IsOpen(d));
 }
 
@@ -185,7 +187,7 @@ TEST_F(UsbPort, BufferThatNeverFreesWaitsUntilCancel) {
     EXPECT_GE(sLooks, 20);
     EXPECT_GE(sTicks, 24u * 60 * 60 * 60) << "a day went by";
     EXPECT_TRUE(fBus.BulkReceived(d).empty());
-    EXPECT_FALSE(USBPortIsOpen());
+    EXPECT_FALSE(PortIsOpen());
 }
 
 TEST_F(UsbPort, UnplugMidJobEndsInHardwareErrorAndAClosedPort) {
@@ -195,7 +197,11 @@ TEST_F(UsbPort, UnplugMidJobEndsInHardwareErrorAndAClosedPort) {
     ASSERT_EQ(PortWrite((long)block.size(), block.data()), 0);
     fBus.UnplugAfter(d, 5000);
     EXPECT_EQ(PortWrite((long)block.size(), block.data()), kUSBHardwareErr);
-    EXPECT_FALSE(USBPortIsOpen());
+    EXPECT_FALSE(PortIsOpen());
+    // The alert says that the plotter went away, as on the serial line and the network.
+    char text[512] = "";
+    ErrorAlertText(kUSBHardwareErr, text, (int32_t)sizeof text);
+    EXPECT_STREQ(text, "<kPortGoneMsg>");
     EXPECT_EQ(PortWrite((long)block.size(), block.data()), kUSBHardwareErr);
     EXPECT_EQ(fBus.BulkReceived(d).size(), 10240u + 5000u);
     // Unplugged before a write: the free-space request finds no device.
@@ -205,9 +211,27 @@ TEST_F(UsbPort, UnplugMidJobEndsInHardwareErrorAndAClosedPort) {
     ASSERT_EQ(PortOpen(), 0);
     bus.UnplugAfter(e, 0);
     EXPECT_EQ(PortWrite(3, "abc"), kUSBHardwareErr);
-    EXPECT_FALSE(USBPortIsOpen());
+    EXPECT_FALSE(PortIsOpen());
     bus.Uninstall();
     fBus.Install();
+}
+
+// A plotter unplugged while it is asked: the reply's wait ends at once with the alert of a plotter that went away,
+// not after the reply time-out, and the port is closed.
+TEST_F(UsbPort, UnpluggedWhileAskedSaysSoAtOnce) {
+    int d = OnePlotter();
+    fBus.SetSilent(d, true);
+    ASSERT_EQ(PortOpen(), 0);
+    ASSERT_EQ(PortWrite(3, "OI;"), 0);
+    fBus.UnplugAfter(d, 0);
+    const auto start = std::chrono::steady_clock::now();
+    char buffer[64] = {};
+    EXPECT_EQ(ReadBuff(buffer, sizeof buffer), kUSBHardwareErr);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_FALSE(PortIsOpen());
+    char text[512] = "";
+    ErrorAlertText(kUSBHardwareErr, text, (int32_t)sizeof text);
+    EXPECT_STREQ(text, "<kPortGoneMsg>");
 }
 
 TEST_F(UsbPort, RepliesAreReadUpToTheBufferLessOneAndTerminated) {
@@ -245,11 +269,11 @@ TEST_F(UsbPort, PlotterQueriesRunOverUsb) {
     int d = OnePlotter();
     EXPECT_EQ(CheckTolvarPlotter(), 0);
     EXPECT_EQ(fBus.BulkReceived(d), "OI;ZI;");
-    EXPECT_FALSE(USBPortIsOpen());
+    EXPECT_FALSE(PortIsOpen());
     UseFastClock();
     fBus.SetSilent(d, true);
     EXPECT_EQ(CheckTolvarPlotter(), kReadTimeOverErr);
-    EXPECT_FALSE(USBPortIsOpen());
+    EXPECT_FALSE(PortIsOpen());
 }
 
 TEST_F(UsbPort, NoDeviceOrNoBusMeansNoPlotter) {

@@ -1,0 +1,317 @@
+// The end-of-job wait of a port session: over lines the test plays (a count and a lost state, look by look), and
+// over the simulated plotter's pseudo-terminal and network connection going away from another thread at any moment
+// of the wait.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ErrorAlerts.h"
+#include "ErrorCodes.h"
+#include "FrameHooks.h"
+#include "Globals.h"
+#include "OutputQueue.h"
+#include "PlotTestSupport.h"
+#include "PortBackend.h"
+#include "Ports.h"
+#include "SerialDevices.h"
+#include "SimulatedPlotter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// What the wait showed, and the person's Cancel after so many steps of the bar.
+struct Shown {
+    std::mutex lock;
+    std::condition_variable stepped;
+    int updates = 0;
+    std::vector<std::string> texts;
+    int cancelAfterUpdates = -1;  // -1: never
+    Clock::time_point pressedAt;
+    bool pressed = false;
+    // A wait that nothing else ends fails its test rather than holding it: the person gives up by then.
+    Clock::time_point giveUpAt = Clock::now() + std::chrono::seconds(60);
+    int Waiting() {
+        return (int)std::count_if(texts.begin(), texts.end(),
+                                  [](const std::string& t) { return t.rfind("<kPlotterWaitingMsg>", 0) == 0; });
+    }
+    int Taking() {
+        return (int)std::count_if(texts.begin(), texts.end(),
+                                  [](const std::string& t) { return t.rfind("<kPlotterTakingMsg>", 0) == 0; });
+    }
+};
+Shown* sShown = nullptr;
+
+void NoProgress() {}
+void ShowText(const char* text) {
+    std::lock_guard<std::mutex> guard(sShown->lock);
+    sShown->texts.push_back(text);
+}
+void ShowStep(int32_t, int32_t) {
+    std::lock_guard<std::mutex> guard(sShown->lock);
+    if (++sShown->updates == sShown->cancelAfterUpdates) {
+        sShown->pressed = true;
+        sShown->pressedAt = Clock::now();
+    }
+    sShown->stepped.notify_all();
+}
+bool AskCancel() {
+    std::lock_guard<std::mutex> guard(sShown->lock);
+    return sShown->pressed || Clock::now() > sShown->giveUpAt;
+}
+const ProgressProcs kShownProgress = {NoProgress, ShowText, ShowStep, AskCancel, NoProgress};
+
+class EndOfJobWait : public PlotTest {
+protected:
+    void SetUp() override {
+        PlotTest::SetUp();
+        setenv("VELOSTA_LOOPBACK_ONLY", "1", 1);
+        fHooks = gFrameHooks.progress;
+        gFrameHooks.progress = &kShownProgress;
+        sShown = &fShown;
+    }
+    void TearDown() override {
+        PortClose(PortEnd::kDrop);
+        gFrameHooks.progress = fHooks;
+        sShown = nullptr;
+        PlatformClearSerialDevices();
+        ForgetSystemReason();
+        PlotTest::TearDown();
+    }
+    // Waits until the wait has made its first step (it has read a count above 0); false after 10 s.
+    bool WaitForTheFirstStep() {
+        std::unique_lock<std::mutex> guard(fShown.lock);
+        return fShown.stepped.wait_for(guard, std::chrono::seconds(10), [&] { return fShown.updates > 0; });
+    }
+    std::string AlertText(int32_t err) {
+        char text[512] = "";
+        ErrorAlertText(err, text, (int32_t)sizeof text);
+        return text;
+    }
+
+    Shown fShown;
+    const ProgressProcs* fHooks = nullptr;
+};
+
+// A line the test plays: at each look the next count, and whether the line is gone by then (the last step stays).
+struct Step {
+    long queued;
+    int lost;
+};
+struct PlayedLine {
+    std::vector<Step> steps;
+    size_t at = 0;
+    int looks = 0;
+    PortLine Line() {
+        return PortLine{[this](const PortSession&) -> long {
+                            at = std::min((size_t)looks++, steps.size() - 1);
+                            return steps[at].queued;
+                        },
+                        [this](const PortSession&) { return steps[at].lost; }};
+    }
+};
+
+std::vector<Step> Still(long queued, int looks) { return std::vector<Step>((size_t)looks, Step{queued, 0}); }
+std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+}  // namespace
+
+// Every look reads the count, asks whether the line is gone before it believes an empty or failed count, and says
+// how much the plotter has taken while the count goes down, and that it waits only once the count stands still.
+TEST_F(EndOfJobWait, EachLookBelievesAnEmptyCountOnlyOnALineStillThere) {
+    const std::string gone = std::string("<kPortGoneMsg> (") + std::strerror(EIO) + ")";
+    const std::string reset = std::string("<kLanClosedErrMsg> (") + std::strerror(ECONNRESET) + ")";
+    struct Case {
+        const char* what;
+        PortKind kind;
+        std::vector<Step> steps;
+        int32_t err;
+        std::string alert;  // of err, when it fails
+        bool waiting;       // the plotter was said to wait
+    };
+    const Case cases[] = {
+        {"empty at the first look", PortKind::Serial, {{0, 0}}, 0, "", false},
+        {"a line whose system keeps no count", PortKind::Serial, {{-1, 0}}, 0, "", false},
+        {"a line that hung up: no count", PortKind::Serial, {{-1, EIO}}, kPlotOutErr, gone, false},
+        {"a connection reset after its count read empty", PortKind::Lan, {{0, ECONNRESET}}, ECONNRESET, reset, false},
+        {"drains steadily", PortKind::Serial, {{5, 0}, {4, 0}, {3, 0}, {2, 0}, {1, 0}, {0, 0}}, 0, "", false},
+        {"stands still, then drains", PortKind::Lan, Then(Still(3, 8), {{2, 0}, {1, 0}, {0, 0}}), 0, "", true},
+        {"hangs up while it drains: no count",
+         PortKind::Serial,
+         {{5, 0}, {4, 0}, {3, 0}, {-1, EIO}},
+         kPlotOutErr,
+         gone,
+         false},
+        {"hangs up while it holds: the count stays", PortKind::Serial, Then(Still(3, 5), {{3, EIO}}), kPlotOutErr, gone,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fShown.texts.clear();
+        fShown.updates = 0;
+        PlayedLine played{c.steps};
+        PortSession session;
+        session.backend = &PortBackendForKind(c.kind);
+        session.line = played.Line();
+        const int32_t err = DrainSession(session);
+        EXPECT_EQ(err, c.err);
+        if (c.err) {
+            EXPECT_EQ(AlertText(err), c.alert);
+        }
+        EXPECT_EQ(session.brokenOff, c.err != 0);
+        EXPECT_EQ(played.looks, (int)c.steps.size()) << "the wait ended before the line said it could";
+        EXPECT_EQ(fShown.Waiting() > 0, c.waiting);
+        // A drain shows what the plotter has taken from its first look, and again once the count moves on.
+        if (c.steps.size() > 1) {
+            EXPECT_GT(fShown.Taking(), 0);
+        }
+        if (c.waiting && !c.err) {
+            EXPECT_EQ(fShown.texts.back().rfind("<kPlotterTakingMsg>", 0), 0u) << "said to wait while it takes bytes";
+        }
+        ForgetSystemReason();
+    }
+}
+
+// A Cancel while the plotter takes the last bytes slowly (a byte at each look): the wait hears it although bytes
+// move, gives the plotter the grace of a Cancel and ends within a second with the held message.
+TEST_F(EndOfJobWait, CancelDuringASteadyDrainEndsTheWaitWithinASecond) {
+    std::vector<Step> steps;
+    for (long left = 400; left > 0; left--) steps.push_back({left, 0});
+    PlayedLine played{steps};
+    PortSession session;
+    session.backend = &kLANPortBackend;
+    session.line = played.Line();
+    fShown.cancelAfterUpdates = 30;
+    const auto start = Clock::now();
+    const int32_t err = DrainSession(session);
+    ASSERT_TRUE(fShown.pressed);
+    const double answeredMs = std::chrono::duration<double, std::milli>(Clock::now() - fShown.pressedAt).count();
+    EXPECT_EQ(err, kPlotterHeldErr);
+    EXPECT_EQ(AlertText(err), "<kPlotterHeldMsg>");
+    EXPECT_TRUE(session.brokenOff) << "what the line holds is dropped at the close";
+    EXPECT_EQ(fShown.Waiting(), 0) << "the plotter was said to wait while it took bytes";
+    EXPECT_LT(answeredMs, 1000);
+    EXPECT_LT(played.looks, 400);
+    std::printf("Cancel ended the wait %.0f ms after it was pressed (%.1f s into the wait, %d looks)\n", answeredMs,
+                MillisecondsSince(start) / 1000, played.looks);
+}
+
+// The serial line hangs up (the plotter switched off, its adapter pulled) at moments spread over two looks of the
+// wait, from another thread while the wait sleeps. The line counts three bytes held while it is up, as a real line
+// held by its handshake does (a pseudo-terminal passes its bytes on at once), and the system's own count once it is
+// down, which a terminal that hung up no longer gives. Every job fails with the message of a line that went away,
+// within a look of the hang-up.
+TEST_F(EndOfJobWait, ASerialLineThatHangsUpAtAnyMomentOfTheWaitFailsTheJob) {
+    g->portType = 0;
+    std::snprintf(g->port, sizeof g->port, "sim");
+    const std::string gone = std::string("<kPortGoneMsg> (") + std::strerror(EIO) + ")";
+    std::vector<double> endedMs;
+    int systemCounts = 0;  // jobs whose wait read the system's count of the line that was down
+    for (int moment = 0; moment < 100; moment += 5) {
+        SCOPED_TRACE(moment);
+        SimulatedPlotter plotter;
+        ASSERT_TRUE(plotter.StartPty());
+        ASSERT_TRUE(plotter.Run());
+        PlatformSetSerialDevices({{"sim", plotter.PtyPath()}});
+        fShown.updates = 0;
+        std::atomic<bool> down{false};
+        std::atomic<long> countWhenDown{1};
+        const auto until = Clock::now() + std::chrono::seconds(20);  // a wait that never ends fails, not hangs
+        PortLine line{[&](const PortSession& s) -> long {
+                          if (Clock::now() > until) return 0;
+                          if (!down) return 3;
+                          const long system = PlatformOutputQueued(s.descriptor, PlatformQueueKind::kTerminal);
+                          countWhenDown = system;
+                          return system;
+                      },
+                      nullptr};
+        ASSERT_EQ(PortOpen(&line), 0);
+        ASSERT_EQ(PortWrite(3, "PG;"), 0);
+        Clock::time_point hungUp;
+        std::thread hangUp([&] {
+            if (!WaitForTheFirstStep()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(moment));
+            plotter.GoAway();
+            hungUp = Clock::now();
+            down = true;
+        });
+        const int32_t err = PortCloseAfterJob(0);
+        const auto ended = Clock::now();
+        hangUp.join();
+        ASSERT_GT(fShown.updates, 0) << "the wait never started";
+        EXPECT_EQ(err, kPlotOutErr);
+        EXPECT_EQ(AlertText(err), gone);
+        ForgetSystemReason();
+        endedMs.push_back(std::chrono::duration<double, std::milli>(ended - hungUp).count());
+        if (countWhenDown <= 0) systemCounts++;
+        plotter.Stop();
+    }
+    EXPECT_GE(systemCounts, (int)endedMs.size() / 2) << "the wait seldom read the count of a line that was down";
+    std::sort(endedMs.begin(), endedMs.end());
+    std::printf(
+        "%zu hang-ups: the wait ended %.1f ms after the hang-up at the median, %.1f ms at most; %d waits read "
+        "the system's count of the line that was down\n",
+        endedMs.size(), endedMs[endedMs.size() / 2], endedMs.back(), systemCounts);
+    EXPECT_LT(endedMs.back(), 1000) << "the wait went on for a line that was gone";
+}
+
+// The network plotter goes away (switched off: the connection reset) at moments spread over two looks of the wait
+// for the bytes it has not acknowledged, which the system counts; every job fails with the alert of a closed
+// connection.
+TEST_F(EndOfJobWait, ANetworkPlotterThatGoesAwayAtAnyMomentOfTheWaitFailsTheJob) {
+    g->portType = 2;
+    std::strcpy(g->lanPort, "127.0.0.2");
+    const std::string reset = std::string("<kLanClosedErrMsg> (") + std::strerror(ECONNRESET) + ")";
+    const std::string job(8000, 'j');
+    std::vector<double> endedMs;
+    for (int moment = 0; moment < 100; moment += 10) {
+        SCOPED_TRACE(moment);
+        SimulatedPlotter plotter;
+        ASSERT_TRUE(plotter.StartTcp("127.0.0.2", 0));
+        plotter.SetTcpReceiveBuffer(1);  // the smallest window: most of the job stays on this side
+        plotter.HoldAfter(1);
+        ASSERT_TRUE(plotter.Run());
+        g->lanCommandPort = plotter.TcpPort();
+        fShown.updates = 0;
+        ASSERT_EQ(PortOpen(), 0);
+        ASSERT_EQ(PortWrite((long)job.size(), job.data()), 0);
+        // The plotter has taken the connection (and its first byte) before it can go away with it.
+        ASSERT_TRUE(plotter.WaitForBytes(1, 10000));
+        Clock::time_point wentAway;
+        std::thread goAway([&] {
+            if (!WaitForTheFirstStep()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(moment));
+            plotter.GoAway();
+            wentAway = Clock::now();
+        });
+        const int32_t err = PortCloseAfterJob(0);
+        const auto ended = Clock::now();
+        goAway.join();
+        ASSERT_GT(fShown.updates, 0) << "the plotter acknowledged the whole job";
+        EXPECT_EQ(err, ECONNRESET);
+        EXPECT_EQ(AlertText(err), reset);
+        ForgetSystemReason();
+        endedMs.push_back(std::chrono::duration<double, std::milli>(ended - wentAway).count());
+        plotter.Stop();
+    }
+    std::sort(endedMs.begin(), endedMs.end());
+    std::printf("%zu resets: the wait ended %.1f ms after the reset at the median, %.1f ms at most\n", endedMs.size(),
+                endedMs[endedMs.size() / 2], endedMs.back());
+    EXPECT_LT(endedMs.back(), 1000) << "the wait went on for a connection that was gone";
+}
