@@ -34,6 +34,16 @@ void PlotAllInVhost(const std::string& document, const std::string& dir, std::st
     plotter.Stop();
 }
 
+// cutcheck's verdict on the recording in dir against the document; a test fails when it finds no match.
+std::string CutCheckVerdict(const std::string& dir, const std::string& document) {
+    const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS;
+    std::string verdict;
+    EXPECT_EQ(RunCommand("'" + build + "/testing/plotter/cutcheck' '" + dir + "/pty.bin' '" + document + "'", &verdict),
+              0)
+        << verdict;
+    return verdict;
+}
+
 }  // namespace
 
 // Selected symbol instances are cut as the paths they stand for, nested ones too: once the art preparation
@@ -59,11 +69,7 @@ TEST(PlotInVhost, SelectedSymbolInstancesAreCutAndJudgedAsTheArtTheyStandFor) {
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.jobs.size(), 1u) << output;
     EXPECT_EQ(read.jobs[0].CutCount(), 5u) << "the rectangle, two instances and the two of a nested one";
-    const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS;
-    std::string verdict;
-    EXPECT_EQ(RunCommand("'" + build + "/testing/plotter/cutcheck' '" + dir + "/pty.bin' '" + document + "'", &verdict),
-              0)
-        << verdict;
+    const std::string verdict = CutCheckVerdict(dir, document);
     EXPECT_NE(verdict.find("of the 5 paths of the art"), std::string::npos) << verdict;
     std::system(("rm -rf '" + dir + "'").c_str());
 }
@@ -79,11 +85,7 @@ TEST(PlotInVhost, ClippedArtIsCutAsItShows) {
     PlotAllInVhost(document, dir, &output);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(output.find("alert"), std::string::npos) << output;
-    const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS;
-    std::string verdict;
-    EXPECT_EQ(RunCommand("'" + build + "/testing/plotter/cutcheck' '" + dir + "/pty.bin' '" + document + "'", &verdict),
-              0)
-        << verdict;
+    const std::string verdict = CutCheckVerdict(dir, document);
     EXPECT_NE(verdict.find("MATCH: 1 copies"), std::string::npos) << verdict;
     std::system(("rm -rf '" + dir + "'").c_str());
 }
