@@ -87,6 +87,15 @@ protected:
         DisposePathHandle();
         ArtworkTest::TearDown();
     }
+    // The cut preview run with the script; *result is what it returned.
+    static RunResult RunCutPreview(Script& script, int timeoutMs, int32_t* result) {
+        return RunWithScript(
+            [result] {
+                *result = CutPreview();
+                return 0;
+            },
+            script, timeoutMs);
+    }
     // The plot dialog's state at the Preview button: the job's paths collected and laid out.
     void PrepareJob() {
         InitializeGlobalForPlotDlg();
@@ -165,12 +174,7 @@ TEST_F(CutPreviewTest, PreviewImportsTheJobPlaysToTheEndAndCloseLeavesTheDocumen
     });
     script.ReadPictureID(kCPStartStop, &pictureAfter).Click(kCPClose);
     int32_t result = -1;
-    const RunResult run = RunWithScript(
-        [&] {
-            result = CutPreview();
-            return 0;
-        },
-        script, 180000);
+    const RunResult run = RunCutPreview(script, 180000, &result);
     ASSERT_TRUE(run.ok()) << Failures(run);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(Alerts().empty()) << Alerts().front();
@@ -229,12 +233,7 @@ TEST_F(CutPreviewTest, AStoredSpeedBeyondTheFieldRunsAsShown) {
         Script script;
         script.ReadInt(kCPRate, &shown).Do([&](ADMDialogRef) { rate = g->pvRate; }).Click(kCPClose);
         int32_t result = -1;
-        const RunResult run = RunWithScript(
-            [&] {
-                result = CutPreview();
-                return 0;
-            },
-            script, 60000);
+        const RunResult run = RunCutPreview(script, 60000, &result);
         ASSERT_TRUE(run.ok()) << Failures(run);
         EXPECT_EQ(result, 0);
         EXPECT_EQ(shown, c.shown);
@@ -333,12 +332,7 @@ TEST_F(CutPreviewTest, AClosedSquareShowsItsFourSidesAndTheButtonsTheirPictures)
         });
         script.Click(kCPClose);
         int32_t result = -1;
-        const RunResult run = RunWithScript(
-            [&] {
-                result = CutPreview();
-                return 0;
-            },
-            script, 60000);
+        const RunResult run = RunCutPreview(script, 60000, &result);
         ASSERT_TRUE(run.ok()) << Failures(run);
         EXPECT_EQ(result, 0);
         EXPECT_EQ(pictures, (std::vector<int32_t>{419, 421, 425}));

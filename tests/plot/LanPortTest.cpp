@@ -56,6 +56,22 @@ protected:
         while (GetPortName(PortKind::Lan, name)) names.push_back(name);
         return names;
     }
+    // A plotter of the test's own making: a listener on the command port of 127.0.0.3, which the port is set to.
+    // -1 when it cannot listen.
+    static int ListenAsPlotter() {
+        int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listener < 0) return -1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons((uint16_t)g->lanCommandPort);
+        inet_pton(AF_INET, "127.0.0.3", &address.sin_addr);
+        if (bind(listener, (sockaddr*)&address, sizeof address) != 0 || listen(listener, 1) != 0) {
+            close(listener);
+            return -1;
+        }
+        std::strcpy(g->lanPort, "127.0.0.3");
+        return listener;
+    }
     std::vector<std::unique_ptr<SimulatedLanPlotter>> fPlotters;
 };
 
@@ -242,15 +258,8 @@ TEST_F(LanPort, PlotterClosingMidJobIsAnErrorNotTheHostsDeath) {
 // A plotter that resets the connection while the port waits for its reply: the alert says that the plotter
 // closed the connection, not the system's bare number, and the port is closed.
 TEST_F(LanPort, AConnectionResetWhileReadingSaysThePlotterClosedIt) {
-    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int listener = ListenAsPlotter();
     ASSERT_GE(listener, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons((uint16_t)g->lanCommandPort);
-    inet_pton(AF_INET, "127.0.0.3", &address.sin_addr);
-    ASSERT_EQ(bind(listener, (sockaddr*)&address, sizeof address), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    std::strcpy(g->lanPort, "127.0.0.3");
     ASSERT_EQ(PortOpen(), 0);
     int plotter = accept(listener, nullptr, nullptr);
     ASSERT_GE(plotter, 0);
@@ -306,15 +315,8 @@ TEST_F(LanPort, TheEndOfAJobWaitsForThePlotterToEndTheConnection) {
         {"resets it with the last bytes unread", Peer::kResetsWithBytesUnread, ECONNRESET},
         {"keeps it open past the wait", Peer::kKeepsIt, 0},
     };
-    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int listener = ListenAsPlotter();
     ASSERT_GE(listener, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons((uint16_t)g->lanCommandPort);
-    inet_pton(AF_INET, "127.0.0.3", &address.sin_addr);
-    ASSERT_EQ(bind(listener, (sockaddr*)&address, sizeof address), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    std::strcpy(g->lanPort, "127.0.0.3");
     const std::string job(20000, 'j');
     constexpr size_t kUnread = 2144;
     for (const Case& c : cases) {
