@@ -111,9 +111,19 @@ public:
     wxSize DoGetBestSize() const override { return GetSize(); }
     void TakeKeys(bool take) { takesKeys = take; }
     bool TakesKeys() const { return takesKeys; }
+    // The key last pressed while the area held the focus (WXK_NONE for one pressed with Ctrl or Alt): its
+    // release, and only that, goes on to the track proc.
+    void NoteKeyDown(int key) { keyDown = key; }
+    bool TakeKeyUp(int key)
+    {
+        const bool noted = key != WXK_NONE && key == keyDown;
+        keyDown = WXK_NONE;
+        return noted;
+    }
 
 private:
     bool takesKeys = false;
+    int keyDown = WXK_NONE;
 };
 
 // The arrows of a spin edit: up in the top half, down in the bottom half. The toolkit's own spin
@@ -171,12 +181,14 @@ private:
 std::vector<wxString> WxWrapText(wxDC& dc, const wxString& text, int width);
 
 // The static text: its label wrapped at word boundaries within its width, line ends kept, aligned
-// by its window style. Its best size is the text's own size, unwrapped.
+// by its window style. Its best size is the text's own size, unwrapped. A static text that answers a click
+// (its item has a notify proc) takes the keyboard too, and shows the focus ring while it holds it.
 class WxStaticTextArea : public wxControl {
 public:
     WxStaticTextArea(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
     void SetLabel(const wxString& label) override;
-    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocus() const override { return takesKeys; }
+    void TakeKeys(bool take) { takesKeys = take; }
     bool Enable(bool enable = true) override;
     wxSize DoGetBestSize() const override;
     // Paints the text as the paint handler does, on any context of the window's size; the
@@ -185,6 +197,25 @@ public:
 
 private:
     void OnPaint(wxPaintEvent& event);
+    bool takesKeys = false;
+};
+
+// The picture static: its picture at the top left. One that answers a click (its item has a notify proc) takes
+// the keyboard too, and shows the focus ring on its edge while it holds it.
+class WxPictureStatic : public wxControl {
+public:
+    WxPictureStatic(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
+    void SetBitmap(const wxBitmap& picture);
+    const wxBitmap& GetBitmap() const { return bitmap; }
+    bool AcceptsFocus() const override { return takesKeys; }
+    wxSize DoGetBestSize() const override { return bitmap.IsOk() ? bitmap.GetSize() : GetSize(); }
+    void TakeKeys(bool take) { takesKeys = take; }
+    bool TakesKeys() const { return takesKeys; }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    wxBitmap bitmap;
+    bool takesKeys = false;
 };
 
 // The picture push button: its picture drawn whole and centred, without the toolkit's button

@@ -165,6 +165,11 @@ void WxADMItem::ADM_SetNotifyProc(ADMItemNotifyProc proc)
 {
     notifyProc = proc;
     BindNotifyEvents(proc != nullptr);
+    // A static text or picture that answers a click takes the keyboard too: Tab stops at it and Space clicks it.
+    if (kind == kWxTextStatic && window != nullptr)
+        static_cast<WxStaticTextArea*>(window)->TakeKeys(proc != nullptr);
+    if (kind == kWxPictureStatic && window != nullptr)
+        static_cast<WxPictureStatic*>(window)->TakeKeys(proc != nullptr);
 }
 
 void WxADMItem::CommandNotifyCallBack(wxCommandEvent& event)
@@ -196,6 +201,52 @@ void WxADMItem::ScrollNotifyCallBack(wxScrollEvent& event)
 {
     CallNotifyProc();
     event.Skip();
+}
+
+void WxADMItem::ScrollKeyCallBack(wxKeyEvent& event)
+{
+    // The keys of a scroll bar with the focus move its thumb as its arrows and its track do: a step of the item's
+    // small increment, a page of its large one, to either end; each move is a scroll event, as a click's is.
+    wxScrollBar* bar = static_cast<wxScrollBar*>(window);
+    const int key = event.GetKeyCode();
+    const int last = std::max(bar->GetRange() - bar->GetThumbSize(), 0);
+    const int line = std::max(1, (int)(smallIncrement + 0.5f));
+    const int page = std::max(1, bar->GetPageSize());
+    const int at = bar->GetThumbPosition();
+    int to = at;
+    wxEventType type = wxEVT_NULL;
+    if (!event.HasModifiers()) {
+        switch (key) {
+        case WXK_LEFT:
+        case WXK_UP:
+        case WXK_NUMPAD_LEFT:
+        case WXK_NUMPAD_UP: to = at - line, type = wxEVT_SCROLL_LINEUP; break;
+        case WXK_RIGHT:
+        case WXK_DOWN:
+        case WXK_NUMPAD_RIGHT:
+        case WXK_NUMPAD_DOWN: to = at + line, type = wxEVT_SCROLL_LINEDOWN; break;
+        case WXK_PAGEUP:
+        case WXK_NUMPAD_PAGEUP: to = at - page, type = wxEVT_SCROLL_PAGEUP; break;
+        case WXK_PAGEDOWN:
+        case WXK_NUMPAD_PAGEDOWN: to = at + page, type = wxEVT_SCROLL_PAGEDOWN; break;
+        case WXK_HOME:
+        case WXK_NUMPAD_HOME: to = 0, type = wxEVT_SCROLL_TOP; break;
+        case WXK_END:
+        case WXK_NUMPAD_END: to = last, type = wxEVT_SCROLL_BOTTOM; break;
+        default: break;
+        }
+    }
+    if (type == wxEVT_NULL) {
+        event.Skip();
+        return;
+    }
+    to = std::clamp(to, 0, last);
+    if (to == at || !bar->IsEnabled())
+        return;
+    bar->SetThumbPosition(to);
+    wxScrollEvent moved(type, bar->GetId(), to, bar->IsVertical() ? wxVERTICAL : wxHORIZONTAL);
+    moved.SetEventObject(bar);
+    bar->ProcessWindowEvent(moved);
 }
 
 void WxADMItem::MouseNotifyCallBack(wxMouseEvent& event)
@@ -348,8 +399,9 @@ void WxADMItem::MouseTrackCallBack(wxMouseEvent& event)
 void WxADMItem::KeyTrackCallBack(wxKeyEvent& event)
 {
     event.Skip();
-    // A user item that takes the keyboard got Ctrl+Tab and its like from its dialog as the keys went down.
-    if (kind == kWxUser && (event.ControlDown() || event.AltDown()))
+    // A user item that takes the keyboard got Ctrl+Tab and its like from its dialog as the keys went down; it
+    // tracks the release of a key pressed on it alone.
+    if (kind == kWxUser && !static_cast<WxUserArea*>(window)->TakeKeyUp(event.GetKeyCode()))
         return;
     TrackKeyEvent(event);
 }
@@ -397,8 +449,10 @@ void WxADMItem::DrawCallBack(wxPaintEvent&)
     dc.SetFont(window->GetFont());
     WxADMDrawer drawer(&dc, window->GetClientSize());
     CallAtEdge("item's draw procedure", [&] { drawProc(Handle(), drawer.Handle()); });
-    // The layer's own controls that hold the keyboard show it over what the draw proc drew.
-    WxDrawFocusRing(dc, window, wxRect(window->GetClientSize()).Deflate(kind == kWxUser ? 0 : 2));
+    // The layer's own controls that hold the keyboard show it over what the draw proc drew: areas and statics on
+    // their edge, buttons and boxes inside it.
+    const bool edge = kind == kWxUser || kind == kWxTextStatic || kind == kWxPictureStatic;
+    WxDrawFocusRing(dc, window, wxRect(window->GetClientSize()).Deflate(edge ? 0 : 2));
 }
 
 void WxADMItem::RadioDrawCallBack(wxPaintEvent&)
