@@ -198,18 +198,11 @@ bool Usable(wxWindow* item)
     return item->IsShown() && item->IsEnabled();
 }
 
-// A picture that answers a click (its item has a notify proc), or null.
+// A picture that takes the keyboard (one that answers a click), or null.
 WxPictureStatic* ClickablePicture(wxWindow* window)
 {
     WxPictureStatic* picture = dynamic_cast<WxPictureStatic*>(window);
     return picture != nullptr && picture->TakesKeys() ? picture : nullptr;
-}
-
-// A static text or picture that answers a click.
-bool ClickableStatic(wxWindow* window)
-{
-    WxStaticTextArea* text = dynamic_cast<WxStaticTextArea*>(window);
-    return ClickablePicture(window) != nullptr || (text != nullptr && text->AcceptsFocus());
 }
 
 // Two pictures in one row, the right edge of one against the left edge of the other (laid out from exclusive
@@ -493,17 +486,11 @@ void WxADMDialog::OnCharHook(wxKeyEvent& event)
         return;
     }
     const bool plain = !event.ControlDown() && !event.AltDown();
-    // A user item that takes the keyboard tracks a key when it is released, and only a key pressed while it held
-    // the focus: not the release of Ctrl+PgDn's PgDn once Ctrl went up first, nor the Tab that brought the focus.
-    if (WxUserArea* area = dynamic_cast<WxUserArea*>(holder); area != nullptr && holder == FindFocus())
-        area->NoteKeyDown(plain ? key : WXK_NONE);
-    // Space presses the layer's own buttons and boxes as a click does, and clicks a static that answers a click;
-    // the toolkit's own take it themselves.
-    if (key == WXK_SPACE && plain && holder != nullptr && holder == FindFocus() && ClickableStatic(holder)) {
-        if (WxADMItem* item = WxADMItem::FromWindow(holder))
-            item->ADM_SendNotify();
-        return;
-    }
+    // An item whose keys its dialog code tracks (a tab strip, a swatch, a picture or link that answers a click).
+    WxKeyTaker* taker = holder != nullptr && holder == FindFocus() ? dynamic_cast<WxKeyTaker*>(holder) : nullptr;
+    if (taker != nullptr && !taker->TakesKeys())
+        taker = nullptr;
+    // Space presses the layer's own buttons and boxes as a click does; the toolkit's own take it themselves.
     if (key == WXK_SPACE && plain && holder != nullptr && holder == FindFocus()) {
         if (WxCheckWindow* check = dynamic_cast<WxCheckWindow*>(holder)) {
             check->Click();
@@ -527,11 +514,13 @@ void WxADMDialog::OnCharHook(wxKeyEvent& event)
         if (MoveInPictureGroup(holder, forward))
             return;
     }
-    // A tab strip with the focus takes its keys when they are released (its track proc): the toolkit must not
-    // move the focus with them meanwhile.
-    if (plain && holder != nullptr && holder == FindFocus() && dynamic_cast<WxUserArea*>(holder) != nullptr &&
-        (arrow || key == WXK_HOME || key == WXK_END || key == WXK_PAGEUP || key == WXK_PAGEDOWN || key == WXK_SPACE))
+    // Those keys go to its track proc as they go down, and the toolkit does not move the focus with them.
+    if (plain && taker != nullptr &&
+        (arrow || key == WXK_HOME || key == WXK_END || key == WXK_PAGEUP || key == WXK_PAGEDOWN || key == WXK_SPACE)) {
+        if (WxADMItem* item = WxADMItem::FromWindow(holder))
+            item->TrackKey(key);
         return;
+    }
     if (key == WXK_ESCAPE) {
         // Escape on an open list closes the list and leaves the dialog as it is.
         for (wxWindow* child : GetChildren()) {

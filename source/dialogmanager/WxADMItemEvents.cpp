@@ -165,11 +165,6 @@ void WxADMItem::ADM_SetNotifyProc(ADMItemNotifyProc proc)
 {
     notifyProc = proc;
     BindNotifyEvents(proc != nullptr);
-    // A static text or picture that answers a click takes the keyboard too: Tab stops at it and Space clicks it.
-    if (kind == kWxTextStatic && window != nullptr)
-        static_cast<WxStaticTextArea*>(window)->TakeKeys(proc != nullptr);
-    if (kind == kWxPictureStatic && window != nullptr)
-        static_cast<WxPictureStatic*>(window)->TakeKeys(proc != nullptr);
 }
 
 void WxADMItem::CommandNotifyCallBack(wxCommandEvent& event)
@@ -364,9 +359,9 @@ void WxADMItem::ADM_SetTrackProc(ADMItemTrackProc proc)
 {
     trackProc = proc;
     BindMaskEvents(mask);
-    // A user item whose keys its dialog code tracks takes the keyboard.
-    if (kind == kWxUser && window != nullptr)
-        static_cast<WxUserArea*>(window)->TakeKeys(trackProc != nullptr && (mask & kADMKeyUpMask) != 0);
+    // A user item, static text or picture whose keys its dialog code tracks takes the keyboard.
+    if (WxKeyTaker* taker = dynamic_cast<WxKeyTaker*>(window))
+        taker->TakeKeys(trackProc != nullptr && (mask & kADMKeyUpMask) != 0);
 }
 
 void WxADMItem::ADM_SetMask(ADMActionMask newMask)
@@ -399,9 +394,8 @@ void WxADMItem::MouseTrackCallBack(wxMouseEvent& event)
 void WxADMItem::KeyTrackCallBack(wxKeyEvent& event)
 {
     event.Skip();
-    // A user item that takes the keyboard got Ctrl+Tab and its like from its dialog as the keys went down; it
-    // tracks the release of a key pressed on it alone.
-    if (kind == kWxUser && !static_cast<WxUserArea*>(window)->TakeKeyUp(event.GetKeyCode()))
+    // An item that takes the keyboard got its keys from its dialog as they went down.
+    if (dynamic_cast<WxKeyTaker*>(window) != nullptr)
         return;
     TrackKeyEvent(event);
 }
@@ -414,8 +408,8 @@ void WxADMItem::TrackKey(int keyCode)
     TrackKeyEvent(key);
 }
 
-// A user item notifies after a key its track proc took (returned true), as after a click; for the other
-// kinds the result is not used.
+// A user item, static text or picture notifies after a key its track proc took (returned true), as after a
+// click; for the other kinds the result is not used.
 void WxADMItem::TrackKeyEvent(const wxKeyEvent& event)
 {
     if (trackProc == nullptr)
@@ -423,7 +417,7 @@ void WxADMItem::TrackKeyEvent(const wxKeyEvent& event)
     WxADMTracker tracker(this, event, 0);
     bool took = false;
     CallAtEdge("item's track procedure", [&] { took = trackProc(Handle(), tracker.Handle()) != 0; });
-    if (took && kind == kWxUser)
+    if (took && dynamic_cast<WxKeyTaker*>(window) != nullptr)
         CallNotifyProc();
 }
 

@@ -22,6 +22,7 @@
 #include "PopupTables.h"
 #include "Predicates.h"
 #include "Preferences.h"
+#include "TabStripKeys.h"
 #include "ToolDialog.h"
 
 namespace {
@@ -330,6 +331,8 @@ ASErr PlotParamDlgInitProc(ADMDialogRef dialog) {
         ADMItemRef caution = DialogItem(dialog, kPPOptimizeCaution);
         sADMItem->SetNotifyProc(caution, OptimizeStartCautionCautionNotifyProc);
         sADMItem->SetCursorID(caution, g->pluginRef, 130);
+        sADMItem->SetMask(caution, kClickableMask);
+        sADMItem->SetTrackProc(caution, ClickableTrackProc);
         for (int32_t id : {kPPPlot, kPPCancel, kPPFile})
             sADMItem->SetNotifyProc(DialogItem(dialog, id), PlotParamDlgOKCancelNotifyProc);
         sADMItem->SetNotifyProc(DialogItem(dialog, kPPPreview), PlotParamDlgPreviewNotifyProc);

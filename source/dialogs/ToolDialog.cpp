@@ -27,6 +27,7 @@
 #include "Predicates.h"
 #include "Preferences.h"
 #include "SharedItemProcs.h"
+#include "TabStripKeys.h"
 
 ToolDialogState gToolDialog;
 char mediaName[kMediaNameBufferSize];
@@ -269,6 +270,7 @@ ASErr ToolDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetNotifyProc(DialogItem(dialog, kToolScrollbar), MediaScrollbarNotifyProc);
         sADMItem->SetNotifyProc(DialogItem(dialog, kToolLimitHelp), MinimumLineLengthHelpNotifyProc);
         sADMItem->SetNotifyProc(DialogItem(dialog, kToolAngleHelp), MinimumLineAngleHelpNotifyProc);
+        for (int32_t id : {kToolLimitHelp, kToolAngleHelp}) TakeClicksFromKeys(DialogItem(dialog, id));
 
         // The grid's procedures, on the rows that exist.
         const ConditionItem* rows = eachCondition[GetModelType()];

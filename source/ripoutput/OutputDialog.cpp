@@ -35,6 +35,7 @@
 #include "Preferences.h"
 #include "RipOutputState.h"
 #include "Separation.h"
+#include "TabStripKeys.h"
 #include "store/ConditionLists.h"
 
 CQOutputDialogServices gCQOutputDialogServices;
@@ -139,7 +140,7 @@ void BindProcs(ADMDialogRef dialog) {
     Bind(dialog, kCQHiddenCancel, CQOutputDummyNotifyProc);
     Bind(dialog, kCQOutputButton, ChromadeckOutputNotifyProc);
     Bind(dialog, kCQCancelButton, ChromadeckOutputNotifyProc);
-    Bind(dialog, kCQOffscaleWarning, OffscaleNotifyProc);
+    Bind(dialog, kCQOffscaleWarning, OffscaleNotifyProc, nullptr, ClickableTrackProc, kClickableMask);
     Bind(dialog, kCQSelectFolder, SelectFolderNotifyProc);
     Bind(dialog, kCQFolderPath, FolderPathNotifyProc);
     for (int32_t id :
@@ -166,7 +167,8 @@ void BindProcs(ADMDialogRef dialog) {
     Bind(dialog, kCQVRuler, CQOutputRulerNotifyProc, CQOutputRulerDrawProc);
     Bind(dialog, kCQHScroll, CQOutputScrollbarNotifyProc);
     Bind(dialog, kCQVScroll, CQOutputScrollbarNotifyProc);
-    for (int32_t id : {kCQZoomSheet, kCQZoomSheetWidth, kCQZoomJob}) Bind(dialog, id, CQOutputZoomSizeNotifyProc);
+    for (int32_t id : {kCQZoomSheet, kCQZoomSheetWidth, kCQZoomJob})
+        Bind(dialog, id, CQOutputZoomSizeNotifyProc, nullptr, ClickableTrackProc, kClickableMask);
     Bind(dialog, kCQDispTabs, CQOutputDispTabNotifyProc, CQOutputArtViewFrameDrawProc, CQOutputDispTabTrackProc,
          kADMButtonDownMask | kADMKeyUpMask);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/stopwatch.h>
@@ -85,8 +86,13 @@ inline wxTextCtrl* TextOf(wxWindow* item) {
         if (auto* text = dynamic_cast<wxTextCtrl*>(child)) return text;
     return nullptr;
 }
+// The text entry of a field: a number or text item's text, or a field with a list.
+inline wxTextEntry* EntryOf(wxWindow* item) {
+    if (wxTextCtrl* text = TextOf(item)) return text;
+    return dynamic_cast<wxComboBox*>(item);
+}
 inline std::string TextIn(wxDialog* dialog, int id) {
-    wxTextCtrl* text = dialog->FindWindow(id) ? TextOf(dialog->FindWindow(id)) : nullptr;
+    wxTextEntry* text = dialog->FindWindow(id) ? EntryOf(dialog->FindWindow(id)) : nullptr;
     return text ? std::string(text->GetValue().utf8_str()) : std::string("(no field)");
 }
 
@@ -98,8 +104,9 @@ inline bool IsRadio(wxWindow* item) {
 }
 
 // A control the user acts on, shown and enabled: a button, a picture button, a check box, a radio button, a list, a
-// field, a slider, or one of the dialog's tab strips (user items, given by id).
-inline bool IsControl(wxWindow* item, const std::vector<int>& strips) {
+// field, a slider, a scroll bar, or an item given by id: one of the dialog's tab strips (user items), or a static
+// picture or text that answers a click.
+inline bool IsControl(wxWindow* item, const std::vector<int>& strips, const std::vector<int>& clickable = {}) {
     static const std::set<std::string> kinds = {"ADM Text Edit Type",
                                                 "ADM Text Push Button Type",
                                                 "ADM Picture Push Button Type",
@@ -111,8 +118,10 @@ inline bool IsControl(wxWindow* item, const std::vector<int>& strips) {
                                                 "ADM Text Radio Button Type",
                                                 "ADM Picture Radio Button Type",
                                                 "ADM Picture Check Box Button Type",
-                                                "ADM Slider Type"};
+                                                "ADM Slider Type",
+                                                "ADM Scrollbar Type"};
     if (!item->IsShown() || !item->IsEnabled() || item->GetSize().x <= 0 || item->GetSize().y <= 0) return false;
+    if (std::find(clickable.begin(), clickable.end(), item->GetId()) != clickable.end()) return true;
     const std::string kind = KindOf(item);
     if (kind == "ADM User Type") return std::find(strips.begin(), strips.end(), item->GetId()) != strips.end();
     return kinds.count(kind) != 0;
@@ -148,12 +157,29 @@ inline std::string IdsOf(const std::vector<wxWindow*>& items) {
     return ids;
 }
 
+// The items Tab stops at once round the dialog, from the one with the focus (which comes first); empty when Tab
+// goes nowhere.
+inline std::vector<wxWindow*> TabRound(wxDialog* dialog) {
+    std::vector<wxWindow*> stops;
+    wxWindow* start = FocusedItem(dialog);
+    if (start == nullptr) return stops;
+    stops.push_back(start);
+    for (size_t n = 0; n <= dialog->GetChildren().size(); ++n) {
+        wxWindow* next = Tab(dialog);
+        if (next == nullptr) return {};
+        if (next == start) return stops;
+        stops.push_back(next);
+    }
+    return stops;
+}
+
 // Walks the dialog's Tab order once round, forwards then backwards, from the window with the focus, and each radio
 // group it stops at round with the Down key; checks that every control (the tab strips given by id) is reached, that
 // a field Tab leaves shows no selection, that forwards goes as a reader does, top to bottom and each row from the
 // left (so only the one step from the last back to the first goes up), and that backwards is the same order
 // reversed. The items Tab stopped at, in order, from the one that had the focus.
-inline std::vector<wxWindow*> CheckTabOrder(wxDialog* dialog, const std::string& name, const std::vector<int>& strips) {
+inline std::vector<wxWindow*> CheckTabOrder(wxDialog* dialog, const std::string& name, const std::vector<int>& strips,
+                                            const std::vector<int>& clickable = {}) {
     const std::vector<wxWindow*> items(dialog->GetChildren().begin(), dialog->GetChildren().end());
     std::vector<wxWindow*> stops;
     GtkWidget* start = FocusedWidget(dialog);
@@ -169,9 +195,9 @@ inline std::vector<wxWindow*> CheckTabOrder(wxDialog* dialog, const std::string&
                           << " went nowhere";
             return stops;
         }
-        // Only the field with the focus shows a selection.
-        if (wxTextCtrl* left = TextOf(ItemHolding(dialog, forward.back()));
-            left != nullptr && left != wxWindow::FindFocus()) {
+        // Only the field with the focus shows a selection (a number field, a text field, a field with a list).
+        if (wxTextEntry* left = EntryOf(ItemHolding(dialog, forward.back()));
+            left != nullptr && ItemHolding(dialog, next) != ItemHolding(dialog, forward.back())) {
             long from = 0, to = 0;
             left->GetSelection(&from, &to);
             EXPECT_EQ(from, to) << name << ": item " << ItemHolding(dialog, forward.back())->GetId()
@@ -216,7 +242,7 @@ inline std::vector<wxWindow*> CheckTabOrder(wxDialog* dialog, const std::string&
         }
     }
     for (wxWindow* item : items) {
-        if (IsControl(item, strips)) {
+        if (IsControl(item, strips, clickable)) {
             EXPECT_TRUE(reached.count(item)) << name << ": Tab never reaches item " << item->GetId() << " ("
                                              << KindOf(item) << "); forwards: " << order;
         }

@@ -84,6 +84,7 @@ TEST_F(Keyboard, TabInThePlotDialogReachesEveryControlAsAReaderGoesAndTypedNumbe
     Scenario s;
     std::string height, heightBefore;
     wxWindow* landed = nullptr;
+    int tilingLanding = -1;
     s.Then(
         "the plot dialog", [] { return Ready("Velosta Plot"); },
         [&] {
@@ -124,17 +125,22 @@ TEST_F(Keyboard, TabInThePlotDialogReachesEveryControlAsAReaderGoesAndTypedNumbe
     s.Then(
         "the tiling tab",
         [] { return Ready("Velosta Plot") && Titled("Velosta Plot")->FindWindow(kMakeTilesButton)->IsShownOnScreen(); },
-        [] {
+        [&] {
             wxDialog* plot = Titled("Velosta Plot");
+            // Ctrl+Tab from the Layout page's Mirror left the focus on the Tiling page's first control.
+            tilingLanding = FocusedItem(plot) != nullptr ? FocusedItem(plot)->GetId() : -1;
             TextOf(plot->FindWindow(kSheetWidth))->SetFocus();
             if (WaitFor([&] { return FocusedItem(plot) == plot->FindWindow(kSheetWidth); }, 3000))
                 CheckTabOrder(plot, "plot dialog, tab Tiling", kPlotDialogStrips);
+            else
+                ADD_FAILURE() << "the sheet width never took the focus on the Tiling tab";
         });
     s.Then(
         "the plot dialog after the walk", [] { return Ready("Velosta Plot"); },
         [] { RealClick(Titled("Velosta Plot")->FindWindow(kCloseButton)); });
     Run("Velosta Select Plot", s);
     EXPECT_NE(landed, nullptr) << "Tab from the sheet width went nowhere";
+    EXPECT_EQ(tilingLanding, kMakeTilesButton) << "Ctrl+Tab from Mirror left the focus on item " << tilingLanding;
     EXPECT_EQ(height.rfind("900", 0), 0u) << "the height was " << heightBefore << ", shows " << height;
 }
 
@@ -196,6 +202,8 @@ TEST_F(Keyboard, TabInThePlotOptionsReachesEveryControlAndThePressureAndEscapeOn
                 Shot("keyboard-plot-options-radio-focused");
                 const std::vector<wxWindow*> stops = CheckTabOrder(options, "plot options", {});
                 EXPECT_NE(std::find(stops.begin(), stops.end(), options->FindWindow(kOptionsPlot)), stops.end());
+            } else {
+                ADD_FAILURE() << "the custom condition's radio button never took the focus";
             }
             auto* check = dynamic_cast<wxCheckBox*>(options->FindWindow(kPressureCheck));
             if (check != nullptr && !check->GetValue()) RealClick(check, wxPoint(8, 8));
@@ -309,7 +317,7 @@ TEST_F(Keyboard, WithTheKeyboardAloneAJobGoesFromThePlotDialogsOpeningToThePlott
     const std::string recording = sPlotter.folder + "/pty.bin";
     const size_t before = testsupport::ReadWholeFile(recording).size();
     Scenario s;
-    int firstId = -1, firstTop = -1;
+    int firstId = -1, firstTop = -1, focusAfterJob = -1;
     bool plotReached = false, optionsPlotReached = false;
     s.Then(
         "the plot dialog", [] { return Ready("Velosta Plot"); },
@@ -338,8 +346,12 @@ TEST_F(Keyboard, WithTheKeyboardAloneAJobGoesFromThePlotDialogsOpeningToThePlott
             return Ready("Velosta Plot") && !Titled("Plot Options") &&
                    testsupport::ReadWholeFile(recording).size() > before;
         },
-        [] {
+        [&] {
             wxDialog* plot = Titled("Velosta Plot");
+            // The focus is back on Plot, the button that opened the plot options, once their job is done.
+            WaitFor([&] { return FocusedItem(plot) != nullptr; }, 3000);
+            focusAfterJob = FocusedItem(plot) != nullptr ? FocusedItem(plot)->GetId() : -1;
+            Shot("keyboard-plot-dialog-after-the-job");
             if (TabTo(plot, kCloseButton)) wxUIActionSimulator().Char(WXK_SPACE);
         });
     Run("Velosta Select Plot", s);
@@ -348,6 +360,7 @@ TEST_F(Keyboard, WithTheKeyboardAloneAJobGoesFromThePlotDialogsOpeningToThePlott
     EXPECT_TRUE(firstTop >= 0 && firstTop < 20) << "the first Tab went to item " << firstId << " at " << firstTop;
     EXPECT_TRUE(plotReached);
     EXPECT_TRUE(optionsPlotReached);
+    EXPECT_EQ(focusAfterJob, kPlotButton) << "after the job the focus was on item " << focusAfterJob;
     EXPECT_EQ(Titled("Velosta Plot"), nullptr) << "Space on Close did not close the plot dialog";
     const std::string job = testsupport::ReadWholeFile(recording).substr(before);
     const simplot::Interpretation read = simplot::InterpretStream(job);
