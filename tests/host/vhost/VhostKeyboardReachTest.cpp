@@ -173,16 +173,18 @@ TEST_F(Reach, APageTurnFromTheTabStripTurnsOnePageWhicheverKeyGoesUpFirst) {
         "the settings", [] { return Ready("Velosta Settings"); },
         [&] {
             wxDialog* settings = Titled("Velosta Settings");
-            if (!FocusOn(settings, kSettingsTabStrip)) return;
-            shown.push_back(ShownSettingsTab(settings));
-            const struct {
-                const char* page;
-                bool ctrlUpFirst;
-            } turns[] = {{"Next", false}, {"Next", true}, {"Prior", true}, {"Prior", false}};
-            for (const auto& turn : turns) {
-                if (!CtrlPage(turn.page, turn.ctrlUpFirst) || !KeysTaken(settings)) return;
+            [&] {
+                if (!FocusOn(settings, kSettingsTabStrip)) return;
                 shown.push_back(ShownSettingsTab(settings));
-            }
+                const struct {
+                    const char* page;
+                    bool ctrlUpFirst;
+                } turns[] = {{"Next", false}, {"Next", true}, {"Prior", true}, {"Prior", false}};
+                for (const auto& turn : turns) {
+                    if (!CtrlPage(turn.page, turn.ctrlUpFirst) || !KeysTaken(settings)) return;
+                    shown.push_back(ShownSettingsTab(settings));
+                }
+            }();
             RealClick(settings->FindWindow(kSettingsCancel));
         });
     Run("Velosta Setup", s);
@@ -197,16 +199,18 @@ TEST_F(Reach, CtrlTabFromAControlOnThePageLandsOnTheNewPagesFirstControlAndTabGo
         "the settings", [] { return Ready("Velosta Settings"); },
         [&] {
             wxDialog* settings = Titled("Velosta Settings");
-            if (!OpenSettingsTab(settings, 2, 0) || !FocusOn(settings, kInitialSheetWidth)) return;
-            wxUIActionSimulator().Char(WXK_TAB, wxMOD_CONTROL);
-            if (!WaitFor([&] { return ShownSettingsTab(settings) == kAlertsTab; }) || !KeysTaken(settings)) return;
-            if (wxWindow* item = FocusedItem(settings)) landed = item->GetId();
-            Shot("keyboard-reach-ctrl-tab-alerts");
-            if (wxWindow* item = Tab(settings)) next = item->GetId();
-            // Ctrl+PgDn from the Alerts page: the Others page's box.
-            CtrlPage("Next", false);
-            if (!WaitFor([&] { return ShownSettingsTab(settings) == 4; }) || !KeysTaken(settings)) return;
-            if (wxWindow* item = FocusedItem(settings)) landedOthers = item->GetId();
+            [&] {
+                if (!OpenSettingsTab(settings, 2, 0) || !FocusOn(settings, kInitialSheetWidth)) return;
+                wxUIActionSimulator().Char(WXK_TAB, wxMOD_CONTROL);
+                if (!WaitFor([&] { return ShownSettingsTab(settings) == kAlertsTab; }) || !KeysTaken(settings)) return;
+                if (wxWindow* item = FocusedItem(settings)) landed = item->GetId();
+                Shot("keyboard-reach-ctrl-tab-alerts");
+                if (wxWindow* item = Tab(settings)) next = item->GetId();
+                // Ctrl+PgDn from the second box of the Alerts page: the Others page's box.
+                if (!FocusOn(settings, kSecondAlertCheck) || !CtrlPage("Next", false)) return;
+                if (!WaitFor([&] { return ShownSettingsTab(settings) == 4; }) || !KeysTaken(settings)) return;
+                if (wxWindow* item = FocusedItem(settings)) landedOthers = item->GetId();
+            }();
             RealClick(settings->FindWindow(kSettingsCancel));
         });
     Run("Velosta Setup", s);
@@ -412,29 +416,37 @@ TEST_F(ReachCuttingTable, ToolsAndMediaSelectsWithTheFirstKeyAndScrollsItsCondit
         [&] {
             wxDialog* tools = Titled("Tools and Media");
             auto* list = dynamic_cast<wxListCtrl*>(tools->FindWindow(kMediaList));
-            if (list->GetSelectedItemCount() != 0 || !TabTo(tools, kMediaList)) return;
-            wxUIActionSimulator().Char(WXK_DOWN);
-            KeysTaken(tools);
-            selectedByDown = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-            ringWithFocus = RowRingDashes(list);
-            // Four conditions: the plus of the first column, three times.
-            for (int n = 0; n < 3 && FocusOn(tools, kFirstColumnPlus); ++n) {
-                const std::string before = std::string(tools->FindWindow(kConditionCount)->GetLabel().utf8_str());
-                wxUIActionSimulator().Char(WXK_SPACE);
-                WaitFor(
-                    [&] { return std::string(tools->FindWindow(kConditionCount)->GetLabel().utf8_str()) != before; });
-            }
-            ringWithout = RowRingDashes(list);
-            Shot("keyboard-reach-media-row-without-focus");
-            if (!WaitFor([&] { return tools->FindWindow(kConditionBar)->IsShown(); })) return;
-            barReached = TabTo(tools, kConditionBar);
-            Shot("keyboard-reach-condition-bar-focused");
-            headers.push_back(std::string(tools->FindWindow(kFirstColumnHeader)->GetLabel().utf8_str()));
-            for (int key : {WXK_DOWN, WXK_END, WXK_HOME}) {
-                wxUIActionSimulator().Char(key);
+            [&] {
+                if (list->GetSelectedItemCount() != 0 || !TabTo(tools, kMediaList)) return;
+                wxUIActionSimulator().Char(WXK_DOWN);
                 KeysTaken(tools);
+                selectedByDown = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+                // What follows needs the medium selected: Home always selected the first.
+                if (selectedByDown < 0) {
+                    wxUIActionSimulator().Char(WXK_HOME);
+                    KeysTaken(tools);
+                }
+                ringWithFocus = RowRingDashes(list);
+                // Four conditions: the plus of the first column, three times.
+                for (int n = 0; n < 3 && FocusOn(tools, kFirstColumnPlus); ++n) {
+                    const std::string before = std::string(tools->FindWindow(kConditionCount)->GetLabel().utf8_str());
+                    wxUIActionSimulator().Char(WXK_SPACE);
+                    WaitFor([&] {
+                        return std::string(tools->FindWindow(kConditionCount)->GetLabel().utf8_str()) != before;
+                    });
+                }
+                ringWithout = RowRingDashes(list);
+                Shot("keyboard-reach-media-row-without-focus");
+                if (!WaitFor([&] { return tools->FindWindow(kConditionBar)->IsShown(); })) return;
+                barReached = TabTo(tools, kConditionBar);
+                Shot("keyboard-reach-condition-bar-focused");
                 headers.push_back(std::string(tools->FindWindow(kFirstColumnHeader)->GetLabel().utf8_str()));
-            }
+                for (int key : {WXK_DOWN, WXK_END, WXK_HOME}) {
+                    wxUIActionSimulator().Char(key);
+                    KeysTaken(tools);
+                    headers.push_back(std::string(tools->FindWindow(kFirstColumnHeader)->GetLabel().utf8_str()));
+                }
+            }();
             RealClick(tools->FindWindow(kMediaCancel));
         });
     s.Then(
