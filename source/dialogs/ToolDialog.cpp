@@ -237,6 +237,7 @@ ASErr ToolDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetFloatValue(offset, GetDefaultToolOffset());
 
         gToolDialog.showNextPreBottom = 0;
+        gToolDialog.shownMedia = -1;
         ADMItemRef bar = DialogItem(dialog, kToolScrollbar);
         sADMItem->SetMinFloatValue(bar, 0.0f);
         sADMItem->SetMaxFloatValue(bar, 0.0f);
@@ -357,6 +358,12 @@ void MediaListNotifyProc(ADMEntryRef entry, ADMNotifierRef notifier) {
         if (action == 2) {
             sADMItem->SendNotify(DialogItem(dialog, kToolEdit), kADMUserChangedNotifier);
         } else {
+            // A medium chosen with the keyboard: what was typed into the conditions shown goes back into their
+            // medium first, as a click's track proc does.
+            const int64_t shown = gToolDialog.shownMedia;
+            if (action == 0 && shown >= 0 && shown != sADMEntry->GetIndex(entry) &&
+                shown < (int64_t)gToolDialog.repeatNumber.size())
+                UpdateChangedValue(dialog, countsIndexPlace(shown));
             gToolDialog.showNextPreBottom = 0;
             sADMItem->SetFloatValue(DialogItem(dialog, kToolScrollbar), 0.0f);
             ShowToolCondition(dialog, entry);

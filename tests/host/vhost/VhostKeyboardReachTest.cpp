@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,16 +26,16 @@ namespace {
 using namespace keyboardtest;
 
 // Items of the plot dialog: the caution icons beside Plot, Read Sheet and the mark size, the fit pictures beside the
-// zoom field, the Read Sheet button, the Layout tab's mark boxes and mark size, the colour list.
+// zoom field, the Layout tab's mark boxes and mark size, the colour list.
 constexpr int kOffscaleIcon = 3, kSheetCautionIcon = 4, kMarkCautionIcon = 78, kFitSheet = 175, kFitSheetWidth = 176,
-              kFitLayout = 177, kReadSheetButton = 7, kCornerMarkCheck = 80, kMarkSize = 81, kColourList = 163;
+              kFitLayout = 177, kCornerMarkCheck = 80, kMarkSize = 81, kColourList = 163;
 // Items of the settings' Plot Dialog and Alerts tabs: the initial sheet width, the first two boxes; the Tools and
 // Media button of the Plotter tab.
 constexpr int kInitialSheetWidth = 35, kFirstAlertCheck = 48, kSecondAlertCheck = 49, kToolsButton = 15;
 // Items of Tools and Media: the media list, the first column's header and its plus, the conditions' scroll bar, the
-// repeat count's text, Cancel.
-constexpr int kMediaList = 3, kFirstColumnHeader = 75, kFirstColumnPlus = 77, kConditionBar = 159, kConditionCount = 54,
-              kMediaCancel = 167;
+// repeat count's text, Cancel, Add, the first column's speed.
+constexpr int kMediaList = 3, kMediaAdd = 169, kFirstSpeed = 1009, kFirstColumnHeader = 75, kFirstColumnPlus = 77,
+              kConditionBar = 159, kConditionCount = 54, kMediaCancel = 167;
 // Items of the About box and of the shadow dialog: the web link, OK; the colour swatch.
 constexpr int kAboutLink = 11, kAboutOK = 1, kShadowSwatch = 7;
 
@@ -156,10 +157,10 @@ int DashesAlongEdges(const wxImage& pixels, const wxRect& row) {
     return count;
 }
 
-// The dashes along the edges of the list's selected row as the screen shows it; -1 when none is selected or the screen
-// cannot be read.
+// The dashes along the edges of the list's current row (the one its keys act on) as the screen shows it; -1 when it
+// has none or the screen cannot be read.
 int RowRingDashes(wxListCtrl* list) {
-    const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
     wxRect rect;
     wxImage pixels;
     if (row < 0 || !list->GetItemRect(row, rect) || !GrabScreenPixels(list->GetChildren().front(), &pixels)) return -1;
@@ -227,6 +228,7 @@ TEST_F(Reach, TheCautionIconsAndTheFitPicturesOfThePlotDialogAreReachedAndPresse
     Scenario s;
     std::vector<int> stopIds;
     std::vector<int> alongFit;
+    int colourRing = -1;
     std::string zoomBefore, zoomAfter;
     int focusAfterMessage = -1;
     s.Then(
@@ -255,6 +257,8 @@ TEST_F(Reach, TheCautionIconsAndTheFitPicturesOfThePlotDialogAreReachedAndPresse
             wxDialog* plot = Titled("Velosta Plot");
             if (!FocusOn(plot, kSheetWidth)) return;
             for (wxWindow* stop : TabRound(plot)) stopIds.push_back(stop->GetId());
+            // The round went through the colour list: its current row shows no ring now that it has gone on.
+            colourRing = RowRingDashes(dynamic_cast<wxListCtrl*>(plot->FindWindow(kColourList)));
             // Along the fit pictures: Right, Right, Right (round to the first), Left; then Space fits the sheet's
             // width.
             if (!TabTo(plot, kFitSheet)) return;
@@ -295,6 +299,7 @@ TEST_F(Reach, TheCautionIconsAndTheFitPicturesOfThePlotDialogAreReachedAndPresse
     EXPECT_EQ(alongFit, (std::vector<int>{kFitSheetWidth, kFitLayout, kFitSheet, kFitLayout}));
     EXPECT_NE(zoomAfter, zoomBefore) << "Space on the sheet width's fit picture left the zoom at " << zoomBefore;
     EXPECT_EQ(focusAfterMessage, kMarkCautionIcon);
+    EXPECT_EQ(colourRing, 0) << "the colour list rings its row while another control has the focus";
 }
 
 // The About box's web link: Tab reaches it, Space opens it as a click does.
@@ -399,10 +404,12 @@ protected:
 
 // Tools and Media from the settings: in the media list, with nothing selected, Down selects the first medium (and
 // Space does in a second opening); with four conditions the grid's scroll bar is reached by Tab and its keys bring the
-// fourth into view; the list rings its row only while it holds the focus.
+// fourth into view; the list rings its row only while it holds the focus; a speed typed for one medium stays when
+// the arrow keys go to another medium and back.
 TEST_F(ReachCuttingTable, ToolsAndMediaSelectsWithTheFirstKeyAndScrollsItsConditionsFromTheKeyboard) {
     Scenario s;
     long selectedByDown = -1, selectedBySpace = -1;
+    std::string speedBefore, speedTyped, speedKept;
     bool barReached = false;
     std::vector<std::string> headers;
     int ringWithFocus = -1, ringWithout = -1;
@@ -461,6 +468,29 @@ TEST_F(ReachCuttingTable, ToolsAndMediaSelectsWithTheFirstKeyAndScrollsItsCondit
                 KeysTaken(tools);
                 selectedBySpace = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
             }
+            // A second medium, added and named with the keyboard.
+            if (FocusOn(tools, kMediaAdd)) PressSpace();
+        });
+    s.Then(
+        "the media name", [] { return Ready("Media Name"); }, [] { wxUIActionSimulator().Char(WXK_RETURN); });
+    // A speed typed for the new medium stays when the list goes to the first medium and back with the arrow keys.
+    s.Then(
+        "Tools and Media with two media",
+        [] {
+            wxDialog* tools = Ready("Tools and Media") ? Titled("Tools and Media") : nullptr;
+            return tools != nullptr && dynamic_cast<wxListCtrl*>(tools->FindWindow(kMediaList))->GetItemCount() == 2;
+        },
+        [&] {
+            wxDialog* tools = Titled("Tools and Media");
+            speedBefore = TextIn(tools, kFirstSpeed);
+            if (TypeInto(tools, kFirstSpeed, "40") && FocusOn(tools, kMediaList)) {
+                speedTyped = TextIn(tools, kFirstSpeed);
+                for (int key : {WXK_UP, WXK_DOWN}) {
+                    wxUIActionSimulator().Char(key);
+                    KeysTaken(tools);
+                }
+                speedKept = TextIn(tools, kFirstSpeed);
+            }
             RealClick(tools->FindWindow(kMediaCancel));
         });
     s.Then(
@@ -469,6 +499,10 @@ TEST_F(ReachCuttingTable, ToolsAndMediaSelectsWithTheFirstKeyAndScrollsItsCondit
     Run("Velosta Setup", s);
     EXPECT_EQ(selectedByDown, 0);
     EXPECT_EQ(selectedBySpace, 0);
+    // The number, whatever blanks the field shows after it.
+    const auto number = [](const std::string& text) { return std::atoi(text.c_str()); };
+    EXPECT_NE(number(speedTyped), number(speedBefore)) << "typing left the speed at " << speedBefore;
+    EXPECT_EQ(number(speedKept), number(speedTyped)) << "the typed speed was lost: " << speedKept;
     EXPECT_TRUE(barReached) << "Tab never reaches the conditions' scroll bar";
     // Conditions 1-3, 2-4 (Down), 2-4 (End: the last three), 1-3 (Home).
     EXPECT_EQ(headers, (std::vector<std::string>{"1", "2", "2", "1"}));
