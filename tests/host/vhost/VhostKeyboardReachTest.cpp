@@ -396,6 +396,39 @@ TEST_F(Reach, TheShadowColoursSwatchOpensTheChooserAndItsWarningFromTheKeyboard)
     EXPECT_EQ(focusAfterWarning, kShadowSwatch);
 }
 
+// A print-and-cut model, whose jobs go to the RIP application through the output dialog.
+class ReachPrintAndCut : public Reach {
+protected:
+    static void SetUpTestSuite() { Start({{"Plotter", "s:<kPXR3Series>"}}); }
+};
+
+// The output dialog's fit pictures beside its zoom field are one Tab stop, the arrow keys going along them.
+TEST_F(ReachPrintAndCut, TheOutputDialogsFitPicturesAreOneStopWithTheArrowKeysWithin) {
+    constexpr int kFitSheet = 75, kFitSheetWidth = 76, kFitJob = 77, kCancel = 5;
+    Scenario s;
+    std::vector<int> stopIds, along;
+    s.Then(
+        "the output dialog", [] { return Ready("Print and Cut Output"); },
+        [&] {
+            wxDialog* output = Titled("Print and Cut Output");
+            [&] {
+                if (!FocusOn(output, kCancel)) return;
+                for (wxWindow* stop : TabRound(output)) stopIds.push_back(stop->GetId());
+                if (!TabTo(output, kFitSheet)) return;
+                for (int key : {WXK_RIGHT, WXK_RIGHT, WXK_LEFT}) {
+                    wxWindow* moved = KeyStop(output, key, wxMOD_NONE) ? FocusedItem(output) : nullptr;
+                    along.push_back(moved != nullptr ? moved->GetId() : -1);
+                }
+            }();
+            RealClick(output->FindWindow(kCancel));
+        });
+    Run("Velosta Chromadeck Output", s);
+    EXPECT_EQ(std::count(stopIds.begin(), stopIds.end(), kFitSheet), 1) << "Tab stops at the fit pictures once";
+    for (int picture : {kFitSheetWidth, kFitJob})
+        EXPECT_EQ(std::count(stopIds.begin(), stopIds.end(), picture), 0) << picture << " is a stop of its own";
+    EXPECT_EQ(along, (std::vector<int>{kFitSheetWidth, kFitJob, kFitSheetWidth}));
+}
+
 // A cutting-table model, whose media hold several cut conditions each.
 class ReachCuttingTable : public Reach {
 protected:
