@@ -514,7 +514,8 @@ void WxADMDialog::OnCharHook(wxKeyEvent& event)
         if (MoveInPictureGroup(holder, forward))
             return;
     }
-    // Those keys go to its track proc as they go down, and the toolkit does not move the focus with them.
+    // An item whose keys its dialog code tracks gets those that move in it or press it from here, as they go down
+    // (the toolkit must not move the focus with them).
     if (plain && taker != nullptr &&
         (arrow || key == WXK_HOME || key == WXK_END || key == WXK_PAGEUP || key == WXK_PAGEDOWN || key == WXK_SPACE)) {
         if (WxADMItem* item = WxADMItem::FromWindow(holder))

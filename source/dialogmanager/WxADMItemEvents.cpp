@@ -203,43 +203,45 @@ void WxADMItem::ScrollKeyCallBack(wxKeyEvent& event)
     // The keys of a scroll bar with the focus move its thumb as its arrows and its track do: a step of the item's
     // small increment, a page of its large one, to either end; each move is a scroll event, as a click's is.
     wxScrollBar* bar = static_cast<wxScrollBar*>(window);
-    const int key = event.GetKeyCode();
     const int last = std::max(bar->GetRange() - bar->GetThumbSize(), 0);
     const int line = std::max(1, (int)(smallIncrement + 0.5f));
     const int page = std::max(1, bar->GetPageSize());
     const int at = bar->GetThumbPosition();
-    int to = at;
-    wxEventType type = wxEVT_NULL;
+    struct Move {
+        int to;
+        wxEventType type;
+    };
+    Move move{at, wxEVT_NULL};
     if (!event.HasModifiers()) {
-        switch (key) {
+        switch (event.GetKeyCode()) {
         case WXK_LEFT:
         case WXK_UP:
         case WXK_NUMPAD_LEFT:
-        case WXK_NUMPAD_UP: to = at - line, type = wxEVT_SCROLL_LINEUP; break;
+        case WXK_NUMPAD_UP: move = {at - line, wxEVT_SCROLL_LINEUP}; break;
         case WXK_RIGHT:
         case WXK_DOWN:
         case WXK_NUMPAD_RIGHT:
-        case WXK_NUMPAD_DOWN: to = at + line, type = wxEVT_SCROLL_LINEDOWN; break;
+        case WXK_NUMPAD_DOWN: move = {at + line, wxEVT_SCROLL_LINEDOWN}; break;
         case WXK_PAGEUP:
-        case WXK_NUMPAD_PAGEUP: to = at - page, type = wxEVT_SCROLL_PAGEUP; break;
+        case WXK_NUMPAD_PAGEUP: move = {at - page, wxEVT_SCROLL_PAGEUP}; break;
         case WXK_PAGEDOWN:
-        case WXK_NUMPAD_PAGEDOWN: to = at + page, type = wxEVT_SCROLL_PAGEDOWN; break;
+        case WXK_NUMPAD_PAGEDOWN: move = {at + page, wxEVT_SCROLL_PAGEDOWN}; break;
         case WXK_HOME:
-        case WXK_NUMPAD_HOME: to = 0, type = wxEVT_SCROLL_TOP; break;
+        case WXK_NUMPAD_HOME: move = {0, wxEVT_SCROLL_TOP}; break;
         case WXK_END:
-        case WXK_NUMPAD_END: to = last, type = wxEVT_SCROLL_BOTTOM; break;
+        case WXK_NUMPAD_END: move = {last, wxEVT_SCROLL_BOTTOM}; break;
         default: break;
         }
     }
-    if (type == wxEVT_NULL) {
+    if (move.type == wxEVT_NULL) {
         event.Skip();
         return;
     }
-    to = std::clamp(to, 0, last);
+    const int to = std::clamp(move.to, 0, last);
     if (to == at || !bar->IsEnabled())
         return;
     bar->SetThumbPosition(to);
-    wxScrollEvent moved(type, bar->GetId(), to, bar->IsVertical() ? wxVERTICAL : wxHORIZONTAL);
+    wxScrollEvent moved(move.type, bar->GetId(), to, bar->IsVertical() ? wxVERTICAL : wxHORIZONTAL);
     moved.SetEventObject(bar);
     bar->ProcessWindowEvent(moved);
 }
