@@ -51,7 +51,7 @@ struct ADMItemSuite4 {
     /*  35 */ void (*Enable)(ADMItemRef item, ASBoolean enable);
     /*  36 */ ASBoolean (*IsEnabled)(ADMItemRef item);
     /*  37 */ void (*Activate)(ADMItemRef item, ASBoolean activate);
-    /*  38 */ ADMReservedProc reserved38;
+    /*  38 */ ASBoolean (*IsActive)(ADMItemRef item);  // whether the item's control holds the keyboard focus
     /*  39 */ ADMReservedProc reserved39;
     /*  40 */ ADMReservedProc reserved40;
     /*  41 */ void (*SetLocalRect)(ADMItemRef item, const ADMRect* localRect);

@@ -444,6 +444,7 @@ WxStaticTextArea::WxStaticTextArea(wxWindow* parent, wxWindowID id, const wxPoin
 {
     // The background is the toolkit's: a text over a picture lets the picture show around it.
     Bind(wxEVT_PAINT, &WxStaticTextArea::OnPaint, this);
+    WxRefreshOnFocus(this);
 }
 
 void WxStaticTextArea::SetLabel(const wxString& label)
@@ -498,6 +499,31 @@ void WxStaticTextArea::PaintOn(wxDC& dc)
         dc.DrawText(line, std::max(x, 0), y);
         y += lineHeight;
     }
+    WxDrawFocusRing(dc, this, wxRect(size));
+}
+
+// ---- WxPictureStatic ----
+
+WxPictureStatic::WxPictureStatic(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size)
+    : wxControl(parent, id, position, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE)
+{
+    Bind(wxEVT_PAINT, &WxPictureStatic::OnPaint, this);
+    WxRefreshOnFocus(this);
+}
+
+void WxPictureStatic::SetBitmap(const wxBitmap& picture)
+{
+    bitmap = picture;
+    InvalidateBestSize();
+    Refresh();
+}
+
+void WxPictureStatic::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    if (bitmap.IsOk())
+        dc.DrawBitmap(bitmap, 0, 0, true);
+    WxDrawFocusRing(dc, this, wxRect(GetClientSize()));
 }
 
 // ---- WxPictureButton ----

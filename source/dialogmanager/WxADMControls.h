@@ -13,6 +13,20 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+// The keyboard of an item whose dialog code tracks its keys (a user item, a static text or picture with a track
+// proc and the key bit in its mask): while it takes them, Tab stops at it, and the keys that move in it or press
+// it reach its track proc as they go down (their release, which may come after Ctrl went up or after the focus
+// moved, is not tracked).
+class WxKeyTaker {
+public:
+    virtual ~WxKeyTaker() = default;
+    void TakeKeys(bool take) { takesKeys = take; }
+    bool TakesKeys() const { return takesKeys; }
+
+private:
+    bool takesKeys = false;
+};
+
 // Draws the keyboard focus of one of the layer's own controls, a dotted outline just inside the area, while
 // the window holds the focus.
 void WxDrawFocusRing(wxDC& dc, wxWindow* window, const wxRect& area);
@@ -102,18 +116,12 @@ private:
 };
 
 // The user item: a plain area that its draw proc paints and whose mouse events it tracks. It holds the
-// keyboard only while its dialog code tracks its keys (a tab strip): then Tab stops on it and its keys
-// reach its track proc.
-class WxUserArea : public wxControl {
+// keyboard only while its dialog code tracks its keys (a tab strip, the shadow colour's swatch).
+class WxUserArea : public wxControl, public WxKeyTaker {
 public:
     WxUserArea(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
-    bool AcceptsFocus() const override { return takesKeys; }
+    bool AcceptsFocus() const override { return TakesKeys(); }
     wxSize DoGetBestSize() const override { return GetSize(); }
-    void TakeKeys(bool take) { takesKeys = take; }
-    bool TakesKeys() const { return takesKeys; }
-
-private:
-    bool takesKeys = false;
 };
 
 // The arrows of a spin edit: up in the top half, down in the bottom half. The toolkit's own spin
@@ -174,12 +182,13 @@ private:
 std::vector<wxString> WxWrapText(wxDC& dc, const wxString& text, int width);
 
 // The static text: its label wrapped at word boundaries within its width, line ends kept, aligned
-// by its window style. Its best size is the text's own size, unwrapped.
-class WxStaticTextArea : public wxControl {
+// by its window style. Its best size is the text's own size, unwrapped. One whose keys its dialog code
+// tracks (a link) holds the keyboard, and shows the focus ring while it does.
+class WxStaticTextArea : public wxControl, public WxKeyTaker {
 public:
     WxStaticTextArea(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
     void SetLabel(const wxString& label) override;
-    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocus() const override { return TakesKeys(); }
     bool Enable(bool enable = true) override;
     wxSize DoGetBestSize() const override;
     // Paints the text as the paint handler does, on any context of the window's size; the
@@ -188,6 +197,21 @@ public:
 
 private:
     void OnPaint(wxPaintEvent& event);
+};
+
+// The picture static: its picture at the top left. One whose keys its dialog code tracks (a caution icon, a
+// picture that fits the preview) holds the keyboard, and shows the focus ring on its edge while it does.
+class WxPictureStatic : public wxControl, public WxKeyTaker {
+public:
+    WxPictureStatic(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
+    void SetBitmap(const wxBitmap& picture);
+    const wxBitmap& GetBitmap() const { return bitmap; }
+    bool AcceptsFocus() const override { return TakesKeys(); }
+    wxSize DoGetBestSize() const override { return bitmap.IsOk() ? bitmap.GetSize() : GetSize(); }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    wxBitmap bitmap;
 };
 
 // The picture push button: its picture drawn whole and centred, without the toolkit's button

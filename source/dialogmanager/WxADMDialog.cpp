@@ -48,6 +48,7 @@ WxADMDialog::WxADMDialog(wxWindow* parent, ADMInt32 dialogID, ADMDialogStyle sty
     // Frames have no look of their own: the dialog paints them beneath its controls.
     Bind(wxEVT_PAINT, &WxADMDialog::DrawCallBack, this);
     Bind(wxEVT_CHAR_HOOK, &WxADMDialog::OnCharHook, this);
+    Bind(wxEVT_CHILD_FOCUS, &WxADMDialog::OnChildFocus, this);
     // Items keep the places their dialog code gives them: no automatic layout (the toolkit would
     // stretch a dialog's only item over the whole dialog).
     Bind(wxEVT_SIZE, [](wxSizeEvent&) {});
@@ -120,6 +121,13 @@ void WxADMDialog::DrawCallBack(wxPaintEvent&)
         if (item != nullptr && item->Kind() == kWxFrame)
             item->PaintFrameOnDialog(dc);
     }
+    // The toolkit's scroll bar shows no focus of its own: the dialog rings it, just outside.
+    wxWindow* focus = FindFocus();
+    if (dynamic_cast<wxScrollBar*>(focus) != nullptr && focus->GetParent() == this && focus->IsShown()) {
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.SetPen(wxPen(wxColour(40, 40, 40), 1, wxPENSTYLE_DOT));
+        dc.DrawRectangle(focus->GetRect().Inflate(1));
+    }
 }
 
 void WxADMDialog::DestroyCallBack(wxWindowDestroyEvent& event)
@@ -190,13 +198,31 @@ bool Usable(wxWindow* item)
     return item->IsShown() && item->IsEnabled();
 }
 
+// A picture that takes the keyboard (one that answers a click), or null.
+WxPictureStatic* ClickablePicture(wxWindow* window)
+{
+    WxPictureStatic* picture = dynamic_cast<WxPictureStatic*>(window);
+    return picture != nullptr && picture->TakesKeys() ? picture : nullptr;
+}
+
+// Two pictures in one row, the right edge of one against the left edge of the other (laid out from exclusive
+// rectangles, neighbours share their edge pixel).
+bool SideBySide(const wxRect& a, const wxRect& b)
+{
+    const auto touches = [](const wxRect& left, const wxRect& right) {
+        return std::abs(right.x - (left.x + left.width)) <= 1;
+    };
+    return a.y == b.y && a.height == b.height && (touches(a, b) || touches(b, a));
+}
+
 // The window of an item that takes the keyboard when Tab comes to it, or null: a shown and enabled
-// item that takes the focus from the keyboard; for a spin edit, its text field. The toolkit's scroll
-// bars never take the focus.
+// item that takes the focus from the keyboard; for a spin edit, its text field. Scroll bars take it too.
 wxWindow* KeyboardStop(wxWindow* item)
 {
-    if (!Usable(item) || dynamic_cast<wxScrollBar*>(item) != nullptr)
+    if (!Usable(item))
         return nullptr;
+    if (dynamic_cast<wxScrollBar*>(item) != nullptr)
+        return item;
     if (WxSpinEdit* spin = dynamic_cast<WxSpinEdit*>(item))
         return spin->GetText()->IsEnabled() ? spin->GetText() : nullptr;
     return item->AcceptsFocusFromKeyboard() ? item : nullptr;
@@ -204,7 +230,9 @@ wxWindow* KeyboardStop(wxWindow* item)
 
 // Puts the items in the order a reader takes them: row by row from the top, each row from the left. An
 // item joins the row of the topmost item not yet placed when their middles lie within half the smaller
-// height of each other.
+// height of each other and their tops within a line (the smaller height, at most that of the tallest
+// one-line control): a tall scroll bar and a list that starts lower down beside it are two rows.
+constexpr int kLineHeight = 24;
 std::vector<wxWindow*> ReadingOrder(std::vector<wxWindow*> items)
 {
     std::stable_sort(items.begin(), items.end(),
@@ -219,7 +247,8 @@ std::vector<wxWindow*> ReadingOrder(std::vector<wxWindow*> items)
         for (size_t j = i; j < items.size(); ++j) {
             const wxRect r = items[j]->GetRect();
             const int apart = std::abs((2 * r.y + r.height) - (2 * anchor.y + anchor.height));
-            if (!placed[j] && apart <= std::min(r.height, anchor.height)) {
+            const int smaller = std::min(r.height, anchor.height);
+            if (!placed[j] && apart <= smaller && std::abs(r.y - anchor.y) <= std::min(smaller, kLineHeight)) {
                 placed[j] = true;
                 row.push_back(items[j]);
             }
@@ -259,12 +288,43 @@ std::vector<wxWindow*> WxADMDialog::RadioGroupOf(wxWindow* radio) const
     return std::vector<wxWindow*>(first, last + 1);
 }
 
+std::vector<wxWindow*> WxADMDialog::PictureGroupOf(wxWindow* picture) const
+{
+    if (ClickablePicture(picture) == nullptr)
+        return {};
+    std::vector<wxWindow*> group{picture};
+    for (size_t next = 0; next < group.size(); ++next) {
+        for (wxWindow* child : GetChildren()) {
+            if (ClickablePicture(child) != nullptr && Usable(child) &&
+                std::find(group.begin(), group.end(), child) == group.end() &&
+                SideBySide(group[next]->GetRect(), child->GetRect()))
+                group.push_back(child);
+        }
+    }
+    std::sort(group.begin(), group.end(), [](wxWindow* a, wxWindow* b) { return a->GetRect().x < b->GetRect().x; });
+    return group;
+}
+
+std::vector<wxWindow*> WxADMDialog::StopGroupOf(wxWindow* item) const
+{
+    if (item == nullptr)
+        return {};
+    if (RadioOf(item) != nullptr)
+        return RadioGroupOf(item);
+    if (ClickablePicture(item) != nullptr)
+        return PictureGroupOf(item);
+    return {item};
+}
+
 std::vector<wxWindow*> WxADMDialog::KeyboardStops() const
 {
-    // A radio group is one stop: its chosen button, or its first usable one when none is chosen.
+    // A radio group is one stop: its chosen button, or its first usable one when none is chosen. Pictures side by
+    // side are one stop too: the first from the left.
     std::vector<wxWindow*> stops;
     for (wxWindow* child : GetChildren()) {
         if (KeyboardStop(child) == nullptr)
+            continue;
+        if (ClickablePicture(child) != nullptr && PictureGroupOf(child).front() != child)
             continue;
         if (RadioOf(child) != nullptr) {
             wxWindow* stand = nullptr;
@@ -293,16 +353,11 @@ bool WxADMDialog::MoveFocus(bool forward)
     const int count = static_cast<int>(stops.size());
     if (count == 0)
         return false;
-    wxWindow* holder = ItemHolding(this, FindFocus());
+    const std::vector<wxWindow*> group = StopGroupOf(ItemHolding(this, FindFocus()));
     int current = -1;
     for (int i = 0; i < count && current < 0; ++i) {
-        if (stops[i] == holder)
+        if (std::find(group.begin(), group.end(), stops[i]) != group.end())
             current = i;
-        else if (holder != nullptr && RadioOf(holder) != nullptr) {
-            const std::vector<wxWindow*> group = RadioGroupOf(holder);
-            if (std::find(group.begin(), group.end(), stops[i]) != group.end())
-                current = i;
-        }
     }
     const int next = current < 0 ? (forward ? 0 : count - 1) : (current + (forward ? 1 : count - 1)) % count;
     KeyboardStop(stops[next])->SetFocus();
@@ -324,6 +379,57 @@ bool WxADMDialog::MoveInRadioGroup(WxCheckWindow* radio, bool forward)
         }
     }
     return false;
+}
+
+bool WxADMDialog::MoveInPictureGroup(wxWindow* picture, bool forward)
+{
+    // Arrow keys go to the next picture of the row, round; Space then clicks it.
+    const std::vector<wxWindow*> group = PictureGroupOf(picture);
+    const int count = static_cast<int>(group.size());
+    if (count < 2)
+        return false;
+    const int at = static_cast<int>(std::find(group.begin(), group.end(), picture) - group.begin());
+    group[(at + (forward ? 1 : count - 1)) % count]->SetFocus();
+    return true;
+}
+
+void WxADMDialog::TurnTabStrip(WxADMItem* strip, wxWindow* holder, int key)
+{
+    const std::vector<wxWindow*> before = KeyboardStops();
+    strip->TrackKey(key);
+    wxWindow* stripWindow = strip->ADM_GetWxWindowRef();
+    if (holder == nullptr || holder == stripWindow || Usable(holder) || !TakesInput())
+        return;
+    // The item with the focus was on the page that went: the new page's first control takes it.
+    for (wxWindow* stop : KeyboardStops()) {
+        if (std::find(before.begin(), before.end(), stop) == before.end()) {
+            KeyboardStop(stop)->SetFocus();
+            return;
+        }
+    }
+    if (Usable(stripWindow))
+        stripWindow->SetFocus();
+}
+
+void WxADMDialog::OnChildFocus(wxChildFocusEvent& event)
+{
+    wxWindow* focus = FindFocus();
+    if (focus != nullptr && ItemHolding(this, focus) != nullptr && TakesInput())
+        lastFocus = focus;
+    event.Skip();
+}
+
+void WxADMDialog::SetFocus()
+{
+    // The toolkit would give it to the first control that takes it (the plot dialog's tool palette), as if the
+    // dialog had just opened.
+    wxWindow* last = lastFocus.get();
+    wxWindow* item = last != nullptr ? ItemHolding(this, last) : nullptr;
+    if (item != nullptr && KeyboardStop(item) != nullptr && last->IsEnabled() && last->IsShown()) {
+        last->SetFocus();
+        return;
+    }
+    wxDialog::SetFocus();
 }
 
 WxADMItem* WxADMDialog::TabStripFor(wxWindow* holder) const
@@ -366,7 +472,7 @@ void WxADMDialog::OnCharHook(wxKeyEvent& event)
                              ((key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP) && event.ControlDown());
     if ((nextTab || previousTab) && !event.AltDown()) {
         if (WxADMItem* strip = TabStripFor(holder))
-            strip->TrackKey(nextTab ? WXK_PAGEDOWN : WXK_PAGEUP);
+            TurnTabStrip(strip, holder, nextTab ? WXK_PAGEDOWN : WXK_PAGEUP);
         return;
     }
     if (key == WXK_TAB && !event.ControlDown() && !event.AltDown()) {
@@ -380,6 +486,10 @@ void WxADMDialog::OnCharHook(wxKeyEvent& event)
         return;
     }
     const bool plain = !event.ControlDown() && !event.AltDown();
+    // An item whose keys its dialog code tracks (a tab strip, a swatch, a picture or link that answers a click).
+    WxKeyTaker* taker = holder != nullptr && holder == FindFocus() ? dynamic_cast<WxKeyTaker*>(holder) : nullptr;
+    if (taker != nullptr && !taker->TakesKeys())
+        taker = nullptr;
     // Space presses the layer's own buttons and boxes as a click does; the toolkit's own take it themselves.
     if (key == WXK_SPACE && plain && holder != nullptr && holder == FindFocus()) {
         if (WxCheckWindow* check = dynamic_cast<WxCheckWindow*>(holder)) {
@@ -395,18 +505,23 @@ void WxADMDialog::OnCharHook(wxKeyEvent& event)
                        key == WXK_NUMPAD_LEFT || key == WXK_NUMPAD_RIGHT || key == WXK_NUMPAD_UP ||
                        key == WXK_NUMPAD_DOWN;
     if (arrow && plain && holder != nullptr && holder == FindFocus()) {
-        // Arrow keys move inside a radio group.
+        // Arrow keys move inside a radio group, and along pictures side by side.
+        const bool forward = key == WXK_RIGHT || key == WXK_DOWN || key == WXK_NUMPAD_RIGHT || key == WXK_NUMPAD_DOWN;
         if (WxCheckWindow* radio = RadioOf(holder)) {
-            MoveInRadioGroup(radio,
-                             key == WXK_RIGHT || key == WXK_DOWN || key == WXK_NUMPAD_RIGHT || key == WXK_NUMPAD_DOWN);
+            MoveInRadioGroup(radio, forward);
             return;
         }
+        if (MoveInPictureGroup(holder, forward))
+            return;
     }
-    // A tab strip with the focus takes its keys when they are released (its track proc): the toolkit must not
-    // move the focus with them meanwhile.
-    if (plain && holder != nullptr && holder == FindFocus() && dynamic_cast<WxUserArea*>(holder) != nullptr &&
-        (arrow || key == WXK_HOME || key == WXK_END || key == WXK_PAGEUP || key == WXK_PAGEDOWN || key == WXK_SPACE))
+    // An item whose keys its dialog code tracks gets those that move in it or press it from here, as they go down
+    // (the toolkit must not move the focus with them).
+    if (plain && taker != nullptr &&
+        (arrow || key == WXK_HOME || key == WXK_END || key == WXK_PAGEUP || key == WXK_PAGEDOWN || key == WXK_SPACE)) {
+        if (WxADMItem* item = WxADMItem::FromWindow(holder))
+            item->TrackKey(key);
         return;
+    }
     if (key == WXK_ESCAPE) {
         // Escape on an open list closes the list and leaves the dialog as it is.
         for (wxWindow* child : GetChildren()) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <wx/dialog.h>
+#include <wx/weakref.h>
 
 #include "ADMTypes.h"
 
@@ -44,6 +45,9 @@ public:
     // Ends the modal loop; from then on the dialog takes no more input (a field losing the focus as the
     // dialog hides applies nothing).
     void EndModal(int returnCode) override;
+    // Gives the focus back to the control that last had it (a dialog or alert on top of this one has closed), else
+    // to the first that takes it.
+    void SetFocus() override;
     // True while the user can still act in the dialog: shown, not ending and not being destroyed.
     bool TakesInput() const { return IsShown() && !ending && !IsBeingDeleted(); }
     // Applies the number typed into any of the dialog's fields and not yet applied (Return not pressed),
@@ -56,11 +60,23 @@ private:
     std::vector<wxWindow*> KeyboardStops() const;
     // The radio buttons of the radio button's group, in the order they were made; empty for another item.
     std::vector<wxWindow*> RadioGroupOf(wxWindow* radio) const;
+    // The pictures that answer a click and sit side by side with the picture in one row (it among them), from the
+    // left; empty for another item.
+    std::vector<wxWindow*> PictureGroupOf(wxWindow* picture) const;
+    // The group that Tab stops at once (a radio group, or pictures side by side), or the item alone.
+    std::vector<wxWindow*> StopGroupOf(wxWindow* item) const;
     // Gives the focus to the next (or previous) item that takes the keyboard; false when none does.
     bool MoveFocus(bool forward);
     bool MoveInRadioGroup(class WxCheckWindow* radio, bool forward);
+    bool MoveInPictureGroup(wxWindow* picture, bool forward);
     // The tab strip that Ctrl+Tab turns while the item holds the focus, or null when the dialog has none.
     class WxADMItem* TabStripFor(wxWindow* holder) const;
+    // Turns the strip by a key; when the item with the focus went with the page, the focus goes to the first
+    // control of the new page (or to the strip, when the page has none).
+    void TurnTabStrip(class WxADMItem* strip, wxWindow* holder, int key);
+    void OnChildFocus(wxChildFocusEvent& event);
+    // The window inside the dialog that last had the keyboard focus.
+    wxWeakRef<wxWindow> lastFocus;
     SPPluginRef pluginRef = nullptr;
     ADMUserData userData;
     ADMDialogStyle dialogStyle;

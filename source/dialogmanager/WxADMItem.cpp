@@ -7,7 +7,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
-#include <wx/generic/statbmpg.h>
 #include <wx/odcombo.h>
 #include <wx/scrolbar.h>
 #include <wx/slider.h>
@@ -17,6 +16,12 @@
 
 #include "WxADMControls.h"
 #include "WxADMList.h"
+
+// The toolkit's own library (which wxWidgets runs on; its headers are not installed).
+extern "C" {
+typedef struct _GtkWidget GtkWidget;
+void gtk_widget_set_can_focus(GtkWidget* widget, int canFocus);
+}
 
 namespace {
 
@@ -113,6 +118,11 @@ WxADMItem::WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* type, const 
         if (kind == kWxTextEditPopup) {
             combo->Bind(wxEVT_TEXT, &WxADMItem::PopupTextChangedCallBack, this);
             combo->Bind(wxEVT_KILL_FOCUS, &WxADMItem::TypedTextFocusLostCallBack, this);
+            // Only the field with the focus shows a selection.
+            combo->Bind(wxEVT_KILL_FOCUS, [combo](wxFocusEvent& event) {
+                combo->SelectNone();
+                event.Skip();
+            });
         }
         break;
     }
@@ -131,12 +141,25 @@ WxADMItem::WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* type, const 
         window->Bind(wxEVT_PAINT, &WxADMItem::RadioDrawCallBack, this);
         break;
     case kWxPictureRadioButton: window = new wxBitmapRadioButton(parent, id, wxEmptyString, position, size); break;
-    case kWxPictureStatic: window = new wxGenericStaticBitmap(parent, id, wxBitmapBundle(), position, size, 0); break;
+    case kWxPictureStatic: window = new WxPictureStatic(parent, id, position, size); break;
     case kWxFrame: window = new WxFrameBox(parent, id, position, size); break;
     case kWxUser: window = new WxUserArea(parent, id, position, size); break;
-    case kWxScrollbar:
-        window = new wxScrollBar(parent, id, position, size, size.x > size.y ? wxSB_HORIZONTAL : wxSB_VERTICAL);
+    case kWxScrollbar: {
+        // The toolkit's scroll bars never take the focus; the layer's take it from the keyboard, as every control a
+        // click reaches does, and step with the arrow and page keys. Their dialog rings them while they have it.
+        wxScrollBar* bar =
+            new wxScrollBar(parent, id, position, size, size.x > size.y ? wxSB_HORIZONTAL : wxSB_VERTICAL);
+        gtk_widget_set_can_focus(static_cast<GtkWidget*>(bar->GetHandle()), 1);
+        bar->Bind(wxEVT_KEY_DOWN, &WxADMItem::ScrollKeyCallBack, this);
+        auto ring = [bar](wxFocusEvent& event) {
+            bar->GetParent()->RefreshRect(bar->GetRect().Inflate(2));
+            event.Skip();
+        };
+        bar->Bind(wxEVT_SET_FOCUS, ring);
+        bar->Bind(wxEVT_KILL_FOCUS, ring);
+        window = bar;
         break;
+    }
     case kWxSlider: {
         wxSlider* slider = new wxSlider(parent, id, 254, 2, 254, position, size, wxSL_HORIZONTAL);
         slider->SetPageSize(1);

@@ -166,6 +166,7 @@ public:
     void RadioCommandNotifyCallBack(wxCommandEvent& event);
     void SpinNotifyCallBack(wxSpinDoubleEvent& event);
     void ScrollNotifyCallBack(wxScrollEvent& event);
+    void ScrollKeyCallBack(wxKeyEvent& event);
     void MouseNotifyCallBack(wxMouseEvent& event);
     void KeyNotifyCallBack(wxKeyEvent& event);
     void MouseTrackCallBack(wxMouseEvent& event);

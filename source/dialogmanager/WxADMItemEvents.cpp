@@ -198,6 +198,54 @@ void WxADMItem::ScrollNotifyCallBack(wxScrollEvent& event)
     event.Skip();
 }
 
+void WxADMItem::ScrollKeyCallBack(wxKeyEvent& event)
+{
+    // The keys of a scroll bar with the focus move its thumb as its arrows and its track do: a step of the item's
+    // small increment, a page of its large one, to either end; each move is a scroll event, as a click's is.
+    wxScrollBar* bar = static_cast<wxScrollBar*>(window);
+    const int last = std::max(bar->GetRange() - bar->GetThumbSize(), 0);
+    const int line = std::max(1, (int)(smallIncrement + 0.5f));
+    const int page = std::max(1, bar->GetPageSize());
+    const int at = bar->GetThumbPosition();
+    struct Move {
+        int to;
+        wxEventType type;
+    };
+    Move move{at, wxEVT_NULL};
+    if (!event.HasModifiers()) {
+        switch (event.GetKeyCode()) {
+        case WXK_LEFT:
+        case WXK_UP:
+        case WXK_NUMPAD_LEFT:
+        case WXK_NUMPAD_UP: move = {at - line, wxEVT_SCROLL_LINEUP}; break;
+        case WXK_RIGHT:
+        case WXK_DOWN:
+        case WXK_NUMPAD_RIGHT:
+        case WXK_NUMPAD_DOWN: move = {at + line, wxEVT_SCROLL_LINEDOWN}; break;
+        case WXK_PAGEUP:
+        case WXK_NUMPAD_PAGEUP: move = {at - page, wxEVT_SCROLL_PAGEUP}; break;
+        case WXK_PAGEDOWN:
+        case WXK_NUMPAD_PAGEDOWN: move = {at + page, wxEVT_SCROLL_PAGEDOWN}; break;
+        case WXK_HOME:
+        case WXK_NUMPAD_HOME: move = {0, wxEVT_SCROLL_TOP}; break;
+        case WXK_END:
+        case WXK_NUMPAD_END: move = {last, wxEVT_SCROLL_BOTTOM}; break;
+        default: break;
+        }
+    }
+    if (move.type == wxEVT_NULL) {
+        event.Skip();
+        return;
+    }
+    const int to = std::clamp(move.to, 0, last);
+    if (to == at || !bar->IsEnabled())
+        return;
+    bar->SetThumbPosition(to);
+    wxScrollEvent moved(move.type, bar->GetId(), to, bar->IsVertical() ? wxVERTICAL : wxHORIZONTAL);
+    moved.SetEventObject(bar);
+    bar->ProcessWindowEvent(moved);
+}
+
 void WxADMItem::MouseNotifyCallBack(wxMouseEvent& event)
 {
     CallNotifyProc();
@@ -313,9 +361,9 @@ void WxADMItem::ADM_SetTrackProc(ADMItemTrackProc proc)
 {
     trackProc = proc;
     BindMaskEvents(mask);
-    // A user item whose keys its dialog code tracks takes the keyboard.
-    if (kind == kWxUser && window != nullptr)
-        static_cast<WxUserArea*>(window)->TakeKeys(trackProc != nullptr && (mask & kADMKeyUpMask) != 0);
+    // A user item, static text or picture whose keys its dialog code tracks takes the keyboard.
+    if (WxKeyTaker* taker = dynamic_cast<WxKeyTaker*>(window))
+        taker->TakeKeys(trackProc != nullptr && (mask & kADMKeyUpMask) != 0);
 }
 
 void WxADMItem::ADM_SetMask(ADMActionMask newMask)
@@ -348,8 +396,8 @@ void WxADMItem::MouseTrackCallBack(wxMouseEvent& event)
 void WxADMItem::KeyTrackCallBack(wxKeyEvent& event)
 {
     event.Skip();
-    // A user item that takes the keyboard got Ctrl+Tab and its like from its dialog as the keys went down.
-    if (kind == kWxUser && (event.ControlDown() || event.AltDown()))
+    // An item that takes the keyboard got its keys from its dialog as they went down.
+    if (dynamic_cast<WxKeyTaker*>(window) != nullptr)
         return;
     TrackKeyEvent(event);
 }
@@ -362,8 +410,8 @@ void WxADMItem::TrackKey(int keyCode)
     TrackKeyEvent(key);
 }
 
-// A user item notifies after a key its track proc took (returned true), as after a click; for the other
-// kinds the result is not used.
+// A user item, static text or picture notifies after a key its track proc took (returned true), as after a
+// click; for the other kinds the result is not used.
 void WxADMItem::TrackKeyEvent(const wxKeyEvent& event)
 {
     if (trackProc == nullptr)
@@ -371,7 +419,7 @@ void WxADMItem::TrackKeyEvent(const wxKeyEvent& event)
     WxADMTracker tracker(this, event, 0);
     bool took = false;
     CallAtEdge("item's track procedure", [&] { took = trackProc(Handle(), tracker.Handle()) != 0; });
-    if (took && kind == kWxUser)
+    if (took && dynamic_cast<WxKeyTaker*>(window) != nullptr)
         CallNotifyProc();
 }
 
@@ -397,8 +445,10 @@ void WxADMItem::DrawCallBack(wxPaintEvent&)
     dc.SetFont(window->GetFont());
     WxADMDrawer drawer(&dc, window->GetClientSize());
     CallAtEdge("item's draw procedure", [&] { drawProc(Handle(), drawer.Handle()); });
-    // The layer's own controls that hold the keyboard show it over what the draw proc drew.
-    WxDrawFocusRing(dc, window, wxRect(window->GetClientSize()).Deflate(kind == kWxUser ? 0 : 2));
+    // The layer's own controls that hold the keyboard show it over what the draw proc drew: areas and statics on
+    // their edge, buttons and boxes inside it.
+    const bool edge = kind == kWxUser || kind == kWxTextStatic || kind == kWxPictureStatic;
+    WxDrawFocusRing(dc, window, wxRect(window->GetClientSize()).Deflate(edge ? 0 : 2));
 }
 
 void WxADMItem::RadioDrawCallBack(wxPaintEvent&)

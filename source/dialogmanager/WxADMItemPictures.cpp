@@ -4,7 +4,6 @@
 #include <wx/bmpbuttn.h>
 #include <wx/cursor.h>
 #include <wx/filename.h>
-#include <wx/generic/statbmpg.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/tglbtn.h>
@@ -93,7 +92,7 @@ void WxADMItem::ADM_SetPicture(ADMInt32 id, int pictureType)
         radio->Refresh();
         break;
     }
-    case kWxPictureStatic: static_cast<wxGenericStaticBitmap*>(window)->SetBitmap(picture); break;
+    case kWxPictureStatic: static_cast<WxPictureStatic*>(window)->SetBitmap(picture); break;
     default: break;
     }
 }

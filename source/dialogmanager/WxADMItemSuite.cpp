@@ -213,6 +213,15 @@ void WxActivate(ADMItemRef item, ASBoolean)
     }
 }
 
+ASBoolean WxIsActive(ADMItemRef item)
+{
+    wxWindow* window = W(item);
+    for (wxWindow* w = wxWindow::FindFocus(); window != nullptr && w != nullptr; w = w->GetParent())
+        if (w == window)
+            return true;
+    return false;
+}
+
 void WxSetLocalRect(ADMItemRef item, const ADMRect* rect)
 {
     if (wxWindow* window = W(item))
@@ -604,6 +613,7 @@ void WxADMItem4AcquireProc()
     s.Enable = WxEnable;
     s.IsEnabled = WxIsEnabled;
     s.Activate = WxActivate;
+    s.IsActive = WxIsActive;
     s.SetLocalRect = WxSetLocalRect;
     s.GetLocalRect = WxGetLocalRect;
     s.SetBoundsRect = WxSetBoundsRect;

@@ -5,6 +5,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/sysopt.h>
 
@@ -29,6 +30,7 @@ WxADMEntry* s_entry = nullptr;
 wxBEGIN_EVENT_TABLE(MyListCtrl, wxListCtrl)
     EVT_LIST_ITEM_SELECTED(wxID_ANY, MyListCtrl::ListNotifyCallBack)
     EVT_KEY_UP(MyListCtrl::KeyTrackCallBack)
+    EVT_KEY_DOWN(MyListCtrl::KeySelectCallBack)
 wxEND_EVENT_TABLE()
 
 MyListCtrl::MyListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style)
@@ -46,6 +48,14 @@ MyListCtrl::MyListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position,
         for (wxEventType type :
              {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOTION})
             inner->Bind(wxEventTypeTag<wxMouseEvent>(type), &MyListCtrl::MouseTrackCallBack, this);
+        // The current row's ring shows only while the list holds the focus: the rows are painted again as it comes
+        // and goes.
+        auto repaint = [inner](wxFocusEvent& event) {
+            inner->Refresh();
+            event.Skip();
+        };
+        inner->Bind(wxEVT_SET_FOCUS, repaint);
+        inner->Bind(wxEVT_KILL_FOCUS, repaint);
     }
 }
 
@@ -113,6 +123,66 @@ void MyListCtrl::KeyTrackCallBack(wxKeyEvent& event)
         admList->KeyTrackCallBack(event);
     else
         event.Skip();
+}
+
+void MyListCtrl::KeySelectCallBack(wxKeyEvent& event)
+{
+    // While no row is selected, the first arrow key or Space selects the row with the keyboard focus (the first row
+    // at first), as a click on it does; the toolkit's list would move past it (a Down from the first row selects
+    // the second), or select nothing at all (Space, or Down in a list of one row).
+    const int key = event.GetKeyCode();
+    const bool space = key == WXK_SPACE || key == WXK_NUMPAD_SPACE;
+    const bool arrow = key == WXK_DOWN || key == WXK_UP || key == WXK_NUMPAD_DOWN || key == WXK_NUMPAD_UP;
+    if ((!space && !arrow) || event.HasModifiers() || GetItemCount() == 0 || GetSelectedItemCount() != 0) {
+        event.Skip();
+        return;
+    }
+    long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    if (row < 0)
+        row = 0;
+    SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    EnsureVisible(row);
+}
+
+// ---- the list renderer ----
+
+namespace {
+
+class WxListRenderer : public wxDelegateRendererNative {
+public:
+    explicit WxListRenderer(wxRendererNative& toolkit) : wxDelegateRendererNative(toolkit) {}
+    void DrawFocusRect(wxWindow* window, wxDC& dc, const wxRect& rect, int flags) override
+    {
+        // The rows of a list box are painted in its inner window.
+        if (window != nullptr && dynamic_cast<MyListCtrl*>(window->GetParent()) != nullptr &&
+            wxWindow::FindFocus() != window)
+            return;
+        wxDelegateRendererNative::DrawFocusRect(window, dc, rect, flags);
+    }
+};
+
+WxListRenderer* sListRenderer = nullptr;
+wxRendererNative* sRendererBefore = nullptr;
+
+}  // namespace
+
+void WxInstallListRenderer()
+{
+    if (sListRenderer != nullptr)
+        return;
+    sListRenderer = new WxListRenderer(wxRendererNative::Get());
+    sRendererBefore = wxRendererNative::Set(sListRenderer);
+}
+
+void WxRemoveListRenderer()
+{
+    // Only while ours is the one in use: a renderer set after it stays (and keeps ours to delegate to).
+    if (sListRenderer == nullptr || &wxRendererNative::Get() != sListRenderer)
+        return;
+    wxRendererNative::Set(sRendererBefore);
+    delete sListRenderer;
+    sListRenderer = nullptr;
+    sRendererBefore = nullptr;
 }
 
 // ---- WxADMList ----

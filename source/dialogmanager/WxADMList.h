@@ -29,6 +29,7 @@ public:
     void DrawCallBack(wxPaintEvent& event);
     void MouseTrackCallBack(wxMouseEvent& event);
     void KeyTrackCallBack(wxKeyEvent& event);
+    void KeySelectCallBack(wxKeyEvent& event);
 
 private:
     WxADMList* admList = nullptr;
@@ -130,6 +131,12 @@ private:
     bool fontCheckPending = false;
     bool drawing = false;
 };
+
+// The generic list control rings its current row whether it holds the focus or not, so that a list box showed a
+// second ring while another control had the focus. While the layer is up, the toolkit's renderer is wrapped in
+// one that leaves that ring out of a list box without the focus; everything else it draws as before.
+void WxInstallListRenderer();
+void WxRemoveListRenderer();
 
 // Tests answer popup menus through this: the chooser gets the menu and returns the id of the item
 // to choose (its index), or -1 to dismiss it. An empty chooser shows the real menu.

@@ -1,6 +1,8 @@
 // The registry of the twelve dialog-manager suites, and the wx application object.
 #include "WxSuiteRegistry.h"
 
+#include "WxADMList.h"
+
 #include <cstring>
 
 #include <wx/image.h>
@@ -61,21 +63,24 @@ bool WxWidgetsApp::OnInit()
 
 bool WxStartApplication()
 {
-    if (wxTheApp != nullptr)
-        return true;
-    wxApp::SetInstance(new WxWidgetsApp());
-    int argc = 0;
-    char* argv[] = {nullptr};
-    if (!wxEntryStart(argc, argv)) {
-        // wxEntryStart deletes the instance it was given when it fails.
-        return false;
+    if (wxTheApp == nullptr) {
+        wxApp::SetInstance(new WxWidgetsApp());
+        int argc = 0;
+        char* argv[] = {nullptr};
+        if (!wxEntryStart(argc, argv)) {
+            // wxEntryStart deletes the instance it was given when it fails.
+            return false;
+        }
+        wxTheApp->CallOnInit();
     }
-    wxTheApp->CallOnInit();
+    WxInstallListRenderer();
     return true;
 }
 
 void WxExitApplication()
 {
+    // The renderer is the plug-in's code: it goes before the plug-in does.
+    WxRemoveListRenderer();
     if (wxTheApp != nullptr)
         wxTheApp->OnExit();
 }

@@ -184,6 +184,7 @@ void ScrollbarShow(ADMDialogRef dialog, int repeatCount) {
 }
 
 void ShowToolCondition(ADMDialogRef dialog, ADMEntryRef entry) {
+    gToolDialog.shownMedia = entry != nullptr ? sADMEntry->GetIndex(entry) : -1;
     if (entry == nullptr) {
         for (int c = 1; c <= kGridColumns; ++c) SwitchShowHide(dialog, c, false);
         return;

@@ -29,6 +29,7 @@
 #include "Preferences.h"
 #include "SavedGlobals.h"
 #include "SharedItemProcs.h"
+#include "TabStripKeys.h"
 #include "TextConversion.h"
 
 namespace {
@@ -274,7 +275,8 @@ void CPDrawingColorsDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
     }
 }
 
-ASBoolean CPDrawingColorsTrackProc(ADMItemRef, ADMTrackerRef) { return true; }
+// A click goes on to the swatch's notify proc; from the keyboard, Space does.
+ASBoolean CPDrawingColorsTrackProc(ADMItemRef item, ADMTrackerRef tracker) { return ClickableTrackProc(item, tracker); }
 
 void CPDrawingColorsNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMItem->DefaultNotify(item, notifier);
@@ -374,7 +376,7 @@ void BindItems(ADMDialogRef dialog) {
         bind(id, CPDrawingParamsNotifyProc);
     for (int32_t id : {kCPCCWSwatch, kCPCWSwatch, kCPArrowSwatch, kCPStartSwatch, kCPEndSwatch, kCPToolUpSwatch,
                        kCPCutOrderSwatch, kCPToolPositionSwatch, kCPOriginalSwatch})
-        bind(id, CPDrawingColorsNotifyProc, CPDrawingColorsDrawProc, CPDrawingColorsTrackProc, kADMButtonDownMask);
+        bind(id, CPDrawingColorsNotifyProc, CPDrawingColorsDrawProc, CPDrawingColorsTrackProc, kClickableMask);
     for (int32_t id : {kCPRewind, kCPStartStop, kCPToEnd}) bind(id, CPSimulationButtonNotifyProc, IconDrawProc);
     bind(kCPRate, CPRateEditNotifyProc);
     bind(kCPSlider, CPSliderNotifyProc, nullptr, CPSliderTrackProc, 0x40006);

@@ -30,6 +30,7 @@
 #include "Predicates.h"
 #include "Selection.h"
 #include "SharedItemProcs.h"
+#include "TabStripKeys.h"
 #include "Tiling.h"
 #include "TomboMode.h"
 
@@ -173,6 +174,9 @@ void SetCallBackProc(ADMDialogRef dialog) {
     Bind(kPlotSetupButton, CommunicationSetupNotifyProc, IconDrawProc);
     for (int32_t id : {kPlotZoomSheet, kPlotZoomSheetWidth, kPlotZoomLayout, kPlotZoomText, kPlotZoomIn, kPlotZoomOut})
         Bind(id, ZoomSizeNotifyProc);
+    // The zoom's pictures answer a click, and Space from the keyboard.
+    for (int32_t id : {kPlotZoomSheet, kPlotZoomSheetWidth, kPlotZoomLayout, kPlotZoomIn, kPlotZoomOut})
+        Bind(id, nullptr, nullptr, ClickableTrackProc, kClickableMask);
     Bind(kPlotPreview, ArtNotifyProc, ArtDrawProc, ArtViewTrackProc, 0x00A600A6);
     Bind(kPlotHorizontalRuler, RulerNotifyProc, RulerDrawProc);
     Bind(kPlotVerticalRuler, RulerNotifyProc, RulerDrawProc);
@@ -184,7 +188,7 @@ void SetCallBackProc(ADMDialogRef dialog) {
     Bind(kPlotSheetButton, ReadSheetSizeNotifyProc, IconDrawProc);
     Bind(kPlotInitialButton, InitialButtonNotifyProc, IconDrawProc);
     for (int32_t id : {kPlotOffscaleIcon, kPlotSheetCautionIcon, kPlotMarkCaution}) {
-        Bind(id, CautionNotifyProc);
+        Bind(id, CautionNotifyProc, nullptr, ClickableTrackProc, kClickableMask);
         if (ADMItemRef item = Item(id)) sADMItem->SetCursorID(item, g->pluginRef, 130);
     }
     // The number items that the size notifier answers, and the little pictures in front of number items.

@@ -23,6 +23,7 @@
 #include "PopupTables.h"
 #include "Predicates.h"
 #include "Preferences.h"
+#include "TabStripKeys.h"
 #include "ToolDialog.h"
 
 namespace {
@@ -359,6 +360,8 @@ ASErr PlotParamDlgInitProc(ADMDialogRef dialog) {
         ADMItemRef caution = DialogItem(dialog, kPPOptimizeCaution);
         sADMItem->SetNotifyProc(caution, OptimizeStartCautionCautionNotifyProc);
         sADMItem->SetCursorID(caution, g->pluginRef, 130);
+        sADMItem->SetMask(caution, kClickableMask);
+        sADMItem->SetTrackProc(caution, ClickableTrackProc);
         for (int32_t id : {kPPPlot, kPPCancel, kPPFile})
             sADMItem->SetNotifyProc(DialogItem(dialog, id), PlotParamDlgOKCancelNotifyProc);
         sADMItem->SetNotifyProc(DialogItem(dialog, kPPPreview), PlotParamDlgPreviewNotifyProc);

@@ -27,6 +27,7 @@
 #include "Predicates.h"
 #include "Preferences.h"
 #include "SharedItemProcs.h"
+#include "TabStripKeys.h"
 
 ToolDialogState gToolDialog;
 char mediaName[kMediaNameBufferSize];
@@ -236,6 +237,7 @@ ASErr ToolDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetFloatValue(offset, GetDefaultToolOffset());
 
         gToolDialog.showNextPreBottom = 0;
+        gToolDialog.shownMedia = -1;
         ADMItemRef bar = DialogItem(dialog, kToolScrollbar);
         sADMItem->SetMinFloatValue(bar, 0.0f);
         sADMItem->SetMaxFloatValue(bar, 0.0f);
@@ -269,6 +271,7 @@ ASErr ToolDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetNotifyProc(DialogItem(dialog, kToolScrollbar), MediaScrollbarNotifyProc);
         sADMItem->SetNotifyProc(DialogItem(dialog, kToolLimitHelp), MinimumLineLengthHelpNotifyProc);
         sADMItem->SetNotifyProc(DialogItem(dialog, kToolAngleHelp), MinimumLineAngleHelpNotifyProc);
+        for (int32_t id : {kToolLimitHelp, kToolAngleHelp}) TakeClicksFromKeys(DialogItem(dialog, id));
 
         // The grid's procedures, on the rows that exist.
         const ConditionItem* rows = eachCondition[GetModelType()];
@@ -355,6 +358,12 @@ void MediaListNotifyProc(ADMEntryRef entry, ADMNotifierRef notifier) {
         if (action == 2) {
             sADMItem->SendNotify(DialogItem(dialog, kToolEdit), kADMUserChangedNotifier);
         } else {
+            // A medium chosen with the keyboard: what was typed into the conditions shown goes back into their
+            // medium first, as a click's track proc does.
+            const int64_t shown = gToolDialog.shownMedia;
+            if (action == 0 && shown >= 0 && shown != sADMEntry->GetIndex(entry) &&
+                shown < (int64_t)gToolDialog.repeatNumber.size())
+                UpdateChangedValue(dialog, countsIndexPlace(shown));
             gToolDialog.showNextPreBottom = 0;
             sADMItem->SetFloatValue(DialogItem(dialog, kToolScrollbar), 0.0f);
             ShowToolCondition(dialog, entry);

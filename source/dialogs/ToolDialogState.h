@@ -56,6 +56,7 @@ struct ToolDialogState {
     int16_t itemClickAction = 0;    // 0 none, 1 a click is being tracked, 2 a double click
     int16_t* indexAddr = nullptr;   // the caller's index (the dialog's user datum)
     int16_t showNextPreBottom = 0;  // condition index shown in the first column
+    int64_t shownMedia = -1;        // the media whose conditions the grid shows (-1: none)
     bool enableSpinEdit = true;     // enabled state of shared-check values outside condition 1
 };
 extern ToolDialogState gToolDialog;

@@ -24,6 +24,7 @@
 #include "Language.h"
 #include "OSVersion.h"
 #include "Predicates.h"
+#include "TabStripKeys.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ ASErr AboutPluginInitProc(ADMDialogRef dialog) {
         sADMItem->Size(link, local.right + 10, local.bottom);
         sADMItem->SetNotifyProc(link, JumpURLNotifyProc);
         sADMItem->SetDrawProc(link, JumpURLDrawProc);
+        TakeClicksFromKeys(link);
         for (ADMInt32 id : {kManualButton, kOnlineInfoButton, kFAQButton, kFWUpdateButton})
             sADMItem->SetNotifyProc(AboutItemOf(dialog, id), ButtonNotifyProc);
     });

@@ -21,6 +21,7 @@
 #include "HostSuites.h"
 #include "Language.h"
 #include "PlotterQueries.h"
+#include "TabStripKeys.h"
 #include "TextConversion.h"
 
 namespace {
@@ -127,6 +128,7 @@ ASErr FWUpdateDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetNotifyProc(WizardItemOf(dialog, kLinkItem), JumpURLNotifyProc);
         sADMItem->SetDrawProc(WizardItemOf(dialog, kTitleItem), FWUpdatePageTitleDrawProc);
         sADMItem->SetDrawProc(WizardItemOf(dialog, kLinkItem), JumpURLDrawProc);
+        TakeClicksFromKeys(WizardItemOf(dialog, kLinkItem));
         sADMItem->SetTrackProc(WizardItemOf(dialog, kPathItem), FileNameEditTrackProc);
         sCurrentPage = 1;
         sPageTitle = nullptr;

@@ -36,6 +36,7 @@
 #include "Preferences.h"
 #include "RipOutputState.h"
 #include "Separation.h"
+#include "TabStripKeys.h"
 #include "store/ConditionLists.h"
 
 CQOutputDialogServices gCQOutputDialogServices;
@@ -155,7 +156,7 @@ void BindProcs(ADMDialogRef dialog) {
     Bind(dialog, kCQHiddenCancel, CQOutputDummyNotifyProc);
     Bind(dialog, kCQOutputButton, ChromadeckOutputNotifyProc);
     Bind(dialog, kCQCancelButton, ChromadeckOutputNotifyProc);
-    Bind(dialog, kCQOffscaleWarning, OffscaleNotifyProc);
+    Bind(dialog, kCQOffscaleWarning, OffscaleNotifyProc, nullptr, ClickableTrackProc, kClickableMask);
     Bind(dialog, kCQSelectFolder, SelectFolderNotifyProc);
     Bind(dialog, kCQFolderPath, FolderPathNotifyProc);
     for (int32_t id :
@@ -182,7 +183,8 @@ void BindProcs(ADMDialogRef dialog) {
     Bind(dialog, kCQVRuler, CQOutputRulerNotifyProc, CQOutputRulerDrawProc);
     Bind(dialog, kCQHScroll, CQOutputScrollbarNotifyProc);
     Bind(dialog, kCQVScroll, CQOutputScrollbarNotifyProc);
-    for (int32_t id : {kCQZoomSheet, kCQZoomSheetWidth, kCQZoomJob}) Bind(dialog, id, CQOutputZoomSizeNotifyProc);
+    for (int32_t id : {kCQZoomSheet, kCQZoomSheetWidth, kCQZoomJob})
+        Bind(dialog, id, CQOutputZoomSizeNotifyProc, nullptr, ClickableTrackProc, kClickableMask);
     Bind(dialog, kCQDispTabs, CQOutputDispTabNotifyProc, CQOutputArtViewFrameDrawProc, CQOutputDispTabTrackProc,
          kADMButtonDownMask | kADMKeyUpMask);
 }

@@ -86,6 +86,9 @@ std::vector<AIArtHandle> originalArts;  // untouched copies of the selected obje
 ADMRect previewBounds = {0, 0, 0, 0};
 AIRealMatrix screenMatrix = {1, 0, 0, 1, 0, 0};
 bool showGamutCaution = false;
+// The half of the colour swatch that Space presses from the keyboard: the colour (false) or, while the colour is out
+// of gamut, its warning (true). Left and Right choose.
+bool gamutHalfChosen = false;
 int16_t dragState = 0;  // 0 none, 1 moving the shadow, 2 dragging a corner
 uint16_t cornerNumber = 0;
 AIRealPoint startPoint = {0, 0};
@@ -694,7 +697,9 @@ ASErr ShadowDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetNotifyProc(color, ColorPreviewNotifyProc);
         sADMItem->SetDrawProc(color, ShadowColorPreviewDrawProc);
         sADMItem->SetTrackProc(color, ShadowColorPreviewTrackProc);
-        sADMItem->SetMask(color, kADMButtonDownMask);
+        // The swatch takes the keyboard as well as the click: Space presses the half that Left and Right chose.
+        sADMItem->SetMask(color, kADMButtonDownMask | kADMKeyUpMask);
+        gamutHalfChosen = false;
         sADMItem->SetNotifyProc(preview, ShadowPreviewNotifyProc);
         sADMItem->SetDrawProc(preview, ShadowPreviewDrawProc);
         sADMItem->SetTrackProc(preview, ShadowPreviewTrackProc);
@@ -837,6 +842,18 @@ void ShadowPreviewDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
 
 ASBoolean ShadowColorPreviewTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
     sADMItem->DefaultTrack(item, tracker);
+    const ADMVirtualKey key = sADMTracker->GetVirtualKey != nullptr ? sADMTracker->GetVirtualKey(tracker) : 0;
+    if (sADMTracker->GetAction(tracker) != kADMButtonDownAction) {
+        // A key: Left and Right choose the half (the warning only while it shows), Space presses the one chosen.
+        if (key == kADMLeftKey || key == kADMRightKey) {
+            gamutHalfChosen = key == kADMRightKey && !st.inGamut;
+            sADMItem->Invalidate(item);
+            return false;
+        }
+        if (key != kADMSpaceKey) return false;
+        showGamutCaution = gamutHalfChosen && !st.inGamut;
+        return true;
+    }
     ADMRect r{};
     sADMItem->GetLocalRect(item, &r);
     ADMPoint pointer{};
@@ -862,6 +879,13 @@ void ShadowColorPreviewDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
         sADMDrawer->SetRGBColor(drawer, &g->shadowColor);
         sADMDrawer->FillRect(drawer, &left);
         if (!st.inGamut) sADMDrawer->DrawResPictureCentered(drawer, g->pluginRef, kGamutPicture, &right);
+        // The warning chosen from the keyboard is framed, within the swatch's focus ring.
+        const bool focused = sADMItem->IsActive != nullptr && sADMItem->IsActive(item);
+        if (focused && gamutHalfChosen && !st.inGamut) {
+            const ADMRect frame{right.left + 2, right.top + 2, right.right - 2, right.bottom - 2};
+            sADMDrawer->SetADMColor(drawer, kADMBlackColor);
+            sADMDrawer->DrawRect(drawer, &frame);
+        }
     } else {
         sADMDrawer->SetADMColor(drawer, 6);
         sADMDrawer->DrawRect(drawer, &left);

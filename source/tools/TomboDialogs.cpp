@@ -18,6 +18,7 @@
 #include "Language.h"
 #include "Predicates.h"
 #include "Preferences.h"
+#include "TabStripKeys.h"
 #include "TomboArtwork.h"
 #include "Units.h"
 
@@ -129,6 +130,7 @@ ASErr SquareTomboDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetNotifyProc(Item(dialog, kSizeCautionIcon), TomboSizeCautionNotifyProc);
         sADMItem->SetNotifyProc(Item(dialog, kOKItem), SquareTomboOKNotifyProc);
         sADMItem->SetCursorID(Item(dialog, kSizeCautionIcon), g->pluginRef, kSizeCautionCursor);
+        TakeClicksFromKeys(Item(dialog, kSizeCautionIcon));
         Notify(dialog, kSeparationCheck);
         Notify(dialog, kPreviewPicture);
         Notify(dialog, g->tomboShape == 2 ? kSquareRadio : kSquareLRadio);
@@ -249,6 +251,7 @@ ASErr InOutTomboDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetNotifyProc(Item(dialog, kSizeCautionIcon), TomboSizeCautionNotifyProc);
         sADMItem->SetNotifyProc(Item(dialog, kOKItem), InOutTomboOKNotifyProc);
         sADMItem->SetCursorID(Item(dialog, kSizeCautionIcon), g->pluginRef, kSizeCautionCursor);
+        TakeClicksFromKeys(Item(dialog, kSizeCautionIcon));
         Notify(dialog, kMidReviseCheck);
         Notify(dialog, kPreviewPicture);
         CheckTomboSize(dialog);

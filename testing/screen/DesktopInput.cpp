@@ -62,6 +62,20 @@ bool PressKey(const std::string& key, const std::vector<std::string>& modifiers)
     return true;
 }
 
+bool StrokeKeys(const std::vector<KeyStroke>& strokes) {
+    Connection c;
+    if (c.get() == nullptr) return false;
+    std::vector<KeyCode> codes;
+    for (const KeyStroke& stroke : strokes) {
+        const KeyCode code = XKeysymToKeycode(c.get(), XStringToKeysym(stroke.key.c_str()));
+        if (code == 0) return false;
+        codes.push_back(code);
+    }
+    for (size_t i = 0; i < strokes.size(); ++i) XTestFakeKeyEvent(c.get(), codes[i], strokes[i].down, CurrentTime);
+    XSync(c.get(), False);
+    return true;
+}
+
 bool ClickAt(int x, int y, int clicks) {
     Connection c;
     if (c.get() == nullptr) return false;

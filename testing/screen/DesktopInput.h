@@ -14,6 +14,13 @@ namespace desktop {
 // modifier keys given held down ("Alt_L", "Control_L", "Shift_L"). False when the display cannot be opened or
 // a key has no code.
 bool PressKey(const std::string& key, const std::vector<std::string>& modifiers = {});
+// Presses or releases keys one after the other, in the order given, as a person's fingers do when they let a
+// modifier go before the key: each is a key's name and whether it goes down. False as PressKey is.
+struct KeyStroke {
+    std::string key;
+    bool down;
+};
+bool StrokeKeys(const std::vector<KeyStroke>& strokes);
 // Moves the pointer to the point of the screen and clicks the left button (twice for a double click).
 bool ClickAt(int x, int y, int clicks = 1);
 

@@ -5,7 +5,6 @@
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
-#include <wx/generic/statbmpg.h>
 #include <wx/scrolbar.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
@@ -50,7 +49,7 @@ const FactoryCase kFactory[] = {
     {kADMTextCheckBoxType, "wxCheckBox", false},
     {kADMTextRadioButtonType, "WxCheckWindow", false},
     {kADMPictureRadioButtonType, "wxBitmapRadioButton", false},
-    {kADMPictureStaticType, "wxGenericStaticBitmap", false},
+    {kADMPictureStaticType, "WxPictureStatic", false},
     {kADMFrameType, "WxFrameBox", false},
     {kADMUserType, "WxUserArea", false},
     {kADMScrollbarType, "wxScrollBar", false},
@@ -76,6 +75,8 @@ bool IsOfClass(wxWindow* window, const std::string& name)
         return dynamic_cast<WxStaticTextArea*>(window) != nullptr;
     if (name == "WxPictureButton")
         return dynamic_cast<WxPictureButton*>(window) != nullptr;
+    if (name == "WxPictureStatic")
+        return dynamic_cast<WxPictureStatic*>(window) != nullptr;
     return window->GetClassInfo()->IsKindOf(wxClassInfo::FindClass(wxString(name)));
 }
 
@@ -440,7 +441,7 @@ TEST_F(DialogManagerTest, PicturesLoadByIdAndIdsAreRecordedWhateverLoads)
     S().item->SetPictureID(picture, 500);
     S().item->SetSelectedPictureID(picture, 501);
     EXPECT_EQ(S().item->GetSelectedPictureID(picture), 501);
-    const wxBitmap shown = static_cast<wxGenericStaticBitmap*>(ControlOf(picture))->GetBitmap();
+    const wxBitmap shown = static_cast<WxPictureStatic*>(ControlOf(picture))->GetBitmap();
     EXPECT_EQ(shown.GetWidth(), 15) << "any picture type replaces a static picture";
 
     ADMItemRef text = Make(5, kADMTextPushButtonType);

@@ -21,7 +21,8 @@ std::vector<SuiteCase> Cases()
         return slots;
     };
     std::vector<int> item = range(0, 13);
-    for (int s : {18, 19, 20, 21, 22, 23, 25, 26, 28, 30, 31, 32, 33, 34, 35, 36, 37})
+    // 38 (whether the item holds the keyboard focus) is the layer's addition, as the tracker's slot 5 is.
+    for (int s : {18, 19, 20, 21, 22, 23, 25, 26, 28, 30, 31, 32, 33, 34, 35, 36, 37, 38})
         item.push_back(s);
     for (int s : range(41, 45))
         item.push_back(s);
@@ -72,7 +73,7 @@ TEST(SuiteRegistryTest, EachSuiteFillsExactlyItsListedSlots)
         }
         total += c.filled.size();
     }
-    EXPECT_EQ(total, 203u);
+    EXPECT_EQ(total, 204u);
 }
 
 TEST(SuiteRegistryTest, NameAndVersionMustMatchExactlyOrThePointerIsLeftAlone)

@@ -1,6 +1,7 @@
-// The keys of the dialogs' tab strips.
+// The keys of the dialogs' tab strips and of the items that answer a click.
 #include "TabStripKeys.h"
 
+#include "ADMItem.h"
 #include "ADMTracker.h"
 #include "HostSuites.h"
 
@@ -21,4 +22,21 @@ int32_t TabForKey(ADMTrackerRef tracker, int32_t count, int32_t current)
     case kADMEndKey: return count - 1;
     default: return -1;
     }
+}
+
+ASBoolean ClickableTrackProc(ADMItemRef item, ADMTrackerRef tracker)
+{
+    if (sADMItem != nullptr)
+        sADMItem->DefaultTrack(item, tracker);
+    if (sADMTracker == nullptr || sADMTracker->GetAction(tracker) == kADMButtonDownAction)
+        return true;
+    return sADMTracker->GetVirtualKey != nullptr && sADMTracker->GetVirtualKey(tracker) == kADMSpaceKey;
+}
+
+void TakeClicksFromKeys(ADMItemRef item)
+{
+    if (sADMItem == nullptr || item == nullptr)
+        return;
+    sADMItem->SetMask(item, kClickableMask);
+    sADMItem->SetTrackProc(item, ClickableTrackProc);
 }

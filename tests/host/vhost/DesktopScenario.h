@@ -114,8 +114,9 @@ private:
             fHeld = 0;
             Step step = fSteps.front();
             fSteps.erase(fSteps.begin());
-            fWaited.Start();
             step.act();
+            // The next step's wait starts once this one has acted: an act that walks a whole dialog takes a while.
+            fWaited.Start();
         } else if (fWaited.Time() > fWatchdogMs) {
             ADD_FAILURE() << "never came: " << fSteps.front().what;
             fGaveUp = true;

@@ -29,6 +29,7 @@
 #include "DesktopScenario.h"
 #include "Host.h"
 #include "HostServices.h"
+#include "KeyboardSteps.h"
 #include "PlotInterpreter.h"
 #include "ScreenGrab.h"
 #include "ToolkitCalls.h"
@@ -38,218 +39,7 @@
 
 namespace {
 
-using desktoptest::FocusedItem;
-using desktoptest::FocusedWidget;
-using desktoptest::ItemHolding;
-using desktoptest::OnTop;
-using desktoptest::RealClick;
-using desktoptest::Shot;
-
-// Items of the plot dialog: Initial, Plot, Close, the sheet's width and height, the frame's tick box,
-// the Layout tab's Mirror box, the zoom field, the tab strips (the view's, the options' and the separations') and the
-// tiling tab's Make Tiles button.
-constexpr int kInitialButton = 5, kPlotButton = 9, kCloseButton = 11, kSheetWidth = 15, kSheetHeight = 17,
-              kFrameCheck = 48, kMirrorCheck = 75, kZoomField = 178, kViewTab = 179, kOptionTab = 154,
-              kSeparationTab = 158, kMakeTilesButton = 84;
-const std::vector<int> kPlotDialogStrips = {kViewTab, kOptionTab, kSeparationTab};
-// Items of the plot options: Plot, Cancel, the named and custom condition radios, the named conditions'
-// list, the pressure's tick box and field.
-constexpr int kOptionsPlot = 1, kOptionsCancel = 2, kNamedRadio = 6, kCustomRadio = 7, kConditionList = 8,
-              kPressureCheck = 15, kPressure = 16;
-// Items of the settings: OK, Cancel, the plotter model list, the port kinds' radios, the open-path caution's tick
-// box, the tab strip; its tabs with an item that each shows.
-constexpr int kSettingsOK = 1, kSettingsCancel = 2, kModelList = 8, kSerialRadio = 17, kOpenPathCheck = 48,
-              kSettingsTabStrip = 55;
-constexpr int kSettingsTabCount = 5, kCommunicationTab = 1, kAlertsTab = 3;
-constexpr const char* kSettingsTabs[kSettingsTabCount] = {"Plotter", "Communication", "Plot Dialog", "Alerts",
-                                                          "Others"};
-constexpr int kSettingsTabItem[kSettingsTabCount] = {kModelList, kSerialRadio, 35, kOpenPathCheck, 53};
-// How long one step may wait for what it needs (a busy machine is slow, not stuck).
-constexpr int kStepWatchdogMs = 30000;
-
-// The shown dialog whose title starts with the text.
-wxDialog* Titled(const std::string& start) {
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxDialog*>(window))
-            if (std::string(dialog->GetTitle().utf8_str()).rfind(start, 0) == 0 && dialog->IsShownOnScreen())
-                return dialog;
-    return nullptr;
-}
-
-// The shown dialog with that title, on top of the screen and holding the keyboard.
-bool Ready(const std::string& title) {
-    wxDialog* dialog = Titled(title);
-    return dialog != nullptr && OnTop(dialog) && dialog->IsActive();
-}
-
-// Runs what the X server has delivered until the condition holds, at most ms milliseconds.
-bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
-    wxStopWatch waited;
-    while (!condition()) {
-        if (waited.Time() > ms) return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
-}
-
-// The text field of a number or text item: the item itself, or the text inside a number field.
-wxTextCtrl* TextOf(wxWindow* item) {
-    if (auto* text = dynamic_cast<wxTextCtrl*>(item)) return text;
-    for (wxWindow* child : item->GetChildren())
-        if (auto* text = dynamic_cast<wxTextCtrl*>(child)) return text;
-    return nullptr;
-}
-std::string TextIn(wxDialog* dialog, int id) {
-    wxTextCtrl* text = dialog->FindWindow(id) ? TextOf(dialog->FindWindow(id)) : nullptr;
-    return text ? std::string(text->GetValue().utf8_str()) : std::string("(no field)");
-}
-
-// An item's kind: the dialog manager names each control after its item type.
-std::string KindOf(wxWindow* item) { return std::string(item->GetName().utf8_str()); }
-bool IsRadio(wxWindow* item) {
-    const std::string kind = KindOf(item);
-    return kind == "ADM Text Radio Button Type" || kind == "ADM Picture Radio Button Type";
-}
-
-// A control the user acts on, shown and enabled: a button, a picture button, a check box, a radio button, a list, a
-// field, a slider, or one of the dialog's tab strips (user items, given by id).
-bool IsControl(wxWindow* item, const std::vector<int>& strips) {
-    static const std::set<std::string> kinds = {"ADM Text Edit Type",
-                                                "ADM Text Push Button Type",
-                                                "ADM Picture Push Button Type",
-                                                "ADM Spin Edit Type",
-                                                "ADM Popup List Type",
-                                                "ADM Text Edit Popup Type",
-                                                "ADM List Box Type",
-                                                "ADM Text Check Box Type",
-                                                "ADM Text Radio Button Type",
-                                                "ADM Picture Radio Button Type",
-                                                "ADM Picture Check Box Button Type",
-                                                "ADM Slider Type"};
-    if (!item->IsShown() || !item->IsEnabled() || item->GetSize().x <= 0 || item->GetSize().y <= 0) return false;
-    const std::string kind = KindOf(item);
-    if (kind == "ADM User Type") return std::find(strips.begin(), strips.end(), item->GetId()) != strips.end();
-    return kinds.count(kind) != 0;
-}
-
-// Presses the key and waits for the keyboard focus to move to an item of the dialog; the toolkit's widget where it
-// landed, or null when the focus went nowhere within ms.
-GtkWidget* KeyStop(wxDialog* dialog, int key, int modifiers, int ms = 3000) {
-    GtkWidget* before = FocusedWidget(dialog);
-    wxUIActionSimulator().Char(key, modifiers);
-    auto moved = [&] { return FocusedWidget(dialog) != before && FocusedItem(dialog) != nullptr; };
-    return WaitFor(moved, ms) ? FocusedWidget(dialog) : nullptr;
-}
-GtkWidget* TabStop(wxDialog* dialog, bool back = false) {
-    return KeyStop(dialog, WXK_TAB, back ? wxMOD_SHIFT : wxMOD_NONE);
-}
-wxWindow* Tab(wxDialog* dialog, bool back = false) { return TabStop(dialog, back) ? FocusedItem(dialog) : nullptr; }
-
-// Presses Tab until the item has the focus, at most once round the dialog; whether it came.
-bool TabTo(wxDialog* dialog, int id) {
-    for (size_t n = 0; n <= dialog->GetChildren().size(); ++n) {
-        if (FocusedItem(dialog) == dialog->FindWindow(id)) return true;
-        if (Tab(dialog) == nullptr) return false;
-    }
-    return FocusedItem(dialog) == dialog->FindWindow(id);
-}
-
-std::string IdsOf(const std::vector<wxWindow*>& items) {
-    std::string ids;
-    for (wxWindow* item : items) ids += std::to_string(item->GetId()) + " ";
-    return ids;
-}
-
-// Walks the dialog's Tab order once round, forwards then backwards, from the window with the focus, and each radio
-// group it stops at round with the Down key; checks that every control (the tab strips given by id) is reached, that
-// a field Tab leaves shows no selection, that forwards goes as a reader does, top to bottom and each row from the
-// left (so only the one step from the last back to the first goes up), and that backwards is the same order
-// reversed. The items Tab stopped at, in order, from the one that had the focus.
-std::vector<wxWindow*> CheckTabOrder(wxDialog* dialog, const std::string& name, const std::vector<int>& strips) {
-    const std::vector<wxWindow*> items(dialog->GetChildren().begin(), dialog->GetChildren().end());
-    std::vector<wxWindow*> stops;
-    GtkWidget* start = FocusedWidget(dialog);
-    if (ItemHolding(dialog, start) == nullptr) {
-        ADD_FAILURE() << name << ": no item has the focus";
-        return stops;
-    }
-    std::vector<GtkWidget*> forward{start};
-    for (size_t n = 0; n <= 2 * items.size(); ++n) {
-        GtkWidget* next = TabStop(dialog);
-        if (next == nullptr) {
-            ADD_FAILURE() << name << ": Tab from item " << ItemHolding(dialog, forward.back())->GetId()
-                          << " went nowhere";
-            return stops;
-        }
-        // Only the field with the focus shows a selection.
-        if (wxTextCtrl* left = TextOf(ItemHolding(dialog, forward.back()));
-            left != nullptr && left != wxWindow::FindFocus()) {
-            long from = 0, to = 0;
-            left->GetSelection(&from, &to);
-            EXPECT_EQ(from, to) << name << ": item " << ItemHolding(dialog, forward.back())->GetId()
-                                << " keeps its selection after Tab left it";
-        }
-        if (next == start) break;
-        forward.push_back(next);
-    }
-    for (GtkWidget* widget : forward) stops.push_back(ItemHolding(dialog, widget));
-    const std::string order = IdsOf(stops);
-    int upwards = 0;
-    for (size_t i = 0; i < stops.size(); ++i) {
-        const wxRect here = stops[i]->GetRect(), next = stops[(i + 1) % stops.size()]->GetRect();
-        if (next.GetBottom() < here.GetTop()) ++upwards;
-    }
-    EXPECT_EQ(upwards, 1) << name << ": Tab does not go as a reader does: " << order;
-    std::vector<GtkWidget*> backward{start};
-    for (size_t n = 1; n < forward.size(); ++n) {
-        GtkWidget* previous = TabStop(dialog, true);
-        if (previous == nullptr) {
-            ADD_FAILURE() << name << ": Shift+Tab from item " << ItemHolding(dialog, backward.back())->GetId()
-                          << " went nowhere";
-            return stops;
-        }
-        backward.push_back(previous);
-    }
-    std::vector<GtkWidget*> expected{start};
-    for (size_t n = forward.size() - 1; n >= 1; --n) expected.push_back(forward[n]);
-    EXPECT_TRUE(backward == expected) << name << ": Shift+Tab is not Tab backwards (forwards: " << order << ")";
-    // Each radio group round with Down, which chooses each button in turn, back to the one Tab stopped at.
-    std::set<wxWindow*> reached(stops.begin(), stops.end());
-    for (wxWindow* stop : stops) {
-        if (!IsRadio(stop)) continue;
-        stop->SetFocus();
-        if (!WaitFor([&] { return FocusedItem(dialog) == stop; }, 3000)) continue;
-        for (size_t n = 0; n < items.size(); ++n) {
-            if (KeyStop(dialog, WXK_DOWN, wxMOD_NONE, 500) == nullptr) break;  // a group of one usable button
-            wxWindow* now = FocusedItem(dialog);
-            if (now == stop) break;
-            EXPECT_TRUE(IsRadio(now)) << name << ": Down from a radio button went to item " << now->GetId();
-            reached.insert(now);
-        }
-    }
-    for (wxWindow* item : items) {
-        if (IsControl(item, strips)) {
-            EXPECT_TRUE(reached.count(item)) << name << ": Tab never reaches item " << item->GetId() << " ("
-                                             << KindOf(item) << "); forwards: " << order;
-        }
-    }
-    return stops;
-}
-
-// Where the item comes in the order, counted from the first item; -1 when it does not come.
-int Place(const std::vector<wxWindow*>& stops, wxWindow* first, wxWindow* item) {
-    const auto from = std::find(stops.begin(), stops.end(), first);
-    const auto at = std::find(stops.begin(), stops.end(), item);
-    if (from == stops.end() || at == stops.end()) return -1;
-    return static_cast<int>(((at - stops.begin()) - (from - stops.begin()) + stops.size()) % stops.size());
-}
-
-// A step waits at most kStepWatchdogMs for its condition.
-class Scenario : public desktoptest::StepRunner {
-public:
-    Scenario() : StepRunner(kStepWatchdogMs) {}
-};
+using namespace keyboardtest;
 
 // The suite's simulated plotter on a pseudo-terminal, the serial port "sim" of the plug-in, recording into a folder
 // of its own.
@@ -294,6 +84,7 @@ TEST_F(Keyboard, TabInThePlotDialogReachesEveryControlAsAReaderGoesAndTypedNumbe
     Scenario s;
     std::string height, heightBefore;
     wxWindow* landed = nullptr;
+    int tilingLanding = -1;
     s.Then(
         "the plot dialog", [] { return Ready("Velosta Plot"); },
         [&] {
@@ -334,17 +125,22 @@ TEST_F(Keyboard, TabInThePlotDialogReachesEveryControlAsAReaderGoesAndTypedNumbe
     s.Then(
         "the tiling tab",
         [] { return Ready("Velosta Plot") && Titled("Velosta Plot")->FindWindow(kMakeTilesButton)->IsShownOnScreen(); },
-        [] {
+        [&] {
             wxDialog* plot = Titled("Velosta Plot");
+            // Ctrl+Tab from the Layout page's Mirror left the focus on the Tiling page's first control.
+            tilingLanding = FocusedItem(plot) != nullptr ? FocusedItem(plot)->GetId() : -1;
             TextOf(plot->FindWindow(kSheetWidth))->SetFocus();
             if (WaitFor([&] { return FocusedItem(plot) == plot->FindWindow(kSheetWidth); }, 3000))
                 CheckTabOrder(plot, "plot dialog, tab Tiling", kPlotDialogStrips);
+            else
+                ADD_FAILURE() << "the sheet width never took the focus on the Tiling tab";
         });
     s.Then(
         "the plot dialog after the walk", [] { return Ready("Velosta Plot"); },
         [] { RealClick(Titled("Velosta Plot")->FindWindow(kCloseButton)); });
     Run("Velosta Select Plot", s);
     EXPECT_NE(landed, nullptr) << "Tab from the sheet width went nowhere";
+    EXPECT_EQ(tilingLanding, kMakeTilesButton) << "Ctrl+Tab from Mirror left the focus on item " << tilingLanding;
     EXPECT_EQ(height.rfind("900", 0), 0u) << "the height was " << heightBefore << ", shows " << height;
 }
 
@@ -406,6 +202,8 @@ TEST_F(Keyboard, TabInThePlotOptionsReachesEveryControlAndThePressureAndEscapeOn
                 Shot("keyboard-plot-options-radio-focused");
                 const std::vector<wxWindow*> stops = CheckTabOrder(options, "plot options", {});
                 EXPECT_NE(std::find(stops.begin(), stops.end(), options->FindWindow(kOptionsPlot)), stops.end());
+            } else {
+                ADD_FAILURE() << "the custom condition's radio button never took the focus";
             }
             auto* check = dynamic_cast<wxCheckBox*>(options->FindWindow(kPressureCheck));
             if (check != nullptr && !check->GetValue()) RealClick(check, wxPoint(8, 8));
@@ -443,26 +241,6 @@ TEST_F(Keyboard, TabInThePlotOptionsReachesEveryControlAndThePressureAndEscapeOn
     EXPECT_EQ(stored, 150);
     EXPECT_TRUE(listOpened);
     EXPECT_TRUE(listClosed);
-}
-
-// The middle of tab k of the settings' strip while tab `open` is open, as the strip lays its tabs out: from x = 5,
-// the open tab its caption's width + 20 wide, the others + 15.
-wxPoint SettingsTabMiddle(wxWindow* strip, int k, int open) {
-    wxClientDC dc(strip);
-    dc.SetFont(strip->GetFont());
-    int x = 5;
-    for (int i = 0;; ++i) {
-        const int width = dc.GetTextExtent(kSettingsTabs[i]).x + (i == open ? 20 : 15);
-        if (i == k) return wxPoint(x + width / 2, 7);
-        x += width;
-    }
-}
-
-// Opens tab k of the settings with a real click on its strip; whether the tab came up.
-bool OpenSettingsTab(wxDialog* settings, int k, int open) {
-    RealClick(settings->FindWindow(kSettingsTabStrip),
-              SettingsTabMiddle(settings->FindWindow(kSettingsTabStrip), k, open));
-    return WaitFor([&] { return settings->FindWindow(kSettingsTabItem[k])->IsShown(); });
 }
 
 TEST_F(Keyboard, TabInEachTabOfTheSettingsReachesEveryControlAndEscapeOnTheOpenModelListClosesOnlyTheList) {
@@ -539,7 +317,7 @@ TEST_F(Keyboard, WithTheKeyboardAloneAJobGoesFromThePlotDialogsOpeningToThePlott
     const std::string recording = sPlotter.folder + "/pty.bin";
     const size_t before = testsupport::ReadWholeFile(recording).size();
     Scenario s;
-    int firstId = -1, firstTop = -1;
+    int firstId = -1, firstTop = -1, focusAfterJob = -1;
     bool plotReached = false, optionsPlotReached = false;
     s.Then(
         "the plot dialog", [] { return Ready("Velosta Plot"); },
@@ -568,8 +346,12 @@ TEST_F(Keyboard, WithTheKeyboardAloneAJobGoesFromThePlotDialogsOpeningToThePlott
             return Ready("Velosta Plot") && !Titled("Plot Options") &&
                    testsupport::ReadWholeFile(recording).size() > before;
         },
-        [] {
+        [&] {
             wxDialog* plot = Titled("Velosta Plot");
+            // The focus is back on Plot, the button that opened the plot options, once their job is done.
+            WaitFor([&] { return FocusedItem(plot) != nullptr; }, 3000);
+            focusAfterJob = FocusedItem(plot) != nullptr ? FocusedItem(plot)->GetId() : -1;
+            Shot("keyboard-plot-dialog-after-the-job");
             if (TabTo(plot, kCloseButton)) wxUIActionSimulator().Char(WXK_SPACE);
         });
     Run("Velosta Select Plot", s);
@@ -578,6 +360,7 @@ TEST_F(Keyboard, WithTheKeyboardAloneAJobGoesFromThePlotDialogsOpeningToThePlott
     EXPECT_TRUE(firstTop >= 0 && firstTop < 20) << "the first Tab went to item " << firstId << " at " << firstTop;
     EXPECT_TRUE(plotReached);
     EXPECT_TRUE(optionsPlotReached);
+    EXPECT_EQ(focusAfterJob, kPlotButton) << "after the job the focus was on item " << focusAfterJob;
     EXPECT_EQ(Titled("Velosta Plot"), nullptr) << "Space on Close did not close the plot dialog";
     const std::string job = testsupport::ReadWholeFile(recording).substr(before);
     const simplot::Interpretation read = simplot::InterpretStream(job);
