@@ -1,7 +1,8 @@
 // Every dialog as a person meets it: opened through its real set-up on a document of the stand-in host, in
-// English, French and Japanese, in each tab or mode that shows other items. On every screen each visible picture
-// item shows a picture of the bundle and draws it, no text or value (edits, spins and popups included) is cut,
-// and the toolkit printed no warning. Screenshots go to <build>/screens.
+// English, French, German, Russian, Japanese and Simplified Chinese (the longest texts and both script families),
+// in each tab or mode that shows other items. On every screen each visible picture item shows a picture of the
+// bundle and draws it, no text or value (edits, spins and popups included) is cut, and the toolkit printed no
+// warning. Screenshots go to <build>/screens.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -385,7 +386,7 @@ TEST_P(Screens, CautionsAndHelp) {
     Open([] { HelpDialog(kLimitAngleHelpDlgID); }, Script().Do(Check("help-angle")).Click(1), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, Screens, ::testing::Values("en_US", "fr_FR", "ja_JP"),
+INSTANTIATE_TEST_SUITE_P(Languages, Screens, ::testing::Values("en_US", "fr_FR", "de_DE", "ru_RU", "ja_JP", "zh_CN"),
                          [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
 
 // The messages of the design tools in all eleven languages: each shown whole in its dialog.

@@ -174,7 +174,7 @@ constexpr DialogLayoutItem sPlotDlg[] = {
     {.itemID = 95, .left = 704, .top = 345, .width = 32, .height = 18, .itemType = kSE, .resizeAnchor = 2, .textTag = "", .option = 0, .adjustFlags = 0},
     {.itemID = 96, .left = 738, .top = 344, .width = 19, .height = 19, .itemType = kPI, .resizeAnchor = 2, .textTag = "", .option = 210, .adjustFlags = 0},
     {.itemID = 97, .left = 399, .top = 370, .width = 380, .height = 1, .itemType = kFR, .resizeAnchor = 2, .textTag = "", .option = 4, .adjustFlags = 0},
-    {.itemID = 98, .left = 420, .top = 382, .width = 95, .height = 16, .itemType = kCB, .resizeAnchor = 2, .textTag = "<kTileMarkCheckBox>", .option = 0, .adjustFlags = 0},
+    {.itemID = 98, .left = 404, .top = 382, .width = 111, .height = 16, .itemType = kCB, .resizeAnchor = 2, .textTag = "<kTileMarkCheckBox>", .option = 0, .adjustFlags = 0},
     {.itemID = 99, .left = 516, .top = 379, .width = 64, .height = 18, .itemType = kSE, .resizeAnchor = 2, .textTag = "", .option = 0, .adjustFlags = 0},
     {.itemID = 100, .left = 580, .top = 382, .width = 121, .height = 16, .itemType = kST, .resizeAnchor = 2, .textTag = "<kTileCutMarginText>", .option = 2, .adjustFlags = 0},
     {.itemID = 101, .left = 711, .top = 379, .width = 64, .height = 18, .itemType = kSE, .resizeAnchor = 2, .textTag = "", .option = 0, .adjustFlags = 0},
