@@ -152,6 +152,19 @@ public:
             StartOnce(5);
     }
 
+    // The dialog's title and the texts it shows, so that a hang names the dialog it stopped at (an alert says
+    // what went wrong).
+    static std::string Describe(wxDialog* dialog)
+    {
+        std::string text = "\"" + dialog->GetTitle().utf8_string() + "\"";
+        for (wxWindow* child : dialog->GetChildren()) {
+            const wxString label = child->GetLabel();
+            if (child->IsShown() && dynamic_cast<WxStaticTextArea*>(child) != nullptr && !label.empty())
+                text += " | " + label.utf8_string();
+        }
+        return text.size() > 400 ? text.substr(0, 400) + "..." : text;
+    }
+
     void Bark()
     {
         if (open.empty())
@@ -159,7 +172,7 @@ public:
         if (!timedOut) {
             timedOut = true;
             failures.push_back("watchdog: a dialog was still open after " + std::to_string(limitMs) + " ms (" +
-                               std::to_string(steps.size()) + " steps left)");
+                               std::to_string(steps.size()) + " steps left); on top: " + Describe(open.back()));
         }
         steps.clear();
         wxDialog* dialog = open.back();
