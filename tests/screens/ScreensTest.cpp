@@ -3,6 +3,7 @@
 // in each tab or mode that shows other items. On every screen each visible picture item shows a picture of the
 // bundle and draws it, no text or value (edits, spins and popups included) is cut, and the toolkit printed no
 // warning. Screenshots go to <build>/screens.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,11 +35,15 @@
 #include "PlotDialogModel.h"
 #include "PlotLists.h"
 #include "PlotParamDialog.h"
+#include "Ports.h"
+#include "Predicates.h"
 #include "RipOutputState.h"
 #include "ScreenCheck.h"
+#include "SerialDevices.h"
 #include "SettingDialog.h"
 #include "Shadow.h"
 #include "SharedItemProcs.h"
+#include "SimulatedPlotter.h"
 #include "TestSettings.h"
 #include "TomboArtwork.h"
 #include "TomboTestSupport.h"
@@ -158,6 +163,49 @@ protected:
     std::filesystem::path root;
     SPPluginRef plugin = nullptr;  // the build's bundle, which the language files sit beside
 };
+
+// The plot dialog with register marks on, on a plotter that measures the marks itself: the mark size, the rows of
+// what the plotter measured, what the art measures and the correction between them.
+TEST_P(Screens, PlotDialogWithRegisterMarksOn) {
+    UseModel("<kRZLQSeries>");
+    std::strcpy(g->stepSize, "0.025mm");
+    SimulatedPlotter plotter;
+    ASSERT_TRUE(plotter.StartPty());
+    ASSERT_TRUE(plotter.Run());
+    PlatformSetSerialDevices({{"sim", plotter.PtyPath()}});
+    g->portType = 0;
+    std::strcpy(g->port, "sim");
+    // L marks of 10 mm around 300 x 200 mm, a 100 mm square inside; the plotter measures the area 0.4 % short.
+    const double mm = kPointsPerMillimetre;
+    AIArtHandle area = AddRectangle(100, 100, 100 + 300 * mm, 100 + 200 * mm, false);
+    g->tomboShape = 1;
+    g->tomboSize = (float)(10 * mm);
+    ASSERT_EQ(MakeTombo(area), kNoErr);
+    ASSERT_EQ(sAIArt->DisposeArt(area), kNoErr);
+    AddRectangle(100 + 50 * mm, 100 + 50 * mm, 100 + 150 * mm, 100 + 150 * mm);
+    const long width = std::lround(298.8 / 0.025), height = std::lround(199.2 / 0.025);
+    SimPlotterReplies replies;
+    replies.registerMarks = IsRightBottomOrigin() ? std::to_string(height) + "," + std::to_string(width) + "\r"
+                                                  : std::to_string(width) + "," + std::to_string(height) + "\r";
+    plotter.SetReplies(replies);
+    g->dialogBounds = ADMRect{40, 40, 40 + kPlotDialogBaseWidth, 40 + kPlotDialogBaseHeight};
+    bool on = false;
+    Script script;
+    script.Do([](ADMDialogRef) {
+        g->optionTab = 2;
+        NotifyPlotItem(kPlotOptionTab);
+    });
+    script.Click(kTomboOnOffButton);
+    script.Do([&](ADMDialogRef) { on = IsTomboMode(); });
+    script.Do(Check("plot-marks-on"));
+    script.Click(kTomboOnOffButton);
+    script.Click(kPlotEndButton);
+    Open([] { PlotDlg(false); }, script, 1);
+    EXPECT_TRUE(on) << "register marks did not go on";
+    PortClose(PortEnd::kDrop);
+    PlatformClearSerialDevices();
+    plotter.Stop();
+}
 
 TEST_P(Screens, PlotDialog) {
     OneRectangle();
