@@ -15,7 +15,9 @@
 
 void WxDrawFocusRing(wxDC& dc, wxWindow* window, const wxRect& area)
 {
-    if (wxWindow::FindFocus() != window || area.width < 3 || area.height < 3)
+    // The toolkit may leave the focus of a new dialog on a label or a picture that takes no keys: the keyboard is
+    // not there, and no ring shows.
+    if (wxWindow::FindFocus() != window || !window->AcceptsFocus() || area.width < 3 || area.height < 3)
         return;
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.SetPen(wxPen(wxColour(40, 40, 40), 1, wxPENSTYLE_DOT));
@@ -521,6 +523,11 @@ void WxPictureStatic::SetBitmap(const wxBitmap& picture)
 void WxPictureStatic::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    PaintOn(dc);
+}
+
+void WxPictureStatic::PaintOn(wxDC& dc)
+{
     if (bitmap.IsOk())
         dc.DrawBitmap(bitmap, 0, 0, true);
     WxDrawFocusRing(dc, this, wxRect(GetClientSize()));

@@ -28,7 +28,7 @@ private:
 };
 
 // Draws the keyboard focus of one of the layer's own controls, a dotted outline just inside the area, while
-// the window holds the focus.
+// the window holds the focus and takes the keyboard.
 void WxDrawFocusRing(wxDC& dc, wxWindow* window, const wxRect& area);
 // A text field leaves its selection when the focus leaves it, so that only the field with the focus shows one.
 void WxSelectOnlyWhileFocused(wxTextCtrl* text);
@@ -208,6 +208,8 @@ public:
     const wxBitmap& GetBitmap() const { return bitmap; }
     bool AcceptsFocus() const override { return TakesKeys(); }
     wxSize DoGetBestSize() const override { return bitmap.IsOk() ? bitmap.GetSize() : GetSize(); }
+    // Paints the picture as the paint handler does, on any context of the window's size.
+    void PaintOn(wxDC& dc);
 
 private:
     void OnPaint(wxPaintEvent& event);

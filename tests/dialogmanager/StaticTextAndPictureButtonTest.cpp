@@ -1,5 +1,7 @@
 // Static texts that wrap within their width, best sizes of content, and picture buttons that show
 // their whole picture.
+#include <cstring>
+
 #include <wx/dcmemory.h>
 
 #include "DialogManagerFixture.h"
@@ -217,6 +219,73 @@ TEST_F(DialogManagerTest, AClickOnAPictureButtonReachesItsNotifyProc)
     EXPECT_TRUE(result.ok()) << (result.failures.empty() ? "" : result.failures.front());
     EXPECT_EQ(result.modalResult, 5);
     EXPECT_EQ(sNotified, 1);
+}
+
+// The dashes of a focus ring along the control's top and bottom rows: runs of one to three pixels off the background.
+int RingDashes(const wxImage& image, const wxColour& background)
+{
+    int dashes = 0;
+    for (int y : {0, image.GetHeight() - 1}) {
+        int run = 0;
+        for (int x = 0; x <= image.GetWidth(); ++x) {
+            if (x < image.GetWidth() && At(image, x, y) != background) {
+                ++run;
+                continue;
+            }
+            dashes += run >= 1 && run <= 3 ? 1 : 0;
+            run = 0;
+        }
+    }
+    return dashes;
+}
+
+// The toolkit gives a new dialog's focus to its first child, whether it takes the keyboard or not: a message's text
+// or a label then holds the focus and shows no ring, as the keyboard is not there; one whose keys its dialog tracks
+// (a link) rings itself while it holds the focus.
+TEST_F(DialogManagerTest, OnlyAControlThatTakesTheKeyboardRingsItsFocus)
+{
+    static int sRings[2][2];  // [takes the keys][static text, picture]
+    std::memset(sRings, -1, sizeof sRings);
+    auto build = [](ADMDialogRef dialog) -> ASErr {
+        const ADMRect text{10, 10, 210, 30}, picture{10, 40, 40, 70};
+        ADMItemRef label = S().dialog->CreateItem(dialog, 5, kADMTextStaticType, &text, nullptr, nullptr);
+        S().item->SetText(label, "The selection holds no shadows.");
+        ADMItemRef icon = S().dialog->CreateItem(dialog, 6, kADMPictureStaticType, &picture, nullptr, nullptr);
+        S().item->SetPictureID(icon, 500);
+        return 0;
+    };
+    Script script;
+    for (int takes = 0; takes < 2; ++takes) {
+        script.Do([takes](ADMDialogRef dialog) {
+            for (int kind = 0; kind < 2; ++kind) {
+                ADMItemRef item = S().dialog->GetItem(dialog, 5 + kind);
+                if (takes) {
+                    S().item->SetMask(item, kADMButtonDownMask | kADMKeyUpMask);
+                    S().item->SetTrackProc(item, [](ADMItemRef, ADMTrackerRef) -> ASBoolean { return false; });
+                }
+                wxWindow* control = ControlOf(item);
+                control->SetFocus();
+                for (int wait = 0; wait < 400 && wxWindow::FindFocus() != control; ++wait) {
+                    dialogrunner::Flush();
+                    wxMilliSleep(5);
+                }
+                if (wxWindow::FindFocus() != control)
+                    continue;
+                const wxColour shade = control->GetBackgroundColour();
+                const wxColour background(shade.Red(), shade.Green(), shade.Blue());
+                sRings[takes][kind] = kind == 0
+                                          ? RingDashes(Painted(static_cast<WxStaticTextArea*>(control)), background)
+                                          : RingDashes(Painted(static_cast<WxPictureStatic*>(control)), background);
+            }
+        });
+    }
+    script.Do([](ADMDialogRef dialog) { S().dialog->EndModal(dialog, 1, false); });
+    const auto result = RunModal(build, nullptr, script, 1000, 5000);
+    EXPECT_TRUE(result.ok()) << (result.failures.empty() ? "" : result.failures.front());
+    EXPECT_EQ(sRings[0][0], 0) << "a label with the focus shows a ring";
+    EXPECT_EQ(sRings[0][1], 0) << "a picture with the focus shows a ring";
+    EXPECT_GT(sRings[1][0], 4) << "a link with the focus shows no ring";
+    EXPECT_GT(sRings[1][1], 4) << "a caution icon with the focus shows no ring";
 }
 
 std::vector<int32_t> sPressed;
