@@ -54,20 +54,6 @@ std::vector<Contour> ArtContours(const Document& doc, ArtId id) {
     return out;
 }
 
-std::vector<Contour> ClipContours(const Document& doc, ArtId group) {
-    std::vector<Contour> out;
-    const hostdoc::Art* g = doc.ArtAt(group);
-    if (!g) return out;
-    for (ArtId c = g->firstChild; c; c = doc.ArtAt(c)->next) {
-        const hostdoc::Art* member = doc.ArtAt(c);
-        if ((member->type == kPathArt || member->type == kCompoundPathArt) && doc.GetStyle(c).clip) {
-            std::vector<Contour> contours = ArtContours(doc, c);
-            out.insert(out.end(), contours.begin(), contours.end());
-        }
-    }
-    return out;
-}
-
 static bool sIsClipMember(const Document& doc, ArtId id) {
     const hostdoc::Art* art = doc.ArtAt(id);
     if (!art || (art->type != kPathArt && art->type != kCompoundPathArt)) return false;
@@ -89,6 +75,32 @@ bool ClipRegion(const Document& doc, ArtId group, double flatness, Polygons* reg
     }
     if (any) *region = Unite(*region, FillRule::NonZero);
     return any;
+}
+
+bool GroupClip(const Document& doc, ArtId group, double flatness, std::vector<Contour>* clip, bool* evenOdd) {
+    clip->clear();
+    *evenOdd = false;
+    const hostdoc::Art* g = doc.ArtAt(group);
+    if (!g || g->type != kGroupArt || !g->clipped) return false;
+    ArtId only = 0;
+    int members = 0;
+    for (ArtId c = g->firstChild; c; c = doc.ArtAt(c)->next) {
+        if (sIsClipMember(doc, c)) {
+            only = c;
+            ++members;
+        }
+    }
+    if (members == 0) return false;
+    if (members == 1) {
+        *clip = ArtContours(doc, only);
+        *evenOdd = doc.GetStyle(only).evenodd;
+        return true;
+    }
+    Polygons region;
+    ClipRegion(doc, group, flatness, &region);
+    *clip = ContoursFromPolygons(region);
+    if (clip->empty()) clip->push_back(Contour{});
+    return true;
 }
 
 const VisibleRegions::Shown& VisibleRegions::Within(ArtId group) {

@@ -18,11 +18,13 @@ using hostdoc::Document;
 // The contours of a path (one) or a compound path (one per member path).
 std::vector<Contour> ArtContours(const Document& doc, ArtId id);
 Polygons ArtPolygons(const Document& doc, ArtId id, double flatness);
-// The contours of the clip paths of a clipping group (its members that carry the clip flag).
-std::vector<Contour> ClipContours(const Document& doc, ArtId group);
 // The area a clipping group shows: the union of its clip paths, each under its own fill rule. False when
 // the group does not clip (it is not clipped, or it holds no clip paths), and the region is then empty.
 bool ClipRegion(const Document& doc, ArtId group, double flatness, Polygons* region);
+// The clip of a clipping group as drawing and printing apply it: one clip path under its own fill rule, several as
+// the union of their areas (flattened, nonzero), and a union that shows nothing as one empty contour, which still
+// hides the contents. False when the group does not clip.
+bool GroupClip(const Document& doc, ArtId group, double flatness, std::vector<Contour>* clip, bool* evenOdd);
 // The areas that the clipping groups around art leave visible, for many art of one document at a time: each
 // group's region is worked out once. Around(id) is the region of every clipping group from the art's parent
 // up, intersected; false when no group around it clips, and an empty region with true hides all of it. A

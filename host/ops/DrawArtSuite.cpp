@@ -109,35 +109,10 @@ static constexpr double kClipRegionFlatness = 0.01;
 
 static void sDrawChildren(DrawState& s, const hostdoc::Art* art, const AIRealMatrix& m, double opacity) {
     // a clipping group shows its contents only inside its clip paths
-    bool clipping = false;
-    if (art->type == kGroupArt && art->clipped) {
-        // One clip path clips by its own fill rule; several show the union of their areas, the region the
-        // path operations cut the contents to.
-        int members = 0;
-        bool evenOdd = false;
-        for (ArtId c = art->firstChild; c; c = s.doc->ArtAt(c)->next) {
-            const hostdoc::Art* member = s.doc->ArtAt(c);
-            if ((member->type == kPathArt || member->type == kCompoundPathArt) && s.doc->GetStyle(c).clip) {
-                ++members;
-                evenOdd = s.doc->GetStyle(c).evenodd;
-            }
-        }
-        std::vector<Contour> clip;
-        if (members == 1) {
-            clip = ClipContours(*s.doc, art->id);
-        } else if (members > 1) {
-            Polygons region;
-            ClipRegion(*s.doc, art->id, kClipRegionFlatness, &region);
-            clip = ContoursFromPolygons(region);
-            evenOdd = false;
-            // a union that shows nothing still hides the contents
-            if (clip.empty()) clip.push_back(Contour{});
-        }
-        if (members > 0) {
-            s.port->PushClip(clip, evenOdd, sRaster(m));
-            clipping = true;
-        }
-    }
+    std::vector<Contour> clip;
+    bool evenOdd = false;
+    const bool clipping = art->type == kGroupArt && GroupClip(*s.doc, art->id, kClipRegionFlatness, &clip, &evenOdd);
+    if (clipping) s.port->PushClip(clip, evenOdd, sRaster(m));
     // the first child paints on top: draw from the last up
     for (ArtId c = art->lastChild; c && !s.stopped; c = s.doc->ArtAt(c)->prev) sDraw(s, c, m, opacity);
     if (clipping) s.port->PopClip();

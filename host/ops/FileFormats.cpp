@@ -63,6 +63,9 @@ static EpsPath sEpsPath(const Document& doc, std::vector<Contour> contours, cons
     return p;
 }
 
+// Several clip paths print their flattened union: finer than any printer's dot.
+static constexpr double kClipRegionFlatness = 0.01;
+
 // Collects the art in paint order, bottom first.
 static void sCollect(const Document& doc, ArtId id, const AIRealMatrix* m, std::vector<EpsPath>& out) {
     const hostdoc::Art* art = doc.ArtAt(id);
@@ -70,13 +73,15 @@ static void sCollect(const Document& doc, ArtId id, const AIRealMatrix* m, std::
     const hostdoc::ArtExtra* x = art->ExtraOrNull();
     switch (art->type) {
         case kGroupArt: {
-            // a clipping group prints its contents only inside its clip paths
-            std::vector<Contour> clip = art->clipped ? ClipContours(doc, id) : std::vector<Contour>{};
-            bool clipping = !clip.empty();
+            // a clipping group prints its contents only inside its clip paths, as it is drawn
+            std::vector<Contour> clip;
+            bool evenOdd = false;
+            const bool clipping = GroupClip(doc, id, kClipRegionFlatness, &clip, &evenOdd);
             if (clipping) {
                 if (m) sTransform(clip, *m);
                 EpsPath begin;
                 begin.kind = EpsPath::Kind::BeginClip;
+                begin.evenOdd = evenOdd;
                 begin.contours = std::move(clip);
                 out.push_back(std::move(begin));
             }

@@ -831,6 +831,30 @@ bool PagePixel(const std::string& eps, int x, int y, int rgb[3]) {
 
 }  // namespace
 
+// A clipping group prints as it is drawn: the ring's compound clip path clips by its even-odd rule (the hole shows
+// nothing), every other group of the drawing by the nonzero rule, one clip each.
+TEST_F(Operations, ClippingGroupsPrintByTheirClipsRule) {
+    Document* clipped = nullptr;
+    std::string error;
+    ASSERT_EQ(
+        OpenSvgDocument(std::string(VELOSTA_OPS_SOURCE_DIR) + "/testing/documents/clipped-art.svg", &clipped, &error),
+        kNoErr)
+        << error;
+    const std::string file = folder + "/clipped-art.eps";
+    ASSERT_EQ(HostWriteDocumentFormat(file.c_str(), kAIEPSFileFormatName), kNoErr);
+    const std::string eps = ReadFile(file);
+    auto count = [&](const std::string& line) {
+        size_t n = 0;
+        for (size_t at = eps.find("\n" + line + "\n"); at != std::string::npos;
+             at = eps.find("\n" + line + "\n", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("eoclip"), 1u) << "the ring";
+    // half-disc, bar-disc, nested (two), hidden, painted
+    EXPECT_EQ(count("clip"), 6u);
+}
+
 TEST_F(Operations, EveryKindFixtureAsEpsAndInAPort) {
     const char* source = std::getenv("VELOSTA_SOURCE_DIR");
     if (!source) source = VELOSTA_OPS_SOURCE_DIR;
