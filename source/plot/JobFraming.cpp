@@ -666,10 +666,7 @@ void PlotPlot() {
                     for (const ReplayBatch::Command& command : batch.Commands()) {
                         if (command.refilled) output.Flush();
                         // Cancelled while the plotter held a write that it then took: the job ends with its trailer.
-                        if (PortCancelled()) {
-                            CloseProgress();
-                            return;
-                        }
+                        if (PortCancelled()) return;
                         // At a refill of the window (every few hundred commands), when the pace says so.
                         if (command.refilled && pace.Due()) {
                             const int64_t position = command.position;
@@ -682,8 +679,9 @@ void PlotPlot() {
                             ScaleProgress(position, total, &current, &maximum);
                             UpdateProgress(current, maximum);
                             if (ProgressCancel()) {
-                                // The user stopped: nothing more is sent, the job ends with its trailer.
-                                CloseProgress();
+                                // The user stopped: nothing more is sent, the job ends with its trailer, which the
+                                // plotter is given the Cancel's grace to take.
+                                PortNoteCancel();
                                 return;
                             }
                         }

@@ -10,7 +10,7 @@
 #include "Predicates.h"
 
 // Replays the spool once per copy with the copy's offset (port open, header sent). Errors are raised. The progress
-// it shows stays open when the replay ends (the job's close closes it), and closes when it is cancelled or fails.
+// it shows stays open when the replay ends or is cancelled (the job's close closes it), and closes when it fails.
 void PlotPlot();
 int32_t WriteFrameCommand(int16_t column);
 int32_t WriteTileMarkCommand(const AIRealMatrix* matrix, int16_t column);

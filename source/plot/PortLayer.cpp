@@ -31,6 +31,10 @@ bool PortIsOpen() { return Session() && SessionHoldsLine(sSession); }
 
 bool PortCancelled() { return Session() && sSession.cancelled; }
 
+void PortNoteCancel() {
+    if (Session()) SessionNoteCancel(sSession);
+}
+
 bool PortWentAway() { return Session() && sSession.gone; }
 
 // A job that ended waits for the plotter to take the last bytes before its kind closes the line.

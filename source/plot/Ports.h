@@ -45,6 +45,8 @@ bool PortIsOpen();                                 // a session is open and hold
 // Whether the person cancelled while a write of the open session was held: the job sends nothing more but its
 // trailer.
 bool PortCancelled();
+// A Cancel the job heard itself: the end of the job it still sends gets the Cancel's grace at the close.
+void PortNoteCancel();
 // Whether the open session's line or connection went away while in use: its code (from a write or a read) is
 // the gone message's, not a time-out's.
 bool PortWentAway();

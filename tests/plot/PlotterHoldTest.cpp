@@ -278,6 +278,7 @@ TEST_P(PlotterHold, AHoldOfSecondsLosesNoByte) {
 TEST_P(PlotterHold, CancelDuringAHoldThatEndsLeavesAWholeCommandAndTheTrailer) {
     const std::string reference = ReferenceJob();
     const size_t before = Received().size();
+    sProgress.closes = sProgress.updatesAfterClose = 0;  // the reference job's
     sProgress.onWaiting = OnWaiting::kCancelAndResume;
     HoldAfter(60005);  // in the middle of a command
     EXPECT_EQ(RunJob(), 0) << "a cancel is no error";
@@ -285,6 +286,8 @@ TEST_P(PlotterHold, CancelDuringAHoldThatEndsLeavesAWholeCommandAndTheTrailer) {
     const std::string got = JobBytesSince(before);
     EXPECT_TRUE(WholeCommandsThenTrailer(got, reference));
     EXPECT_LT(got.size(), reference.size()) << "the job stopped at the Cancel";
+    EXPECT_EQ(sProgress.closes, 1) << "the job's progress closes once, with the port";
+    EXPECT_EQ(sProgress.updatesAfterClose, 0) << "the wait showed its steps after the job's progress closed";
 }
 
 // Cancel while the plotter holds and never goes on: the answer comes within half a second, says that the plotter
