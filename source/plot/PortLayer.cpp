@@ -107,7 +107,8 @@ int32_t ReadBuff(char* buffer, long length) {
     PortSession* session = Session();
     if (!session) return kUnknownErr;
     const int32_t err = session->backend->readReply(*session, buffer, length);
-    if (err == kReadTimeOverErr && SessionHoldsLine(*session)) {
+    // A reply refused as too long may still be arriving on a slow line: the rest of it is owed as a late answer is.
+    if ((err == kReadTimeOverErr || err == kPlotterReplyErr) && SessionHoldsLine(*session)) {
         sLateAnswer.owed = true;
         sLateAnswer.until = TickCount() + kLateAnswerTicks;
         sLateAnswer.kind = session->settings.kind;
