@@ -360,8 +360,7 @@ ASErr PlotParamDlgInitProc(ADMDialogRef dialog) {
         ADMItemRef caution = DialogItem(dialog, kPPOptimizeCaution);
         sADMItem->SetNotifyProc(caution, OptimizeStartCautionCautionNotifyProc);
         sADMItem->SetCursorID(caution, g->pluginRef, 130);
-        sADMItem->SetMask(caution, kClickableMask);
-        sADMItem->SetTrackProc(caution, ClickableTrackProc);
+        TakeClicksFromKeys(caution);
         for (int32_t id : {kPPPlot, kPPCancel, kPPFile})
             sADMItem->SetNotifyProc(DialogItem(dialog, id), PlotParamDlgOKCancelNotifyProc);
         sADMItem->SetNotifyProc(DialogItem(dialog, kPPPreview), PlotParamDlgPreviewNotifyProc);

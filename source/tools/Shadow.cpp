@@ -40,6 +40,7 @@
 #include "Preferences.h"
 #include "PreviewArt.h"
 #include "Selection.h"
+#include "TabStripKeys.h"
 #include "TextConversion.h"
 #include "ToolArt.h"
 #include "ToolColors.h"
@@ -698,7 +699,7 @@ ASErr ShadowDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetDrawProc(color, ShadowColorPreviewDrawProc);
         sADMItem->SetTrackProc(color, ShadowColorPreviewTrackProc);
         // The swatch takes the keyboard as well as the click: Space presses the half that Left and Right chose.
-        sADMItem->SetMask(color, kADMButtonDownMask | kADMKeyUpMask);
+        sADMItem->SetMask(color, kClickableMask);
         gamutHalfChosen = false;
         sADMItem->SetNotifyProc(preview, ShadowPreviewNotifyProc);
         sADMItem->SetDrawProc(preview, ShadowPreviewDrawProc);
