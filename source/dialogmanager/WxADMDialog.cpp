@@ -123,11 +123,8 @@ void WxADMDialog::DrawCallBack(wxPaintEvent&)
     }
     // The toolkit's scroll bar shows no focus of its own: the dialog rings it, just outside.
     wxWindow* focus = FindFocus();
-    if (dynamic_cast<wxScrollBar*>(focus) != nullptr && focus->GetParent() == this && focus->IsShown()) {
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.SetPen(wxPen(wxColour(40, 40, 40), 1, wxPENSTYLE_DOT));
-        dc.DrawRectangle(focus->GetRect().Inflate(1));
-    }
+    if (dynamic_cast<wxScrollBar*>(focus) != nullptr && focus->GetParent() == this && focus->IsShown())
+        WxDrawFocusRing(dc, focus, focus->GetRect().Inflate(1));
 }
 
 void WxADMDialog::DestroyCallBack(wxWindowDestroyEvent& event)

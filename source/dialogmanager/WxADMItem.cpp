@@ -17,12 +17,6 @@
 #include "WxADMControls.h"
 #include "WxADMList.h"
 
-// The toolkit's own library (which wxWidgets runs on; its headers are not installed).
-extern "C" {
-typedef struct _GtkWidget GtkWidget;
-void gtk_widget_set_can_focus(GtkWidget* widget, int canFocus);
-}
-
 namespace {
 
 // The factory's type names, in table order: kind n is row n - 1.
@@ -149,7 +143,7 @@ WxADMItem::WxADMItem(wxWindow* parent, ADMInt32 itemID, const char* type, const 
         // click reaches does, and step with the arrow and page keys. Their dialog rings them while they have it.
         wxScrollBar* bar =
             new wxScrollBar(parent, id, position, size, size.x > size.y ? wxSB_HORIZONTAL : wxSB_VERTICAL);
-        gtk_widget_set_can_focus(static_cast<GtkWidget*>(bar->GetHandle()), 1);
+        bar->SetCanFocus(true);
         bar->Bind(wxEVT_KEY_DOWN, &WxADMItem::ScrollKeyCallBack, this);
         auto ring = [bar](wxFocusEvent& event) {
             bar->GetParent()->RefreshRect(bar->GetRect().Inflate(2));

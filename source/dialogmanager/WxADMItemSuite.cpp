@@ -216,10 +216,7 @@ void WxActivate(ADMItemRef item, ASBoolean)
 ASBoolean WxIsActive(ADMItemRef item)
 {
     wxWindow* window = W(item);
-    for (wxWindow* w = wxWindow::FindFocus(); window != nullptr && w != nullptr; w = w->GetParent())
-        if (w == window)
-            return true;
-    return false;
+    return window != nullptr && window->IsDescendant(wxWindow::FindFocus());
 }
 
 void WxSetLocalRect(ADMItemRef item, const ADMRect* rect)

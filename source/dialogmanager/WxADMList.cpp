@@ -9,6 +9,7 @@
 #include <wx/settings.h>
 #include <wx/sysopt.h>
 
+#include "WxADMControls.h"
 #include "WxADMDrawer.h"
 #include "WxADMEdge.h"
 #include "WxADMItem.h"
@@ -50,12 +51,7 @@ MyListCtrl::MyListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position,
             inner->Bind(wxEventTypeTag<wxMouseEvent>(type), &MyListCtrl::MouseTrackCallBack, this);
         // The current row's ring shows only while the list holds the focus: the rows are painted again as it comes
         // and goes.
-        auto repaint = [inner](wxFocusEvent& event) {
-            inner->Refresh();
-            event.Skip();
-        };
-        inner->Bind(wxEVT_SET_FOCUS, repaint);
-        inner->Bind(wxEVT_KILL_FOCUS, repaint);
+        WxRefreshOnFocus(inner);
     }
 }
 

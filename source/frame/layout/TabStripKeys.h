@@ -14,7 +14,7 @@
 int32_t TabForKey(ADMTrackerRef tracker, int32_t count, int32_t current);
 
 // The track proc of a picture or text that answers a click (a caution icon, a picture that fits the preview, a
-// link), bound with a mask of kClickableMask: with it the item takes the keyboard, and Space, released on it,
+// link), bound with a mask of kClickableMask: with it the item takes the keyboard, and Space, pressed on it,
 // presses it (the item notifies as after a click). A click goes on as before.
 ASBoolean ClickableTrackProc(ADMItemRef item, ADMTrackerRef tracker);
 constexpr ADMActionMask kClickableMask = kADMButtonDownMask | kADMKeyUpMask;
