@@ -468,7 +468,7 @@ private:
 
     // A compound path whose members differ in nothing the file keeps (the selection is not kept) is written
     // as one path element.
-    bool PlainCompound(const Art& a) {
+    bool PlainCompound(const Art& a) const {
         if (!a.firstChild) return false;
         const AIPathStyle first = fDoc.ArtAt(a.firstChild)->style;
         for (ArtId c = a.firstChild; c; c = fDoc.ArtAt(c)->next) {
@@ -487,23 +487,34 @@ private:
         return true;
     }
 
+    // A clip path of a clipping group: a path, or a compound path written as one path element.
+    bool IsClipPath(const Art& a) const {
+        if (a.type == kPathArt) return a.style->clip;
+        return a.type == kCompoundPathArt && PlainCompound(a) && fDoc.ArtAt(a.firstChild)->style->clip;
+    }
+
+    // Opens the clipPath element of a clip path of a clipping group (the first takes the id its group refers to);
+    // false for any other art.
+    bool OpenClipPath(bool inClippedGroup, const AIPathStyle& style) {
+        if (!inClippedGroup || !style.clip) return false;
+        const std::string clipId = fPendingClipUsed ? UniqueId(fPendingClip, "clip") : fPendingClip;
+        fPendingClipUsed = true;
+        fOut += "<clipPath";
+        Attr("id", clipId);
+        fOut += ">";
+        return true;
+    }
+
     void WriteArt(ArtId id, bool inClippedGroup) {
         const Art& a = *fDoc.ArtAt(id);
         fContext = a.extra && !a.extra->name.empty() ? "art \"" + a.extra->name + "\"" : "art #" + std::to_string(id);
         switch (a.type) {
             case kPathArt: {
-                bool clipPath = inClippedGroup && a.style->clip;
-                std::string clipId;
-                if (clipPath) {
-                    clipId = fPendingClipUsed ? UniqueId(fPendingClip, "clip") : fPendingClip;
-                    fPendingClipUsed = true;
-                    fOut += "<clipPath";
-                    Attr("id", clipId);
-                    fOut += ">";
-                }
+                const bool clipPath = OpenClipPath(inClippedGroup, a.style);
                 fOut += "<path";
                 WriteCommonAttributes(a);
                 WriteStyle(a.style);
+                if (clipPath && a.style->evenodd) Attr("clip-rule", "evenodd");
                 WritePathAttributes(a);
                 std::string d;
                 PathData(a, d);
@@ -515,14 +526,19 @@ private:
             }
             case kCompoundPathArt: {
                 if (PlainCompound(a)) {
+                    const AIPathStyle& style = fDoc.ArtAt(a.firstChild)->style;
+                    const bool clipPath = OpenClipPath(inClippedGroup, style);
                     fOut += "<path";
                     Attr("velosta:compound", "1");
                     WriteCommonAttributes(a);
-                    WriteStyle(fDoc.ArtAt(a.firstChild)->style);
+                    WriteStyle(style);
+                    if (clipPath && style.evenodd) Attr("clip-rule", "evenodd");
                     std::string d;
                     for (ArtId c = a.firstChild; c; c = fDoc.ArtAt(c)->next) PathData(*fDoc.ArtAt(c), d);
                     Attr("d", d);
-                    fOut += "/>\n";
+                    fOut += "/>";
+                    if (clipPath) fOut += "</clipPath>";
+                    fOut += '\n';
                 } else {
                     fOut += "<g";
                     Attr("velosta:kind", "compound");
@@ -543,7 +559,7 @@ private:
                     bool hasClipPath = false;
                     for (ArtId c = a.firstChild; c && !hasClipPath; c = fDoc.ArtAt(c)->next) {
                         const Art& child = *fDoc.ArtAt(c);
-                        hasClipPath = child.type == kPathArt && child.style->clip;
+                        hasClipPath = IsClipPath(child);
                     }
                     if (hasClipPath) {
                         clipId = UniqueId("clip" + std::to_string(id), "clip");

@@ -397,6 +397,37 @@ TEST_F(SvgTest, ClippingGroupWithoutItsClipPathSavesAFileThatReadsBack) {
     delete again;
 }
 
+// A compound clip path saves inside a clipPath element that its group refers to, with its clip rule, as other SVG
+// programs read it, and reads back the same.
+TEST_F(SvgTest, ACompoundClipPathSavesAsAClipPathWithItsRule) {
+    const std::string text =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\">\n"
+        "<defs><clipPath id=\"ring\" clip-rule=\"evenodd\">"
+        "<path d=\"M0,0 L100,0 L100,100 L0,100 Z M25,25 L75,25 L75,75 L25,75 Z\"/></clipPath></defs>\n"
+        "<g clip-path=\"url(#ring)\"><rect x=\"10\" y=\"10\" width=\"150\" height=\"150\"/></g>\n"
+        "</svg>\n";
+    Document* d = nullptr;
+    std::string error;
+    ASSERT_EQ(kNoErr, ReadSvgText(text, &d, &error)) << error;
+    const std::string saved = WriteSvgText(*d);
+    const size_t clip = saved.find("<clipPath");
+    ASSERT_NE(clip, std::string::npos) << saved;
+    const size_t end = saved.find("</clipPath>", clip);
+    ASSERT_NE(end, std::string::npos) << saved;
+    const std::string element = saved.substr(clip, end - clip);
+    EXPECT_NE(element.find("velosta:compound"), std::string::npos) << element;
+    EXPECT_NE(element.find("clip-rule=\"evenodd\""), std::string::npos) << element;
+    const size_t id = element.find("id=\"");
+    ASSERT_NE(id, std::string::npos);
+    const std::string name = element.substr(id + 4, element.find('"', id + 4) - id - 4);
+    EXPECT_NE(saved.find("clip-path=\"url(#" + name + ")\""), std::string::npos) << saved;
+    Document* again = nullptr;
+    ASSERT_EQ(kNoErr, ReadSvgText(saved, &again, &error)) << error << "\n" << saved;
+    EXPECT_EQ(DumpDocument(*d), DumpDocument(*again));
+    delete d;
+    delete again;
+}
+
 namespace {
 
 std::string ReadAll(const std::string& path) {
