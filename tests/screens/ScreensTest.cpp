@@ -173,6 +173,15 @@ TEST_P(Screens, PlotDialogWithRegisterMarksOn) {
     ASSERT_TRUE(plotter.StartPty());
     ASSERT_TRUE(plotter.Run());
     PlatformSetSerialDevices({{"sim", plotter.PtyPath()}});
+    // The port and the plotter go whatever the test's end.
+    struct Unplug {
+        SimulatedPlotter& plotter;
+        ~Unplug() {
+            PortClose(PortEnd::kDrop);
+            PlatformClearSerialDevices();
+            plotter.Stop();
+        }
+    } unplug{plotter};
     g->portType = 0;
     std::strcpy(g->port, "sim");
     // L marks of 10 mm around 300 x 200 mm, a 100 mm square inside; the plotter measures the area 0.4 % short.
@@ -202,9 +211,6 @@ TEST_P(Screens, PlotDialogWithRegisterMarksOn) {
     script.Click(kPlotEndButton);
     Open([] { PlotDlg(false); }, script, 1);
     EXPECT_TRUE(on) << "register marks did not go on";
-    PortClose(PortEnd::kDrop);
-    PlatformClearSerialDevices();
-    plotter.Stop();
 }
 
 TEST_P(Screens, PlotDialog) {
