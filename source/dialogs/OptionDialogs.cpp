@@ -8,6 +8,7 @@
 #include "DialogHandlers.h"
 #include "DialogLayout.h"
 #include "DisplayUnits.h"
+#include "FieldLimits.h"
 #include "Globals.h"
 #include "Language.h"
 #include "PopupTables.h"
@@ -30,10 +31,7 @@ void ReadPopupTag(ADMDialogRef dialog, int32_t itemID, const char* section, char
 
 // A stored distance as its field shows it, within 0 and the largest distance: the job reads g, and a Cancel
 // keeps g, so g takes what the field shows.
-float DistanceAsShown(float points) {
-    if (!(points >= 0)) return 0;
-    return std::min(points, kOptionDistanceLimit);
-}
+float DistanceAsShown(float points) { return WithinLimits(points, 0, kOptionDistanceLimit); }
 
 }  // namespace
 

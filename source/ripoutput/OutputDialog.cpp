@@ -23,6 +23,7 @@
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
+#include "FieldLimits.h"
 #include "FileIO.h"
 #include "Globals.h"
 #include "HandlerEdges.h"
@@ -118,18 +119,12 @@ void ScrollLimits(ADMDialogRef dialog) {
 
 int32_t WaitTimeLimit() { return IsCut6Cut7Model() ? 9999 : 32767; }
 
-// A stored value as its field shows it, the nearer limit for one beyond them: the job files and the preview read
-// g, so g takes what the field shows.
-float AsShown(float value, float minimum, float maximum) {
-    if (!(value >= minimum)) return minimum;
-    return std::min(value, maximum);
-}
-
+// Each stored value as its field shows it: the job files and the preview read g, so g takes what the field shows.
 void KeepStoredSettingsAsShown() {
-    g->cqOutputSheetWidth = AsShown(g->cqOutputSheetWidth, kMinSheet, kCQOutputAreaLimit);
-    g->cqOutputSheetHeight = AsShown(g->cqOutputSheetHeight, kMinSheet, kCQOutputAreaLimit);
-    g->cqOutputWidthMargin = AsShown(g->cqOutputWidthMargin, 0, kMaxOffset);
-    g->cqOutputHeightMargin = AsShown(g->cqOutputHeightMargin, 0, kMaxOffset);
+    g->cqOutputSheetWidth = WithinLimits(g->cqOutputSheetWidth, kMinSheet, kCQOutputAreaLimit);
+    g->cqOutputSheetHeight = WithinLimits(g->cqOutputSheetHeight, kMinSheet, kCQOutputAreaLimit);
+    g->cqOutputWidthMargin = WithinLimits(g->cqOutputWidthMargin, 0, kMaxOffset);
+    g->cqOutputHeightMargin = WithinLimits(g->cqOutputHeightMargin, 0, kMaxOffset);
     g->cqOutputWaitTime = std::clamp(g->cqOutputWaitTime, 0, WaitTimeLimit());
 }
 

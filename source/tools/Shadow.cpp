@@ -29,6 +29,7 @@
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
+#include "FieldLimits.h"
 #include "Globals.h"
 #include "HandlerEdges.h"
 #include "HostOperations.h"
@@ -330,22 +331,16 @@ void Edge(AIArtHandle art) {
     }
 }
 
-float Clamped(float value, float low, float high) {
-    if (!(value >= low)) return low;  // NaN too
-    if (value > high) return high;
-    return value;
-}
-
 }  // namespace
 
 const ShadowState& CurrentShadowState() { return st; }
 
 void ClampShadowSettings() {
-    g->shadowWidthOffset = Clamped(g->shadowWidthOffset, -kShadowOffsetLimit, kShadowOffsetLimit);
-    g->shadowHeightOffset = Clamped(g->shadowHeightOffset, -kShadowOffsetLimit, kShadowOffsetLimit);
-    g->shadowScale = Clamped(g->shadowScale, kShadowMinScale, kShadowMaxScale);
-    g->shadowEdgeOffset = Clamped(g->shadowEdgeOffset, 0, kShadowOffsetLimit);
-    g->shadowEdgeMiterLimit = Clamped(g->shadowEdgeMiterLimit, kShadowMinMiterLimit, kShadowMaxMiterLimit);
+    g->shadowWidthOffset = WithinLimits(g->shadowWidthOffset, -kShadowOffsetLimit, kShadowOffsetLimit);
+    g->shadowHeightOffset = WithinLimits(g->shadowHeightOffset, -kShadowOffsetLimit, kShadowOffsetLimit);
+    g->shadowScale = WithinLimits(g->shadowScale, kShadowMinScale, kShadowMaxScale);
+    g->shadowEdgeOffset = WithinLimits(g->shadowEdgeOffset, 0, kShadowOffsetLimit);
+    g->shadowEdgeMiterLimit = WithinLimits(g->shadowEdgeMiterLimit, kShadowMinMiterLimit, kShadowMaxMiterLimit);
 }
 
 bool MakeShadowMatrix(int32_t function, const AIRealRect& b, float widthOffset, float heightOffset, float scale,

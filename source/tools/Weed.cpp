@@ -28,6 +28,7 @@
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
+#include "FieldLimits.h"
 #include "Globals.h"
 #include "HandlerEdges.h"
 #include "HostOperations.h"
@@ -581,10 +582,7 @@ AIArtHandle GetDraggableArt(const std::vector<AIArtHandle>& lines, const AIRealM
 const WeedState& CurrentWeedState() { return st; }
 
 void ClampWeedSettings() {
-    auto clamp = [](float& v, float low, float high) {
-        if (!(v >= low)) v = low;  // NaN too
-        if (v > high) v = high;
-    };
+    auto clamp = [](float& v, float low, float high) { v = WithinLimits(v, low, high); };
     clamp(g->weedWidthOffset, 0, kWeedOffsetLimit);
     clamp(g->weedHeightOffset, 0, kWeedOffsetLimit);
     clamp(g->weedWidthDistance, kWeedMinDistance, kWeedOffsetLimit);
