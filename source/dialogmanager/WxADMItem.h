@@ -40,6 +40,26 @@ void BindTrackEvents(wxWindow* window, ADMActionMask mask, Handler* handler)
         window->Bind(wxEVT_KEY_UP, &Handler::KeyTrackCallBack, handler);
 }
 
+// Unbinds what BindTrackEvents bound for that mask.
+template <class Handler>
+void UnbindTrackEvents(wxWindow* window, ADMActionMask mask, Handler* handler)
+{
+    if (mask & kADMButtonDownMask) {
+        window->Unbind(wxEVT_LEFT_DOWN, &Handler::MouseTrackCallBack, handler);
+        window->Unbind(wxEVT_LEFT_DCLICK, &Handler::MouseTrackCallBack, handler);
+    }
+    if (mask & kADMButtonUpMask)
+        window->Unbind(wxEVT_LEFT_UP, &Handler::MouseTrackCallBack, handler);
+    if (mask & kADMRightButtonDownMask)
+        window->Unbind(wxEVT_RIGHT_DOWN, &Handler::MouseTrackCallBack, handler);
+    if (mask & kADMRightButtonUpMask)
+        window->Unbind(wxEVT_RIGHT_UP, &Handler::MouseTrackCallBack, handler);
+    if (mask & (kADMMouseMovedDownMask | kADMMouseMovedUpMask))
+        window->Unbind(wxEVT_MOTION, &Handler::MouseTrackCallBack, handler);
+    if (mask & kADMKeyUpMask)
+        window->Unbind(wxEVT_KEY_UP, &Handler::KeyTrackCallBack, handler);
+}
+
 // The item kinds, in the order of the factory table (the index of the type name plus one).
 enum WxADMItemKind {
     kWxUnknownKind = 0,
@@ -190,6 +210,10 @@ private:
     bool CallTrackProc(const wxMouseEvent& event);
     void TrackKeyEvent(const wxKeyEvent& event);
     void BindMaskEvents(ADMActionMask newMask);
+    // The mask whose events are bound now, once a track proc has been set: a new mask or proc unbinds them first, so
+    // that each event reaches the track proc once, and only those of the mask in force.
+    ADMActionMask boundMask = 0;
+    bool maskBound = false;
 
     wxWindow* window = nullptr;
     SPPluginRef pluginRef = nullptr;

@@ -349,12 +349,16 @@ void WxADMItem::BindMaskEvents(ADMActionMask newMask)
 {
     if (window == nullptr || kind == kWxListBox)
         return;
+    if (maskBound)
+        UnbindTrackEvents(window, boundMask, this);
     BindTrackEvents(window, newMask, this);
-    if (kind == kWxSlider) {
+    if (kind == kWxSlider && !maskBound) {
         window->Bind(wxEVT_SCROLL_THUMBTRACK, &WxADMItem::ScrollNotifyCallBack, this);
         window->Bind(wxEVT_SCROLL_PAGEUP, &WxADMItem::ScrollNotifyCallBack, this);
         window->Bind(wxEVT_SCROLL_PAGEDOWN, &WxADMItem::ScrollNotifyCallBack, this);
     }
+    boundMask = newMask;
+    maskBound = true;
 }
 
 void WxADMItem::ADM_SetTrackProc(ADMItemTrackProc proc)

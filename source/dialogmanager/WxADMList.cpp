@@ -560,7 +560,11 @@ void WxADMList::ADM_SetTrackProc(ADMEntryTrackProc proc)
 
 void WxADMList::BindComboTrackEvents()
 {
+    if (maskBound)
+        UnbindTrackEvents(window, boundMask, this);
     BindTrackEvents(window, mask, this);
+    boundMask = mask;
+    maskBound = true;
 }
 
 void WxADMList::ADM_SetMask(ADMActionMask newMask)

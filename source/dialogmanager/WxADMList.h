@@ -105,6 +105,9 @@ public:
 
 private:
     void BindComboTrackEvents();
+    // The mask whose events are bound on the combo box now: a new mask or proc unbinds them first, as an item's do.
+    ADMActionMask boundMask = 0;
+    bool maskBound = false;
     // Entries were inserted or renamed: their widths are measured once the batch is done (measuring the
     // popup measures every entry, so doing it after each insert made filling n entries cost n squared).
     void AfterComboChange();

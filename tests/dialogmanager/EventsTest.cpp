@@ -148,18 +148,24 @@ TEST_F(EventsTest, TrackProcSeesTheActionsItsMaskSelects)
     };
     int32_t id = 3;
     for (const Case& c : cases) {
-        ADMItemRef item = Make(id++, kADMUserType);
-        S().item->SetMask(item, c.mask);
-        S().item->SetTrackProc(item, RecordTrack);
-        EXPECT_EQ(S().item->GetMask(item), c.mask);
-        wxWindow* w = ControlOf(item);
-        log.actions.clear();
-        Mouse(w, wxEVT_LEFT_DOWN, true);
-        Mouse(w, wxEVT_LEFT_DCLICK, true);
-        Mouse(w, wxEVT_MOTION, true);   // drag
-        Mouse(w, wxEVT_MOTION, false);  // plain move
-        Mouse(w, wxEVT_LEFT_UP);
-        EXPECT_EQ(log.actions, c.expected) << "mask " << std::hex << c.mask;
+        // The mask set before the track proc, or after it (the proc is then bound to the mask it had first).
+        for (const bool maskFirst : {true, false}) {
+            ADMItemRef item = Make(id++, kADMUserType);
+            if (maskFirst)
+                S().item->SetMask(item, c.mask);
+            S().item->SetTrackProc(item, RecordTrack);
+            if (!maskFirst)
+                S().item->SetMask(item, c.mask);
+            EXPECT_EQ(S().item->GetMask(item), c.mask);
+            wxWindow* w = ControlOf(item);
+            log.actions.clear();
+            Mouse(w, wxEVT_LEFT_DOWN, true);
+            Mouse(w, wxEVT_LEFT_DCLICK, true);
+            Mouse(w, wxEVT_MOTION, true);   // drag
+            Mouse(w, wxEVT_MOTION, false);  // plain move
+            Mouse(w, wxEVT_LEFT_UP);
+            EXPECT_EQ(log.actions, c.expected) << "mask " << std::hex << c.mask << (maskFirst ? "" : " set last");
+        }
     }
 }
 
