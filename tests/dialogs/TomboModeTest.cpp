@@ -104,6 +104,22 @@ protected:
         return text;
     }
     RunResult Run(const Script& script) { return RunPlotDialog(script); }
+    // Ends the script with a cut in the mode (Plot, then Plot in the plot-parameter dialog, then the caution's OK
+    // when one comes, and End) and runs it; the bytes the plotter received for the cut, or none when the run failed
+    // or an alert showed.
+    std::string CutInMode(Script script, bool caution = false) {
+        script.Do([&](ADMDialogRef) { fPlotter.ClearReceived(); });
+        script.Click(kPlotPlotButton);
+        script.Click(kPPPlot);  // Plot in the plot-parameter dialog
+        if (caution) script.Click(1);
+        script.Click(kPlotEndButton);
+        const RunResult run = Run(script);
+        EXPECT_TRUE(run.ok()) << Failures(run);
+        EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+        if (!run.ok() || !Alerts().empty()) return std::string();
+        EXPECT_TRUE(fPlotter.WaitForBytes(20, 3000));
+        return fPlotter.ReceivedText();
+    }
     SimulatedPlotter fPlotter;
 };
 
@@ -401,15 +417,8 @@ TEST_F(TomboMode, AMarkedJobCutInTheModeAsGoldenBytes) {
     Script script;
     script.Do([&](ADMDialogRef) { Measure(520, 300); });
     script.Click(kTomboButton);
-    script.Do([&](ADMDialogRef) { fPlotter.ClearReceived(); });
-    script.Click(kPlotPlotButton);
-    script.Click(kPPPlot);  // Plot in the plot-parameter dialog
-    script.Click(kPlotEndButton);
-    const RunResult run = Run(script);
-    ASSERT_TRUE(run.ok()) << Failures(run);
-    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
-    ASSERT_TRUE(fPlotter.WaitForBytes(20, 3000));
-    const std::string received = fPlotter.ReceivedText();
+    const std::string received = CutInMode(script);
+    ASSERT_FALSE(received.empty());
     const std::string path = std::string(VELOSTA_ARTWORK_SOURCE_DIR) + "/tests/dialogs/golden/tombo-mode-cut.txt";
     const std::string readable = simplot::ReadableBytes(received);
     if (const char* update = std::getenv("VELOSTA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
@@ -927,16 +936,8 @@ TEST_F(TomboModeOfModel, RegisterMarkJobsOfEachKindAsGoldenBytes) {
             idBoxEnabled = Enabled(120);
             idBoxOn = On(120);
         });
-        script.Do([&](ADMDialogRef) { fPlotter.ClearReceived(); });
-        script.Click(kPlotPlotButton);
-        script.Click(kPPPlot);
-        if (c.caution) script.Click(1);
-        script.Click(kPlotEndButton);
-        const RunResult run = Run(script);
-        ASSERT_TRUE(run.ok()) << Failures(run);
-        EXPECT_TRUE(Alerts().empty()) << Alerts().front();
-        ASSERT_TRUE(fPlotter.WaitForBytes(20, 3000));
-        const std::string received = fPlotter.ReceivedText();
+        const std::string received = CutInMode(script, c.caution);
+        ASSERT_FALSE(received.empty());
         const std::string readable = simplot::ReadableBytes(received);
         const std::string path =
             std::string(VELOSTA_ARTWORK_SOURCE_DIR) + "/tests/dialogs/golden/tombo-" + c.name + ".txt";
@@ -1041,16 +1042,9 @@ TEST_F(TomboModeOfModel, SheetRepeatCountsReachTheJobAcrossAndDownApart) {
             script.SetInt(kTomboWidthRepeat, 3).Notify(kTomboWidthRepeat);
             script.SetInt(kTomboHeightRepeat, 2).Notify(kTomboHeightRepeat);
         }
-        script.Do([&](ADMDialogRef) { fPlotter.ClearReceived(); });
-        script.Click(kPlotPlotButton);
-        script.Click(kPPPlot);
-        script.Click(kPlotEndButton);
-        const RunResult run = Run(script);
-        ASSERT_TRUE(run.ok()) << Failures(run);
-        EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+        const std::string received = CutInMode(script);
         EXPECT_TRUE(shown);
-        ASSERT_TRUE(fPlotter.WaitForBytes(20, 3000));
-        const std::string received = fPlotter.ReceivedText();
+        ASSERT_FALSE(received.empty());
         EXPECT_NE(received.find(c.row), std::string::npos) << simplot::ReadableBytes(received);
         if (c.sheetFeed) {
             EXPECT_TRUE(g->tomboRepeatType);
@@ -1096,16 +1090,9 @@ TEST_F(TomboModeOfModel, StoredRepeatCountsBeyondTheModelsLimitsReachTheJobAsSho
         script.Do([&](ADMDialogRef) { Measure(300, 200); });
         script.Click(kTomboButton);
         script.ReadInt(c.item, &shown);
-        script.Do([&](ADMDialogRef) { fPlotter.ClearReceived(); });
-        script.Click(kPlotPlotButton);
-        script.Click(kPPPlot);
-        script.Click(kPlotEndButton);
-        const RunResult run = Run(script);
-        ASSERT_TRUE(run.ok()) << Failures(run);
-        EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+        const std::string received = CutInMode(script);
         EXPECT_EQ(shown, c.shown);
-        ASSERT_TRUE(fPlotter.WaitForBytes(20, 3000));
-        const std::string received = fPlotter.ReceivedText();
+        ASSERT_FALSE(received.empty());
         EXPECT_NE(received.find(c.row), std::string::npos) << simplot::ReadableBytes(received);
         DisposePathHandle();
     }
