@@ -19,45 +19,39 @@ class wxScrollEvent;
 class wxClipboardTextEvent;
 class wxSpinDoubleEvent;
 
-// Binds the mouse and key events an action mask asks for to a handler's track callbacks
-// (MouseTrackCallBack, KeyTrackCallBack); items and popup lists share it.
+// Calls each(event type, callback) for the mouse and key events an action mask asks for, with the handler's track
+// callbacks (MouseTrackCallBack, KeyTrackCallBack).
+template <class Handler, class Each>
+void ForEachTrackEvent(ADMActionMask mask, Each&& each)
+{
+    if (mask & kADMButtonDownMask) {
+        each(wxEVT_LEFT_DOWN, &Handler::MouseTrackCallBack);
+        each(wxEVT_LEFT_DCLICK, &Handler::MouseTrackCallBack);
+    }
+    if (mask & kADMButtonUpMask)
+        each(wxEVT_LEFT_UP, &Handler::MouseTrackCallBack);
+    if (mask & kADMRightButtonDownMask)
+        each(wxEVT_RIGHT_DOWN, &Handler::MouseTrackCallBack);
+    if (mask & kADMRightButtonUpMask)
+        each(wxEVT_RIGHT_UP, &Handler::MouseTrackCallBack);
+    if (mask & (kADMMouseMovedDownMask | kADMMouseMovedUpMask))
+        each(wxEVT_MOTION, &Handler::MouseTrackCallBack);
+    if (mask & kADMKeyUpMask)
+        each(wxEVT_KEY_UP, &Handler::KeyTrackCallBack);
+}
+
+// Binds the events an action mask asks for to a handler's track callbacks; items and popup lists share it.
 template <class Handler>
 void BindTrackEvents(wxWindow* window, ADMActionMask mask, Handler* handler)
 {
-    if (mask & kADMButtonDownMask) {
-        window->Bind(wxEVT_LEFT_DOWN, &Handler::MouseTrackCallBack, handler);
-        window->Bind(wxEVT_LEFT_DCLICK, &Handler::MouseTrackCallBack, handler);
-    }
-    if (mask & kADMButtonUpMask)
-        window->Bind(wxEVT_LEFT_UP, &Handler::MouseTrackCallBack, handler);
-    if (mask & kADMRightButtonDownMask)
-        window->Bind(wxEVT_RIGHT_DOWN, &Handler::MouseTrackCallBack, handler);
-    if (mask & kADMRightButtonUpMask)
-        window->Bind(wxEVT_RIGHT_UP, &Handler::MouseTrackCallBack, handler);
-    if (mask & (kADMMouseMovedDownMask | kADMMouseMovedUpMask))
-        window->Bind(wxEVT_MOTION, &Handler::MouseTrackCallBack, handler);
-    if (mask & kADMKeyUpMask)
-        window->Bind(wxEVT_KEY_UP, &Handler::KeyTrackCallBack, handler);
+    ForEachTrackEvent<Handler>(mask, [&](const auto& type, auto callback) { window->Bind(type, callback, handler); });
 }
 
 // Unbinds what BindTrackEvents bound for that mask.
 template <class Handler>
 void UnbindTrackEvents(wxWindow* window, ADMActionMask mask, Handler* handler)
 {
-    if (mask & kADMButtonDownMask) {
-        window->Unbind(wxEVT_LEFT_DOWN, &Handler::MouseTrackCallBack, handler);
-        window->Unbind(wxEVT_LEFT_DCLICK, &Handler::MouseTrackCallBack, handler);
-    }
-    if (mask & kADMButtonUpMask)
-        window->Unbind(wxEVT_LEFT_UP, &Handler::MouseTrackCallBack, handler);
-    if (mask & kADMRightButtonDownMask)
-        window->Unbind(wxEVT_RIGHT_DOWN, &Handler::MouseTrackCallBack, handler);
-    if (mask & kADMRightButtonUpMask)
-        window->Unbind(wxEVT_RIGHT_UP, &Handler::MouseTrackCallBack, handler);
-    if (mask & (kADMMouseMovedDownMask | kADMMouseMovedUpMask))
-        window->Unbind(wxEVT_MOTION, &Handler::MouseTrackCallBack, handler);
-    if (mask & kADMKeyUpMask)
-        window->Unbind(wxEVT_KEY_UP, &Handler::KeyTrackCallBack, handler);
+    ForEachTrackEvent<Handler>(mask, [&](const auto& type, auto callback) { window->Unbind(type, callback, handler); });
 }
 
 // The item kinds, in the order of the factory table (the index of the type name plus one).
