@@ -895,32 +895,105 @@ private:
         for (const auto& c : n.children) {
             if (c->IsText()) continue;
             if (c->name == "clipPath") {
-                if (clipGroup) ReadClipPaths(*c, parent, ctm, st);
+                // A clip path in bounding-box units needs the group's contents first: the group reads it last.
+                if (clipGroup && !InBoundingBoxUnits(*c)) ReadClipPaths(*c, parent, ctm, 0);
                 continue;
             }
             if (Drawable(*c)) ReadArt(*c, parent, ctm, st, false);
         }
     }
 
-    // Clip paths: paths of a clipPath element, with the clip flag and no paint of their own.
-    void ReadClipPaths(const XmlNode& clip, ArtId parent, const Transform& ctm, const StyleText& st) {
+    static bool InBoundingBoxUnits(const XmlNode& clip) {
+        return clip.AttributeView("clipPathUnits", "userSpaceOnUse") == "objectBoundingBox";
+    }
+
+    // Clip paths: the shapes of a clipPath element, with the clip flag. A clip path gives geometry and its
+    // clip rule, never paint: only a clip path of our own files (marked velosta:clip) keeps the paint that
+    // a painted clipping path has. ctm is the user space of the element that refers to the clip; in
+    // bounding-box units the clip's coordinates are fractions of the bounding box of the art of `bounded`
+    // (its geometry, in that user space). A <use> in a clip path adds the shape it refers to.
+    void ReadClipPaths(const XmlNode& clip, ArtId parent, const Transform& ctm, ArtId bounded) {
         Transform m = ctm;
-        if (const std::string* t = clip.Attribute("transform")) m = Concat(ParseTransform(clip, *t), ctm);
-        StyleText clipStyle = ElementStyle(clip, st);
+        if (InBoundingBoxUnits(clip)) {
+            AIRealRect box{};
+            if (!bounded || !UserSpaceBounds(bounded, ctm, &box)) box = AIRealRect{0, 0, 0, 0};
+            // (the rectangle's top is its largest y, which in the user space of SVG is the bottom edge)
+            m = Concat(
+                Transform{(double)box.right - box.left, 0, 0, (double)box.top - box.bottom, box.left, box.bottom}, ctm);
+        }
+        if (const std::string* t = clip.Attribute("transform")) m = Concat(ParseTransform(clip, *t), m);
+        // Properties reach a clip path's shapes from the clipPath element, not from what refers to it.
+        const StyleText clipStyle = ElementStyle(clip, StyleText{});
         for (const auto& c : clip.children) {
             if (c->IsText() || !Drawable(*c)) continue;
-            ArtId id = ReadArt(*c, parent, m, clipStyle, true);
+            const XmlNode* shape = c;
+            Transform shapeCtm = m;
+            StyleText shapeStyle = clipStyle;
+            if (c->name == "use") {
+                shape = ClipUseTarget(*c);
+                if (!shape) continue;
+                if (const std::string* t = c->Attribute("transform")) shapeCtm = Concat(ParseTransform(*c, *t), m);
+                shapeCtm = Concat(Translation(Attr(*c, "x"), Attr(*c, "y")), shapeCtm);
+                shapeStyle = ElementStyle(*c, clipStyle);
+            }
+            ArtId id = ReadArt(*shape, parent, shapeCtm, shapeStyle, true);
             const int16_t type = id ? fDoc.ArtAt(id)->type : (int16_t)kUnknownArt;
             if (type == kPathArt || type == kCompoundPathArt) {
                 // A shape of several subpaths is a compound clip path; a clip path clips by its clip-rule.
                 AIPathStyle style = fDoc.GetStyle(id);
                 style.clip = true;
-                if (!c->Attribute("velosta:fill") && !c->Attribute("fill")) style.fillPaint = false;
-                const StyleText own = ElementStyle(*c, clipStyle);
+                if (!shape->Attribute("velosta:clip")) {
+                    style.fillPaint = false;
+                    style.strokePaint = false;
+                }
+                const StyleText own = ElementStyle(*shape, shapeStyle);
                 if (const std::string* rule = own.Get("clip-rule")) style.evenodd = *rule == "evenodd";
                 fDoc.SetStyle(id, style);
+            } else if (id) {
+                // Text and other art in a clip path would be drawn and cut as art of its own: it is left out.
+                std::fprintf(stderr, "line %d: only shapes clip; the <%s> in a clipPath is left out\n", c->line,
+                             shape->name.c_str());
+                fDoc.DisposeArt(id);
             }
         }
+    }
+
+    // The shape a <use> in a clip path refers to: a basic shape or a path of this file; null (reported) for
+    // anything else, which SVG does not let clip.
+    const XmlNode* ClipUseTarget(const XmlNode& use) {
+        const std::string href = use.AttributeOr("xlink:href", use.AttributeOr("href", ""));
+        auto it = href.size() > 1 && href[0] == '#' ? fById.find(href.substr(1)) : fById.end();
+        if (it == fById.end()) {
+            MissingReference(use, href.empty() ? std::string("(none)") : href);
+            return nullptr;
+        }
+        static constexpr std::string_view shapes[] = {"path", "rect",     "circle", "ellipse",
+                                                      "line", "polyline", "polygon"};
+        for (std::string_view s : shapes)
+            if (it->second->name == s) return it->second;
+        std::fprintf(stderr, "line %d: a <use> in a clipPath refers to <%s>, not to a shape; it is left out\n",
+                     use.line, it->second->name.c_str());
+        return nullptr;
+    }
+
+    // The bounds of the art of a container (its paths and compound paths, clip paths left out) in a user
+    // space that ctm maps to the document; false when it holds no geometry or ctm cannot be inverted.
+    bool UserSpaceBounds(ArtId container, const Transform& ctm, AIRealRect* box) {
+        AIRealMatrix back = ToReal(ctm);
+        if (!hostgeo::Invert(back)) return false;
+        bool any = false;
+        std::vector<ArtId> pending{container};
+        while (!pending.empty()) {
+            const Art& a = *fDoc.ArtAt(pending.back());
+            pending.pop_back();
+            for (ArtId c = a.firstChild; c; c = fDoc.ArtAt(c)->next) pending.push_back(c);
+            if (a.type != kPathArt || a.style->clip) continue;
+            AIRealRect r;
+            if (!hostgeo::PathBounds(a.segments, a.closed, &back, false, &r)) continue;
+            *box = any ? hostgeo::RectUnion(*box, r) : r;
+            any = true;
+        }
+        return any;
     }
 
     void ReadTags(const XmlNode& n, ArtId id) {
@@ -1003,22 +1076,25 @@ private:
         if (const std::string* t = n.Attribute("transform"); t && n.name != "text" && n.name != "image")
             ctm = Concat(ParseTransform(n, *t), parentCtm);
         StyleText st = ElementStyle(n, parentStyle);
-        // A clip path or mask that the file does not hold leaves nothing of the element to draw.
-        const std::string* clipRef = ClipReference(n);
-        if (clipRef && !inClip && !Refers(n, *clipRef, "clipPath", "clip-path")) return 0;
+        // A clip-path that refers to nothing, or to what is not a clip path, counts as if it were not given:
+        // the element is drawn unclipped. A mask that the file does not hold leaves nothing of it to draw.
+        const XmlNode* clip = inClip ? nullptr : ClipPathOf(n);
         if (const std::string* mask = n.Attribute("mask");
             mask && mask->rfind("url(", 0) == 0 && !Refers(n, *mask, "mask", "mask"))
             return 0;
-        // An element clipped by a clipPath of the definitions: a clipping group around it.
-        if (clipRef && !inClip && n.name != "g") {
+        // An element clipped by a clipPath of the definitions: a clipping group around it. The clip lies in
+        // the element's own user space, its transform included.
+        if (clip && n.name != "g") {
             ArtId group = fDoc.AllocateArt(kGroupArt);
             Place(group, parent);
             fDoc.TouchArt(group).clipped = true;
-            ReadArtElement(n, group, ctm, st, parentStyle, parentCtm, false);
-            ReadClipPaths(ClipPathOf(n, *clipRef), group, parentCtm, parentStyle);
+            ReadArtElement(n, group, ctm, st, parentStyle, parentCtm, false, nullptr);
+            Transform space = parentCtm;
+            if (const std::string* t = n.Attribute("transform")) space = Concat(ParseTransform(n, *t), parentCtm);
+            ReadClipPaths(*clip, group, space, group);
             return group;
         }
-        return ReadArtElement(n, parent, ctm, st, parentStyle, parentCtm, inClip);
+        return ReadArtElement(n, parent, ctm, st, parentStyle, parentCtm, inClip, clip);
     }
 
     // The clip-path reference of an element; null for none (and for the shapes of CSS, which are not read).
@@ -1043,8 +1119,20 @@ private:
         return false;
     }
 
-    const XmlNode& ClipPathOf(const XmlNode& n, const std::string& ref) {
-        return *fById.at(ReferenceId(n, ref, "clip-path"));
+    // The clipPath element an element's clip-path refers to; null for none, and for a reference to nothing
+    // or to another kind of element, which standard error reports once for each id.
+    const XmlNode* ClipPathOf(const XmlNode& n) {
+        const std::string* ref = ClipReference(n);
+        if (!ref) return nullptr;
+        const std::string id = ReferenceId(n, *ref, "clip-path");
+        auto it = fById.find(id);
+        if (it != fById.end() && it->second->name == "clipPath") return it->second;
+        if (fMissing.insert(id).second)
+            std::fprintf(stderr,
+                         "line %d: the clip-path #%s is not a clip path of the file; what refers to it is drawn "
+                         "unclipped\n",
+                         n.line, id.c_str());
+        return nullptr;
     }
 
     ArtId NewArtIn(int16_t type, ArtId parent) {
@@ -1054,7 +1142,7 @@ private:
     }
 
     ArtId ReadArtElement(const XmlNode& n, ArtId parent, const Transform& ctm, const StyleText& st,
-                         const StyleText& parentStyle, const Transform& parentCtm, bool inClip) {
+                         const StyleText& parentStyle, const Transform& parentCtm, bool inClip, const XmlNode* clip) {
         const std::string_view name = n.name;
         const std::string_view kind = n.AttributeView("velosta:kind", "");
         if (name == "g" || name == "a" || name == "switch") {
@@ -1078,16 +1166,15 @@ private:
             }
             ArtId id = NewArtIn(kGroupArt, parent);
             ReadCommon(n, id, st);
-            const std::string* clipRef = inClip ? nullptr : ClipReference(n);
-            bool clipped = clipRef || n.AttributeView("velosta:clipped", "0") == "1";
+            bool clipped = clip || n.AttributeView("velosta:clipped", "0") == "1";
             fDoc.TouchArt(id).clipped = clipped;
             ReadChildren(n, id, ctm, st, clipped);
-            if (clipRef) {
-                // Clip paths defined elsewhere are copied to the top of the group.
-                const XmlNode& clip = ClipPathOf(n, *clipRef);
+            if (clip) {
+                // Clip paths defined elsewhere are copied to the top of the group, as are those in bounding-box
+                // units, which need the group's contents first.
                 bool inside = false;
-                for (const auto& c : n.children) inside = inside || c == &clip;
-                if (!inside) ReadClipPaths(clip, id, ctm, st);
+                for (const auto& c : n.children) inside = inside || c == clip;
+                if (!inside || InBoundingBoxUnits(*clip)) ReadClipPaths(*clip, id, ctm, id);
             }
             return id;
         }
@@ -1367,6 +1454,7 @@ private:
         if (name == "rect") {
             double x = Attr(n, "x"), y = Attr(n, "y"), w = Attr(n, "width"), h = Attr(n, "height");
             if (w < 0 || h < 0) Fail(n, "negative rect size");
+            if (w == 0 || h == 0) return {};  // a rectangle of no width or height draws nothing
             double rx = Attr(n, "rx", -1), ry = Attr(n, "ry", -1);
             if (rx < 0) rx = ry;
             if (ry < 0) ry = rx;
@@ -1392,11 +1480,13 @@ private:
         if (name == "circle") {
             double r = Attr(n, "r");
             if (r < 0) Fail(n, "negative radius");
+            if (r == 0) return {};  // nor does a circle of radius 0, or an ellipse with either radius 0
             return Ellipse(Attr(n, "cx"), Attr(n, "cy"), r, r);
         }
         if (name == "ellipse") {
             double rx = Attr(n, "rx"), ry = Attr(n, "ry");
             if (rx < 0 || ry < 0) Fail(n, "negative radius");
+            if (rx == 0 || ry == 0) return {};
             return Ellipse(Attr(n, "cx"), Attr(n, "cy"), rx, ry);
         }
         if (name == "line") {

@@ -3,7 +3,9 @@
 // helpers the tools share; and the overlap filter command.
 #include "ArtPreparation.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -237,6 +239,158 @@ int32_t OutlineOfText(bool selectedOnly) {
     });
 }
 
+namespace {
+
+constexpr const char* kClippedOutlineTag = "TolvarVelostaClippedOutlineTag";
+constexpr AIReal kSamePoint = (AIReal)0.02;  // points: the merge's lines meet their source's anchors this closely
+
+std::vector<AIArtHandle> Children(AIArtHandle art) {
+    std::vector<AIArtHandle> out;
+    AIArtHandle child = nullptr;
+    Exception(sAIArt->GetArtFirstChild(art, &child));
+    while (child != nullptr) {
+        out.push_back(child);
+        Exception(sAIArt->GetArtSibling(child, &child));
+    }
+    return out;
+}
+
+std::vector<AIPathSegment> Segments(AIArtHandle path) {
+    int16_t count = 0;
+    Exception(sAIPath->GetPathSegmentCount(path, &count));
+    std::vector<AIPathSegment> out(count > 0 ? (size_t)count : 0);
+    if (count > 0) Exception(sAIPath->GetPathSegments(path, 0, count, out.data()));
+    return out;
+}
+
+void SetSegments(AIArtHandle path, const std::vector<AIPathSegment>& segments) {
+    Exception(sAIPath->SetPathSegmentCount(path, (int16_t)segments.size()));
+    Exception(sAIPath->SetPathSegments(path, 0, (int16_t)segments.size(), segments.data()));
+}
+
+bool Near(AIRealPoint a, AIRealPoint b) {
+    return std::fabs(a.h - b.h) <= kSamePoint && std::fabs(a.v - b.v) <= kSamePoint;
+}
+
+// An outline-only path (stroked, unfilled, closed) inside a clipping group. The merge that resolves the clip
+// keeps filled areas and clips lines, and a closed path without a fill is neither: so it goes to the merge
+// opened at its first anchor, as a line, and comes back closed, or open where the clip cuts it.
+struct ClippedOutline {
+    AIArtHandle copy = nullptr;  // the closed path with its curves, hidden outside the group while it merges
+    AIRealPoint start{};         // where it was opened
+};
+
+bool IsOutlineOnly(const AIPathStyle& style) {
+    return !style.clip && style.strokePaint && (!style.fillPaint || style.fill.color.kind == kNoneColor);
+}
+
+void CollectClippedOutlines(AIArtHandle art, std::vector<AIArtHandle>* paths) {
+    for (AIArtHandle child : Children(art)) {
+        if (!VisibleArt(child)) continue;
+        const int16_t type = ArtType(child);
+        if (type == kGroupArt) {
+            CollectClippedOutlines(child, paths);
+        } else if (type == kCompoundPathArt) {
+            // an outline-only compound path is cut along each of its members
+            std::vector<AIArtHandle> members = Children(child);
+            if (members.empty() || !IsOutlineOnly(StyleOf(members.front()))) continue;
+            for (AIArtHandle member : members) Exception(sAIArt->ReorderArt(member, kPlaceAbove, child));
+            Exception(sAIArt->DisposeArt(child));
+            for (AIArtHandle member : members) {
+                ASBoolean closed = false;
+                Exception(sAIPath->GetPathClosed(member, &closed));
+                if (closed) paths->push_back(member);
+            }
+        } else if (type == kPathArt) {
+            ASBoolean closed = false;
+            Exception(sAIPath->GetPathClosed(child, &closed));
+            if (closed && IsOutlineOnly(StyleOf(child))) paths->push_back(child);
+        }
+    }
+}
+
+std::vector<ClippedOutline> OpenClippedOutlines(AIArtHandle group) {
+    std::vector<AIArtHandle> paths;
+    CollectClippedOutlines(group, &paths);
+    std::vector<ClippedOutline> outlines;
+    const bool copies = Parent(group) != nullptr;  // a layer's own group has no outside to keep them in
+    for (AIArtHandle path : paths) {
+        std::vector<AIPathSegment> segments = Segments(path);
+        if (segments.size() < 2 || segments.size() >= (size_t)INT16_MAX) continue;
+        ClippedOutline outline;
+        outline.start = segments.front().p;
+        if (copies) {
+            Exception(sAIArt->DuplicateArt(path, kPlaceBelow, group, &outline.copy));
+            Exception(sAIArt->SetArtUserAttr(outline.copy, kArtHidden | kArtSelected, kArtHidden));
+        }
+        segments.push_back(segments.front());
+        SetSegments(path, segments);
+        Exception(sAIPath->SetPathClosed(path, false));
+        char index[24];
+        snprintf(index, sizeof index, "%zu", outlines.size());
+        Exception(sAITag->SetTag(path, kClippedOutlineTag, kTagTypeString, index));
+        outlines.push_back(outline);
+    }
+    return outlines;
+}
+
+// After the merge: the lines that came back from each outline (selected, with its tag). A line that runs from
+// where the outline was opened back to it is the whole outline, and the closed path with its curves takes its
+// place; two lines that meet there are one; the rest stay open where the clip cuts them.
+void CloseClippedOutlines(std::vector<ClippedOutline>& outlines) {
+    if (outlines.empty()) return;
+    std::vector<std::vector<AIArtHandle>> pieces(outlines.size());
+    AIArtSet set = nullptr;
+    int32_t err = WithExceptionFrame([&] {
+        uint64_t count = 0;
+        Exception(GetSelectedPath(&set, &count));
+        for (AIArtHandle path : ArtSetContents(set)) {
+            char index[24] = "";
+            if (sAITag->GetTag(path, kClippedOutlineTag, kTagTypeString, index, (int32_t)sizeof index) != 0) continue;
+            Exception(sAITag->RemoveTag(path, kClippedOutlineTag));
+            const unsigned long n = std::strtoul(index, nullptr, 10);
+            if (n < pieces.size()) pieces[n].push_back(path);
+        }
+    });
+    DisposeArtSet(&set);
+    Exception(err);
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        ClippedOutline& outline = outlines[i];
+        AIArtHandle into = nullptr, from = nullptr;  // the lines that end and start where the outline was opened
+        for (AIArtHandle piece : pieces[i]) {
+            const std::vector<AIPathSegment> s = Segments(piece);
+            if (s.size() < 2) continue;
+            if (Near(s.back().p, outline.start)) into = piece;
+            if (Near(s.front().p, outline.start)) from = piece;
+        }
+        if (into != nullptr && into == from && pieces[i].size() == 1) {
+            if (outline.copy != nullptr) {
+                Exception(sAIArt->ReorderArt(outline.copy, kPlaceAbove, into));
+                Exception(sAIArt->SetArtUserAttr(outline.copy, kArtHidden | kArtSelected, kArtSelected));
+                Exception(sAIArt->DisposeArt(into));
+                outline.copy = nullptr;
+            } else {
+                std::vector<AIPathSegment> s = Segments(into);
+                s.pop_back();
+                SetSegments(into, s);
+                Exception(sAIPath->SetPathClosed(into, true));
+            }
+        } else if (into != nullptr && from != nullptr && into != from) {
+            std::vector<AIPathSegment> joined = Segments(into);
+            const std::vector<AIPathSegment> rest = Segments(from);
+            joined.insert(joined.end(), rest.begin() + 1, rest.end());
+            if (joined.size() < (size_t)INT16_MAX) {
+                SetSegments(into, joined);
+                Exception(sAIArt->DisposeArt(from));
+            }
+        }
+        if (outline.copy != nullptr) Exception(sAIArt->DisposeArt(outline.copy));
+        outline.copy = nullptr;
+    }
+}
+
+}  // namespace
+
 int32_t ClippingManagement(bool selectedOnly) {
     return WithExceptionFrame([&] {
         // Nested clipping groups keep their clips: the merge of the outermost group cuts each content to
@@ -300,8 +454,10 @@ int32_t ClippingManagement(bool selectedOnly) {
                 for (AIArtHandle art : ArtSetContents(saved)) {
                     if (VisibleArt(art)) sAIArt->SetArtUserAttr(art, kArtSelected, 0);
                 }
+                std::vector<ClippedOutline> outlines = OpenClippedOutlines(group);
                 Exception(SetDeepAttr(group, kArtSelected, kArtSelected));
                 Exception(PathMerge());
+                CloseClippedOutlines(outlines);
                 // The saved set holds the containers of the selection too (the layer's own group among
                 // them), and selecting a container selects all of it: only art without children carries
                 // the selection back, so nothing the user did not select becomes selected.

@@ -124,6 +124,28 @@ void ShowCheckCaution(CautionID id, bool* flag, const char* key) {
 
 bool IsTomboArt(AIArtHandle art) { return gToolHooks.isTomboArt(art, false); }
 
+// A path with nothing to cut: no anchors, a lone anchor, or every anchor and handle on one point (an empty
+// path, a lone moveto, a circle of radius 0). A compound path has nothing when none of its members has.
+bool NothingToCut(AIArtHandle a) {
+    if (ArtType(a) == kCompoundPathArt) {
+        for (AIArtHandle m = FirstChild(a); m != nullptr;) {
+            if (ArtType(m) != kPathArt || !NothingToCut(m)) return false;
+            Exception(sAIArt->GetArtSibling(m, &m));
+        }
+        return true;
+    }
+    int16_t count = 0;
+    Exception(sAIPath->GetPathSegmentCount(a, &count));
+    if (count < 2) return true;
+    std::vector<AIPathSegment> segments((size_t)count);
+    Exception(sAIPath->GetPathSegments(a, 0, count, segments.data()));
+    const AIRealPoint p = segments[0].p;
+    auto same = [&](const AIRealPoint& q) { return q.h == p.h && q.v == p.v; };
+    for (const AIPathSegment& s : segments)
+        if (!same(s.p) || !same(s.in) || !same(s.out)) return false;
+    return true;
+}
+
 void CheckArt(AIArtHandle a, bool* take) {
     *take = true;
     if (g->dispLayerOnly && !VisibleArt(a)) {
@@ -151,6 +173,14 @@ void CheckArt(AIArtHandle a, bool* take) {
     const AIPathStyle style = StyleOf(a);
     if (!style.fillPaint && !style.strokePaint) {
         *take = false;
+        return;
+    }
+    if (NothingToCut(a)) {
+        *take = false;
+        if (sOtherCheck) {
+            sOtherCheck = false;
+            ShowCheckCaution(kOtherCheckCaution, &g->otherCheck, "OtherCheck");
+        }
         return;
     }
     if (IsTomboArt(a) || HasArtTag(a, kWeedTag)) return;

@@ -65,20 +65,36 @@ void AddPath(hostdoc::ArtId id, const hostdoc::Art& art, const AIRealMatrix& m, 
 }
 
 // A path inside clipping groups: only what their clips show of it is cut, the outline of its area inside the
-// region (a line: its pieces inside). Art of one paint that overlaps inside a clipping group is merged into
-// one outline before it is cut, so such art is judged by every outline it has on its own.
+// region (a line, or the outline of a closed path without a fill: its pieces inside). Art of one paint that
+// overlaps inside a clipping group is merged into one outline before it is cut, so such art is judged by every
+// outline it has on its own.
 void AddClippedPath(hostdoc::ArtId id, const hostdoc::Art& art, const ops::Polygons& region,
                     std::vector<ExpectedPath>& paths) {
-    const ops::Polygons own = ops::FlattenContours({ops::ContourOf(art.segments, art.closed)}, 0.002);
-    const ops::Polygons shown = art.closed ? ops::Intersect(own, ops::FillRule::NonZero, region, ops::FillRule::NonZero)
-                                           : ops::ClipLines(own, region, ops::FillRule::NonZero, true);
+    ops::Polygons own = ops::FlattenContours({ops::ContourOf(art.segments, art.closed)}, 0.002);
+    const bool area = art.closed && art.style->fillPaint && art.style->fill.color.kind != kNoneColor;
+    if (art.closed && !area)
+        for (ops::Polygon& ring : own)
+            if (!ring.empty()) ring.push_back(ring.front());
+    const ops::Polygons shown = area ? ops::Intersect(own, ops::FillRule::NonZero, region, ops::FillRule::NonZero)
+                                     : ops::ClipLines(own, region, ops::FillRule::NonZero, true);
     const hostdoc::ArtExtra* extra = art.ExtraOrNull();
     const std::string name = extra && !extra->name.empty() ? extra->name : "path " + std::to_string(id);
     for (const ops::Polygon& ring : shown) {
         std::vector<MmPoint> points;
         for (const ops::Point& p : ring) points.push_back({p.x, p.y});
-        paths.push_back(simplot::PolygonPath(name, points, simplot::PointsToMm(), art.closed));
+        paths.push_back(simplot::PolygonPath(name, points, simplot::PointsToMm(), area));
     }
+}
+
+// A path with nothing to cut (no anchors, a lone one, or all of them and their handles on one point), which
+// the plug-in leaves out.
+bool NothingToCut(const hostdoc::Art& art) {
+    if (art.segments.size() < 2) return true;
+    const AIRealPoint p = art.segments[0].p;
+    auto same = [&](const AIRealPoint& q) { return q.h == p.h && q.v == p.v; };
+    for (const AIPathSegment& s : art.segments)
+        if (!same(s.p) || !same(s.in) || !same(s.out)) return false;
+    return true;
 }
 
 // The paths a symbol instance draws, as the host expands it: its symbol's definition under the instance's
@@ -95,7 +111,7 @@ void AddInstance(const hostdoc::Document& d, const hostdoc::Art& instance, const
         pending.pop_back();
         const hostdoc::Art* art = d.ArtAt(id);
         if (!art) continue;
-        if (art->type == kPathArt && !art->segments.empty()) AddPath(id, *art, m, paths);
+        if (art->type == kPathArt && !NothingToCut(*art)) AddPath(id, *art, m, paths);
         if (art->type == kSymbolArt) AddInstance(d, *art, m, depth + 1, paths);
         for (hostdoc::ArtId c = art->lastChild; c; c = d.ArtAt(c)->prev) pending.push_back(c);
     }
@@ -112,7 +128,7 @@ std::vector<ExpectedPath> ArtPaths(const hostdoc::Document& d, const std::string
         d.WalkPreOrder([&](hostdoc::ArtId id, int32_t) {
             const hostdoc::Art* art = d.ArtAt(id);
             if (!art || d.LayerOfArt(id) != layer->id) return;
-            if (art->type == kPathArt && !art->segments.empty()) {
+            if (art->type == kPathArt && !NothingToCut(*art)) {
                 // a member of a compound path is clipped as the compound path is
                 const hostdoc::Art* parent = d.ArtAt(art->parent);
                 const hostdoc::ArtId shape = parent && parent->type == kCompoundPathArt ? parent->id : id;

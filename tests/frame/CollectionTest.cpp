@@ -181,6 +181,33 @@ TEST_F(Collection, CautionsShowOnceAndDontShowAgainIsKeptEvenOnCancel) {
     EXPECT_FALSE(stored);
 }
 
+// Art with nothing to cut (an empty path, a lone moveto, a rectangle of no width, a circle of radius 0) is left
+// out with the caution of art that cannot be cut, and the rest is collected: once the empty path reached the
+// sort and failed the whole job.
+TEST_F(Collection, ArtWithNothingToCutIsLeftOutWithTheCautionOfArtThatCannotBeCut) {
+    DisposePathHandle();
+    CloseAllDocuments();
+    Open("clip-rules.svg");
+    g->openPath = g->lineWidth = false;
+    g->otherCheck = true;
+    std::string text;
+    Script confirm;
+    confirm.ReadText(3, &text).Click(1);
+    RunResult run;
+    ASSERT_EQ(Collect(confirm, &run), 0);
+    EXPECT_TRUE(run.ok()) << Failures(run);
+    EXPECT_EQ(run.stepsRun, 2) << "the caution, shown once";
+    EXPECT_EQ(text, Tag2Msg("<kOtherCheckMsg>"));
+    std::multiset<std::string> all;
+    for (int16_t i = 0; i < g->layerCount; ++i) {
+        auto names = Names(g->layerList[i].pathInfo, g->layerList[i].pathCount);
+        all.insert(names.begin(), names.end());
+    }
+    EXPECT_EQ(all.count("cut-square"), 1u);
+    for (const char* empty : {"empty-path", "lone-moveto", "no-width", "no-radius"})
+        EXPECT_EQ(all.count(empty), 0u) << empty;
+}
+
 TEST_F(Collection, MarksAndWeedingLinesNeedNoCautionAndAClosedOpenPathIsClosedSilently) {
     g->openPath = g->lineWidth = true;
     g->selectPlot = true;

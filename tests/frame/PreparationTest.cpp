@@ -191,6 +191,33 @@ TEST_F(Preparation, TheOverlapFilterCountsItsStepsAndDeletesNullPaths) {
     EXPECT_GE(GetSelectedPathCount(), 1);
 }
 
+// Outline-only art in a clipping group (testing/documents/clip-rules.svg, "outline") is cut along its line as
+// far as the clip shows it: the circle and the square that the clip shows whole stay closed, the circle with
+// its curves, and the circle and the line that the clip cuts are each one open line, the circle's arc running
+// through the anchor where its path starts. Once the merge that resolves the clip dropped every unfilled path.
+TEST_F(Preparation, OutlineOnlyArtUnderAClipIsCutAlongItsLineAsFarAsItShows) {
+    Open("clip-rules.svg");
+    Select("outline");
+    ASSERT_EQ(ClippingManagement(true), 0);
+    std::vector<AIArtHandle> paths;
+    ASSERT_EQ(GetSelectedPathVector(&paths), 0);
+    int curved = 0, cornered = 0, open = 0;
+    for (AIArtHandle path : paths) {
+        const hostdoc::Art* a = doc->ArtAt(IdOf(path));
+        ASSERT_TRUE(a->style->strokePaint && !a->style->fillPaint) << NameOf(path);
+        if (!a->closed) {
+            ++open;
+            continue;
+        }
+        bool handles = false;
+        for (const AIPathSegment& s : a->segments) handles = handles || s.in.h != s.p.h || s.in.v != s.p.v;
+        ++(handles ? curved : cornered);
+    }
+    EXPECT_EQ(curved, 1) << "the small circle, whole";
+    EXPECT_EQ(cornered, 1) << "the square, whole";
+    EXPECT_EQ(open, 2) << "the circle's arc and the line, each in one piece";
+}
+
 // The overlap filter on art seen through clips keeps only what shows: a 120 x 40 bar seen through a disc of
 // radius 30, and a square inside two clipping groups of which a quarter shows.
 TEST_F(Preparation, TheOverlapFilterKeepsOnlyWhatClipsShow) {

@@ -1,12 +1,21 @@
 // "Plot Selected Paths..." as a user runs it: vhost opens a drawing with the real plug-in, selects all and
-// plots to the simulated plotter on a pseudo-terminal; the recording is read back and cutcheck judges it
-// against the drawing.
+// plots to the simulated plotter on a pseudo-terminal; the recording is read back and judged against the
+// drawing: by cutcheck, and for drawings of other programs by librsvg's picture of them, which shares nothing
+// with the host's reader.
+#include <cairo.h>
 #include <gtest/gtest.h>
+#include <librsvg/rsvg.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ChildProcesses.h"
 #include "PlotInterpreter.h"
@@ -42,6 +51,244 @@ std::string CutCheckVerdict(const std::string& dir, const std::string& document)
               0)
         << verdict;
     return verdict;
+}
+
+// ------------------------------------------------------------------ judged by an independent renderer
+
+// librsvg draws the drawing on white, kPxPerMm pixels a millimetre. A pixel's class is its colour with each
+// channel taken as dark or light, and an edge lies wherever two neighbouring pixels differ in class: where
+// a cut belongs, for filled art of flat colours and for outlines of thin strokes (their two sides lie within
+// half the stroke width of the line).
+constexpr double kPxPerMm = 20;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> edge;  // 1 on an edge
+};
+
+// The drawing lies kMarginMm inside the picture's edges, so that art cut off at the drawing's edge has an
+// edge there too.
+constexpr double kMarginMm = 1;
+
+Picture EdgesOfDrawing(const std::string& svg, double widthMm, double heightMm) {
+    Picture p;
+    const double margin = kMarginMm * kPxPerMm;
+    p.width = (int)std::lround(widthMm * kPxPerMm + 2 * margin);
+    p.height = (int)std::lround(heightMm * kPxPerMm + 2 * margin);
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_data((const guint8*)svg.data(), svg.size(), &error);
+    EXPECT_NE(handle, nullptr) << (error ? error->message : "");
+    if (!handle) return p;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, p.width, p.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    const RsvgRectangle viewport{margin, margin, widthMm * kPxPerMm, heightMm * kPxPerMm};
+    EXPECT_TRUE(rsvg_handle_render_document(handle, cr, &viewport, &error)) << (error ? error->message : "");
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<uint8_t> cls((size_t)p.width * p.height);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const uint32_t px = *(const uint32_t*)(data + (size_t)y * stride + 4 * (size_t)x);
+            cls[(size_t)y * p.width + x] =
+                (uint8_t)((((px >> 16) & 0xff) >= 128 ? 4 : 0) | (((px >> 8) & 0xff) >= 128 ? 2 : 0) |
+                          ((px & 0xff) >= 128 ? 1 : 0));
+        }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    g_object_unref(handle);
+    p.edge.assign(cls.size(), 0);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const size_t i = (size_t)y * p.width + x;
+            if ((x + 1 < p.width && cls[i] != cls[i + 1]) || (y + 1 < p.height && cls[i] != cls[i + p.width]))
+                p.edge[i] = 1;
+        }
+    return p;
+}
+
+// Squared distance in pixels from every pixel to the nearest marked one (exact, by rows then columns).
+std::vector<double> DistanceField(const std::vector<uint8_t>& marked, int width, int height) {
+    const double far = 1e20;
+    std::vector<double> d(marked.size());
+    for (size_t i = 0; i < marked.size(); ++i) d[i] = marked[i] ? 0 : far;
+    auto pass = [](std::vector<double>& f, int n) {
+        std::vector<double> out(n), z(n + 1);
+        std::vector<int> v(n);
+        auto meet = [&](int q, int r) { return ((f[q] + (double)q * q) - (f[r] + (double)r * r)) / (2.0 * (q - r)); };
+        int k = 0;
+        v[0] = 0;
+        z[0] = -1e300;
+        z[1] = 1e300;
+        for (int q = 1; q < n; ++q) {
+            double s = meet(q, v[k]);
+            while (s <= z[k]) s = meet(q, v[--k]);
+            v[++k] = q;
+            z[k] = s;
+            z[k + 1] = 1e300;
+        }
+        k = 0;
+        for (int q = 0; q < n; ++q) {
+            while (z[k + 1] < q) ++k;
+            out[q] = (double)(q - v[k]) * (q - v[k]) + f[v[k]];
+        }
+        f = out;
+    };
+    std::vector<double> line;
+    for (int y = 0; y < height; ++y) {
+        line.assign(d.begin() + (size_t)y * width, d.begin() + (size_t)(y + 1) * width);
+        pass(line, width);
+        std::copy(line.begin(), line.end(), d.begin() + (size_t)y * width);
+    }
+    line.resize(height);
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) line[y] = d[(size_t)y * width + x];
+        pass(line, height);
+        for (int y = 0; y < height; ++y) d[(size_t)y * width + x] = line[y];
+    }
+    return d;
+}
+
+struct ReferenceMatch {
+    bool ok = false;
+    std::string report;
+};
+
+// The cuts of a recording (sheet millimetres, y up) against the edges of librsvg's picture of the drawing,
+// both ways within toleranceMm. The plot dialog may turn or mirror the art on the sheet and places it
+// where it likes: each of the eight turns and mirrors is tried, the cuts' bounds centred on the edges'.
+// Places in the report are millimetres of the drawing from its top left corner.
+ReferenceMatch MatchAgainstRenderer(const std::string& recording, const std::string& svg, double widthMm,
+                                    double heightMm, double toleranceMm = 0.1) {
+    ReferenceMatch result;
+    const simplot::Interpretation read = simplot::InterpretStream(recording);
+    if (!read.ok || read.jobs.size() != 1) {
+        result.report = "the recording holds " + std::to_string(read.jobs.size()) + " jobs; " + read.error;
+        return result;
+    }
+    std::vector<std::vector<simplot::MmPoint>> cuts;
+    for (const simplot::KnifeStroke& s : read.jobs[0].strokes) {
+        if (!s.down || s.points.size() < 2) continue;
+        std::vector<simplot::MmPoint> samples{s.points[0]};
+        for (size_t k = 1; k < s.points.size(); ++k) {
+            const simplot::MmPoint a = s.points[k - 1], b = s.points[k];
+            const int n = std::max(1, (int)std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 0.01));
+            for (int i = 1; i <= n; ++i) samples.push_back({a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n});
+        }
+        cuts.push_back(std::move(samples));
+    }
+    const Picture picture = EdgesOfDrawing(svg, widthMm, heightMm);
+    const int w = picture.width, h = picture.height;
+    double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;  // the edges' bounds, pixels
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (picture.edge[(size_t)y * w + x])
+                left = std::min(left, x + 0.5), right = std::max(right, x + 0.5), top = std::min(top, y + 0.5),
+                bottom = std::max(bottom, y + 0.5);
+    if (cuts.empty() || right < left) {
+        result.report = cuts.empty() ? "nothing was cut" : "librsvg draws nothing";
+        return result;
+    }
+    const std::vector<double> toEdge = DistanceField(picture.edge, w, h);
+    static const double kTurns[8][4] = {{1, 0, 0, 1},  {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0},
+                                        {-1, 0, 0, 1}, {0, 1, 1, 0},  {1, 0, 0, -1},  {0, -1, -1, 0}};
+    auto at = [&](const double* m, double dx, double dy, const simplot::MmPoint& p, double* x, double* y) {
+        // sheet (y up) turned, then into picture pixels (y down)
+        *x = (m[0] * p.x + m[2] * p.y) * kPxPerMm + dx;
+        *y = -(m[1] * p.x + m[3] * p.y) * kPxPerMm + dy;
+    };
+    double bestWorst = std::numeric_limits<double>::max(), bestX = 0, bestY = 0;
+    int best = -1;
+    double bestDx = 0, bestDy = 0;
+    for (int k = 0; k < 8; ++k) {
+        double cl = 1e18, cr = -1e18, ct = 1e18, cb = -1e18, x, y;
+        for (const auto& cut : cuts)
+            for (const simplot::MmPoint& p : cut) {
+                at(kTurns[k], 0, 0, p, &x, &y);
+                cl = std::min(cl, x), cr = std::max(cr, x), ct = std::min(ct, y), cb = std::max(cb, y);
+            }
+        const double dx = (left + right) / 2 - (cl + cr) / 2, dy = (top + bottom) / 2 - (ct + cb) / 2;
+        double worst = 0, wx = 0, wy = 0;
+        for (const auto& cut : cuts)
+            for (const simplot::MmPoint& p : cut) {
+                at(kTurns[k], dx, dy, p, &x, &y);
+                const int ix = (int)std::floor(x), iy = (int)std::floor(y);
+                const double d = ix < 0 || iy < 0 || ix >= w || iy >= h ? 1e9 : std::sqrt(toEdge[(size_t)iy * w + ix]);
+                if (d > worst) worst = d, wx = x, wy = y;
+            }
+        if (worst < bestWorst) bestWorst = worst, best = k, bestDx = dx, bestDy = dy, bestX = wx, bestY = wy;
+    }
+    // The other way: every edge of the picture near a cut.
+    std::vector<uint8_t> cutPixels((size_t)w * h, 0);
+    for (const auto& cut : cuts)
+        for (const simplot::MmPoint& p : cut) {
+            double x, y;
+            at(kTurns[best], bestDx, bestDy, p, &x, &y);
+            const int ix = (int)std::floor(x), iy = (int)std::floor(y);
+            if (ix >= 0 && iy >= 0 && ix < w && iy < h) cutPixels[(size_t)iy * w + ix] = 1;
+        }
+    if (const char* keep = std::getenv("VELOSTA_REFERENCE_PNG")) {
+        // librsvg's edges black, the cuts red, as laid over them: for a person to look at a failure.
+        cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        unsigned char* px = cairo_image_surface_get_data(out);
+        const int stride = cairo_image_surface_get_stride(out);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = (size_t)y * w + x;
+                *(uint32_t*)(px + (size_t)y * stride + 4 * (size_t)x) = cutPixels[i]      ? 0xff0000u
+                                                                        : picture.edge[i] ? 0x000000u
+                                                                                          : 0xffffffu;
+            }
+        cairo_surface_mark_dirty(out);
+        cairo_surface_write_to_png(out, keep);
+        cairo_surface_destroy(out);
+    }
+    const std::vector<double> toCut = DistanceField(cutPixels, w, h);
+    double uncovered = 0, ux = 0, uy = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!picture.edge[(size_t)y * w + x]) continue;
+            const double d = std::sqrt(toCut[(size_t)y * w + x]);
+            if (d > uncovered) uncovered = d, ux = x + 0.5, uy = y + 0.5;
+        }
+    // A pixel stands for a point anywhere in it: an edge pixel's centre, and a cut's pixel, lie up to three
+    // quarters of a pixel from the point they mark.
+    const double slack = 0.75;
+    const double strayMm = std::max(0.0, bestWorst - slack) / kPxPerMm,
+                 uncoveredMm = std::max(0.0, uncovered - slack) / kPxPerMm;
+    result.ok = strayMm <= toleranceMm && uncoveredMm <= toleranceMm;
+    std::ostringstream report;
+    report.setf(std::ios::fixed);
+    report.precision(3);
+    report << "cut " << cuts.size() << " paths; worst cut off librsvg's edges " << strayMm << " mm at ("
+           << bestX / kPxPerMm - kMarginMm << ", " << bestY / kPxPerMm - kMarginMm << ") mm; worst edge left uncut "
+           << uncoveredMm << " mm at (" << ux / kPxPerMm - kMarginMm << ", " << uy / kPxPerMm - kMarginMm
+           << ") mm (tolerance " << toleranceMm << " mm)";
+    result.report = report.str();
+    return result;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A drawing of another program at a size a plotter cuts: its root's width and height set in millimetres,
+// its viewBox kept (both renderers read the same file).
+std::string AtSizeInMm(std::string svg, double widthMm, double heightMm) {
+    std::smatch root;
+    const std::regex rootTag("<svg\\b[^>]*>");
+    if (!std::regex_search(svg, root, rootTag)) return svg;
+    std::string tag = root.str();
+    tag = std::regex_replace(tag, std::regex("\\s(width|height)=\"[^\"]*\""), "");
+    std::ostringstream size;
+    size << "<svg width=\"" << widthMm << "mm\" height=\"" << heightMm << "mm\"";
+    tag.replace(0, 4, size.str());
+    return svg.substr(0, root.position()) + tag + svg.substr(root.position() + root.length());
 }
 
 }  // namespace
@@ -145,6 +392,46 @@ TEST(PlotInVhost, TheSettingsBoxOfHiddenArtSaysWhatPlotThenCuts) {
         ASSERT_TRUE(read.ok) << read.error;
         ASSERT_EQ(read.jobs.size(), 1u) << output;
         EXPECT_EQ(read.jobs[0].CutCount(), c.cuts);
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+}
+
+// Clipping as other programs write it (testing/documents/clip-rules.svg: outline-only art in a clipping group,
+// a clip path with paint of its own and the white clip rectangle of icon exporters, a clip on a shape with a
+// transform of its own, clips in bounding-box units, a <use> in a clip path, references to no clip path, and
+// art with nothing to cut beside art that is) is cut as librsvg draws it. Once outline-only art under a clip
+// was left out, a clip path's paint was cut, these clips were misplaced or ignored, an unresolved clip hid
+// its art, and one empty path failed the whole job.
+TEST(PlotInVhost, ClippedArtOfOtherProgramsIsCutAsLibrsvgDrawsIt) {
+    char made[] = "/tmp/velosta-vhost-clip-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string dir = made, document = std::string(VELOSTA_DOCUMENTS_FOR_TESTS) + "/clip-rules.svg";
+    std::string output;
+    PlotAllInVhost(document, dir, &output);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(output.find("alert"), std::string::npos) << output;
+    const ReferenceMatch m = MatchAgainstRenderer(ReadWholeFile(dir + "/pty.bin"), ReadText(document), 100, 80);
+    EXPECT_TRUE(m.ok) << m.report;
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// Icons of a desktop icon theme, as shipped (each in a clipping group whose clip rectangle is filled white),
+// are cut as librsvg draws them: once the clip rectangle was cut as a square around each icon.
+TEST(PlotInVhost, IconsOfAnIconThemeAreCutAsLibrsvgDrawsThem) {
+    for (const char* icon : {"breeze-debug-step-over.svg", "breeze-debug-step-instruction.svg"}) {
+        SCOPED_TRACE(icon);
+        char made[] = "/tmp/velosta-vhost-icon-XXXXXX";
+        ASSERT_NE(mkdtemp(made), nullptr);
+        const std::string dir = made, document = dir + "/icon.svg";
+        const std::string svg =
+            AtSizeInMm(ReadText(std::string(VELOSTA_DOCUMENTS_FOR_TESTS) + "/foreign/icons/" + icon), 60, 60);
+        std::ofstream(document) << svg;
+        std::string output;
+        PlotAllInVhost(document, dir, &output);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(output.find("alert"), std::string::npos) << output;
+        const ReferenceMatch m = MatchAgainstRenderer(ReadWholeFile(dir + "/pty.bin"), svg, 60, 60);
+        EXPECT_TRUE(m.ok) << m.report;
         std::system(("rm -rf '" + dir + "'").c_str());
     }
 }

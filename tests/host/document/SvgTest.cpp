@@ -913,15 +913,19 @@ TEST_F(SvgTest, ColourFormsAndUnknownColours) {
     }
 }
 
-// A reference to something the file does not hold draws nothing and says so once per id; the file opens
-// and saves without the reference.
+// A reference to something the file does not hold draws nothing and says so once per id, except a clip-path,
+// which counts as if it were not given: its element is drawn unclipped. The file opens and saves without the
+// reference.
 TEST_F(SvgTest, BrokenReferencesDrawNothing) {
     testing::internal::CaptureStderr();
     Document* d = Open(Fixture("foreign/broken-references.svg"));
     std::string said = testing::internal::GetCapturedStderr();
     ASSERT_NE(nullptr, d);
     EXPECT_EQ(kGradient, d->ArtAt(Named(*d, "kept"))->style->fill.color.kind);
-    for (const char* gone : {"ghost", "ghost2", "unclipped", "unmasked"}) EXPECT_EQ(0u, Named(*d, gone)) << gone;
+    for (const char* gone : {"ghost", "ghost2", "unmasked"}) EXPECT_EQ(0u, Named(*d, gone)) << gone;
+    const ArtId unclipped = Named(*d, "unclipped");
+    ASSERT_NE(0u, unclipped);
+    EXPECT_FALSE(d->ArtAt(d->ArtAt(unclipped)->parent)->clipped);
     const Art* unpainted = d->ArtAt(Named(*d, "unpainted"));
     ASSERT_NE(nullptr, unpainted);
     EXPECT_FALSE(unpainted->style->fillPaint);
@@ -931,7 +935,7 @@ TEST_F(SvgTest, BrokenReferencesDrawNothing) {
     EXPECT_EQ(1u, Occurrences(said, "line 4: nothing in the file has the id #gone")) << said;
     EXPECT_EQ(0u, Occurrences(said, "line 8:")) << said;  // the second use of the same id says nothing
     EXPECT_EQ(1u, Occurrences(said, "line 5: nothing in the file has the id #noGradient")) << said;
-    EXPECT_EQ(1u, Occurrences(said, "line 6: nothing in the file has the id #noClip")) << said;
+    EXPECT_EQ(1u, Occurrences(said, "line 6: the clip-path #noClip is not a clip path of the file")) << said;
     EXPECT_EQ(1u, Occurrences(said, "line 7: nothing in the file has the id #noMask")) << said;
 
     std::string saved, error;
