@@ -332,13 +332,9 @@ void WxSpinEdit::SetTextValue(const wxString& shown)
     const std::string bytes(shown.mb_str(wxConvLibc));
     if (bytes.empty())
         return;
-    char* end = nullptr;
+    const char* end = nullptr;
     errno = 0;
-    double number = 0;
-    {
-        NumericLocaleC numeric;
-        number = std::strtod(bytes.c_str(), &end);
-    }
+    const double number = ReadTypedNumber(bytes.c_str(), &end);
     if (end != nullptr && *end == '\0' && errno == 0 && number >= minimum && number <= maximum)
         value = number;
 }
@@ -352,15 +348,11 @@ void WxSpinEdit::Step(int direction)
 {
     if (!IsEnabled())
         return;
-    // Step from what the text shows, so that a typed number counts. The text has a decimal point whatever
-    // the user's locale (SetValue writes it so): read in the locale, 12.5 would step from 12.
+    // Step from what the text shows, so that a typed number counts: with the decimal point SetValue writes
+    // whatever the user's locale, or the decimal comma a person types (12,5 steps from 12.5, not 12).
     const std::string bytes(text->GetValue().mb_str(wxConvLibc));
-    char* end = nullptr;
-    double shown = 0;
-    {
-        NumericLocaleC numeric;
-        shown = std::strtod(bytes.c_str(), &end);
-    }
+    const char* end = nullptr;
+    const double shown = ReadTypedNumber(bytes.c_str(), &end);
     const double base = (end != nullptr && end != bytes.c_str()) ? shown : value;
     SetValue(base + direction * increment);
     SendUpdated();

@@ -83,8 +83,7 @@ void WxADMItem::FloatToUnitsText(float points, char* buffer, size_t size) const
 
 float WxADMItem::UnitsTextToFloat(const char* text) const
 {
-    NumericLocaleC numeric;
-    float value = (float)std::strtod(text, nullptr);
+    float value = (float)ReadTypedNumber(text, nullptr);
     const size_t length = std::strlen(text);
     if (length >= 3) {
         const char* tail = text + length - 2;
@@ -463,29 +462,23 @@ void WxADMItem::TypedTextFocusLostCallBack(wxFocusEvent& event)
 void WxADMItem::SpinUpdatedNotifyCallBack(wxSpinDoubleEvent& event)
 {
     WxSpinEdit* spin = static_cast<WxSpinEdit*>(window);
-    if (!textTyped) {
+    // The program's value, or arrows that stepped from what was typed (the step took the typed number): what the
+    // field shows is the update.
+    if (!textTyped || spin->GetText()->GetValue() != typedText) {
+        textTyped = false;
         ADM_SetFloatValue(ADM_GetFloatValue());
         event.Skip();
         return;
     }
-    // The typed number counts in the item's unit; a suffix after it is ignored.
+    // The typed number counts in the item's unit, with a decimal point or comma; a suffix after it is ignored.
     const std::string typed = WxTextToPlatform(typedText);
-    double typedValue = 0;
-    char* end = nullptr;
-    {
-        NumericLocaleC numeric;
-        typedValue = std::strtod(typed.c_str(), &end);
-    }
+    const char* end = nullptr;
+    const double typedValue = ReadTypedNumber(typed.c_str(), &end);
     if (end == typed.c_str()) {
         // A text without a number (an emptied field, a word) is not a value: the field keeps the one it had,
-        // shows it again and tells nobody of a change. After arrows stepped from it, the step is the update.
+        // shows it again and tells nobody of a change.
         textTyped = false;
-        if (spin->GetText()->GetValue() == typedText) {
-            spin->ShowAgain();
-            return;
-        }
-        ADM_SetFloatValue(ADM_GetFloatValue());
-        event.Skip();
+        spin->ShowAgain();
         return;
     }
     spin->SetValue(typedValue);

@@ -13,6 +13,7 @@
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
+#include "NumericLocale.h"
 #include "PlotDialog.h"
 #include "PlotLists.h"
 #include "Predicates.h"
@@ -272,8 +273,9 @@ void InitializeGlobalForPlotDlg() {
 void FormatZoomText(double zoom, char* text, size_t size) { sprintf_loc(text, size, "%.2f%%", zoom * 100.0); }
 
 bool ParseZoomPercent(const char* text, double* percent) {
-    float value = 0;
-    if (text == nullptr || sscanf_loc(text, "%f%%", &value) != 1 || !std::isfinite(value)) return false;
+    const char* end = nullptr;
+    const float value = (float)ReadTypedNumber(text, &end);
+    if (text == nullptr || end == text || !std::isfinite(value)) return false;
     *percent = value;
     return true;
 }

@@ -223,8 +223,8 @@ void TileSeparation(ADMListRef list);
 // The values each opening of the plot dialog starts from.
 void InitializeGlobalForPlotDlg();
 
-// The zoom as its field shows it, "28.40%", and its reading: always with a decimal point, whatever the
-// user's locale. Reading gives false for a text that is not a percentage.
+// The zoom as its field shows it, "28.40%", always with a decimal point whatever the user's locale, and its
+// reading, which takes a typed decimal comma too. Reading gives false for a text that is not a percentage.
 void FormatZoomText(double zoom, char* text, size_t size);
 bool ParseZoomPercent(const char* text, double* percent);
 // Keeps a zoom inside 0.002 .. 64 (and a zoom that is not a number at 1).

@@ -1,5 +1,5 @@
 // The numeric locale switched to "C" for one scope: numbers to and from plotters, spools and language files
-// read and write with a decimal point whatever the user's locale.
+// read and write with a decimal point whatever the user's locale. And the reading of a number a person typed.
 #pragma once
 
 #include <string>
@@ -16,3 +16,8 @@ public:
 private:
     std::string fSaved;
 };
+
+// The number at the start of a text a person typed into a number field: the decimal mark may be a point or a
+// comma, as the person's language writes it (a number field holds no thousands separators), whatever the
+// locale. As strtod does, *end (when not null) is set past the number read, or to text when none was read.
+double ReadTypedNumber(const char* text, const char** end);

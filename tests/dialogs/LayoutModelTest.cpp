@@ -230,6 +230,8 @@ TEST_F(LayoutModel, ZoomTextsReadTheSameUnderADecimalCommaLocale) {
     EXPECT_NEAR(percent, 28.4, 1e-4);
     EXPECT_TRUE(ParseZoomPercent("250%", &percent));
     EXPECT_NEAR(percent, 250, 1e-4);
+    EXPECT_TRUE(ParseZoomPercent("28,4%", &percent)) << "a typed decimal comma";
+    EXPECT_NEAR(percent, 28.4, 1e-4);
     EXPECT_FALSE(ParseZoomPercent("abc", &percent));
     std::setlocale(LC_NUMERIC, saved.c_str());
     if (!comma) GTEST_SKIP() << "no decimal-comma locale installed";

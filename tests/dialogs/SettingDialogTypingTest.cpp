@@ -1,16 +1,22 @@
-// Typing into the settings dialog through the display: the IP address stops at 63 bytes, and what is typed
-// is what OK keeps. These tests own the keyboard focus of the display, so they run alone.
+// Typing into the settings dialog through the display: the IP address stops at 63 bytes, what is typed is what
+// OK keeps, and a number typed in German with a decimal comma keeps its fraction. These tests own the keyboard
+// focus of the display, so they run alone.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
+#include <filesystem>
 #include <string>
 
 #include <wx/event.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include "Language.h"
 #include "SettingDialogFixture.h"
 #include "TestSettings.h"
+#include "WxADMControls.h"
 
 namespace {
 
@@ -122,6 +128,92 @@ TEST_F(SettingDialogTest, TypedIPAddressIsKeptWholeAfterTabOrOK) {
         EXPECT_STREQ(g->ipAddress, "127.0.0.1");
         EXPECT_TRUE(g->ipAddressCheck);
     }
+}
+
+// A German person types the initial sheet width with a decimal comma into the settings' Plot Dialog tab, in the
+// German interface and locale: the fraction counts when Tab leaves the field and when Up steps from it, the field
+// shows the number as it always does, and a text that is no number keeps the width it had.
+TEST_F(SettingDialogTest, ADecimalCommaTypedInGermanKeepsItsFraction) {
+    std::filesystem::create_directory_symlink(std::filesystem::path(HarnessPluginsFolder()) / "Language",
+                                              plugins / "Language");
+    HostSetLanguageCode("de_DE");
+    ASSERT_EQ(LoadLanguage(), 0);
+    ASSERT_STREQ(g->language, "GERMAN");
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr)
+        std::snprintf(g->savedLocale, sizeof g->savedLocale, "de_DE.UTF-8");
+    std::setlocale(LC_ALL, before.c_str());
+    constexpr double kMetresPerPoint = 0.0254 / 72;
+    struct Case {
+        const char* what;
+        const char* typed;
+        int key;  // Tab or Up, pressed after the text
+        const char* shown;
+        double metres;
+    } cases[] = {
+        {"12,5 then Tab", "12,5", '\t', "12.5", 12.5},
+        {"12,5 then Up", "12,5", WXK_UP, "12.6", 12.6},
+        {"0,75 then Tab", "0,75", '\t', "0.75", 0.75},
+        {"a word then Tab", "breit", '\t', "3", 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g->initSheetWidth = (float)(3.0 / kMetresPerPoint);
+        g->setupTab = 2;  // Plot Dialog
+        std::string shown;
+        Script script;
+        script.Activate(kSetSheetWidth).Do([&](ADMDialogRef d) {
+            WxSpinEdit* spin = dynamic_cast<WxSpinEdit*>(dialogrunner::ControlOf(ItemOf(d, kSetSheetWidth)));
+            ASSERT_NE(spin, nullptr);
+            wxTextCtrl* field = spin->GetText();
+            int arrived = 0;
+            field->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& e) {
+                ++arrived;
+                e.Skip();
+            });
+            auto settle = [&](const std::function<bool()>& done) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!done() && std::chrono::steady_clock::now() < until) dialogrunner::Flush();
+                dialogrunner::Flush();
+            };
+            settle([&] { return field->HasFocus(); });
+            ASSERT_TRUE(field->HasFocus());
+            field->SelectAll();
+            for (char key : std::string(c.typed)) {
+                const int count = arrived;
+                wxUIActionSimulator().Char(key);
+                settle([&] { return arrived > count; });
+            }
+            ASSERT_EQ(field->GetValue().ToStdString(), c.typed);
+            if (c.key == '\t') {
+                wxUIActionSimulator().Char('\t');
+                settle([&] { return !field->HasFocus(); });
+                // What leaving the field applies shows as the field's own text.
+                settle([&] { return field->GetValue().ToStdString() != c.typed; });
+            } else {
+                const int count = arrived;
+                wxUIActionSimulator().Char(c.key);
+                settle([&] { return arrived > count && field->GetValue().ToStdString() != c.typed; });
+            }
+            shown = field->GetValue().ToStdString();
+        });
+        script.Click(kSetOK);
+        g->setupTab = 2;
+        const dialogrunner::RunResult result = dialogrunner::RunWithScript(
+            [&] {
+                return sADMDialog->Modal(g->pluginRef, kSettingDialogName, kSettingDialogHostID, kADMModalDialogStyle,
+                                         SettingDlgInitProc, reinterpret_cast<ADMUserData>(kSettingTabAll));
+            },
+            script, 30000);
+        EXPECT_TRUE(result.ok()) << (result.failures.empty() ? "" : result.failures.front());
+        while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_NEAR(g->initSheetWidth * kMetresPerPoint, c.metres, 1e-5);
+    }
+    HostSetLanguageCode("en_US");
+    EXPECT_TRUE(LoadLanguageFile("ENGLISH"));
+    saved.languageTable = g->languageTable;
+    saved.languageCount = g->languageCount;
 }
 
 }  // namespace
