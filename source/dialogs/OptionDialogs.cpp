@@ -31,7 +31,7 @@ void ReadPopupTag(ADMDialogRef dialog, int32_t itemID, const char* section, char
 
 // A stored distance as its field shows it, within 0 and the largest distance: the job reads g, and a Cancel
 // keeps g, so g takes what the field shows.
-float DistanceAsShown(float points) { return WithinLimits(points, 0, kOptionDistanceLimit); }
+float DistanceAsShown(float points) { return ClampToLimits(points, 0, kOptionDistanceLimit); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "ADMItem.h"
 #include "ADMList.h"
 #include "CautionDialogs.h"
+#include "FieldLimits.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Language.h"
@@ -186,11 +187,11 @@ void KeepPlotItemRowInLimits(const PlotItemRow& row) {
         if (std::isnan(limits.minimum) || std::isnan(limits.maximum)) return;
         int32_t& count = g->*(row.count);
         const int32_t low = (int32_t)limits.minimum;
-        count = std::clamp(count, low, std::max(low, (int32_t)limits.maximum));
+        const int32_t high = std::max(low, (int32_t)limits.maximum);
+        count = (int32_t)ClampToLimits((double)count, (double)low, (double)high, (double)low);
     } else if (row.kind == PlotFieldKind::kReal && row.real != nullptr && row.unit != PlotUnitClass::kShownLength) {
         float& value = g->*(row.real);
-        if (!std::isnan(limits.minimum) && !(value >= limits.minimum)) value = limits.minimum;
-        if (!std::isnan(limits.maximum) && value > limits.maximum) value = limits.maximum;
+        value = ClampToLimits(value, limits.minimum, limits.maximum);
     }
 }
 

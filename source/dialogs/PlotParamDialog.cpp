@@ -79,7 +79,7 @@ constexpr ConditionFieldRange kJointNumberRange{1, 10}, kJointLengthRange{0.5, 5
 // A value as a field of those limits shows it: the nearer limit for one beyond them (a value that is no number
 // for the lower one).
 float Within(float value, const ConditionFieldRange& range) {
-    return WithinLimits(value, (float)range.low, (float)range.high);
+    return ClampToLimits(value, (float)range.low, (float)range.high);
 }
 int32_t WholeWithin(int32_t value, const ConditionFieldRange& range) {
     const int32_t low = (int32_t)std::ceil(range.low);

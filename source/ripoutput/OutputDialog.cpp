@@ -121,10 +121,10 @@ int32_t WaitTimeLimit() { return IsCut6Cut7Model() ? 9999 : 32767; }
 
 // Each stored value as its field shows it: the job files and the preview read g, so g takes what the field shows.
 void KeepStoredSettingsAsShown() {
-    g->cqOutputSheetWidth = WithinLimits(g->cqOutputSheetWidth, kMinSheet, kCQOutputAreaLimit);
-    g->cqOutputSheetHeight = WithinLimits(g->cqOutputSheetHeight, kMinSheet, kCQOutputAreaLimit);
-    g->cqOutputWidthMargin = WithinLimits(g->cqOutputWidthMargin, 0, kMaxOffset);
-    g->cqOutputHeightMargin = WithinLimits(g->cqOutputHeightMargin, 0, kMaxOffset);
+    g->cqOutputSheetWidth = ClampToLimits(g->cqOutputSheetWidth, kMinSheet, kCQOutputAreaLimit);
+    g->cqOutputSheetHeight = ClampToLimits(g->cqOutputSheetHeight, kMinSheet, kCQOutputAreaLimit);
+    g->cqOutputWidthMargin = ClampToLimits(g->cqOutputWidthMargin, 0, kMaxOffset);
+    g->cqOutputHeightMargin = ClampToLimits(g->cqOutputHeightMargin, 0, kMaxOffset);
     g->cqOutputWaitTime = std::clamp(g->cqOutputWaitTime, 0, WaitTimeLimit());
 }
 

@@ -336,11 +336,11 @@ void Edge(AIArtHandle art) {
 const ShadowState& CurrentShadowState() { return st; }
 
 void ClampShadowSettings() {
-    g->shadowWidthOffset = WithinLimits(g->shadowWidthOffset, -kShadowOffsetLimit, kShadowOffsetLimit);
-    g->shadowHeightOffset = WithinLimits(g->shadowHeightOffset, -kShadowOffsetLimit, kShadowOffsetLimit);
-    g->shadowScale = WithinLimits(g->shadowScale, kShadowMinScale, kShadowMaxScale);
-    g->shadowEdgeOffset = WithinLimits(g->shadowEdgeOffset, 0, kShadowOffsetLimit);
-    g->shadowEdgeMiterLimit = WithinLimits(g->shadowEdgeMiterLimit, kShadowMinMiterLimit, kShadowMaxMiterLimit);
+    g->shadowWidthOffset = ClampToLimits(g->shadowWidthOffset, -kShadowOffsetLimit, kShadowOffsetLimit);
+    g->shadowHeightOffset = ClampToLimits(g->shadowHeightOffset, -kShadowOffsetLimit, kShadowOffsetLimit);
+    g->shadowScale = ClampToLimits(g->shadowScale, kShadowMinScale, kShadowMaxScale);
+    g->shadowEdgeOffset = ClampToLimits(g->shadowEdgeOffset, 0, kShadowOffsetLimit);
+    g->shadowEdgeMiterLimit = ClampToLimits(g->shadowEdgeMiterLimit, kShadowMinMiterLimit, kShadowMaxMiterLimit);
 }
 
 bool MakeShadowMatrix(int32_t function, const AIRealRect& b, float widthOffset, float heightOffset, float scale,

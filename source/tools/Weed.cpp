@@ -582,7 +582,7 @@ AIArtHandle GetDraggableArt(const std::vector<AIArtHandle>& lines, const AIRealM
 const WeedState& CurrentWeedState() { return st; }
 
 void ClampWeedSettings() {
-    auto clamp = [](float& v, float low, float high) { v = WithinLimits(v, low, high); };
+    auto clamp = [](float& v, float low, float high) { v = ClampToLimits(v, low, high); };
     clamp(g->weedWidthOffset, 0, kWeedOffsetLimit);
     clamp(g->weedHeightOffset, 0, kWeedOffsetLimit);
     clamp(g->weedWidthDistance, kWeedMinDistance, kWeedOffsetLimit);

@@ -12,6 +12,7 @@
 #include "ConditionFields.h"
 #include "ConditionLists.h"
 #include "DOMTree.h"
+#include "FieldLimits.h"
 #include "Language.h"
 #include "TextConversion.h"
 #include "TextFill.h"
@@ -29,15 +30,13 @@ bool IsNumeric(const ConditionItem& row) { return row.kind == kKindInteger || ro
 
 // A value beyond the row's limits becomes the limit; NaN becomes the default.
 double Limited(const ConditionItem& row, double value) {
-    if (std::isnan(value)) return TableNumber(row.defaultValue);
-    const double low = TableNumber(row.minValue), high = TableNumber(row.maxValue);
-    return value < low ? low : value > high ? high : value;
+    return ClampToLimits(value, TableNumber(row.minValue), TableNumber(row.maxValue), TableNumber(row.defaultValue));
 }
 
 // -1 means "not set" where the field has its availability box.
 bool IsNotSet(const ConditionItem& row, double value) { return row.showCheck == 1 && value == -1.0; }
 
-bool WithinLimits(const ConditionItem& row, double value) {
+bool IsWithinLimits(const ConditionItem& row, double value) {
     return !std::isnan(value) && value >= TableNumber(row.minValue) && value <= TableNumber(row.maxValue);
 }
 
@@ -113,7 +112,7 @@ private:
             Note(entry, row.id, text, now);
             return;
         }
-        const bool inLimits = IsNotSet(row, value) || WithinLimits(row, value);
+        const bool inLimits = IsNotSet(row, value) || IsWithinLimits(row, value);
         if (inLimits && ReadAsWritten(row, text)) return;
         // An integer written as a real ("1e3", "12.0") is rewritten as the readers read it.
         if (row.kind == kKindInteger && !std::isnan(value)) value = std::round(value);
@@ -125,7 +124,7 @@ private:
     // One part of a composite text: kept when within its row's limits, else limited and noted.
     bool Part(const std::string& entry, int16_t id, double* value) {
         const ConditionItem* row = FindConditionItem(fType, id);
-        if (row == nullptr || WithinLimits(*row, *value)) return false;
+        if (row == nullptr || IsWithinLimits(*row, *value)) return false;
         char was[64];
         sprintf_loc(was, sizeof was, "%g", *value);
         *value = Limited(*row, *value);
