@@ -367,6 +367,32 @@ void WxSpinEdit::SendUpdated()
 
 // ---- WxStaticTextArea ----
 
+namespace {
+
+// Characters of the scripts written without blanks between words (Chinese and Japanese): a line may break before
+// or after any of them.
+bool IsUnspacedScript(wxUniChar c)
+{
+    const unsigned code = c.GetValue();
+    return (code >= 0x2E80 && code <= 0x9FFF) || (code >= 0xF900 && code <= 0xFAFF) ||
+           (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
+           (code >= 0xFFE0 && code <= 0xFFE6);
+}
+
+// Whether a line may break between two characters that are not blanks: next to such a character, but never before a
+// closing mark, a small kana or the long-vowel mark, nor after an opening bracket.
+bool MayBreakBetween(wxUniChar before, wxUniChar after)
+{
+    if (!IsUnspacedScript(before) && !IsUnspacedScript(after))
+        return false;
+    static const wxString noLineStart = wxString::FromUTF8(
+        "、。，．・：；？！ー」』）】〕〉》’”ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ々〜,.:;!?)]}%");
+    static const wxString noLineEnd = wxString::FromUTF8("「『（【〔〈《‘“([{");
+    return noLineStart.Find(after) == wxNOT_FOUND && noLineEnd.Find(before) == wxNOT_FOUND;
+}
+
+}  // namespace
+
 std::vector<wxString> WxWrapText(wxDC& dc, const wxString& text, int width)
 {
     // The text's own lines first: CR LF, CR and LF each end one.
@@ -405,10 +431,11 @@ std::vector<wxString> WxWrapText(wxDC& dc, const wxString& text, int width)
                 lines.push_back(rest);
                 break;
             }
-            // Break at the last blank within what fits (or the blank right after it).
+            // Break at the last blank within what fits (or the blank right after it), or where a text without
+            // blanks between its words may break.
             size_t cut = wxString::npos;
             for (size_t i = fits + 1; i-- > 1;) {
-                if (rest[i] == ' ') {
+                if (rest[i] == ' ' || (rest[i - 1] != ' ' && MayBreakBetween(rest[i - 1], rest[i]))) {
                     cut = i;
                     break;
                 }
