@@ -87,6 +87,7 @@ const ErrTblEntry ErrTbl[] = {
     {kIPAddressErr, "<kIPAddressErrMsg>"},
     {kPlotterHeldErr, "<kPlotterHeldMsg>"},
     {kPlotterReplyErr, "<kPlotterReplyErrMsg>"},
+    {kNoDocumentViewerErr, "<kNoPDFViewerMsg>"},
     {kAIPreferenceWriteErr, "<kPrefWriteErrMsg>"},
     // The toolkit could not start (no display); no dialog can show it, so the host's alert does.
     {kToolkitStartErr, "<kToolkitStartErrMsg>"},

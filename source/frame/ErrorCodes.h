@@ -63,6 +63,8 @@ constexpr int32_t kPlotterHeldErr = 0x7034;
 // The plotter answered a query with something that cannot be what was asked: no numbers, numbers beyond the
 // plotter's range, a sheet of negative size.
 constexpr int32_t kPlotterReplyErr = 0x7035;
+// A document (the user's guide, a PDF) could not be opened: the desktop has no program that shows it.
+constexpr int32_t kNoDocumentViewerErr = 0x7036;
 // Cut-condition files: a name the running language's encoding cannot hold, a line longer than 1023 bytes, a
 // file that ends inside its list, and a library that was kept unchanged (unreadable at start) and so is not
 // written over.

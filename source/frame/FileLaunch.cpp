@@ -6,19 +6,23 @@
 
 #include "AIFilePath.h"
 #include "AIURL.h"
+#include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "ExceptionFrames.h"
 #include "Globals.h"
 #include "HostSuites.h"
 #include "Launch.h"
+#include "TextConversion.h"
 
 namespace {
 
 constexpr int16_t kLaunchServicesEnvironment = 2;
 
-// What a failed launch reports: a program that is not there as "file not found".
+// What a failed launch reports: a program that is not there as "file not found", an opener that found no
+// program for the document as such.
 int32_t LaunchError(int err) {
     if (err == 0) return 0;
+    if (err == kPlatformOpenerFailed) return kNoDocumentViewerErr;
     return err == ENOENT ? kFileNotFoundErr : kUnknownErr;
 }
 
@@ -46,7 +50,11 @@ int32_t LaunchTheFile(const char* target, const char* arguments) {
         Exception(sAIFilePath->GetFileReference(target, &reference));
         if (g == nullptr || g->osEnvironment != kLaunchServicesEnvironment) return;
         if (arguments == nullptr) {
-            Exception(LaunchError(PlatformOpenDocument(reference.path)));
+            const int opened = PlatformOpenDocument(reference.path);
+            // The alert names the file, so that the person can open it another way.
+            if (opened == kPlatformOpenerFailed)
+                NoteErrorCause(kNoDocumentViewerErr, nullptr, 0, PathShownText(reference.path).c_str());
+            Exception(LaunchError(opened));
             return;
         }
         std::string parameter;

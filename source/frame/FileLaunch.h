@@ -14,5 +14,6 @@ int32_t MakeLaunchParameter(const char* text, std::string* parameter);
 // Opens target: an address starting with "http:" in the browser through the host's URL suite
 // (kInternetConnectErr when there is none or it fails); anything else as a file path in the platform
 // encoding: a document in its default application, or, with arguments, the application started with
-// them as its launch parameter. Runs in its own handler frame; returns the code (0 on success).
+// them as its launch parameter. Runs in its own handler frame; returns the code (0 on success). A document that
+// the desktop has no program for is kNoDocumentViewerErr, whose next alert names the document's file.
 int32_t LaunchTheFile(const char* target, const char* arguments);

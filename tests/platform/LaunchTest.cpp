@@ -134,6 +134,39 @@ TEST_F(LaunchTest, WebAddressesOutsideLoopbackAreNotHandedToTheOpener) {
     EXPECT_EQ(lines, expected);
 }
 
+// A desktop without a program for the file: the opener starts, says so on its error output and fails. The opening
+// is a failure the caller hears of, after xdg-open too has had its turn where it is there.
+TEST_F(LaunchTest, AnOpenerThatFailsIsAFailedOpening) {
+    const fs::path bin = fFolder / "bin";
+    fs::create_directories(bin);
+    const fs::path document = fFolder / "guide.pdf";
+    std::ofstream(document) << "%PDF-1.4\n";
+    PlatformSetOpenerWait(60000);  // a busy machine may take its time to run the stand-ins
+    const struct {
+        const char* what;
+        const char* gio;      // the stand-in's exit status, or null for none
+        const char* xdgOpen;  // likewise
+        int expected;
+    } cases[] = {
+        {"gio fails, no xdg-open", "2", nullptr, kPlatformOpenerFailed},
+        {"gio fails, xdg-open fails", "2", "3", kPlatformOpenerFailed},
+        {"gio fails, xdg-open opens", "2", "0", 0},
+        {"no gio, xdg-open fails", nullptr, "3", kPlatformOpenerFailed},
+        {"gio opens", "0", nullptr, 0},
+        {"no opener at all", nullptr, nullptr, ENOENT},
+    };
+    setenv("PATH", bin.c_str(), 1);  // the stand-ins alone: the system's own openers stay out
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* opener : {"gio", "xdg-open"}) fs::remove(bin / opener);
+        if (c.gio)
+            WriteScript(bin / "gio", "echo \"gio: no application for $2\" >&2\nexit " + std::string(c.gio) + "\n");
+        if (c.xdgOpen) WriteScript(bin / "xdg-open", "exit " + std::string(c.xdgOpen) + "\n");
+        EXPECT_EQ(PlatformOpenDocument(document.c_str()), c.expected);
+    }
+    PlatformSetOpenerWait(0);
+}
+
 TEST(LoopbackGuard, SocketAddressesOfEachFamily) {
     setenv("VELOSTA_LOOPBACK_ONLY", "1", 1);
     sockaddr_in v4{};

@@ -35,6 +35,7 @@
 #include "PlotterQueries.h"
 #include "SerialDevices.h"
 #include "SimulatedPlotter.h"
+#include "TextConversion.h"
 
 namespace {
 
@@ -313,6 +314,51 @@ TEST_F(AboutDialog, UsersGuideOpensTheGuideShippedBesideThePlugin) {
         }
         EXPECT_TRUE(fifthPage) << text.substr(0, 2000);
     }
+}
+
+// A desktop with no program for PDF files: the opener (a stand-in in PATH) fails, and User's Guide says so and names
+// the guide's file, so that the person can open it another way. A guide that is not there keeps its own message.
+TEST_F(AboutDialog, UsersGuideSaysWhenNoProgramShowsIt) {
+    PlatformSetLaunchHook(nullptr);
+    const std::string bin = fFolder + "/bin";
+    std::filesystem::create_directories(bin);
+    WriteWholeFile(bin + "/gio", "#!/bin/sh\necho \"gio: $2: No application is registered\" >&2\nexit 2\n");
+    chmod((bin + "/gio").c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path != nullptr ? path : "";
+    setenv("PATH", bin.c_str(), 1);
+    PlatformSetOpenerWait(60000);  // a busy machine may take its time to run the stand-in
+    struct Case {
+        const char* language;
+        const char* file;
+        bool present;
+        const char* tag;
+    } cases[] = {
+        {"ENGLISH", "Operation Manual(E).pdf", true, "<kNoPDFViewerMsg>"},
+        {"JAPANESE", "取扱説明書.pdf", true, "<kNoPDFViewerMsg>"},
+        {"ENGLISH", "Operation Manual(E).pdf", false, "<kManualNotFoundMsg>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.present ? "" : ", no guide"));
+        std::snprintf(g->language, sizeof g->language, "%s", c.language);
+        HostSetLanguageCode(std::strcmp(c.language, "JAPANESE") == 0 ? "ja_JP" : "en_US");
+        const std::string guide = fFolder + "/" + c.file;
+        std::filesystem::remove(guide);
+        if (c.present) WriteWholeFile(guide, "%PDF-1.4\n");
+        const size_t recordsBefore = HostRecords().size();
+        const RunResult result =
+            RunModal(AboutPluginInitProc, nullptr, Script().Click(6).EndModal(1), kAboutDialogHostID);
+        EXPECT_TRUE(result.ok()) << Failures(result);
+        // The alert's text is in the language's 8-bit encoding: read as the person sees it.
+        std::vector<std::string> alerts = AlertsSince(recordsBefore);
+        for (std::string& alert : alerts) alert = EightBitToUTF8Lossy(alert);
+        std::string expected = "alert (error): " + EightBitToUTF8Lossy(Tag2Msg(c.tag));
+        if (c.present) expected += "\n" + std::filesystem::canonical(fFolder).string() + "/" + c.file;
+        EXPECT_EQ(alerts, (std::vector<std::string>{expected}));
+    }
+    HostSetLanguageCode("en_US");
+    PlatformSetOpenerWait(0);
+    setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST_F(AboutDialog, OldSystemDisablesOnlineInformationAndAMissingApplicationGivesItsAlert) {
