@@ -23,27 +23,38 @@ const char* PlatformEncodingForLanguage(const char* languageName) {
     return kPlatformEncodingMacRoman;
 }
 
+namespace {
+
+struct LocaleLanguage {
+    const char* locale;
+    const char* name;
+};
+const LocaleLanguage kLocaleLanguages[] = {
+    {"en_US", "ENGLISH"},
+    {"fr_FR", "FRENCH"},
+    {"de_DE", "GERMAN"},
+    {"it_IT", "ITALIAN"},
+    {"es_ES", "SPANISH"},
+    {"ru_RU", "RUSSIAN"},
+    {"pt_PT", "PORTUGUESE"},
+    {"ja_JP", "JAPANESE"},
+    {"ko_KR", "KOREAN"},
+    {"zh_CN", "SIMPLIFIEDCHINESE"},
+    {"zh_TW", "TRADITIONALCHINESE"},
+};
+
+}  // namespace
+
 const char* PlatformLanguageForLocale(const char* localeCode) {
-    struct LocaleLanguage {
-        const char* locale;
-        const char* name;
-    };
-    static const LocaleLanguage kLocaleLanguages[] = {
-        {"en_US", "ENGLISH"},
-        {"fr_FR", "FRENCH"},
-        {"de_DE", "GERMAN"},
-        {"it_IT", "ITALIAN"},
-        {"es_ES", "SPANISH"},
-        {"ru_RU", "RUSSIAN"},
-        {"pt_PT", "PORTUGUESE"},
-        {"ja_JP", "JAPANESE"},
-        {"ko_KR", "KOREAN"},
-        {"zh_CN", "SIMPLIFIEDCHINESE"},
-        {"zh_TW", "TRADITIONALCHINESE"},
-    };
     for (const LocaleLanguage& entry : kLocaleLanguages)
         if (localeCode && std::strcmp(entry.locale, localeCode) == 0) return entry.name;
     return "ENGLISH";
+}
+
+const char* PlatformLocaleForLanguage(const char* languageName) {
+    for (const LocaleLanguage& entry : kLocaleLanguages)
+        if (languageName && std::strcmp(entry.name, languageName) == 0) return entry.locale;
+    return "en_US";
 }
 
 bool PlatformIsLeadByte(const char* encoding, unsigned char c) {

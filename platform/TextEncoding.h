@@ -20,6 +20,8 @@ const char* PlatformEncodingForLanguage(const char* languageName);
 
 // The language name of a host locale code ("ja_JP" gives "JAPANESE"); "ENGLISH" for a code not known.
 const char* PlatformLanguageForLocale(const char* localeCode);
+// The locale code of a language name, the reverse ("JAPANESE" gives "ja_JP"); "en_US" for a name not known.
+const char* PlatformLocaleForLanguage(const char* languageName);
 
 // Whether a byte of a text in the given 8-bit encoding starts a double-byte character (false for every byte
 // of a single-byte encoding).

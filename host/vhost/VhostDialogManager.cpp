@@ -98,6 +98,8 @@ static_assert(sizeof kServedSuites / sizeof kServedSuites[0] == 12);
 
 bool VhostServeDialogManager(HostSuiteRegistry& registry) {
     VhostServeMacOS(registry);
+    // The dialog manager is the host's here: its toolkit speaks the host's interface language.
+    WxUseToolkitLanguage(HostInterfaceLanguage().c_str());
     if (!WxStartApplication()) return false;
     // The host keeps the process locale as it set it: modal dialogs switch none.
     gWxADMEnvironment = {

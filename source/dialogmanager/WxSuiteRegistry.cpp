@@ -3,7 +3,12 @@
 
 #include "WxADMList.h"
 
+#include <libintl.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <wx/image.h>
 #include <wx/init.h>
@@ -83,4 +88,34 @@ void WxExitApplication()
     WxRemoveListRenderer();
     if (wxTheApp != nullptr)
         wxTheApp->OnExit();
+}
+
+void WxUseToolkitLanguage(const char* localeCode)
+{
+    if (localeCode == nullptr || std::strlen(localeCode) < 2)
+        return;
+    // The list the process started with, kept once: a second start-up does not stack its code on the first's.
+    static const std::string started = [] {
+        const char* list = std::getenv("LANGUAGE");
+        return std::string(list != nullptr ? list : "");
+    }();
+    const std::string code = localeCode;
+    const std::string language = code.substr(0, 2);
+    if (language != "en") {
+        const char* folder = bindtextdomain("gtk30", nullptr);
+        if (folder == nullptr)
+            return;
+        struct stat info;
+        bool installed = false;
+        for (const std::string& name : {code, language})
+            installed =
+                installed || stat((std::string(folder) + "/" + name + "/LC_MESSAGES/gtk30.mo").c_str(), &info) == 0;
+        if (!installed)
+            return;
+    }
+    // English ends the list: a language behind it would translate what English leaves as it is.
+    std::string list = code + ":" + language;
+    if (language != "en" && !started.empty())
+        list += ":" + started;
+    setenv("LANGUAGE", list.c_str(), 1);
 }

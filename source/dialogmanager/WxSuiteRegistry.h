@@ -34,6 +34,12 @@ bool WxStartApplication();
 // Calls the application's exit handler; the toolkit itself stays up, as the host goes on.
 void WxExitApplication();
 
+// The toolkit's own texts (the colour chooser's, its stock buttons) in the interface language of the locale code
+// ("ja_JP"): GTK translates them through gettext, which takes the LANGUAGE list first. Set where the toolkit's
+// translations of that language are installed (the list the process started with stays behind it), and for
+// English, whose texts are the untranslated ones (alone). gettext reads the list in every locale but "C".
+void WxUseToolkitLanguage(const char* localeCode);
+
 // The suite tables and the procedures that fill them (each in the file of its concern).
 extern ADMBasicSuite5 wxADMBasicSuite5;
 extern ADMDialogSuite3 wxADMDialogSuite3;

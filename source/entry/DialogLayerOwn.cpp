@@ -13,6 +13,7 @@
 #include "Memory.h"
 #include "Menus.h"
 #include "SPAccess.h"
+#include "TextEncoding.h"
 #include "WxLauncherView.h"
 #include "WxSuiteRegistry.h"
 
@@ -26,6 +27,7 @@ int32_t CreateLauncherPanel();
 }  // namespace
 
 bool StartDialogLayer() {
+    WxUseToolkitLanguage(PlatformLocaleForLanguage(g->language));
     if (!WxStartApplication()) {
         return false;
     }

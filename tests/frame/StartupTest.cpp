@@ -6,8 +6,12 @@
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 
+#include <libintl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -459,6 +463,49 @@ TEST(Startup, TheHostLanguageIsLoadedWithEnglishAsTheFallback) {
             EXPECT_EQ(plugin.Alerts(), (std::vector<std::string>{"The language file used by Velosta is not found."}));
         }
     }
+}
+
+// The toolkit's own texts (GTK's colour chooser and stock buttons) come from its gettext domain: after start-up they
+// are in the interface language where its translations are installed, and English stays English on a desktop of
+// another language. Read as the dialogs run, in a locale other than "C".
+TEST(Startup, TheToolkitsOwnTextsFollowTheInterfaceLanguage) {
+    const char* before = std::getenv("LANGUAGE");
+    const std::string savedList = before != nullptr ? before : "";
+    const struct {
+        const char* locale;
+        const char* file;  // the language file start-up finds, beside English
+        const char* cancel;
+    } cases[] = {
+        {"ja_JP", "Japanese.tfd", "\xe3\x82\xad\xe3\x83\xa3\xe3\x83\xb3\xe3\x82\xbb\xe3\x83\xab(_C)"},
+        {"de_DE", "German.tfd", "_Abbrechen"},
+        {"en_US", nullptr, "_Cancel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        InProcessPlugin::Options options;
+        options.languageCode = c.locale;
+        InProcessPlugin plugin(options);
+        if (c.file) WriteFile(plugin.LanguageFolder() + "/" + c.file, "<kPlotMenuText>=Plot...\r");
+        ASSERT_EQ(plugin.Startup(), 0);
+        ASSERT_NE(setlocale(LC_MESSAGES, "C.UTF-8"), nullptr);
+        const std::string cancel = dgettext("gtk30", "_Cancel");
+        setlocale(LC_ALL, "C");
+        const std::string installed = std::string(bindtextdomain("gtk30", nullptr)) + "/" +
+                                      std::string(c.locale).substr(0, 2) + "/LC_MESSAGES/gtk30.mo";
+        if (c.file && access(installed.c_str(), R_OK) != 0) continue;  // no translations of it here
+        EXPECT_EQ(cancel, c.cancel);
+    }
+    setenv("LANGUAGE", "de", 1);  // a German desktop's list
+    InProcessPlugin::Options options;
+    InProcessPlugin english(options);
+    ASSERT_EQ(english.Startup(), 0);
+    ASSERT_NE(setlocale(LC_MESSAGES, "C.UTF-8"), nullptr);
+    EXPECT_STREQ(dgettext("gtk30", "_Cancel"), "_Cancel") << "an English interface on a German desktop";
+    setlocale(LC_ALL, "C");
+    if (savedList.empty())
+        unsetenv("LANGUAGE");
+    else
+        setenv("LANGUAGE", savedList.c_str(), 1);
 }
 
 TEST(Startup, TheProcessLocaleIsSavedWholeAndTheProcessRunsInC) {
