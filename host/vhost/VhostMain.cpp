@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "HostServices.h"
 #include "HostSuiteRegistry.h"
+#include "TextEncoding.h"
 #include "VhostCommands.h"
 #include "VhostDialogManager.h"
 #include "VhostDialogScript.h"
@@ -46,6 +48,17 @@ static std::string DefaultPluginsFolder() {
     std::string path(exe, (size_t)n);
     path = path.substr(0, path.rfind('/'));  // <build>/host
     return path.substr(0, path.rfind('/')) + "/plugins";
+}
+
+// A record as vhost prints it: an alert's text is the plug-in's own, in the interface language's 8-bit encoding
+// (Shift JIS for Japanese), and is printed as UTF-8, as a terminal and a log read it.
+static std::string PrintedRecord(const std::string& line) {
+    for (const std::string head : {"alert (error): ", "alert (message): "}) {
+        if (line.rfind(head, 0) != 0) continue;
+        const char* encoding = PlatformEncodingForLanguage(PlatformLanguageForLocale(HostInterfaceLanguage().c_str()));
+        return head + PlatformConvertLossy(encoding, kPlatformEncodingUTF8, line.substr(head.size()));
+    }
+    return line;
 }
 
 int main(int argc, char** argv) {
@@ -155,7 +168,7 @@ int main(int argc, char** argv) {
         Host host(options);
         if (!VhostServeDialogManager(HostSuites()))
             std::fprintf(stderr, "vhost: the display cannot be opened: no dialog of a plug-in can show\n");
-        HostSetRecordEcho([](const std::string& line) { VhostPrint(line); });
+        HostSetRecordEcho([](const std::string& line) { VhostPrint(PrintedRecord(line)); });
         VhostPrint("vhost: host version " + std::to_string(options.version) + ", language " + options.languageCode +
                    ", preferences " + HostPreferenceFile());
         for (const auto& [name, value] : preferences) {

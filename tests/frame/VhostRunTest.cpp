@@ -99,26 +99,39 @@ TEST(Vhost, TheIntroLeadsToTheSettingsDialogAndAfterOKItDoesNotComeBack) {
 }
 
 // The host's interface language picks the plug-in's language file; the menu texts are the loaded language's
-// 8-bit texts (Mac OS Roman for French and German, Mac Cyrillic for Russian, Shift JIS for Japanese).
+// 8-bit texts (Mac OS Roman for French and German, Mac Cyrillic for Russian, Shift JIS for Japanese), as the host
+// gets them. An alert is printed for a person to read, in UTF-8.
 TEST(Vhost, TheLanguageOptionStartsThePlugInInThatLanguage) {
     const struct {
         const char* code;
         const char* plotItem;
+        const char* alert;
     } cases[] = {
         {"fr_FR",
          "\"Velosta Plot\": \"D\x8e"
-         "couper...\""},
-        {"de_DE", "\"Velosta Plot\": \"Schneiden...\""},
-        {"ru_RU", "\"Velosta Plot\": \"\x90\xe5\xe7\xea\xe0...\""},
+         "couper...\"",
+         "alert (error): Aucun document n'est ouvert."},
+        {"de_DE", "\"Velosta Plot\": \"Schneiden...\"", nullptr},
+        {"ru_RU", "\"Velosta Plot\": \"\x90\xe5\xe7\xea\xe0...\"",
+         "alert (error): \xd0\x9d\xd0\xb5\xd1\x82 "
+         "\xd0\xbe\xd1\x82\xd0\xba\xd1\x80\xd1\x8b\xd1\x82\xd0\xbe\xd0\xb3\xd0\xbe "
+         "\xd0\xb4\xd0\xbe\xd0\xba\xd1\x83\xd0\xbc\xd0\xb5\xd0\xbd\xd1\x82\xd0\xb0."},
         {"ja_JP",
          "\"Velosta Plot\": \"\x83J\x83"
-         "b\x83g...\""},
-        {"de_CH", "\"Velosta Plot\": \"Plot...\""},  // not one of the eleven: English
+         "b\x83g...\"",
+         "alert (error): "
+         "\xe3\x83\x89\xe3\x82\xad\xe3\x83\xa5\xe3\x83\xa1\xe3\x83\xb3\xe3\x83\x88\xe3\x81\x8c\xe9\x96\x8b"
+         "\xe3\x81\x8b\xe3\x82\x8c\xe3\x81\xa6\xe3\x81\x84\xe3\x81\xbe\xe3\x81\x9b\xe3\x82\x93\xe3\x80\x82"},
+        {"de_CH", "\"Velosta Plot\": \"Plot...\"", nullptr},  // not one of the eleven: English
     };
     for (const auto& c : cases) {
-        VhostRun run = RunVhost("", std::string("--language ") + c.code + " --list-menus");
+        VhostRun run = RunVhost(
+            "", std::string("--language ") + c.code + " --list-menus" + (c.alert ? " --menu \"Velosta Plot\"" : ""));
         SCOPED_TRACE(std::string(c.code) + "\n" + run.output);
         EXPECT_EQ(run.status, 0);
         EXPECT_TRUE(Has(run, c.plotItem));
+        if (c.alert) {
+            EXPECT_TRUE(Has(run, c.alert));
+        }
     }
 }

@@ -152,9 +152,10 @@ TEST_F(LibraryStart, ALibrarySetAsideEarlierIsPutBackWhenItCanBeRead) {
     const std::string japanese = Start("ja_JP");
     EXPECT_EQ(ReadBytes(plugins / "CurrentRZCondition.xml"), rz) << japanese;
     EXPECT_FALSE(fs::exists(plugins / "CurrentRZCondition.xml.unreadable-1"));
-    // The Japanese text of "was put back", in Shift JIS as the language file holds it.
-    EXPECT_NE(japanese.find("alert (error): \x88\xc8\x91\x4f\x93\xc7\x82\xdd\x8d\x9e\x82\xdf\x82\xc8\x82\xa9\x82\xc1"
-                            "\x82\xbd\x83\x4a\x83\x62\x83\x67\x8f\xf0\x8c\x8f\x83\x74\x83\x40\x83\x43\x83\x8b"),
+    // The Japanese text of "was put back", printed in UTF-8 (the language file holds it in Shift JIS).
+    EXPECT_NE(japanese.find("alert (error): \xe4\xbb\xa5\xe5\x89\x8d\xe8\xaa\xad\xe3\x81\xbf\xe8\xbe\xbc\xe3\x82\x81"
+                            "\xe3\x81\xaa\xe3\x81\x8b\xe3\x81\xa3\xe3\x81\x9f\xe3\x82\xab\xe3\x83\x83\xe3\x83\x88"
+                            "\xe6\x9d\xa1\xe4\xbb\xb6\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab"),
               std::string::npos)
         << japanese;
     EXPECT_NE(japanese.find("CurrentRZCondition.xml.unreadable-1 -> CurrentRZCondition.xml"), std::string::npos);
