@@ -269,6 +269,13 @@ std::string PdfText(const std::string& path) {
     return text;
 }
 
+std::string WithoutBlanks(const std::string& text) {
+    std::string kept;
+    for (char c : text)
+        if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f') kept += c;
+    return kept;
+}
+
 // The guides ship beside the built plug-in under the names the box opens: its User's Guide opens the English
 // one in every language but Japanese, and the Japanese one in Japanese, without an alert. Each is a PDF of several
 // pages that covers the dialogs, plotting, register marks, tiling, the design tools and the settings.
@@ -280,14 +287,32 @@ TEST_F(AboutDialog, UsersGuideOpensTheGuideShippedBesideThePlugin) {
     const std::vector<std::string> japanese = {"カットダイアログ", "プロットオプション", "トンボ",
                                                "タイリング",       "デザインツール",     "カス取り線",
                                                "シャドウ",         "環境設定",           "ツールとメディア"};
+    // The setting that leaves hidden art out, the list's Sort, when too small a mark area is refused, and what a
+    // Cancel leaves on the plotter.
+    const std::vector<std::string> englishSayings = {
+        "Cut only visible layers and objects (on at first) leaves hidden layers and hidden objects out of every job",
+        "Sort orders the list by the media names",
+        "for the RZ NK Series with Add pattern ID bars ticked",
+        "With every other model and option the marks are made around a rectangle of any size",
+        "Cancel stops the job: Velosta sends no more of its paths",
+        "it should be reset at its panel before the next job"};
+    const std::vector<std::string> japaneseSayings = {
+        "「表示中のレイヤーとオブジェクトだけをカットする」（最初はオン）は、非表示のレイヤーとオブジェクトをすべてのジ"
+        "ョブから除きます",
+        "「並べ替え」はメディアを名前の文字順",
+        "「パターン ID バーを付ける」をオンにした RZ NK シリーズ",
+        "そのほかの機種とオプションでは、どの大きさの長方形にもトンボを作ります",
+        "プロッタがすでに受け取ったデータはカットされ",
+        "次のジョブの前に操作パネルでリセットするよう"};
     struct Case {
         const char* language;
         const char* file;
         const std::vector<std::string>* topics;
+        const std::vector<std::string>* sayings;
     } cases[] = {
-        {"ENGLISH", "Operation Manual(E).pdf", &english},
-        {"GERMAN", "Operation Manual(E).pdf", &english},
-        {"JAPANESE", "取扱説明書.pdf", &japanese},
+        {"ENGLISH", "Operation Manual(E).pdf", &english, &englishSayings},
+        {"GERMAN", "Operation Manual(E).pdf", &english, &englishSayings},
+        {"JAPANESE", "取扱説明書.pdf", &japanese, &japaneseSayings},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -305,6 +330,9 @@ TEST_F(AboutDialog, UsersGuideOpensTheGuideShippedBesideThePlugin) {
         EXPECT_EQ(ReadWholeFile(guide).substr(0, 5), "%PDF-");
         const std::string text = PdfText(guide);
         for (const std::string& topic : *c.topics) EXPECT_NE(text.find(topic), std::string::npos) << topic;
+        // What the guide says of a box, a button or a check may run over a line's end: read without blanks.
+        const std::string run = WithoutBlanks(text);
+        for (const std::string& said : *c.sayings) EXPECT_NE(run.find(WithoutBlanks(said)), std::string::npos) << said;
         // The pages are numbered at their foot, a line of its own: a guide of at least five pages.
         bool fifthPage = false;
         std::istringstream lines(text);
