@@ -202,14 +202,29 @@ WxPictureStatic* ClickablePicture(wxWindow* window)
     return picture != nullptr && picture->TakesKeys() ? picture : nullptr;
 }
 
-// Two pictures in one row, the right edge of one against the left edge of the other (laid out from exclusive
-// rectangles, neighbours share their edge pixel).
+// A picture that joins the pictures it touches in one Tab stop: one that answers a click, or a small picture
+// button (the cells of a grid of buttons such as the align grid), or null.
+constexpr int kGridButtonSize = 16;
+wxWindow* GroupedPicture(wxWindow* window)
+{
+    if (ClickablePicture(window) != nullptr)
+        return window;
+    WxPictureButton* button = dynamic_cast<WxPictureButton*>(window);
+    if (button != nullptr && button->GetSize().x <= kGridButtonSize && button->GetSize().y <= kGridButtonSize)
+        return window;
+    return nullptr;
+}
+
+// Two pictures of one size next to each other, in a row or in a column, one's edge against the other's (laid out
+// from exclusive rectangles, neighbours share their edge pixel).
 bool SideBySide(const wxRect& a, const wxRect& b)
 {
-    const auto touches = [](const wxRect& left, const wxRect& right) {
-        return std::abs(right.x - (left.x + left.width)) <= 1;
-    };
-    return a.y == b.y && a.height == b.height && (touches(a, b) || touches(b, a));
+    const auto touches = [](int end, int start) { return std::abs(start - end) <= 1; };
+    if (a.GetSize() != b.GetSize())
+        return false;
+    const bool inRow = a.y == b.y && (touches(a.x + a.width, b.x) || touches(b.x + b.width, a.x));
+    const bool inColumn = a.x == b.x && (touches(a.y + a.height, b.y) || touches(b.y + b.height, a.y));
+    return inRow || inColumn;
 }
 
 // The window of an item that takes the keyboard when Tab comes to it, or null: a shown and enabled
@@ -225,12 +240,9 @@ wxWindow* KeyboardStop(wxWindow* item)
     return item->AcceptsFocusFromKeyboard() ? item : nullptr;
 }
 
-// Puts the items in the order a reader takes them: row by row from the top, each row from the left. An
-// item joins the row of the topmost item not yet placed when their middles lie within half the smaller
-// height of each other and their tops within a line (the smaller height, at most that of the tallest
-// one-line control): a tall scroll bar and a list that starts lower down beside it are two rows.
-constexpr int kLineHeight = 24;
-std::vector<wxWindow*> ReadingOrder(std::vector<wxWindow*> items)
+// Rows of items, each from the left, the rows from the top: an item joins the row of the topmost item not yet
+// placed when their middles lie within half the smaller height of each other (the tab strips of a dialog).
+std::vector<wxWindow*> RowsFromTheTop(std::vector<wxWindow*> items)
 {
     std::stable_sort(items.begin(), items.end(),
                      [](wxWindow* a, wxWindow* b) { return a->GetRect().y < b->GetRect().y; });
@@ -244,8 +256,7 @@ std::vector<wxWindow*> ReadingOrder(std::vector<wxWindow*> items)
         for (size_t j = i; j < items.size(); ++j) {
             const wxRect r = items[j]->GetRect();
             const int apart = std::abs((2 * r.y + r.height) - (2 * anchor.y + anchor.height));
-            const int smaller = std::min(r.height, anchor.height);
-            if (!placed[j] && apart <= smaller && std::abs(r.y - anchor.y) <= std::min(smaller, kLineHeight)) {
+            if (!placed[j] && apart <= std::min(r.height, anchor.height)) {
                 placed[j] = true;
                 row.push_back(items[j]);
             }
@@ -255,6 +266,201 @@ std::vector<wxWindow*> ReadingOrder(std::vector<wxWindow*> items)
         ordered.insert(ordered.end(), row.begin(), row.end());
     }
     return ordered;
+}
+
+// What the reading order places as one: Tab stops that a reader takes together (a control and the icon that
+// belongs to it, a column of boxes), with the rectangle they cover.
+struct ReadingUnit {
+    std::vector<wxWindow*> stops;
+    wxRect rect;
+    bool strip = false;  // a tab strip: its page follows it
+};
+
+int Middle(const wxRect& r)
+{
+    return r.y + r.height / 2;
+}
+
+// An icon: a picture of an icon's size (16 pixels, with the item's edge pixel) that answers a click, or a small
+// picture button, that stands alone.
+bool IsIcon(wxWindow* stop, const wxRect& rect)
+{
+    constexpr int kSmallest = 12, kLargest = 17;
+    const bool picture = ClickablePicture(stop) != nullptr || dynamic_cast<WxPictureButton*>(stop) != nullptr;
+    return picture && rect.width >= kSmallest && rect.height >= kSmallest && rect.width <= kLargest &&
+           rect.height <= kLargest;
+}
+
+// The distance between two rectangles (0 when they touch or overlap).
+int Distance(const wxRect& a, const wxRect& b)
+{
+    const int dx = std::max({0, b.x - a.GetRight(), a.x - b.GetRight()});
+    const int dy = std::max({0, b.y - a.GetBottom(), a.y - b.GetBottom()});
+    return std::max(dx, dy);
+}
+
+// Makes the units of the stops (each with its rectangle: a group's whole rectangle): an icon goes with the
+// nearest control that is no tab strip (the caution icon beside its button, the menu button above its list), and
+// check boxes one under the other at one left edge make a column, read top to bottom.
+std::vector<ReadingUnit> ReadingUnits(const std::vector<std::pair<wxWindow*, wxRect>>& stops)
+{
+    constexpr int kIconReach = 16, kColumnGap = 8;
+    std::vector<ReadingUnit> units;
+    std::vector<std::pair<wxWindow*, wxRect>> icons;
+    for (const auto& [stop, rect] : stops) {
+        if (IsIcon(stop, rect)) {
+            icons.push_back({stop, rect});
+            continue;
+        }
+        units.push_back({{stop}, rect, dynamic_cast<WxUserArea*>(stop) != nullptr});
+    }
+    for (const auto& [icon, rect] : icons) {
+        ReadingUnit* nearest = nullptr;
+        for (ReadingUnit& unit : units) {
+            if (unit.strip || Distance(unit.rect, rect) > kIconReach)
+                continue;
+            if (nearest == nullptr || Distance(unit.rect, rect) < Distance(nearest->rect, rect))
+                nearest = &unit;
+        }
+        if (nearest == nullptr) {
+            units.push_back({{icon}, rect, false});
+            continue;
+        }
+        nearest->stops.push_back(icon);
+        nearest->rect.Union(rect);
+    }
+    // Columns of check boxes.
+    const auto box = [](const ReadingUnit& unit) {
+        const WxCheckWindow* check = dynamic_cast<WxCheckWindow*>(unit.stops.front());
+        return check != nullptr && !check->IsRadio();
+    };
+    std::stable_sort(units.begin(), units.end(),
+                     [](const ReadingUnit& a, const ReadingUnit& b) { return a.rect.y < b.rect.y; });
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (!box(units[i]))
+            continue;
+        for (size_t j = i + 1; j < units.size();) {
+            const wxRect below = units[j].rect, column = units[i].rect;
+            if (box(units[j]) && std::abs(below.x - column.x) <= 2 && below.y >= column.GetBottom() &&
+                below.y - column.GetBottom() <= kColumnGap) {
+                units[i].stops.insert(units[i].stops.end(), units[j].stops.begin(), units[j].stops.end());
+                units[i].rect.Union(below);
+                units.erase(units.begin() + j);
+                j = i + 1;
+                continue;
+            }
+            ++j;
+        }
+    }
+    return units;
+}
+
+// Whether the area holds a preview: an item that takes no keys, at least an eighth of the dialog.
+bool HoldsPreview(const std::vector<wxWindow*>& items, const wxRect& area, const wxSize& dialog)
+{
+    for (wxWindow* item : items) {
+        const wxRect r = item->GetRect();
+        if (dynamic_cast<WxUserArea*>(item) != nullptr && !item->AcceptsFocus() && area.Contains(r) &&
+            8 * r.width * r.height >= dialog.x * dialog.y)
+            return true;
+    }
+    return false;
+}
+
+// Puts the units in the order a reader takes them. Where nothing crosses between them, the units above come before
+// those below (a tab strip keeps its page under it); where a gutter that no item crosses runs down between them,
+// each side is read whole, from the left (the side that holds a preview after the controls it shows); what is
+// left is read in rows, the rows by their middles from the top, each row from the left.
+void ReadUnits(std::vector<ReadingUnit> units, const std::vector<wxWindow*>& items, const wxSize& dialog,
+               std::vector<ReadingUnit>& ordered)
+{
+    if (units.size() <= 1) {
+        ordered.insert(ordered.end(), units.begin(), units.end());
+        return;
+    }
+    // Bands one above the other.
+    std::stable_sort(units.begin(), units.end(),
+                     [](const ReadingUnit& a, const ReadingUnit& b) { return a.rect.y < b.rect.y; });
+    std::vector<std::vector<ReadingUnit>> bands{{units.front()}};
+    int bottom = units.front().rect.GetBottom();
+    bool stripAbove = units.front().strip;  // the lowest unit so far is a tab strip
+    for (size_t i = 1; i < units.size(); ++i) {
+        if (units[i].rect.y > bottom && !stripAbove)
+            bands.emplace_back();
+        bands.back().push_back(units[i]);
+        if (units[i].rect.GetBottom() >= bottom) {
+            bottom = units[i].rect.GetBottom();
+            stripAbove = units[i].strip;
+        }
+    }
+    if (bands.size() > 1) {
+        for (const auto& band : bands)
+            ReadUnits(band, items, dialog, ordered);
+        return;
+    }
+    // Sides with a gutter between them.
+    wxRect area = units.front().rect;
+    for (const ReadingUnit& unit : units)
+        area.Union(unit.rect);
+    std::vector<std::pair<int, int>> taken;  // the columns of pixels that items of the band take
+    for (wxWindow* item : items) {
+        const wxRect r = item->GetRect();
+        if (r.y <= area.GetBottom() && r.GetBottom() >= area.y && r.width > 0 && r.height > 0)
+            taken.push_back({r.x, r.GetRight()});
+    }
+    for (const ReadingUnit& unit : units)
+        taken.push_back({unit.rect.x, unit.rect.GetRight()});
+    std::sort(taken.begin(), taken.end());
+    std::vector<int> gutters;  // the first column of pixels after each gutter
+    int reach = taken.front().second;
+    for (const auto& [left, right] : taken) {
+        if (left > reach + 2 && left > area.x && left <= area.GetRight())
+            gutters.push_back(left);
+        reach = std::max(reach, right);
+    }
+    if (!gutters.empty()) {
+        std::vector<std::vector<ReadingUnit>> sides(gutters.size() + 1);
+        for (const ReadingUnit& unit : units) {
+            size_t side = 0;
+            while (side < gutters.size() && unit.rect.x >= gutters[side])
+                ++side;
+            sides[side].push_back(unit);
+        }
+        std::vector<std::vector<ReadingUnit>> previews;
+        for (auto& side : sides) {
+            if (side.empty())
+                continue;
+            wxRect sideArea = side.front().rect;
+            for (const ReadingUnit& unit : side)
+                sideArea.Union(unit.rect);
+            if (HoldsPreview(items, sideArea.Inflate(16), dialog))
+                previews.push_back(side);
+            else
+                ReadUnits(side, items, dialog, ordered);
+        }
+        for (auto& side : previews)
+            ReadUnits(side, items, dialog, ordered);
+        return;
+    }
+    // Rows.
+    std::stable_sort(units.begin(), units.end(),
+                     [](const ReadingUnit& a, const ReadingUnit& b) { return Middle(a.rect) < Middle(b.rect); });
+    std::vector<bool> placed(units.size(), false);
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (placed[i])
+            continue;
+        std::vector<ReadingUnit> row;
+        for (size_t j = i; j < units.size(); ++j) {
+            const int within = std::min(units[i].rect.height, units[j].rect.height) / 2 + 2;
+            if (!placed[j] && std::abs(Middle(units[j].rect) - Middle(units[i].rect)) <= within) {
+                placed[j] = true;
+                row.push_back(units[j]);
+            }
+        }
+        std::stable_sort(row.begin(), row.end(),
+                         [](const ReadingUnit& a, const ReadingUnit& b) { return a.rect.x < b.rect.x; });
+        ordered.insert(ordered.end(), row.begin(), row.end());
+    }
 }
 
 // The dialog's item (a direct child) that holds the window, or null.
@@ -287,18 +493,23 @@ std::vector<wxWindow*> WxADMDialog::RadioGroupOf(wxWindow* radio) const
 
 std::vector<wxWindow*> WxADMDialog::PictureGroupOf(wxWindow* picture) const
 {
-    if (ClickablePicture(picture) == nullptr)
+    if (GroupedPicture(picture) == nullptr)
         return {};
+    const bool clickable = ClickablePicture(picture) != nullptr;
     std::vector<wxWindow*> group{picture};
     for (size_t next = 0; next < group.size(); ++next) {
         for (wxWindow* child : GetChildren()) {
-            if (ClickablePicture(child) != nullptr && Usable(child) &&
-                std::find(group.begin(), group.end(), child) == group.end() &&
+            if (GroupedPicture(child) != nullptr && (ClickablePicture(child) != nullptr) == clickable &&
+                Usable(child) && std::find(group.begin(), group.end(), child) == group.end() &&
                 SideBySide(group[next]->GetRect(), child->GetRect()))
                 group.push_back(child);
         }
     }
-    std::sort(group.begin(), group.end(), [](wxWindow* a, wxWindow* b) { return a->GetRect().x < b->GetRect().x; });
+    // Row by row from the top, each row from the left.
+    std::sort(group.begin(), group.end(), [](wxWindow* a, wxWindow* b) {
+        const wxRect ra = a->GetRect(), rb = b->GetRect();
+        return ra.y != rb.y ? ra.y < rb.y : ra.x < rb.x;
+    });
     return group;
 }
 
@@ -308,24 +519,29 @@ std::vector<wxWindow*> WxADMDialog::StopGroupOf(wxWindow* item) const
         return {};
     if (RadioOf(item) != nullptr)
         return RadioGroupOf(item);
-    if (ClickablePicture(item) != nullptr)
+    if (GroupedPicture(item) != nullptr)
         return PictureGroupOf(item);
     return {item};
 }
 
 std::vector<wxWindow*> WxADMDialog::KeyboardStops() const
 {
-    // A radio group is one stop: its chosen button, or its first usable one when none is chosen. Pictures side by
-    // side are one stop too: the first from the left.
-    std::vector<wxWindow*> stops;
+    // A radio group is one stop: its chosen button, or its first usable one when none is chosen. Pictures next to
+    // each other are one stop too: the first of them. Each is placed by the rectangle of its whole group.
+    std::vector<std::pair<wxWindow*, wxRect>> stops;
+    std::vector<wxWindow*> items;
     for (wxWindow* child : GetChildren()) {
+        if (!child->IsShown())
+            continue;
+        items.push_back(child);
         if (KeyboardStop(child) == nullptr)
             continue;
-        if (ClickablePicture(child) != nullptr && PictureGroupOf(child).front() != child)
+        std::vector<wxWindow*> group = StopGroupOf(child);
+        if (GroupedPicture(child) != nullptr && group.front() != child)
             continue;
         if (RadioOf(child) != nullptr) {
             wxWindow* stand = nullptr;
-            for (wxWindow* member : RadioGroupOf(child)) {
+            for (wxWindow* member : group) {
                 if (!Usable(member))
                     continue;
                 if (stand == nullptr || RadioOf(member)->GetValue()) {
@@ -338,9 +554,18 @@ std::vector<wxWindow*> WxADMDialog::KeyboardStops() const
             if (stand != child)
                 continue;
         }
-        stops.push_back(child);
+        wxRect rect = child->GetRect();
+        for (wxWindow* member : group)
+            if (Usable(member))
+                rect.Union(member->GetRect());
+        stops.push_back({child, rect});
     }
-    return ReadingOrder(stops);
+    std::vector<ReadingUnit> ordered;
+    ReadUnits(ReadingUnits(stops), items, GetClientSize(), ordered);
+    std::vector<wxWindow*> order;
+    for (const ReadingUnit& unit : ordered)
+        order.insert(order.end(), unit.stops.begin(), unit.stops.end());
+    return order;
 }
 
 bool WxADMDialog::MoveFocus(bool forward)
@@ -378,15 +603,25 @@ bool WxADMDialog::MoveInRadioGroup(WxCheckWindow* radio, bool forward)
     return false;
 }
 
-bool WxADMDialog::MoveInPictureGroup(wxWindow* picture, bool forward)
+bool WxADMDialog::MoveInPictureGroup(wxWindow* picture, int key)
 {
-    // Arrow keys go to the next picture of the row, round; Space then clicks it.
+    // Left and Right go to the picture before or after, round the group row by row; Up and Down to the one above
+    // or below in its column, round the column (along a single row, as Left and Right). Space then clicks it.
     const std::vector<wxWindow*> group = PictureGroupOf(picture);
     const int count = static_cast<int>(group.size());
     if (count < 2)
         return false;
-    const int at = static_cast<int>(std::find(group.begin(), group.end(), picture) - group.begin());
-    group[(at + (forward ? 1 : count - 1)) % count]->SetFocus();
+    const bool vertical = key == WXK_UP || key == WXK_DOWN || key == WXK_NUMPAD_UP || key == WXK_NUMPAD_DOWN;
+    const bool forward = key == WXK_RIGHT || key == WXK_DOWN || key == WXK_NUMPAD_RIGHT || key == WXK_NUMPAD_DOWN;
+    std::vector<wxWindow*> line;
+    for (wxWindow* member : group)
+        if (!vertical || member->GetRect().x == picture->GetRect().x)
+            line.push_back(member);
+    if (line.size() < 2)
+        line = group;
+    const int size = static_cast<int>(line.size());
+    const int at = static_cast<int>(std::find(line.begin(), line.end(), picture) - line.begin());
+    line[(at + (forward ? 1 : size - 1)) % size]->SetFocus();
     return true;
 }
 
@@ -439,7 +674,7 @@ WxADMItem* WxADMDialog::TabStripFor(wxWindow* holder) const
         if (area != nullptr && area->TakesKeys() && Usable(area))
             strips.push_back(area);
     }
-    strips = ReadingOrder(strips);
+    strips = RowsFromTheTop(strips);
     if (strips.empty())
         return nullptr;
     wxWindow* chosen = nullptr;
@@ -508,7 +743,7 @@ void WxADMDialog::OnCharHook(wxKeyEvent& event)
             MoveInRadioGroup(radio, forward);
             return;
         }
-        if (MoveInPictureGroup(holder, forward))
+        if (MoveInPictureGroup(holder, key))
             return;
     }
     // An item whose keys its dialog code tracks gets those that move in it or press it from here, as they go down

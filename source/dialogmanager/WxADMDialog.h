@@ -60,15 +60,16 @@ private:
     std::vector<wxWindow*> KeyboardStops() const;
     // The radio buttons of the radio button's group, in the order they were made; empty for another item.
     std::vector<wxWindow*> RadioGroupOf(wxWindow* radio) const;
-    // The pictures that answer a click and sit side by side with the picture in one row (it among them), from the
-    // left; empty for another item.
+    // The pictures next to the picture (it among them) that make one Tab stop with it: pictures that answer a
+    // click, or small picture buttons, of one size, edge against edge in rows or columns; row by row from the top,
+    // each row from the left. Empty for another item.
     std::vector<wxWindow*> PictureGroupOf(wxWindow* picture) const;
-    // The group that Tab stops at once (a radio group, or pictures side by side), or the item alone.
+    // The group that Tab stops at once (a radio group, or pictures next to each other), or the item alone.
     std::vector<wxWindow*> StopGroupOf(wxWindow* item) const;
     // Gives the focus to the next (or previous) item that takes the keyboard; false when none does.
     bool MoveFocus(bool forward);
     bool MoveInRadioGroup(class WxCheckWindow* radio, bool forward);
-    bool MoveInPictureGroup(wxWindow* picture, bool forward);
+    bool MoveInPictureGroup(wxWindow* picture, int key);
     // The tab strip that Ctrl+Tab turns while the item holds the focus, or null when the dialog has none.
     class WxADMItem* TabStripFor(wxWindow* holder) const;
     // Turns the strip by a key; when the item with the focus went with the page, the focus goes to the first

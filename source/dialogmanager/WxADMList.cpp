@@ -52,7 +52,28 @@ MyListCtrl::MyListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position,
         // The current row's ring shows only while the list holds the focus: the rows are painted again as it comes
         // and goes.
         WxRefreshOnFocus(inner);
+        for (wxWindow* holder : {static_cast<wxWindow*>(this), inner}) {
+            holder->Bind(wxEVT_SET_FOCUS, &MyListCtrl::FocusCallBack, this);
+            holder->Bind(wxEVT_KILL_FOCUS, &MyListCtrl::FocusCallBack, this);
+        }
     }
+}
+
+void MyListCtrl::FocusCallBack(wxFocusEvent& event)
+{
+    // A list that takes the focus with no current row makes its first row current, not selected: the ring then
+    // shows where its keys act (the first arrow key or Space selects that row).
+    if (event.GetEventType() == wxEVT_SET_FOCUS && GetItemCount() > 0 &&
+        GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) < 0)
+        SetItemState(0, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    InnerWindow()->Refresh();
+    event.Skip();
+}
+
+bool MyListCtrl::HoldsFocus() const
+{
+    const wxWindow* focus = wxWindow::FindFocus();
+    return focus != nullptr && (focus == this || focus == InnerWindow());
 }
 
 wxWindow* MyListCtrl::InnerWindow() const
@@ -149,11 +170,22 @@ public:
     explicit WxListRenderer(wxRendererNative& toolkit) : wxDelegateRendererNative(toolkit) {}
     void DrawFocusRect(wxWindow* window, wxDC& dc, const wxRect& rect, int flags) override
     {
-        // The rows of a list box are painted in its inner window.
-        if (window != nullptr && dynamic_cast<MyListCtrl*>(window->GetParent()) != nullptr &&
-            wxWindow::FindFocus() != window)
+        // The rows of a list box are painted in its inner window: the current row is ringed whole, with the ring
+        // of the other controls, and only while the list holds the focus.
+        if (MyListCtrl* list = window != nullptr ? dynamic_cast<MyListCtrl*>(window->GetParent()) : nullptr) {
+            if (list->HoldsFocus())
+                WxDrawFocusRing(dc, wxWindow::FindFocus(), rect);
             return;
+        }
         wxDelegateRendererNative::DrawFocusRect(window, dc, rect, flags);
+    }
+    void DrawItemSelectionRect(wxWindow* window, wxDC& dc, const wxRect& rect, int flags) override
+    {
+        // The toolkit marks the current row's selection with a focus line of its own, which the row's picture
+        // mostly covers: the ring above shows the focus instead.
+        if (window != nullptr && dynamic_cast<MyListCtrl*>(window->GetParent()) != nullptr)
+            flags &= ~(wxCONTROL_FOCUSED | wxCONTROL_CURRENT);
+        wxDelegateRendererNative::DrawItemSelectionRect(window, dc, rect, flags);
     }
 };
 

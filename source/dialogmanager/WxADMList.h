@@ -30,6 +30,9 @@ public:
     void MouseTrackCallBack(wxMouseEvent& event);
     void KeyTrackCallBack(wxKeyEvent& event);
     void KeySelectCallBack(wxKeyEvent& event);
+    void FocusCallBack(wxFocusEvent& event);
+    // Whether the list (the control or the inner window of its rows) holds the keyboard focus.
+    bool HoldsFocus() const;
 
 private:
     WxADMList* admList = nullptr;

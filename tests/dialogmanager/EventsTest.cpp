@@ -6,6 +6,7 @@
 #include "DialogManagerFixture.h"
 #include "WxADMControls.h"
 #include "WxADMItem.h"
+#include "WxADMList.h"
 
 namespace dmtest {
 namespace {
@@ -147,26 +148,55 @@ TEST_F(EventsTest, TrackProcSeesTheActionsItsMaskSelects)
         {0xFFFFFFFF, {2, 0x7FFFFFFF, 1, -1, -2}},
     };
     int32_t id = 3;
-    for (const Case& c : cases) {
-        // The mask set before the track proc, or after it (the proc is then bound to the mask it had first).
-        for (const bool maskFirst : {true, false}) {
-            ADMItemRef item = Make(id++, kADMUserType);
-            if (maskFirst)
-                S().item->SetMask(item, c.mask);
-            S().item->SetTrackProc(item, RecordTrack);
-            if (!maskFirst)
-                S().item->SetMask(item, c.mask);
-            EXPECT_EQ(S().item->GetMask(item), c.mask);
-            wxWindow* w = ControlOf(item);
-            log.actions.clear();
-            Mouse(w, wxEVT_LEFT_DOWN, true);
-            Mouse(w, wxEVT_LEFT_DCLICK, true);
-            Mouse(w, wxEVT_MOTION, true);   // drag
-            Mouse(w, wxEVT_MOTION, false);  // plain move
-            Mouse(w, wxEVT_LEFT_UP);
-            EXPECT_EQ(log.actions, c.expected) << "mask " << std::hex << c.mask << (maskFirst ? "" : " set last");
+    // A user item, and a popup list, whose own control takes the mouse.
+    for (const Case& c : cases)
+        for (const char* type : {kADMUserType, kADMPopupListType}) {
+            // The mask set before the track proc, or after it (the proc is then bound to the mask it had first).
+            for (const bool maskFirst : {true, false}) {
+                ADMItemRef item = Make(id++, type);
+                if (maskFirst)
+                    S().item->SetMask(item, c.mask);
+                S().item->SetTrackProc(item, RecordTrack);
+                if (!maskFirst)
+                    S().item->SetMask(item, c.mask);
+                EXPECT_EQ(S().item->GetMask(item), c.mask);
+                wxWindow* w = ControlOf(item);
+                log.actions.clear();
+                Mouse(w, wxEVT_LEFT_DOWN, true);
+                Mouse(w, wxEVT_LEFT_DCLICK, true);
+                Mouse(w, wxEVT_MOTION, true);   // drag
+                Mouse(w, wxEVT_MOTION, false);  // plain move
+                Mouse(w, wxEVT_LEFT_UP);
+                EXPECT_EQ(log.actions, c.expected)
+                    << type << ", mask " << std::hex << c.mask << (maskFirst ? "" : " set last");
+            }
         }
-    }
+}
+
+// A popup list's own list binds its track callbacks on the popup's control: a mask set after the track proc
+// replaces the events of the mask before it, so that each event the new mask asks for is bound once and no other.
+TEST_F(EventsTest, APopupListsMaskSetAfterItsTrackProcBindsTheEventsOfThatMaskOnce)
+{
+    ADMItemRef popup = Make(3, kADMPopupListType);
+    ADMListRef list = S().item->GetList(popup);
+    ASSERT_NE(list, nullptr);
+    S().list->SetTrackProc(list, [](ADMEntryRef, ADMTrackerRef) -> ASBoolean { return true; });
+    S().list->SetMask(list, kADMButtonDownMask);
+    wxWindow* w = ControlOf(popup);
+    WxADMList* own = WxADMList::FromHandle(list);
+    // How often the event reaches the list's callback: each unbinding takes one binding away.
+    const auto bound = [&](auto type, auto callback) {
+        int count = 0;
+        while (count < 10 && w->Unbind(type, callback, own))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(bound(wxEVT_LEFT_DOWN, &WxADMList::MouseTrackCallBack), 1);
+    EXPECT_EQ(bound(wxEVT_LEFT_DCLICK, &WxADMList::MouseTrackCallBack), 1);
+    EXPECT_EQ(bound(wxEVT_LEFT_UP, &WxADMList::MouseTrackCallBack), 0);
+    EXPECT_EQ(bound(wxEVT_RIGHT_DOWN, &WxADMList::MouseTrackCallBack), 0);
+    EXPECT_EQ(bound(wxEVT_MOTION, &WxADMList::MouseTrackCallBack), 0);
+    EXPECT_EQ(bound(wxEVT_KEY_UP, &WxADMList::KeyTrackCallBack), 0);
 }
 
 TEST_F(EventsTest, TrackProcAnsweringFalseKeepsTheActionFromTheControl)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ADMDialog.h"
@@ -279,9 +280,30 @@ TEST_F(TomboMode, TheFrameMarginFollowsTheFrameBoxAfterTheModeAsBefore) {
     }
 }
 
-// The mode fixes Frame off and Lock position on while it lasts. Closing the dialog in the mode keeps the
-// person's own Frame and Lock position: the close stores them, and the next opening, outside the mode, shows
-// them (with the margin fields open, as the Frame box says).
+// The layout values the mode fixes while it lasts, by name: the sheet, the origin, the scale, the copies, the
+// frame and the origin lock, the preview's zoom, scroll and tool.
+namespace {
+std::vector<std::pair<const char*, double>> LayoutValues() {
+    return {{"sheet width", g->sheetWidth},
+            {"sheet height", g->sheetHeight},
+            {"origin x", g->layoutOriginX},
+            {"origin y", g->layoutOriginY},
+            {"scale x", g->scaleX},
+            {"scale y", g->scaleY},
+            {"copies across", (double)g->repeatCountH},
+            {"copies down", (double)g->repeatCountV},
+            {"frame", (double)g->frame},
+            {"origin lock", (double)g->originLock},
+            {"zoom", g->zoom},
+            {"scroll x", g->scrollX},
+            {"scroll y", g->scrollY},
+            {"preview tool", (double)g->previewTool}};
+}
+}  // namespace
+
+// The mode fixes the layout while it lasts (Frame off and Lock position on among it). Closing the dialog in the
+// mode puts back the person's own layout, all of it: the close stores it, and the next opening, outside the mode,
+// shows the person's Frame and Lock position (with the margin fields open, as the Frame box says).
 TEST_F(TomboMode, ClosingInTheModeKeepsThePersonsFrameAndLockForTheNextOpening) {
     MarkedJob(520, 300);
     // Each opening is a command of its own, which the dialog's close takes back: the document stays.
@@ -290,17 +312,33 @@ TEST_F(TomboMode, ClosingInTheModeKeepsThePersonsFrameAndLockForTheNextOpening) 
     g->frame = false;
     g->originLock = false;
     bool frameInMode = true, lockInMode = false;
+    std::vector<std::pair<const char*, double>> persons, inMode;
     Script script;
     script.Do([&](ADMDialogRef) { Measure(520, 300); });
     script.Click(kPlotFrameCheck);  // the person's own frame
+    // Two copies across, as the person typed them (the mode makes one).
+    script.Do([](ADMDialogRef) {
+        sADMItem->SetIntValue(PlotItemRef(kPlotCopiesAcross), 2);
+        sADMItem->SendNotify(PlotItemRef(kPlotCopiesAcross), kADMUserChangedNotifier);
+    });
+    script.Do([&](ADMDialogRef) { persons = LayoutValues(); });
     script.Click(kTomboButton);
-    script.Do([&](ADMDialogRef) { frameInMode = g->frame, lockInMode = g->originLock; });
+    script.Do([&](ADMDialogRef) {
+        frameInMode = g->frame, lockInMode = g->originLock;
+        inMode = LayoutValues();
+    });
     script.Click(kPlotEndButton);
     RunResult run = Run(script);
     ASSERT_TRUE(run.ok()) << Failures(run);
     EXPECT_TRUE(Alerts().empty()) << Alerts().front();
     EXPECT_FALSE(frameInMode);
     EXPECT_TRUE(lockInMode);
+    EXPECT_NE(inMode, persons) << "the mode changed nothing of the layout";
+    const std::vector<std::pair<const char*, double>> closed = LayoutValues();
+    ASSERT_EQ(closed.size(), 14u);
+    ASSERT_EQ(persons.size(), closed.size());
+    for (size_t i = 0; i < closed.size(); ++i)
+        EXPECT_EQ(closed[i].second, persons[i].second) << closed[i].first << " after closing in the mode";
     bool storedFrame = false, storedLock = true;
     ASSERT_EQ(GetBooleanPreference("Frame", &storedFrame), kNoErr);
     ASSERT_EQ(GetBooleanPreference("OriginLock", &storedLock), kNoErr);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -173,10 +174,10 @@ inline std::vector<wxWindow*> TabRound(wxDialog* dialog) {
     return stops;
 }
 
-// Walks the dialog's Tab order once round, forwards then backwards, from the window with the focus, and each radio
-// group it stops at round with the Down key; checks that every control (the tab strips given by id) is reached, that
-// a field Tab leaves shows no selection, that forwards goes as a reader does, top to bottom and each row from the
-// left (so only the one step from the last back to the first goes up), and that backwards is the same order
+// Walks the dialog's Tab order once round, forwards then backwards, from the window with the focus, each radio
+// group it stops at round with the Down key and each grid of picture buttons round with Right; checks that every control (the tab strips given by id) is reached, that
+// a field Tab leaves shows no selection, that forwards goes as a reader does (down the dialog, or up only into a
+// column further right, so that one step at most goes back up to the left), and that backwards is the same order
 // reversed. The items Tab stopped at, in order, from the one that had the focus.
 inline std::vector<wxWindow*> CheckTabOrder(wxDialog* dialog, const std::string& name, const std::vector<int>& strips,
                                             const std::vector<int>& clickable = {}) {
@@ -208,12 +209,12 @@ inline std::vector<wxWindow*> CheckTabOrder(wxDialog* dialog, const std::string&
     }
     for (GtkWidget* widget : forward) stops.push_back(ItemHolding(dialog, widget));
     const std::string order = IdsOf(stops);
-    int upwards = 0;
+    int backUpLeft = 0;
     for (size_t i = 0; i < stops.size(); ++i) {
         const wxRect here = stops[i]->GetRect(), next = stops[(i + 1) % stops.size()]->GetRect();
-        if (next.GetBottom() < here.GetTop()) ++upwards;
+        if (next.GetBottom() < here.GetTop() && next.GetLeft() < here.GetLeft()) ++backUpLeft;
     }
-    EXPECT_EQ(upwards, 1) << name << ": Tab does not go as a reader does: " << order;
+    EXPECT_LE(backUpLeft, 1) << name << ": Tab does not go as a reader does: " << order;
     std::vector<GtkWidget*> backward{start};
     for (size_t n = 1; n < forward.size(); ++n) {
         GtkWidget* previous = TabStop(dialog, true);
@@ -241,6 +242,32 @@ inline std::vector<wxWindow*> CheckTabOrder(wxDialog* dialog, const std::string&
             reached.insert(now);
         }
     }
+    // Each grid of picture buttons (one stop) round with Right, which goes along it row by row.
+    const auto inGrid = [&](wxWindow* button) {
+        if (KindOf(button) != "ADM Picture Push Button Type") return false;
+        // Neighbours share their edge pixel, or touch.
+        const auto next = [](int apart, int size) { return apart == size || apart == size - 1; };
+        for (wxWindow* other : items) {
+            const wxRect a = button->GetRect(), b = other->GetRect();
+            if (other != button && KindOf(other) == KindOf(button) && other->IsShown() && a.GetSize() == b.GetSize() &&
+                ((a.y == b.y && next(std::abs(a.x - b.x), a.width)) ||
+                 (a.x == b.x && next(std::abs(a.y - b.y), a.height))))
+                return true;
+        }
+        return false;
+    };
+    for (wxWindow* stop : stops) {
+        if (!inGrid(stop)) continue;
+        stop->SetFocus();
+        if (!WaitFor([&] { return FocusedItem(dialog) == stop; }, 3000)) continue;
+        for (size_t n = 0; n < items.size(); ++n) {
+            if (KeyStop(dialog, WXK_RIGHT, wxMOD_NONE) == nullptr) break;
+            wxWindow* now = FocusedItem(dialog);
+            if (now == stop) break;
+            EXPECT_TRUE(inGrid(now)) << name << ": Right from a grid's button went to item " << now->GetId();
+            reached.insert(now);
+        }
+    }
     for (wxWindow* item : items) {
         if (IsControl(item, strips, clickable)) {
             EXPECT_TRUE(reached.count(item)) << name << ": Tab never reaches item " << item->GetId() << " ("
@@ -256,6 +283,26 @@ inline int Place(const std::vector<wxWindow*>& stops, wxWindow* first, wxWindow*
     const auto at = std::find(stops.begin(), stops.end(), item);
     if (from == stops.end() || at == stops.end()) return -1;
     return static_cast<int>(((at - stops.begin()) - (from - stops.begin()) + stops.size()) % stops.size());
+}
+
+// Checks that the items of the run that are Tab stops (shown and enabled) come one right after another, in the
+// run's order; at least two of them must be stops.
+inline void ExpectRun(const std::vector<wxWindow*>& stops, wxDialog* dialog, const std::string& name,
+                      const std::vector<int>& run) {
+    std::vector<int> places, present;
+    for (int id : run) {
+        const auto at = std::find(stops.begin(), stops.end(), dialog->FindWindow(id));
+        if (at == stops.end()) continue;
+        places.push_back(static_cast<int>(at - stops.begin()));
+        present.push_back(id);
+    }
+    std::string wanted;
+    for (int id : present) wanted += std::to_string(id) + " ";
+    ASSERT_GE(present.size(), 2u) << name << ": too few of the run are stops: " << wanted;
+    for (size_t k = 0; k + 1 < places.size(); ++k)
+        EXPECT_EQ(places[k + 1], (places[k] + 1) % static_cast<int>(stops.size()))
+            << name << ": Tab goes from item " << present[k] << " elsewhere than to " << present[k + 1] << " (wanted "
+            << wanted << "); forwards: " << IdsOf(stops);
 }
 
 // A step waits at most kStepWatchdogMs for its condition.

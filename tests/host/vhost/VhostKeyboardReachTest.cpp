@@ -26,9 +26,9 @@ namespace {
 using namespace keyboardtest;
 
 // Items of the plot dialog: the caution icons beside Plot, Read Sheet and the mark size, the fit pictures beside the
-// zoom field, the Layout tab's mark boxes and mark size, the colour list.
+// zoom field, the Layout tab's mark boxes and mark size, the colour list, the top left cell of the align grid.
 constexpr int kOffscaleIcon = 3, kSheetCautionIcon = 4, kMarkCautionIcon = 78, kFitSheet = 175, kFitSheetWidth = 176,
-              kFitLayout = 177, kCornerMarkCheck = 80, kMarkSize = 81, kColourList = 163;
+              kFitLayout = 177, kCornerMarkCheck = 80, kMarkSize = 81, kColourList = 163, kAlignFirst = 61;
 // Items of the settings' Plot Dialog and Alerts tabs: the initial sheet width, the first two boxes; the Tools and
 // Media button of the Plotter tab.
 constexpr int kInitialSheetWidth = 35, kFirstAlertCheck = 48, kSecondAlertCheck = 49, kToolsButton = 15;
@@ -124,24 +124,26 @@ bool TypeInto(wxDialog* dialog, int id, const char* text) {
     return Tab(dialog) != nullptr;
 }
 
+// The dashes along a line of pixels: runs of one to three pixels of a colour between others.
+int Dashes(const wxImage& pixels, const std::vector<wxPoint>& line) {
+    int count = 0;
+    size_t start = 0;
+    for (size_t i = 1; i <= line.size(); ++i) {
+        const bool same = i < line.size() &&
+                          pixels.GetRed(line[i].x, line[i].y) == pixels.GetRed(line[start].x, line[start].y) &&
+                          pixels.GetGreen(line[i].x, line[i].y) == pixels.GetGreen(line[start].x, line[start].y) &&
+                          pixels.GetBlue(line[i].x, line[i].y) == pixels.GetBlue(line[start].x, line[start].y);
+        if (same) continue;
+        if (start > 0 && i < line.size() && i - start <= 3) ++count;
+        start = i;
+    }
+    return count;
+}
+
 // The dashes along the edges of the rectangle (a band three pixels deep) in its right half, where a list's rows hold
-// no text: runs of one to three pixels of a colour between others, along each line of the band. A focus ring's
-// dashes make many; a plain row, whose edges are long runs of its own colours, none.
+// no text: along each line of the band. A focus ring's dashes make many; a plain row, whose edges are long runs of
+// its own colours, none.
 int DashesAlongEdges(const wxImage& pixels, const wxRect& row) {
-    const auto dashes = [&](std::vector<wxPoint> line) {
-        int count = 0;
-        size_t start = 0;
-        for (size_t i = 1; i <= line.size(); ++i) {
-            const bool same = i < line.size() &&
-                              pixels.GetRed(line[i].x, line[i].y) == pixels.GetRed(line[start].x, line[start].y) &&
-                              pixels.GetGreen(line[i].x, line[i].y) == pixels.GetGreen(line[start].x, line[start].y) &&
-                              pixels.GetBlue(line[i].x, line[i].y) == pixels.GetBlue(line[start].x, line[start].y);
-            if (same) continue;
-            if (start > 0 && i < line.size() && i - start <= 3) ++count;
-            start = i;
-        }
-        return count;
-    };
     const int right = std::min(row.GetRight(), pixels.GetWidth() - 1);
     const int bottom = std::min(row.GetBottom(), pixels.GetHeight() - 1);
     int count = 0;
@@ -152,19 +154,24 @@ int DashesAlongEdges(const wxImage& pixels, const wxRect& row) {
             under.emplace_back(x, bottom - d);
         }
         for (int y = row.y; y <= bottom; ++y) side.emplace_back(right - d, y);
-        count += dashes(top) + dashes(under) + dashes(side);
+        count += Dashes(pixels, top) + Dashes(pixels, under) + Dashes(pixels, side);
     }
     return count;
 }
 
-// The dashes along the edges of the list's current row (the one its keys act on) as the screen shows it; -1 when it
-// has none or the screen cannot be read.
-int RowRingDashes(wxListCtrl* list) {
+// The dashes along the list's current row (the one its keys act on) as the screen shows it: along the edges of its
+// right half, or (atLeft) along its top edge in its left half, where a ring round the whole row runs and one round
+// its right end does not; -1 when it has no current row or the screen cannot be read.
+int RowRingDashes(wxListCtrl* list, bool atLeft = false) {
     const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
     wxRect rect;
     wxImage pixels;
     if (row < 0 || !list->GetItemRect(row, rect) || !GrabScreenPixels(list->GetChildren().front(), &pixels)) return -1;
-    return DashesAlongEdges(pixels, rect);
+    if (!atLeft) return DashesAlongEdges(pixels, rect);
+    std::vector<wxPoint> top;
+    for (int x = std::max(rect.x, 0); x < rect.x + rect.width / 2 && x < pixels.GetWidth(); ++x)
+        top.emplace_back(x, std::max(rect.y, 0));
+    return Dashes(pixels, top);
 }
 
 TEST_F(Reach, APageTurnFromTheTabStripTurnsOnePageWhicheverKeyGoesUpFirst) {
@@ -227,8 +234,8 @@ TEST_F(Reach, TheCautionIconsAndTheFitPicturesOfThePlotDialogAreReachedAndPresse
     ModalDialogs dialogs;
     Scenario s;
     std::vector<int> stopIds;
-    std::vector<int> alongFit;
-    int colourRing = -1;
+    std::vector<int> alongFit, alongAlign;
+    int colourRing = -1, colourRingFocused = -1, colourSelected = -1;
     std::string zoomBefore, zoomAfter;
     int focusAfterMessage = -1;
     s.Then(
@@ -256,9 +263,28 @@ TEST_F(Reach, TheCautionIconsAndTheFitPicturesOfThePlotDialogAreReachedAndPresse
         [&] {
             wxDialog* plot = Titled("Velosta Plot");
             if (!FocusOn(plot, kSheetWidth)) return;
-            for (wxWindow* stop : TabRound(plot)) stopIds.push_back(stop->GetId());
+            const std::vector<wxWindow*> stops = TabRound(plot);
+            for (wxWindow* stop : stops) stopIds.push_back(stop->GetId());
+            // Each icon right after the control it belongs to: Read Sheet's, Plot's, the mark size's.
+            for (const std::vector<int>& run :
+                 {std::vector<int>{7, kSheetCautionIcon}, {kPlotButton, kOffscaleIcon}, {kMarkSize, kMarkCautionIcon}})
+                ExpectRun(stops, plot, "plot dialog", run);
             // The round went through the colour list: its current row shows no ring now that it has gone on.
-            colourRing = RowRingDashes(dynamic_cast<wxListCtrl*>(plot->FindWindow(kColourList)));
+            auto* colours = dynamic_cast<wxListCtrl*>(plot->FindWindow(kColourList));
+            colourRing = RowRingDashes(colours);
+            // The list with nothing selected, focused: the row its keys act on is ringed, and stays unselected.
+            if (TabTo(plot, kColourList) && KeysTaken(plot)) {
+                colourRingFocused = RowRingDashes(colours);
+                colourSelected = colours->GetSelectedItemCount();
+                Shot("keyboard-reach-colour-list-focused");
+            }
+            // The align grid: one stop, the arrow keys along its rows and down and up its columns.
+            if (TabTo(plot, kAlignFirst)) {
+                for (int key : {WXK_RIGHT, WXK_DOWN, WXK_LEFT, WXK_UP, WXK_UP}) {
+                    wxWindow* moved = KeyStop(plot, key, wxMOD_NONE) ? FocusedItem(plot) : nullptr;
+                    alongAlign.push_back(moved != nullptr ? moved->GetId() : -1);
+                }
+            }
             // Along the fit pictures: Right, Right, Right (round to the first), Left; then Space fits the sheet's
             // width.
             if (!TabTo(plot, kFitSheet)) return;
@@ -297,6 +323,15 @@ TEST_F(Reach, TheCautionIconsAndTheFitPicturesOfThePlotDialogAreReachedAndPresse
     for (int picture : {kFitSheetWidth, kFitLayout})
         EXPECT_EQ(std::count(stopIds.begin(), stopIds.end(), picture), 0) << picture << " is a stop of its own";
     EXPECT_EQ(alongFit, (std::vector<int>{kFitSheetWidth, kFitLayout, kFitSheet, kFitLayout}));
+    EXPECT_EQ(std::count(stopIds.begin(), stopIds.end(), kAlignFirst), 1) << "Tab stops at the align grid once";
+    for (int cell = kAlignFirst + 1; cell < kAlignFirst + 9; ++cell)
+        EXPECT_EQ(std::count(stopIds.begin(), stopIds.end(), cell), 0) << cell << " is a stop of its own";
+    // Top left, right to the top middle, down to the middle, left to the middle left, up to the top left, up round
+    // to the bottom left.
+    EXPECT_EQ(alongAlign,
+              (std::vector<int>{kAlignFirst + 1, kAlignFirst + 4, kAlignFirst + 3, kAlignFirst, kAlignFirst + 6}));
+    EXPECT_GT(colourRingFocused, 3) << "the focused list with nothing selected shows no ring";
+    EXPECT_EQ(colourSelected, 0) << "the focus selected a row of the list";
     EXPECT_NE(zoomAfter, zoomBefore) << "Space on the sheet width's fit picture left the zoom at " << zoomBefore;
     EXPECT_EQ(focusAfterMessage, kMarkCautionIcon);
     EXPECT_EQ(colourRing, 0) << "the colour list rings its row while another control has the focus";
@@ -396,6 +431,34 @@ TEST_F(Reach, TheShadowColoursSwatchOpensTheChooserAndItsWarningFromTheKeyboard)
     EXPECT_EQ(focusAfterWarning, kShadowSwatch);
 }
 
+// The weeding dialog reads its lower boxes from the left: the frame margins (across, then down), then the lines'
+// kind and their counts or distances.
+TEST_F(Reach, TheWeedingDialogsMarginsComeBeforeTheLinesToTheirRight) {
+    constexpr int kWeedOK = 3, kWeedCancel = 4, kMarginAcross = 12, kMarginDown = 14;
+    Scenario s;
+    std::vector<int> stopIds;
+    // The job's paths are stroked: the caution about strokes comes first, answered with Return.
+    s.Then(
+        "the stroke caution or the weeding dialog", [] { return Ready("Weeding Lines") || Ready("Velosta"); },
+        [] {
+            if (!Ready("Weeding Lines")) wxUIActionSimulator().Char(WXK_RETURN);
+        });
+    s.Then(
+        "the weeding dialog", [] { return Ready("Weeding Lines"); },
+        [&] {
+            wxDialog* weed = Titled("Weeding Lines");
+            if (FocusOn(weed, kWeedOK)) {
+                const std::vector<wxWindow*> stops = TabRound(weed);
+                for (wxWindow* stop : stops) stopIds.push_back(stop->GetId());
+                // The lines' kind is one stop, at its chosen button.
+                ExpectRun(stops, weed, "weeding", {kMarginAcross, kMarginDown, 16, 17, 18, 20, 22, 24, 26});
+            }
+            RealClick(weed->FindWindow(kWeedCancel));
+        });
+    Run("Velosta Weed Tool", s);
+    EXPECT_FALSE(stopIds.empty()) << "Tab went nowhere in the weeding dialog";
+}
+
 // A print-and-cut model, whose jobs go to the RIP application through the output dialog.
 class ReachPrintAndCut : public Reach {
 protected:
@@ -404,17 +467,25 @@ protected:
 
 // The output dialog's fit pictures beside its zoom field are one Tab stop, the arrow keys going along them.
 TEST_F(ReachPrintAndCut, TheOutputDialogsFitPicturesAreOneStopWithTheArrowKeysWithin) {
-    constexpr int kFitSheet = 75, kFitSheetWidth = 76, kFitJob = 77, kCancel = 5;
+    constexpr int kOutputFitSheet = 75, kOutputFitWidth = 76, kOutputFitJob = 77, kCancel = 5, kHotFolder = 7,
+                  kFolder = 8, kPreviewBar = 74, kLayerList = 63, kLayerMenu = 64;
     Scenario s;
     std::vector<int> stopIds, along;
+    int folderPlace = -1, barPlace = -1;
     s.Then(
         "the output dialog", [] { return Ready("Print and Cut Output"); },
         [&] {
             wxDialog* output = Titled("Print and Cut Output");
             [&] {
                 if (!FocusOn(output, kCancel)) return;
-                for (wxWindow* stop : TabRound(output)) stopIds.push_back(stop->GetId());
-                if (!TabTo(output, kFitSheet)) return;
+                const std::vector<wxWindow*> stops = TabRound(output);
+                for (wxWindow* stop : stops) stopIds.push_back(stop->GetId());
+                // Hot Folder, then the folder it chose; the list, then its menu button; the preview after them.
+                ExpectRun(stops, output, "output", {kHotFolder, kFolder});
+                ExpectRun(stops, output, "output", {kLayerList, kLayerMenu});
+                folderPlace = Place(stops, output->FindWindow(kCancel), output->FindWindow(kFolder));
+                barPlace = Place(stops, output->FindWindow(kCancel), output->FindWindow(kPreviewBar));
+                if (!TabTo(output, kOutputFitSheet)) return;
                 for (int key : {WXK_RIGHT, WXK_RIGHT, WXK_LEFT}) {
                     wxWindow* moved = KeyStop(output, key, wxMOD_NONE) ? FocusedItem(output) : nullptr;
                     along.push_back(moved != nullptr ? moved->GetId() : -1);
@@ -423,10 +494,11 @@ TEST_F(ReachPrintAndCut, TheOutputDialogsFitPicturesAreOneStopWithTheArrowKeysWi
             RealClick(output->FindWindow(kCancel));
         });
     Run("Velosta Chromadeck Output", s);
-    EXPECT_EQ(std::count(stopIds.begin(), stopIds.end(), kFitSheet), 1) << "Tab stops at the fit pictures once";
-    for (int picture : {kFitSheetWidth, kFitJob})
+    EXPECT_EQ(std::count(stopIds.begin(), stopIds.end(), kOutputFitSheet), 1) << "Tab stops at the fit pictures once";
+    for (int picture : {kOutputFitWidth, kOutputFitJob})
         EXPECT_EQ(std::count(stopIds.begin(), stopIds.end(), picture), 0) << picture << " is a stop of its own";
-    EXPECT_EQ(along, (std::vector<int>{kFitSheetWidth, kFitJob, kFitSheetWidth}));
+    EXPECT_EQ(along, (std::vector<int>{kOutputFitWidth, kOutputFitJob, kOutputFitWidth}));
+    EXPECT_TRUE(folderPlace >= 0 && folderPlace < barPlace) << "folder " << folderPlace << ", bar " << barPlace;
 }
 
 // A cutting-table model, whose media hold several cut conditions each.
@@ -445,7 +517,9 @@ TEST_F(ReachCuttingTable, ToolsAndMediaSelectsWithTheFirstKeyAndScrollsItsCondit
     std::string speedBefore, speedTyped, speedKept;
     bool barReached = false;
     std::vector<std::string> headers;
-    int ringWithFocus = -1, ringWithout = -1;
+    int ringWithFocus = -1, ringWithout = -1, ringAtLeft = -1;
+    std::vector<wxWindow*> stops;
+    int toolPlace = -1, cancelPlace = -1;
     auto openTools = [](wxDialog* settings) {
         if (FocusOn(settings, kToolsButton)) wxUIActionSimulator().Char(WXK_SPACE);
     };
@@ -467,6 +541,15 @@ TEST_F(ReachCuttingTable, ToolsAndMediaSelectsWithTheFirstKeyAndScrollsItsCondit
                     KeysTaken(tools);
                 }
                 ringWithFocus = RowRingDashes(list);
+                ringAtLeft = RowRingDashes(list, true);
+                Shot("keyboard-reach-media-row-focused");
+                // Once round from the list: its buttons column by column, the tool and its values, then OK and
+                // Cancel.
+                stops = TabRound(tools);
+                ExpectRun(stops, tools, "Tools and Media", {kMediaList, kMediaAdd, 168, 171, 170, 172, 173, 174, 12});
+                ExpectRun(stops, tools, "Tools and Media", {12, 14, 17, 20, 166, kMediaCancel});
+                toolPlace = Place(stops, list, tools->FindWindow(12));
+                cancelPlace = Place(stops, list, tools->FindWindow(kMediaCancel));
                 // Four conditions: the plus of the first column, three times.
                 for (int n = 0; n < 3 && FocusOn(tools, kFirstColumnPlus); ++n) {
                     const std::string before = std::string(tools->FindWindow(kConditionCount)->GetLabel().utf8_str());
@@ -540,6 +623,8 @@ TEST_F(ReachCuttingTable, ToolsAndMediaSelectsWithTheFirstKeyAndScrollsItsCondit
     // Conditions 1-3, 2-4 (Down), 2-4 (End: the last three), 1-3 (Home).
     EXPECT_EQ(headers, (std::vector<std::string>{"1", "2", "2", "1"}));
     EXPECT_GT(ringWithFocus, 3) << "the list shows no ring on its row while it holds the focus";
+    EXPECT_GT(ringAtLeft, 3) << "the list's ring does not go round its whole row";
+    EXPECT_TRUE(toolPlace >= 0 && toolPlace < cancelPlace) << "tool " << toolPlace << ", Cancel " << cancelPlace;
     EXPECT_EQ(ringWithout, 0) << "the list rings its row while another control has the focus";
 }
 

@@ -112,6 +112,17 @@ TEST_F(Keyboard, TabInThePlotDialogReachesEveryControlAsAReaderGoesAndTypedNumbe
             height = TextIn(plot, kSheetHeight);
             Shot("keyboard-plot-dialog-typed-height");
             const std::vector<wxWindow*> stops = CheckTabOrder(plot, "plot dialog, tab Layout", kPlotDialogStrips);
+            // A reader's runs: the top row, each caution icon after its button; the layout's fields, row by row;
+            // Rotate, the align grid as one stop, Fit and Original, then the boxes column by column and the mark
+            // size with its icon; the list, then its menu button; the preview's fit pictures, zoom, page arrows and
+            // scroll bar.
+            const std::vector<std::vector<int>> runs = {
+                {kInitialButton, 7, 4, kPlotButton, 3, kCloseButton},
+                {kSheetWidth, kSheetHeight, 21, 23, 26, 28, 31, 33, 39, 41, 44, 46, kFrameCheck, 50, 52},
+                {59, 61, 71, 73, kMirrorCheck, 76, 77, 79, 80, 81, 78, 83},
+                {163, 162},
+                {175, 178, 187, 186, 173}};
+            for (const std::vector<int>& run : runs) ExpectRun(stops, plot, "plot dialog, tab Layout", run);
             // Counted from the top row: the frame (at the top right) before the zoom (at the bottom left).
             const int frame = Place(stops, plot->FindWindow(kInitialButton), plot->FindWindow(kFrameCheck));
             const int zoom = Place(stops, plot->FindWindow(kInitialButton), plot->FindWindow(kZoomField));
