@@ -270,13 +270,6 @@ ReferenceMatch MatchAgainstRenderer(const std::string& recording, const std::str
     return result;
 }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A drawing of another program at a size a plotter cuts: its root's width and height set in millimetres,
 // its viewBox kept (both renderers read the same file).
 std::string AtSizeInMm(std::string svg, double widthMm, double heightMm) {
@@ -289,6 +282,22 @@ std::string AtSizeInMm(std::string svg, double widthMm, double heightMm) {
     size << "<svg width=\"" << widthMm << "mm\" height=\"" << heightMm << "mm\"";
     tag.replace(0, 4, size.str());
     return svg.substr(0, root.position()) + tag + svg.substr(root.position() + root.length());
+}
+
+// Plots the whole drawing in vhost, without an alert, and judges the cut against librsvg's drawing of it.
+void ExpectCutAsLibrsvgDrawsIt(const std::string& svg, double widthMm, double heightMm) {
+    char made[] = "/tmp/velosta-vhost-clip-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string dir = made, document = dir + "/drawing.svg";
+    std::ofstream(document) << svg;
+    std::string output;
+    PlotAllInVhost(document, dir, &output);
+    if (!::testing::Test::HasFatalFailure()) {
+        EXPECT_EQ(output.find("alert"), std::string::npos) << output;
+        const ReferenceMatch m = MatchAgainstRenderer(ReadWholeFile(dir + "/pty.bin"), svg, widthMm, heightMm);
+        EXPECT_TRUE(m.ok) << m.report;
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace
@@ -403,16 +412,8 @@ TEST(PlotInVhost, TheSettingsBoxOfHiddenArtSaysWhatPlotThenCuts) {
 // was left out, a clip path's paint was cut, these clips were misplaced or ignored, an unresolved clip hid
 // its art, and one empty path failed the whole job.
 TEST(PlotInVhost, ClippedArtOfOtherProgramsIsCutAsLibrsvgDrawsIt) {
-    char made[] = "/tmp/velosta-vhost-clip-XXXXXX";
-    ASSERT_NE(mkdtemp(made), nullptr);
-    const std::string dir = made, document = std::string(VELOSTA_DOCUMENTS_FOR_TESTS) + "/clip-rules.svg";
-    std::string output;
-    PlotAllInVhost(document, dir, &output);
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(output.find("alert"), std::string::npos) << output;
-    const ReferenceMatch m = MatchAgainstRenderer(ReadWholeFile(dir + "/pty.bin"), ReadText(document), 100, 80);
-    EXPECT_TRUE(m.ok) << m.report;
-    std::system(("rm -rf '" + dir + "'").c_str());
+    const std::string document = std::string(VELOSTA_DOCUMENTS_FOR_TESTS) + "/clip-rules.svg";
+    ExpectCutAsLibrsvgDrawsIt(ReadWholeFile(document), 100, 80);
 }
 
 // Icons of a desktop icon theme, as shipped (each in a clipping group whose clip rectangle is filled white),
@@ -420,18 +421,7 @@ TEST(PlotInVhost, ClippedArtOfOtherProgramsIsCutAsLibrsvgDrawsIt) {
 TEST(PlotInVhost, IconsOfAnIconThemeAreCutAsLibrsvgDrawsThem) {
     for (const char* icon : {"breeze-debug-step-over.svg", "breeze-debug-step-instruction.svg"}) {
         SCOPED_TRACE(icon);
-        char made[] = "/tmp/velosta-vhost-icon-XXXXXX";
-        ASSERT_NE(mkdtemp(made), nullptr);
-        const std::string dir = made, document = dir + "/icon.svg";
-        const std::string svg =
-            AtSizeInMm(ReadText(std::string(VELOSTA_DOCUMENTS_FOR_TESTS) + "/foreign/icons/" + icon), 60, 60);
-        std::ofstream(document) << svg;
-        std::string output;
-        PlotAllInVhost(document, dir, &output);
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(output.find("alert"), std::string::npos) << output;
-        const ReferenceMatch m = MatchAgainstRenderer(ReadWholeFile(dir + "/pty.bin"), svg, 60, 60);
-        EXPECT_TRUE(m.ok) << m.report;
-        std::system(("rm -rf '" + dir + "'").c_str());
+        const std::string svg = ReadWholeFile(std::string(VELOSTA_DOCUMENTS_FOR_TESTS) + "/foreign/icons/" + icon);
+        ExpectCutAsLibrsvgDrawsIt(AtSizeInMm(svg, 60, 60), 60, 60);
     }
 }
