@@ -86,6 +86,7 @@ const ErrTblEntry ErrTbl[] = {
     {kTimeoutErr, "<kTimeoutMsg>"},
     {kIPAddressErr, "<kIPAddressErrMsg>"},
     {kPlotterHeldErr, "<kPlotterHeldMsg>"},
+    {kPlotterCutShortErr, "<kPlotterCutShortMsg>"},
     {kPlotterReplyErr, "<kPlotterReplyErrMsg>"},
     {kAIPreferenceWriteErr, "<kPrefWriteErrMsg>"},
     // The toolkit could not start (no display); no dialog can show it, so the host's alert does.

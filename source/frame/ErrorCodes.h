@@ -63,6 +63,9 @@ constexpr int32_t kPlotterHeldErr = 0x7034;
 // The plotter answered a query with something that cannot be what was asked: no numbers, numbers beyond the
 // plotter's range, a sheet of negative size.
 constexpr int32_t kPlotterReplyErr = 0x7035;
+// The job was cancelled while the plotter still took data, and the line still held some of it once the time its
+// speed gives had passed: what was left was dropped, and the plotter may hold part of a command.
+constexpr int32_t kPlotterCutShortErr = 0x7036;
 // Cut-condition files: a name the running language's encoding cannot hold, a line longer than 1023 bytes, a
 // file that ends inside its list, and a library that was kept unchanged (unreadable at start) and so is not
 // written over.
