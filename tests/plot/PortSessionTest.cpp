@@ -19,6 +19,7 @@
 #include "ErrorCodes.h"
 #include "FrameHooks.h"
 #include "Globals.h"
+#include "Language.h"
 #include "OutputQueue.h"
 #include "PlotTestSupport.h"
 #include "PortBackend.h"
@@ -230,6 +231,23 @@ TEST_F(EndOfJobWait, EachLookBelievesAnEmptyCountOnlyOnALineStillThere) {
         }
         ForgetSystemReason();
     }
+}
+
+// The notice that the plotter waits counts whole seconds up from its first showing, a tenth of a second into the
+// hold: it never says that the plotter has waited for 0 s. Each look is a quarter of a second of the clock.
+TEST_F(EndOfJobWait, TheNoticeThatThePlotterWaitsCountsFromTheFirstSecond) {
+    // The language table holds the notice alone, in the test's own memory.
+    LanguageEntry entry{"[PLOT]", "<kPlotterWaitingMsg>", "waiting for %d s"};
+    g->languageTable = &entry;
+    g->languageCount = 1;
+    PlayedLine played{Then(Still(3, 12), {{0, 0}}), 15};
+    EXPECT_EQ(DrainPlayed(played, kSerialPortBackend), 0);
+    g->languageTable = nullptr;
+    g->languageCount = 0;
+    std::vector<std::string> waiting;
+    for (const std::string& text : fShown.texts)
+        if (text.rfind("waiting for ", 0) == 0 && (waiting.empty() || waiting.back() != text)) waiting.push_back(text);
+    EXPECT_EQ(waiting, (std::vector<std::string>{"waiting for 1 s", "waiting for 2 s", "waiting for 3 s"}));
 }
 
 // A Cancel while the plotter still takes the last bytes: the line is let empty for as long as its speed says what it
