@@ -142,7 +142,9 @@ protected:
         return fShown.stepped.wait_for(guard, std::chrono::seconds(10), [&] { return fShown.updates > 0; });
     }
     // The end-of-job wait over the line the test plays, on a session of a kind's settings.
-    int32_t DrainPlayed(PlayedLine& played, const PortBackend& kind, const PortSettings& settings = PortSettings()) {
+    // `cancelled`: the send was cancelled between two writes (as the port layer notes it for the job's close).
+    int32_t DrainPlayed(PlayedLine& played, const PortBackend& kind, const PortSettings& settings = PortSettings(),
+                        bool cancelled = false) {
         sPlayed = &played;
         sTicks = 0;
         PlatformSetTickSource(PlayedTicks);
@@ -150,6 +152,7 @@ protected:
         PortSession session;
         session.settings = settings;
         session.backend = &backend;
+        if (cancelled) SessionNoteCancel(session);
         const int32_t err = DrainSession(session);
         PlatformSetTickSource(nullptr);
         fBrokenOff = session.brokenOff;
@@ -254,7 +257,8 @@ TEST_F(EndOfJobWait, TheNoticeThatThePlotterWaitsCountsFromTheFirstSecond) {
 // held needs (serial: the bits of each character at the line's speed, and a second; the network: 5 s), and the job
 // ends as any Cancel does. A line that still holds bytes by then has them dropped, with a message that says the job
 // was cancelled before the plotter had taken all of it. A plotter that takes nothing after the Cancel gets the held
-// message. Every time is counted in looks of the wait (a look every 3 ticks, 50 ms; every 15 on the network).
+// message. A send cancelled between two of its writes (Send Plot File, the firmware send) ends the same way. Every
+// time is counted in looks of the wait (a look every 3 ticks, 50 ms; every 15 on the network).
 TEST_F(EndOfJobWait, ACancelWhileThePlotterTakesDataLetsTheLineEmptyAsItsSpeedAllows) {
     PortSettings serial;  // 38400 bps, 8 data bits, no parity: 200 bytes take 52 ms, and a second (63 ticks)
     serial.baudrate = "38400bps";
@@ -271,6 +275,7 @@ TEST_F(EndOfJobWait, ACancelWhileThePlotterTakesDataLetsTheLineEmptyAsItsSpeedAl
         std::vector<Step> steps;
         int32_t err;
         const char* alert;
+        bool betweenWrites = false;  // cancelled before the wait (Send Plot File, the firmware send)
     };
     const Case cases[] = {
         {"a serial line that empties in time", kSerialPortBackend, serial, 3, Falling(200, 20), 0, ""},
@@ -285,6 +290,10 @@ TEST_F(EndOfJobWait, ACancelWhileThePlotterTakesDataLetsTheLineEmptyAsItsSpeedAl
         {"a plotter that stops taking data after the Cancel", kSerialPortBackend, serial, 3,
          Then({{200, 0}, {190, 0}, {180, 0}, {170, 0}, {160, 0}, {150, 0}, {140, 0}}, Still(140, 200)), kPlotterHeldErr,
          "<kPlotterHeldMsg>"},
+        {"a send cancelled between its chunks, on a line that empties in time", kSerialPortBackend, serial, 3,
+         Falling(200, 20), 0, "", true},
+        {"a send cancelled between its chunks, on a plotter that takes nothing", kSerialPortBackend, serial, 3,
+         Still(200, 100), kPlotterHeldErr, "<kPlotterHeldMsg>", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -293,8 +302,8 @@ TEST_F(EndOfJobWait, ACancelWhileThePlotterTakesDataLetsTheLineEmptyAsItsSpeedAl
         fShown.pressed = false;
         fShown.cancelAfterUpdates = 5;
         PlayedLine played{c.steps, c.ticksPerLook};
-        const int32_t err = DrainPlayed(played, c.kind, c.settings);
-        ASSERT_TRUE(fShown.pressed);
+        const int32_t err = DrainPlayed(played, c.kind, c.settings, c.betweenWrites);
+        ASSERT_TRUE(fShown.pressed || c.betweenWrites);
         EXPECT_EQ(err, c.err);
         EXPECT_EQ(fBrokenOff, c.err != 0) << "what the line holds is dropped at the close only when the wait failed";
         if (c.err) {
