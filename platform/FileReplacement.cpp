@@ -97,6 +97,8 @@ static std::string SixLetters() {
     return letters;
 }
 
+static int RemoveTemporariesNobodyHolds(const std::string& target);
+
 // Creates the temporary beside the target under a new name of the pattern, never over an existing file. A new
 // file takes its mode from open, so that the umask and the folder's default permissions apply as to any create
 // (from 0600 for a private one); a replaced file's mode is set once the file is ours, so that nobody opens it in
@@ -109,9 +111,15 @@ static int CreateTemporary(PlatformReplacement* r, bool exists, bool createPriva
                             exists || createPrivate ? 0600 : 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return errno;
-        flock(fd, LOCK_EX | LOCK_NB);  // held while the descriptor stays open: no sweep takes it
-        struct stat info;
-        if (!exists && fstat(fd, &info) == 0) r->mode = info.st_mode & 07777;
+        // The lock is held while the descriptor stays open: no sweep takes the temporary. A sweep that found it
+        // before it was locked holds the lock itself and removes it: a new name is taken then.
+        struct stat info, named;
+        if ((flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || fstat(fd, &info) != 0 ||
+            lstat(path.c_str(), &named) != 0 || named.st_ino != info.st_ino || named.st_dev != info.st_dev) {
+            close(fd);
+            continue;
+        }
+        if (!exists) r->mode = info.st_mode & 07777;
         if (exists && fchmod(fd, r->mode) != 0) {
             const int error = errno;
             close(fd);
@@ -143,6 +151,9 @@ int PlatformBeginReplacement(const std::string& path, PlatformReplacement* r, in
     }
     // What killed writes left in the folder goes first, theirs of any file: a file written over and over after
     // such kills would otherwise keep each of their temporaries, and one that is never written again its last.
+    // The temporaries of this very file go whatever their age once this write holds their lock: nobody writes
+    // them any more.
+    RemoveTemporariesNobodyHolds(r->target);
     PlatformRemoveStaleTemporariesIn(PlatformFolderOf(r->target));
     r->folder = open(PlatformFolderOf(r->target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (r->folder < 0) return errno;
@@ -221,35 +232,44 @@ void PlatformAbandonReplacement(PlatformReplacement* r) {
     r->folder = -1;
 }
 
-// Whether a file of our name left in the folder is abandoned: a regular file of this user, untouched for
-// minAgeSeconds and locked by no process. Read through one descriptor, so that what is judged is the file that
-// stood there when it was opened.
-static bool IsAbandonedTemporary(const std::string& path, int minAgeSeconds) {
+// Removes a file of our name left in the folder when it is abandoned: a regular file of this user, untouched for
+// minAgeSeconds and locked by no process. Judged through one descriptor, so that what is judged is the file that
+// stood there when it was opened, and removed while this holds its lock. `mustLock`: only a file whose lock this
+// takes is abandoned (else also one on a file system that keeps no locks, where the age alone tells).
+static bool RemoveIfAbandoned(const std::string& path, int minAgeSeconds, bool mustLock) {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info;
     bool abandoned = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
                      time(nullptr) - info.st_mtime >= minAgeSeconds;
-    abandoned = abandoned && !(flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK);
+    if (abandoned && flock(fd, LOCK_EX | LOCK_NB) != 0) abandoned = errno != EWOULDBLOCK && !mustLock;
+    const bool removed = abandoned && unlink(path.c_str()) == 0;
     close(fd);
-    return abandoned;
+    return removed;
 }
 
-// Removes the files of folder whose names ours() takes and that IsAbandonedTemporary finds ours: one pass over
+// Removes the files of folder whose names ours() takes and that RemoveIfAbandoned finds abandoned: one pass over
 // the folder, and only the files so named are opened.
 template <class Named>
-static int RemoveStaleFiles(const std::string& folder, Named ours, int minAgeSeconds) {
+static int RemoveStaleFiles(const std::string& folder, Named ours, int minAgeSeconds, bool mustLock = false) {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return 0;
     int removed = 0;
     while (struct dirent* e = readdir(dir)) {
         const std::string entry = e->d_name;
         if (!ours(entry)) continue;
-        const std::string full = folder + "/" + entry;
-        if (IsAbandonedTemporary(full, minAgeSeconds) && unlink(full.c_str()) == 0) ++removed;
+        if (RemoveIfAbandoned(folder + "/" + entry, minAgeSeconds, mustLock)) ++removed;
     }
     closedir(dir);
     return removed;
+}
+
+// The temporaries of target that no process holds locked, whatever their age: a write that holds the lock of one
+// is still running; one that held none was killed (a temporary is locked as it is created, see CreateTemporary).
+static int RemoveTemporariesNobodyHolds(const std::string& target) {
+    const std::string prefix = TemporaryPrefix(target);
+    return RemoveStaleFiles(
+        PlatformFolderOf(target), [&](const std::string& entry) { return IsTemporaryOf(entry, prefix); }, 0, true);
 }
 
 int PlatformRemoveStaleTemporaries(const std::string& target, int minAgeSeconds) {

@@ -6,7 +6,8 @@
 //
 // A temporary is named ".NAME.velosta-tmp.XXXXXX" beside its target and locked while its writer runs. The
 // marker in the name (no user names a file so), the absence of any lock and its age prove a temporary ours: no
-// extended attribute is asked for, so the one rule holds on every file system (vfat, SMB, NFS, ramfs, tmpfs).
+// extended attribute is asked for, so the one rule holds on every file system (vfat, SMB, NFS, ramfs, tmpfs). A
+// write of NAME takes the temporaries of NAME whose lock it gets whatever their age.
 #pragma once
 
 #include <sys/types.h>
@@ -46,7 +47,8 @@ constexpr int kPlatformCreatePrivate = 2;    // a new file is readable and writa
 // Begins replacing the file that path names: follows symbolic links to the file finally named (one that does
 // not exist yet is created), refuses what is not a regular file and a read-only one (unless options say
 // otherwise), removes the temporaries that killed writes of any file left in the target's folder
-// (PlatformRemoveStaleTemporariesIn) and creates the temporary beside the target, with the mode of the file
+// (PlatformRemoveStaleTemporariesIn) and, whatever their age, those of the target whose lock no process holds, and
+// creates the temporary beside the target, with the mode of the file
 // replaced or the one a plain create gives (the process's umask and the folder's default permissions, neither
 // changed; no more than 0600 with kPlatformCreatePrivate). 0, a refusal above or the system's reason (errno);
 // nothing is left under way on failure.

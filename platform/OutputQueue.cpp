@@ -9,8 +9,13 @@
 #include <sys/socket.h>
 #include <cerrno>
 
+static PlatformTerminalQueueCount sTerminalCount = nullptr;
+
+void PlatformSetTerminalQueueCount(PlatformTerminalQueueCount count) { sTerminalCount = count; }
+
 long PlatformOutputQueued(int descriptor, PlatformQueueKind kind) {
     if (descriptor < 0) return -1;
+    if (kind == PlatformQueueKind::kTerminal && sTerminalCount) return sTerminalCount(descriptor);
     int queued = 0;
     if (ioctl(descriptor, kind == PlatformQueueKind::kSocket ? SIOCOUTQ : TIOCOUTQ, &queued) != 0) return -1;
     return queued;

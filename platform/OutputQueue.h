@@ -16,3 +16,8 @@ long PlatformOutputQueued(int descriptor, PlatformQueueKind kind);
 // our bytes unread). Returns the system's reason (EIO for a line, the socket's error or ECONNRESET for a
 // connection), or 0 while the line or connection still delivers.
 int PlatformOutputLost(int descriptor, PlatformQueueKind kind);
+
+// Tests put their own count of a terminal's queue in place of the system's (null restores it): a pseudo-terminal
+// passes its bytes on at once, where a line at its speed holds them until the plotter has read them.
+typedef long (*PlatformTerminalQueueCount)(int descriptor);
+void PlatformSetTerminalQueueCount(PlatformTerminalQueueCount count);

@@ -86,6 +86,7 @@ const ErrTblEntry ErrTbl[] = {
     {kTimeoutErr, "<kTimeoutMsg>"},
     {kIPAddressErr, "<kIPAddressErrMsg>"},
     {kPlotterHeldErr, "<kPlotterHeldMsg>"},
+    {kPlotterCutShortErr, "<kPlotterCutShortMsg>"},
     {kPlotterReplyErr, "<kPlotterReplyErrMsg>"},
     {kNoDocumentViewerErr, "<kNoPDFViewerMsg>"},
     {kAIPreferenceWriteErr, "<kPrefWriteErrMsg>"},

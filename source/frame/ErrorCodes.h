@@ -65,6 +65,9 @@ constexpr int32_t kPlotterHeldErr = 0x7034;
 constexpr int32_t kPlotterReplyErr = 0x7035;
 // A document (the user's guide, a PDF) could not be opened: the desktop has no program that shows it.
 constexpr int32_t kNoDocumentViewerErr = 0x7036;
+// The job was cancelled while the plotter still took data, and the line still held some of it once the time its
+// speed gives had passed: what was left was dropped, and the plotter may hold part of a command.
+constexpr int32_t kPlotterCutShortErr = 0x7037;
 // Cut-condition files: a name the running language's encoding cannot hold, a line longer than 1023 bytes, a
 // file that ends inside its list, and a library that was kept unchanged (unreadable at start) and so is not
 // written over.

@@ -27,6 +27,7 @@ constexpr uint32_t kReadLoopTicks = 60;     // 1 s of reads once input is signal
 constexpr uint32_t kReadRetryTicks = 12;    // between tries of a read that would block
 constexpr uint32_t kCloseDrainTicks = 120;  // up to 2 s for the plotter to close its side
 constexpr uint32_t kAfterCloseTicks = 36;   // 0.6 s for the plotter to be ready for the next connection
+constexpr uint32_t kEmptyingTicks = 300;    // 5 s for a plotter that takes data to take what is queued for it
 
 static int Milliseconds(int32_t setting, int fallback) { return setting > 0 ? setting : fallback; }
 
@@ -131,8 +132,6 @@ int32_t GetConnectedInfoList(std::vector<ConnectedInfo>& list) {
     return err;
 }
 
-const std::vector<ConnectedInfo>& ConnectedInfoList() { return sConnectedList; }
-
 static bool GetLANPortNameX(int16_t n, char* name) {
     name[0] = '\0';
     if (n == 1) {
@@ -158,6 +157,11 @@ static bool LANPortCheck(const char* setting, char* address) {
         }
     }
     return false;
+}
+
+// The connection's bytes not yet acknowledged by the plotter (and whether it still delivers, LANLost below).
+static long LANQueued(const PortSession& session) {
+    return PlatformOutputQueued(session.descriptor, PlatformQueueKind::kSocket);
 }
 
 // Closes the connection at once: the plotter holds it and takes nothing, or is owed nothing more. It is reset rather
@@ -198,12 +202,15 @@ static int32_t LANPortCloseX(PortSession& session, PortEnd end) {
     // The connection ends in order. After a query nothing is owed, and the plotter's end is not waited for.
     shutdown(session.descriptor, SHUT_WR);
     const int reason = end == PortEnd::kDrain ? WaitForThePlottersEnd(session.descriptor) : 0;
+    // What the connection still counts after a reset: nothing but the end of the sending side (one sequence number)
+    // once the plotter's side had acknowledged every byte of the job.
+    const long unacknowledged = reason != 0 ? LANQueued(session) : -1;
     close(session.descriptor);
     session.descriptor = -1;
     WaitTicks(kAfterCloseTicks);
-    // A plotter that resets the connection instead of ending it has not read the end of the job: the job fails
-    // as a reset in its middle does.
-    return reason != 0 ? SessionGone(session, reason) : 0;
+    // A plotter that resets the connection instead of ending it may not have read the end of the job: the job
+    // fails. Its side had acknowledged every byte, or it had not (said as a reset in the job's middle).
+    return reason != 0 ? SessionGone(session, reason, unacknowledged >= 0 && unacknowledged <= 1) : 0;
 }
 
 static int32_t LANPortOpenX(PortSession& session) {
@@ -323,13 +330,12 @@ static long LANReadBuffClearX(PortSession& session) {
     return dropped;
 }
 
-// The connection's bytes not yet acknowledged by the plotter, and whether it still delivers.
-static long LANQueued(const PortSession& session) {
-    return PlatformOutputQueued(session.descriptor, PlatformQueueKind::kSocket);
-}
 static int LANLost(const PortSession& session) {
     return PlatformOutputLost(session.descriptor, PlatformQueueKind::kSocket);
 }
+// The connection's speed is the plotter's pace, which the host does not know: a plotter that takes data takes what
+// one send buffer holds within seconds.
+static uint32_t LANEmptyingTicks(const PortSession&, long) { return kEmptyingTicks; }
 
 const PortBackend kLANPortBackend = {
     .name = "LAN",
@@ -343,5 +349,7 @@ const PortBackend kLANPortBackend = {
     .lost = LANLost,
     .goneCode = 0,  // the system's reason (a reset, a broken pipe)
     .goneTag = "<kLanClosedErrMsg>",
+    .goneAfterAllTag = "<kLanResetAfterJobMsg>",
+    .emptyingTicks = LANEmptyingTicks,
     .portName = GetLANPortNameX,
 };

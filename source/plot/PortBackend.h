@@ -58,6 +58,13 @@ struct PortBackend {
     // the writes and the replies all say it alike.
     int32_t goneCode;
     const char* goneTag;
+    // How a connection that went away after the plotter's side had acknowledged every byte is said (null: as any
+    // that went away): the plotter's system had the whole job, but whether the plotter read it is not known.
+    const char* goneAfterAllTag;
+
+    // The ticks the line needs to pass `queued` bytes on to a plotter that takes them at the line's speed: how long
+    // a Cancel lets the line empty before what it still holds is dropped.
+    uint32_t (*emptyingTicks)(const PortSession& session, long queued);
 
     // The name of the n-th port of this kind (from 1), as the settings hold it, into `name` (256
     // bytes). Returns false when there is no n-th port; n = 1 may start a fresh search (the network

@@ -45,14 +45,13 @@ static int32_t CloseSession(PortSession& session, PortEnd end) {
     return err ? err : closed;
 }
 
-int32_t PortOpen(const PortLine* line) {
+int32_t PortOpen() {
     // A port left open by a call that never closed it is given up first: one port at a time.
     if (sSessionOpen) PortClose(PortEnd::kDrop);
     if (g->outputToFile) return 0;
     sSession = PortSession();
     sSession.settings = PortSettingsNow();
     sSession.backend = &PortBackendForKind(sSession.settings.kind);
-    if (line) sSession.line = *line;
     sSessionOpen = true;
     return sSession.backend->open(sSession);
 }

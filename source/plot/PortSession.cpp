@@ -36,20 +36,16 @@ PortSettings PortSettingsNow() {
 
 bool SessionHoldsLine(const PortSession& session) { return session.descriptor >= 0 || session.usbHandle != 0; }
 
-long SessionQueued(const PortSession& session) {
-    return session.line.queued ? session.line.queued(session) : session.backend->queued(session);
-}
+long SessionQueued(const PortSession& session) { return session.backend->queued(session); }
 
-int SessionLost(const PortSession& session) {
-    return session.line.lost ? session.line.lost(session) : session.backend->lost(session);
-}
+int SessionLost(const PortSession& session) { return session.backend->lost(session); }
 
-int32_t SessionGone(PortSession& session, int reason) {
+int32_t SessionGone(PortSession& session, int reason, bool allTaken) {
     session.brokenOff = true;
     session.gone = true;
     const PortBackend& kind = *session.backend;
     const int32_t code = kind.goneCode != 0 ? kind.goneCode : reason != 0 ? reason : ECONNRESET;
-    NoteErrorCause(code, kind.goneTag, reason);
+    NoteErrorCause(code, allTaken && kind.goneAfterAllTag ? kind.goneAfterAllTag : kind.goneTag, reason);
     return code;
 }
 
@@ -59,6 +55,13 @@ void SessionNoteCancel(PortSession& session) {
     if (session.cancelled) return;
     session.cancelled = true;
     session.cancelDeadline = TickCount() + kPortCancelGraceTicks;
+}
+
+void PortHold::Took() {
+    fHeld = false;
+    if (!fSession.cancelled) return;
+    const uint32_t deadline = TickCount() + kPortCancelGraceTicks;
+    if ((int32_t)(deadline - fSession.cancelDeadline) > 0) fSession.cancelDeadline = deadline;
 }
 
 int PortHold::Look() {
@@ -80,7 +83,8 @@ int PortHold::Slice() {
     // given something to show.
     if (wait >= 0 && !fSession.cancelled && now - fSince >= kPortHoldNoticeTicks) {
         static char sText[512];
-        const long seconds = (long)((now - fSince) / 60u);
+        // Whole seconds, counted up: the first notice comes within the first second.
+        const long seconds = (long)((now - fSince + 59u) / 60u);
         if (seconds != fShownSeconds) {
             fShownSeconds = seconds;
             FillIntegerPlaceholders(Tag2Msg("<kPlotterWaitingMsg>"), &seconds, 1, sText, sizeof sText);
@@ -99,7 +103,7 @@ static int32_t ProgressValue(long value) { return (int32_t)(value > INT32_MAX ? 
 int32_t DrainSession(PortSession& session) {
     long queued = SessionQueued(session);
     // An empty count, or none, means the plotter has everything only while the line is still there.
-    if (const int reason = SessionLost(session)) return SessionGone(session, reason);
+    if (const int reason = SessionLost(session)) return SessionGone(session, reason, queued == 0);
     if (queued <= 0) return 0;
     // A Cancel seen while the plotter held a write left it the grace to take the end of the job, which was written
     // since (after the network port's pause before each write): that grace runs from now.
@@ -113,6 +117,9 @@ int32_t DrainSession(PortSession& session) {
     char text[512] = "";
     long shownPercent = -1;
     bool moved = true;  // at the first look nothing has stood still yet
+    // Once a Cancel is seen: the tick by which the line, at its speed, has passed on what it held then.
+    bool emptying = false;
+    uint32_t emptyBy = 0;
     for (;;) {
         const long taken = first - (queued < first ? queued : first);
         // What the plotter has taken, said when it changes and in place of a notice that the plotter waits.
@@ -130,9 +137,17 @@ int32_t DrainSession(PortSession& session) {
             session.brokenOff = true;
             return kPlotterHeldErr;
         }
+        if (session.cancelled && !emptying) {
+            emptying = true;
+            emptyBy = TickCount() + session.backend->emptyingTicks(session, queued);
+        }
+        if (emptying && TickPassed(emptyBy)) {
+            session.brokenOff = true;
+            return kPlotterCutShortErr;
+        }
         poll(nullptr, 0, wait);
         const long now = SessionQueued(session);
-        if (const int reason = SessionLost(session)) return SessionGone(session, reason);
+        if (const int reason = SessionLost(session)) return SessionGone(session, reason, now == 0);
         if (now <= 0) return 0;
         moved = now < queued;
         if (moved) hold.Took();

@@ -1,10 +1,8 @@
 // The open port: one session owns the line from its opening to its close, with the settings it was opened with.
 #pragma once
 
-#include <termios.h>
 #include <cstdint>
 
-#include <functional>
 #include <string>
 
 #include "Globals.h"
@@ -38,28 +36,15 @@ struct PortSettings {
 // The port settings of the settings record as they stand.
 PortSettings PortSettingsNow();
 
-// What the line still holds for the plotter and whether it can still get there. A session asks its back end (the
-// system's own answers) unless it was opened over a line of the caller's, which answers in their place: a device
-// whose count the system does not keep, or a line the caller plays.
-struct PortLine {
-    // The bytes written that the line still holds for the plotter, or -1 when it cannot tell.
-    std::function<long(const PortSession&)> queued;
-    // 0 while what the line holds can still reach the plotter, otherwise the system's reason why not.
-    std::function<int(const PortSession&)> lost;
-};
-
 // One open port. The port layer opens one at a time (PortOpen) and every call on the port until its close acts on
 // it; the back end chosen at the opening serves it to the end.
 struct PortSession {
     PortSettings settings;
     const PortBackend* backend = nullptr;
-    PortLine line;  // empty members: the back end's
 
     // The serial line or the network connection; -1 when none is held.
     int descriptor = -1;
-    // Serial: the device's terminal settings as read at the opening (kept, not restored), and whether the last
-    // call on the line was a write.
-    struct termios originalAttrs {};
+    // Serial: whether the last call on the line was a write.
     bool lastWasWrite = false;
     // USB: the device, the open device with its claimed interface, the pipes (endpoint addresses, 0 for none) and
     // the interface's protocol.
@@ -83,28 +68,29 @@ struct PortSession {
 
 // Whether the session holds its line (a descriptor or an open device).
 bool SessionHoldsLine(const PortSession& session);
-// The line's count and state: the session's own line where it has one, else its back end's.
+// The line's count and state, as its back end reads them.
 long SessionQueued(const PortSession& session);
 int SessionLost(const PortSession& session);
 
 // The line or connection went away while in use: the session is broken off and its kind's code is returned, with
-// the kind's message noted for the alert (the system's `reason`, an errno, when there is one).
-int32_t SessionGone(PortSession& session, int reason);
+// the kind's message noted for the alert (the system's `reason`, an errno, when there is one). `allTaken`: the
+// plotter's side had acknowledged every byte before it went, which a kind that can tell says in its own words.
+int32_t SessionGone(PortSession& session, int reason, bool allTaken = false);
 
 // A plotter that holds a write (its handshake, a full buffer, a pause at its panel) is waited for: no timer ends the
 // job while it is there, only the person's Cancel. Each write and the end-of-job wait make one PortHold and tell it
 // at every look whether the plotter took bytes. After a Cancel the write under way and the job's trailer still go
-// out when the plotter takes them within kPortCancelGraceTicks of the Cancel; past that the wait gives up with
-// kPlotterHeldErr and the port closes without waiting for the plotter. A hold is said on the progress after a tenth
-// of a second: a progress window answers its Cancel button only when it is given something to show, so the notice,
-// the grace, a slice and the close stay within 0.5 s.
+// out while the plotter takes them: once it has taken nothing for kPortCancelGraceTicks (from the Cancel or from
+// the last bytes it took) the wait gives up with kPlotterHeldErr and the port closes without waiting for the
+// plotter. A hold is said on the progress after a tenth of a second: a progress window answers its Cancel button
+// only when it is given something to show, so the notice, the grace, a slice and the close stay within 0.5 s.
 constexpr uint32_t kPortCancelGraceTicks = 15;  // 0.25 s
 constexpr uint32_t kPortHoldNoticeTicks = 6;    // 0.1 s
 class PortHold {
 public:
     explicit PortHold(PortSession& session) : fSession(session) {}
-    // The plotter took bytes: a hold is over.
-    void Took() { fHeld = false; }
+    // The plotter took bytes: a hold is over, and after a Cancel the grace runs from now.
+    void Took();
     // The plotter took no byte: says on the progress how long it has waited, once that is a tenth of a second,
     // then looks at Cancel (Look).
     int Slice();
@@ -119,14 +105,18 @@ private:
     long fShownSeconds = -1;
 };
 
-// A Cancel seen elsewhere (a send cancelled between its writes): what the line holds goes on only within the grace.
+// A Cancel seen elsewhere (a send cancelled between its writes): what the line holds goes on while the plotter
+// takes it, as after a Cancel in a held write.
 void SessionNoteCancel(PortSession& session);
 
 // A job ends when the plotter has taken its last byte: before a port closes for a job that ended, this waits while
 // the line still holds bytes for the plotter (a serial line's output queue, a connection's unacknowledged bytes). At
 // every look it reads the count, asks whether the line is gone before it believes an empty or failed count, and asks
 // for Cancel whether or not bytes moved. While the count goes down the progress says how much the plotter has taken;
-// once it stands still, that the plotter waits. Returns 0 when the plotter has everything (or the line keeps no
-// count), kPlotterHeldErr when a Cancel that the plotter did not follow within the grace ended the wait, or the
-// kind's gone code (SessionGone) for a line that went away; on failure the session is broken off.
+// once it stands still, that the plotter waits. After a Cancel the line is let empty while the plotter takes bytes,
+// for as long as the line's speed says what it held at the Cancel needs (the back end's emptyingTicks), so that the
+// end of the command under way and the job's trailer arrive. Returns 0 when the plotter has everything (or the line
+// keeps no count), kPlotterHeldErr when after a Cancel the plotter took nothing within the grace,
+// kPlotterCutShortErr when after a Cancel the line still held bytes once that time had passed, or the kind's gone
+// code (SessionGone) for a line that went away; on failure the session is broken off.
 int32_t DrainSession(PortSession& session);

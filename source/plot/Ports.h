@@ -27,8 +27,7 @@ enum class PortEnd {
 // close, whatever the settings become meanwhile. A session stays from its opening to its close also when its line
 // is gone (a failed opening, a connection dropped after a failed read): the calls then answer as its kind answers
 // for a port it does not hold. With file output no session is opened.
-// `line` stands for the line's count and state where the caller plays them (null: the system's answers).
-int32_t PortOpen(const PortLine* line = nullptr);
+int32_t PortOpen();
 // 0, or why the end of a drained job did not reach the plotter (kPlotterHeldErr, a lost line or connection); a
 // dropping close returns 0. Nothing to do without an open session.
 int32_t PortClose(PortEnd end);
@@ -51,11 +50,8 @@ void PortNoteCancel();
 // the gone message's, not a time-out's.
 bool PortWentAway();
 
-// Serial port (its operations are its back end's, in SerialPort.cpp; these serve its tests).
-constexpr int kSerialNameSize = 128;
-
-// The line settings for the settings texts, from all-zero values: raw mode, the character size,
-// parity, flow control and speed. Returns 0 or kUnknownErr for a text not in the tables.
+// The serial line's settings: the terminal settings for the settings texts, from all-zero values: raw mode, the
+// character size, parity, flow control and speed. Returns 0 or kUnknownErr for a text not in the tables.
 struct SerialLineTexts {
     const char* baudrate;
     const char* baudrate384;
@@ -66,12 +62,5 @@ struct SerialLineTexts {
 };
 int32_t MakeSerialSettings(const SerialLineTexts& texts, struct termios* settings);
 
-// USB port (its operations are its back end's, in UsbPort.cpp; these serve its tests).
-constexpr int kUsbNameSize = 64;              // the name request's bytes; name buffers hold one more for the zero
-bool GetUSBPortNameX(int16_t n, char* name);  // name holds at least kUsbNameSize + 1 bytes
-int32_t OpenUSBPort(PortSession& session, int16_t n);  // plotter n into the session; on failure it holds nothing
-void CloseUSBPort(PortSession& session);
-
-// LAN port and discovery (its operations are its back end's, in LanPort.cpp; these serve its tests).
-int32_t GetConnectedInfoList(std::vector<ConnectedInfo>& list);  // the discovery; 0 or an error code
-const std::vector<ConnectedInfo>& ConnectedInfoList();           // what the last name enumeration found
+// The network discovery: the plotters that answer the broadcast question and say they are free. 0 or an error code.
+int32_t GetConnectedInfoList(std::vector<ConnectedInfo>& list);

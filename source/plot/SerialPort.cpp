@@ -20,6 +20,7 @@
 #include "SerialSpeed.h"
 #include "Ticks.h"
 
+constexpr int kSerialNameSize = 128;
 constexpr uint32_t kReplyTimeoutTicks = 180;  // 3 seconds
 constexpr long kSerialReplyMax = 31;          // a reply ends with CR within its first 31 bytes
 
@@ -129,7 +130,6 @@ static int32_t OpenSerialPort(PortSession& session, const char* path) {
             Exception(kSysPortInUseErr);
         }
         // The line stays non-blocking: a write waits for the plotter in slices of its own (see below).
-        if (tcgetattr(fd, &session.originalAttrs) == -1) Exception(kUnknownErr);
         struct termios settings;
         const PortSettings& s = session.settings;
         SerialLineTexts texts{s.baudrate.c_str(), s.baudrate384.c_str(), s.datalength.c_str(),
@@ -293,6 +293,18 @@ static int SerialLost(const PortSession& session) {
     return PlatformOutputLost(session.descriptor, PlatformQueueKind::kTerminal);
 }
 
+// A character on the line is a start bit, its data bits, a parity bit where there is parity and a stop bit; the time
+// the queued characters take at the line's speed, and a second for the plotter's own pace.
+static uint32_t SerialEmptyingTicks(const PortSession& session, long queued) {
+    const PortSettings& s = session.settings;
+    const std::string& speedText = s.plotter == "<kRZGXIIISeries>" ? s.baudrate384 : s.baudrate;
+    long speed = 0;
+    if (std::sscanf(speedText.c_str(), "%ldbps", &speed) != 1 || speed <= 0) speed = 2400;  // the slowest there is
+    const long bits = 1 + (s.datalength == "<k7bitsData>" ? 7 : 8) + (s.parity == "<kNonParity>" ? 0 : 1) + 1;
+    const double seconds = (double)(queued > 0 ? queued : 0) * (double)bits / (double)speed + 1.0;
+    return (uint32_t)(seconds * 60.0 + 0.5);
+}
+
 const PortBackend kSerialPortBackend = {
     .name = "serial",
     .sendsInBlocks = false,
@@ -305,5 +317,7 @@ const PortBackend kSerialPortBackend = {
     .lost = SerialLost,
     .goneCode = kPlotOutErr,
     .goneTag = "<kPortGoneMsg>",
+    .goneAfterAllTag = nullptr,  // a line that hung up after its count read empty is said as any that went away
+    .emptyingTicks = SerialEmptyingTicks,
     .portName = SerialBackendPortName,
 };

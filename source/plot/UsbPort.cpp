@@ -23,6 +23,7 @@ constexpr uint8_t kRequestStart = 10;       // value 2: protocol 1's announcemen
 constexpr uint8_t kRequestLength = 11;      // value, index: low and high half of the next transfer's length
 constexpr uint8_t kRequestReplyBytes = 13;  // 4 bytes: reply bytes held ready, little-endian
 
+constexpr int kUsbNameSize = 64;              // the name request's bytes; name buffers hold one more for the zero
 constexpr uint32_t kOpenRetryTicks = 300;     // 5 s while another client holds the device
 constexpr uint32_t kReplyWaitTicks = 180;     // 3 s for the first reply byte
 constexpr uint32_t kPollTicks = 5;            // between polls of the plotter
@@ -82,7 +83,7 @@ static UsbDeviceRef FindPlotter(int16_t n) {
 
 // Opens the device; while another client holds it, tries again for up to 5 seconds. Returns the last
 // answer (0 when opened).
-int32_t USBDeviceOpenWithWorkaround(UsbDeviceRef device, UsbDeviceHandle* handle) {
+static int32_t USBDeviceOpenWithWorkaround(UsbDeviceRef device, UsbDeviceHandle* handle) {
     uint32_t deadline = TickCount() + kOpenRetryTicks;
     for (;;) {
         int32_t err = Usb().open(device, handle);
@@ -100,7 +101,7 @@ static int32_t SetFirstConfiguration(UsbDeviceHandle handle) {
 
 // The plotter's name: the device is opened only for the question. The name may fill all 64 bytes
 // without a zero, so it is read into 65 and terminated.
-bool GetUSBDeviceNameX(UsbDeviceRef device, char* name) {
+static bool GetUSBDeviceNameX(UsbDeviceRef device, char* name) {
     UsbDeviceHandle handle = 0;
     if (USBDeviceOpenWithWorkaround(device, &handle) != 0) return false;
     bool ok = false;
@@ -118,7 +119,8 @@ bool GetUSBDeviceNameX(UsbDeviceRef device, char* name) {
     return ok;
 }
 
-bool GetUSBPortNameX(int16_t n, char* name) {
+// name holds at least kUsbNameSize + 1 bytes.
+static bool GetUSBPortNameX(int16_t n, char* name) {
     UsbDeviceRef device = FindPlotter(n);
     if (!device) return false;
     bool ok = GetUSBDeviceNameX(device, name);
@@ -128,7 +130,7 @@ bool GetUSBPortNameX(int16_t n, char* name) {
 
 // A bulk write ends when the plotter has taken its bytes: nothing is left on the way to wait for or to drop, so
 // a job that ended and a query close alike.
-void CloseUSBPort(PortSession& session) {
+static void CloseUSBPort(PortSession& session) {
     session.readPipe = 0;
     session.writePipe = 0;
     if (session.usbHandle) {
@@ -147,7 +149,8 @@ static int32_t USBPortCloseX(PortSession& session, PortEnd) {
     return 0;
 }
 
-int32_t OpenUSBPort(PortSession& session, int16_t n) {
+// Plotter n into the session; on failure it holds nothing.
+static int32_t OpenUSBPort(PortSession& session, int16_t n) {
     int32_t err = WithExceptionFrame([&] {
         CloseUSBPort(session);
         session.usbDevice = FindPlotter(n);
@@ -178,7 +181,7 @@ int32_t OpenUSBPort(PortSession& session, int16_t n) {
 }
 
 static int32_t USBPortOpenX(PortSession& session) {
-    return WithExceptionFrame([&] {
+    const int32_t err = WithExceptionFrame([&] {
         char name[kUsbNameSize + 1];
         int16_t n = 1;
         for (;; n++) {
@@ -187,6 +190,8 @@ static int32_t USBPortOpenX(PortSession& session) {
         }
         Exception(OpenUSBPort(session, n));
     });
+    // A plotter unplugged while its port opens is said as one that went away in use.
+    return err == kUsbErrNoDevice ? SessionGone(session, 0) : err;
 }
 
 static int32_t USBPortWriteX(PortSession& session, long length, const char* data) {
@@ -264,6 +269,7 @@ static long USBReadBuffClearX(PortSession& session) {
 // Nothing is on the way once a bulk write has ended, and a plotter that went away says so at the next transfer.
 static long USBQueued(const PortSession&) { return 0; }
 static int USBLost(const PortSession&) { return 0; }
+static uint32_t USBEmptyingTicks(const PortSession&, long) { return 0; }
 
 const PortBackend kUSBPortBackend = {
     .name = "USB",
@@ -277,5 +283,7 @@ const PortBackend kUSBPortBackend = {
     .lost = USBLost,
     .goneCode = kUSBHardwareErr,
     .goneTag = "<kPortGoneMsg>",
+    .goneAfterAllTag = nullptr,
+    .emptyingTicks = USBEmptyingTicks,
     .portName = GetUSBPortNameX,
 };

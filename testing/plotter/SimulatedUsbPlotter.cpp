@@ -25,6 +25,7 @@ struct SimulatedUsbPlotter::Device {
     bool unplugArmed = false;
     size_t unplugAfter = 0;
     bool unplugged = false;
+    bool unplugAtClaim = false;
     bool neverFrees = false;
     size_t holdAt = SIZE_MAX;
     bool silent = false;
@@ -89,6 +90,11 @@ void SimulatedUsbPlotter::SetBusyTicks(int device, uint32_t ticks) {
     Device* d = fDevices.at((size_t)device);
     d->busyTicks = ticks;
     d->busyStarted = false;
+}
+
+void SimulatedUsbPlotter::UnplugAtClaim(int device) {
+    std::lock_guard<std::mutex> lock(fLock);
+    fDevices.at((size_t)device)->unplugAtClaim = true;
 }
 
 void SimulatedUsbPlotter::UnplugAfter(int device, size_t bytes) {
@@ -230,6 +236,10 @@ static int32_t SimClaimInterface(UsbDeviceHandle handle, uint8_t number) {
     Guard lock(SimUsbAccess::Lock());
     auto* d = Opened(handle);
     if (!d) return kUsbErrNoDevice;
+    if (d->unplugAtClaim) {
+        d->unplugged = true;
+        return kUsbErrNoDevice;
+    }
     if (number != 0) return kUsbErrNotFound;
     d->claimed = true;
     return 0;

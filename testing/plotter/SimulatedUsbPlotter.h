@@ -41,10 +41,11 @@ public:
     void SetReplies(const SimPlotterReplies& replies);
 
     // Misbehaviour. Busy: opens are refused with the exclusive-access code until `ticks` ticks after
-    // the first try. Unplug: the device goes away once `bytes` more bulk bytes arrived (0: at once).
-    // Never frees: the free-space request always reports 0. Silent: no reply is ever held ready.
+    // the first try. Unplug: the device goes away once `bytes` more bulk bytes arrived (0: at once); unplugged
+    // at its claim: it goes away as the port claims its interface, in the middle of the port's opening. Never frees: the free-space request always reports 0. Silent: no reply is ever held ready.
     void SetBusyTicks(int device, uint32_t ticks);
     void UnplugAfter(int device, size_t bytes);
+    void UnplugAtClaim(int device);
     void SetBufferNeverFrees(int device, bool never);
     void SetSilent(int device, bool silent);
     // A plotter paused at its panel: once `bytes` bulk bytes in all have arrived it reports no free space

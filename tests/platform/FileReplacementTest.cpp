@@ -170,9 +170,10 @@ TEST(FileReplacement, AbandonLeavesTheOldFileAndNoTemporary) {
 }
 
 // A write killed (kill -9) in the middle leaves the old file whole and its temporary, which the next write of the
-// file removes once it stood a minute, and nothing of the user's beside it; a temporary of our name that nobody
-// holds is ours whether or not its write got further (no extended attribute is asked for, so a ramfs sweeps as a
-// plain folder does); one that a running write holds stays however old. Each line of the answer is one step.
+// file removes as it begins, as it removes an empty one of a write killed before its first byte, and nothing of the
+// user's beside it; a temporary of our name that nobody holds is ours whether or not its write got further (no
+// extended attribute is asked for, so a ramfs sweeps as a plain folder does); one that a running write holds stays
+// however old. Each line of the answer is one step.
 static std::string KilledWriteAndSweep(const std::string& dir) {
     const std::string target = dir + "/job.plt";
     std::string report;
@@ -235,8 +236,8 @@ static std::string KilledWriteAndSweep(const std::string& dir) {
 
 static const char* const kKilledWriteReport =
     "after kill -9: target \"old job\", temporaries 1\n"
-    "a write running: temporaries 3\n"
-    "next write, all young: 0, temporaries 3\n"
+    "a write running: temporaries 1\n"
+    "next write, all young: 0, temporaries 1\n"
     "next write, all old: 0, temporaries 1, target \"IN;PU;\"\n"
     "the running write killed too: 1 removed\n"
     "the user's files kept\n";

@@ -186,8 +186,8 @@ struct StayingJob {
 };
 
 // The plot file is written to a temporary beside it that a killed job leaves; the next plot file of that name
-// removes it once it stood a minute, and so an old one of our name that nobody holds (a job killed before any
-// mark), but not one that a running job still writes, and never a file of the user's: "job.backup",
+// removes it as it begins (nobody holds it), and so an old one of our name that nobody holds (a job killed before
+// any mark), but not one that a running job still writes, and never a file of the user's: "job.backup",
 // ".job.backup", "job.design", a name of mkstemp's shape or the temporaries of earlier versions (nothing proves
 // them ours).
 TEST_F(FileDialogsTest, PlotFileRemovesWhatAKilledJobLeftAndNoFileOfTheUser) {
@@ -221,14 +221,14 @@ TEST_F(FileDialogsTest, PlotFileRemovesWhatAKilledJobLeftAndNoFileOfTheUser) {
     ASSERT_GT(killed, 0);
     const std::string killedTemporary = newTemporary(users);
     ASSERT_FALSE(killedTemporary.empty()) << "the killed job's temporary";
+    EXPECT_GE(fs::file_size(folder / killedTemporary), 300u * 1024) << "the killed job had written its data";
     StayingJob running{StartPlotFileJob(true)};
     ASSERT_GT(running.child, 0);
     std::set<std::string> before = users;
     before.insert(killedTemporary);
     const std::string runningTemporary = newTemporary(before);
     ASSERT_FALSE(runningTemporary.empty()) << "the running job's temporary";
-    EXPECT_GE(fs::file_size(folder / killedTemporary), 300u * 1024) << "the killed job had written its data";
-    fs::last_write_time(folder / killedTemporary, hoursAgo);
+    EXPECT_FALSE(fs::exists(folder / killedTemporary)) << "the next job of the name left the killed job's temporary";
     fs::last_write_time(folder / runningTemporary, hoursAgo);  // a long job
 
     ASSERT_EQ(OpenFileOutFile(), 0);

@@ -131,12 +131,14 @@ TEST_F(LanPort, DiscoveryListsOnlyPlottersThatSayTheyAreFree) {
     SimulatedLanPlotter& off = Add(3, "RZ-GX3-B", SimLanAnswer::kOff);
     SimulatedLanPlotter& mute = Add(4, "RZ-GX3-C", SimLanAnswer::kNoAvailability);
     EXPECT_EQ(Names(), (std::vector<std::string>{"RZ-GX3-A"}));
-    ASSERT_EQ(ConnectedInfoList().size(), 1u);
-    EXPECT_EQ(ConnectedInfoList()[0].address, "127.0.0.2");
-    // Three rounds of "who?"; the OFF one was asked once, the one that never says asked three times.
-    EXPECT_EQ(off.WhoQuestions(), 3);
-    EXPECT_EQ(off.PlotterQuestions(), 1);
-    EXPECT_EQ(mute.PlotterQuestions(), 3);
+    std::vector<ConnectedInfo> list;
+    ASSERT_EQ(GetConnectedInfoList(list), 0);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].address, "127.0.0.2");
+    // Three rounds of "who?" in each search; the OFF one was asked once, the one that never says asked three times.
+    EXPECT_EQ(off.WhoQuestions(), 6);
+    EXPECT_EQ(off.PlotterQuestions(), 2);
+    EXPECT_EQ(mute.PlotterQuestions(), 6);
 }
 
 TEST_F(LanPort, DuplicateRepliesGiveOneEntryAndOneNameOnTwoAddressesTwo) {
@@ -171,6 +173,9 @@ TEST_F(LanPort, AStreamOfMalformedRepliesDoesNotHoldTheSearch) {
 
 TEST_F(LanPort, AnAddressIsUsedWithoutDiscoveryAndANameIsLookedUpEachTime) {
     SimulatedLanPlotter& p = Add(2, "RZ-GX3");
+    // Each question of the search waits half a second for the plotter's answer: its thread may wait that long for a
+    // processor on a busy machine.
+    g->lanDiscoveryWait = 500;
     std::strcpy(g->ipAddress, "127.0.0.2");
     g->ipAddressCheck = true;
     ASSERT_EQ(PortOpen(), 0);
@@ -300,9 +305,11 @@ TEST_F(LanPort, AQueryOnAConnectionThePlotterClosesSaysSoAtOnce) {
 }
 
 // The end of a job on the network: once the plotter has acknowledged every byte, the port shuts its sending side and
-// waits up to 2 s for the plotter to end the connection. A plotter that resets it instead (a relay that dropped the
-// last bytes it held) has not read the job: the job fails with the alert of a closed connection. One that ends it in
-// order, or keeps it past the wait, ends the job well.
+// waits up to 2 s for the plotter to end the connection. A plotter that resets it instead (one whose network stack
+// ends every connection so, or a relay that dropped the last bytes it held) had the whole job acknowledged, but may
+// not have read it: the job fails with an alert that says the plotter received the whole job and ended the
+// connection abruptly, not that the job should simply be sent again. One that ends it in order, or keeps it past the
+// wait, ends the job well.
 TEST_F(LanPort, TheEndOfAJobWaitsForThePlotterToEndTheConnection) {
     enum class Peer { kEndsInOrder, kResetsWithBytesUnread, kKeepsIt };
     struct Case {
@@ -345,7 +352,7 @@ TEST_F(LanPort, TheEndOfAJobWaitsForThePlotterToEndTheConnection) {
         if (c.err) {
             char text[512] = "";
             ErrorAlertText(err, text, (int32_t)sizeof text);
-            EXPECT_EQ(std::string(text), std::string("<kLanClosedErrMsg> (") + std::strerror(ECONNRESET) + ")");
+            EXPECT_EQ(std::string(text), std::string("<kLanResetAfterJobMsg> (") + std::strerror(ECONNRESET) + ")");
             ForgetSystemReason();
         }
         EXPECT_LT(seconds, 4.0) << "the wait for the plotter's end is not capped";

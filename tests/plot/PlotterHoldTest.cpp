@@ -119,6 +119,14 @@ std::string SpoolOfCommands(int count) {
 
 constexpr const char* kTrailer = "PG;";
 
+// The serial line's count where the test plays it in place of the system's (none: the system's).
+std::function<long()> sLineCount;
+long PlayedLineCount(int) { return sLineCount(); }
+void PlayLineCount(std::function<long()> count) {
+    sLineCount = std::move(count);
+    PlatformSetTerminalQueueCount(sLineCount ? PlayedLineCount : nullptr);
+}
+
 enum class Kind { kSerial, kUsb, kLan };
 
 class PlotterHold : public PlotTest, public ::testing::WithParamInterface<Kind> {
@@ -159,6 +167,7 @@ protected:
     }
     void TearDown() override {
         PortClose(PortEnd::kDrop);
+        PlayLineCount(nullptr);
         CloseSpoolFile();
         gFrameHooks.progress = fHooks;
         if (GetParam() == Kind::kUsb) fBus.Uninstall();
@@ -203,7 +212,7 @@ protected:
     // the job and closed after it (drained when the job ended, dropped when it failed). Returns the code and the bytes of the job.
     int32_t RunJob() {
         const int32_t err = WithExceptionFrame([&] {
-            Exception(PortOpen(fLine.queued ? &fLine : nullptr));
+            Exception(PortOpen());
             if (GetParam() == Kind::kLan) SetOwnSendBuffer(fOwnSendBuffer);
             WriteBufferClear();
             Exception(PlotDataOut(3, "IN;", 0));
@@ -242,7 +251,6 @@ protected:
     int fDevice = 0;
     const ProgressProcs* fHooks = nullptr;
     int fOwnSendBuffer = 1;
-    PortLine fLine;  // the count the job's port is opened over; none: the system's
 };
 
 // Whether `bytes` is the start of `job` cut after a whole command, followed by the trailer.
@@ -349,11 +357,11 @@ protected:
         // The line counts the bytes of the job that the plotter has not read. A wait that never ends fails its test
         // rather than holding it: the count reads empty after a while.
         const size_t jobEnd = before + reference.size();
-        fLine.queued = [this, jobEnd](const PortSession&) -> long {
+        PlayLineCount([this, jobEnd]() -> long {
             if (Clock::now() > fCountUntil) return 0;
             const size_t received = fPlotter.Received().size();
             return received < jobEnd ? (long)(jobEnd - received) : 0;
-        };
+        });
     }
     static double SecondsSince(Clock::time_point start) {
         return std::chrono::duration<double>(Clock::now() - start).count();
@@ -401,7 +409,7 @@ TEST_P(LineDrain, CancelWhileThePlotterHoldsTheLastBytesEndsTheJobWithTheHeldMes
 
     // The plotter goes on: the next job comes whole after what it had. On the network what was dropped never
     // reaches it; a pseudo-terminal keeps what was written to it (a line's flush does not reach its far end).
-    fLine = PortLine();
+    PlayLineCount(nullptr);
     resume();
     sProgress = ProgressState();
     EXPECT_EQ(RunJob(), 0);
@@ -462,15 +470,15 @@ TEST_P(LineDrain, TheWaitIsProgressSoTheHostsCancelReachesIt) {
 
 // A query on a line that holds its bytes (a plotter switched off behind a hardware handshake): the plotter does not
 // answer, and the query ends after its reply time-out; its close drops what the line holds at once, with nothing
-// said about a plotter that waits. The query is made as the identity query makes it, on a port opened over a line
-// whose three bytes stay queued.
+// said about a plotter that waits. The query is made as the identity query makes it, on a line whose three bytes
+// stay queued (the serial line's count is played; on the network the failed read resets the connection).
 TEST_P(LineDrain, AQueryThatFailsOnALineThatHoldsItsBytesEndsAtOnce) {
-    fLine.queued = [](const PortSession&) -> long { return 3; };
+    PlayLineCount([]() -> long { return 3; });
     fPlotter.SetMisbehaviour(SimMisbehaviour::kSilence);
     g->lanReplyTimeout = 1000;
     const double replySeconds = GetParam() == Kind::kSerial ? 3 : 1;
     const auto start = Clock::now();
-    ASSERT_EQ(PortOpen(&fLine), 0);
+    ASSERT_EQ(PortOpen(), 0);
     ASSERT_EQ(PortWrite(3, "OI;"), 0);
     char reply[kReplyBufferSize + 1] = {};
     EXPECT_EQ(ReadBuff(reply, sizeof reply), kReadTimeOverErr);

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,20 +19,18 @@
 #include "ErrorCodes.h"
 #include "FrameHooks.h"
 #include "Globals.h"
+#include "Language.h"
 #include "OutputQueue.h"
 #include "PlotTestSupport.h"
 #include "PortBackend.h"
 #include "Ports.h"
 #include "SerialDevices.h"
 #include "SimulatedPlotter.h"
+#include "Ticks.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // What the wait showed, and the person's Cancel after so many steps of the bar.
 struct Shown {
@@ -74,6 +73,50 @@ bool AskCancel() {
 }
 const ProgressProcs kShownProgress = {NoProgress, ShowText, ShowStep, AskCancel, NoProgress};
 
+// A line the test plays: at each look the next count, and whether the line is gone by then (the last step stays).
+// Each look moves the tick clock on by `ticksPerLook`, so that every time the wait keeps is counted in looks, whatever
+// the machine's load.
+struct Step {
+    long queued;
+    int lost;
+};
+struct PlayedLine {
+    std::vector<Step> steps;
+    uint32_t ticksPerLook = 3;  // a look every 50 ms
+    size_t at = 0;
+    int looks = 0;
+};
+PlayedLine* sPlayed = nullptr;
+uint32_t sTicks = 0;
+uint32_t PlayedTicks() { return sTicks; }
+
+// A back end of the test's: a kind's own operations, with the count and state of the line the test plays.
+long PlayedQueued(const PortSession&) {
+    sPlayed->at = std::min((size_t)sPlayed->looks++, sPlayed->steps.size() - 1);
+    sTicks += sPlayed->ticksPerLook;
+    return sPlayed->steps[sPlayed->at].queued;
+}
+int PlayedLost(const PortSession&) { return sPlayed->steps[sPlayed->at].lost; }
+PortBackend Played(const PortBackend& kind) {
+    PortBackend backend = kind;
+    backend.queued = PlayedQueued;
+    backend.lost = PlayedLost;
+    return backend;
+}
+
+std::vector<Step> Still(long queued, int looks) { return std::vector<Step>((size_t)looks, Step{queued, 0}); }
+std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+// A count that falls by `perLook` from `from` to nothing.
+std::vector<Step> Falling(long from, long perLook) {
+    std::vector<Step> steps;
+    for (long left = from; left > 0; left -= perLook) steps.push_back({left, 0});
+    steps.push_back({0, 0});
+    return steps;
+}
+
 class EndOfJobWait : public PlotTest {
 protected:
     void SetUp() override {
@@ -85,6 +128,8 @@ protected:
     }
     void TearDown() override {
         PortClose(PortEnd::kDrop);
+        PlatformSetTickSource(nullptr);
+        sPlayed = nullptr;
         gFrameHooks.progress = fHooks;
         sShown = nullptr;
         PlatformClearSerialDevices();
@@ -96,6 +141,23 @@ protected:
         std::unique_lock<std::mutex> guard(fShown.lock);
         return fShown.stepped.wait_for(guard, std::chrono::seconds(10), [&] { return fShown.updates > 0; });
     }
+    // The end-of-job wait over the line the test plays, on a session of a kind's settings.
+    // `cancelled`: the send was cancelled between two writes (as the port layer notes it for the job's close).
+    int32_t DrainPlayed(PlayedLine& played, const PortBackend& kind, const PortSettings& settings = PortSettings(),
+                        bool cancelled = false) {
+        sPlayed = &played;
+        sTicks = 0;
+        PlatformSetTickSource(PlayedTicks);
+        const PortBackend backend = Played(kind);
+        PortSession session;
+        session.settings = settings;
+        session.backend = &backend;
+        if (cancelled) SessionNoteCancel(session);
+        const int32_t err = DrainSession(session);
+        PlatformSetTickSource(nullptr);
+        fBrokenOff = session.brokenOff;
+        return err;
+    }
     std::string AlertText(int32_t err) {
         char text[512] = "";
         ErrorAlertText(err, text, (int32_t)sizeof text);
@@ -104,31 +166,8 @@ protected:
 
     Shown fShown;
     const ProgressProcs* fHooks = nullptr;
+    bool fBrokenOff = false;
 };
-
-// A line the test plays: at each look the next count, and whether the line is gone by then (the last step stays).
-struct Step {
-    long queued;
-    int lost;
-};
-struct PlayedLine {
-    std::vector<Step> steps;
-    size_t at = 0;
-    int looks = 0;
-    PortLine Line() {
-        return PortLine{[this](const PortSession&) -> long {
-                            at = std::min((size_t)looks++, steps.size() - 1);
-                            return steps[at].queued;
-                        },
-                        [this](const PortSession&) { return steps[at].lost; }};
-    }
-};
-
-std::vector<Step> Still(long queued, int looks) { return std::vector<Step>((size_t)looks, Step{queued, 0}); }
-std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 }  // namespace
 
@@ -137,6 +176,7 @@ std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
 TEST_F(EndOfJobWait, EachLookBelievesAnEmptyCountOnlyOnALineStillThere) {
     const std::string gone = std::string("<kPortGoneMsg> (") + std::strerror(EIO) + ")";
     const std::string reset = std::string("<kLanClosedErrMsg> (") + std::strerror(ECONNRESET) + ")";
+    const std::string resetAfterAll = std::string("<kLanResetAfterJobMsg> (") + std::strerror(ECONNRESET) + ")";
     struct Case {
         const char* what;
         PortKind kind;
@@ -149,7 +189,18 @@ TEST_F(EndOfJobWait, EachLookBelievesAnEmptyCountOnlyOnALineStillThere) {
         {"empty at the first look", PortKind::Serial, {{0, 0}}, 0, "", false},
         {"a line whose system keeps no count", PortKind::Serial, {{-1, 0}}, 0, "", false},
         {"a line that hung up: no count", PortKind::Serial, {{-1, EIO}}, kPlotOutErr, gone, false},
-        {"a connection reset after its count read empty", PortKind::Lan, {{0, ECONNRESET}}, ECONNRESET, reset, false},
+        {"a connection reset after every byte was acknowledged",
+         PortKind::Lan,
+         {{0, ECONNRESET}},
+         ECONNRESET,
+         resetAfterAll,
+         false},
+        {"a connection reset with bytes unacknowledged",
+         PortKind::Lan,
+         {{5, 0}, {4, ECONNRESET}},
+         ECONNRESET,
+         reset,
+         false},
         {"drains steadily", PortKind::Serial, {{5, 0}, {4, 0}, {3, 0}, {2, 0}, {1, 0}, {0, 0}}, 0, "", false},
         {"stands still, then drains", PortKind::Lan, Then(Still(3, 8), {{2, 0}, {1, 0}, {0, 0}}), 0, "", true},
         {"hangs up while it drains: no count",
@@ -166,15 +217,12 @@ TEST_F(EndOfJobWait, EachLookBelievesAnEmptyCountOnlyOnALineStillThere) {
         fShown.texts.clear();
         fShown.updates = 0;
         PlayedLine played{c.steps};
-        PortSession session;
-        session.backend = &PortBackendForKind(c.kind);
-        session.line = played.Line();
-        const int32_t err = DrainSession(session);
+        const int32_t err = DrainPlayed(played, PortBackendForKind(c.kind));
         EXPECT_EQ(err, c.err);
         if (c.err) {
             EXPECT_EQ(AlertText(err), c.alert);
         }
-        EXPECT_EQ(session.brokenOff, c.err != 0);
+        EXPECT_EQ(fBrokenOff, c.err != 0);
         EXPECT_EQ(played.looks, (int)c.steps.size()) << "the wait ended before the line said it could";
         EXPECT_EQ(fShown.Waiting() > 0, c.waiting);
         // A drain shows what the plotter has taken from its first look, and again once the count moves on.
@@ -188,29 +236,88 @@ TEST_F(EndOfJobWait, EachLookBelievesAnEmptyCountOnlyOnALineStillThere) {
     }
 }
 
-// A Cancel while the plotter takes the last bytes slowly (a byte at each look): the wait hears it although bytes
-// move, gives the plotter the grace of a Cancel and ends within a second with the held message.
-TEST_F(EndOfJobWait, CancelDuringASteadyDrainEndsTheWaitWithinASecond) {
-    std::vector<Step> steps;
-    for (long left = 400; left > 0; left--) steps.push_back({left, 0});
-    PlayedLine played{steps};
-    PortSession session;
-    session.backend = &kLANPortBackend;
-    session.line = played.Line();
-    fShown.cancelAfterUpdates = 30;
-    const auto start = Clock::now();
-    const int32_t err = DrainSession(session);
-    ASSERT_TRUE(fShown.pressed);
-    const double answeredMs = std::chrono::duration<double, std::milli>(Clock::now() - fShown.pressedAt).count();
-    EXPECT_EQ(err, kPlotterHeldErr);
-    EXPECT_EQ(AlertText(err), "<kPlotterHeldMsg>");
-    EXPECT_TRUE(session.brokenOff) << "what the line holds is dropped at the close";
-    EXPECT_EQ(fShown.Waiting(), 0) << "the plotter was said to wait while it took bytes";
-    EXPECT_LT(answeredMs, 1000);
-    EXPECT_LT(played.looks, 400);
-    std::printf("Cancel ended the wait %.0f ms after it was pressed (%.1f s into the wait, %d looks)\n", answeredMs,
-                MillisecondsSince(start) / 1000, played.looks);
+// The notice that the plotter waits counts whole seconds up from its first showing, a tenth of a second into the
+// hold: it never says that the plotter has waited for 0 s. Each look is a quarter of a second of the clock.
+TEST_F(EndOfJobWait, TheNoticeThatThePlotterWaitsCountsFromTheFirstSecond) {
+    // The language table holds the notice alone, in the test's own memory.
+    LanguageEntry entry{"[PLOT]", "<kPlotterWaitingMsg>", "waiting for %d s"};
+    g->languageTable = &entry;
+    g->languageCount = 1;
+    PlayedLine played{Then(Still(3, 12), {{0, 0}}), 15};
+    EXPECT_EQ(DrainPlayed(played, kSerialPortBackend), 0);
+    g->languageTable = nullptr;
+    g->languageCount = 0;
+    std::vector<std::string> waiting;
+    for (const std::string& text : fShown.texts)
+        if (text.rfind("waiting for ", 0) == 0 && (waiting.empty() || waiting.back() != text)) waiting.push_back(text);
+    EXPECT_EQ(waiting, (std::vector<std::string>{"waiting for 1 s", "waiting for 2 s", "waiting for 3 s"}));
 }
+
+// A Cancel while the plotter still takes the last bytes: the line is let empty for as long as its speed says what it
+// held needs (serial: the bits of each character at the line's speed, and a second; the network: 5 s), and the job
+// ends as any Cancel does. A line that still holds bytes by then has them dropped, with a message that says the job
+// was cancelled before the plotter had taken all of it. A plotter that takes nothing after the Cancel gets the held
+// message. A send cancelled between two of its writes (Send Plot File, the firmware send) ends the same way. Every
+// time is counted in looks of the wait (a look every 3 ticks, 50 ms; every 15 on the network).
+TEST_F(EndOfJobWait, ACancelWhileThePlotterTakesDataLetsTheLineEmptyAsItsSpeedAllows) {
+    PortSettings serial;  // 38400 bps, 8 data bits, no parity: 200 bytes take 52 ms, and a second (63 ticks)
+    serial.baudrate = "38400bps";
+    serial.datalength = "<k8bitsData>";
+    serial.parity = "<kNonParity>";
+    PortSettings slow = serial;  // 2400 bps, 8 data bits, even parity: 11 bits a character
+    slow.baudrate = "2400bps";
+    slow.parity = "<kEvenParity>";
+    struct Case {
+        const char* what;
+        const PortBackend& kind;
+        PortSettings settings;
+        uint32_t ticksPerLook;
+        std::vector<Step> steps;
+        int32_t err;
+        const char* alert;
+        bool betweenWrites = false;  // cancelled before the wait (Send Plot File, the firmware send)
+    };
+    const Case cases[] = {
+        {"a serial line that empties in time", kSerialPortBackend, serial, 3, Falling(200, 20), 0, ""},
+        {"a serial line too slow to empty in time", kSerialPortBackend, serial, 3, Falling(200, 1), kPlotterCutShortErr,
+         "<kPlotterCutShortMsg>"},
+        // 176 bytes left at the Cancel: 1.81 s (109 ticks, 36 looks) at 2400 bps 8E1, where 38400 bps would give 21.
+        {"a slow serial line that empties in the time its speed gives", kSerialPortBackend, slow, 3, Falling(200, 6), 0,
+         ""},
+        {"a network plotter that reads steadily", kLANPortBackend, PortSettings(), 15, Falling(60000, 4000), 0, ""},
+        {"a network plotter too slow to read it all", kLANPortBackend, PortSettings(), 15, Falling(60000, 1000),
+         kPlotterCutShortErr, "<kPlotterCutShortMsg>"},
+        {"a plotter that stops taking data after the Cancel", kSerialPortBackend, serial, 3,
+         Then({{200, 0}, {190, 0}, {180, 0}, {170, 0}, {160, 0}, {150, 0}, {140, 0}}, Still(140, 200)), kPlotterHeldErr,
+         "<kPlotterHeldMsg>"},
+        {"a send cancelled between its chunks, on a line that empties in time", kSerialPortBackend, serial, 3,
+         Falling(200, 20), 0, "", true},
+        {"a send cancelled between its chunks, on a plotter that takes nothing", kSerialPortBackend, serial, 3,
+         Still(200, 100), kPlotterHeldErr, "<kPlotterHeldMsg>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fShown.texts.clear();
+        fShown.updates = 0;
+        fShown.pressed = false;
+        fShown.cancelAfterUpdates = 5;
+        PlayedLine played{c.steps, c.ticksPerLook};
+        const int32_t err = DrainPlayed(played, c.kind, c.settings, c.betweenWrites);
+        ASSERT_TRUE(fShown.pressed || c.betweenWrites);
+        EXPECT_EQ(err, c.err);
+        EXPECT_EQ(fBrokenOff, c.err != 0) << "what the line holds is dropped at the close only when the wait failed";
+        if (c.err) {
+            EXPECT_EQ(AlertText(err), c.alert);
+            EXPECT_LT(played.looks, (int)c.steps.size()) << "the wait went on past its time";
+            ForgetSystemReason();
+        } else {
+            EXPECT_EQ(played.looks, (int)c.steps.size()) << "the line was not let empty";
+        }
+    }
+}
+
+// The line's count where a test back end plays it over a real line.
+std::function<long(const PortSession&)> sHangUpCount;
 
 // The serial line hangs up (the plotter switched off, its adapter pulled) at moments spread over two looks of the
 // wait, from another thread while the wait sleeps. The line counts three bytes held while it is up, as a real line
@@ -233,16 +340,20 @@ TEST_F(EndOfJobWait, ASerialLineThatHangsUpAtAnyMomentOfTheWaitFailsTheJob) {
         std::atomic<bool> down{false};
         std::atomic<long> countWhenDown{1};
         const auto until = Clock::now() + std::chrono::seconds(20);  // a wait that never ends fails, not hangs
-        PortLine line{[&](const PortSession& s) -> long {
-                          if (Clock::now() > until) return 0;
-                          if (!down) return 3;
-                          const long system = PlatformOutputQueued(s.descriptor, PlatformQueueKind::kTerminal);
-                          countWhenDown = system;
-                          return system;
-                      },
-                      nullptr};
-        ASSERT_EQ(PortOpen(&line), 0);
-        ASSERT_EQ(PortWrite(3, "PG;"), 0);
+        sHangUpCount = [&](const PortSession& s) -> long {
+            if (Clock::now() > until) return 0;
+            if (!down) return 3;
+            const long system = PlatformOutputQueued(s.descriptor, PlatformQueueKind::kTerminal);
+            countWhenDown = system;
+            return system;
+        };
+        PortBackend backend = kSerialPortBackend;
+        backend.queued = [](const PortSession& s) { return sHangUpCount(s); };
+        PortSession session;
+        session.settings = PortSettingsNow();
+        session.backend = &backend;
+        ASSERT_EQ(backend.open(session), 0);
+        ASSERT_EQ(backend.write(session, 3, "PG;"), 0);
         Clock::time_point hungUp;
         std::thread hangUp([&] {
             if (!WaitForTheFirstStep()) return;
@@ -251,7 +362,8 @@ TEST_F(EndOfJobWait, ASerialLineThatHangsUpAtAnyMomentOfTheWaitFailsTheJob) {
             hungUp = Clock::now();
             down = true;
         });
-        const int32_t err = PortCloseAfterJob(0);
+        const int32_t err = DrainSession(session);
+        backend.close(session, PortEnd::kDrain);
         const auto ended = Clock::now();
         hangUp.join();
         ASSERT_GT(fShown.updates, 0) << "the wait never started";

@@ -14,7 +14,7 @@ static std::vector<std::string> sWrites;
 static int32_t sFailWrites = 0;
 
 // The port layer of this test: every write is recorded.
-int32_t PortOpen(const PortLine*) { return 0; }
+int32_t PortOpen() { return 0; }
 int32_t PortClose(PortEnd) { return 0; }
 int32_t PortWrite(long length, const char* data) {
     if (sFailWrites) return sFailWrites;

@@ -35,6 +35,14 @@
 static uint32_t sTicks = 0;
 static uint32_t sTickStep = 1;
 static uint32_t SteppingTicks() { return sTicks += sTickStep; }
+// A clock at the real pace from a tick count the test sets: a question the plotter answers gets its real three
+// seconds, however long the machine leaves the simulated plotter's thread waiting.
+static uint32_t sPaceBase = 0;
+static std::chrono::steady_clock::time_point sPaceStart;
+static uint32_t PacedTicks() {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sPaceStart).count();
+    return sPaceBase + (uint32_t)(seconds * 60.0);
+}
 
 class SerialQueries : public PlotTest {
 protected:
@@ -55,6 +63,13 @@ protected:
         sTicks = 0;
         sTickStep = step;
         PlatformSetTickSource(SteppingTicks);
+    }
+    // After a question timed out on the fast clock: the clock moves past the wait for its late answer (one more
+    // reply time-out) and runs on at the real pace, so that the next question's answer is waited for in real time.
+    void PastTheLateAnswer() {
+        sPaceBase = TickCount() + 181;
+        sPaceStart = std::chrono::steady_clock::now();
+        PlatformSetTickSource(PacedTicks);
     }
     void Reply(std::string SimPlotterReplies::*field, const std::string& text) {
         SimPlotterReplies r;
@@ -105,6 +120,7 @@ TEST_F(SerialQueries, SilentPlotterTimesOutAfterThreeSeconds) {
     EXPECT_LT(sTicks - before, 400u);
     // The port was closed on the way out: the next query opens it again.
     fPlotter.SetMisbehaviour(SimMisbehaviour::kNone);
+    PastTheLateAnswer();
     EXPECT_EQ(CheckTolvarPlotter(), 0);
 }
 
@@ -270,24 +286,27 @@ TEST_F(SerialQueries, TheSheetTakesTheStepThePlotDataUses) {
     EXPECT_NEAR(mh, 30000 * 0.01 * kPointsPerMillimetre, 1e-2);
 }
 
+// Only the silent plotter's questions run on the fast clock: the answers of the others are waited for in real time.
 TEST_F(SerialQueries, SheetQueryFailures) {
-    UseFastClock();
     double oh, ov, mh, mv;
     // No media in a print-and-cut plotter.
     UsePlotter("<kPXR1Series>");
     Reply(&SimPlotterReplies::sheet, "0,0,0,0\r");
     EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kMediaUndetectingErr);
     // A print-and-cut plotter that does not answer is reported as a plot-out error.
+    UseFastClock();
     fPlotter.SetMisbehaviour(SimMisbehaviour::kSilence);
     EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kPlotOutErr);
     // Another plotter: silence is a read time-out, garbage an answer that cannot be used.
     UsePlotter("<kRZSeries>");
     EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kReadTimeOverErr);
+    PastTheLateAnswer();
     fPlotter.SetMisbehaviour(SimMisbehaviour::kGarbage);
     EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kPlotterReplyErr);
     EXPECT_EQ(mh, 0);
     // The milling model falls back to 5 mm and 51000 mm with the error.
     UsePlotter("<kBW3Milling>");
+    PastTheLateAnswer();
     EXPECT_EQ(ReadSheetSizeProc(&oh, &ov, &mh, &mv), kPlotterReplyErr);
     EXPECT_EQ(oh, kMillingMargin);
     EXPECT_EQ(ov, kMillingMargin);

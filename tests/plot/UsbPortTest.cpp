@@ -75,7 +75,7 @@ TEST_F(UsbPort, PlottersAreNumberedByPairThenSystemOrder) {
     std::vector<std::string> names;
     while (GetPortName(PortKind::Usb, name)) names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"first-a", "first-b", "third-pair"}));
-    EXPECT_FALSE(GetUSBPortNameX(4, name));
+    EXPECT_FALSE(kUSBPortBackend.portName(4, name));
     // Naming opens each device only for the question.
     for (int d = 0; d < 4; d++) EXPECT_FALSE(fBus.IsOpen(d));
 }
@@ -85,7 +85,7 @@ TEST_F(UsbPort, NameOfSixtyFourBytesWithoutZeroIsTerminated) {
     fBus.AddDevice(kUsbPlotterIds[1].vendor, kUsbPlotterIds[1].product, full);
     char name[256];
     std::memset(name, 'x', sizeof name);
-    ASSERT_TRUE(GetUSBPortNameX(1, name));
+    ASSERT_TRUE(kUSBPortBackend.portName(1, name));
     EXPECT_EQ(std::string(name), full);
     // The settings' name is compared over its 64 bytes.
     std::memcpy(g->usbPort, full.data(), 63);
@@ -103,11 +103,7 @@ TEST_F(UsbPort, OpenWaitsForABusyDeviceUpToFiveSeconds) {
     EXPECT_FALSE(fBus.IsOpen(d));
     fBus.SetBusyTicks(d, 10 * 60);  // held for 10 s: the name cannot be read, so the plotter is not found
     EXPECT_EQ(PortOpen(), kPortNotFoundErr);
-    // Naming it found the device busy past the limit with the system's code.
-    fBus.SetBusyTicks(d, 10 * 60);
-    PortSession session;
-    EXPECT_EQ(OpenUSBPort(session, 1), kUsbErrExclusiveAccess);
-    EXPECT_FALSE(SessionHoldsLine(session));
+    EXPECT_FALSE(PortIsOpen());
     EXPECT_FALSE(fBus.IsOpen(d));
 }
 
@@ -229,6 +225,19 @@ TEST_F(UsbPort, UnpluggedWhileAskedSaysSoAtOnce) {
     EXPECT_EQ(ReadBuff(buffer, sizeof buffer), kUSBHardwareErr);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
     EXPECT_FALSE(PortIsOpen());
+    char text[512] = "";
+    ErrorAlertText(kUSBHardwareErr, text, (int32_t)sizeof text);
+    EXPECT_STREQ(text, "<kPortGoneMsg>");
+}
+
+// A plotter unplugged while its port opens (after it was named, as its interface is claimed): the alert of a plotter
+// that went away, as in the middle of a job, and nothing is left open.
+TEST_F(UsbPort, UnpluggedWhileThePortOpensSaysThePlotterWentAway) {
+    int d = OnePlotter();
+    fBus.UnplugAtClaim(d);
+    EXPECT_EQ(PortOpen(), kUSBHardwareErr);
+    EXPECT_FALSE(PortIsOpen());
+    EXPECT_FALSE(fBus.IsOpen(d));
     char text[512] = "";
     ErrorAlertText(kUSBHardwareErr, text, (int32_t)sizeof text);
     EXPECT_STREQ(text, "<kPortGoneMsg>");

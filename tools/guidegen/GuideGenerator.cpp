@@ -37,6 +37,7 @@ enum class Kind { Title, Contents, Section, Subsection, Paragraph, Item };
 struct Block {
     Kind kind;
     std::string text;
+    int line = 0;  // in the source, from 1
 };
 
 struct Style {
@@ -133,13 +134,49 @@ void Join(std::string& text, const std::string& more) {
         text += " " + more;
 }
 
-bool ReadSource(const char* path, std::vector<Block>* blocks, std::string* contentsTitle) {
+// Whether s is well-formed UTF-8: no stray or missing continuation byte, no overlong form, no surrogate, nothing
+// past U+10FFFF.
+bool IsUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = (unsigned char)s[i];
+        const int extra = c < 0x80                ? 0
+                          : c >= 0xC2 && c < 0xE0 ? 1
+                          : c >= 0xE0 && c < 0xF0 ? 2
+                          : c >= 0xF0 && c < 0xF5 ? 3
+                                                  : -1;
+        if (extra < 0 || i + (size_t)extra >= s.size()) return false;
+        char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char b = (unsigned char)s[i + (size_t)k];
+            if ((b & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        i += (size_t)extra + 1;
+    }
+    return true;
+}
+
+// Reads the source's blocks. False with the reason in *problem ("SOURCE:LINE: ..." where a line is at fault).
+bool ReadSource(const char* path, std::vector<Block>* blocks, std::string* contentsTitle, std::string* problem) {
     std::ifstream in(path);
-    if (!in) return false;
+    if (!in) {
+        *problem = std::string("cannot read ") + path;
+        return false;
+    }
     std::string line;
     Block* open = nullptr;  // the paragraph or item that lines join
+    int number = 0;
+    int firstSection = 0, contents = 0;  // the lines of the first section and of the contents (0: none)
     while (std::getline(in, line)) {
+        ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!IsUtf8(line)) {
+            *problem = std::string(path) + ":" + std::to_string(number) + ": invalid UTF-8";
+            return false;
+        }
         const std::string t = Trim(line);
         if (t.empty()) {
             open = nullptr;
@@ -151,27 +188,35 @@ bool ReadSource(const char* path, std::vector<Block>* blocks, std::string* conte
             continue;
         }
         if (t.rfind("### ", 0) == 0) {
-            blocks->push_back({Kind::Subsection, Trim(t.substr(4))});
+            blocks->push_back({Kind::Subsection, Trim(t.substr(4)), number});
             open = nullptr;
         } else if (t.rfind("## ", 0) == 0) {
-            blocks->push_back({Kind::Section, Trim(t.substr(3))});
+            blocks->push_back({Kind::Section, Trim(t.substr(3)), number});
+            if (firstSection == 0) firstSection = number;
             open = nullptr;
         } else if (t.rfind("# ", 0) == 0) {
-            blocks->push_back({Kind::Title, Trim(t.substr(2))});
+            blocks->push_back({Kind::Title, Trim(t.substr(2)), number});
             open = nullptr;
         } else if (t.rfind("@contents", 0) == 0) {
+            contents = number;
             *contentsTitle = Trim(t.substr(9));
-            blocks->push_back({Kind::Contents, *contentsTitle});
+            blocks->push_back({Kind::Contents, *contentsTitle, number});
             open = nullptr;
         } else if (t.rfind("- ", 0) == 0) {
-            blocks->push_back({Kind::Item, Trim(t.substr(2))});
+            blocks->push_back({Kind::Item, Trim(t.substr(2)), number});
             open = &blocks->back();
         } else if (open != nullptr && open->kind == Kind::Paragraph) {
             Join(open->text, t);
         } else {
-            blocks->push_back({Kind::Paragraph, t});
+            blocks->push_back({Kind::Paragraph, t, number});
             open = &blocks->back();
         }
+    }
+    // The sections are listed in the contents: a guide of sections has its @contents line.
+    if (firstSection != 0 && contents == 0) {
+        *problem = std::string(path) + ":" + std::to_string(firstSection) +
+                   ": a section (## text) but no @contents line to list it in";
+        return false;
     }
     return true;
 }
@@ -464,6 +509,8 @@ bool Write(const char* path, Fonts& fonts, const Layout& layout, const std::stri
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, "Velosta");
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "velosta_guidegen");
+    // No creation date: the same source builds the same file.
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
     cairo_t* cr = cairo_create(surface);
     const std::vector<PlacedLine>& lines = layout.Lines();
     size_t next = 0;
@@ -528,9 +575,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<Block> blocks;
-    std::string contentsTitle;
-    if (!ReadSource(argv[2], &blocks, &contentsTitle)) {
-        std::fprintf(stderr, "velosta_guidegen: cannot read %s\n", argv[2]);
+    std::string contentsTitle, problem;
+    if (!ReadSource(argv[2], &blocks, &contentsTitle, &problem)) {
+        std::fprintf(stderr, "velosta_guidegen: %s\n", problem.c_str());
         return 1;
     }
     if (blocks.empty() || blocks.front().kind != Kind::Title) {

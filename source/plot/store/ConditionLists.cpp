@@ -129,10 +129,6 @@ int16_t GetCutConditionType() { return g->cutConditionKind; }
 
 void SetCutConditionType(int16_t type) { g->cutConditionKind = type; }
 
-// A lead byte of the running language's 8-bit encoding. A byte alone cannot tell a lead byte from the
-// second byte of a character before it: to cut a text, EightBitPrefixLength reads it from its start.
-bool IsMultiByteChar(char c) { return PlatformIsLeadByte(RunningEightBitEncoding(), (unsigned char)c); }
-
 // ---- Default tool
 
 namespace {

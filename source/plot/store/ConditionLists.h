@@ -52,7 +52,6 @@ int32_t DOMTreeInitialize(int16_t type);
 void DeleteDOMTree(int16_t type);
 int16_t GetCutConditionType();
 void SetCutConditionType(int16_t type);
-bool IsMultiByteChar(char c);  // a lead byte of the running language's 8-bit encoding
 
 // Default tool of each type (used when a plot takes the default condition instead of a list entry)
 int32_t SetDefaultToolName(int16_t type, const char* name);

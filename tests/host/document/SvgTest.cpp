@@ -653,8 +653,8 @@ TEST_F(SvgTest, SavesKeepModeWriteThroughLinksAndRefuseReadOnlyFiles) {
 }
 
 // A save killed while it writes (here by the file-size limit the child sets, as the system kills a process at
-// any point) leaves its temporary; the next save of the file removes it once it is old, and so an old one of our
-// name that nobody holds (a save killed before any mark); never a file of the user's beside it, whatever its
+// any point) leaves its temporary; the next save of the file removes it at once (nobody holds it), and so an old
+// one of our name that nobody holds (a save killed before any mark); never a file of the user's beside it, whatever its
 // name: neither one of mkstemp's shape nor one of the temporaries of earlier versions that nothing proves ours.
 TEST_F(SvgTest, SavesRemoveWhatAKilledSaveLeftAndNoFileOfTheUser) {
     Document* d = Open(Fixture("cut-job.svg"));
@@ -699,11 +699,8 @@ TEST_F(SvgTest, SavesRemoveWhatAKilledSaveLeftAndNoFileOfTheUser) {
     EXPECT_EQ(0u, left[0].rfind(".job.svg.velosta-tmp.", 0)) << left[0];
 
     std::string error;
-    ASSERT_EQ(kNoErr, WriteSvgFile(*d, path, &error)) << error;  // a young one may be a save in progress
-    EXPECT_EQ(users.size() + 2, FolderEntries(tmp.path).size());
-    EXPECT_FALSE(std::ifstream(unmarked).good()) << "an old temporary of ours that nobody holds";
-    ASSERT_TRUE(age(tmp.path + "/" + left[0]));
     ASSERT_EQ(kNoErr, WriteSvgFile(*d, path, &error)) << error;
+    EXPECT_FALSE(std::ifstream(unmarked).good()) << "an old temporary of ours that nobody holds";
     std::vector<std::string> expected = users;
     expected.push_back("job.svg");
     std::sort(expected.begin(), expected.end());
