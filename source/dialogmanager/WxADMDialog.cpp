@@ -527,11 +527,13 @@ std::vector<wxWindow*> WxADMDialog::StopGroupOf(wxWindow* item) const
 std::vector<wxWindow*> WxADMDialog::KeyboardStops() const
 {
     // A radio group is one stop: its chosen button, or its first usable one when none is chosen. Pictures next to
-    // each other are one stop too: the first of them. Each is placed by the rectangle of its whole group.
+    // each other are one stop too: the first of them. Each is placed by the rectangle of its whole group. An item
+    // that lies wholly outside the dialog is no stop: neither it nor the focus on it would show.
     std::vector<std::pair<wxWindow*, wxRect>> stops;
     std::vector<wxWindow*> items;
+    const wxRect area(GetClientSize());
     for (wxWindow* child : GetChildren()) {
-        if (!child->IsShown())
+        if (!child->IsShown() || !area.Intersects(child->GetRect()))
             continue;
         items.push_back(child);
         if (KeyboardStop(child) == nullptr)

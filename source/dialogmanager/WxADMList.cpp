@@ -103,6 +103,14 @@ void MyListCtrl::ListNotifyCallBack(wxListEvent& event)
 
 void MyListCtrl::DrawCallBack(wxPaintEvent& event)
 {
+    // A list with no rows, which the toolkit leaves blank, shows the focus round its inside while it holds it.
+    if (GetItemCount() == 0) {
+        wxWindow* inner = InnerWindow();
+        wxPaintDC dc(inner);
+        if (HoldsFocus())
+            WxDrawFocusRing(dc, wxWindow::FindFocus(), wxRect(inner->GetClientSize()).Deflate(1));
+        return;
+    }
     if (admList == nullptr) {
         event.Skip();
         return;

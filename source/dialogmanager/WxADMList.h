@@ -15,7 +15,8 @@
 class WxADMList;
 
 // The list control of list boxes: report view, an invisible text column and a picture column in
-// which the entry draw proc's rows are shown.
+// which the entry draw proc's rows are shown. While it holds the focus it rings its current row, or its inside
+// when it holds no rows.
 class MyListCtrl : public wxListCtrl {
 public:
     MyListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style);

@@ -33,9 +33,9 @@ constexpr int kOffscaleIcon = 3, kSheetCautionIcon = 4, kMarkCautionIcon = 78, k
 // Media button of the Plotter tab.
 constexpr int kInitialSheetWidth = 35, kFirstAlertCheck = 48, kSecondAlertCheck = 49, kToolsButton = 15;
 // Items of Tools and Media: the media list, the first column's header and its plus, the conditions' scroll bar, the
-// repeat count's text, Cancel, Add, the first column's speed.
+// repeat count's text, Cancel, Add, the first column's speed, Delete; the media name dialog's name.
 constexpr int kMediaList = 3, kMediaAdd = 169, kFirstSpeed = 1009, kFirstColumnHeader = 75, kFirstColumnPlus = 77,
-              kConditionBar = 159, kConditionCount = 54, kMediaCancel = 167;
+              kConditionBar = 159, kConditionCount = 54, kMediaCancel = 167, kMediaDelete = 170, kMediaNameField = 3;
 // Items of the About box and of the shadow dialog: the web link, OK; the colour swatch.
 constexpr int kAboutLink = 11, kAboutOK = 1, kShadowSwatch = 7;
 
@@ -172,6 +172,14 @@ int RowRingDashes(wxListCtrl* list, bool atLeft = false) {
     for (int x = std::max(rect.x, 0); x < rect.x + rect.width / 2 && x < pixels.GetWidth(); ++x)
         top.emplace_back(x, std::max(rect.y, 0));
     return Dashes(pixels, top);
+}
+
+// The dashes along the inside edges of a list that holds no rows, as the screen shows it; -1 when it holds rows or the
+// screen cannot be read.
+int EmptyListRingDashes(wxListCtrl* list) {
+    wxImage pixels;
+    if (list->GetItemCount() != 0 || !GrabScreenPixels(list->GetChildren().front(), &pixels)) return -1;
+    return DashesAlongEdges(pixels, wxRect(pixels.GetSize()));
 }
 
 TEST_F(Reach, APageTurnFromTheTabStripTurnsOnePageWhicheverKeyGoesUpFirst) {
@@ -510,14 +518,16 @@ protected:
 // Tools and Media from the settings: in the media list, with nothing selected, Down selects the first medium (and
 // Space does in a second opening); with four conditions the grid's scroll bar is reached by Tab and its keys bring the
 // fourth into view; the list rings its row only while it holds the focus; a speed typed for one medium stays when
-// the arrow keys go to another medium and back.
+// the arrow keys go to another medium and back; with every medium deleted, Tab still comes to the list, which then
+// rings its inside while it holds the focus. Tab in the media name goes round only what the dialog shows.
 TEST_F(ReachCuttingTable, ToolsAndMediaSelectsWithTheFirstKeyAndScrollsItsConditionsFromTheKeyboard) {
     Scenario s;
     long selectedByDown = -1, selectedBySpace = -1;
     std::string speedBefore, speedTyped, speedKept;
     bool barReached = false;
     std::vector<std::string> headers;
-    int ringWithFocus = -1, ringWithout = -1, ringAtLeft = -1;
+    int ringWithFocus = -1, ringWithout = -1, ringAtLeft = -1, emptyRingWithFocus = -1, emptyRingWithout = -1;
+    std::vector<int> nameStops, stopsOutside;
     std::vector<wxWindow*> stops;
     int toolPlace = -1, cancelPlace = -1;
     auto openTools = [](wxDialog* settings) {
@@ -588,7 +598,19 @@ TEST_F(ReachCuttingTable, ToolsAndMediaSelectsWithTheFirstKeyAndScrollsItsCondit
             if (FocusOn(tools, kMediaAdd)) PressSpace();
         });
     s.Then(
-        "the media name", [] { return Ready("Media Name"); }, [] { wxUIActionSimulator().Char(WXK_RETURN); });
+        "the media name", [] { return Ready("Media Name"); },
+        [&] {
+            // Tab goes round the name and the two buttons, and to none of the items that lie outside the dialog.
+            wxDialog* naming = Titled("Media Name");
+            if (FocusOn(naming, kMediaNameField)) {
+                for (wxWindow* stop : TabRound(naming)) {
+                    nameStops.push_back(stop->GetId());
+                    if (!wxRect(naming->GetClientSize()).Intersects(stop->GetRect()))
+                        stopsOutside.push_back(stop->GetId());
+                }
+            }
+            wxUIActionSimulator().Char(WXK_RETURN);
+        });
     // A speed typed for the new medium stays when the list goes to the first medium and back with the arrow keys.
     s.Then(
         "Tools and Media with two media",
@@ -606,6 +628,19 @@ TEST_F(ReachCuttingTable, ToolsAndMediaSelectsWithTheFirstKeyAndScrollsItsCondit
                     KeysTaken(tools);
                 }
                 speedKept = TextIn(tools, kFirstSpeed);
+            }
+            // Every medium deleted with the keyboard: Tab still comes to the empty list, which rings its inside
+            // while it holds the focus.
+            auto* list = dynamic_cast<wxListCtrl*>(tools->FindWindow(kMediaList));
+            for (int n = 0; n < 3 && list->GetItemCount() > 0 && FocusOn(tools, kMediaList); ++n) {
+                if (list->GetSelectedItemCount() == 0) wxUIActionSimulator().Char(WXK_SPACE);
+                if (FocusOn(tools, kMediaDelete)) wxUIActionSimulator().Char(WXK_SPACE);
+                KeysTaken(tools);
+            }
+            if (list->GetItemCount() == 0 && TabTo(tools, kMediaList) && KeysTaken(tools)) {
+                emptyRingWithFocus = EmptyListRingDashes(list);
+                Shot("keyboard-reach-empty-media-list-focused");
+                if (Tab(tools) != nullptr && KeysTaken(tools)) emptyRingWithout = EmptyListRingDashes(list);
             }
             RealClick(tools->FindWindow(kMediaCancel));
         });
@@ -626,6 +661,10 @@ TEST_F(ReachCuttingTable, ToolsAndMediaSelectsWithTheFirstKeyAndScrollsItsCondit
     EXPECT_GT(ringAtLeft, 3) << "the list's ring does not go round its whole row";
     EXPECT_TRUE(toolPlace >= 0 && toolPlace < cancelPlace) << "tool " << toolPlace << ", Cancel " << cancelPlace;
     EXPECT_EQ(ringWithout, 0) << "the list rings its row while another control has the focus";
+    EXPECT_GT(emptyRingWithFocus, 3) << "the focused list with no rows shows no ring";
+    EXPECT_EQ(emptyRingWithout, 0) << "the empty list keeps its ring after the focus has gone on";
+    EXPECT_EQ(nameStops.size(), 3u) << "Tab in the media name went round " << nameStops.size() << " stops";
+    EXPECT_EQ(stopsOutside, std::vector<int>{}) << "Tab in the media name stops at items outside the dialog";
 }
 
 // After an alert from the plot dialog (Make Tiles with an open path in the job), the focus is back on the button that
