@@ -976,24 +976,11 @@ private:
         return nullptr;
     }
 
-    // The bounds of the art of a container (its paths and compound paths, clip paths left out) in a user
-    // space that ctm maps to the document; false when it holds no geometry or ctm cannot be inverted.
+    // The bounds of a container's art (its geometry, without stroke) in a user space that ctm maps to the
+    // document; false when it holds no geometry or ctm cannot be inverted.
     bool UserSpaceBounds(ArtId container, const Transform& ctm, AIRealRect* box) {
         AIRealMatrix back = ToReal(ctm);
-        if (!hostgeo::Invert(back)) return false;
-        bool any = false;
-        std::vector<ArtId> pending{container};
-        while (!pending.empty()) {
-            const Art& a = *fDoc.ArtAt(pending.back());
-            pending.pop_back();
-            for (ArtId c = a.firstChild; c; c = fDoc.ArtAt(c)->next) pending.push_back(c);
-            if (a.type != kPathArt || a.style->clip) continue;
-            AIRealRect r;
-            if (!hostgeo::PathBounds(a.segments, a.closed, &back, false, &r)) continue;
-            *box = any ? hostgeo::RectUnion(*box, r) : r;
-            any = true;
-        }
-        return any;
+        return hostgeo::Invert(back) && fDoc.Bounds(container, &back, 0, box);
     }
 
     void ReadTags(const XmlNode& n, ArtId id) {

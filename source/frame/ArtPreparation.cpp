@@ -35,6 +35,7 @@
 #include "Language.h"
 #include "Memory.h"
 #include "Progress.h"
+#include "Segments.h"
 #include "Selection.h"
 #include "ToolHooks.h"
 
@@ -255,14 +256,6 @@ std::vector<AIArtHandle> Children(AIArtHandle art) {
     return out;
 }
 
-std::vector<AIPathSegment> Segments(AIArtHandle path) {
-    int16_t count = 0;
-    Exception(sAIPath->GetPathSegmentCount(path, &count));
-    std::vector<AIPathSegment> out(count > 0 ? (size_t)count : 0);
-    if (count > 0) Exception(sAIPath->GetPathSegments(path, 0, count, out.data()));
-    return out;
-}
-
 void SetSegments(AIArtHandle path, const std::vector<AIPathSegment>& segments) {
     Exception(sAIPath->SetPathSegmentCount(path, (int16_t)segments.size()));
     Exception(sAIPath->SetPathSegments(path, 0, (int16_t)segments.size(), segments.data()));
@@ -315,7 +308,7 @@ std::vector<ClippedOutline> OpenClippedOutlines(AIArtHandle group) {
     std::vector<ClippedOutline> outlines;
     const bool copies = Parent(group) != nullptr;  // a layer's own group has no outside to keep them in
     for (AIArtHandle path : paths) {
-        std::vector<AIPathSegment> segments = Segments(path);
+        std::vector<AIPathSegment> segments = PathSegments(path);
         if (segments.size() < 2 || segments.size() >= (size_t)INT16_MAX) continue;
         ClippedOutline outline;
         outline.start = segments.front().p;
@@ -358,7 +351,7 @@ void CloseClippedOutlines(std::vector<ClippedOutline>& outlines) {
         ClippedOutline& outline = outlines[i];
         AIArtHandle into = nullptr, from = nullptr;  // the lines that end and start where the outline was opened
         for (AIArtHandle piece : pieces[i]) {
-            const std::vector<AIPathSegment> s = Segments(piece);
+            const std::vector<AIPathSegment> s = PathSegments(piece);
             if (s.size() < 2) continue;
             if (Near(s.back().p, outline.start)) into = piece;
             if (Near(s.front().p, outline.start)) from = piece;
@@ -370,14 +363,14 @@ void CloseClippedOutlines(std::vector<ClippedOutline>& outlines) {
                 Exception(sAIArt->DisposeArt(into));
                 outline.copy = nullptr;
             } else {
-                std::vector<AIPathSegment> s = Segments(into);
+                std::vector<AIPathSegment> s = PathSegments(into);
                 s.pop_back();
                 SetSegments(into, s);
                 Exception(sAIPath->SetPathClosed(into, true));
             }
         } else if (into != nullptr && from != nullptr && into != from) {
-            std::vector<AIPathSegment> joined = Segments(into);
-            const std::vector<AIPathSegment> rest = Segments(from);
+            std::vector<AIPathSegment> joined = PathSegments(into);
+            const std::vector<AIPathSegment> rest = PathSegments(from);
             joined.insert(joined.end(), rest.begin() + 1, rest.end());
             if (joined.size() < (size_t)INT16_MAX) {
                 SetSegments(into, joined);

@@ -31,6 +31,7 @@
 #include "Predicates.h"
 #include "Preferences.h"
 #include "Progress.h"
+#include "Segments.h"
 #include "Selection.h"
 #include "StableRadixSort.h"
 #include "ToolHooks.h"
@@ -134,11 +135,8 @@ bool NothingToCut(AIArtHandle a) {
         }
         return true;
     }
-    int16_t count = 0;
-    Exception(sAIPath->GetPathSegmentCount(a, &count));
-    if (count < 2) return true;
-    std::vector<AIPathSegment> segments((size_t)count);
-    Exception(sAIPath->GetPathSegments(a, 0, count, segments.data()));
+    const std::vector<AIPathSegment> segments = PathSegments(a);
+    if (segments.size() < 2) return true;
     const AIRealPoint p = segments[0].p;
     auto same = [&](const AIRealPoint& q) { return q.h == p.h && q.v == p.v; };
     for (const AIPathSegment& s : segments)
