@@ -205,9 +205,11 @@ int PlatformCommitReplacement(PlatformReplacement* r) {
         r->stream = nullptr;
     }
     if (error == 0 && fsync(r->fd) != 0) error = errno;
+    // The temporary takes the file's name while its lock is held: a sweep of another process that opened it meanwhile
+    // gets its lock only once it stands under the file's name, and then finds its own name gone.
+    if (error == 0 && rename(r->temporary.c_str(), r->target.c_str()) != 0) error = errno;
     if (close(r->fd) != 0 && error == 0) error = errno;
     r->fd = -1;
-    if (error == 0 && rename(r->temporary.c_str(), r->target.c_str()) != 0) error = errno;
     if (error != 0) {
         PlatformAbandonReplacement(r);
         return error;
@@ -243,6 +245,10 @@ static bool RemoveIfAbandoned(const std::string& path, int minAgeSeconds, bool m
     bool abandoned = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
                      time(nullptr) - info.st_mtime >= minAgeSeconds;
     if (abandoned && flock(fd, LOCK_EX | LOCK_NB) != 0) abandoned = errno != EWOULDBLOCK && !mustLock;
+    // The name still names the file judged: a write that held it may have renamed it over its target since.
+    struct stat named;
+    abandoned =
+        abandoned && lstat(path.c_str(), &named) == 0 && named.st_ino == info.st_ino && named.st_dev == info.st_dev;
     const bool removed = abandoned && unlink(path.c_str()) == 0;
     close(fd);
     return removed;

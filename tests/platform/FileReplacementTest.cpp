@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -29,9 +30,10 @@ namespace {
 // A fresh folder of the test's own, removed with all it holds.
 struct Folder {
     std::string path;
-    Folder() {
-        char pattern[] = "/tmp/velosta-replace-XXXXXX";
-        path = mkdtemp(pattern) ? pattern : "";
+    // `base`: where it is made (a folder in memory, /dev/shm, makes a save cost no disk sync).
+    explicit Folder(const std::string& base = "/tmp") {
+        std::string pattern = base + "/velosta-replace-XXXXXX";
+        path = mkdtemp(pattern.data()) ? pattern : "";
     }
     ~Folder() {
         std::error_code ignored;
@@ -330,4 +332,64 @@ TEST(FileReplacement, AFullDiskSaysWhyAndLeavesTheOldFile) {
     if (!mounted) GTEST_SKIP() << answer;
     EXPECT_EQ(answer, std::string("write: ") + std::strerror(ENOSPC) + "\nstream: " + std::strerror(ENOSPC) +
                           "\ntarget \"old job\", temporaries 0\n");
+}
+
+// Two programs save one file over and over at the same time (the host and the online-information program on the
+// preferences folder, two hosts on one drawing): each save takes its own temporary to the file's name, whatever the
+// other's sweep finds at that moment. Every save succeeds, the file is one save's bytes whole, and no temporary
+// stays.
+TEST(FileReplacement, TwoProcessesSavingOneFileEachSaveTheirs) {
+    // In memory where there is a folder for it: the saves meet as often, without the disk's syncs.
+    struct stat shared;
+    Folder folder(stat("/dev/shm", &shared) == 0 && S_ISDIR(shared.st_mode) && access("/dev/shm", W_OK) == 0
+                      ? "/dev/shm"
+                      : "/tmp");
+    ASSERT_FALSE(folder.path.empty());
+    const std::string target = folder.path + "/drawing.svg";
+    WriteFile(target, "first");
+    constexpr int kSaves = 3000;  // for each process
+    struct Saver {
+        pid_t pid = -1;
+        int answer = -1;
+    };
+    Saver savers[2];
+    for (int s = 0; s < 2; ++s) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        savers[s].pid = fork();
+        ASSERT_GE(savers[s].pid, 0);
+        if (savers[s].pid == 0) {
+            close(ends[0]);
+            int failed = 0, firstError = 0;
+            for (int i = 0; i < kSaves; ++i) {
+                const std::string bytes = "saver " + std::to_string(s) + " save " + std::to_string(i);
+                const int error = PlatformReplaceFile(target, bytes.data(), bytes.size());
+                if (error != 0 && failed++ == 0) firstError = error;
+            }
+            const std::string report = std::to_string(failed) + " " + std::to_string(firstError);
+            _exit(write(ends[1], report.data(), report.size()) == (ssize_t)report.size() ? 0 : 1);
+        }
+        close(ends[1]);
+        savers[s].answer = ends[0];
+    }
+    int failedSaves = 0;
+    for (Saver& saver : savers) {
+        std::string report;
+        char buffer[64];
+        for (ssize_t n; (n = read(saver.answer, buffer, sizeof buffer)) > 0;) report.append(buffer, (size_t)n);
+        close(saver.answer);
+        int status = 0;
+        ASSERT_EQ(waitpid(saver.pid, &status, 0), saver.pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        int failed = -1, firstError = 0;
+        ASSERT_EQ(std::sscanf(report.c_str(), "%d %d", &failed, &firstError), 2) << report;
+        EXPECT_EQ(failed, 0) << "of " << kSaves << " saves, the first with \"" << std::strerror(firstError) << "\"";
+        failedSaves += failed;
+    }
+    std::printf("%d of %d saves failed\n", failedSaves, 2 * kSaves);
+    const std::string last = ReadWholeFile(target);
+    EXPECT_TRUE(last == "saver 0 save " + std::to_string(kSaves - 1) ||
+                last == "saver 1 save " + std::to_string(kSaves - 1))
+        << last;
+    EXPECT_EQ(Temporaries(folder.path), std::set<std::string>{});
 }
