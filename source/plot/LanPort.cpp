@@ -28,6 +28,10 @@ constexpr uint32_t kReadRetryTicks = 12;    // between tries of a read that woul
 constexpr uint32_t kCloseDrainTicks = 120;  // up to 2 s for the plotter to close its side
 constexpr uint32_t kAfterCloseTicks = 36;   // 0.6 s for the plotter to be ready for the next connection
 constexpr uint32_t kEmptyingTicks = 300;    // 5 s for a plotter that takes data to take what is queued for it
+// The connection's count falls in steps as the plotter's acknowledgements open its window (0.3-0.4 s apart for a
+// plotter that reads 20 KB/s, further apart for a slower one): three seconds of a count that stands still, within the
+// five above, is a plotter that takes nothing.
+constexpr uint32_t kStillTicks = 180;
 
 static int Milliseconds(int32_t setting, int fallback) { return setting > 0 ? setting : fallback; }
 
@@ -351,5 +355,6 @@ const PortBackend kLANPortBackend = {
     .goneTag = "<kLanClosedErrMsg>",
     .goneAfterAllTag = "<kLanResetAfterJobMsg>",
     .emptyingTicks = LANEmptyingTicks,
+    .stillTicks = kStillTicks,
     .portName = GetLANPortNameX,
 };

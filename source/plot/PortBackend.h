@@ -65,6 +65,10 @@ struct PortBackend {
     // The ticks the line needs to pass `queued` bytes on to a plotter that takes them at the line's speed: how long
     // a Cancel lets the line empty before what it still holds is dropped.
     uint32_t (*emptyingTicks)(const PortSession& session, long queued);
+    // The ticks the line's count may stand still while the plotter still takes data: a plotter under flow control
+    // takes a block at a time, a connection's acknowledgements come in steps. After a Cancel a plotter is held
+    // (it takes nothing) only once its count has stood still for this long.
+    uint32_t stillTicks;
 
     // The name of the n-th port of this kind (from 1), as the settings hold it, into `name` (256
     // bytes). Returns false when there is no n-th port; n = 1 may start a fresh search (the network

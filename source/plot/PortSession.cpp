@@ -51,17 +51,24 @@ int32_t SessionGone(PortSession& session, int reason, bool allTaken) {
 
 constexpr int kHoldSliceMs = 50;  // Cancel is looked at this often while the plotter holds the line
 
+// How long the line's count may stand still while the plotter still takes data.
+static uint32_t StillTicks(const PortSession& session) { return session.backend->stillTicks; }
+
+// After a Cancel: the plotter is held once it has taken nothing from now for its line's still time.
+static void GraceFromNow(PortSession& session) {
+    const uint32_t deadline = TickCount() + StillTicks(session);
+    if ((int32_t)(deadline - session.cancelDeadline) > 0) session.cancelDeadline = deadline;
+}
+
 void SessionNoteCancel(PortSession& session) {
     if (session.cancelled) return;
     session.cancelled = true;
-    session.cancelDeadline = TickCount() + kPortCancelGraceTicks;
+    session.cancelDeadline = TickCount() + StillTicks(session);
 }
 
 void PortHold::Took() {
     fHeld = false;
-    if (!fSession.cancelled) return;
-    const uint32_t deadline = TickCount() + kPortCancelGraceTicks;
-    if ((int32_t)(deadline - fSession.cancelDeadline) > 0) fSession.cancelDeadline = deadline;
+    if (fSession.cancelled) GraceFromNow(fSession);
 }
 
 int PortHold::Look() {
@@ -107,10 +114,7 @@ int32_t DrainSession(PortSession& session) {
     if (queued <= 0) return 0;
     // A Cancel seen while the plotter held a write left it the grace to take the end of the job, which was written
     // since (after the network port's pause before each write): that grace runs from now.
-    if (session.cancelled) {
-        const uint32_t deadline = TickCount() + kPortCancelGraceTicks;
-        if ((int32_t)(deadline - session.cancelDeadline) > 0) session.cancelDeadline = deadline;
-    }
+    if (session.cancelled) GraceFromNow(session);
     // The bar shows how much of what the line held at the start the plotter has taken.
     const long first = queued;
     PortHold hold(session);
@@ -141,7 +145,9 @@ int32_t DrainSession(PortSession& session) {
             emptying = true;
             emptyBy = TickCount() + session.backend->emptyingTicks(session, queued);
         }
-        if (emptying && TickPassed(emptyBy)) {
+        // Past that time a plotter still taking bytes is cut short; one whose count stands still at that moment may
+        // be between two of its steps, and is told apart by its line's still time: it moves (cut short) or is held.
+        if (emptying && TickPassed(emptyBy) && moved) {
             session.brokenOff = true;
             return kPlotterCutShortErr;
         }

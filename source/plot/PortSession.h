@@ -80,12 +80,12 @@ int32_t SessionGone(PortSession& session, int reason, bool allTaken = false);
 // A plotter that holds a write (its handshake, a full buffer, a pause at its panel) is waited for: no timer ends the
 // job while it is there, only the person's Cancel. Each write and the end-of-job wait make one PortHold and tell it
 // at every look whether the plotter took bytes. After a Cancel the write under way and the job's trailer still go
-// out while the plotter takes them: once it has taken nothing for kPortCancelGraceTicks (from the Cancel or from
-// the last bytes it took) the wait gives up with kPlotterHeldErr and the port closes without waiting for the
-// plotter. A hold is said on the progress after a tenth of a second: a progress window answers its Cancel button
-// only when it is given something to show, so the notice, the grace, a slice and the close stay within 0.5 s.
-constexpr uint32_t kPortCancelGraceTicks = 15;  // 0.25 s
-constexpr uint32_t kPortHoldNoticeTicks = 6;    // 0.1 s
+// out while the plotter takes them, however it takes them (a block at a time, in steps of acknowledgements): once
+// it has taken nothing for its line's still time (the back end's stillTicks, seconds, from the Cancel or from the
+// last bytes it took) the wait gives up with kPlotterHeldErr and the port closes without waiting for the plotter. A
+// hold is said on the progress after a tenth of a second: a progress window answers its Cancel button only when it
+// is given something to show, so the notice and a slice stay within a fraction of a second.
+constexpr uint32_t kPortHoldNoticeTicks = 6;  // 0.1 s
 class PortHold {
 public:
     explicit PortHold(PortSession& session) : fSession(session) {}
@@ -116,7 +116,8 @@ void SessionNoteCancel(PortSession& session);
 // once it stands still, that the plotter waits. After a Cancel the line is let empty while the plotter takes bytes,
 // for as long as the line's speed says what it held at the Cancel needs (the back end's emptyingTicks), so that the
 // end of the command under way and the job's trailer arrive. Returns 0 when the plotter has everything (or the line
-// keeps no count), kPlotterHeldErr when after a Cancel the plotter took nothing within the grace,
-// kPlotterCutShortErr when after a Cancel the line still held bytes once that time had passed, or the kind's gone
-// code (SessionGone) for a line that went away; on failure the session is broken off.
+// keeps no count), kPlotterHeldErr when after a Cancel the plotter took nothing for its line's still time,
+// kPlotterCutShortErr when after a Cancel the line still held bytes once that time had passed and the plotter was
+// still taking them (one that stands still then is told apart by the still time), or the kind's gone code
+// (SessionGone) for a line that went away; on failure the session is broken off.
 int32_t DrainSession(PortSession& session);

@@ -305,6 +305,10 @@ static uint32_t SerialEmptyingTicks(const PortSession& session, long queued) {
     return (uint32_t)(seconds * 60.0 + 0.5);
 }
 
+// A plotter under flow control takes a block at a time, with pauses of a fraction of a second between blocks (0.4 s
+// seen): two seconds of a count that stands still is a plotter that takes nothing.
+constexpr uint32_t kSerialStillTicks = 120;
+
 const PortBackend kSerialPortBackend = {
     .name = "serial",
     .sendsInBlocks = false,
@@ -319,5 +323,6 @@ const PortBackend kSerialPortBackend = {
     .goneTag = "<kPortGoneMsg>",
     .goneAfterAllTag = nullptr,  // a line that hung up after its count read empty is said as any that went away
     .emptyingTicks = SerialEmptyingTicks,
+    .stillTicks = kSerialStillTicks,
     .portName = SerialBackendPortName,
 };

@@ -271,6 +271,9 @@ static long USBQueued(const PortSession&) { return 0; }
 static int USBLost(const PortSession&) { return 0; }
 static uint32_t USBEmptyingTicks(const PortSession&, long) { return 0; }
 
+// A plotter that frees its buffer as it cuts reports room a block at a time.
+constexpr uint32_t kUsbStillTicks = 120;
+
 const PortBackend kUSBPortBackend = {
     .name = "USB",
     .sendsInBlocks = true,
@@ -285,5 +288,6 @@ const PortBackend kUSBPortBackend = {
     .goneTag = "<kPortGoneMsg>",
     .goneAfterAllTag = nullptr,
     .emptyingTicks = USBEmptyingTicks,
+    .stillTicks = kUsbStillTicks,
     .portName = GetUSBPortNameX,
 };

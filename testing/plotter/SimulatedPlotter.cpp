@@ -161,6 +161,16 @@ void SimulatedPlotter::HoldAfter(size_t bytes) {
     fHoldAt = bytes;
 }
 
+void SimulatedPlotter::ReadInSteps(size_t block, int pauseMs) {
+    std::lock_guard<std::mutex> lock(fLock);
+    fStepBlock = block;
+    fStepPauseMs = pauseMs;
+    fStepRead = 0;
+    fNextStep = Clock::now();
+    char b = 1;
+    if (fWake[1] >= 0) (void)!write(fWake[1], &b, 1);
+}
+
 void SimulatedPlotter::Resume() {
     std::lock_guard<std::mutex> lock(fLock);
     fHoldAt = SIZE_MAX;
@@ -356,13 +366,19 @@ void SimulatedPlotter::Loop() {
                 fds.push_back({fListen, POLLIN, 0});
                 ids.push_back(-1);
             }
-            const bool holding = fReceived.size() >= fHoldAt;
+            auto now = Clock::now();
+            // Between two steps nothing is read: the wait ends when the next step begins.
+            const bool pausing = fStepBlock > 0 && now < fNextStep;
+            if (pausing) {
+                auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(fNextStep - now).count();
+                timeoutMs = std::min<int>(timeoutMs, (int)ms + 1);
+            }
+            const bool holding = fReceived.size() >= fHoldAt || pausing;
             for (Connection* c : fConnections) {
                 if (c->fd < 0 || holding) continue;
                 fds.push_back({c->fd, POLLIN, 0});
                 ids.push_back(c->id);
             }
-            auto now = Clock::now();
             for (const PendingWrite& p : fPending) {
                 auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(p.due - now).count();
                 timeoutMs = std::max<int>(0, std::min<int>(timeoutMs, (int)ms + 1));
@@ -396,8 +412,13 @@ void SimulatedPlotter::Loop() {
                 size_t want = buffer.size();
                 if (fHoldAt != SIZE_MAX)
                     want = fReceived.size() < fHoldAt ? std::min(want, fHoldAt - fReceived.size()) : 0;
+                if (fStepBlock > 0) want = Clock::now() < fNextStep ? 0 : std::min(want, fStepBlock - fStepRead);
                 if (want == 0) continue;
                 ssize_t n = read(c.fd, buffer.data(), want);
+                if (n > 0 && fStepBlock > 0 && (fStepRead += (size_t)n) >= fStepBlock) {
+                    fStepRead = 0;
+                    fNextStep = Clock::now() + std::chrono::milliseconds(fStepPauseMs);
+                }
                 if (n > 0)
                     Consume(c, buffer.data(), (size_t)n);
                 else if (!c.isPty && n == 0)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -61,6 +62,10 @@ public:
     void HoldAfter(size_t bytes);
     void Resume();
     bool Holding() const;
+    // A plotter that reads in steps (one under flow control taking a block at a time, one whose buffer frees as it
+    // cuts): it reads at most `block` bytes, then nothing for `pauseMs`, and so on (block 0: reads at once, as
+    // default).
+    void ReadInSteps(size_t block, int pauseMs);
     // The plotter goes away (switched off, its cable pulled): every open connection closes, bytes it has not read
     // unread (the network connection is reset), and the pseudo-terminal hangs up. When it returns, the other end
     // sees the hang-up and the reset.
@@ -113,6 +118,10 @@ private:
     SimMisbehaviour fMisbehaviour = SimMisbehaviour::kNone;
     int fDelayMs = 200;
     size_t fHoldAt = SIZE_MAX;
+    size_t fStepBlock = 0;  // ReadInSteps: bytes a step, the pause, what this step has read, when the next begins
+    int fStepPauseMs = 0;
+    size_t fStepRead = 0;
+    std::chrono::steady_clock::time_point fNextStep;
     std::vector<Connection*> fConnections;
     std::vector<PendingWrite> fPending;
     std::vector<uint8_t> fReceived;

@@ -30,7 +30,7 @@ static void Usage() {
                  "                   [--discovery-port P] [--command-port P]\n"
                  "                  [--record FOLDER]\n"
                  "                  [--misbehave silence|wrong-identity|garbage|split|slow|drop]\n"
-                 "                  [--delay MS] [--sheet REPLY] [--render-jobs]\n"
+                 "                  [--delay MS] [--sheet REPLY] [--render-jobs] [--read-steps BYTES,MS]\n"
                  "       simplotter --render FILE [--out PREFIX] [--language auto|tpl2c|tpl1c|hpgl]\n"
                  "                  [--step MM] [--sheet-size WIDTH,HEIGHT] [--pixels-per-mm N] [--turn 0-3]\n"
                  "Serves a pseudo-terminal (its path is printed) and/or a TCP listener on a loopback\n"
@@ -41,6 +41,8 @@ static void Usage() {
                  "--lan N is network plotter N on 127.0.0.N: it answers discovery sent to 127.255.255.255\n"
                  "(UDP port 8002 unless --discovery-port) and takes commands on TCP port 11110 (or\n"
                  "--command-port) of 127.0.0.N.\n"
+                 "--read-steps BYTES,MS reads in steps, as a plotter under flow control takes a block at a\n"
+                 "time: at most BYTES, then nothing for MS milliseconds.\n"
                  "--render FILE draws each job of a recorded stream as PREFIX-N.svg and PREFIX-N.png (the\n"
                  "knife's path in millimetres on the sheet, moves with the tool up dashed); PREFIX is FILE\n"
                  "without its extension unless --out says otherwise. --step is millimetres a plotter unit\n"
@@ -101,6 +103,8 @@ int main(int argc, char** argv) {
     int discoveryPort = 8002, commandPort = 11110;
     SimMisbehaviour misbehaviour = SimMisbehaviour::kNone;
     int delay = 200;
+    long stepBytes = 0;
+    int stepPauseMs = 0;
     std::string renderFile, renderPrefix;
     bool renderJobs = false;
     simplot::InterpretOptions reading;
@@ -150,6 +154,15 @@ int main(int argc, char** argv) {
             else if (m == "garbage-stream")
                 lanAnswer = SimLanAnswer::kGarbageStream;
             else {
+                Usage();
+                return 2;
+            }
+        } else if (a == "--read-steps") {
+            const std::string steps = next();
+            const size_t comma = steps.find(',');
+            stepBytes = std::atol(steps.c_str());
+            stepPauseMs = comma == std::string::npos ? -1 : std::atoi(steps.c_str() + comma + 1);
+            if (stepBytes <= 0 || stepPauseMs < 0) {
                 Usage();
                 return 2;
             }
@@ -240,6 +253,7 @@ int main(int argc, char** argv) {
     }
     plotter.SetReplies(replies);
     plotter.SetMisbehaviour(misbehaviour, delay);
+    if (stepBytes > 0) plotter.ReadInSteps((size_t)stepBytes, stepPauseMs);
     if (pty) {
         if (!plotter.StartPty()) {
             std::perror("simplotter: pseudo-terminal");
@@ -275,6 +289,7 @@ int main(int argc, char** argv) {
     if (lan > 0) {
         network.Plotter().SetReplies(replies);
         network.Plotter().SetMisbehaviour(misbehaviour, delay);
+        if (stepBytes > 0) network.Plotter().ReadInSteps((size_t)stepBytes, stepPauseMs);
         if (!record.empty()) network.Plotter().SetRecordFolder(record);
         network.SetAnswer(lanAnswer);
         if (!network.Start((uint16_t)discoveryPort, (uint16_t)commandPort)) {

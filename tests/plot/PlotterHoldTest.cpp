@@ -31,6 +31,7 @@
 #include "PlotJob.h"
 #include "PlotTestSupport.h"
 #include "PlotterQueries.h"
+#include "PortBackend.h"
 #include "Ports.h"
 #include "SerialDevices.h"
 #include "SimulatedPlotter.h"
@@ -243,6 +244,15 @@ protected:
         return JobBytesSince(before);
     }
 
+    // The time the line's count may stand still while the plotter still takes data, in milliseconds.
+    double StillMs() const {
+        const Kind kind = GetParam();
+        return PortBackendForKind(kind == Kind::kSerial ? PortKind::Serial
+                                  : kind == Kind::kUsb  ? PortKind::Usb
+                                                        : PortKind::Lan)
+                   .stillTicks *
+               1000.0 / 60.0;
+    }
     // The alert of a plotter that went away while it held the job (after sProgress.goAwayAt waiting texts).
     void ExpectGoneAlert(int32_t err);
 
@@ -298,8 +308,9 @@ TEST_P(PlotterHold, CancelDuringAHoldThatEndsLeavesAWholeCommandAndTheTrailer) {
     EXPECT_EQ(sProgress.updatesAfterClose, 0) << "the wait showed its steps after the job's progress closed";
 }
 
-// Cancel while the plotter holds and never goes on: the answer comes within half a second, says that the plotter
-// may hold part of a command, and the next job starts clean once the plotter is reset.
+// Cancel while the plotter holds and never goes on: the answer comes once the plotter has taken nothing for its line's
+// still time (2 s on the serial line and USB, 3 s on the network), says that the plotter may hold part of a command,
+// and the next job starts clean once the plotter is reset.
 TEST_P(PlotterHold, CancelDuringAHoldThatNeverEndsAnswersAtOnceAndTheNextJobStartsClean) {
     const std::string reference = ReferenceJob();
     sProgress.onWaiting = OnWaiting::kCancel;
@@ -313,7 +324,8 @@ TEST_P(PlotterHold, CancelDuringAHoldThatNeverEndsAnswersAtOnceAndTheNextJobStar
     ErrorAlertText(err, text, (int32_t)sizeof text);
     EXPECT_STREQ(text, "<kPlotterHeldMsg>");
     std::printf("Cancel answered in %.0f ms\n", answeredMs);
-    EXPECT_LT(answeredMs, 3000) << "a generous bound on the half second: the machine may be busy";
+    EXPECT_GE(answeredMs, StillMs() - 50) << "a count that stood still for less than its line's still time";
+    EXPECT_LT(answeredMs, StillMs() + 3000) << "a generous bound: the machine may be busy";
 
     // The plotter is reset at its panel (what it held is its own) and takes bytes again.
     resume();
@@ -389,7 +401,7 @@ TEST_P(LineDrain, TheJobEndsWhenThePlotterHasTakenItsLastByte) {
     EXPECT_TRUE(SameBytes(JobBytesSince(before, reference.size()), reference));
 }
 
-// Cancel while the plotter holds the last bytes and never goes on: the job ends within the half second with the
+// Cancel while the plotter holds the last bytes and never goes on: the job ends after the line's still time with the
 // held message, the bytes left are dropped, and the next job starts clean once the plotter goes on.
 TEST_P(LineDrain, CancelWhileThePlotterHoldsTheLastBytesEndsTheJobWithTheHeldMessage) {
     const std::string reference = ReferenceJob();
@@ -405,7 +417,8 @@ TEST_P(LineDrain, CancelWhileThePlotterHoldsTheLastBytesEndsTheJobWithTheHeldMes
     ErrorAlertText(err, text, (int32_t)sizeof text);
     EXPECT_STREQ(text, "<kPlotterHeldMsg>");
     std::printf("Cancel answered in %.0f ms\n", answeredMs);
-    EXPECT_LT(answeredMs, 3000) << "a generous bound on the half second: the machine may be busy";
+    EXPECT_GE(answeredMs, StillMs() - 50) << "a count that stood still for less than its line's still time";
+    EXPECT_LT(answeredMs, StillMs() + 3000) << "a generous bound: the machine may be busy";
 
     // The plotter goes on: the next job comes whole after what it had. On the network what was dropped never
     // reaches it; a pseudo-terminal keeps what was written to it (a line's flush does not reach its far end).
@@ -421,6 +434,32 @@ TEST_P(LineDrain, CancelWhileThePlotterHoldsTheLastBytesEndsTheJobWithTheHeldMes
         EXPECT_LT(held, reference.size()) << "the held job's last bytes were dropped";
         EXPECT_LE(held, reference.size() - Tail() + PlotterWindow());
     }
+}
+
+// Cancel while the plotter holds the last bytes, and the plotter goes on reading in steps (a block, then a pause of
+// 0.4 s, as a plotter under flow control takes them; on the network its acknowledgements come as steps): a count
+// that stands still between steps is a plotter that takes data, and the whole job arrives, trailer last, with no
+// alert. The serial line runs at 2400 bps, whose 2000 bytes the line needs 9 s for.
+TEST_P(LineDrain, CancelWhileThePlotterTakesTheLastBytesInStepsLetsThemArrive) {
+    g->baudrate[0] = '\0';
+    std::strncat(g->baudrate, "2400bps", sizeof g->baudrate - 1);
+    const std::string reference = ReferenceJob();
+    const size_t before = Received().size();
+    sProgress.onWaiting = OnWaiting::kCancelAndResume;
+    HoldTheTail(reference);
+    const auto resume = sProgress.resume;
+    sProgress.resume = [this, resume] {
+        fPlotter.ReadInSteps(GetParam() == Kind::kSerial ? 500 : 2000, 400);
+        resume();
+    };
+    const auto start = Clock::now();
+    EXPECT_EQ(RunJob(), 0) << "a Cancel while the plotter takes the job is no error";
+    ASSERT_TRUE(sProgress.cancelPressed) << "the plotter was never said to wait";
+    std::printf("the job ended %.2f s after the Cancel\n", SecondsSince(sProgress.pressedAt));
+    EXPECT_GE(Received().size() - before + PlotterWindow(), reference.size())
+        << "the job ended before the plotter had it";
+    EXPECT_TRUE(SameBytes(JobBytesSince(before, reference.size()), reference));
+    EXPECT_LT(SecondsSince(start), 20);
 }
 
 // The plotter goes away (switched off, the connection reset, the line hung up) while it holds the job: the job fails

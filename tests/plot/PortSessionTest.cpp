@@ -117,6 +117,15 @@ std::vector<Step> Falling(long from, long perLook) {
     return steps;
 }
 
+// A count that falls in steps: `from` stands for `looksPerStep` looks, then falls by `block`, to nothing (a plotter
+// under flow control taking a block at a time, a connection acknowledged in steps).
+std::vector<Step> Stepped(long from, long block, int looksPerStep) {
+    std::vector<Step> steps;
+    for (long left = from; left > 0; left -= block) steps = Then(steps, Still(left, looksPerStep));
+    steps.push_back({0, 0});
+    return steps;
+}
+
 class EndOfJobWait : public PlotTest {
 protected:
     void SetUp() override {
@@ -257,8 +266,10 @@ TEST_F(EndOfJobWait, TheNoticeThatThePlotterWaitsCountsFromTheFirstSecond) {
 // held needs (serial: the bits of each character at the line's speed, and a second; the network: 5 s), and the job
 // ends as any Cancel does. A line that still holds bytes by then has them dropped, with a message that says the job
 // was cancelled before the plotter had taken all of it. A plotter that takes nothing after the Cancel gets the held
-// message. A send cancelled between two of its writes (Send Plot File, the firmware send) ends the same way. Every
-// time is counted in looks of the wait (a look every 3 ticks, 50 ms; every 15 on the network).
+// message, once its count has stood still for its line's still time (2 s on a serial line, 3 s on the network): a
+// count that falls in steps, a block every 0.4 s or acknowledgements 0.35 s apart, is a plotter that takes data. A
+// send cancelled between two of its writes (Send Plot File, the firmware send) ends the same way. Every time is
+// counted in looks of the wait (a look every 3 ticks, 50 ms; every 15 on the network where it reads steadily).
 TEST_F(EndOfJobWait, ACancelWhileThePlotterTakesDataLetsTheLineEmptyAsItsSpeedAllows) {
     PortSettings serial;  // 38400 bps, 8 data bits, no parity: 200 bytes take 52 ms, and a second (63 ticks)
     serial.baudrate = "38400bps";
@@ -287,6 +298,16 @@ TEST_F(EndOfJobWait, ACancelWhileThePlotterTakesDataLetsTheLineEmptyAsItsSpeedAl
         {"a network plotter that reads steadily", kLANPortBackend, PortSettings(), 15, Falling(60000, 4000), 0, ""},
         {"a network plotter too slow to read it all", kLANPortBackend, PortSettings(), 15, Falling(60000, 1000),
          kPlotterCutShortErr, "<kPlotterCutShortMsg>"},
+        // 200 bytes at 2400 bps 8E1: 1.92 s (115 ticks); 50 bytes every 0.4 s take 1.6 s, 20 bytes every 0.4 s 4 s.
+        {"a serial plotter under flow control that takes a block every 0.4 s", kSerialPortBackend, slow, 3,
+         Stepped(200, 50, 8), 0, ""},
+        {"a serial plotter under flow control too slow for its line", kSerialPortBackend, slow, 3, Stepped(200, 20, 8),
+         kPlotterCutShortErr, "<kPlotterCutShortMsg>"},
+        // 60000 bytes acknowledged in steps of 6000, 0.35 s apart: 3.5 s of the 5.
+        {"a network plotter whose acknowledgements come in steps", kLANPortBackend, PortSettings(), 3,
+         Stepped(60000, 6000, 7), 0, ""},
+        {"a network plotter that stops taking data after the Cancel", kLANPortBackend, PortSettings(), 3,
+         Then(Still(60000, 7), Then(Still(54000, 7), Still(48000, 200))), kPlotterHeldErr, "<kPlotterHeldMsg>"},
         {"a plotter that stops taking data after the Cancel", kSerialPortBackend, serial, 3,
          Then({{200, 0}, {190, 0}, {180, 0}, {170, 0}, {160, 0}, {150, 0}, {140, 0}}, Still(140, 200)), kPlotterHeldErr,
          "<kPlotterHeldMsg>"},
