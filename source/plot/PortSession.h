@@ -1,6 +1,8 @@
 // The open port: one session owns the line from its opening to its close, with the settings it was opened with.
 #pragma once
 
+#include <termios.h>
+
 #include <cstdint>
 
 #include <string>
@@ -44,8 +46,10 @@ struct PortSession {
 
     // The serial line or the network connection; -1 when none is held.
     int descriptor = -1;
-    // Serial: whether the last call on the line was a write.
+    // Serial: whether the last call on the line was a write, and the line's settings as the opening found them
+    // (kept, not restored).
     bool lastWasWrite = false;
+    struct termios originalAttrs {};
     // USB: the device, the open device with its claimed interface, the pipes (endpoint addresses, 0 for none) and
     // the interface's protocol.
     UsbDeviceRef usbDevice = 0;

@@ -130,6 +130,8 @@ static int32_t OpenSerialPort(PortSession& session, const char* path) {
             Exception(kSysPortInUseErr);
         }
         // The line stays non-blocking: a write waits for the plotter in slices of its own (see below).
+        // The line's settings as found are read first: a device that gives none is no line to set up.
+        if (tcgetattr(fd, &session.originalAttrs) == -1) Exception(kUnknownErr);
         struct termios settings;
         const PortSettings& s = session.settings;
         SerialLineTexts texts{s.baudrate.c_str(), s.baudrate384.c_str(), s.datalength.c_str(),

@@ -22,6 +22,7 @@ struct SimulatedUsbPlotter::Device {
     uint32_t busyTicks = 0;
     bool busyStarted = false;
     uint32_t busyFrom = 0;
+    int busyAfterOpens = 0;  // opens served before the device is busy
     bool unplugArmed = false;
     size_t unplugAfter = 0;
     bool unplugged = false;
@@ -85,11 +86,12 @@ void SimulatedUsbPlotter::SetReplies(const SimPlotterReplies& replies) {
     fReplies = replies;
 }
 
-void SimulatedUsbPlotter::SetBusyTicks(int device, uint32_t ticks) {
+void SimulatedUsbPlotter::SetBusyTicks(int device, uint32_t ticks, int afterOpens) {
     std::lock_guard<std::mutex> lock(fLock);
     Device* d = fDevices.at((size_t)device);
     d->busyTicks = ticks;
     d->busyStarted = false;
+    d->busyAfterOpens = afterOpens;
 }
 
 void SimulatedUsbPlotter::UnplugAtClaim(int device) {
@@ -185,7 +187,9 @@ static int32_t SimOpen(UsbDeviceRef device, UsbDeviceHandle* handle) {
     Guard lock(SimUsbAccess::Lock());
     auto* d = SimUsbAccess::Find(device);
     if (!d || d->unplugged) return kUsbErrNoDevice;
-    if (d->busyTicks) {
+    if (d->busyTicks && d->busyAfterOpens > 0 && !d->open) {
+        d->busyAfterOpens--;
+    } else if (d->busyTicks) {
         uint32_t now = TickCount();
         if (!d->busyStarted) {
             d->busyStarted = true;

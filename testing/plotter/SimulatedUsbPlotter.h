@@ -41,9 +41,9 @@ public:
     void SetReplies(const SimPlotterReplies& replies);
 
     // Misbehaviour. Busy: opens are refused with the exclusive-access code until `ticks` ticks after
-    // the first try. Unplug: the device goes away once `bytes` more bulk bytes arrived (0: at once); unplugged
+    // the first refused try; the first `afterOpens` opens are served (another client takes the device after them). Unplug: the device goes away once `bytes` more bulk bytes arrived (0: at once); unplugged
     // at its claim: it goes away as the port claims its interface, in the middle of the port's opening. Never frees: the free-space request always reports 0. Silent: no reply is ever held ready.
-    void SetBusyTicks(int device, uint32_t ticks);
+    void SetBusyTicks(int device, uint32_t ticks, int afterOpens = 0);
     void UnplugAfter(int device, size_t bytes);
     void UnplugAtClaim(int device);
     void SetBufferNeverFrees(int device, bool never);

@@ -105,6 +105,11 @@ TEST_F(UsbPort, OpenWaitsForABusyDeviceUpToFiveSeconds) {
     EXPECT_EQ(PortOpen(), kPortNotFoundErr);
     EXPECT_FALSE(PortIsOpen());
     EXPECT_FALSE(fBus.IsOpen(d));
+    // Named, then taken by another client for 10 s as its port opens: still busy after 5 s, with the system's code.
+    fBus.SetBusyTicks(d, 10 * 60, 1);
+    EXPECT_EQ(PortOpen(), kUsbErrExclusiveAccess);
+    EXPECT_FALSE(PortIsOpen());
+    EXPECT_FALSE(fBus.IsOpen(d));
 }
 
 TEST_F(UsbPort, ProtocolOneAnnouncesStartAndEveryLength) {
