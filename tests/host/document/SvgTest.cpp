@@ -1376,3 +1376,23 @@ TEST_F(SvgTest, ElementsAreKnownByTheirNamespace) {
         delete refused;
     }
 }
+
+// A real icon whose sixteen paths write their clip-path in their style attribute
+// (testing/documents/foreign/icons/breeze-preferences-desktop-color.svg): each opens inside a clipping group
+// that holds its clip path. Once the style's clip-path was ignored and each path was read unclipped.
+TEST_F(SvgTest, ClipPathsWrittenInStylesOfARealIconClip) {
+    Document* d = Open(Fixture("foreign/icons/breeze-preferences-desktop-color.svg"));
+    ASSERT_NE(nullptr, d);
+    for (const char* name :
+         {"rect4263", "path4276", "path4280", "path4282", "path4340", "path4394", "path4416", "path4486", "path4320",
+          "path4322", "path4324", "path4326", "path4340-7", "path4394-4", "path4416-6", "path4486-5"}) {
+        SCOPED_TRACE(name);
+        const ArtId path = Named(*d, name);
+        ASSERT_NE(0u, path);
+        const Art* group = d->ArtAt(d->ArtAt(path)->parent);
+        ASSERT_TRUE(group->clipped);
+        size_t clipPaths = 0;
+        for (ArtId c = group->firstChild; c; c = d->ArtAt(c)->next) clipPaths += d->GetStyle(c).clip ? 1 : 0;
+        EXPECT_EQ(1u, clipPaths);
+    }
+}
