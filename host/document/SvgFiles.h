@@ -30,6 +30,12 @@ ASErr ReadSvgFile(const std::string& path, Document** out, std::string* error);
 // Opens the file as the current document.
 ASErr OpenSvgDocument(const std::string& path, Document** out, std::string* error);
 
+// Outlines text art into a new group placed above it, one compound path a glyph, in the artwork's
+// coordinates. The operations set it (they own the fonts); the reader outlines the text of clip paths with
+// it. Without it, text in a clip path is left out of the clip.
+using SvgTextOutliner = ASErr (*)(Document& document, ArtId text, ArtId* group);
+void SetSvgTextOutliner(SvgTextOutliner outliner);
+
 // The text of a document. A document holding a value that the reader would refuse (a number beyond
 // kMaxSvgNumber or not finite, a colour component outside 0..1) is refused: kSvgFormatErr, *error says which
 // art holds it, and *text is left empty. So is a text larger than the reader reads.

@@ -31,6 +31,8 @@
 namespace hostdoc {
 namespace {
 
+SvgTextOutliner sTextOutliner = nullptr;
+
 constexpr double kMaxCoordinate = kMaxSvgNumber;  // points; larger values are refused as corrupt
 constexpr double kPtPerPx = 0.75;
 constexpr double kPi = 3.14159265358979323846;
@@ -270,11 +272,12 @@ constexpr std::string_view kProperties[] = {
     "fill", "stroke", "stroke-width", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray",
     "stroke-dashoffset", "fill-rule", "font-family", "font-size", "velosta:fill", "velosta:stroke",
     "velosta:fill-overprint", "velosta:stroke-overprint", "velosta:resolution", "velosta:lock-clip", "clip-rule",
-    "color",
+    "color", "visibility",
     // the element's own
-    "opacity", "display", "mix-blend-mode", "isolation", "visibility", "stop-color"};
+    "opacity", "display", "mix-blend-mode", "isolation", "stop-color", "clip-path", "mask"};
 constexpr int kPropertyCount = sizeof kProperties / sizeof kProperties[0];
-constexpr int kInheritedCount = 19;
+constexpr int kInheritedCount = 20;
+static_assert(kPropertyCount <= 32, "StyleText keeps which properties it holds in 32 bits");
 
 constexpr int PropertyIndex(std::string_view key) {
     if (key.empty()) return -1;
@@ -408,8 +411,9 @@ public:
     SvgReader(const XmlNode& root, Document& d) : fRoot(root), fDoc(d) {}
 
     void Read() {
-        if (fRoot.name != "svg") Fail(fRoot, "the root element is <" + fRoot.name + ">, not <svg>");
+        const std::string written = fRoot.name;
         Normalize(const_cast<XmlNode&>(fRoot), {});
+        if (fRoot.name != "svg") Fail(fRoot, "the root element is <" + written + ">, not <svg> of SVG's namespace");
         Index(fRoot);
         SetUpGeometry();
         ReadDefinitions(fRoot);
@@ -430,12 +434,15 @@ public:
     }
 
 private:
-    // Attribute prefixes as declared in the file become the ones this reader knows.
+    // Prefixes as declared in the file become the ones this reader knows, and elements are known by their
+    // namespace: those of SVG's namespace lose their prefix, whatever it is, and those of another keep one
+    // ("ns-" and the prefix; "ns-xmlns" for the default namespace), so that no name of SVG matches them. A
+    // file that declares no default namespace is read as SVG.
     // Prefixes a node declares hold for it and what it holds; a node that declares none shares its
-    // parent's table.
+    // parent's table, in which the default namespace has the empty prefix.
     void Normalize(XmlNode& node, const std::map<std::string, std::string>& inherited) {
         bool declares = false;
-        for (const auto& a : node.attributes) declares = declares || a.first.rfind("xmlns:", 0) == 0;
+        for (const auto& a : node.attributes) declares = declares || a.first.rfind("xmlns", 0) == 0;
         if (!declares) return NormalizeWith(node, inherited);
         std::map<std::string, std::string> prefixes = inherited;
         static const std::map<std::string, std::string> known = {{kInkscapeNamespace, "inkscape"},
@@ -448,6 +455,9 @@ private:
             if (a.first.rfind("xmlns:", 0) == 0) {
                 auto it = known.find(a.second);
                 prefixes[a.first.substr(6)] = it == known.end() ? "ns-" + a.first.substr(6) : it->second;
+            } else if (a.first == "xmlns") {
+                auto it = known.find(a.second);
+                prefixes[""] = it == known.end() ? "ns-xmlns" : it->second;
             }
         NormalizeWith(node, prefixes);
     }
@@ -460,11 +470,37 @@ private:
             if (it != prefixes.end()) name = it->second + name.substr(colon);
         };
         if (!node.IsText()) {
-            rename(node.name);
+            if (node.name.find(':') == std::string::npos) {
+                // (attributes without a prefix are in no namespace, whatever the default)
+                auto it = prefixes.find("");
+                if (it != prefixes.end() && it->second != "svg") {
+                    fWrittenNames.emplace(&node, node.name);
+                    node.name = it->second + ":" + node.name;
+                }
+            } else {
+                rename(node.name);
+            }
             if (node.name.rfind("svg:", 0) == 0) node.name = node.name.substr(4);
         }
         for (auto& a : node.attributes) rename(a.first);
         for (auto& c : node.children) Normalize(*c, prefixes);
+    }
+
+    // Writes an element as XML with the names the file gave the elements of other namespaces.
+    void WriteRaw(const XmlNode& node, std::string& out) {
+        if (fWrittenNames.empty()) return WriteXml(node, out);
+        std::vector<std::pair<XmlNode*, std::string>> renamed;
+        std::function<void(XmlNode&)> restore = [&](XmlNode& n) {
+            auto it = fWrittenNames.find(&n);
+            if (it != fWrittenNames.end()) {
+                renamed.emplace_back(&n, n.name);
+                n.name = it->second;
+            }
+            for (XmlNode* c : n.children) restore(*c);
+        };
+        restore(const_cast<XmlNode&>(node));
+        WriteXml(node, out);
+        for (auto& r : renamed) r.first->name = std::move(r.second);
     }
 
     void Index(const XmlNode& node) {
@@ -628,7 +664,7 @@ private:
         std::string stripped;
         WriteXml(shallow, stripped);  // "<name attributes/>"
         std::string inner;
-        for (const auto& c : n.children) WriteXml(*c, inner);
+        for (const auto& c : n.children) WriteRaw(*c, inner);
         if (!inner.empty()) {
             stripped.erase(stripped.size() - 2);
             stripped += ">" + inner + "</" + n.name + ">";
@@ -867,8 +903,7 @@ private:
         fDoc.InsertLayer(0, kPlaceAboveAll, n.AttributeOr("inkscape:label", n.AttributeOr("id", "")), &id);
         Layer& l = fDoc.TouchLayer(id);
         StyleText st = ElementStyle(n, parentStyle);
-        l.visible = !(st.Get("display") && *st.Get("display") == "none") &&
-                    !(st.Get("visibility") && *st.Get("visibility") == "hidden");
+        l.visible = !Undisplayed(st) && !Invisible(st);
         l.editable = n.AttributeOr("sodipodi:insensitive", "") != "true";
         l.printed = n.AttributeOr("velosta:printed", "1") != "0";
         l.preview = n.AttributeOr("velosta:preview", "1") != "0";
@@ -887,6 +922,7 @@ private:
         ReadTags(n, group);
         // Drawing attributes of a layer group other than its flags are not kept.
         st.Erase("display");
+        st.Erase("visibility");
         st.Erase("opacity");
         ReadChildren(n, group, ctm, st, false);
     }
@@ -911,7 +947,9 @@ private:
     // clip rule, never paint: only a clip path of our own files (marked velosta:clip) keeps the paint that
     // a painted clipping path has. ctm is the user space of the element that refers to the clip; in
     // bounding-box units the clip's coordinates are fractions of the bounding box of the art of `bounded`
-    // (its geometry, in that user space). A <use> in a clip path adds the shape it refers to.
+    // (its geometry, in that user space). A <use> in a clip path adds the shape or text it refers to; text
+    // clips by the outlines of its letters. What is not drawn does not clip either: a child of display:none
+    // (or whose <use> has it) or of hidden visibility, and a shape of no anchors.
     void ReadClipPaths(const XmlNode& clip, ArtId parent, const Transform& ctm, ArtId bounded) {
         Transform m = ctm;
         if (InBoundingBoxUnits(clip)) {
@@ -924,33 +962,47 @@ private:
         if (const std::string* t = clip.Attribute("transform")) m = Concat(ParseTransform(clip, *t), m);
         // Properties reach a clip path's shapes from the clipPath element, not from what refers to it.
         const StyleText clipStyle = ElementStyle(clip, StyleText{});
+        if (ClipReference(clipStyle)) NotApplied(clip, kClipOfClip);
         for (const auto& c : clip.children) {
             if (c->IsText() || !Drawable(*c)) continue;
             const XmlNode* shape = c;
             Transform shapeCtm = m;
             StyleText shapeStyle = clipStyle;
             if (c->name == "use") {
+                shapeStyle = ElementStyle(*c, clipStyle);
+                if (Undisplayed(shapeStyle)) continue;
                 shape = ClipUseTarget(*c);
                 if (!shape) continue;
                 if (const std::string* t = c->Attribute("transform")) shapeCtm = Concat(ParseTransform(*c, *t), m);
                 shapeCtm = Concat(Translation(Attr(*c, "x"), Attr(*c, "y")), shapeCtm);
-                shapeStyle = ElementStyle(*c, clipStyle);
             }
+            const bool ours = shape->Attribute("velosta:clip") != nullptr;
+            const StyleText own = ElementStyle(*shape, shapeStyle);
+            if (!ours && (Undisplayed(own) || Invisible(own))) continue;
+            if (ClipReference(own)) NotApplied(*shape, kClipOfClip);
             ArtId id = ReadArt(*shape, parent, shapeCtm, shapeStyle, true);
-            const int16_t type = id ? fDoc.ArtAt(id)->type : (int16_t)kUnknownArt;
+            int16_t type = id ? fDoc.ArtAt(id)->type : (int16_t)kUnknownArt;
+            if ((type == kTextFrameArt || type == kLegacyTextArt) && sTextOutliner) {
+                id = ClipShapeOfText(id, *shape);
+                type = id ? fDoc.ArtAt(id)->type : (int16_t)kUnknownArt;
+            }
             if (type == kPathArt || type == kCompoundPathArt) {
+                if (!ours && !fDoc.ArtAt(id)->firstChild && fDoc.ArtAt(id)->segments.empty()) {
+                    fDoc.DisposeArt(id);  // a shape SVG does not draw (a rectangle of no width, say)
+                    continue;
+                }
                 // A shape of several subpaths is a compound clip path; a clip path clips by its clip-rule.
                 AIPathStyle style = fDoc.GetStyle(id);
                 style.clip = true;
-                if (!shape->Attribute("velosta:clip")) {
+                if (!ours) {
                     style.fillPaint = false;
                     style.strokePaint = false;
                 }
-                const StyleText own = ElementStyle(*shape, shapeStyle);
                 if (const std::string* rule = own.Get("clip-rule")) style.evenodd = *rule == "evenodd";
                 fDoc.SetStyle(id, style);
             } else if (id) {
-                // Text and other art in a clip path would be drawn and cut as art of its own: it is left out.
+                // Text that cannot be outlined here, and other art, would be drawn and cut as art of its own:
+                // it is left out.
                 std::fprintf(stderr, "line %d: only shapes clip; the <%s> in a clipPath is left out\n", c->line,
                              shape->name.c_str());
                 fDoc.DisposeArt(id);
@@ -958,8 +1010,60 @@ private:
         }
     }
 
-    // The shape a <use> in a clip path refers to: a basic shape or a path of this file; null (reported) for
-    // anything else, which SVG does not let clip.
+    // The outlines of the letters of text read into a clip path, as one compound path in its place (null
+    // when the text has no letter that draws).
+    ArtId ClipShapeOfText(ArtId text, const XmlNode& n) {
+        ArtId glyphs = 0;
+        const ASErr err = sTextOutliner(fDoc, text, &glyphs);
+        ArtId shape = 0;
+        if (!err && glyphs && fDoc.ArtAt(glyphs)->firstChild) {
+            shape = NewArtAbove(kCompoundPathArt, text);
+            while (ArtId glyph = fDoc.ArtAt(glyphs)->firstChild) {
+                while (ArtId contour = fDoc.ArtAt(glyph)->firstChild) {
+                    fDoc.UnlinkArt(contour);
+                    fDoc.LinkArt(contour, shape, 0);
+                }
+                fDoc.DisposeArt(glyph);
+            }
+            fDoc.TouchArt(shape).style = fDoc.GetStyle(text);
+            ReadCommon(n, shape, StyleText{});
+        } else if (err) {
+            std::fprintf(stderr, "line %d: the letters of the <text> in a clipPath cannot be set; it is left out\n",
+                         n.line);
+        }
+        if (glyphs) fDoc.DisposeArt(glyphs);
+        fDoc.DisposeArt(text);
+        return shape;
+    }
+
+    // Whether a clipping group holds a clip path: one that holds none, of a clipPath element that gives no
+    // shape, shows nothing of what it clips.
+    bool HoldsClipPath(ArtId group) const {
+        for (ArtId c = fDoc.ArtAt(group)->firstChild; c; c = fDoc.ArtAt(c)->next) {
+            const Art* a = fDoc.ArtAt(c);
+            if ((a->type == kPathArt || a->type == kCompoundPathArt) && fDoc.GetStyle(c).clip) return true;
+        }
+        return false;
+    }
+
+    // What the reader does not apply, said on standard error once for each kind.
+    void NotApplied(const XmlNode& n, const char* what) {
+        if (!fNotApplied.insert(what).second) return;
+        std::fprintf(stderr, "line %d: %s\n", n.line, what);
+    }
+    static constexpr const char* kClipOfClip =
+        "a clip-path on a clipPath or on its shapes is not applied; the clip path clips by its own shapes";
+
+    // Art clipped by a clip path that gives no shape shows nothing: it is not read. Standard error says so
+    // once for each clip path.
+    void ClippedAway(const XmlNode& n, const XmlNode& clip) {
+        if (!fEmptyClips.insert(&clip).second) return;
+        std::fprintf(stderr, "line %d: the clip path #%s gives no shape; what it clips shows nothing\n", n.line,
+                     clip.AttributeOr("id", "").c_str());
+    }
+
+    // The shape a <use> in a clip path refers to: a basic shape, a path or text of this file; null (reported)
+    // for anything else, which SVG does not let clip.
     const XmlNode* ClipUseTarget(const XmlNode& use) {
         const std::string href = use.AttributeOr("xlink:href", use.AttributeOr("href", ""));
         auto it = href.size() > 1 && href[0] == '#' ? fById.find(href.substr(1)) : fById.end();
@@ -967,11 +1071,11 @@ private:
             MissingReference(use, href.empty() ? std::string("(none)") : href);
             return nullptr;
         }
-        static constexpr std::string_view shapes[] = {"path", "rect",     "circle", "ellipse",
-                                                      "line", "polyline", "polygon"};
+        static constexpr std::string_view shapes[] = {"path", "rect",     "circle",  "ellipse",
+                                                      "line", "polyline", "polygon", "text"};
         for (std::string_view s : shapes)
             if (it->second->name == s) return it->second;
-        std::fprintf(stderr, "line %d: a <use> in a clipPath refers to <%s>, not to a shape; it is left out\n",
+        std::fprintf(stderr, "line %d: a <use> in a clipPath refers to <%s>, not to a shape or text; it adds nothing\n",
                      use.line, it->second->name.c_str());
         return nullptr;
     }
@@ -1010,6 +1114,16 @@ private:
         }
     }
 
+    // display:none leaves out the element and all it holds. Visibility is inherited and a child may show
+    // itself again: it hides only art that holds no other art of the file, which the hidden flag of a group
+    // would hide whole.
+    static bool Undisplayed(const StyleText& st) { return st.Get("display") && *st.Get("display") == "none"; }
+    static bool Invisible(const StyleText& st) {
+        const std::string* v = st.Get("visibility");
+        return v && (*v == "hidden" || *v == "collapse");
+    }
+    static bool HoldsArt(const XmlNode& n) { return n.name == "g" || n.name == "a" || n.name == "switch"; }
+
     // Name, visibility, lock, opacity, blending and tags.
     void ReadCommon(const XmlNode& n, ArtId id, const StyleText& st) {
         Art& a = fDoc.TouchArt(id);
@@ -1018,9 +1132,7 @@ private:
             a.Extra().name = *v;
         else if (const std::string* svgId = n.Attribute("id"))
             a.Extra().name = *svgId;
-        if ((st.Get("display") && *st.Get("display") == "none") ||
-            (st.Get("visibility") && *st.Get("visibility") == "hidden"))
-            a.ownAttrs |= kArtHidden;
+        if (Undisplayed(st) || (!HoldsArt(n) && Invisible(st))) a.ownAttrs |= kArtHidden;
         if (n.AttributeView("sodipodi:insensitive", "") == "true") a.ownAttrs |= kArtLocked;
         if (const std::string* v = st.Get("opacity")) {
             double o = Number(n, *v, "opacity");
@@ -1065,28 +1177,42 @@ private:
         StyleText st = ElementStyle(n, parentStyle);
         // A clip-path that refers to nothing, or to what is not a clip path, counts as if it were not given:
         // the element is drawn unclipped. A mask that the file does not hold leaves nothing of it to draw.
-        const XmlNode* clip = inClip ? nullptr : ClipPathOf(n);
-        if (const std::string* mask = n.Attribute("mask");
-            mask && mask->rfind("url(", 0) == 0 && !Refers(n, *mask, "mask", "mask"))
-            return 0;
+        const XmlNode* clip = inClip ? nullptr : ClipPathOf(n, st);
+        if (const std::string* mask = st.Get("mask"); mask && mask->rfind("url(", 0) == 0) {
+            if (!Refers(n, *mask, "mask", "mask")) return 0;
+            NotApplied(n, "masks are not applied; masked art is cut unmasked");
+        }
+        if (const std::string* shape = st.Get("clip-path");
+            !clip && shape && *shape != "none" && shape->rfind("url(", 0) != 0)
+            NotApplied(
+                n,
+                "clip-path shapes of CSS (circle(), inset() and the like) are not applied; the art is cut unclipped");
         // An element clipped by a clipPath of the definitions: a clipping group around it. The clip lies in
         // the element's own user space, its transform included.
         if (clip && n.name != "g") {
             ArtId group = fDoc.AllocateArt(kGroupArt);
             Place(group, parent);
             fDoc.TouchArt(group).clipped = true;
-            ReadArtElement(n, group, ctm, st, parentStyle, parentCtm, false, nullptr);
+            const ArtId art = ReadArtElement(n, group, ctm, st, parentStyle, parentCtm, false, nullptr);
             Transform space = parentCtm;
             if (const std::string* t = n.Attribute("transform")) space = Concat(ParseTransform(n, *t), parentCtm);
             ReadClipPaths(*clip, group, space, group);
+            if (!HoldsClipPath(group)) {
+                ClippedAway(n, *clip);
+                fDoc.DisposeArt(group);
+                return 0;
+            }
+            // What is not drawn is not cut: the clipping group of hidden art is hidden with it.
+            if (art && (fDoc.ArtAt(art)->ownAttrs & kArtHidden)) fDoc.TouchArt(group).ownAttrs |= kArtHidden;
             return group;
         }
         return ReadArtElement(n, parent, ctm, st, parentStyle, parentCtm, inClip, clip);
     }
 
-    // The clip-path reference of an element; null for none (and for the shapes of CSS, which are not read).
-    static const std::string* ClipReference(const XmlNode& n) {
-        const std::string* ref = n.Attribute("clip-path");
+    // The clip-path reference of an element, from its attribute or its style; null for none (and for the
+    // shapes of CSS, which are not read).
+    static const std::string* ClipReference(const StyleText& st) {
+        const std::string* ref = st.Get("clip-path");
         return ref && ref->rfind("url(", 0) == 0 ? ref : nullptr;
     }
 
@@ -1108,8 +1234,8 @@ private:
 
     // The clipPath element an element's clip-path refers to; null for none, and for a reference to nothing
     // or to another kind of element, which standard error reports once for each id.
-    const XmlNode* ClipPathOf(const XmlNode& n) {
-        const std::string* ref = ClipReference(n);
+    const XmlNode* ClipPathOf(const XmlNode& n, const StyleText& st) {
+        const std::string* ref = ClipReference(st);
         if (!ref) return nullptr;
         const std::string id = ReferenceId(n, *ref, "clip-path");
         auto it = fById.find(id);
@@ -1125,6 +1251,12 @@ private:
     ArtId NewArtIn(int16_t type, ArtId parent) {
         ArtId id = fDoc.AllocateArt(type);
         Place(id, parent);
+        return id;
+    }
+
+    ArtId NewArtAbove(int16_t type, ArtId sibling) {
+        ArtId id = fDoc.AllocateArt(type);
+        fDoc.LinkArt(id, fDoc.ArtAt(sibling)->parent, sibling);
         return id;
     }
 
@@ -1147,7 +1279,7 @@ private:
                                     parent);
                 ReadCommon(n, id, st);
                 std::string raw;
-                for (const auto& c : n.children) WriteXml(*c, raw);
+                for (const auto& c : n.children) WriteRaw(*c, raw);
                 fDoc.TouchArt(id).Extra().rawXml = raw;
                 return id;
             }
@@ -1162,6 +1294,11 @@ private:
                 bool inside = false;
                 for (const auto& c : n.children) inside = inside || c == clip;
                 if (!inside || InBoundingBoxUnits(*clip)) ReadClipPaths(*clip, id, ctm, id);
+                if (!HoldsClipPath(id)) {
+                    ClippedAway(n, *clip);
+                    fDoc.DisposeArt(id);
+                    return 0;
+                }
             }
             return id;
         }
@@ -1220,7 +1357,7 @@ private:
         // Anything else is kept as unknown art and written back as it was.
         ArtId id = NewArtIn(kUnknownArt, parent);
         std::string raw;
-        WriteXml(n, raw);
+        WriteRaw(n, raw);
         fDoc.TouchArt(id).Extra().rawXml = raw;
         return id;
     }
@@ -1730,12 +1867,15 @@ private:
     std::map<std::string, uint32_t> fColorById, fPaintById, fSymbolById;
     std::set<std::string> fUsing;  // ids whose <use> is being read
     int fArtDepth = 0;
-    std::unordered_map<uint32_t, uint64_t> fExpandedSize;   // of each symbol met, see ExpandedSize
-    uint64_t fExpandedArt = 0;                              // what the instances of the layers stand for
-    std::unordered_set<std::string> fColorNames;            // names of the colours read
-    std::unordered_map<std::string, int> fNextColorNumber;  // next number to try for a name given again
-    std::set<std::string> fMissing;                         // ids reported missing
-    double fViewWidth = 816, fViewHeight = 1056;            // user units that percentages refer to
+    std::unordered_map<uint32_t, uint64_t> fExpandedSize;           // of each symbol met, see ExpandedSize
+    uint64_t fExpandedArt = 0;                                      // what the instances of the layers stand for
+    std::unordered_set<std::string> fColorNames;                    // names of the colours read
+    std::unordered_map<std::string, int> fNextColorNumber;          // next number to try for a name given again
+    std::set<std::string> fMissing;                                 // ids reported missing
+    std::unordered_map<const XmlNode*, std::string> fWrittenNames;  // of elements of another default namespace
+    std::set<std::string_view> fNotApplied;                         // kinds reported not applied
+    std::set<const XmlNode*> fEmptyClips;                           // clip paths reported to give no shape
+    double fViewWidth = 816, fViewHeight = 1056;                    // user units that percentages refer to
     LayerId fLooseLayer = 0;
     size_t fSegmentEstimate = 4;
     LayerId fCurrentLayer = 0;
@@ -1838,6 +1978,8 @@ ASErr ReadSvgFile(const std::string& path, Document** out, std::string* error) {
     if (!err) (*out)->fileName = path;
     return err;
 }
+
+void SetSvgTextOutliner(SvgTextOutliner outliner) { sTextOutliner = outliner; }
 
 ASErr OpenSvgDocument(const std::string& path, Document** out, std::string* error) {
     Document* d = nullptr;

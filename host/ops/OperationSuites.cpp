@@ -9,6 +9,7 @@
 #include "core/HostServices.h"
 #include "core/HostSuiteRegistry.h"
 #include "document/DocumentSuites.h"
+#include "document/SvgFiles.h"
 
 namespace ops {
 
@@ -49,6 +50,7 @@ void HostInstallOperationSuites(HostSuiteRegistry& registry) {
         if (outlineGroup) *outlineGroup = err ? nullptr : hostdoc::ArtHandle(*doc, group);
         return err;
     });
+    hostdoc::SetSvgTextOutliner(HostOutlineTextArt);
     hostdoc::SetDocumentWriter(kAIEPSFileFormatName,
                                [](const char* path) { return HostWriteDocumentFormat(path, kAIEPSFileFormatName); });
     registry.AddHostCommand("OffsetPath v22", kHostCommandGroup, [](const char* caller, const char* selector, void*) {

@@ -425,3 +425,23 @@ TEST(PlotInVhost, IconsOfAnIconThemeAreCutAsLibrsvgDrawsThem) {
         ExpectCutAsLibrsvgDrawsIt(AtSizeInMm(svg, 60, 60), 60, 60);
     }
 }
+
+// Clips as browsers read them beyond clip-rules.svg (testing/documents/clip-styles.svg): a clip path that
+// gives no shape (an empty one, one of a <use> of a group) shows nothing of its art, and text in a clip path
+// clips by its letters; clip-path and clip-rule written in a style clip as the attributes do, the style
+// winning; art of display:none or of hidden visibility under a clip is not cut, nor do such children of a
+// clip path clip; a child that shows itself again in a group of hidden visibility is cut; elements of other
+// namespaces draw nothing. And a drawing whose SVG elements all carry a prefix (clip-prefixed.svg) is cut
+// as drawn. Once the art under a clip of no shape was cut whole, a clip in a style was ignored, hidden art
+// under a clip was cut, and the prefixed drawing was refused.
+TEST(PlotInVhost, ClipsOfNoShapeOrInStylesAndHiddenArtAreCutAsLibrsvgDrawsThem) {
+    const struct {
+        const char* file;
+        double widthMm, heightMm;
+    } drawings[] = {{"clip-styles.svg", 100, 80}, {"clip-prefixed.svg", 60, 40}};
+    for (const auto& d : drawings) {
+        SCOPED_TRACE(d.file);
+        const std::string document = std::string(VELOSTA_DOCUMENTS_FOR_TESTS) + "/" + d.file;
+        ExpectCutAsLibrsvgDrawsIt(ReadWholeFile(document), d.widthMm, d.heightMm);
+    }
+}

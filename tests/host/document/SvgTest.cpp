@@ -1335,3 +1335,64 @@ TEST_F(SvgTest, TextsXmlCannotHoldAreSavedAsTheReplacementCharacter) {
     ASSERT_NE(nullptr, tag);
     EXPECT_EQ(expected, tag->value);
 }
+
+// Elements are known by their namespace, not by their prefix: a root <svg:svg> and its prefixed children
+// read as the plain ones (once such a drawing was refused), while an element of another namespace, by its
+// prefix or by a default namespace, is no SVG element though its name is one, and saves again with the name
+// the file gave it. A root of another namespace is still refused.
+TEST_F(SvgTest, ElementsAreKnownByTheirNamespace) {
+    const std::string text =
+        "<svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\" xmlns:o=\"urn:example:other\" width=\"100\" "
+        "height=\"100\">\n"
+        "<svg:defs><svg:clipPath id=\"c\"><svg:rect width=\"5\" height=\"5\"/></svg:clipPath></svg:defs>\n"
+        "<svg:g id=\"group\" clip-path=\"url(#c)\"><svg:rect id=\"square\" width=\"10\" height=\"10\"/></svg:g>\n"
+        "<o:rect id=\"prefixed\" width=\"10\" height=\"10\"/>\n"
+        "<rect xmlns=\"urn:example:other\" id=\"defaulted\" width=\"10\" height=\"10\"/>\n"
+        "</svg:svg>";
+    Document* d = nullptr;
+    std::string error;
+    ASSERT_EQ(kNoErr, ReadSvgText(text, &d, &error)) << error;
+    std::unique_ptr<Document> owner(d);
+    const ArtId group = Named(*d, "group");
+    ASSERT_NE(0u, group);
+    EXPECT_TRUE(d->ArtAt(group)->clipped);
+    const ArtId square = Named(*d, "square");
+    ASSERT_NE(0u, square);
+    EXPECT_EQ(kPathArt, d->ArtAt(square)->type);
+    EXPECT_EQ(4u, d->ArtAt(square)->segments.size());
+    // The two of other namespaces are kept as art this host does not know, and written back as they were.
+    const Art* layerGroup = d->ArtAt(d->LayerAt(d->NthLayer(0))->group);
+    std::vector<int16_t> types;
+    for (ArtId c = layerGroup->firstChild; c; c = d->ArtAt(c)->next) types.push_back(d->ArtAt(c)->type);
+    EXPECT_EQ((std::vector<int16_t>{kUnknownArt, kUnknownArt, kGroupArt}), types);
+    std::string saved;
+    ASSERT_EQ(kNoErr, WriteSvgText(*d, &saved, &error)) << error;
+    EXPECT_NE(std::string::npos, saved.find("<rect xmlns=\"urn:example:other\" id=\"defaulted\"")) << saved;
+
+    for (const char* root : {"<svg xmlns=\"urn:example:other\"/>", "<o:svg xmlns:o=\"urn:example:other\"/>"}) {
+        Document* refused = nullptr;
+        EXPECT_EQ(kSvgFormatErr, ReadSvgText(root, &refused, &error)) << root;
+        EXPECT_NE(std::string::npos, error.find("not <svg> of SVG's namespace")) << error;
+        delete refused;
+    }
+}
+
+// A real icon whose sixteen paths write their clip-path in their style attribute
+// (testing/documents/foreign/icons/breeze-preferences-desktop-color.svg): each opens inside a clipping group
+// that holds its clip path. Once the style's clip-path was ignored and each path was read unclipped.
+TEST_F(SvgTest, ClipPathsWrittenInStylesOfARealIconClip) {
+    Document* d = Open(Fixture("foreign/icons/breeze-preferences-desktop-color.svg"));
+    ASSERT_NE(nullptr, d);
+    for (const char* name :
+         {"rect4263", "path4276", "path4280", "path4282", "path4340", "path4394", "path4416", "path4486", "path4320",
+          "path4322", "path4324", "path4326", "path4340-7", "path4394-4", "path4416-6", "path4486-5"}) {
+        SCOPED_TRACE(name);
+        const ArtId path = Named(*d, name);
+        ASSERT_NE(0u, path);
+        const Art* group = d->ArtAt(d->ArtAt(path)->parent);
+        ASSERT_TRUE(group->clipped);
+        size_t clipPaths = 0;
+        for (ArtId c = group->firstChild; c; c = d->ArtAt(c)->next) clipPaths += d->GetStyle(c).clip ? 1 : 0;
+        EXPECT_EQ(1u, clipPaths);
+    }
+}
