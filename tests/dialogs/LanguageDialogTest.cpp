@@ -1,6 +1,8 @@
 // The settings dialog started in French and in Japanese from the shipped language files: the toolkit shows the
-// accented and the Japanese texts as they are written, and a choice from a list is stored as its tag.
+// accented and the Japanese texts as they are written, and a choice from a list is stored as its tag. A caution
+// shows its translated message whole.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -8,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include <wx/dcclient.h>
+#include <wx/tokenzr.h>
 #include <wx/window.h>
 
+#include "CautionDialogs.h"
 #include "Language.h"
 #include "SettingDialogFixture.h"
 #include "TestSettings.h"
 #include "TextConversion.h"
+#include "WxADMControls.h"
 #include "WxADMDialog.h"
 
 namespace {
@@ -70,7 +76,65 @@ std::string LabelOf(ADMDialogRef dialog, int32_t itemID) {
     return control != nullptr ? std::string(control->GetLabel().utf8_str()) : std::string("(no control)");
 }
 
+// A text of a translation as its translators wrote it (UTF-8).
+std::string TranslatedText(const char* title, const std::string& tag) {
+    const char* source = std::getenv("VELOSTA_SOURCE_DIR");
+    std::ifstream in(std::string(source != nullptr ? source : ".") + "/Resources/Language/translations/" + title +
+                     ".txt");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(tag + "=", 0) == 0) return line.substr(tag.size() + 1);
+    return std::string();
+}
+
 }  // namespace
+
+// A caution of the plug-in's own in languages whose texts run longer than English's or break between any two
+// characters: its message reads as the translation and shows whole in the lines its text item holds.
+TEST_F(LanguageDialogTest, ACautionShowsItsTranslatedMessageWhole) {
+    struct Case {
+        const char* locale;
+        const char* title;
+        bool blanks;  // words stand between blanks, and a line breaks only there
+    };
+    const char* tag = "<kPlotFileReadOnlyMsg>";
+    for (const Case& c :
+         {Case{"fr_FR", "French", true}, Case{"de_DE", "German", true}, Case{"ja_JP", "Japanese", false}}) {
+        SCOPED_TRACE(c.locale);
+        StartIn(c.locale);
+        const std::string translated = TranslatedText(c.title, tag);
+        ASSERT_FALSE(translated.empty());
+        std::string shown;
+        int lines = 0, lineHeight = 0;
+        wxSize room;
+        std::vector<std::string> tooWide;  // words wider than the item
+        Script script;
+        script.Do([&](ADMDialogRef d) {
+            auto* text = dynamic_cast<WxStaticTextArea*>(dialogrunner::ControlOf(ItemOf(d, 3)));
+            ASSERT_NE(text, nullptr);
+            shown = std::string(text->GetLabelText().utf8_str());
+            room = text->GetSize();
+            wxClientDC dc(text);
+            dc.SetFont(text->GetFont());
+            lines = (int)WxWrapText(dc, text->GetLabelText(), room.x).size();
+            lineHeight = dc.GetCharHeight();
+            wxStringTokenizer words(text->GetLabelText(), " \r\n");
+            while (c.blanks && words.HasMoreTokens()) {
+                const wxString word = words.GetNextToken();
+                if (dc.GetTextExtent(word).x > room.x) tooWide.push_back(std::string(word.utf8_str()));
+            }
+        });
+        script.Click(2);
+        const dialogrunner::RunResult result =
+            dialogrunner::RunWithScript([&] { return CautionTag(tag) ? 1 : 2; }, script);
+        EXPECT_TRUE(result.ok()) << dialogrunner::Failures(result);
+        EXPECT_EQ(result.modalResult, 2);
+        EXPECT_EQ(shown, translated);
+        // The last line may lose a pixel or two of its descenders to the item's edge.
+        EXPECT_LE(lines * lineHeight, room.y + lineHeight / 4)
+            << lines << " lines of " << lineHeight << " in " << room.y;
+        EXPECT_TRUE(tooWide.empty()) << ::testing::PrintToString(tooWide);
+    }
+}
 
 TEST_F(LanguageDialogTest, FrenchAndJapaneseTextsShowAsWrittenAndAChoiceIsStoredAsItsTag) {
     // English first: it gives the room its popups need.

@@ -99,6 +99,34 @@ std::vector<std::string> Placeholders(const std::string& text) {
     return found;
 }
 
+// The texts a translation may keep as English writes them (names, units, codes and the words a language
+// shares with English), by language; "*" stands for every language.
+std::set<std::pair<std::string, std::string>> SameAsEnglish() {
+    std::set<std::pair<std::string, std::string>> allowed;
+    std::istringstream lines(ReadBytes(SourceDir() + "/Resources/Language/SameAsEnglish.txt"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t equals = line.find('=');
+        if (line.empty() || line[0] == '#') continue;
+        EXPECT_NE(equals, std::string::npos) << "not a \"LANGUAGE=text\" line: " << line;
+        if (equals != std::string::npos) allowed.emplace(line.substr(0, equals), line.substr(equals + 1));
+    }
+    return allowed;
+}
+
+// A text without the ":" or "..." that ends a label or a menu command, and the space before it.
+std::string WithoutEnding(std::string text) {
+    for (const char* ending : {"...", ":"}) {
+        const size_t length = std::strlen(ending);
+        if (text.size() > length && text.compare(text.size() - length, length, ending) == 0) {
+            text.erase(text.size() - length);
+            break;
+        }
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 class LanguageCompletenessTest : public ::testing::TestWithParam<Language> {
 protected:
     static void SetUpTestSuite() {
@@ -130,6 +158,39 @@ TEST(LanguageFiles, EveryLanguageIsShipped) {
         EXPECT_TRUE(std::filesystem::exists(ShippedPath(language.name))) << language.name;
     }
     EXPECT_EQ(sources, expected);
+}
+
+// A translation that holds English's own text leaves its user reading English: every text is translated
+// but those listed as written alike in that language, and the list holds no entry that none needs.
+TEST(LanguageFiles, EveryTextIsTranslated) {
+    int32_t result = 0;
+    const std::vector<LanguageEntry> english = Entries(SourceDir() + "/Resources/Language/English.tfd", true, &result);
+    ASSERT_EQ(result, 0);
+    const std::set<std::pair<std::string, std::string>> allowed = SameAsEnglish();
+    ASSERT_FALSE(allowed.empty());
+    std::set<std::string> titles = {"*"};
+    for (const Language& language : kTranslated) titles.insert(language.title);
+    std::set<std::pair<std::string, std::string>> needed;
+    for (const auto& entry : allowed) EXPECT_EQ(titles.count(entry.first), 1u) << "no such language: " << entry.first;
+    for (const Language& language : kTranslated) {
+        const std::map<std::string, std::string> translation = Translation(language.title);
+        for (const LanguageEntry& entry : english) {
+            auto found = translation.find(entry.tag);
+            if (found == translation.end() || found->second != entry.text) continue;
+            const std::string text = WithoutEnding(entry.text);
+            for (const std::string& title : {std::string(language.title), std::string("*")}) {
+                if (allowed.count({title, text}) != 0) needed.emplace(title, text);
+            }
+            EXPECT_TRUE(allowed.count({language.title, text}) != 0 || allowed.count({"*", text}) != 0)
+                << entry.tag << " in " << language.title << " is English's text \"" << entry.text
+                << "\": translate it, or list it in Resources/Language/SameAsEnglish.txt if " << language.title
+                << " writes it so too";
+        }
+    }
+    for (const auto& entry : allowed) {
+        EXPECT_EQ(needed.count(entry), 1u)
+            << entry.first << "=" << entry.second << " is listed as written alike, but no translation keeps it";
+    }
 }
 
 TEST_P(LanguageCompletenessTest, LinesParseAndHoldEnglishsTagsInItsSections) {
