@@ -1065,13 +1065,18 @@ ADMInt32 WxModal(SPPluginRef plugin, const char*, ADMInt32 dialogID, ADMDialogSt
     if (dialogLocale != nullptr && dialogLocale[0] != '\0')
         std::setlocale(LC_ALL, dialogLocale);
 
-    WxADMDialog* dialog = MakeDialog(plugin, dialogID, style, initProc, userData);
-    int result = dialog->ShowModal();
-    if (result == wxID_OK)
-        result = dialog->ADM_GetDefaultItemID();
-    if (result == wxID_CANCEL)
-        result = dialog->ADM_GetCancelItemID();
-    delete dialog;
+    int result = 0;
+    {
+        // The toolkit's own texts in the dialog (its colour chooser, a field's menu) speak the interface language.
+        WxToolkitMessages messages;
+        WxADMDialog* dialog = MakeDialog(plugin, dialogID, style, initProc, userData);
+        result = dialog->ShowModal();
+        if (result == wxID_OK)
+            result = dialog->ADM_GetDefaultItemID();
+        if (result == wxID_CANCEL)
+            result = dialog->ADM_GetCancelItemID();
+        delete dialog;
+    }
     // The window leaves the screen now, not when the toolkit's loop next runs: the plug-in may have a while
     // of work before that (a plot dialog over a large drawing puts the document back as it was).
     if (GdkDisplay* display = gdk_display_get_default())
