@@ -570,6 +570,29 @@ std::vector<wxWindow*> WxADMDialog::KeyboardStops() const
     return order;
 }
 
+void WxADMDialog::DisableItem(wxWindow* item)
+{
+    wxWindow* focus = FindFocus();
+    const bool focused = item->IsEnabled() && focus != nullptr && (focus == item || item->IsDescendant(focus));
+    const std::vector<wxWindow*> stops = focused ? KeyboardStops() : std::vector<wxWindow*>();
+    item->Enable(false);
+    if (!focused)
+        return;
+    const std::vector<wxWindow*> group = StopGroupOf(item);
+    const auto at = std::find_if(stops.begin(), stops.end(), [&](wxWindow* stop) {
+        return std::find(group.begin(), group.end(), stop) != group.end();
+    });
+    if (at == stops.end())
+        return;
+    const size_t from = static_cast<size_t>(at - stops.begin());
+    for (size_t step = 1; step < stops.size(); ++step) {
+        if (wxWindow* next = KeyboardStop(stops[(from + step) % stops.size()])) {
+            next->SetFocus();
+            return;
+        }
+    }
+}
+
 bool WxADMDialog::MoveFocus(bool forward)
 {
     // Items of other tabs are hidden and so passed over.

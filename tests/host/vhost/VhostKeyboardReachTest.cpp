@@ -529,7 +529,8 @@ TEST_F(ReachCuttingTable, ToolsAndMediaSelectsWithTheFirstKeyAndScrollsItsCondit
     int ringWithFocus = -1, ringWithout = -1, ringAtLeft = -1, emptyRingWithFocus = -1, emptyRingWithout = -1;
     std::vector<int> nameStops, stopsOutside;
     std::vector<wxWindow*> stops;
-    int toolPlace = -1, cancelPlace = -1;
+    int toolPlace = -1, cancelPlace = -1, focusAfterLastDelete = -1;
+    std::string countAfterLastDelete;
     auto openTools = [](wxDialog* settings) {
         if (FocusOn(settings, kToolsButton)) wxUIActionSimulator().Char(WXK_SPACE);
     };
@@ -637,6 +638,13 @@ TEST_F(ReachCuttingTable, ToolsAndMediaSelectsWithTheFirstKeyAndScrollsItsCondit
                 if (FocusOn(tools, kMediaDelete)) wxUIActionSimulator().Char(WXK_SPACE);
                 KeysTaken(tools);
             }
+            // With the last medium gone the greyed Delete passes the focus on, and no conditions are counted.
+            if (list->GetItemCount() == 0) {
+                wxWindow* focused = FocusedItem(tools);
+                focusAfterLastDelete = focused != nullptr && focused->IsEnabled() ? focused->GetId() : 0;
+                countAfterLastDelete = std::string(tools->FindWindow(kConditionCount)->GetLabel().utf8_str());
+                Shot("keyboard-reach-media-all-deleted");
+            }
             if (list->GetItemCount() == 0 && TabTo(tools, kMediaList) && KeysTaken(tools)) {
                 emptyRingWithFocus = EmptyListRingDashes(list);
                 Shot("keyboard-reach-empty-media-list-focused");
@@ -663,6 +671,9 @@ TEST_F(ReachCuttingTable, ToolsAndMediaSelectsWithTheFirstKeyAndScrollsItsCondit
     EXPECT_EQ(ringWithout, 0) << "the list rings its row while another control has the focus";
     EXPECT_GT(emptyRingWithFocus, 3) << "the focused list with no rows shows no ring";
     EXPECT_EQ(emptyRingWithout, 0) << "the empty list keeps its ring after the focus has gone on";
+    EXPECT_GT(focusAfterLastDelete, 0) << "deleting the last medium left the focus on no control that takes keys";
+    EXPECT_NE(focusAfterLastDelete, kMediaDelete);
+    EXPECT_EQ(countAfterLastDelete, "Conditions : 0");
     EXPECT_EQ(nameStops.size(), 3u) << "Tab in the media name went round " << nameStops.size() << " stops";
     EXPECT_EQ(stopsOutside, std::vector<int>{}) << "Tab in the media name stops at items outside the dialog";
 }
