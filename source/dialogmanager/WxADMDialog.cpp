@@ -367,6 +367,9 @@ bool HoldsPreview(const std::vector<wxWindow*>& items, const wxRect& area, const
     return false;
 }
 
+bool ReadSides(const std::vector<ReadingUnit>& units, const std::vector<wxWindow*>& items, const wxSize& dialog,
+               bool boxed, std::vector<ReadingUnit>& ordered);
+
 // Puts the units in the order a reader takes them. Where nothing crosses between them, the units above come before
 // those below (a tab strip keeps its page under it); where a gutter that no item crosses runs down between them,
 // each side is read whole, from the left (the side that holds a preview after the controls it shows); what is
@@ -378,6 +381,10 @@ void ReadUnits(std::vector<ReadingUnit> units, const std::vector<wxWindow*>& ite
         ordered.insert(ordered.end(), units.begin(), units.end());
         return;
     }
+    // The sides of a box (a frame round every unit here) are read whole before its bands: a column of the box goes
+    // on below a row that the other column leaves empty.
+    if (ReadSides(units, items, dialog, true, ordered))
+        return;
     // Bands one above the other.
     std::stable_sort(units.begin(), units.end(),
                      [](const ReadingUnit& a, const ReadingUnit& b) { return a.rect.y < b.rect.y; });
@@ -398,16 +405,53 @@ void ReadUnits(std::vector<ReadingUnit> units, const std::vector<wxWindow*>& ite
             ReadUnits(band, items, dialog, ordered);
         return;
     }
-    // Sides with a gutter between them.
+    if (ReadSides(units, items, dialog, false, ordered))
+        return;
+    // Rows: a unit joins the row of the topmost one not yet placed when their middles lie close, or when it stands
+    // at the left and reaches down past that one's middle (a tall button with the controls beside it).
+    std::stable_sort(units.begin(), units.end(),
+                     [](const ReadingUnit& a, const ReadingUnit& b) { return Middle(a.rect) < Middle(b.rect); });
+    std::vector<bool> placed(units.size(), false);
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (placed[i])
+            continue;
+        std::vector<ReadingUnit> row;
+        for (size_t j = i; j < units.size(); ++j) {
+            const wxRect& anchor = units[i].rect;
+            const wxRect& r = units[j].rect;
+            const int within = std::min(anchor.height, r.height) / 2 + 2;
+            const bool tallAtLeft = r.GetRight() < anchor.x && r.y <= Middle(anchor) && r.GetBottom() >= Middle(anchor);
+            if (!placed[j] && (std::abs(Middle(r) - Middle(anchor)) <= within || tallAtLeft)) {
+                placed[j] = true;
+                row.push_back(units[j]);
+            }
+        }
+        std::stable_sort(row.begin(), row.end(),
+                         [](const ReadingUnit& a, const ReadingUnit& b) { return a.rect.x < b.rect.x; });
+        ordered.insert(ordered.end(), row.begin(), row.end());
+    }
+}
+
+// Reads the units side by side where a gutter that no item crosses runs down between them: each side whole, from
+// the left, the side that holds a preview after the controls it shows. Only inside a box (an item round them all)
+// when boxed, which the box then does not cross. False when there is no gutter (or no box).
+bool ReadSides(const std::vector<ReadingUnit>& units, const std::vector<wxWindow*>& items, const wxSize& dialog,
+               bool boxed, std::vector<ReadingUnit>& ordered)
+{
     wxRect area = units.front().rect;
     for (const ReadingUnit& unit : units)
         area.Union(unit.rect);
     std::vector<std::pair<int, int>> taken;  // the columns of pixels that items of the band take
+    bool inBox = false;
     for (wxWindow* item : items) {
         const wxRect r = item->GetRect();
-        if (r.y <= area.GetBottom() && r.GetBottom() >= area.y && r.width > 0 && r.height > 0)
+        const bool box = r.Contains(area) && r != area;
+        inBox = inBox || box;
+        if (r.y <= area.GetBottom() && r.GetBottom() >= area.y && r.width > 0 && r.height > 0 && !(boxed && box))
             taken.push_back({r.x, r.GetRight()});
     }
+    if (boxed && !inBox)
+        return false;
     for (const ReadingUnit& unit : units)
         taken.push_back({unit.rect.x, unit.rect.GetRight()});
     std::sort(taken.begin(), taken.end());
@@ -440,27 +484,9 @@ void ReadUnits(std::vector<ReadingUnit> units, const std::vector<wxWindow*>& ite
         }
         for (auto& side : previews)
             ReadUnits(side, items, dialog, ordered);
-        return;
+        return true;
     }
-    // Rows.
-    std::stable_sort(units.begin(), units.end(),
-                     [](const ReadingUnit& a, const ReadingUnit& b) { return Middle(a.rect) < Middle(b.rect); });
-    std::vector<bool> placed(units.size(), false);
-    for (size_t i = 0; i < units.size(); ++i) {
-        if (placed[i])
-            continue;
-        std::vector<ReadingUnit> row;
-        for (size_t j = i; j < units.size(); ++j) {
-            const int within = std::min(units[i].rect.height, units[j].rect.height) / 2 + 2;
-            if (!placed[j] && std::abs(Middle(units[j].rect) - Middle(units[i].rect)) <= within) {
-                placed[j] = true;
-                row.push_back(units[j]);
-            }
-        }
-        std::stable_sort(row.begin(), row.end(),
-                         [](const ReadingUnit& a, const ReadingUnit& b) { return a.rect.x < b.rect.x; });
-        ordered.insert(ordered.end(), row.begin(), row.end());
-    }
+    return false;
 }
 
 // The dialog's item (a direct child) that holds the window, or null.
