@@ -388,12 +388,31 @@ void ReadUnits(std::vector<ReadingUnit> units, const std::vector<wxWindow*>& ite
     // Bands one above the other.
     std::stable_sort(units.begin(), units.end(),
                      [](const ReadingUnit& a, const ReadingUnit& b) { return a.rect.y < b.rect.y; });
+    wxRect whole = units.front().rect;
+    for (const ReadingUnit& unit : units)
+        whole.Union(unit.rect);
+    // Whether a box (a frame) holds both rectangles, one that does not hold all the units here: what it holds is
+    // read as one band.
+    const auto boxed = [&](const wxRect& a, const wxRect& b) {
+        wxRect both = a;
+        both.Union(b);
+        for (wxWindow* item : items) {
+            const wxRect r = item->GetRect();
+            if (KeyboardStop(item) == nullptr && r.Contains(both) && !r.Contains(whole))
+                return true;
+        }
+        return false;
+    };
     std::vector<std::vector<ReadingUnit>> bands{{units.front()}};
+    wxRect band = units.front().rect;
     int bottom = units.front().rect.GetBottom();
     bool stripAbove = units.front().strip;  // the lowest unit so far is a tab strip
     for (size_t i = 1; i < units.size(); ++i) {
-        if (units[i].rect.y > bottom && !stripAbove)
+        if (units[i].rect.y > bottom && !stripAbove && !boxed(band, units[i].rect)) {
             bands.emplace_back();
+            band = units[i].rect;
+        }
+        band.Union(units[i].rect);
         bands.back().push_back(units[i]);
         if (units[i].rect.GetBottom() >= bottom) {
             bottom = units[i].rect.GetBottom();
@@ -401,8 +420,8 @@ void ReadUnits(std::vector<ReadingUnit> units, const std::vector<wxWindow*>& ite
         }
     }
     if (bands.size() > 1) {
-        for (const auto& band : bands)
-            ReadUnits(band, items, dialog, ordered);
+        for (const auto& each : bands)
+            ReadUnits(each, items, dialog, ordered);
         return;
     }
     if (ReadSides(units, items, dialog, false, ordered))

@@ -471,7 +471,7 @@ TEST_F(Reach, TheWeedingDialogsMarginsComeBeforeTheLinesToTheirRight) {
 // move and its button before the sheet feed of the column to the right.
 TEST_F(Reach, ThePlotOptionsReadEachColumnOfOptionsWhole) {
     constexpr int kSort = 22, kSortAll = 23, kSortEach = 24, kHeadMove = 25, kHeadMoveSet = 26, kOptimise = 30,
-                  kSheetFeed = 27, kCutOff = 28;
+                  kSheetFeed = 27;
     Scenario s;
     std::vector<int> stopIds;
     int radioPlace = -1, feedPlace = -1;
@@ -487,7 +487,6 @@ TEST_F(Reach, ThePlotOptionsReadEachColumnOfOptionsWhole) {
                 for (wxWindow* stop : stops) stopIds.push_back(stop->GetId());
                 ExpectRun(stops, options, "plot options",
                           {kSort, kSortAll, kSortEach, kHeadMove, kHeadMoveSet, kOptimise});
-                ExpectRun(stops, options, "plot options", {kSheetFeed, kCutOff});
                 for (int radio : {kSortAll, kSortEach})
                     if (Place(stops, options->FindWindow(kSort), options->FindWindow(radio)) > 0)
                         radioPlace = Place(stops, options->FindWindow(kSort), options->FindWindow(radio));

@@ -7,8 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtk/gtk.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +30,7 @@
 #include "HostServices.h"
 #include "HostSuiteRegistry.h"
 #include "TextEncoding.h"
+#include "ToolkitCalls.h"
 #include "VhostDialogScript.h"
 #include "VhostWindow.h"
 #include "WindowTestHost.h"
@@ -89,38 +88,36 @@ struct MessageWatch : wxModalDialogHook {
 };
 
 // The toolkit's colour chooser as the shadow dialog's colour swatch opens it: its title and its two buttons, read
-// from the toolkit's own window before it shows, and answered with Cancel. The shadow dialog is cancelled after.
+// from the toolkit's own window before it shows, and answered with Cancel; the shadow dialog is cancelled after.
 struct ColourChooserWatch : wxModalDialogHook {
-    explicit ColourChooserWatch(std::string title) : shadowTitle(std::move(title)) { Register(); }
+    explicit ColourChooserWatch(std::string shadow) : shadowTitle(std::move(shadow)) { Register(); }
     ~ColourChooserWatch() override { Unregister(); }
     int Enter(wxDialog* dialog) override {
         if (auto* colour = dynamic_cast<wxColourDialog*>(dialog)) {
             GtkWidget* widget = colour->GetHandle();
-            title = gtk_window_get_title(GTK_WINDOW(widget)) ? gtk_window_get_title(GTK_WINDOW(widget)) : "";
-            for (int response : {GTK_RESPONSE_CANCEL, GTK_RESPONSE_OK}) {
-                GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(widget), response);
-                const char* label = button != nullptr ? gtk_button_get_label(GTK_BUTTON(button)) : nullptr;
+            const char* shown = gtk_window_get_title(widget);
+            title = shown != nullptr ? shown : "";
+            for (int response : {kGtkResponseCancel, kGtkResponseOk}) {
+                GtkWidget* button = gtk_dialog_get_widget_for_response(widget, response);
+                const char* label = button != nullptr ? gtk_button_get_label(button) : nullptr;
                 buttons.push_back(label != nullptr ? label : "");
             }
             return wxID_CANCEL;
         }
         if (std::string(dialog->GetTitle().utf8_str()) != shadowTitle) return wxID_NONE;
-        // A press on the swatch's colour half, once the dialog's loop runs.
-        wxTheApp->CallAfter([dialog] {
-            wxWindow* swatch = dialog->FindWindow(7);
-            if (swatch != nullptr) {
-                const wxPoint colourHalf(swatch->GetClientSize().x / 4, swatch->GetClientSize().y / 2);
-                for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-                    wxMouseEvent mouse(type);
-                    mouse.SetEventObject(swatch);
-                    mouse.SetPosition(colourHalf);
-                    mouse.m_leftDown = type == wxEVT_LEFT_DOWN;
-                    swatch->GetEventHandler()->ProcessEvent(mouse);
-                }
+        // A press on the swatch's colour half, then the dialog cancelled (before it shows: the batch run's own
+        // hook would cancel it at once).
+        if (wxWindow* swatch = dialog->FindWindow(7)) {
+            const wxPoint colourHalf(swatch->GetClientSize().x / 4, swatch->GetClientSize().y / 2);
+            for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+                wxMouseEvent mouse(type);
+                mouse.SetEventObject(swatch);
+                mouse.SetPosition(colourHalf);
+                mouse.m_leftDown = type == wxEVT_LEFT_DOWN;
+                swatch->GetEventHandler()->ProcessEvent(mouse);
             }
-            if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
-        });
-        return wxID_NONE;
+        }
+        return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}
     std::string shadowTitle;
