@@ -64,6 +64,7 @@ ASBoolean WxChooseColor(const ADMPoint* where, const ADMRGBColor* inColor, ADMRG
         const std::function<bool(wxColour&)> chooser = sColourChooser;  // it may replace itself
         chosen = chooser(colour);
     } else {
+        WxToolkitMessages messages;  // the chooser's texts in the interface language
         wxColourData data;
         data.SetColour(colour);
         wxColourDialog dialog(gWxADMEnvironment.parentWindow != nullptr ? gWxADMEnvironment.parentWindow() : nullptr,

@@ -339,6 +339,15 @@ void WxSpinEdit::SetTextValue(const wxString& shown)
         value = number;
 }
 
+double WxSpinEdit::Rounded(double number) const
+{
+    if (digits < 0 || !std::isfinite(number))
+        return number;
+    const double scale = std::pow(10.0, digits);
+    // A half typed in decimals may lie a hair below it in binary (0.285 is 0.28499...): it rounds up as typed.
+    return std::round(number * scale * (1 + 1e-12)) / scale;
+}
+
 void WxSpinEdit::ShowAgain()
 {
     text->ChangeValue(programText);
@@ -349,10 +358,11 @@ void WxSpinEdit::Step(int direction)
     if (!IsEnabled())
         return;
     // Step from what the text shows, so that a typed number counts: with the decimal point SetValue writes
-    // whatever the user's locale, or the decimal comma a person types (12,5 steps from 12.5, not 12).
+    // whatever the user's locale, or the decimal comma a person types, rounded as the field rounds it (in a
+    // field of whole numbers 12,5 counts as 13 and steps to 14 or 12).
     const std::string bytes(text->GetValue().mb_str(wxConvLibc));
     const char* end = nullptr;
-    const double shown = ReadTypedNumber(bytes.c_str(), &end);
+    const double shown = Rounded(ReadTypedNumber(bytes.c_str(), &end));
     const double base = (end != nullptr && end != bytes.c_str()) ? shown : value;
     SetValue(base + direction * increment);
     SendUpdated();

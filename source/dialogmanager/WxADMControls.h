@@ -151,6 +151,9 @@ public:
     double GetMax() const { return maximum; }
     void SetIncrement(double step) { increment = step; }
     double GetIncrement() const { return increment; }
+    // The decimals the field shows: a typed number counts as rounded to them (halves away from zero), once.
+    void SetDigits(int shown) { digits = shown; }
+    double Rounded(double number) const;
     // Shows the text; a text that reads wholly as a number in the range becomes the value too.
     void SetTextValue(const wxString& text);
     // Shows again the text that SetValue or SetTextValue showed last, in place of what was typed since.
@@ -173,6 +176,7 @@ private:
     double minimum = 0;
     double maximum = 100;
     double increment = 1;
+    int digits = 2;
 };
 
 // Breaks a text into the lines a static text shows in the given width: CR, LF and CR LF end a

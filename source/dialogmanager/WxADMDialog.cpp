@@ -367,6 +367,9 @@ bool HoldsPreview(const std::vector<wxWindow*>& items, const wxRect& area, const
     return false;
 }
 
+bool ReadSides(const std::vector<ReadingUnit>& units, const std::vector<wxWindow*>& items, const wxSize& dialog,
+               bool boxed, std::vector<ReadingUnit>& ordered);
+
 // Puts the units in the order a reader takes them. Where nothing crosses between them, the units above come before
 // those below (a tab strip keeps its page under it); where a gutter that no item crosses runs down between them,
 // each side is read whole, from the left (the side that holds a preview after the controls it shows); what is
@@ -378,15 +381,38 @@ void ReadUnits(std::vector<ReadingUnit> units, const std::vector<wxWindow*>& ite
         ordered.insert(ordered.end(), units.begin(), units.end());
         return;
     }
+    // The sides of a box (a frame round every unit here) are read whole before its bands: a column of the box goes
+    // on below a row that the other column leaves empty.
+    if (ReadSides(units, items, dialog, true, ordered))
+        return;
     // Bands one above the other.
     std::stable_sort(units.begin(), units.end(),
                      [](const ReadingUnit& a, const ReadingUnit& b) { return a.rect.y < b.rect.y; });
+    wxRect whole = units.front().rect;
+    for (const ReadingUnit& unit : units)
+        whole.Union(unit.rect);
+    // Whether a box (a frame) holds both rectangles, one that does not hold all the units here: what it holds is
+    // read as one band.
+    const auto boxed = [&](const wxRect& a, const wxRect& b) {
+        wxRect both = a;
+        both.Union(b);
+        for (wxWindow* item : items) {
+            const wxRect r = item->GetRect();
+            if (KeyboardStop(item) == nullptr && r.Contains(both) && !r.Contains(whole))
+                return true;
+        }
+        return false;
+    };
     std::vector<std::vector<ReadingUnit>> bands{{units.front()}};
+    wxRect band = units.front().rect;
     int bottom = units.front().rect.GetBottom();
     bool stripAbove = units.front().strip;  // the lowest unit so far is a tab strip
     for (size_t i = 1; i < units.size(); ++i) {
-        if (units[i].rect.y > bottom && !stripAbove)
+        if (units[i].rect.y > bottom && !stripAbove && !boxed(band, units[i].rect)) {
             bands.emplace_back();
+            band = units[i].rect;
+        }
+        band.Union(units[i].rect);
         bands.back().push_back(units[i]);
         if (units[i].rect.GetBottom() >= bottom) {
             bottom = units[i].rect.GetBottom();
@@ -394,20 +420,57 @@ void ReadUnits(std::vector<ReadingUnit> units, const std::vector<wxWindow*>& ite
         }
     }
     if (bands.size() > 1) {
-        for (const auto& band : bands)
-            ReadUnits(band, items, dialog, ordered);
+        for (const auto& each : bands)
+            ReadUnits(each, items, dialog, ordered);
         return;
     }
-    // Sides with a gutter between them.
+    if (ReadSides(units, items, dialog, false, ordered))
+        return;
+    // Rows: a unit joins the row of the topmost one not yet placed when their middles lie close, or when it stands
+    // at the left and reaches down past that one's middle (a tall button with the controls beside it).
+    std::stable_sort(units.begin(), units.end(),
+                     [](const ReadingUnit& a, const ReadingUnit& b) { return Middle(a.rect) < Middle(b.rect); });
+    std::vector<bool> placed(units.size(), false);
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (placed[i])
+            continue;
+        std::vector<ReadingUnit> row;
+        for (size_t j = i; j < units.size(); ++j) {
+            const wxRect& anchor = units[i].rect;
+            const wxRect& r = units[j].rect;
+            const int within = std::min(anchor.height, r.height) / 2 + 2;
+            const bool tallAtLeft = r.GetRight() < anchor.x && r.y <= Middle(anchor) && r.GetBottom() >= Middle(anchor);
+            if (!placed[j] && (std::abs(Middle(r) - Middle(anchor)) <= within || tallAtLeft)) {
+                placed[j] = true;
+                row.push_back(units[j]);
+            }
+        }
+        std::stable_sort(row.begin(), row.end(),
+                         [](const ReadingUnit& a, const ReadingUnit& b) { return a.rect.x < b.rect.x; });
+        ordered.insert(ordered.end(), row.begin(), row.end());
+    }
+}
+
+// Reads the units side by side where a gutter that no item crosses runs down between them: each side whole, from
+// the left, the side that holds a preview after the controls it shows. Only inside a box (an item round them all)
+// when boxed, which the box then does not cross. False when there is no gutter (or no box).
+bool ReadSides(const std::vector<ReadingUnit>& units, const std::vector<wxWindow*>& items, const wxSize& dialog,
+               bool boxed, std::vector<ReadingUnit>& ordered)
+{
     wxRect area = units.front().rect;
     for (const ReadingUnit& unit : units)
         area.Union(unit.rect);
     std::vector<std::pair<int, int>> taken;  // the columns of pixels that items of the band take
+    bool inBox = false;
     for (wxWindow* item : items) {
         const wxRect r = item->GetRect();
-        if (r.y <= area.GetBottom() && r.GetBottom() >= area.y && r.width > 0 && r.height > 0)
+        const bool box = r.Contains(area) && r != area;
+        inBox = inBox || box;
+        if (r.y <= area.GetBottom() && r.GetBottom() >= area.y && r.width > 0 && r.height > 0 && !(boxed && box))
             taken.push_back({r.x, r.GetRight()});
     }
+    if (boxed && !inBox)
+        return false;
     for (const ReadingUnit& unit : units)
         taken.push_back({unit.rect.x, unit.rect.GetRight()});
     std::sort(taken.begin(), taken.end());
@@ -440,27 +503,9 @@ void ReadUnits(std::vector<ReadingUnit> units, const std::vector<wxWindow*>& ite
         }
         for (auto& side : previews)
             ReadUnits(side, items, dialog, ordered);
-        return;
+        return true;
     }
-    // Rows.
-    std::stable_sort(units.begin(), units.end(),
-                     [](const ReadingUnit& a, const ReadingUnit& b) { return Middle(a.rect) < Middle(b.rect); });
-    std::vector<bool> placed(units.size(), false);
-    for (size_t i = 0; i < units.size(); ++i) {
-        if (placed[i])
-            continue;
-        std::vector<ReadingUnit> row;
-        for (size_t j = i; j < units.size(); ++j) {
-            const int within = std::min(units[i].rect.height, units[j].rect.height) / 2 + 2;
-            if (!placed[j] && std::abs(Middle(units[j].rect) - Middle(units[i].rect)) <= within) {
-                placed[j] = true;
-                row.push_back(units[j]);
-            }
-        }
-        std::stable_sort(row.begin(), row.end(),
-                         [](const ReadingUnit& a, const ReadingUnit& b) { return a.rect.x < b.rect.x; });
-        ordered.insert(ordered.end(), row.begin(), row.end());
-    }
+    return false;
 }
 
 // The dialog's item (a direct child) that holds the window, or null.
@@ -568,6 +613,29 @@ std::vector<wxWindow*> WxADMDialog::KeyboardStops() const
     for (const ReadingUnit& unit : ordered)
         order.insert(order.end(), unit.stops.begin(), unit.stops.end());
     return order;
+}
+
+void WxADMDialog::DisableItem(wxWindow* item)
+{
+    wxWindow* focus = FindFocus();
+    const bool focused = item->IsEnabled() && focus != nullptr && (focus == item || item->IsDescendant(focus));
+    const std::vector<wxWindow*> stops = focused ? KeyboardStops() : std::vector<wxWindow*>();
+    item->Enable(false);
+    if (!focused)
+        return;
+    const std::vector<wxWindow*> group = StopGroupOf(item);
+    const auto at = std::find_if(stops.begin(), stops.end(), [&](wxWindow* stop) {
+        return std::find(group.begin(), group.end(), stop) != group.end();
+    });
+    if (at == stops.end())
+        return;
+    const size_t from = static_cast<size_t>(at - stops.begin());
+    for (size_t step = 1; step < stops.size(); ++step) {
+        if (wxWindow* next = KeyboardStop(stops[(from + step) % stops.size()])) {
+            next->SetFocus();
+            return;
+        }
+    }
 }
 
 bool WxADMDialog::MoveFocus(bool forward)
@@ -1065,13 +1133,18 @@ ADMInt32 WxModal(SPPluginRef plugin, const char*, ADMInt32 dialogID, ADMDialogSt
     if (dialogLocale != nullptr && dialogLocale[0] != '\0')
         std::setlocale(LC_ALL, dialogLocale);
 
-    WxADMDialog* dialog = MakeDialog(plugin, dialogID, style, initProc, userData);
-    int result = dialog->ShowModal();
-    if (result == wxID_OK)
-        result = dialog->ADM_GetDefaultItemID();
-    if (result == wxID_CANCEL)
-        result = dialog->ADM_GetCancelItemID();
-    delete dialog;
+    int result = 0;
+    {
+        // The toolkit's own texts in the dialog (its colour chooser, a field's menu) speak the interface language.
+        WxToolkitMessages messages;
+        WxADMDialog* dialog = MakeDialog(plugin, dialogID, style, initProc, userData);
+        result = dialog->ShowModal();
+        if (result == wxID_OK)
+            result = dialog->ADM_GetDefaultItemID();
+        if (result == wxID_CANCEL)
+            result = dialog->ADM_GetCancelItemID();
+        delete dialog;
+    }
     // The window leaves the screen now, not when the toolkit's loop next runs: the plug-in may have a while
     // of work before that (a plot dialog over a large drawing puts the document back as it was).
     if (GdkDisplay* display = gdk_display_get_default())

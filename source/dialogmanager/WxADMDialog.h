@@ -53,6 +53,9 @@ public:
     // Applies the number typed into any of the dialog's fields and not yet applied (Return not pressed),
     // except into the item given: each such item notifies as on Return. Runs before any other item acts.
     void ApplyTypedText(class WxADMItem* except);
+    // Disables the item (a direct child); where it held the keyboard focus, the focus goes on to the next control
+    // that Tab reaches from it, so that the keyboard is not left on a greyed control.
+    void DisableItem(wxWindow* item);
 
 private:
     void OnCharHook(wxKeyEvent& event);

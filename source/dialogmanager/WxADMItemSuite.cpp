@@ -193,7 +193,13 @@ ASBoolean WxIsVisible(ADMItemRef item)
 
 void WxEnable(ADMItemRef item, ASBoolean enable)
 {
-    if (wxWindow* window = W(item))
+    wxWindow* window = W(item);
+    if (window == nullptr)
+        return;
+    WxADMDialog* dialog = dynamic_cast<WxADMDialog*>(window->GetParent());
+    if (enable == 0 && dialog != nullptr)
+        dialog->DisableItem(window);
+    else
         window->Enable(enable != 0);
 }
 

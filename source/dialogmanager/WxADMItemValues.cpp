@@ -301,6 +301,8 @@ void WxADMItem::ADM_SetUnits(ADMUnits code)
 void WxADMItem::ADM_SetPrecision(ADMInt32 digits)
 {
     precision = digits;
+    if (kind == kWxSpinEdit && window != nullptr)
+        static_cast<WxSpinEdit*>(window)->SetDigits((int)digits);
     if (scrollOwner == nullptr && window != nullptr)
         ADM_SetFloatValue(ADM_GetFloatValue());
 }
@@ -481,7 +483,7 @@ void WxADMItem::SpinUpdatedNotifyCallBack(wxSpinDoubleEvent& event)
         spin->ShowAgain();
         return;
     }
-    spin->SetValue(typedValue);
+    spin->SetValue(spin->Rounded(typedValue));  // once, as the field shows it
     textTyped = false;
     ADM_SetFloatValue(ADM_GetFloatValue());
     event.Skip();

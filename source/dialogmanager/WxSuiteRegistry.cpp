@@ -6,12 +6,14 @@
 #include <libintl.h>
 #include <sys/stat.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/translation.h>
 
 namespace {
 
@@ -66,6 +68,25 @@ bool WxWidgetsApp::OnInit()
     return true;
 }
 
+namespace {
+
+// The toolkit language set (its locale code), or empty.
+std::string sToolkitLanguage;
+
+// wxWidgets' own texts (the colour chooser's title, its stock labels) come from its catalog, not from gettext.
+void UseToolkitCatalog()
+{
+    if (sToolkitLanguage.empty() || wxTheApp == nullptr)
+        return;
+    wxTranslations* translations = new wxTranslations;
+    translations->SetLanguage(wxString::FromUTF8(sToolkitLanguage.c_str()));
+    if (sToolkitLanguage.compare(0, 2, "en") != 0)
+        translations->AddStdCatalog();
+    wxTranslations::Set(translations);  // it owns the object from now on
+}
+
+}  // namespace
+
 bool WxStartApplication()
 {
     if (wxTheApp == nullptr) {
@@ -79,6 +100,7 @@ bool WxStartApplication()
         wxTheApp->CallOnInit();
     }
     WxInstallListRenderer();
+    UseToolkitCatalog();
     return true;
 }
 
@@ -92,6 +114,7 @@ void WxExitApplication()
 
 void WxUseToolkitLanguage(const char* localeCode)
 {
+    sToolkitLanguage.clear();
     if (localeCode == nullptr || std::strlen(localeCode) < 2)
         return;
     // The list the process started with, kept once: a second start-up does not stack its code on the first's.
@@ -118,4 +141,23 @@ void WxUseToolkitLanguage(const char* localeCode)
     if (language != "en" && !started.empty())
         list += ":" + started;
     setenv("LANGUAGE", list.c_str(), 1);
+    sToolkitLanguage = code;
+}
+
+WxToolkitMessages::WxToolkitMessages()
+{
+    if (sToolkitLanguage.empty())
+        return;
+    const char* current = std::setlocale(LC_MESSAGES, nullptr);
+    if (current == nullptr || (std::strcmp(current, "C") != 0 && std::strcmp(current, "POSIX") != 0))
+        return;
+    const std::string was = current;
+    if (std::setlocale(LC_MESSAGES, "C.UTF-8") != nullptr)
+        saved = was;
+}
+
+WxToolkitMessages::~WxToolkitMessages()
+{
+    if (!saved.empty())
+        std::setlocale(LC_MESSAGES, saved.c_str());
 }

@@ -1,6 +1,8 @@
 // The dialog layer's entry: suites by name and version, the suite tables, and the wx application.
 #pragma once
 
+#include <string>
+
 #include <wx/app.h>
 
 #include "ADMBasic.h"
@@ -39,6 +41,20 @@ void WxExitApplication();
 // translations of that language are installed (the list the process started with stays behind it), and for
 // English, whose texts are the untranslated ones (alone). gettext reads the list in every locale but "C".
 void WxUseToolkitLanguage(const char* localeCode);
+
+// While it lives, the messages locale is one where gettext reads the LANGUAGE list that WxUseToolkitLanguage set:
+// "C.UTF-8" in place of "C" or "POSIX", whose texts are the same untranslated ones. Numbers and the other categories
+// stay as they are. Nothing changes where no toolkit language was set or the messages locale is another.
+class WxToolkitMessages {
+public:
+    WxToolkitMessages();
+    ~WxToolkitMessages();
+    WxToolkitMessages(const WxToolkitMessages&) = delete;
+    WxToolkitMessages& operator=(const WxToolkitMessages&) = delete;
+
+private:
+    std::string saved;  // the messages locale to restore; empty when nothing was changed
+};
 
 // The suite tables and the procedures that fill them (each in the file of its concern).
 extern ADMBasicSuite5 wxADMBasicSuite5;

@@ -186,6 +186,10 @@ void ScrollbarShow(ADMDialogRef dialog, int repeatCount) {
 void ShowToolCondition(ADMDialogRef dialog, ADMEntryRef entry) {
     gToolDialog.shownMedia = entry != nullptr ? sADMEntry->GetIndex(entry) : -1;
     if (entry == nullptr) {
+        // No media shown: it has no conditions to count.
+        char header[256];
+        snprintf(header, sizeof header, "%s : %d", Tag2Msg("<kMediaHeaderRepeatText>"), 0);
+        sADMItem->SetText(Item(dialog, kToolRepeatText), header);
         for (int c = 1; c <= kGridColumns; ++c) SwitchShowHide(dialog, c, false);
         return;
     }

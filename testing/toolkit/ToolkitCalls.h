@@ -40,6 +40,9 @@ enum { kGtkResponseOk = -5, kGtkResponseCancel = -6 };
 GtkWidget* gtk_message_dialog_get_message_area(GtkWidget* dialog);
 void gtk_dialog_response(GtkWidget* dialog, int response);
 const char* gtk_window_get_title(GtkWidget* window);
+// The button of a dialog's response, or null; a button's label as it reads (with its mnemonic mark).
+GtkWidget* gtk_dialog_get_widget_for_response(GtkWidget* dialog, int response);
+const char* gtk_button_get_label(GtkWidget* button);
 }
 
 namespace toolkit {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "ConditionFields.h"
@@ -648,6 +649,55 @@ TEST_F(PlotOptionsUse, StoredCustomValuesBeyondTheModelsLimitsArePlottedAsShown)
         ASSERT_TRUE(read.ok) << read.error;
         ASSERT_EQ(read.jobs.size(), 1u) << readable;
         EXPECT_EQ(read.jobs.back().CutCount(), 1u) << readable;
+    }
+}
+
+// A speed typed with a fraction into the field of whole numbers counts as the field rounds it, once: 12,5 is 13 when
+// Tab leaves the field, and the arrow keys step from that (14 or 12), what the field shows and what is plotted.
+TEST_F(PlotOptionsUse, ASpeedTypedWithAFractionIsRoundedOnceWhetherTabOrAnArrowFollows) {
+    struct Case {
+        const char* what;
+        const char* typed;
+        int key;  // pressed after the text
+        int32_t shown;
+    } cases[] = {
+        {"12,5 then Tab", "12,5", WXK_TAB, 13},   {"12,5 then Up", "12,5", WXK_UP, 14},
+        {"12,5 then Down", "12,5", WXK_DOWN, 12}, {"11,5 then Up", "11,5", WXK_UP, 13},
+        {"13.5 then Down", "13.5", WXK_DOWN, 13}, {"12,4 then Tab", "12,4", WXK_TAB, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UsePlotter("<kRZSeries>");
+        g->cutConditionType = 2;
+        std::snprintf(g->plotTool, sizeof g->plotTool, "%s", "CT1");
+        g->plotSpeed = 30;
+        g->plotSpeedEnable = true;
+        g->plotPressEnable = g->plotOffsetEnable = false;
+        g->headMove = g->sheetFeed = g->autoCut = false;
+        Open("square-10mm.svg");
+        Select("square");
+        std::string shown;
+        const std::string bytes = PlotToFile([&](Script& s) {
+            s.Activate(kPPSpeed).Do([](ADMDialogRef d) {
+                wxTextCtrl* field = TextOf(ItemOf(d, kPPSpeed));
+                ASSERT_NE(field, nullptr);
+                ASSERT_TRUE(WaitFor([&] { return field->HasFocus(); }));
+                field->SelectAll();
+            });
+            s.TypeOnKeyboard(c.typed).Do([&](ADMDialogRef d) {
+                wxTextCtrl* field = TextOf(ItemOf(d, kPPSpeed));
+                ASSERT_TRUE(WaitFor([&] { return field->GetValue().ToStdString() == c.typed; }));
+                wxUIActionSimulator().Char(c.key);
+                // The key has done its work once the field shows the number it made of the text.
+                EXPECT_TRUE(WaitFor([&] { return field->GetValue().ToStdString() != c.typed; }));
+                shown = field->GetValue().ToStdString();
+            });
+        });
+        while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+        EXPECT_EQ(shown, std::to_string(c.shown));
+        EXPECT_EQ(g->plotSpeed, c.shown);
+        const std::string command = "VS" + std::to_string(c.shown) + ",";
+        EXPECT_NE(bytes.find(command), std::string::npos) << simplot::ReadableBytes(bytes);
     }
 }
 

@@ -467,6 +467,43 @@ TEST_F(Reach, TheWeedingDialogsMarginsComeBeforeTheLinesToTheirRight) {
     EXPECT_FALSE(stopIds.empty()) << "Tab went nowhere in the weeding dialog";
 }
 
+// The plot options read their two columns of options each whole from the top: the sort box, its radios, the head
+// move and its button before the sheet feed of the column to the right.
+TEST_F(Reach, ThePlotOptionsReadEachColumnOfOptionsWhole) {
+    constexpr int kSort = 22, kSortAll = 23, kSortEach = 24, kHeadMove = 25, kHeadMoveSet = 26, kOptimise = 30,
+                  kSheetFeed = 27;
+    Scenario s;
+    std::vector<int> stopIds;
+    int radioPlace = -1, feedPlace = -1;
+    s.Then(
+        "the plot dialog", [] { return Ready("Velosta Plot"); },
+        [] { RealClick(Titled("Velosta Plot")->FindWindow(kPlotButton)); });
+    s.Then(
+        "the plot options", [] { return Ready("Plot Options"); },
+        [&] {
+            wxDialog* options = Titled("Plot Options");
+            if (FocusOn(options, kSort)) {
+                const std::vector<wxWindow*> stops = TabRound(options);
+                for (wxWindow* stop : stops) stopIds.push_back(stop->GetId());
+                ExpectRun(stops, options, "plot options",
+                          {kSort, kSortAll, kSortEach, kHeadMove, kHeadMoveSet, kOptimise});
+                for (int radio : {kSortAll, kSortEach})
+                    if (Place(stops, options->FindWindow(kSort), options->FindWindow(radio)) > 0)
+                        radioPlace = Place(stops, options->FindWindow(kSort), options->FindWindow(radio));
+                feedPlace = Place(stops, options->FindWindow(kSort), options->FindWindow(kSheetFeed));
+                Shot("keyboard-reach-plot-options");
+            }
+            RealClick(options->FindWindow(kOptionsCancel));
+        });
+    s.Then(
+        "the plot dialog again", [] { return Ready("Velosta Plot"); },
+        [] { RealClick(Titled("Velosta Plot")->FindWindow(kCloseButton)); });
+    Run("Velosta Select Plot", s);
+    EXPECT_FALSE(stopIds.empty()) << "Tab went nowhere in the plot options";
+    EXPECT_TRUE(radioPlace > 0 && (feedPlace < 0 || radioPlace < feedPlace))
+        << "sort's radio at " << radioPlace << ", the sheet feed at " << feedPlace;
+}
+
 // A print-and-cut model, whose jobs go to the RIP application through the output dialog.
 class ReachPrintAndCut : public Reach {
 protected:
@@ -476,7 +513,8 @@ protected:
 // The output dialog's fit pictures beside its zoom field are one Tab stop, the arrow keys going along them.
 TEST_F(ReachPrintAndCut, TheOutputDialogsFitPicturesAreOneStopWithTheArrowKeysWithin) {
     constexpr int kOutputFitSheet = 75, kOutputFitWidth = 76, kOutputFitJob = 77, kCancel = 5, kHotFolder = 7,
-                  kFolder = 8, kPreviewBar = 74, kLayerList = 63, kLayerMenu = 64;
+                  kFolder = 8, kPreviewBar = 74, kLayerList = 63, kLayerMenu = 64, kRotate = 43, kMirror = 45,
+                  kUnits = 47;
     Scenario s;
     std::vector<int> stopIds, along;
     int folderPlace = -1, barPlace = -1;
@@ -491,6 +529,8 @@ TEST_F(ReachPrintAndCut, TheOutputDialogsFitPicturesAreOneStopWithTheArrowKeysWi
                 // Hot Folder, then the folder it chose; the list, then its menu button; the preview after them.
                 ExpectRun(stops, output, "output", {kHotFolder, kFolder});
                 ExpectRun(stops, output, "output", {kLayerList, kLayerMenu});
+                // The Rotate button at the left of its box, then Mirror and the units beside it.
+                ExpectRun(stops, output, "output", {kRotate, kMirror, kUnits});
                 folderPlace = Place(stops, output->FindWindow(kCancel), output->FindWindow(kFolder));
                 barPlace = Place(stops, output->FindWindow(kCancel), output->FindWindow(kPreviewBar));
                 if (!TabTo(output, kOutputFitSheet)) return;
@@ -529,7 +569,8 @@ TEST_F(ReachCuttingTable, ToolsAndMediaSelectsWithTheFirstKeyAndScrollsItsCondit
     int ringWithFocus = -1, ringWithout = -1, ringAtLeft = -1, emptyRingWithFocus = -1, emptyRingWithout = -1;
     std::vector<int> nameStops, stopsOutside;
     std::vector<wxWindow*> stops;
-    int toolPlace = -1, cancelPlace = -1;
+    int toolPlace = -1, cancelPlace = -1, focusAfterLastDelete = -1;
+    std::string countAfterLastDelete;
     auto openTools = [](wxDialog* settings) {
         if (FocusOn(settings, kToolsButton)) wxUIActionSimulator().Char(WXK_SPACE);
     };
@@ -637,6 +678,13 @@ TEST_F(ReachCuttingTable, ToolsAndMediaSelectsWithTheFirstKeyAndScrollsItsCondit
                 if (FocusOn(tools, kMediaDelete)) wxUIActionSimulator().Char(WXK_SPACE);
                 KeysTaken(tools);
             }
+            // With the last medium gone the greyed Delete passes the focus on, and no conditions are counted.
+            if (list->GetItemCount() == 0) {
+                wxWindow* focused = FocusedItem(tools);
+                focusAfterLastDelete = focused != nullptr && focused->IsEnabled() ? focused->GetId() : 0;
+                countAfterLastDelete = std::string(tools->FindWindow(kConditionCount)->GetLabel().utf8_str());
+                Shot("keyboard-reach-media-all-deleted");
+            }
             if (list->GetItemCount() == 0 && TabTo(tools, kMediaList) && KeysTaken(tools)) {
                 emptyRingWithFocus = EmptyListRingDashes(list);
                 Shot("keyboard-reach-empty-media-list-focused");
@@ -663,6 +711,9 @@ TEST_F(ReachCuttingTable, ToolsAndMediaSelectsWithTheFirstKeyAndScrollsItsCondit
     EXPECT_EQ(ringWithout, 0) << "the list rings its row while another control has the focus";
     EXPECT_GT(emptyRingWithFocus, 3) << "the focused list with no rows shows no ring";
     EXPECT_EQ(emptyRingWithout, 0) << "the empty list keeps its ring after the focus has gone on";
+    EXPECT_GT(focusAfterLastDelete, 0) << "deleting the last medium left the focus on no control that takes keys";
+    EXPECT_NE(focusAfterLastDelete, kMediaDelete);
+    EXPECT_EQ(countAfterLastDelete, "Conditions : 0");
     EXPECT_EQ(nameStops.size(), 3u) << "Tab in the media name went round " << nameStops.size() << " stops";
     EXPECT_EQ(stopsOutside, std::vector<int>{}) << "Tab in the media name stops at items outside the dialog";
 }

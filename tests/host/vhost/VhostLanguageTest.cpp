@@ -9,14 +9,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/colordlg.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -27,6 +30,7 @@
 #include "HostServices.h"
 #include "HostSuiteRegistry.h"
 #include "TextEncoding.h"
+#include "ToolkitCalls.h"
 #include "VhostDialogScript.h"
 #include "VhostWindow.h"
 #include "WindowTestHost.h"
@@ -83,9 +87,51 @@ struct MessageWatch : wxModalDialogHook {
     std::vector<std::string> texts;
 };
 
+// The toolkit's colour chooser as the shadow dialog's colour swatch opens it: its title and its two buttons, read
+// from the toolkit's own window before it shows, and answered with Cancel; the shadow dialog is cancelled after.
+struct ColourChooserWatch : wxModalDialogHook {
+    explicit ColourChooserWatch(std::string shadow) : shadowTitle(std::move(shadow)) { Register(); }
+    ~ColourChooserWatch() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        if (auto* colour = dynamic_cast<wxColourDialog*>(dialog)) {
+            GtkWidget* widget = colour->GetHandle();
+            const char* shown = gtk_window_get_title(widget);
+            title = shown != nullptr ? shown : "";
+            for (int response : {kGtkResponseCancel, kGtkResponseOk}) {
+                GtkWidget* button = gtk_dialog_get_widget_for_response(widget, response);
+                const char* label = button != nullptr ? gtk_button_get_label(button) : nullptr;
+                buttons.push_back(label != nullptr ? label : "");
+            }
+            return wxID_CANCEL;
+        }
+        if (std::string(dialog->GetTitle().utf8_str()) != shadowTitle) return wxID_NONE;
+        // A press on the swatch's colour half, then the dialog cancelled (before it shows: the batch run's own
+        // hook would cancel it at once).
+        if (wxWindow* swatch = dialog->FindWindow(7)) {
+            const wxPoint colourHalf(swatch->GetClientSize().x / 4, swatch->GetClientSize().y / 2);
+            for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+                wxMouseEvent mouse(type);
+                mouse.SetEventObject(swatch);
+                mouse.SetPosition(colourHalf);
+                mouse.m_leftDown = type == wxEVT_LEFT_DOWN;
+                swatch->GetEventHandler()->ProcessEvent(mouse);
+            }
+        }
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+    std::string shadowTitle;
+    std::string title;
+    std::vector<std::string> buttons;  // Cancel, then the button that chooses
+};
+
 struct Language {
     const char* code;  // the host's locale code
     const char* file;  // its translation
+    // The colour chooser's title (wxWidgets' translation) and its buttons (GTK's) in the language.
+    const char* chooserTitle;
+    const char* chooserCancel;
+    const char* chooserSelect;
 };
 
 std::string sRunning;  // the language code of this process's host
@@ -186,10 +232,28 @@ TEST_P(VhostLanguage, MenusAlertsAndProgressShowThePlugInsTexts) {
     user->CloseProgress();
     HostBasicSuite()->ReleaseSuite(kAIUserSuite, kAIUserSuiteVersion);
     EXPECT_EQ(progress, shown);
+
+    // The toolkit's own texts in the colour chooser that the shadow dialog opens speak the interface language: its
+    // buttons from GTK's translation, its title from wxWidgets'. The process runs as the plug-in leaves it.
+    hostdoc::CurrentDocument()->SelectAll();
+    ColourChooserWatch chooser(texts.at("<kShadowDlgCaption>"));
+    sWindow->RunMenuId(sWindow->MenuIdOf("Velosta Shadow"));
+    ASSERT_EQ(2u, chooser.buttons.size()) << "the swatch opened no colour chooser";
+    EXPECT_EQ(language.chooserTitle, chooser.title);
+    EXPECT_EQ(language.chooserCancel, chooser.buttons[0]);
+    EXPECT_EQ(language.chooserSelect, chooser.buttons[1]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, VhostLanguage,
-                         ::testing::Values(Language{"fr_FR", "French"}, Language{"ja_JP", "Japanese"}),
-                         [](const ::testing::TestParamInfo<Language>& param) { return std::string(param.param.file); });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, VhostLanguage,
+    ::testing::Values(Language{"fr_FR", "French", "Choisir la couleur", "A_nnuler", "_S\xc3\xa9lectionner"},
+                      Language{"ja_JP", "Japanese",
+                               "\xe8\x89\xb2\xe3\x82\x92\xe9\x81\xb8\xe3\x82\x93\xe3\x81\xa7\xe3\x81\x8f\xe3\x81\xa0"
+                               "\xe3\x81\x95\xe3\x81\x84",
+                               "\xe3\x82\xad\xe3\x83\xa3\xe3\x83\xb3\xe3\x82\xbb"
+                               "\xe3\x83\xab(_C)",
+                               "\xe9\x81\xb8\xe6\x8a\x9e(_S)"},
+                      Language{"de_DE", "German", "Farbe w\xc3\xa4hlen", "_Abbrechen", "Aus_w\xc3\xa4hlen"}),
+    [](const ::testing::TestParamInfo<Language>& param) { return std::string(param.param.file); });
 
 }  // namespace
