@@ -94,6 +94,14 @@ Polygons ClipLines(const Polygons& lines, const Polygons& region, FillRule rule,
     return sFromPaths(open);
 }
 
+// Clipper decides a piece that lies on the region's edge by the rounding of the two paths: such a piece of an
+// outline clipped by its own shape came back or vanished by the direction and start of either. Clipped by the
+// region grown by the tolerance, the edge lies wholly inside and every piece along it is kept.
+Polygons LinesShown(const Polygons& lines, const Polygons& region, FillRule rule, double edge) {
+    const Polygons grown = OffsetArea(region, rule, std::max(edge, 2 / kClipperScale), JoinType::Miter, 2, 0);
+    return ClipLines(lines, grown, FillRule::NonZero, true);
+}
+
 static void sCollectParts(const PolyNode* node, std::vector<Polygons>& parts) {
     for (const PolyNode* child : node->Childs) {
         if (child->IsOpen()) continue;

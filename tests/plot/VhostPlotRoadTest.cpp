@@ -346,6 +346,15 @@ TEST(PlotInVhost, ClippedArtIsCutAsItShows) {
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// Outlines on the edge of their own clip (testing/documents/clip-edges.svg: a circle and a square clipped by
+// the same shape, each written both ways round, a line running partly along a clip's edge, a square on the
+// edge of a clip's hole) are cut whole, as librsvg draws them: once the clip kept or dropped each piece on
+// its edge by rounding, and a circle clipped by itself was cut as a quarter arc.
+TEST(PlotInVhost, OutlinesOnTheEdgeOfTheirClipAreCutAsLibrsvgDrawsThem) {
+    const std::string document = std::string(VELOSTA_DOCUMENTS_FOR_TESTS) + "/clip-edges.svg";
+    ExpectCutAsLibrsvgDrawsIt(ReadWholeFile(document), 100, 70);
+}
+
 // The settings' box that decides whether hidden art is cut says so, in the words a person reads beside it:
 // once it read "Show only the layers that hold selected paths", and unticking it made Plot cut a hidden
 // layer's square. The box is ticked or unticked in the settings dialog, then the whole document is plotted.
