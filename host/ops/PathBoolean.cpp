@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <numbers>
 
@@ -92,6 +94,14 @@ Polygons ClipLines(const Polygons& lines, const Polygons& region, FillRule rule,
     Paths open;
     OpenPathsFromPolyTree(tree, open);
     return sFromPaths(open);
+}
+
+// Clipper decides a piece that lies on the region's edge by the rounding of the two paths: such a piece of an
+// outline clipped by its own shape came back or vanished by the direction and start of either. Clipped by the
+// region grown by the tolerance, the edge lies wholly inside and every piece along it is kept.
+Polygons LinesShown(const Polygons& lines, const Polygons& region, FillRule rule, double edge) {
+    const Polygons grown = OffsetArea(region, rule, std::max(edge, 2 / kClipperScale), JoinType::Miter, 2, 0);
+    return ClipLines(lines, grown, FillRule::NonZero, true);
 }
 
 static void sCollectParts(const PolyNode* node, std::vector<Polygons>& parts) {
@@ -368,6 +378,60 @@ std::vector<Piece> TrimShapes(const std::vector<Shape>& shapes) {
     return out;
 }
 
+static bool sOverlap(const Bounds& a, const Bounds& b) {
+    return !a.empty && !b.empty && a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
+}
+
+// For each part, the source of the highest piece (of `indices`, in ascending order of source) that shares area
+// with it, or `otherwise`. A merge of thousands of pieces (a filled shape under a clip of many small shapes) has
+// as many parts: the pieces are sorted into a grid over their bounds, and a part is intersected only with the
+// pieces of the cells it covers whose bounds meet its own, highest first, so that the cost grows with the pieces,
+// not with their square.
+static std::vector<size_t> sHighestOverlapping(const std::vector<Polygons>& parts, const std::vector<Piece>& pieces,
+                                               const std::vector<size_t>& indices, size_t otherwise) {
+    std::vector<size_t> sources(parts.size(), otherwise);
+    std::vector<Bounds> bounds(indices.size());
+    Bounds all;
+    for (size_t j = 0; j < indices.size(); ++j) {
+        const Polygons& rings = pieces[indices[j]].rings;
+        if (rings.empty() || rings[0].empty()) continue;
+        bounds[j] = PolygonBounds(rings);
+        all.Add(bounds[j]);
+    }
+    if (all.empty) return sources;
+    const int side = std::clamp((int)std::ceil(std::sqrt((double)indices.size())), 1, 512);
+    const double cellW = std::max(all.Width() / side, 1e-9), cellH = std::max(all.Height() / side, 1e-9);
+    auto column = [&](double x) { return std::clamp((int)std::floor((x - all.left) / cellW), 0, side - 1); };
+    auto row = [&](double y) { return std::clamp((int)std::floor((y - all.bottom) / cellH), 0, side - 1); };
+    std::vector<std::vector<size_t>> cells((size_t)side * side);
+    for (size_t j = 0; j < indices.size(); ++j) {
+        if (bounds[j].empty) continue;
+        for (int y = row(bounds[j].bottom); y <= row(bounds[j].top); ++y)
+            for (int x = column(bounds[j].left); x <= column(bounds[j].right); ++x)
+                cells[(size_t)y * side + x].push_back(j);
+    }
+    std::vector<size_t> seen(indices.size(), SIZE_MAX), near;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const Bounds b = PolygonBounds(parts[k]);
+        if (!sOverlap(b, all)) continue;
+        near.clear();
+        for (int y = row(b.bottom); y <= row(b.top); ++y)
+            for (int x = column(b.left); x <= column(b.right); ++x)
+                for (size_t j : cells[(size_t)y * side + x])
+                    if (seen[j] != k && sOverlap(b, bounds[j])) {
+                        seen[j] = k;
+                        near.push_back(j);
+                    }
+        std::sort(near.begin(), near.end(), std::greater<size_t>());
+        for (size_t j : near)
+            if (!Intersect(parts[k], FillRule::NonZero, pieces[indices[j]].rings, FillRule::NonZero).empty()) {
+                sources[k] = pieces[indices[j]].source;
+                break;
+            }
+    }
+    return sources;
+}
+
 std::vector<Piece> MergeShapes(const std::vector<Shape>& shapes) {
     std::vector<Piece> trimmed = TrimShapes(shapes);
     std::vector<Piece> out;
@@ -395,16 +459,10 @@ std::vector<Piece> MergeShapes(const std::vector<Shape>& shapes) {
         constexpr double kClosing = 4 / kClipperScale;
         all = OffsetArea(OffsetArea(all, FillRule::NonZero, kClosing, JoinType::Miter, 10, 0), FillRule::NonZero,
                          -kClosing, JoinType::Miter, 10, 0);
-        for (Polygons& part : SplitParts(all)) {
-            // the part takes the paint order of the highest operand it contains
-            size_t source = top;
-            for (size_t i : indices) {
-                if (trimmed[i].rings.empty() || trimmed[i].rings[0].empty()) continue;
-                Polygons common = Intersect(part, FillRule::NonZero, trimmed[i].rings, FillRule::NonZero);
-                if (!common.empty()) source = trimmed[i].source;
-            }
-            areas.push_back(Piece{source, std::move(part), false});
-        }
+        // the part takes the paint order of the highest operand it contains
+        std::vector<Polygons> parts = SplitParts(all);
+        const std::vector<size_t> sources = sHighestOverlapping(parts, trimmed, indices, top);
+        for (size_t k = 0; k < parts.size(); ++k) areas.push_back(Piece{sources[k], std::move(parts[k]), false});
     }
     std::stable_sort(areas.begin(), areas.end(), [](const Piece& a, const Piece& b) { return a.source < b.source; });
     out.insert(out.begin(), areas.begin(), areas.end());

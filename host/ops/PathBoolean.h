@@ -21,6 +21,10 @@ Polygons Intersect(const Polygons& a, FillRule ruleA, const Polygons& b, FillRul
 Polygons Subtract(const Polygons& a, FillRule ruleA, const Polygons& b, FillRule ruleB);
 // The pieces of open polylines that lie outside (keepInside false) or inside a region.
 Polygons ClipLines(const Polygons& lines, const Polygons& region, FillRule rule, bool keepInside);
+// The pieces of open polylines that a region shows, its edge included: a line that runs along the edge, within
+// `edge` points of it, is shown, whichever way either of them runs (an outline clipped by its own shape,
+// flattened from another start or the other way round). `edge` is at least the flatness of both.
+Polygons LinesShown(const Polygons& lines, const Polygons& region, FillRule rule, double edge);
 // Splits an area into its separate parts, each an outer ring followed by its holes.
 std::vector<Polygons> SplitParts(const Polygons& area);
 

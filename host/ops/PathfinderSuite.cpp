@@ -47,7 +47,7 @@ static std::vector<Shape> sShapes(Document& doc, const std::vector<ArtId>& opera
             s.rings.clear();
         } else if (visible.Around(id, &shown)) {
             if (s.open) {
-                s.rings = ClipLines(s.rings, shown, FillRule::NonZero, true);
+                s.rings = LinesShown(s.rings, shown, FillRule::NonZero, flatness);
             } else {
                 s.rings = Intersect(s.rings, s.rule, shown, FillRule::NonZero);
                 s.rule = FillRule::NonZero;

@@ -31,6 +31,9 @@
 
 namespace {
 
+// Points: clipped art and its clips are flattened this finely before they are compared with the cut.
+constexpr double kClipFlatness = 0.002;
+
 using simplot::Affine;
 using simplot::ExpectedPath;
 using simplot::MmPoint;
@@ -70,13 +73,13 @@ void AddPath(hostdoc::ArtId id, const hostdoc::Art& art, const AIRealMatrix& m, 
 // outline it has on its own.
 void AddClippedPath(hostdoc::ArtId id, const hostdoc::Art& art, const ops::Polygons& region,
                     std::vector<ExpectedPath>& paths) {
-    ops::Polygons own = ops::FlattenContours({ops::ContourOf(art.segments, art.closed)}, 0.002);
+    ops::Polygons own = ops::FlattenContours({ops::ContourOf(art.segments, art.closed)}, kClipFlatness);
     const bool area = art.closed && art.style->fillPaint && art.style->fill.color.kind != kNoneColor;
     if (art.closed && !area)
         for (ops::Polygon& ring : own)
             if (!ring.empty()) ring.push_back(ring.front());
     const ops::Polygons shown = area ? ops::Intersect(own, ops::FillRule::NonZero, region, ops::FillRule::NonZero)
-                                     : ops::ClipLines(own, region, ops::FillRule::NonZero, true);
+                                     : ops::LinesShown(own, region, ops::FillRule::NonZero, kClipFlatness);
     const hostdoc::ArtExtra* extra = art.ExtraOrNull();
     const std::string name = extra && !extra->name.empty() ? extra->name : "path " + std::to_string(id);
     for (const ops::Polygon& ring : shown) {
@@ -121,7 +124,7 @@ void AddInstance(const hostdoc::Document& d, const hostdoc::Art& instance, const
 std::vector<ExpectedPath> ArtPaths(const hostdoc::Document& d, const std::string& layerTitle) {
     std::vector<ExpectedPath> paths;
     const AIRealMatrix identity = hostgeo::Identity();
-    ops::VisibleRegions visible(d, 0.002);
+    ops::VisibleRegions visible(d, kClipFlatness);
     for (size_t i = 0; i < d.LayerCount(); ++i) {
         const hostdoc::Layer* layer = d.LayerAt(d.NthLayer(i));
         if (!layer || (!layerTitle.empty() && layer->title != layerTitle)) continue;

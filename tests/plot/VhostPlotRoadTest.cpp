@@ -346,6 +346,29 @@ TEST(PlotInVhost, ClippedArtIsCutAsItShows) {
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// Outlines on the edge of their own clip (testing/documents/clip-edges.svg: a circle and a square clipped by
+// the same shape, each written both ways round, a line running partly along a clip's edge, a square on the
+// edge of a clip's hole) are cut whole, as librsvg draws them: once the clip kept or dropped each piece on
+// its edge by rounding, and a circle clipped by itself was cut as a quarter arc.
+TEST(PlotInVhost, OutlinesOnTheEdgeOfTheirClipAreCutAsLibrsvgDrawsThem) {
+    const std::string document = std::string(VELOSTA_DOCUMENTS_FOR_TESTS) + "/clip-edges.svg";
+    ExpectCutAsLibrsvgDrawsIt(ReadWholeFile(document), 100, 70);
+}
+
+// A square under a clip path of 10,000 small squares (its edges halve the squares they cross) is cut in each
+// square, as librsvg draws it, in about the time of a drawing of as many paths: once the merge compared every
+// part of it with every other, and the job took minutes, past this test's time-out.
+TEST(PlotInVhost, ArtUnderAClipOfManyShapesIsCutAsLibrsvgDrawsIt) {
+    std::ostringstream svg;
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">"
+           "<defs><clipPath id=\"many\">\n";
+    for (int i = 0; i < 10000; ++i)
+        svg << "<rect x=\"" << (i % 100) + 0.2 << "\" y=\"" << (i / 100) + 0.2 << "\" width=\"0.6\" height=\"0.6\"/>\n";
+    svg << "</clipPath></defs><rect x=\"5.5\" y=\"5.5\" width=\"89\" height=\"89\" fill=\"#000\" "
+           "clip-path=\"url(#many)\"/></svg>\n";
+    ExpectCutAsLibrsvgDrawsIt(svg.str(), 100, 100);
+}
+
 // The settings' box that decides whether hidden art is cut says so, in the words a person reads beside it:
 // once it read "Show only the layers that hold selected paths", and unticking it made Plot cut a hidden
 // layer's square. The box is ticked or unticked in the settings dialog, then the whole document is plotted.
