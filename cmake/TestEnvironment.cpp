@@ -117,6 +117,19 @@ private:
     int managerOutput = -1;
 };
 
+// The folders and programs of the tree that the test programs name: their definitions read them from the
+// environment (cmake/VelostaTest.cmake), set here before any other initialisation of the program.
+struct TreePaths {
+    TreePaths() {
+        static const char* const kPaths[][2] = {
+#include "TreePaths.inc"
+            {nullptr, nullptr}};
+        for (const auto& path : kPaths)
+            if (path[0] != nullptr) setenv(path[0], path[1], 1);
+    }
+};
+__attribute__((init_priority(101))) TreePaths sTreePaths;
+
 struct TestEnvironment {
     TestEnvironment() {
         setenv("VELOSTA_SOURCE_DIR", VELOSTA_TEST_SOURCE_DIR, 0);

@@ -46,12 +46,75 @@ target_include_directories(velosta_test_settings INTERFACE ${PROJECT_SOURCE_DIR}
 add_library(velosta_test_support INTERFACE)
 target_include_directories(velosta_test_support INTERFACE ${PROJECT_SOURCE_DIR}/testing/support)
 
+# Every test program's environment (cmake/TestEnvironment.cpp), compiled once for the tree. It alone holds
+# the folders of the checkout: a test program's definition of a folder or program of the tree reads it from
+# the environment that this object sets (velosta_tree_paths), so that the objects of the tests are alike in
+# every clone and ccache reuses them.
+add_library(velosta_test_environment OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp)
+target_compile_definitions(velosta_test_environment PRIVATE
+  VELOSTA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VELOSTA_TEST_BUILD_DIR="${PROJECT_BINARY_DIR}")
+target_include_directories(velosta_test_environment PRIVATE ${PROJECT_BINARY_DIR}/cmake)
+
+# velosta_use_test_environment(<target>): a program that starts as a test program does.
+function(velosta_use_test_environment target)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:velosta_test_environment>)
+  set_property(TARGET ${target} PROPERTY VELOSTA_TEST_ENVIRONMENT ON)
+endfunction()
+
+# The targets defined in a folder and its subfolders.
+function(velosta_targets_under dir outName)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    velosta_targets_under(${sub} more)
+    list(APPEND found ${more})
+  endforeach()
+  set(${outName} "${found}" PARENT_SCOPE)
+endfunction()
+
+# Called once every folder is read. A definition of a program with the test environment whose value is a
+# folder or file of the checkout or its build (NAME="/…/checkout/…", or a program's $<TARGET_FILE:…>)
+# becomes NAME=::std::getenv("VELOSTA_TREE_NAME"), and the test environment sets that variable to the value
+# before any other initialisation of the program (TreePaths.inc).
+function(velosta_tree_paths)
+  string(REGEX REPLACE "([.+*?^$()|])" "\\\\\\1" tree "${PROJECT_SOURCE_DIR}")
+  string(REGEX REPLACE "([.+*?^$()|])" "\\\\\\1" build "${PROJECT_BINARY_DIR}")
+  velosta_targets_under(${PROJECT_SOURCE_DIR} targets)
+  set(table "")
+  set(named "")
+  foreach(t ${targets})
+    get_target_property(own ${t} VELOSTA_TEST_ENVIRONMENT)
+    get_target_property(defs ${t} COMPILE_DEFINITIONS)
+    if(NOT own OR NOT defs)
+      continue()
+    endif()
+    set(kept "")
+    foreach(d ${defs})
+      if(d MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=\"((${tree}|${build}|\\$<TARGET_FILE:)[^\"]*)\"$")
+        set(name ${CMAKE_MATCH_1})
+        set(value "${CMAKE_MATCH_2}")
+        list(FIND named ${name} seen)
+        if(seen LESS 0)
+          list(APPEND named ${name})
+          set(value_${name} "${value}")
+          string(APPEND table "{\"VELOSTA_TREE_${name}\", \"${value}\"},\n")
+        elseif(NOT value_${name} STREQUAL value)
+          message(FATAL_ERROR "velosta_tree_paths: ${name} names two places, ${value_${name}} and ${value}")
+        endif()
+        list(APPEND kept "${name}=::std::getenv(\"VELOSTA_TREE_${name}\")")
+      else()
+        list(APPEND kept "${d}")
+      endif()
+    endforeach()
+    set_property(TARGET ${t} PROPERTY COMPILE_DEFINITIONS "${kept}")
+  endforeach()
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/cmake/TreePaths.inc CONTENT "${table}")
+endfunction()
+
 function(velosta_add_test name)
   cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
-  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp)
-  set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp TARGET_DIRECTORY ${name}
-    PROPERTIES COMPILE_DEFINITIONS
-    "VELOSTA_TEST_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\";VELOSTA_TEST_BUILD_DIR=\"${PROJECT_BINARY_DIR}\"")
+  add_executable(${name} ${T_SOURCES})
+  velosta_use_test_environment(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_link_libraries(${name} PRIVATE velosta_test_settings velosta_test_support)
   velosta_fixed_address_test(${name})
@@ -74,4 +137,101 @@ function(velosta_add_test name)
   file(WRITE ${list_props}
     "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ${values})\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${list_props})
+endfunction()
+
+# CI builds each of its trees once from nothing (VELOSTA_UNITY=ON in .ci/run): a target's sources compiled in
+# batches (a unity build) parse the headers they share, GoogleTest's and GoogleMock's above all, and emit the
+# test framework's templates once a batch instead of once a file, which halves the test programs' compile.
+# The batch files name their sources relative to themselves, so that they are alike in every clone and
+# ccache reuses their objects (CMake's own unity build names them by absolute path). Files of one batch share
+# a translation unit, so helpers of the same name in two files of a target collide: the libraries listed
+# here keep such helpers (each dialog's Item(), kOKItem, HasTag …) and are compiled a file at a time, and
+# the test files listed are compiled alone. Day-to-day builds keep one file a translation unit, so that an
+# edit recompiles one file.
+option(VELOSTA_UNITY "Compile targets in batches of sources (a unity build), as CI does" OFF)
+set(VELOSTA_UNITY_BATCH 8)
+set(VELOSTA_UNITY_EXCEPT velosta_plot velosta_dialogs velosta_tools velosta_ripoutput velosta_store)
+set(VELOSTA_UNITY_ALONE
+  tests/dialogmanager/StaticTextAndPictureButtonTest.cpp
+  tests/dialogs/ConditionGridTest.cpp tests/dialogs/CutPreviewTest.cpp tests/dialogs/MediaNamesTest.cpp
+  tests/dialogs/PreviewToolsTest.cpp
+  tests/dialogs/TilingDialogTest.cpp tests/dialogs/TilingTest.cpp
+  tests/frame/CurvesReadBackTest.cpp
+  tests/host/document/SvgTest.cpp tests/host/ops/ArtRasterizerTest.cpp
+  tests/plot/BothSidesMillingTest.cpp tests/plot/PortSessionTest.cpp
+  tests/ripoutput/JobFilesTest.cpp tests/ripoutput/OutputJobTest.cpp
+  tests/store/ConditionFileTests.cpp tests/store/ConditionValueTests.cpp
+  tests/tools/ExtractFrameTest.cpp tests/tools/ShadowTest.cpp tests/tools/TomboDialogTest.cpp
+  tests/tools/TomboRecognitionTest.cpp
+  tests/tools/TrappingTest.cpp tests/tools/WeedTest.cpp)
+
+# Called once every folder is read: each target's .cpp files of the checkout, but those listed, go into
+# batch files under <build>/unity/<target>/, which the target compiles in their place.
+function(velosta_unity_batches)
+  if(NOT VELOSTA_UNITY)
+    return()
+  endif()
+  velosta_targets_under(${PROJECT_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+       OR t IN_LIST VELOSTA_UNITY_EXCEPT)
+      continue()
+    endif()
+    get_target_property(dir ${t} SOURCE_DIR)
+    get_target_property(sources ${t} SOURCES)
+    set(batched "")
+    foreach(source ${sources})
+      if(NOT source MATCHES "\\.cpp$" OR source MATCHES "^\\$<")
+        continue()
+      endif()
+      get_filename_component(absolute ${source} ABSOLUTE BASE_DIR ${dir})
+      file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${absolute})
+      string(FIND "${absolute}" "${PROJECT_BINARY_DIR}/" inBuild)
+      if(path MATCHES "^\\.\\./" OR inBuild EQUAL 0 OR path IN_LIST VELOSTA_UNITY_ALONE)
+        continue()
+      endif()
+      list(APPEND batched ${absolute})
+    endforeach()
+    list(LENGTH batched count)
+    if(count LESS 2)
+      continue()
+    endif()
+    set(folder ${PROJECT_BINARY_DIR}/unity/${t})
+    # GCC warns of a test fixture in an anonymous namespace of any file but the one compiled: in a batch
+    # that is every file but the batch.
+    target_compile_options(${t} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    set(batch 0)
+    set(text "")
+    set(inBatch 0)
+    foreach(absolute ${batched})
+      file(RELATIVE_PATH relative ${folder} ${absolute})
+      string(APPEND text "#include \"${relative}\"\n")
+      set_source_files_properties(${absolute} TARGET_DIRECTORY ${t} PROPERTIES HEADER_FILE_ONLY ON)
+      math(EXPR inBatch "${inBatch} + 1")
+      if(inBatch EQUAL VELOSTA_UNITY_BATCH)
+        velosta_unity_write(${folder}/batch${batch}.cpp "${text}")
+        target_sources(${t} PRIVATE ${folder}/batch${batch}.cpp)
+        math(EXPR batch "${batch} + 1")
+        set(text "")
+        set(inBatch 0)
+      endif()
+    endforeach()
+    if(inBatch GREATER 0)
+      velosta_unity_write(${folder}/batch${batch}.cpp "${text}")
+      target_sources(${t} PRIVATE ${folder}/batch${batch}.cpp)
+    endif()
+  endforeach()
+endfunction()
+
+# Writes a batch file only when its text changes, so that a new configure does not recompile it.
+function(velosta_unity_write file text)
+  set(text "// Generated by the build: a batch of one target's sources (cmake/VelostaTest.cmake).\n${text}")
+  if(EXISTS ${file})
+    file(READ ${file} old)
+    if(old STREQUAL text)
+      return()
+    endif()
+  endif()
+  file(WRITE ${file} "${text}")
 endfunction()

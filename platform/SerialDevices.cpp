@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <optional>
 
-static std::optional<std::vector<PlatformSerialDevice>> sReplacement;
+static std::optional<std::vector<PlatformSerialDevice>> sReplacementDevices;
 
-void PlatformSetSerialDevices(const std::vector<PlatformSerialDevice>& devices) { sReplacement = devices; }
+void PlatformSetSerialDevices(const std::vector<PlatformSerialDevice>& devices) { sReplacementDevices = devices; }
 
-void PlatformClearSerialDevices() { sReplacement.reset(); }
+void PlatformClearSerialDevices() { sReplacementDevices.reset(); }
 
 // "name=path;name=path": entries without "=" or with an empty part are skipped.
 static std::vector<PlatformSerialDevice> ParseDeviceList(const std::string& text) {
@@ -52,8 +52,8 @@ static bool ListSysClassTty(std::vector<PlatformSerialDevice>& out) {
 
 bool PlatformListSerialDevices(std::vector<PlatformSerialDevice>& out) {
     out.clear();
-    if (sReplacement) {
-        out = *sReplacement;
+    if (sReplacementDevices) {
+        out = *sReplacementDevices;
         return true;
     }
     if (const char* env = std::getenv("VELOSTA_SERIAL_DEVICES")) {

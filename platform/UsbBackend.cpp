@@ -3,12 +3,12 @@
 
 #include "UsbBackend.h"
 
-static const UsbBackend* sReplacement = nullptr;
+static const UsbBackend* sReplacementBackend = nullptr;
 
-void PlatformSetUsbBackend(const UsbBackend* backend) { sReplacement = backend; }
+void PlatformSetUsbBackend(const UsbBackend* backend) { sReplacementBackend = backend; }
 
 const UsbBackend& PlatformUsbBackend() {
-    if (sReplacement) return *sReplacement;
+    if (sReplacementBackend) return *sReplacementBackend;
     const char* socketPath = std::getenv("VELOSTA_USB_SOCKET");
     if (socketPath && *socketPath) return kUsbSocketBackend;
     return kUsbLibusbBackend;

@@ -64,7 +64,7 @@ static EpsPath sEpsPath(const Document& doc, std::vector<Contour> contours, cons
 }
 
 // Several clip paths print their flattened union: finer than any printer's dot.
-static constexpr double kClipRegionFlatness = 0.01;
+static constexpr double kFileClipRegionFlatness = 0.01;
 
 // Collects the art in paint order, bottom first.
 static void sCollect(const Document& doc, ArtId id, const AIRealMatrix* m, std::vector<EpsPath>& out) {
@@ -76,7 +76,7 @@ static void sCollect(const Document& doc, ArtId id, const AIRealMatrix* m, std::
             // a clipping group prints its contents only inside its clip paths, as it is drawn
             std::vector<Contour> clip;
             bool evenOdd = false;
-            const bool clipping = GroupClip(doc, id, kClipRegionFlatness, &clip, &evenOdd);
+            const bool clipping = GroupClip(doc, id, kFileClipRegionFlatness, &clip, &evenOdd);
             if (clipping) {
                 if (m) sTransform(clip, *m);
                 EpsPath begin;

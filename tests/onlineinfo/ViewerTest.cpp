@@ -147,7 +147,7 @@ protected:
         std::vector<std::string> env = {
             "VLONLINEINFO_SETTINGS=" + (dir_ / "settings.conf").string(),
             "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-            "LD_PRELOAD=" VELOSTA_ALERT_READER ":" VELOSTA_WINDOW_READER,
+            std::string("LD_PRELOAD=") + VELOSTA_ALERT_READER + ":" + VELOSTA_WINDOW_READER,
             "VELOSTA_ALERT_LOG=" + (dir_ / "alerts").string(),
             "VELOSTA_WINDOW_LOG=" + (dir_ / "window").string(),
             asan,
@@ -533,8 +533,8 @@ TEST_F(ViewerTest, WithoutSettingsTheMenuTellsWhyAndADocumentsOpeningStaysSilent
 TEST_F(ViewerTest, LoopbackGuardRefusesOutsideAddressesBeforeAnyConnection) {
     const std::string log = (dir_ / "connects").string();
     const std::vector<std::string> guarded = {"VELOSTA_LOOPBACK_ONLY=1",
-                                              "LD_PRELOAD=" VELOSTA_CONNECT_RECORDER ":" VELOSTA_ALERT_READER
-                                              ":" VELOSTA_WINDOW_READER,
+                                              std::string("LD_PRELOAD=") + VELOSTA_CONNECT_RECORDER + ":" +
+                                                  VELOSTA_ALERT_READER + ":" + VELOSTA_WINDOW_READER,
                                               "VELOSTA_CONNECT_LOG=" + log};
     const std::string settings = ReadFile(dir_ / "settings.conf");
     const std::string endpoint = service_.Endpoint();

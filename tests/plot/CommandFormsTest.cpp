@@ -248,7 +248,7 @@ TEST_F(CommandForms, SpoolToPlotFileMatchesTheGoldenStream) {
         CloseSpoolFile();
         CloseFileOutFile();
         EXPECT_TRUE(SameBytes(ReadWholeFile(g->outputFileName),
-                              ReadWholeFile(std::string(VELOSTA_PLOT_GOLDEN_DIR "/") + c.golden)));
+                              ReadWholeFile(std::string(VELOSTA_PLOT_GOLDEN_DIR) + "/" + c.golden)));
         std::remove(g->outputFileName);
     }
 }

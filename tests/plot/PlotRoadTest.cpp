@@ -912,7 +912,7 @@ TEST_F(PlotRoad, ArcsFollowTheCurvesThatOnceWentAstray) {
     };
     std::vector<std::string> files;
     for (const Drawing& drawing : drawings) {
-        const std::string document = drawing.svg.empty() ? std::string(VELOSTA_DOCUMENTS "/arc-faults.svg")
+        const std::string document = drawing.svg.empty() ? std::string(VELOSTA_DOCUMENTS) + "/arc-faults.svg"
                                                          : folder + "/" + drawing.name + ".svg";
         if (!drawing.svg.empty()) {
             std::ofstream(document) << drawing.svg;
