@@ -84,11 +84,6 @@ bool SimulatedPlotter::StartTcp(const char* address, uint16_t port) {
     if (fd < 0) return false;
     int one = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    {
-        // Set before the listen: the window a connection offers (and its scale) follows from it.
-        std::lock_guard<std::mutex> lock(fLock);
-        if (fTcpReceiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &fTcpReceiveBuffer, sizeof fTcpReceiveBuffer);
-    }
     if (bind(fd, (struct sockaddr*)&sa, sizeof sa) != 0 || listen(fd, 4) != 0) {
         close(fd);
         return false;
@@ -209,7 +204,6 @@ bool SimulatedPlotter::Holding() const {
 
 void SimulatedPlotter::SetTcpReceiveBuffer(int bytes) {
     std::lock_guard<std::mutex> lock(fLock);
-    fTcpReceiveBuffer = bytes;
     if (fListen >= 0) setsockopt(fListen, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 }
 

@@ -71,8 +71,7 @@ public:
     // sees the hang-up and the reset.
     void GoAway();
     // The receive buffer of connections accepted from now on (bytes; the system may round it): a small one
-    // makes a held connection fill after a few kilobytes, and one that reads in steps acknowledge in steps. Given
-    // before StartTcp it is the listener's from the start, so that the window a connection offers is small too.
+    // makes a held connection fill after a few kilobytes.
     void SetTcpReceiveBuffer(int bytes);
 
     // Every byte received on every connection, in arrival order.
@@ -109,7 +108,6 @@ private:
     int fPtyMaster = -1;
     int fPtySlave = -1;  // kept open so that the line stays up between clients
     int fListen = -1;
-    int fTcpReceiveBuffer = 0;  // 0: the system's
     uint16_t fTcpPort = 0;
     int fWake[2] = {-1, -1};
     std::thread fThread;

@@ -265,7 +265,6 @@ int main(int argc, char** argv) {
     plotter.SetReplies(replies);
     plotter.SetMisbehaviour(misbehaviour, delay);
     if (stepBytes > 0) plotter.ReadInSteps((size_t)stepBytes, stepPauseMs);
-    if (receiveBuffer > 0) plotter.SetTcpReceiveBuffer((int)receiveBuffer);
     if (pty) {
         if (!plotter.StartPty()) {
             std::perror("simplotter: pseudo-terminal");
@@ -281,6 +280,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "simplotter: cannot listen on %s (loopback addresses only)\n", tcp.c_str());
             return 1;
         }
+        if (receiveBuffer > 0) plotter.SetTcpReceiveBuffer((int)receiveBuffer);
         std::printf("tcp %s:%u\n", address.c_str(), plotter.TcpPort());
     }
     SimulatedUsbPlotter bus;
@@ -302,7 +302,6 @@ int main(int argc, char** argv) {
         network.Plotter().SetReplies(replies);
         network.Plotter().SetMisbehaviour(misbehaviour, delay);
         if (stepBytes > 0) network.Plotter().ReadInSteps((size_t)stepBytes, stepPauseMs);
-        if (receiveBuffer > 0) network.Plotter().SetTcpReceiveBuffer((int)receiveBuffer);
         if (!record.empty()) network.Plotter().SetRecordFolder(record);
         network.SetAnswer(lanAnswer);
         if (!network.Start((uint16_t)discoveryPort, (uint16_t)commandPort)) {
@@ -310,6 +309,8 @@ int main(int argc, char** argv) {
                          discoveryPort, lan);
             return 1;
         }
+        // Before any connection is accepted: each takes the listener's buffer.
+        if (receiveBuffer > 0) network.Plotter().SetTcpReceiveBuffer((int)receiveBuffer);
         std::printf("lan %s \"%s\": discovery on 127.255.255.255:%d, commands on TCP port %d\n",
                     network.Address().c_str(), lanName.c_str(), discoveryPort, commandPort);
     }
