@@ -31,6 +31,7 @@ static void Usage() {
                  "                  [--record FOLDER]\n"
                  "                  [--misbehave silence|wrong-identity|garbage|split|slow|drop]\n"
                  "                  [--delay MS] [--sheet REPLY] [--render-jobs] [--read-steps BYTES,MS]\n"
+                 "                  [--lan-rcvbuf BYTES]\n"
                  "       simplotter --render FILE [--out PREFIX] [--language auto|tpl2c|tpl1c|hpgl]\n"
                  "                  [--step MM] [--sheet-size WIDTH,HEIGHT] [--pixels-per-mm N] [--turn 0-3]\n"
                  "Serves a pseudo-terminal (its path is printed) and/or a TCP listener on a loopback\n"
@@ -43,6 +44,9 @@ static void Usage() {
                  "--command-port) of 127.0.0.N.\n"
                  "--read-steps BYTES,MS reads in steps, as a plotter under flow control takes a block at a\n"
                  "time: at most BYTES, then nothing for MS milliseconds.\n"
+                 "--lan-rcvbuf BYTES gives the network and --tcp connections a receive buffer of BYTES (the\n"
+                 "system doubles it), so that the sender's unacknowledged bytes fall as the plotter reads:\n"
+                 "in steps with --read-steps.\n"
                  "--render FILE draws each job of a recorded stream as PREFIX-N.svg and PREFIX-N.png (the\n"
                  "knife's path in millimetres on the sheet, moves with the tool up dashed); PREFIX is FILE\n"
                  "without its extension unless --out says otherwise. --step is millimetres a plotter unit\n"
@@ -104,6 +108,7 @@ int main(int argc, char** argv) {
     SimMisbehaviour misbehaviour = SimMisbehaviour::kNone;
     int delay = 200;
     long stepBytes = 0;
+    long receiveBuffer = 0;
     int stepPauseMs = 0;
     std::string renderFile, renderPrefix;
     bool renderJobs = false;
@@ -163,6 +168,12 @@ int main(int argc, char** argv) {
             stepBytes = std::atol(steps.c_str());
             stepPauseMs = comma == std::string::npos ? -1 : std::atoi(steps.c_str() + comma + 1);
             if (stepBytes <= 0 || stepPauseMs < 0) {
+                Usage();
+                return 2;
+            }
+        } else if (a == "--lan-rcvbuf") {
+            receiveBuffer = std::atol(next());
+            if (receiveBuffer <= 0 || receiveBuffer > 64L * 1024 * 1024) {
                 Usage();
                 return 2;
             }
@@ -269,6 +280,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "simplotter: cannot listen on %s (loopback addresses only)\n", tcp.c_str());
             return 1;
         }
+        if (receiveBuffer > 0) plotter.SetTcpReceiveBuffer((int)receiveBuffer);
         std::printf("tcp %s:%u\n", address.c_str(), plotter.TcpPort());
     }
     SimulatedUsbPlotter bus;
@@ -297,6 +309,8 @@ int main(int argc, char** argv) {
                          discoveryPort, lan);
             return 1;
         }
+        // Before any connection is accepted: each takes the listener's buffer.
+        if (receiveBuffer > 0) network.Plotter().SetTcpReceiveBuffer((int)receiveBuffer);
         std::printf("lan %s \"%s\": discovery on 127.255.255.255:%d, commands on TCP port %d\n",
                     network.Address().c_str(), lanName.c_str(), discoveryPort, commandPort);
     }
