@@ -146,17 +146,18 @@ endfunction()
 # ccache reuses their objects (CMake's own unity build names them by absolute path). Files of one batch share
 # a translation unit, so helpers of the same name in two files of a target collide: the libraries listed
 # here keep such helpers (each dialog's Item(), kOKItem, HasTag …) and are compiled a file at a time, and
-# the test files listed are compiled alone. Day-to-day builds keep one file a translation unit, so that an
+# the files listed are compiled alone. Day-to-day builds keep one file a translation unit, so that an
 # edit recompiles one file.
 option(VELOSTA_UNITY "Compile targets in batches of sources (a unity build), as CI does" OFF)
 set(VELOSTA_UNITY_BATCH 8)
 set(VELOSTA_UNITY_EXCEPT velosta_plot velosta_dialogs velosta_tools velosta_ripoutput velosta_store)
 set(VELOSTA_UNITY_ALONE
+  host/vhost/VhostMacOS.cpp
   tests/dialogmanager/StaticTextAndPictureButtonTest.cpp
   tests/dialogs/ConditionGridTest.cpp tests/dialogs/CutPreviewTest.cpp tests/dialogs/MediaNamesTest.cpp
   tests/dialogs/PreviewToolsTest.cpp
   tests/dialogs/TilingDialogTest.cpp tests/dialogs/TilingTest.cpp
-  tests/frame/CurvesReadBackTest.cpp
+  tests/frame/CurvesReadBackTest.cpp tests/host32/LauncherPaletteTest.cpp
   tests/host/document/SvgTest.cpp tests/host/ops/ArtRasterizerTest.cpp
   tests/plot/BothSidesMillingTest.cpp tests/plot/PortSessionTest.cpp
   tests/ripoutput/JobFilesTest.cpp tests/ripoutput/OutputJobTest.cpp
