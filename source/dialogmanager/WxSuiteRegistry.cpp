@@ -1,6 +1,8 @@
 // The registry of the twelve dialog-manager suites, and the wx application object.
 #include "WxSuiteRegistry.h"
 
+#include "HostGeneration.h"
+
 #include "WxADMList.h"
 
 #include <libintl.h>
@@ -146,7 +148,8 @@ void WxUseToolkitLanguage(const char* localeCode)
 
 WxToolkitMessages::WxToolkitMessages()
 {
-    if (sToolkitLanguage.empty())
+    // Where the host serves the dialog manager, its dialogs switch no locale of the process.
+    if (!kPluginSwitchesLocale || sToolkitLanguage.empty())
         return;
     const char* current = std::setlocale(LC_MESSAGES, nullptr);
     if (current == nullptr || (std::strcmp(current, "C") != 0 && std::strcmp(current, "POSIX") != 0))
