@@ -43,7 +43,13 @@ namespace plotroad {
 namespace {
 
 uint32_t sTicks = 0;
-uint32_t SteppingTicks() { return sTicks += 3; }
+// The plotter of the road that is open, if it has started one: the clock stands still while it has work in hand
+// (SimulatedPlotter::HasWorkInHand).
+const SimulatedPlotter* sClockPlotter = nullptr;
+uint32_t SteppingTicks() {
+    if (sClockPlotter != nullptr && sClockPlotter->HasWorkInHand()) return sTicks;
+    return sTicks += 3;
+}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -77,6 +83,7 @@ Road::Road() {
 
 Road::~Road() {
     PortClose(PortEnd::kDrop);
+    sClockPlotter = nullptr;
     if (fPlotter) fPlotter->Stop();
     PlatformClearSerialDevices();
     PlatformSetTickSource(nullptr);
@@ -201,6 +208,7 @@ SimulatedPlotter& Road::Plotter() {
         fPlotter = std::make_unique<SimulatedPlotter>();
         fPlotter->StartPty();
         fPlotter->Run();
+        sClockPlotter = fPlotter.get();
         PlatformSetSerialDevices({{"sim", fPlotter->PtyPath()}});
     }
     return *fPlotter;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -254,6 +255,20 @@ void SimulatedPlotter::ClearReceived() {
 bool SimulatedPlotter::WaitForBytes(size_t count, int timeoutMs) const {
     std::unique_lock<std::mutex> lock(fLock);
     return fArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return fReceived.size() >= count; });
+}
+
+bool SimulatedPlotter::HasWorkInHand() const {
+    std::lock_guard<std::mutex> lock(fLock);
+    if (!fRunning) return false;
+    const auto now = Clock::now();
+    for (const PendingWrite& p : fPending)
+        if (p.due <= now) return true;
+    if (fReceived.size() >= fHoldAt || (fStepBlock > 0 && now < fNextStep)) return false;
+    for (const Connection* c : fConnections) {
+        int unread = 0;
+        if (c->fd >= 0 && ioctl(c->fd, FIONREAD, &unread) == 0 && unread > 0) return true;
+    }
+    return false;
 }
 
 // Called with the lock held.

@@ -90,6 +90,12 @@ public:
     // client's write returns once the bytes are on the line, before this side has read them: a test
     // that looks at what arrived after a write that gets no reply waits here for the bytes it sent.
     bool WaitForBytes(size_t count, int timeoutMs) const;
+    // Whether the plotter has bytes to read now or an answer due now that it has not sent yet: work that its thread,
+    // on a busy machine, may not have been given the time to do. A wait it was told to make (a hold, the pause
+    // between two steps, a slow answer) is none. A test's fast clock stands still while this holds: on a busy
+    // machine the thread may wait for its turn longer than a fast clock's whole time-out, and an answer on its way
+    // would be taken for one that never comes.
+    bool HasWorkInHand() const;
 
 private:
     struct Connection;

@@ -33,12 +33,18 @@ using dialogrunner::RunResult;
 using dialogrunner::Script;
 
 inline uint32_t sTicks = 0;
-inline uint32_t FastTicks() { return sTicks += 7; }
+inline const SimulatedPlotter* sClockPlotter = nullptr;
+// Stands still while the plotter has work in hand (SimulatedPlotter::HasWorkInHand).
+inline uint32_t FastTicks() {
+    if (sClockPlotter != nullptr && sClockPlotter->HasWorkInHand()) return sTicks;
+    return sTicks += 7;
+}
 
 // The simulated plotter on a pseudo-terminal as the serial port "sim", spoken to in TPL-IIc, with a clock
 // that runs fast so that the port's waits pass at once.
 inline bool ConnectSimulatedPlotter(SimulatedPlotter& plotter) {
     if (!plotter.StartPty() || !plotter.Run()) return false;
+    sClockPlotter = &plotter;
     PlatformSetSerialDevices({{"sim", plotter.PtyPath()}});
     g->portType = 0;
     std::strcpy(g->port, "sim");
@@ -50,6 +56,7 @@ inline bool ConnectSimulatedPlotter(SimulatedPlotter& plotter) {
 inline void DisconnectSimulatedPlotter(SimulatedPlotter& plotter) {
     PortClose(PortEnd::kDrop);
     PlatformSetTickSource(nullptr);
+    sClockPlotter = nullptr;
     PlatformClearSerialDevices();
     plotter.Stop();
 }

@@ -37,9 +37,14 @@ namespace {
 
 using namespace dialogtest;
 
-// A clock that moves on by a step at every look: the serial waits end at once.
+// A clock that moves on by a step at every look: the serial waits end at once. It stands still while the
+// plotter has work in hand (SimulatedPlotter::HasWorkInHand).
 uint32_t sTicks = 0;
-uint32_t SteppingTicks() { return sTicks += 3; }
+const SimulatedPlotter* sClockPlotter = nullptr;
+uint32_t SteppingTicks() {
+    if (sClockPlotter != nullptr && sClockPlotter->HasWorkInHand()) return sTicks;
+    return sTicks += 3;
+}
 
 // Chooses the entry that shows a tag's text (or a plain text) as the user would, and notifies the popup.
 Script& Choose(Script& script, int32_t itemID, const std::string& tagOrText) {
@@ -479,6 +484,7 @@ TEST_F(SettingDialogTest, IPAddressIsLimitedAndCheckedBeforeItIsStored) {
 }
 
 TEST_F(SettingDialogTest, CommunicationTestAsksTheSheetAndRestoresTheSettings) {
+    sClockPlotter = &fPlotter;
     PlatformSetTickSource(SteppingTicks);
     struct Case {
         const char* what;

@@ -34,7 +34,12 @@
 // A clock that moves on by a step at every look: a wait of 180 ticks takes a moment.
 static uint32_t sTicks = 0;
 static uint32_t sTickStep = 1;
-static uint32_t SteppingTicks() { return sTicks += sTickStep; }
+// Stands still while the plotter has work in hand (SimulatedPlotter::HasWorkInHand).
+static const SimulatedPlotter* sClockPlotter = nullptr;
+static uint32_t SteppingTicks() {
+    if (sClockPlotter != nullptr && sClockPlotter->HasWorkInHand()) return sTicks;
+    return sTicks += sTickStep;
+}
 // A clock at the real pace from a tick count the test sets: a question the plotter answers gets its real three
 // seconds, however long the machine leaves the simulated plotter's thread waiting.
 static uint32_t sPaceBase = 0;
@@ -55,6 +60,7 @@ protected:
     void TearDown() override {
         PortClose(PortEnd::kDrop);
         PlatformSetTickSource(nullptr);
+        sClockPlotter = nullptr;
         PlatformClearSerialDevices();
         fPlotter.Stop();
         PlotTest::TearDown();
@@ -62,6 +68,7 @@ protected:
     void UseFastClock(uint32_t step = 3) {
         sTicks = 0;
         sTickStep = step;
+        sClockPlotter = &fPlotter;
         PlatformSetTickSource(SteppingTicks);
     }
     // After a question timed out on the fast clock: the clock moves past the wait for its late answer (one more
