@@ -144,27 +144,20 @@ endfunction()
 # test framework's templates once a batch instead of once a file, which halves the test programs' compile.
 # The batch files name their sources relative to themselves, so that they are alike in every clone and
 # ccache reuses their objects (CMake's own unity build names them by absolute path). Files of one batch share
-# a translation unit, so helpers of the same name in two files of a target collide: the libraries listed
-# here keep such helpers (each dialog's Item(), kOKItem, HasTag …) and are compiled a file at a time, and
-# the files listed are compiled alone. Day-to-day builds keep one file a translation unit, so that an
-# edit recompiles one file.
+# a translation unit, so the file-local helpers of a target's files (constants, functions, fixtures in an
+# anonymous namespace) each have a name of their own in the target, and a file undefines the macros it
+# defines. Day-to-day builds keep one file a translation unit, so that an edit recompiles one file.
 option(VELOSTA_UNITY "Compile targets in batches of sources (a unity build), as CI does" OFF)
 set(VELOSTA_UNITY_BATCH 8)
-set(VELOSTA_UNITY_EXCEPT velosta_plot velosta_dialogs velosta_tools velosta_ripoutput velosta_store)
+# Targets compiled a file at a time.
+set(VELOSTA_UNITY_EXCEPT)
+# Files compiled alone. The send-buffer test (plot_send_buffer_tests) brings a port layer of its own: the
+# linker takes none of PortLayer.cpp only while the library's files that the test needs, and that need
+# nothing of it, are objects of their own.
 set(VELOSTA_UNITY_ALONE
-  host/vhost/VhostMacOS.cpp
-  tests/dialogmanager/StaticTextAndPictureButtonTest.cpp
-  tests/dialogs/ConditionGridTest.cpp tests/dialogs/CutPreviewTest.cpp tests/dialogs/MediaNamesTest.cpp
-  tests/dialogs/PreviewToolsTest.cpp
-  tests/dialogs/TilingDialogTest.cpp tests/dialogs/TilingTest.cpp
-  tests/frame/CurvesReadBackTest.cpp tests/host32/LauncherPaletteTest.cpp
-  tests/host/document/SvgTest.cpp tests/host/ops/ArtRasterizerTest.cpp
-  tests/plot/BothSidesMillingTest.cpp tests/plot/PortSessionTest.cpp
-  tests/ripoutput/JobFilesTest.cpp tests/ripoutput/OutputJobTest.cpp
-  tests/store/ConditionFileTests.cpp tests/store/ConditionValueTests.cpp
-  tests/tools/ExtractFrameTest.cpp tests/tools/ShadowTest.cpp tests/tools/TomboDialogTest.cpp
-  tests/tools/TomboRecognitionTest.cpp
-  tests/tools/TrappingTest.cpp tests/tools/WeedTest.cpp)
+  source/plot/PortLayer.cpp source/plot/SendBuffer.cpp source/plot/CommandTable.cpp source/plot/PlotFile.cpp
+  source/plot/PlotterOrigin.cpp source/plot/FileDialogs.cpp source/plot/PlotUnits.cpp source/plot/SpoolFile.cpp
+  source/plot/FileRecords.cpp)
 
 # Called once every folder is read: each target's .cpp files of the checkout, but those listed, go into
 # batch files under <build>/unity/<target>/, which the target compiles in their place.

@@ -109,7 +109,7 @@ ASErr RecordOfPath(const std::string& path, MacFileRecord* fileRecord) {
     return kNoErr;
 }
 
-const AIUserSuite* User() {
+const AIUserSuite* UserSuite() {
     const void* suite = nullptr;
     if (HostSuites().Acquire(kAIUserSuite, kAIUserSuiteVersion, &suite) != kNoErr) return nullptr;
     HostSuites().Release(kAIUserSuite, kAIUserSuiteVersion);
@@ -117,7 +117,7 @@ const AIUserSuite* User() {
 }
 
 ASErr OpenFileDialog(const char* title, MacFileRecord* fileRecord) {
-    const AIUserSuite* user = User();
+    const AIUserSuite* user = UserSuite();
     if (fileRecord == nullptr || user == nullptr) return kSPBadParameterError;
     char path[4096] = "";
     if (ASErr err = user->OpenFileDialog(title, path, sizeof path)) return err;
@@ -125,7 +125,7 @@ ASErr OpenFileDialog(const char* title, MacFileRecord* fileRecord) {
 }
 
 ASErr SaveFileDialog(const char* title, const char* defaultName, MacFileRecord* fileRecord) {
-    const AIUserSuite* user = User();
+    const AIUserSuite* user = UserSuite();
     if (fileRecord == nullptr || user == nullptr) return kSPBadParameterError;
     char path[4096] = "";
     if (ASErr err = user->SaveFileDialog(title, defaultName, path, sizeof path)) return err;

@@ -21,9 +21,9 @@ constexpr size_t kValueTextSize = 256;
 // The plus and minus buttons beside the first column's header.
 constexpr int32_t kGridPlusButton = 77, kGridMinusButton = 78;
 
-int16_t CurrentType() { return (int16_t)GetModelType(); }
+int16_t GridCurrentType() { return (int16_t)GetModelType(); }
 
-const ConditionItem* Rows() { return eachCondition[CurrentType()]; }
+const ConditionItem* Rows() { return eachCondition[GridCurrentType()]; }
 
 // Rows of the current type, up to the end row.
 int RowCount() {
@@ -40,7 +40,7 @@ bool IsPartRow(const ConditionItem& row) {
 bool IsDividePopupRow(const ConditionItem& row) { return row.id == kFieldDirection || row.id == kFieldPosition; }
 bool HasDivideCut(int16_t type) { return type == 1 || type == 3; }
 
-ADMItemRef Item(ADMDialogRef dialog, int32_t id) { return DialogItem(dialog, id); }
+ADMItemRef GridItem(ADMDialogRef dialog, int32_t id) { return DialogItem(dialog, id); }
 
 float ParseReal(const char* text) {
     float value = 0.0f;
@@ -108,7 +108,7 @@ ADMRect GetItemBounds(int row, int slot) {
     return ADMRect{x, y, x + width, y + height};
 }
 
-void Show(ADMDialogRef dialog, int32_t id, bool show) { sADMItem->Show(Item(dialog, id), show); }
+void ShowGridItem(ADMDialogRef dialog, int32_t id, bool show) { sADMItem->Show(GridItem(dialog, id), show); }
 
 }  // namespace
 
@@ -116,7 +116,7 @@ void Show(ADMDialogRef dialog, int32_t id, bool show) { sADMItem->Show(Item(dial
 
 void MakeListItem(ADMDialogRef dialog) {
     const ConditionItem* rows = Rows();
-    const int16_t type = CurrentType();
+    const int16_t type = GridCurrentType();
     const int count = RowCount();
     for (int k = 0; k < count; ++k) {
         const ConditionItem& row = rows[k];
@@ -174,7 +174,7 @@ void MakeListItem(ADMDialogRef dialog) {
 // ---- Showing
 
 void ScrollbarShow(ADMDialogRef dialog, int repeatCount) {
-    ADMItemRef bar = Item(dialog, kToolScrollbar);
+    ADMItemRef bar = GridItem(dialog, kToolScrollbar);
     // The scroll bar's value is a real: the index of the condition in the first column.
     sADMItem->SetMinFloatValue(bar, 0.0f);
     sADMItem->SetMaxFloatValue(bar, repeatCount > 3 ? (float)(repeatCount - 3) : 0.0f);
@@ -189,7 +189,7 @@ void ShowToolCondition(ADMDialogRef dialog, ADMEntryRef entry) {
         // No media shown: it has no conditions to count.
         char header[256];
         snprintf(header, sizeof header, "%s : %d", Tag2Msg("<kMediaHeaderRepeatText>"), 0);
-        sADMItem->SetText(Item(dialog, kToolRepeatText), header);
+        sADMItem->SetText(GridItem(dialog, kToolRepeatText), header);
         for (int c = 1; c <= kGridColumns; ++c) SwitchShowHide(dialog, c, false);
         return;
     }
@@ -201,7 +201,7 @@ void ShowToolCondition(ADMDialogRef dialog, ADMEntryRef entry) {
     const int n = (int)repeat;
     char header[256];
     snprintf(header, sizeof header, "%s : %d", Tag2Msg("<kMediaHeaderRepeatText>"), n);
-    sADMItem->SetText(Item(dialog, kToolRepeatText), header);
+    sADMItem->SetText(GridItem(dialog, kToolRepeatText), header);
 
     int16_t& shown = gToolDialog.showNextPreBottom;
     if (n <= 3) {
@@ -218,24 +218,24 @@ void ShowToolCondition(ADMDialogRef dialog, ADMEntryRef entry) {
         }
     }
     ScrollbarShow(dialog, n);
-    if (HasDivideCut(CurrentType())) ChangeBothSideCutIcon(dialog);
+    if (HasDivideCut(GridCurrentType())) ChangeBothSideCutIcon(dialog);
 }
 
 void SetToolToCondition(ADMDialogRef dialog, int64_t flatIndex, int column) {
     char header[16];
     snprintf(header, sizeof header, "%d", gToolDialog.showNextPreBottom + column);
     static const int32_t kHeaders[] = {75, 103, 131};
-    sADMItem->SetText(Item(dialog, kHeaders[column - 1]), header);
+    sADMItem->SetText(GridItem(dialog, kHeaders[column - 1]), header);
 
     int64_t media = 0, condition = 0;
     GetIndexRepeatCount(flatIndex, &media, &condition);
-    const int16_t type = CurrentType();
+    const int16_t type = GridCurrentType();
     const ConditionItem* rows = Rows();
     const int count = RowCount();
     for (int k = 0; k < count; ++k) {
         const ConditionItem& row = rows[k];
-        ADMItemRef check = Item(dialog, GridCheck(k, column));
-        ADMItemRef value = Item(dialog, GridValue(k, column));
+        ADMItemRef check = GridItem(dialog, GridCheck(k, column));
+        ADMItemRef value = GridItem(dialog, GridValue(k, column));
         switch (row.kind) {
             case kKindPopup: {
                 if (IsDividePopupRow(row)) break;
@@ -270,7 +270,7 @@ void SetToolToCondition(ADMDialogRef dialog, int64_t flatIndex, int column) {
                 float values[6] = {};
                 Exception(GetThetaConditionItemValue(type, media, condition, row.id, &available, values));
                 for (int j = 1; j <= 6 && k + j < count; ++j) {
-                    ADMItemRef part = Item(dialog, GridValue(k + j, column));
+                    ADMItemRef part = GridItem(dialog, GridValue(k + j, column));
                     sADMItem->SetFloatValue(part, values[j - 1]);
                     sADMItem->Enable(part, available);
                 }
@@ -286,12 +286,13 @@ void SetToolToCondition(ADMDialogRef dialog, int64_t flatIndex, int column) {
                 if (k + 5 < count) {
                     TableNumber2TableChar(k + 1, direction, sizeof direction);
                     TableNumber2TableChar(k + 4, position, sizeof position);
-                    sADMItem->SetText(Item(dialog, GridValue(k + 1, column)), Tag2Msg(direction));
-                    sADMItem->SetFloatValue(Item(dialog, GridValue(k + 2, column)), limit);
-                    sADMItem->SetFloatValue(Item(dialog, GridValue(k + 3, column)), angle);
-                    sADMItem->SetText(Item(dialog, GridValue(k + 4, column)), Tag2Msg(position));
-                    sADMItem->SetFloatValue(Item(dialog, GridValue(k + 5, column)), length);
-                    for (int j = 1; j <= 5; ++j) sADMItem->Enable(Item(dialog, GridValue(k + j, column)), available);
+                    sADMItem->SetText(GridItem(dialog, GridValue(k + 1, column)), Tag2Msg(direction));
+                    sADMItem->SetFloatValue(GridItem(dialog, GridValue(k + 2, column)), limit);
+                    sADMItem->SetFloatValue(GridItem(dialog, GridValue(k + 3, column)), angle);
+                    sADMItem->SetText(GridItem(dialog, GridValue(k + 4, column)), Tag2Msg(position));
+                    sADMItem->SetFloatValue(GridItem(dialog, GridValue(k + 5, column)), length);
+                    for (int j = 1; j <= 5; ++j)
+                        sADMItem->Enable(GridItem(dialog, GridValue(k + j, column)), available);
                 }
                 sADMItem->SetBooleanValue(check, available);
                 break;
@@ -305,26 +306,26 @@ void SetToolToCondition(ADMDialogRef dialog, int64_t flatIndex, int column) {
 }
 
 void SwitchShowHide(ADMDialogRef dialog, int column, bool show) {
-    const int16_t type = CurrentType();
+    const int16_t type = GridCurrentType();
     const int32_t base = column == 1 ? 75 : column == 2 ? 103 : 131;
     const int32_t frames = column == 1 ? 99 : column == 2 ? 127 : 155;
-    Show(dialog, base, show);      // header
-    Show(dialog, base + 1, show);  // header frame
-    for (int32_t id = frames; id < frames + 4; ++id) Show(dialog, id, show);
+    ShowGridItem(dialog, base, show);      // header
+    ShowGridItem(dialog, base + 1, show);  // header frame
+    for (int32_t id = frames; id < frames + 4; ++id) ShowGridItem(dialog, id, show);
     if (column == 1) {
-        Show(dialog, kGridPlusButton, show && (type == 1 || type == 2 || type == 3));
-        Show(dialog, kGridMinusButton, show && gToolDialog.showNextPreBottom > 0);
+        ShowGridItem(dialog, kGridPlusButton, show && (type == 1 || type == 2 || type == 3));
+        ShowGridItem(dialog, kGridMinusButton, show && gToolDialog.showNextPreBottom > 0);
     } else {
-        Show(dialog, base + 2, show);
-        Show(dialog, base + 3, show);
+        ShowGridItem(dialog, base + 2, show);
+        ShowGridItem(dialog, base + 3, show);
     }
     const bool laterCondition = column > 1 || gToolDialog.showNextPreBottom > 0;
     const ConditionItem* rows = Rows();
     const int count = RowCount();
     for (int k = 0; k < count; ++k) {
         const ConditionItem& row = rows[k];
-        ADMItemRef value = Item(dialog, GridValue(k, column));
-        ADMItemRef check = Item(dialog, GridCheck(k, column));
+        ADMItemRef value = GridItem(dialog, GridValue(k, column));
+        ADMItemRef check = GridItem(dialog, GridCheck(k, column));
         if (row.showValue == 1) sADMItem->Show(value, show);
         if (row.showCheck == 1) sADMItem->Show(check, show);
         if (laterCondition) {
@@ -346,15 +347,15 @@ void UpdateChangedValue(ADMDialogRef dialog, int64_t flatIndex) {
     if (media < 0 || media >= (int64_t)gToolDialog.repeatNumber.size()) return;
     const int columns = std::min<int>(gToolDialog.repeatNumber[media], kGridColumns);
     if (columns < 1) return;
-    const int16_t type = CurrentType();
+    const int16_t type = GridCurrentType();
     const ConditionItem* rows = Rows();
     const int count = RowCount();
     for (int c = 1; c <= columns; ++c) {
         const int64_t target = condition + c - 1 + gToolDialog.showNextPreBottom;
         for (int k = 0; k < count; ++k) {
             const ConditionItem& row = rows[k];
-            ADMItemRef check = Item(dialog, GridCheck(k, c));
-            ADMItemRef value = Item(dialog, GridValue(k, c));
+            ADMItemRef check = GridItem(dialog, GridCheck(k, c));
+            ADMItemRef value = GridItem(dialog, GridValue(k, c));
             const bool checked = sADMItem->GetBooleanValue(check) != 0;
             char text[kValueTextSize] = "";
             switch (row.kind) {
@@ -375,7 +376,7 @@ void UpdateChangedValue(ADMDialogRef dialog, int64_t flatIndex) {
                         sprintf_loc(text, sizeof text, "%f", (double)sADMItem->GetFloatValue(value));
                     } else if (row.ownValue == 0) {
                         sprintf_loc(text, sizeof text, "%f",
-                                    (double)sADMItem->GetFloatValue(Item(dialog, GridValue(k, 1))));
+                                    (double)sADMItem->GetFloatValue(GridItem(dialog, GridValue(k, 1))));
                     } else {
                         sprintf_loc(text, sizeof text, "%f", -1.0);
                     }
@@ -383,7 +384,7 @@ void UpdateChangedValue(ADMDialogRef dialog, int64_t flatIndex) {
                 case kKindTheta: {
                     double parts[6] = {};
                     for (int j = 1; j <= 6 && k + j < count; ++j)
-                        parts[j - 1] = sADMItem->GetFloatValue(Item(dialog, GridValue(k + j, c)));
+                        parts[j - 1] = sADMItem->GetFloatValue(GridItem(dialog, GridValue(k + j, c)));
                     sprintf_loc(text, sizeof text, "Available=%hd,[%.1f][%.1f][%.1f][%.1f][%.1f][%.1f]",
                                 (short)(checked ? 1 : 0), parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
                     break;
@@ -391,14 +392,14 @@ void UpdateChangedValue(ADMDialogRef dialog, int64_t flatIndex) {
                 case kKindDivideCut: {
                     if (k + 5 >= count) continue;
                     char direction[kValueTextSize] = "", position[kValueTextSize] = "";
-                    sADMItem->GetText(Item(dialog, GridValue(k + 1, c)), direction, sizeof direction);
-                    sADMItem->GetText(Item(dialog, GridValue(k + 4, c)), position, sizeof position);
+                    sADMItem->GetText(GridItem(dialog, GridValue(k + 1, c)), direction, sizeof direction);
+                    sADMItem->GetText(GridItem(dialog, GridValue(k + 4, c)), position, sizeof position);
                     TableChar2TableNumber(k + 1, direction, sizeof direction);
                     TableChar2TableNumber(k + 4, position, sizeof position);
                     sprintf_loc(text, sizeof text, "Available=%hd,[%s][%.1f][%.1f][%s][%.1f]", (short)(checked ? 1 : 0),
-                                direction, (double)sADMItem->GetFloatValue(Item(dialog, GridValue(k + 2, c))),
-                                (double)sADMItem->GetFloatValue(Item(dialog, GridValue(k + 3, c))), position,
-                                (double)sADMItem->GetFloatValue(Item(dialog, GridValue(k + 5, c))));
+                                direction, (double)sADMItem->GetFloatValue(GridItem(dialog, GridValue(k + 2, c))),
+                                (double)sADMItem->GetFloatValue(GridItem(dialog, GridValue(k + 3, c))), position,
+                                (double)sADMItem->GetFloatValue(GridItem(dialog, GridValue(k + 5, c))));
                     break;
                 }
                 default: continue;
@@ -415,14 +416,15 @@ void ChangeBothSideCutIcon(ADMDialogRef dialog) {
     const int count = RowCount();
     for (int k = 0; k + 4 < count; ++k) {
         if (rows[k].kind != kKindDivideCut) continue;
-        const bool checked = sADMItem->GetBooleanValue(Item(dialog, GridCheck(k, 1))) != 0;
+        const bool checked = sADMItem->GetBooleanValue(GridItem(dialog, GridCheck(k, 1))) != 0;
         char direction[kValueTextSize] = "", position[kValueTextSize] = "";
-        sADMItem->GetText(Item(dialog, GridValue(k + 1, 1)), direction, sizeof direction);
-        sADMItem->GetText(Item(dialog, GridValue(k + 4, 1)), position, sizeof position);
+        sADMItem->GetText(GridItem(dialog, GridValue(k + 1, 1)), direction, sizeof direction);
+        sADMItem->GetText(GridItem(dialog, GridValue(k + 4, 1)), position, sizeof position);
         const char* directionTag = Msg2Tag("[TOOL_SETUP_DIALOG]", direction);
         const char* positionTag = Msg2Tag("[TOOL_SETUP_DIALOG]", position);
         if (!checked) {
-            for (int32_t id = kToolFirstDividePicture; id <= kToolLastDividePicture; ++id) Show(dialog, id, false);
+            for (int32_t id = kToolFirstDividePicture; id <= kToolLastDividePicture; ++id)
+                ShowGridItem(dialog, id, false);
             return;
         }
         const bool outToIn = strcmp(directionTag, "<kMediaOutToInText>") == 0;
@@ -439,7 +441,8 @@ void ChangeBothSideCutIcon(ADMDialogRef dialog) {
         else if (inToOut && fromStart)
             shown = 165;
         if (shown == 0) return;
-        for (int32_t id = kToolFirstDividePicture; id <= kToolLastDividePicture; ++id) Show(dialog, id, id == shown);
+        for (int32_t id = kToolFirstDividePicture; id <= kToolLastDividePicture; ++id)
+            ShowGridItem(dialog, id, id == shown);
         return;
     }
 }
@@ -454,21 +457,21 @@ void MediaCheckBoxBehavior(ADMItemRef item) {
     if (r >= RowCount() || column < 1 || column > kGridColumns) return;
     const ConditionItem& row = Rows()[r];
     const bool checked = sADMItem->GetBooleanValue(item) != 0;
-    sADMItem->Enable(Item(dialog, id + 1), checked);
+    sADMItem->Enable(GridItem(dialog, id + 1), checked);
     if (row.ownCheck == 0 && id == GridCheck(r, 1)) {
         gToolDialog.enableSpinEdit = checked;
-        sADMItem->Enable(Item(dialog, GridValue(r, 2)), checked);
-        sADMItem->Enable(Item(dialog, GridValue(r, 3)), checked);
+        sADMItem->Enable(GridItem(dialog, GridValue(r, 2)), checked);
+        sADMItem->Enable(GridItem(dialog, GridValue(r, 3)), checked);
     }
     if (row.showCheck == 1 && row.showValue == 0) {
         const int parts = row.kind == kKindTheta ? 6 : row.kind == kKindDivideCut ? 5 : 0;
         for (int j = 1; j <= parts && r + j < RowCount(); ++j) {
-            ADMItemRef part = Item(dialog, GridValue(r + j, column));
+            ADMItemRef part = GridItem(dialog, GridValue(r + j, column));
             sADMItem->Enable(part, checked);
             sADMItem->Show(part, true);
         }
     }
-    if (HasDivideCut(CurrentType())) ChangeBothSideCutIcon(dialog);
+    if (HasDivideCut(GridCurrentType())) ChangeBothSideCutIcon(dialog);
 }
 
 void FirstChangeOperationBehavior(ADMItemRef item) {
@@ -479,7 +482,7 @@ void FirstChangeOperationBehavior(ADMItemRef item) {
     if (r >= RowCount()) return;
     const ConditionItem& row = Rows()[r];
     for (int c = 2; c <= kGridColumns; ++c) {
-        ADMItemRef other = Item(dialog, GridValue(r, c));
+        ADMItemRef other = GridItem(dialog, GridValue(r, c));
         if (row.kind == kKindInteger) {
             sADMItem->SetIntValue(other, sADMItem->GetIntValue(item));
         } else if (row.kind == kKindReal) {
@@ -502,7 +505,7 @@ void ClickPlusMinusBehavior(ADMItemRef item) {
     const int32_t id = sADMItem->GetID(item);
     const int column = (id == 77 || id == 78) ? 1 : (id == 105 || id == 106) ? 2 : 3;
     const bool plus = id == 77 || id == 105 || id == 133;
-    const int16_t type = CurrentType();
+    const int16_t type = GridCurrentType();
     int16_t& repeat = gToolDialog.repeatNumber[media];
     const int64_t condition = gToolDialog.showNextPreBottom + column - 1;
     if (plus) {
@@ -563,8 +566,8 @@ void PopupListNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         GetItemInfo(item, &r, &column);
         char text[kValueTextSize] = "";
         sADMItem->GetText(item, text, sizeof text);
-        sADMItem->SetText(Item(dialog, GridValue(r, 2)), text);
-        sADMItem->SetText(Item(dialog, GridValue(r, 3)), text);
+        sADMItem->SetText(GridItem(dialog, GridValue(r, 2)), text);
+        sADMItem->SetText(GridItem(dialog, GridValue(r, 3)), text);
     });
 }
 

@@ -154,7 +154,7 @@ bool* CheckField(int32_t id) {
     }
 }
 
-void EnableItem(int32_t id, bool enable) {
+void EnablePreviewItem(int32_t id, bool enable) {
     if (ADMItemRef item = CPItem(id)) sADMItem->Enable(item, enable);
 }
 
@@ -246,14 +246,14 @@ void CPDrawingParamsNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         if (field == nullptr) return;
         *field = sADMItem->GetBooleanValue(item);
         if (id == kCPCutDirection) {
-            for (int32_t k = kCPCCWText; k <= kCPArrow; ++k) EnableItem(k, *field);
-            EnableItem(kCPArrowSwatch, g->pvCutDirection && g->pvArrow);
+            for (int32_t k = kCPCCWText; k <= kCPArrow; ++k) EnablePreviewItem(k, *field);
+            EnablePreviewItem(kCPArrowSwatch, g->pvCutDirection && g->pvArrow);
             for (int32_t k : {kCPCCWSwatch, kCPCWSwatch, kCPArrowSwatch}) InvalidateItem(k);
         } else {
             const int32_t swatch = id == kCPToolPosition ? kCPToolPositionSwatch
                                    : id == kCPOriginal   ? kCPOriginalSwatch
                                                          : id + 1;
-            EnableItem(swatch, id == kCPArrow ? g->pvCutDirection && g->pvArrow : *field);
+            EnablePreviewItem(swatch, id == kCPArrow ? g->pvCutDirection && g->pvArrow : *field);
             InvalidateItem(swatch);
         }
         NotifyItem(kCPPreview);

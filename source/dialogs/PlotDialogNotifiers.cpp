@@ -37,26 +37,26 @@ constexpr float kSheetInset = 0.5669291615486145f;
 int64_t saveHCount = 1;
 int64_t saveVCount = 1;
 
-ADMItemRef Item(int32_t id) { return PlotItemRef(id); }
+ADMItemRef NotifierItem(int32_t id) { return PlotItemRef(id); }
 
-void ShowItem(int32_t id, bool show) {
-    if (ADMItemRef item = Item(id)) sADMItem->Show(item, show);
+void ShowNotifierItem(int32_t id, bool show) {
+    if (ADMItemRef item = NotifierItem(id)) sADMItem->Show(item, show);
 }
 
-void EnableItem(int32_t id, bool enable) {
-    if (ADMItemRef item = Item(id)) sADMItem->Enable(item, enable);
+void EnableNotifierItem(int32_t id, bool enable) {
+    if (ADMItemRef item = NotifierItem(id)) sADMItem->Enable(item, enable);
 }
 
 void ShowSizes() {
-    SetValue(Item(kPlotCopyWidth), g->scaleX / 100 * g->originalWidth);
-    SetValue(Item(kPlotCopyHeight), g->scaleY / 100 * g->originalHeight);
-    SetValue(Item(kPlotWholeWidth), g->objectWidth);
-    SetValue(Item(kPlotWholeHeight), g->objectHeight);
+    SetValue(NotifierItem(kPlotCopyWidth), g->scaleX / 100 * g->originalWidth);
+    SetValue(NotifierItem(kPlotCopyHeight), g->scaleY / 100 * g->originalHeight);
+    SetValue(NotifierItem(kPlotWholeWidth), g->objectWidth);
+    SetValue(NotifierItem(kPlotWholeHeight), g->objectHeight);
 }
 
 void ShowScales() {
-    SetValue(Item(kPlotScaleX), g->scaleX);
-    SetValue(Item(kPlotScaleY), g->scaleY);
+    SetValue(NotifierItem(kPlotScaleX), g->scaleX);
+    SetValue(NotifierItem(kPlotScaleY), g->scaleY);
 }
 
 void RedrawPreview() { NotifyPlotItem(kPlotPreview); }
@@ -75,7 +75,7 @@ void Handle(ADMItemRef item, ADMNotifierRef notifier, bool defaultFirst, bool us
 }  // namespace
 
 void SetPreviewScrollRange(int32_t id, double visible) {
-    ADMItemRef bar = Item(id);
+    ADMItemRef bar = NotifierItem(id);
     if (bar == nullptr) return;
     if (visible < kPlotAreaLimit) {
         sADMItem->Enable(bar, true);
@@ -89,7 +89,7 @@ void SetPreviewScrollRange(int32_t id, double visible) {
 
 // The zoom field shows g->zoom, unless it already reads the same number as a percentage.
 static void ShowZoomText() {
-    ADMItemRef field = Item(kPlotZoomText);
+    ADMItemRef field = NotifierItem(kPlotZoomText);
     if (field == nullptr) return;
     char shown[65] = "";
     sADMItem->GetText(field, shown, 64);
@@ -109,7 +109,7 @@ template <class Place>
 static bool SetScrollBars(Place&& place) {
     SetPreviewScrollRange(kPlotHorizontalScroll, (double)g->artViewWidth / g->zoom);
     SetPreviewScrollRange(kPlotVerticalScroll, (double)g->artViewHeight / g->zoom);
-    ADMItemRef h = Item(kPlotHorizontalScroll), v = Item(kPlotVerticalScroll);
+    ADMItemRef h = NotifierItem(kPlotHorizontalScroll), v = NotifierItem(kPlotVerticalScroll);
     if (h == nullptr || v == nullptr) return false;
     const double maxH = sADMItem->GetMaxFloatValue(h), maxV = sADMItem->GetMaxFloatValue(v);
     double x = 0, y = 0;
@@ -153,17 +153,17 @@ void SizeInputNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         if (row->recalcKind >= 0) CalcObjectSize(row->recalcKind);
         if (row->markCaution) MarkCautionCheck();
         if (row->refresh & kRefreshWidths) {
-            SetValue(Item(kPlotCopyWidth), g->scaleX / 100 * g->originalWidth);
-            SetValue(Item(kPlotWholeWidth), g->objectWidth);
-            SetValue(Item(kPlotWholeHeight), g->objectHeight);
+            SetValue(NotifierItem(kPlotCopyWidth), g->scaleX / 100 * g->originalWidth);
+            SetValue(NotifierItem(kPlotWholeWidth), g->objectWidth);
+            SetValue(NotifierItem(kPlotWholeHeight), g->objectHeight);
         }
         if (row->refresh & kRefreshHeights) {
-            SetValue(Item(kPlotCopyHeight), g->scaleY / 100 * g->originalHeight);
-            SetValue(Item(kPlotWholeHeight), g->objectHeight);
-            SetValue(Item(kPlotWholeWidth), g->objectWidth);
+            SetValue(NotifierItem(kPlotCopyHeight), g->scaleY / 100 * g->originalHeight);
+            SetValue(NotifierItem(kPlotWholeHeight), g->objectHeight);
+            SetValue(NotifierItem(kPlotWholeWidth), g->objectWidth);
         }
-        if (row->refresh & kRefreshScaleX) SetValue(Item(kPlotScaleX), g->scaleX);
-        if (row->refresh & kRefreshScaleY) SetValue(Item(kPlotScaleY), g->scaleY);
+        if (row->refresh & kRefreshScaleX) SetValue(NotifierItem(kPlotScaleX), g->scaleX);
+        if (row->refresh & kRefreshScaleY) SetValue(NotifierItem(kPlotScaleY), g->scaleY);
         RedrawPreview();
     });
 }
@@ -178,7 +178,7 @@ void UnitPopupBehavior(ADMItemRef item) {
     size_t count = 0;
     const PlotItemRow* rows = PlotItemRows(&count);
     for (size_t i = 0; i < count; ++i) {
-        ADMItemRef target = Item(rows[i].item);
+        ADMItemRef target = NotifierItem(rows[i].item);
         if (target == nullptr) continue;
         switch (rows[i].unit) {
             case PlotUnitClass::kLength:
@@ -214,10 +214,10 @@ void FrameCheckBoxBehavior(ADMItemRef item) {
         CalcObjectSize(kPlotFrameCheck);
     }
     for (int32_t id : {kPlotFrameMarginWidth, kPlotFrameMarginHeight, kPlotCenterMarkCheck, kPlotCornerMarkCheck})
-        EnableItem(id, g->frame);
-    EnableItem(kPlotMarkSize, g->frame && (g->cornerMark || g->centerMark));
-    SetValue(Item(kPlotWholeWidth), g->objectWidth);
-    SetValue(Item(kPlotWholeHeight), g->objectHeight);
+        EnableNotifierItem(id, g->frame);
+    EnableNotifierItem(kPlotMarkSize, g->frame && (g->cornerMark || g->centerMark));
+    SetValue(NotifierItem(kPlotWholeWidth), g->objectWidth);
+    SetValue(NotifierItem(kPlotWholeHeight), g->objectHeight);
     MarkCautionCheck();
     RedrawPreview();
 }
@@ -233,15 +233,15 @@ void MarkCheckBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
             g->centerMark = value;
         else
             g->cornerMark = value;
-        EnableItem(kPlotMarkSize, g->centerMark || g->cornerMark);
+        EnableNotifierItem(kPlotMarkSize, g->centerMark || g->cornerMark);
         MarkCautionCheck();
         RedrawPreview();
     });
 }
 
 void MarkCautionCheck() {
-    ShowItem(kPlotMarkCaution, IsLayoutTab() && g->frame && (g->cornerMark || g->centerMark) &&
-                                   (g->markSize > g->frameMarginWidth || g->markSize > g->frameMarginHeight));
+    ShowNotifierItem(kPlotMarkCaution, IsLayoutTab() && g->frame && (g->cornerMark || g->centerMark) &&
+                                           (g->markSize > g->frameMarginWidth || g->markSize > g->frameMarginHeight));
 }
 
 void MirrorNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
@@ -255,8 +255,8 @@ void ChainNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, true, false, [&] {
         // The box reads "Keep proportions": ticked links width and height, which the stored 0 means.
         g->chainLock = sADMItem->GetBooleanValue(item) ? 0 : 1;
-        ShowItem(kPlotChainPicture1, IsChainLock());
-        ShowItem(kPlotChainPicture2, IsChainLock());
+        ShowNotifierItem(kPlotChainPicture1, IsChainLock());
+        ShowNotifierItem(kPlotChainPicture2, IsChainLock());
         if (IsChainLock() && g->scaleY != 0) g->chainRatio = g->scaleX / g->scaleY;
     });
 }
@@ -288,8 +288,8 @@ void TurnButtonBehavior(ADMItemRef button) {
         }
         auto turn = [&] {
             CalcObjectSize((int16_t)id);
-            if (ADMItemRef w = Item(kPlotCopyWidth)) sADMItem->SetMinFloatValue(w, g->originalWidth / 100);
-            if (ADMItemRef h = Item(kPlotCopyHeight)) sADMItem->SetMinFloatValue(h, g->originalHeight / 100);
+            if (ADMItemRef w = NotifierItem(kPlotCopyWidth)) sADMItem->SetMinFloatValue(w, g->originalWidth / 100);
+            if (ADMItemRef h = NotifierItem(kPlotCopyHeight)) sADMItem->SetMinFloatValue(h, g->originalHeight / 100);
         };
         turn();
         if (!LimitCheck(true, 4)) {
@@ -332,8 +332,8 @@ void MoveButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         if (y != 0) y -= kSheetInset;
         g->layoutOriginX = x;
         g->layoutOriginY = y;
-        SetValue(Item(kPlotOriginX), x);
-        SetValue(Item(kPlotOriginY), y);
+        SetValue(NotifierItem(kPlotOriginX), x);
+        SetValue(NotifierItem(kPlotOriginY), y);
         RedrawPreview();
     });
 }
@@ -360,8 +360,8 @@ void FitButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         }
         ShowSizes();
         ShowScales();
-        SetValue(Item(kPlotOriginX), g->layoutOriginX);
-        SetValue(Item(kPlotOriginY), g->layoutOriginY);
+        SetValue(NotifierItem(kPlotOriginX), g->layoutOriginX);
+        SetValue(NotifierItem(kPlotOriginY), g->layoutOriginY);
         RedrawPreview();
     });
 }
@@ -398,7 +398,7 @@ int32_t ReadSheetSizeBehavior(ADMItemRef) {
     // refused like a failed query, so that the dialog's set-up goes on and the caution icon offers to ask again.
     const int32_t result = error != 0 ? error : x1 > x2 || y1 > y2 ? kPlotterReplyErr : 0;
     if (result != 0) {
-        ShowItem(kPlotSheetCautionIcon, true);
+        ShowNotifierItem(kPlotSheetCautionIcon, true);
         return result;
     }
     // A plotter that answers an empty area gives the smallest sheet, not a sheet of nothing.
@@ -411,12 +411,12 @@ int32_t ReadSheetSizeBehavior(ADMItemRef) {
     };
     g->sheetWidth = fit(x2 - x1);
     g->sheetHeight = fit(y2 - y1);
-    if (ADMItemRef w = Item(kPlotSheetWidth)) sADMItem->SetFloatValue(w, g->sheetWidth);
-    if (ADMItemRef h = Item(kPlotSheetHeight)) sADMItem->SetFloatValue(h, g->sheetHeight);
+    if (ADMItemRef w = NotifierItem(kPlotSheetWidth)) sADMItem->SetFloatValue(w, g->sheetWidth);
+    if (ADMItemRef h = NotifierItem(kPlotSheetHeight)) sADMItem->SetFloatValue(h, g->sheetHeight);
     RedrawPreview();
     NotifyPlotItem(kPlotHorizontalRuler);
     NotifyPlotItem(kPlotVerticalRuler);
-    ShowItem(kPlotSheetCautionIcon, false);
+    ShowNotifierItem(kPlotSheetCautionIcon, false);
     return 0;
 }
 
@@ -431,7 +431,7 @@ void CautionNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
             case kPlotMarkCaution: Message(18); break;
             case kPlotSheetCautionIcon:
                 if (Caution(1)) {
-                    const int32_t result = ReadSheetSizeBehavior(Item(kPlotSheetButton));
+                    const int32_t result = ReadSheetSizeBehavior(NotifierItem(kPlotSheetButton));
                     sADMDialog->Update(g->plotDialog);
                     Exception(result);
                 }
@@ -444,7 +444,7 @@ void CautionNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 void ArtNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, true, true, [&] {
         sADMItem->Invalidate(item);
-        ShowItem(kPlotOffscaleIcon, IsOffscale() && !IsTomboMode());
+        ShowNotifierItem(kPlotOffscaleIcon, IsOffscale() && !IsTomboMode());
     });
 }
 
@@ -528,7 +528,7 @@ void ToolRadioNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, true, false, [&] {
         g->previewTool = (int16_t)(sADMItem->GetID(item) - kPlotArrowTool);
         for (int16_t tool = 0; tool < 4; ++tool)
-            if (ADMItemRef radio = Item(kPlotArrowTool + tool))
+            if (ADMItemRef radio = NotifierItem(kPlotArrowTool + tool))
                 sADMItem->SetBooleanValue(radio, g->previewTool == tool);
         RedrawPreview();
     });
@@ -540,7 +540,7 @@ void ChangeNormalAndTileSetupMode() {
         saveHCount = g->repeatCountH;
         saveVCount = g->repeatCountV;
         for (int32_t id : {kPlotCopiesAcross, kPlotCopiesDown}) {
-            if (ADMItemRef count = Item(id)) sADMItem->SetIntValue(count, 1);
+            if (ADMItemRef count = NotifierItem(id)) sADMItem->SetIntValue(count, 1);
             NotifyPlotItem(id);
         }
         const float w = g->objectEmpty ? g->sheetWidth : g->objectWidth;
@@ -550,16 +550,16 @@ void ChangeNormalAndTileSetupMode() {
         // The fields hold at least 10 mm: the lines are laid out from what they show.
         for (int32_t id : {kPlotTileWidth, kPlotTileHeight})
             if (const PlotItemRow* row = FindPlotItemRow(id)) KeepPlotItemRowInLimits(*row);
-        if (ADMItemRef item = Item(kPlotTileWidth)) sADMItem->SetFloatValue(item, g->tileWidth);
-        if (ADMItemRef item = Item(kPlotTileHeight)) sADMItem->SetFloatValue(item, g->tileHeight);
-        if (ADMItemRef item = Item(kPlotTileAllRadio)) sADMItem->SetBooleanValue(item, true);
-        if (ADMItemRef item = Item(kPlotTileSelectRadio)) sADMItem->SetBooleanValue(item, false);
+        if (ADMItemRef item = NotifierItem(kPlotTileWidth)) sADMItem->SetFloatValue(item, g->tileWidth);
+        if (ADMItemRef item = NotifierItem(kPlotTileHeight)) sADMItem->SetFloatValue(item, g->tileHeight);
+        if (ADMItemRef item = NotifierItem(kPlotTileAllRadio)) sADMItem->SetBooleanValue(item, true);
+        if (ADMItemRef item = NotifierItem(kPlotTileSelectRadio)) sADMItem->SetBooleanValue(item, false);
         NotifyPlotItem(kPlotTileAllRadio);
     } else if (!IsTilingTab() && IsTileSetupMode()) {
         g->plotDlgMode = 0;
-        if (ADMItemRef item = Item(kPlotCopiesAcross)) sADMItem->SetIntValue(item, (ADMInt32)saveHCount);
+        if (ADMItemRef item = NotifierItem(kPlotCopiesAcross)) sADMItem->SetIntValue(item, (ADMInt32)saveHCount);
         NotifyPlotItem(kPlotCopiesAcross);
-        if (ADMItemRef item = Item(kPlotCopiesDown)) sADMItem->SetIntValue(item, (ADMInt32)saveVCount);
+        if (ADMItemRef item = NotifierItem(kPlotCopiesDown)) sADMItem->SetIntValue(item, (ADMInt32)saveVCount);
         NotifyPlotItem(kPlotCopiesDown);
         RedrawPreview();
     }
@@ -569,28 +569,28 @@ void OptionTabBehavior(ADMItemRef item) {
     ChangeNormalAndTileSetupMode();
     const bool layout = IsLayoutTab(), tiling = IsTilingTab(), tombo = IsTomboTab();
     for (int32_t id = kPlotLayoutFirst; id <= kPlotLayoutLast; ++id)
-        if (id != kPlotMarkCaution) ShowItem(id, layout);
+        if (id != kPlotMarkCaution) ShowNotifierItem(id, layout);
     if (layout)
         MarkCautionCheck();
     else
-        ShowItem(kPlotMarkCaution, false);
+        ShowNotifierItem(kPlotMarkCaution, false);
     for (int32_t id :
          {kPlotTileAllRadio, kPlotTileSelectRadio, kPlotTileWidthPicture, kPlotTileWidth, kPlotTileHeightPicture,
           kPlotTileHeight, kPlotTileShowSizeCheck, kPlotBuildOrder, kPlotBuildOrderPicture})
-        ShowItem(id, tiling && IsTileSetupMode());
+        ShowNotifierItem(id, tiling && IsTileSetupMode());
     for (int32_t id : {kPlotTileMakeButton, kPlotTileOverlapText, kPlotTileOverlap, kPlotBuildOrderText, kPlotTileLine})
-        ShowItem(id, tiling);
-    for (int32_t id = kPlotTileMarkCheck; id <= kPlotTileCutMargin; ++id) ShowItem(id, false);
+        ShowNotifierItem(id, tiling);
+    for (int32_t id = kPlotTileMarkCheck; id <= kPlotTileCutMargin; ++id) ShowNotifierItem(id, false);
     size_t count = 0;
     const PlotItemRow* rows = PlotItemRows(&count);
     for (size_t i = 0; i < count; ++i)
-        if (rows[i].tilingLocks) EnableItem(rows[i].item, !tiling);
-    ShowItem(kTomboOnOffButton, tombo);
+        if (rows[i].tilingLocks) EnableNotifierItem(rows[i].item, !tiling);
+    ShowNotifierItem(kTomboOnOffButton, tombo);
     // The register-mark mode shows its own items; outside it they stay hidden.
     if (IsTomboMode())
         DisplayTombo();
     else
-        for (int32_t id = kTomboSizeText; id <= kTomboBWSearchFive; ++id) ShowItem(id, false);
+        for (int32_t id = kTomboSizeText; id <= kTomboBWSearchFive; ++id) ShowNotifierItem(id, false);
     if (item != nullptr) sADMItem->Invalidate(item);
 }
 
@@ -602,7 +602,7 @@ void TilBuildOrderNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, true, false, [&] {
         g->tilBuildOrder = sADMItem->GetIntValue(item);
         const int32_t picture = g->tilBuildOrder >= 0 && g->tilBuildOrder <= 6 ? 210 + g->tilBuildOrder : 217;
-        if (ADMItemRef shown = Item(kPlotBuildOrderPicture)) sADMItem->SetPictureID(shown, picture);
+        if (ADMItemRef shown = NotifierItem(kPlotBuildOrderPicture)) sADMItem->SetPictureID(shown, picture);
         RedrawPreview();
     });
 }
@@ -610,10 +610,10 @@ void TilBuildOrderNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 void TilMarkCheckBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, true, false, [&] {
         g->tilMark = sADMItem->GetBooleanValue(item);
-        EnableItem(kPlotTileMarkSize, g->tilMark);
+        EnableNotifierItem(kPlotTileMarkSize, g->tilMark);
         CalcObjectSize(kPlotTileMarkCheck);
-        SetValue(Item(kPlotWholeWidth), g->objectWidth);
-        SetValue(Item(kPlotWholeHeight), g->objectHeight);
+        SetValue(NotifierItem(kPlotWholeWidth), g->objectWidth);
+        SetValue(NotifierItem(kPlotWholeHeight), g->objectHeight);
         RedrawPreview();
     });
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-ADMItemRef Item(int32_t id) { return PlotItemRef(id); }
+ADMItemRef TrackerItem(int32_t id) { return PlotItemRef(id); }
 
 // The tab under h among count tabs with the given borders, or -1.
 int32_t TabAt(const int32_t* borders, int32_t count, int32_t h) {
@@ -57,7 +57,7 @@ bool InRect(const ADMRect& r, const ADMPoint& p) {
 }
 
 void SetListCursor(ADMEntryRef entry, const ADMPoint& p) {
-    ADMItemRef item = Item(kPlotSeparationList);
+    ADMItemRef item = TrackerItem(kPlotSeparationList);
     if (item == nullptr) return;
     int32_t cursor = g->sepDragIndex == 0 ? 131 : 132;
     if (p.x <= 19)
@@ -84,10 +84,10 @@ void ChangeCutMode(ADMEntryRef entry) {
     sADMEntry->Invalidate(entry);
     ObjectEmptyCheck();
     CalcObjectSize(kPlotSeparationList);
-    SetValue(Item(kPlotCopyWidth), g->scaleX / 100 * g->originalWidth);
-    SetValue(Item(kPlotCopyHeight), g->scaleY / 100 * g->originalHeight);
-    SetValue(Item(kPlotWholeWidth), g->objectWidth);
-    SetValue(Item(kPlotWholeHeight), g->objectHeight);
+    SetValue(TrackerItem(kPlotCopyWidth), g->scaleX / 100 * g->originalWidth);
+    SetValue(TrackerItem(kPlotCopyHeight), g->scaleY / 100 * g->originalHeight);
+    SetValue(TrackerItem(kPlotWholeWidth), g->objectWidth);
+    SetValue(TrackerItem(kPlotWholeHeight), g->objectHeight);
     NotifyPlotItem(kPlotPreview);
 }
 
@@ -166,7 +166,7 @@ ASBoolean ResizeBoxTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
     ResizeDialog(g->plotDialog, IsLeftBottomOrigin() ? kPlotDlgLeftID : kPlotDlgRightID, &growth);
     ResizeDialog(g->plotDialog, kPlotDlgID, &growth);
     for (int32_t id : {kPlotHorizontalScroll, kPlotVerticalScroll}) {
-        ADMItemRef bar = Item(id);
+        ADMItemRef bar = TrackerItem(id);
         if (bar == nullptr) continue;
         const float size = (float)(id == kPlotHorizontalScroll ? g->artViewWidth : g->artViewHeight);
         sADMItem->SetMaxFloatValue(bar, kPlotAreaLimit - size);
@@ -221,13 +221,13 @@ ASBoolean SeparationListTrackProc(ADMEntryRef entry, ADMTrackerRef tracker) {
             else if (g->sepDragIndex == 1 || g->sepDragIndex == 2)
                 g->sepDragIndex = 2;
             if (g->sepDragIndex != 0)
-                if (ADMItemRef frame = Item(kPlotDragFrame)) sADMItem->Invalidate(frame);
+                if (ADMItemRef frame = TrackerItem(kPlotDragFrame)) sADMItem->Invalidate(frame);
             return false;
         }
         case kADMButtonUpAction:
             if (g->sepDragIndex != 1 && g->sepDragIndex != 2) return false;
             g->sepDragIndex = 3;
-            if (ADMItemRef frame = Item(kPlotDragFrame)) sADMItem->Invalidate(frame);
+            if (ADMItemRef frame = TrackerItem(kPlotDragFrame)) sADMItem->Invalidate(frame);
             DragMoveEntry(list, entry, sADMEntry->GetIndex(entry) + g->sepDragTarget);
             NotifyPlotItem(kPlotPreview);
             // The dragged entry may be gone now: nothing may notify it any more.

@@ -23,10 +23,10 @@
 
 namespace {
 
-ADMItemRef Item(int32_t id) { return PlotItemRef(id); }
+ADMItemRef PreviewToolItem(int32_t id) { return PlotItemRef(id); }
 
 void SetCursor(int32_t id) {
-    if (ADMItemRef preview = Item(kPlotPreview)) sADMItem->SetCursorID(preview, g->pluginRef, id);
+    if (ADMItemRef preview = PreviewToolItem(kPlotPreview)) sADMItem->SetCursorID(preview, g->pluginRef, id);
 }
 
 struct TrackerEvent {
@@ -132,12 +132,12 @@ float& X() { return g->layoutOriginX; }
 float& Y() { return g->layoutOriginY; }
 
 void ShowLayoutValues() {
-    SetValue(Item(kPlotOriginX), g->layoutOriginX);
-    SetValue(Item(kPlotOriginY), g->layoutOriginY);
-    SetValue(Item(kPlotCopyWidth), g->scaleX / 100 * g->originalWidth);
-    SetValue(Item(kPlotCopyHeight), g->scaleY / 100 * g->originalHeight);
-    SetValue(Item(kPlotWholeWidth), g->objectWidth);
-    SetValue(Item(kPlotWholeHeight), g->objectHeight);
+    SetValue(PreviewToolItem(kPlotOriginX), g->layoutOriginX);
+    SetValue(PreviewToolItem(kPlotOriginY), g->layoutOriginY);
+    SetValue(PreviewToolItem(kPlotCopyWidth), g->scaleX / 100 * g->originalWidth);
+    SetValue(PreviewToolItem(kPlotCopyHeight), g->scaleY / 100 * g->originalHeight);
+    SetValue(PreviewToolItem(kPlotWholeWidth), g->objectWidth);
+    SetValue(PreviewToolItem(kPlotWholeHeight), g->objectHeight);
 }
 
 // The smallest height the bottom handles leave: a hundredth of the art's own height.
@@ -350,8 +350,8 @@ void ArrowTracker(ADMTrackerRef tracker) {
     g->chainLock = savedLock;
     g->chainRatio = savedRatio;
     ShowLayoutValues();
-    SetValue(Item(kPlotScaleX), g->scaleX);
-    SetValue(Item(kPlotScaleY), g->scaleY);
+    SetValue(PreviewToolItem(kPlotScaleX), g->scaleX);
+    SetValue(PreviewToolItem(kPlotScaleY), g->scaleY);
     NotifyPlotItem(kPlotPreview);
 }
 
@@ -567,7 +567,7 @@ void ZoomTracker(ADMTrackerRef tracker) {
         SetCursor(g->zoom < kLargestZoom ? 137 : 139);
     WithExceptionFrame([&] {
         if (e.action == kADMButtonDownAction) {
-            if (ADMItemRef field = Item(kPlotZoomText)) sADMItem->Activate(field, false);
+            if (ADMItemRef field = PreviewToolItem(kPlotZoomText)) sADMItem->Activate(field, false);
             sZoomStartPoint = Screen2SheetPoint(e.point);
             g->dragRectShown = true;
             g->dragRect = ADMRect{e.point.x, e.point.y, e.point.x, e.point.y};
@@ -595,7 +595,7 @@ ADMPoint sHandStartPoint{};
 void HandTracker(ADMTrackerRef tracker) {
     const TrackerEvent e = ReadEvent(tracker);
     SetCursor(e.held ? 132 : 131);
-    ADMItemRef hBar = Item(kPlotHorizontalScroll), vBar = Item(kPlotVerticalScroll);
+    ADMItemRef hBar = PreviewToolItem(kPlotHorizontalScroll), vBar = PreviewToolItem(kPlotVerticalScroll);
     if (hBar == nullptr || vBar == nullptr || !sADMItem->IsEnabled(hBar)) {
         sOldMouse = e.held;
         return;
@@ -738,7 +738,7 @@ bool ZoomAtRelease(bool zoomOut, bool click, AIRealPoint& start, const AIRealPoi
 
 double ShownZoomPercent() {
     char text[65] = "";
-    if (ADMItemRef field = Item(kPlotZoomText)) sADMItem->GetText(field, text, 64);
+    if (ADMItemRef field = PreviewToolItem(kPlotZoomText)) sADMItem->GetText(field, text, 64);
     double percent = 0;
     if (!ParseZoomPercent(text, &percent)) percent = g->zoom * 100;
     return percent;
@@ -747,11 +747,11 @@ double ShownZoomPercent() {
 void CenterPreviewOn(const AIRealPoint& center) {
     char text[32];
     FormatZoomText(g->zoom, text, sizeof text);
-    if (ADMItemRef field = Item(kPlotZoomText)) sADMItem->SetText(field, text);
+    if (ADMItemRef field = PreviewToolItem(kPlotZoomText)) sADMItem->SetText(field, text);
     const double visibleW = g->artViewWidth / g->zoom, visibleH = g->artViewHeight / g->zoom;
     SetPreviewScrollRange(kPlotHorizontalScroll, visibleW);
     SetPreviewScrollRange(kPlotVerticalScroll, visibleH);
-    ADMItemRef hBar = Item(kPlotHorizontalScroll), vBar = Item(kPlotVerticalScroll);
+    ADMItemRef hBar = PreviewToolItem(kPlotHorizontalScroll), vBar = PreviewToolItem(kPlotVerticalScroll);
     if (hBar == nullptr || vBar == nullptr) return;
     const double maxH = sADMItem->GetMaxFloatValue(hBar), maxV = sADMItem->GetMaxFloatValue(vBar);
     const double x = std::clamp(center.h - (g->artViewWidth / 2.0) / g->zoom, 0.0, std::max(0.0, maxH));

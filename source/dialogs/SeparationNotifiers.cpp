@@ -30,27 +30,27 @@ namespace {
 // The list kind shown before the tile list was made.
 uint8_t saveListType = 0;
 
-ADMItemRef Item(int32_t id) { return PlotItemRef(id); }
+ADMItemRef SeparationItem(int32_t id) { return PlotItemRef(id); }
 
-void ShowItem(int32_t id, bool show) {
-    if (ADMItemRef item = Item(id)) sADMItem->Show(item, show);
+void ShowSeparationItem(int32_t id, bool show) {
+    if (ADMItemRef item = SeparationItem(id)) sADMItem->Show(item, show);
 }
 
-void EnableItem(int32_t id, bool enable) {
-    if (ADMItemRef item = Item(id)) sADMItem->Enable(item, enable);
+void EnableSeparationItem(int32_t id, bool enable) {
+    if (ADMItemRef item = SeparationItem(id)) sADMItem->Enable(item, enable);
 }
 
-void ShowSizes(bool copySize) {
+void ShowSeparationSizes(bool copySize) {
     if (copySize) {
-        SetValue(Item(kPlotCopyWidth), g->scaleX / 100 * g->originalWidth);
-        SetValue(Item(kPlotCopyHeight), g->scaleY / 100 * g->originalHeight);
+        SetValue(SeparationItem(kPlotCopyWidth), g->scaleX / 100 * g->originalWidth);
+        SetValue(SeparationItem(kPlotCopyHeight), g->scaleY / 100 * g->originalHeight);
     }
-    SetValue(Item(kPlotWholeWidth), g->objectWidth);
-    SetValue(Item(kPlotWholeHeight), g->objectHeight);
+    SetValue(SeparationItem(kPlotWholeWidth), g->objectWidth);
+    SetValue(SeparationItem(kPlotWholeHeight), g->objectHeight);
 }
 
 ADMListRef SeparationList() {
-    ADMItemRef item = Item(kPlotSeparationList);
+    ADMItemRef item = SeparationItem(kPlotSeparationList);
     return item != nullptr ? sADMItem->GetList(item) : nullptr;
 }
 
@@ -79,7 +79,7 @@ void ChangeColumn(int16_t column, CautionID plotterCaution, CautionID defaultCau
     int16_t* shown = ShownColumn();
     *shown = *shown == column ? 0 : column;
     ResetCutConditionAll();
-    if (ADMItemRef tab = Item(kPlotSeparationTab)) sADMItem->Invalidate(tab);
+    if (ADMItemRef tab = SeparationItem(kPlotSeparationTab)) sADMItem->Invalidate(tab);
     InvalidateEntries();
     if (*shown != column || !g->cutConditionCheck || IsMilingModel()) return;
     bool showAgain = true;
@@ -109,7 +109,7 @@ void SeparationTabBehavior(ADMItemRef item) {
     }
     ObjectEmptyCheck();
     CalcObjectSize(kPlotSeparationTab);
-    ShowSizes(true);
+    ShowSeparationSizes(true);
     NotifyPlotItem(kPlotPreview);
     if (item != nullptr) sADMItem->Invalidate(item);
 }
@@ -127,7 +127,7 @@ void SeparationListNotifyProc(ADMEntryRef entry, ADMNotifierRef notifier) {
         sADMEntry->DefaultNotify(entry, notifier);
         if (!IsUserChanged(notifier) || sADMEntry->GetUserData(entry) == nullptr) return;
         ADMRect list{}, bounds{};
-        sADMItem->GetBoundsRect(Item(kPlotSeparationList), &list);
+        sADMItem->GetBoundsRect(SeparationItem(kPlotSeparationList), &list);
         sADMEntry->GetBoundsRect(entry, &bounds);
         const ADMPoint point{list.left + 194, list.top + bounds.bottom + 4};
         sADMEntry->SetUserData(entry, nullptr);
@@ -185,14 +185,14 @@ void SeparationOptionNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         if (chosen == nullptr) return;
         if (chosen == selectAll || chosen == resetAll) {
             SetAllInUse(chosen == selectAll);
-            ADMItemRef listItem = Item(kPlotSeparationList);
+            ADMItemRef listItem = SeparationItem(kPlotSeparationList);
             ADMRect listBounds{};
             sADMItem->GetBoundsRect(listItem, &listBounds);
             sADMItem->SetBoundsRect(listItem, &listBounds);
             InvalidateEntries();
             ObjectEmptyCheck();
             CalcObjectSize(kPlotSeparationList);
-            ShowSizes(!IsTileList());
+            ShowSeparationSizes(!IsTileList());
             NotifyPlotItem(kPlotPreview);
         } else if (chosen == media) {
             ChangeColumn(1, 24, 23);
@@ -217,19 +217,19 @@ void SeparationOptionNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 
 void DisplayTileMode() {
     const bool setup = IsTileSetupMode(), tiles = IsTileListMode();
-    if (ADMItemRef make = Item(kPlotTileMakeButton))
+    if (ADMItemRef make = SeparationItem(kPlotTileMakeButton))
         sADMItem->SetText(make, Tag2Msg(setup ? "<kTileMakeButton>" : "<kCancelButton>"));
-    for (int32_t id = 85; id <= 96; ++id) ShowItem(id, setup);
-    for (int32_t id = 98; id <= 101; ++id) ShowItem(id, tiles);
-    for (int32_t id = 59; id <= 70; ++id) ShowItem(id, tiles);
+    for (int32_t id = 85; id <= 96; ++id) ShowSeparationItem(id, setup);
+    for (int32_t id = 98; id <= 101; ++id) ShowSeparationItem(id, tiles);
+    for (int32_t id = 59; id <= 70; ++id) ShowSeparationItem(id, tiles);
     TilingLayout();
-    for (int32_t id : {26, 28, 31, 33, 167, 5}) EnableItem(id, setup);
+    for (int32_t id : {26, 28, 31, 33, 167, 5}) EnableSeparationItem(id, setup);
     if (tiles && IsDirectArrowTool()) {
-        if (ADMItemRef arrow = Item(kPlotArrowTool)) sADMItem->SetBooleanValue(arrow, true);
-        if (ADMItemRef direct = Item(kPlotDirectArrowTool)) sADMItem->SetBooleanValue(direct, false);
+        if (ADMItemRef arrow = SeparationItem(kPlotArrowTool)) sADMItem->SetBooleanValue(arrow, true);
+        if (ADMItemRef direct = SeparationItem(kPlotDirectArrowTool)) sADMItem->SetBooleanValue(direct, false);
         NotifyPlotItem(kPlotArrowTool);
     }
-    if (ADMItemRef tab = Item(kPlotOptionTab)) sADMItem->Invalidate(tab);
+    if (ADMItemRef tab = SeparationItem(kPlotOptionTab)) sADMItem->Invalidate(tab);
 }
 
 void TilMakeButtonNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {

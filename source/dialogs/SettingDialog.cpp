@@ -148,12 +148,12 @@ Tag PopupTag(ADMDialogRef dialog, int32_t id) {
 }
 
 bool IsOn(ADMDialogRef dialog, int32_t id) { return sADMItem->GetBooleanValue(DialogItem(dialog, id)); }
-void SetOn(ADMDialogRef dialog, int32_t id, bool on) { sADMItem->SetBooleanValue(DialogItem(dialog, id), on); }
-void Enable(ADMDialogRef dialog, int32_t id, bool on) { sADMItem->Enable(DialogItem(dialog, id), on); }
+void SetSettingOn(ADMDialogRef dialog, int32_t id, bool on) { sADMItem->SetBooleanValue(DialogItem(dialog, id), on); }
+void EnableSetting(ADMDialogRef dialog, int32_t id, bool on) { sADMItem->Enable(DialogItem(dialog, id), on); }
 
 // Turns one radio of a group on and the others off.
 void SelectRadio(ADMDialogRef dialog, std::initializer_list<int32_t> group, int32_t on) {
-    for (int32_t id : group) SetOn(dialog, id, id == on);
+    for (int32_t id : group) SetSettingOn(dialog, id, id == on);
 }
 
 // Refills a popup from its table and selects the shown value; when that selects nothing, the fallback.
@@ -374,25 +374,25 @@ ASErr SettingDlgInitProc(ADMDialogRef dialog) {
         Exception(PopupInit(dialog, kSetParity, g->parity, kParityPopup, 1));
         Exception(PopupInit(dialog, kSetHandshake, g->handshake, kHandShakePopup, 1));
 
-        SetOn(dialog, kSetIPAddressCheck, g->ipAddressCheck);
-        SetOn(dialog, kSetLayerOnly, g->dispLayerOnly);
-        SetOn(dialog, kSetOpenPath, g->openPath);
-        SetOn(dialog, kSetLineWidth, g->lineWidth);
-        SetOn(dialog, kSetOtherCheck, g->otherCheck);
-        SetOn(dialog, kSetTomboRecog, g->tomboRecog);
-        SetOn(dialog, kSetCutConditionCheck, g->cutConditionCheck);
-        SetOn(dialog, kSetSheetRead, g->sheetRead);
-        SetOn(dialog, kSetOnlineInfo, g->onlineInfoCheck);
-        SetOn(dialog, kSetMoveToCutLayer, g->moveToCutLayerCaution);
+        SetSettingOn(dialog, kSetIPAddressCheck, g->ipAddressCheck);
+        SetSettingOn(dialog, kSetLayerOnly, g->dispLayerOnly);
+        SetSettingOn(dialog, kSetOpenPath, g->openPath);
+        SetSettingOn(dialog, kSetLineWidth, g->lineWidth);
+        SetSettingOn(dialog, kSetOtherCheck, g->otherCheck);
+        SetSettingOn(dialog, kSetTomboRecog, g->tomboRecog);
+        SetSettingOn(dialog, kSetCutConditionCheck, g->cutConditionCheck);
+        SetSettingOn(dialog, kSetSheetRead, g->sheetRead);
+        SetSettingOn(dialog, kSetOnlineInfo, g->onlineInfoCheck);
+        SetSettingOn(dialog, kSetMoveToCutLayer, g->moveToCutLayerCaution);
 
         // Systems before 10.4 cannot run the online-information program: the switch shows but cannot change.
         int version = 0;
-        if (PlatformOSVersionCode(&version) && version <= 0x103F) Enable(dialog, kSetOnlineInfo, false);
+        if (PlatformOSVersionCode(&version) && version <= 0x103F) EnableSetting(dialog, kSetOnlineInfo, false);
 
         for (int i = 0; i < 3; ++i)
-            if (std::strcmp(kDispTypeTags[i], g->initDispType) == 0) SetOn(dialog, kSetDispSheetSize + i, true);
+            if (std::strcmp(kDispTypeTags[i], g->initDispType) == 0) SetSettingOn(dialog, kSetDispSheetSize + i, true);
         for (const PortKindRow& row : kPortKindRows)
-            if (g->portType == (int32_t)row.kind) SetOn(dialog, row.radio, true);
+            if (g->portType == (int32_t)row.kind) SetSettingOn(dialog, row.radio, true);
 
         for (const PortKindRow& row : kPortKindRows) {
             if (row.kind == PortKind::Lan)
@@ -558,7 +558,7 @@ void CommandPopupBehavior(ADMItemRef commandItem, bool caution) {
                         "<kLineApproximation>");
     }
     // Tools and media are the cut conditions that the language sends.
-    Enable(dialog, kSetToolButton, language.cutConditions);
+    EnableSetting(dialog, kSetToolButton, language.cutConditions);
 }
 
 void CommandPopupNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
@@ -572,7 +572,7 @@ void CommandPopupNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 namespace {
 
 void SelectPortRadio(ADMDialogRef dialog, const PortKindRow& on) {
-    for (const PortKindRow& row : kPortKindRows) SetOn(dialog, row.radio, &row == &on);
+    for (const PortKindRow& row : kPortKindRows) SetSettingOn(dialog, row.radio, &row == &on);
 }
 
 }  // namespace
@@ -580,7 +580,7 @@ void SelectPortRadio(ADMDialogRef dialog, const PortKindRow& on) {
 // A kind the model lacks gives way to the first other kind it has, in the order of the kinds; with none, to
 // the last other kind.
 void SelectPortControl(ADMDialogRef dialog, const char* modelTag) {
-    for (const PortKindRow& row : kPortKindRows) Enable(dialog, row.radio, row.modelHasPort(modelTag));
+    for (const PortKindRow& row : kPortKindRows) EnableSetting(dialog, row.radio, row.modelHasPort(modelTag));
     for (const PortKindRow& shown : kPortKindRows) {
         if (!IsOn(dialog, shown.radio) || shown.modelHasPort(modelTag)) continue;
         const PortKindRow* other = nullptr;
@@ -601,9 +601,9 @@ void PortKindBehavior(ADMItemRef item, bool showSerialItems) {
     // The network's plotter is chosen from the popup or by a typed address.
     const bool byAddress = IsOn(dialog, kSetIPAddressCheck);
     for (const PortKindRow& row : kPortKindRows)
-        Enable(dialog, row.popup, kind == row.kind && !(row.kind == PortKind::Lan && byAddress));
-    Enable(dialog, kSetIPAddressCheck, kind == PortKind::Lan);
-    Enable(dialog, kSetIPAddress, kind == PortKind::Lan && byAddress);
+        EnableSetting(dialog, row.popup, kind == row.kind && !(row.kind == PortKind::Lan && byAddress));
+    EnableSetting(dialog, kSetIPAddressCheck, kind == PortKind::Lan);
+    EnableSetting(dialog, kSetIPAddress, kind == PortKind::Lan && byAddress);
     if (showSerialItems)
         for (int32_t serialItem = 23; serialItem <= 31; ++serialItem)  // the serial line and its frame
             sADMItem->Show(DialogItem(dialog, serialItem), kind == PortKind::Serial);

@@ -37,7 +37,7 @@ namespace {
 constexpr ADMRGBColor kTabGrey = {0x5555, 0x5555, 0x5555};
 constexpr int kStripHeight = 15;
 
-void Line(ADMDrawerRef drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+void SharedLine(ADMDrawerRef drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const ADMPoint from = {x1, y1};
     const ADMPoint to = {x2, y2};
     sADMDrawer->DrawLine(drawer, &from, &to);
@@ -56,13 +56,13 @@ void DrawTabImage(ADMDrawerRef drawer, const char* const* captions, int count, i
     const ADMRect panel = {b.left, s, b.right, b.bottom};
     sADMDrawer->DrawRect(drawer, &panel);
     sADMDrawer->SetADMColor(drawer, kADMWhiteColor);
-    Line(drawer, b.left + 1, s + 1, b.left + 1, b.bottom - 2);
-    Line(drawer, b.left + 1, s + 1, b.right - 2, s + 1);
+    SharedLine(drawer, b.left + 1, s + 1, b.left + 1, b.bottom - 2);
+    SharedLine(drawer, b.left + 1, s + 1, b.right - 2, s + 1);
 
     // The strip: the panel's top edge opened, the tabs' background.
     sADMDrawer->SetADMColor(drawer, kADMButtonFaceColor);
-    Line(drawer, b.left + 1, s, b.right - 1, s);
-    Line(drawer, b.left + 2, s + 1, b.right - 2, s + 1);
+    SharedLine(drawer, b.left + 1, s, b.right - 1, s);
+    SharedLine(drawer, b.left + 2, s + 1, b.right - 2, s + 1);
     const ADMRect strip = {b.left, b.top, b.right - rightInset, s};
     sADMDrawer->FillRect(drawer, &strip);
 
@@ -74,20 +74,20 @@ void DrawTabImage(ADMDrawerRef drawer, const char* const* captions, int count, i
         int32_t advance = 0;
         if (i == selected || count == 1) {
             sADMDrawer->SetRGBColor(drawer, &kTabGrey);
-            Line(drawer, b.left, s, x, s);
-            Line(drawer, x, s, x, b.top);
-            Line(drawer, x, b.top, x + w + 10, b.top);
-            Line(drawer, x + w + 10, b.top, x + w + 25, s);
-            Line(drawer, x + w + 25, s, b.right, s);
+            SharedLine(drawer, b.left, s, x, s);
+            SharedLine(drawer, x, s, x, b.top);
+            SharedLine(drawer, x, b.top, x + w + 10, b.top);
+            SharedLine(drawer, x + w + 10, b.top, x + w + 25, s);
+            SharedLine(drawer, x + w + 25, s, b.right, s);
             sADMDrawer->SetADMColor(drawer, kADMBlackColor);
             const ADMPoint at = {x + 5, s - 2};
             sADMDrawer->DrawText(drawer, caption, &at);
             sADMDrawer->SetADMColor(drawer, kADMWhiteColor);
-            Line(drawer, b.left + 1, s + 1, x + 1, s + 1);
-            Line(drawer, x + 1, s + 1, x + 1, b.top + 1);
-            Line(drawer, x + 1, b.top + 1, x + w + 10, b.top + 1);
-            Line(drawer, x + w + 10, b.top + 1, x + w + 25, s + 1);
-            Line(drawer, x + w + 25, s + 1, b.right - 2, s + 1);
+            SharedLine(drawer, b.left + 1, s + 1, x + 1, s + 1);
+            SharedLine(drawer, x + 1, s + 1, x + 1, b.top + 1);
+            SharedLine(drawer, x + 1, b.top + 1, x + w + 10, b.top + 1);
+            SharedLine(drawer, x + w + 10, b.top + 1, x + w + 25, s + 1);
+            SharedLine(drawer, x + w + 25, s + 1, b.right - 2, s + 1);
             advance = w + 20;
         } else {
             if (enabled) {
@@ -99,9 +99,9 @@ void DrawTabImage(ADMDrawerRef drawer, const char* const* captions, int count, i
             // stops short where the selected tab lies in front of it.
             const int32_t edgeFrom = i == 0 ? s : s - 5;
             const int32_t slopeShort = i + 1 == selected ? 5 : 0;
-            Line(drawer, x, edgeFrom, x, b.top);
-            Line(drawer, x, b.top, x + w + 5, b.top);
-            Line(drawer, x + w + 5, b.top, x + w + 20 - slopeShort, s - slopeShort);
+            SharedLine(drawer, x, edgeFrom, x, b.top);
+            SharedLine(drawer, x, b.top, x + w + 5, b.top);
+            SharedLine(drawer, x + w + 5, b.top, x + w + 20 - slopeShort, s - slopeShort);
             sADMDrawer->SetADMColor(drawer, enabled ? kADMBlackColor : kADMDisabledTextColor);
             const ADMPoint at = {x + 5, s - 2};
             sADMDrawer->DrawText(drawer, caption, &at);

@@ -43,25 +43,25 @@ bool sSheetCaution = false;
 
 constexpr double kTomboRatioLimit = 0.05;  // data and measurement may differ by 5 %
 
-ADMItemRef Item(int32_t id) { return PlotItemRef(id); }
+ADMItemRef TomboModeItem(int32_t id) { return PlotItemRef(id); }
 
-void Show(int32_t id, bool show) {
-    if (ADMItemRef item = Item(id)) sADMItem->Show(item, show);
+void ShowTomboModeItem(int32_t id, bool show) {
+    if (ADMItemRef item = TomboModeItem(id)) sADMItem->Show(item, show);
 }
-void Enable(int32_t id, bool enable) {
-    if (ADMItemRef item = Item(id)) sADMItem->Enable(item, enable);
+void EnableTomboMode(int32_t id, bool enable) {
+    if (ADMItemRef item = TomboModeItem(id)) sADMItem->Enable(item, enable);
 }
-void SetOn(int32_t id, bool on) {
-    if (ADMItemRef item = Item(id)) sADMItem->SetBooleanValue(item, on);
+void SetTomboModeOn(int32_t id, bool on) {
+    if (ADMItemRef item = TomboModeItem(id)) sADMItem->SetBooleanValue(item, on);
 }
 void Notify(int32_t id) {
-    if (ADMItemRef item = Item(id)) sADMItem->SendNotify(item, kADMUserChangedNotifier);
+    if (ADMItemRef item = TomboModeItem(id)) sADMItem->SendNotify(item, kADMUserChangedNotifier);
 }
 void SetFloat(int32_t id, float value) {
-    if (ADMItemRef item = Item(id)) sADMItem->SetFloatValue(item, value);
+    if (ADMItemRef item = TomboModeItem(id)) sADMItem->SetFloatValue(item, value);
 }
 void SetText(int32_t id, const char* text) {
-    if (ADMItemRef item = Item(id)) sADMItem->SetText(item, text);
+    if (ADMItemRef item = TomboModeItem(id)) sADMItem->SetText(item, text);
 }
 
 bool PlotterIs(const char* tag) { return std::strcmp(g->plotter, tag) == 0; }
@@ -82,7 +82,8 @@ void CorrectionText(float data, float measured, char* text, size_t size) {
 // Switches the mode on: the marks, the measurement and its checks, then the fixed layout of the mode.
 void SwitchOn() {
     float w = 0, h = 0;
-    sSheetCaution = Item(kPlotSheetCautionIcon) != nullptr && sADMItem->IsVisible(Item(kPlotSheetCautionIcon));
+    sSheetCaution =
+        TomboModeItem(kPlotSheetCautionIcon) != nullptr && sADMItem->IsVisible(TomboModeItem(kPlotSheetCautionIcon));
     Exception(gToolHooks.getTomboBoundsAndSize(&g->objectBounds, &g->tomboMarkSize));
     char text[300];
     std::snprintf(text, sizeof text, "%s:  %d mm", Tag2Msg("<kTomboSizeText>"), (int)g->tomboMarkSize);
@@ -95,18 +96,18 @@ void SwitchOn() {
     if (IsMidReviseTomboModel() && g->tomboTagNumber2 >= 2) {
         // Marks with mid-correction are searched with type 5 only.
         for (int32_t id : {133, 134, 135, 136, 139, 140, 141, 142}) {
-            SetOn(id, false);
-            Enable(id, false);
+            SetTomboModeOn(id, false);
+            EnableTomboMode(id, false);
         }
-        SetOn(kTomboFirstSearchFive, true);
-        SetOn(kTomboSecondSearchFive, true);
+        SetTomboModeOn(kTomboFirstSearchFive, true);
+        SetTomboModeOn(kTomboSecondSearchFive, true);
     }
     if (PlotterIs("<kPXR3Series>") || PlotterIs("<kPXR2Series>")) {
-        Enable(kTomboRollRadio, true);
-        Enable(kTomboHazaiRadio, false);
+        EnableTomboMode(kTomboRollRadio, true);
+        EnableTomboMode(kTomboHazaiRadio, false);
         g->tomboRepeatType = false;
-        SetOn(kTomboRollRadio, true);
-        SetOn(kTomboHazaiRadio, false);
+        SetTomboModeOn(kTomboRollRadio, true);
+        SetTomboModeOn(kTomboHazaiRadio, false);
     }
     if (!IsRepeatTomboModel()) {
         Exception(ReadTomboSizeProc(&w, &h));
@@ -128,8 +129,8 @@ void SwitchOn() {
                 SetText(kTomboPatternIDText, text);
             } else {
                 g->tomboIDAuthenticateMode = false;
-                SetOn(kTomboIDModeCheck, false);
-                Enable(kTomboIDModeCheck, false);
+                SetTomboModeOn(kTomboIDModeCheck, false);
+                EnableTomboMode(kTomboIDModeCheck, false);
             }
         }
         if (IsSquareTomboModel()) {
@@ -176,7 +177,7 @@ void TomboNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         CalcObjectSize(kTomboOnOffButton);
         if (IsSquareTomboModel() && !g->tomboFound) VerticalReverse(item);
         DisplayTombo();
-        Show(kPlotSheetCautionIcon, sSheetCaution && !IsTomboMode());
+        ShowTomboModeItem(kPlotSheetCautionIcon, sSheetCaution && !IsTomboMode());
     });
     if (err == 0) return;
     g->plotDlgMode = remembered;
@@ -186,7 +187,7 @@ void TomboNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 void SetTomboInfo(float w, float h, float W, float H) {
     const ADMUnits units = DisplayUnitOf(g->unit).units;
     for (int32_t id : {kTomboPlotterWidthText, kTomboPlotterHeightText, kTomboDataWidthText, kTomboDataHeightText})
-        if (ADMItemRef item = Item(id)) sADMItem->SetUnits(item, units);
+        if (ADMItemRef item = TomboModeItem(id)) sADMItem->SetUnits(item, units);
     if (w == 0)
         SetText(kTomboPlotterWidthText, "-----");
     else
@@ -209,7 +210,7 @@ void DisplayTombo() {
     const char* tips[2] = {square ? "<kTombo2BWRollRadioTip>" : "<kTombo2RollRadioTip>",
                            square ? "<kTombo2BWHazaiRadioTip>" : "<kTombo2HazaiRadioTip>"};
     for (int i = 0; i < 2; ++i) {
-        if (ADMItemRef radio = Item(123 + i)) {
+        if (ADMItemRef radio = TomboModeItem(123 + i)) {
             sADMItem->SetPictureID(radio, pictures[i]);
             sADMItem->SetSelectedPictureID(radio, pictures[i]);
             sADMItem->SetDisabledPictureID(radio, pictures[i]);
@@ -218,41 +219,42 @@ void DisplayTombo() {
     }
     SetFloat(kPlotSheetWidth, g->sheetWidth);
     SetFloat(kPlotSheetHeight, g->sheetHeight);
-    SetValue(Item(kPlotOriginX), g->layoutOriginX);
-    SetValue(Item(kPlotOriginY), g->layoutOriginY);
-    SetValue(Item(kPlotCopyWidth), g->originalWidth);
-    SetValue(Item(kPlotCopyHeight), g->originalHeight);
-    SetValue(Item(kPlotWholeWidth), g->objectWidth);
-    SetValue(Item(kPlotWholeHeight), g->objectHeight);
-    SetValue(Item(kPlotScaleX), g->scaleX);
-    SetValue(Item(kPlotScaleY), g->scaleY);
-    if (ADMItemRef across = Item(kPlotCopiesAcross)) sADMItem->SetIntValue(across, g->repeatCountH);
-    if (ADMItemRef down = Item(kPlotCopiesDown)) sADMItem->SetIntValue(down, g->repeatCountV);
-    for (int32_t id : {kPlotInitialButton, kPlotSheetButton, kPlotArrowTool, kPlotDirectArrowTool}) Enable(id, !mode);
+    SetValue(TomboModeItem(kPlotOriginX), g->layoutOriginX);
+    SetValue(TomboModeItem(kPlotOriginY), g->layoutOriginY);
+    SetValue(TomboModeItem(kPlotCopyWidth), g->originalWidth);
+    SetValue(TomboModeItem(kPlotCopyHeight), g->originalHeight);
+    SetValue(TomboModeItem(kPlotWholeWidth), g->objectWidth);
+    SetValue(TomboModeItem(kPlotWholeHeight), g->objectHeight);
+    SetValue(TomboModeItem(kPlotScaleX), g->scaleX);
+    SetValue(TomboModeItem(kPlotScaleY), g->scaleY);
+    if (ADMItemRef across = TomboModeItem(kPlotCopiesAcross)) sADMItem->SetIntValue(across, g->repeatCountH);
+    if (ADMItemRef down = TomboModeItem(kPlotCopiesDown)) sADMItem->SetIntValue(down, g->repeatCountV);
+    for (int32_t id : {kPlotInitialButton, kPlotSheetButton, kPlotArrowTool, kPlotDirectArrowTool})
+        EnableTomboMode(id, !mode);
     size_t rowCount = 0;
     const PlotItemRow* rows = PlotItemRows(&rowCount);
     for (size_t i = 0; i < rowCount; ++i) {
         if (!rows[i].tomboLocks) continue;
         // The frame margin follows the Frame box outside the mode, as the box and the empty layout's check set it.
         const bool framed = rows[i].item == kPlotFrameMarginWidth || rows[i].item == kPlotFrameMarginHeight;
-        Enable(rows[i].item, !mode && (!framed || (g->frame && !g->objectEmpty)));
+        EnableTomboMode(rows[i].item, !mode && (!framed || (g->frame && !g->objectEmpty)));
     }
-    Enable(kPlotFrameCheck, !mode && !IsMilingModel());
-    Enable(kTomboReverseModeCheck, square && !g->tomboFound);
-    Show(kTomboSizeText, mode);
-    for (int32_t id = 104; id <= 119; ++id) Show(id, IsLqTomboMode());
-    Show(kTomboIDModeCheck, IsNkTomboMode());
-    Show(kTomboInfoLine, mode && !IsLqTomboMode());
-    Show(kTomboPatternIDText, IsIDAuthenticateTomboMode());
-    for (int32_t id : {123, 124, 125}) Show(id, IsRepeatTomboMode());
-    for (int32_t id : {126, 127, 128, 129}) Show(id, IsRepeatTomboMode() && !g->tomboRepeatType);
-    Show(kTomboHazaiRepeat, IsRepeatTomboMode() && g->tomboRepeatType);
-    for (int32_t id = 131; id <= 143; ++id) Show(id, IsRZRepeatTomboMode());
-    for (int32_t id : {145, 146}) Show(id, IsSeparationTomboMode());
-    Show(kTomboSizeAdjustCheck, IsBWTomboMode());
-    for (int32_t id = 147; id <= 153; ++id) Show(id, IsBWTomboMode());
-    if (ADMItemRef tabs = Item(kPlotOptionTab)) sADMItem->Invalidate(tabs);
-    for (int32_t tool = 0; tool < 4; ++tool) SetOn(kPlotArrowTool + tool, g->previewTool == tool);
+    EnableTomboMode(kPlotFrameCheck, !mode && !IsMilingModel());
+    EnableTomboMode(kTomboReverseModeCheck, square && !g->tomboFound);
+    ShowTomboModeItem(kTomboSizeText, mode);
+    for (int32_t id = 104; id <= 119; ++id) ShowTomboModeItem(id, IsLqTomboMode());
+    ShowTomboModeItem(kTomboIDModeCheck, IsNkTomboMode());
+    ShowTomboModeItem(kTomboInfoLine, mode && !IsLqTomboMode());
+    ShowTomboModeItem(kTomboPatternIDText, IsIDAuthenticateTomboMode());
+    for (int32_t id : {123, 124, 125}) ShowTomboModeItem(id, IsRepeatTomboMode());
+    for (int32_t id : {126, 127, 128, 129}) ShowTomboModeItem(id, IsRepeatTomboMode() && !g->tomboRepeatType);
+    ShowTomboModeItem(kTomboHazaiRepeat, IsRepeatTomboMode() && g->tomboRepeatType);
+    for (int32_t id = 131; id <= 143; ++id) ShowTomboModeItem(id, IsRZRepeatTomboMode());
+    for (int32_t id : {145, 146}) ShowTomboModeItem(id, IsSeparationTomboMode());
+    ShowTomboModeItem(kTomboSizeAdjustCheck, IsBWTomboMode());
+    for (int32_t id = 147; id <= 153; ++id) ShowTomboModeItem(id, IsBWTomboMode());
+    if (ADMItemRef tabs = TomboModeItem(kPlotOptionTab)) sADMItem->Invalidate(tabs);
+    for (int32_t tool = 0; tool < 4; ++tool) SetTomboModeOn(kPlotArrowTool + tool, g->previewTool == tool);
     if (!mode) {
         // The zoom and the view put back with the layout: the field and the bars follow them.
         ShowZoomAndScroll();
@@ -261,9 +263,9 @@ void DisplayTombo() {
         Notify(kPlotHorizontalRuler);
         return;
     }
-    Enable(kTomboMarkCutRadio, g->tomboReverseMode && !g->tomboFound);
-    Enable(kTomboReverseCutRadio, g->tomboReverseMode && !g->tomboFound);
-    if (ADMItemRef zoom = Item(kPlotZoomSheet)) sADMItem->SendNotify(zoom, kADMUserChangedNotifier);
+    EnableTomboMode(kTomboMarkCutRadio, g->tomboReverseMode && !g->tomboFound);
+    EnableTomboMode(kTomboReverseCutRadio, g->tomboReverseMode && !g->tomboFound);
+    if (ADMItemRef zoom = TomboModeItem(kPlotZoomSheet)) sADMItem->SendNotify(zoom, kADMUserChangedNotifier);
 }
 
 void VerticalReverse(ADMItemRef item) {
@@ -272,16 +274,16 @@ void VerticalReverse(ADMItemRef item) {
                      (id == kTomboReverseModeCheck && g->tomboReverseType) || id == kTomboMarkCutRadio ||
                      id == kTomboReverseCutRadio;
     if (act) {
-        if (ADMItemRef mirror = Item(kPlotMirrorCheck)) {
+        if (ADMItemRef mirror = TomboModeItem(kPlotMirrorCheck)) {
             sADMItem->SetBooleanValue(mirror, !sADMItem->GetBooleanValue(mirror));
             sADMItem->SendNotify(mirror, kADMUserChangedNotifier);
         }
-        TurnButtonBehavior(Item(kPlotTurnButton));
-        TurnButtonBehavior(Item(kPlotTurnButton));
+        TurnButtonBehavior(TomboModeItem(kPlotTurnButton));
+        TurnButtonBehavior(TomboModeItem(kPlotTurnButton));
         CalcObjectSize((int16_t)id);
     }
     if (IsTomboCrossCut() && g->tomboBWSearchType == 1) Notify(kTomboBWSearchTwo);
-    Enable(kTomboBWSearchOne, !IsTomboCrossCut());
+    EnableTomboMode(kTomboBWSearchOne, !IsTomboCrossCut());
 }
 
 void TomboIDModeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
@@ -299,8 +301,8 @@ void TomboRepeatNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
             case kTomboRollRadio:
             case kTomboHazaiRadio:
                 g->tomboRepeatType = sADMItem->GetID(item) == 124;
-                SetOn(kTomboRollRadio, !g->tomboRepeatType);
-                SetOn(kTomboHazaiRadio, g->tomboRepeatType);
+                SetTomboModeOn(kTomboRollRadio, !g->tomboRepeatType);
+                SetTomboModeOn(kTomboHazaiRadio, g->tomboRepeatType);
                 DisplayTombo();
                 break;
             case kTomboWidthRepeat: g->tomboWidthRepeat = sADMItem->GetIntValue(item); break;
@@ -322,7 +324,7 @@ void TomboSearchNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
             first = 139, last = 143;
         else
             first = 151, last = 153;
-        for (int32_t other = first; other <= last; ++other) SetOn(other, other == id);
+        for (int32_t other = first; other <= last; ++other) SetTomboModeOn(other, other == id);
         if (first == 133)
             g->tomboFirstSearchType = id - 132;
         else if (first == 139)
@@ -355,8 +357,8 @@ void TomboReverseModeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     if (!DefaultNotifyIsUserChanged(item, notifier)) return;
     RunHandler([&] {
         g->tomboReverseMode = sADMItem->GetBooleanValue(item);
-        Enable(kTomboMarkCutRadio, g->tomboReverseMode);
-        Enable(kTomboReverseCutRadio, g->tomboReverseMode);
+        EnableTomboMode(kTomboMarkCutRadio, g->tomboReverseMode);
+        EnableTomboMode(kTomboReverseCutRadio, g->tomboReverseMode);
         VerticalReverse(item);
     });
 }
@@ -366,8 +368,8 @@ void TomboReverseTypeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     RunHandler([&] {
         const int32_t id = sADMItem->GetID(item);
         sADMItem->Activate(item, false);
-        SetOn(kTomboMarkCutRadio, id == kTomboMarkCutRadio);
-        SetOn(kTomboReverseCutRadio, id == kTomboReverseCutRadio);
+        SetTomboModeOn(kTomboMarkCutRadio, id == kTomboMarkCutRadio);
+        SetTomboModeOn(kTomboReverseCutRadio, id == kTomboReverseCutRadio);
         const bool type = id == kTomboReverseCutRadio;
         if (type == g->tomboReverseType) return;
         g->tomboReverseType = type;

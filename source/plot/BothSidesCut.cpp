@@ -25,28 +25,28 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr AIReal kLengthFlatness = (AIReal)0.01;
+constexpr double kBothSidesPi = 3.14159265358979323846;
+constexpr AIReal kBothSidesLengthFlatness = (AIReal)0.01;
 constexpr double kStraightBend = 1;  // degrees: a smaller bend continues the stretch
 constexpr const char* kInsideTag = "TolvarVeloInsidePathTag";
 constexpr const char* kInToOutTag = "TolvarVelostaInToOutTag";
 constexpr const char* kBothSidesTag = "TolvarVelostaBothSidesCutTag";
 
-bool HasTag(AIArtHandle art, const char* name) {
+bool BothSidesHasTag(AIArtHandle art, const char* name) {
     char type[32];
     return sAITag->GetTagType(art, name, type, (int32_t)sizeof type) == 0;
 }
 
 void Tag(AIArtHandle art, const char* name) { Exception(sAITag->SetTag(art, name, kTagTypeString, "")); }
 
-bool IsClosed(AIArtHandle path) {
+bool BothSidesIsClosed(AIArtHandle path) {
     ASBoolean closed = false;
     Exception(sAIPath->GetPathClosed(path, &closed));
     return closed;
 }
 
 // The bezier from segment i to the next, on the sheet.
-AIRealBezier SheetBezier(const std::vector<AIPathSegment>& s, int16_t i, const AIRealMatrix* m) {
+AIRealBezier BothSidesSheetBezier(const std::vector<AIPathSegment>& s, int16_t i, const AIRealMatrix* m) {
     const AIPathSegment& a = s[(size_t)i];
     const AIPathSegment& b = s[(size_t)NextSegmentNumber(i, (int16_t)s.size())];
     AIRealBezier bezier{a.p, a.out, b.in, b.p};
@@ -57,7 +57,7 @@ AIRealBezier SheetBezier(const std::vector<AIPathSegment>& s, int16_t i, const A
     return bezier;
 }
 
-double Length(const AIRealBezier& b) { return sAIRealBezier->BezierLength(&b, kLengthFlatness); }
+double Length(const AIRealBezier& b) { return sAIRealBezier->BezierLength(&b, kBothSidesLengthFlatness); }
 
 void ReadDivideCut(const char* name, bool* available, float* limit, float* angle, int* position, float* length,
                    int* direction) {
@@ -175,7 +175,7 @@ int32_t EntryBothSidesCutInfo(const char* name, const AIRealMatrix* matrix, Sort
             position = position == 1 ? 0 : 1;
             Tag(path, kInToOutTag);
         }
-        const bool inside = HasTag(path, kInsideTag);
+        const bool inside = BothSidesHasTag(path, kInsideTag);
         const bool clockwise = IsClockwisePathMirrorCare(path);
         Exception(SetMarkToSegment(path, 0, kBothSidesCornerMark));
         std::vector<AIPathSegment> s = PathSegments(path);
@@ -183,10 +183,10 @@ int32_t EntryBothSidesCutInfo(const char* name, const AIRealMatrix* matrix, Sort
         double run = 0;
         for (int16_t i = 0; i < n; ++i) {
             const int16_t joint = NextSegmentNumber(i, n);
-            const AIRealBezier here = SheetBezier(s, i, matrix);
-            const AIRealBezier next = SheetBezier(s, joint, matrix);
+            const AIRealBezier here = BothSidesSheetBezier(s, i, matrix);
+            const AIRealBezier next = BothSidesSheetBezier(s, joint, matrix);
             run += Length(here);
-            const double bend = (CalcAngleOfBezier(&here, &next) - kPi) * 180 / kPi;
+            const double bend = (CalcAngleOfBezier(&here, &next) - kBothSidesPi) * 180 / kBothSidesPi;
             if (run >= limit && run > length && IsBothSidesCutLine((float)bend, angle, inside, clockwise))
                 Exception(SetMarkToSegment(path, joint, kBothSidesSplitMark));
             if (std::fabs(bend) > kStraightBend) {
@@ -207,7 +207,7 @@ int32_t EntryBothSidesCutInfo(const char* name, const AIRealMatrix* matrix, Sort
             double sum = 0;
             if (position == 1) {
                 for (int16_t b = start;; b = NextSegmentNumber(b, n)) {
-                    const double l = Length(SheetBezier(s, b, matrix));
+                    const double l = Length(BothSidesSheetBezier(s, b, matrix));
                     if (sum + l >= length || NextSegmentNumber(b, n) == end) {
                         bezier = b;
                         into = length - sum;
@@ -217,7 +217,7 @@ int32_t EntryBothSidesCutInfo(const char* name, const AIRealMatrix* matrix, Sort
                 }
             } else {
                 for (int16_t b = PreSegmentNumber(end, n);; b = PreSegmentNumber(b, n)) {
-                    const double l = Length(SheetBezier(s, b, matrix));
+                    const double l = Length(BothSidesSheetBezier(s, b, matrix));
                     if (sum + l >= length || b == start) {
                         bezier = b;
                         into = l - (length - sum);
@@ -226,7 +226,7 @@ int32_t EntryBothSidesCutInfo(const char* name, const AIRealMatrix* matrix, Sort
                     sum += l;
                 }
             }
-            const AIRealBezier split = SheetBezier(s, bezier, matrix);
+            const AIRealBezier split = BothSidesSheetBezier(s, bezier, matrix);
             Exception(CreateJointSegment(path, matrix, bezier, &split, (float)std::max(0.0, into)));
             // The new anchor follows the bezier it splits (at the end when that bezier closes the path).
             const int16_t added = (int16_t)(bezier + 1);
@@ -249,7 +249,7 @@ int32_t ChangeBothSidesCutData(const AIRealMatrix* matrix, SortData* entries, in
         Exception(JudgeInsideOutsidePath(entries, count));
         for (int64_t k = 0; k < count; ++k) {
             SortData& entry = entries[k];
-            if (entry.cutConditionName == nullptr || !IsClosed(entry.art)) continue;
+            if (entry.cutConditionName == nullptr || !BothSidesIsClosed(entry.art)) continue;
             bool available = false;
             Exception(GetBothSidesCut(entry.cutConditionName, &available));
             if (available) Exception(EntryBothSidesCutInfo(entry.cutConditionName, matrix, &entry));
@@ -258,7 +258,7 @@ int32_t ChangeBothSidesCutData(const AIRealMatrix* matrix, SortData* entries, in
 }
 
 int32_t BothSidesCutExecute(AIArtHandle path, std::vector<AIArtHandle>& pieces) {
-    const bool inToOut = HasTag(path, kInToOutTag);
+    const bool inToOut = BothSidesHasTag(path, kInToOutTag);
     bool reversed = false;
     int32_t err = WithExceptionFrame([&] {
         if (inToOut) {

@@ -314,3 +314,5 @@ long FormatCommand(char* out, size_t size, const char* format, ...) {
     if (n < 0 && size > 0) out[0] = '\0';
     return n;
 }
+
+#undef ETX

@@ -34,7 +34,7 @@ enum WizardItem : ADMInt32 {
     kTitleItem = 5,
     kMessageItem = 6,
     kEndTextItem = 7,
-    kLinkItem = 8,
+    kFirmwareLinkItem = 8,
     kSelectButton = 9,
     kPathItem = 10,
     kSetupButton = 11,
@@ -66,7 +66,7 @@ struct PageRow {
     bool back, next, ok, link, select, path, setup, execute, endText;
 };
 
-const ADMInt32 kShownItems[] = {kBackButton, kNextButton,  kOKButton,      kLinkItem,   kSelectButton,
+const ADMInt32 kShownItems[] = {kBackButton, kNextButton,  kOKButton,      kFirmwareLinkItem, kSelectButton,
                                 kPathItem,   kSetupButton, kExecuteButton, kEndTextItem};
 
 const PageRow kPages[kFWUpdatePageCount] = {
@@ -125,10 +125,10 @@ ASErr FWUpdateDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetNotifyProc(WizardItemOf(dialog, kSelectButton), FWUpdateSelectButtonNotifyProc);
         sADMItem->SetNotifyProc(WizardItemOf(dialog, kSetupButton), FWUpdateSetupButtonNotifyProc);
         sADMItem->SetNotifyProc(WizardItemOf(dialog, kExecuteButton), FWUpdateExecuteButtonNotifyProc);
-        sADMItem->SetNotifyProc(WizardItemOf(dialog, kLinkItem), JumpURLNotifyProc);
+        sADMItem->SetNotifyProc(WizardItemOf(dialog, kFirmwareLinkItem), JumpURLNotifyProc);
         sADMItem->SetDrawProc(WizardItemOf(dialog, kTitleItem), FWUpdatePageTitleDrawProc);
-        sADMItem->SetDrawProc(WizardItemOf(dialog, kLinkItem), JumpURLDrawProc);
-        TakeClicksFromKeys(WizardItemOf(dialog, kLinkItem));
+        sADMItem->SetDrawProc(WizardItemOf(dialog, kFirmwareLinkItem), JumpURLDrawProc);
+        TakeClicksFromKeys(WizardItemOf(dialog, kFirmwareLinkItem));
         sADMItem->SetTrackProc(WizardItemOf(dialog, kPathItem), FileNameEditTrackProc);
         sCurrentPage = 1;
         sPageTitle = nullptr;

@@ -36,7 +36,7 @@ constexpr double kExtraJointLength = 5.6692915;         // 2 mm more for the las
 // A joint that starts or ends this close to an anchor starts or ends on it, instead of splitting off a
 // bezier too short to cut (the split points themselves lie within a thousandth of a point).
 constexpr double kJointSnap = 0.01;
-constexpr AIReal kLengthFlatness = (AIReal)0.01;
+constexpr AIReal kMillingLengthFlatness = (AIReal)0.01;
 constexpr float kMiterLimit = 4;
 constexpr double kPauseMove = 283.4645690917969;  // 100 mm beyond the artwork
 constexpr double kMinimumArea = 1;                // square points: smaller offset results are dropped
@@ -47,7 +47,7 @@ constexpr uint8_t kJointEndInside = kJointEndMark | kJointInsideMark;      // 0x
 SortData* sMicroJointData = nullptr;
 int64_t sNumberOfJointPath = 0;
 
-bool HasTag(AIArtHandle art, const char* name) {
+bool MillingHasTag(AIArtHandle art, const char* name) {
     char type[32];
     return sAITag->GetTagType(art, name, type, (int32_t)sizeof type) == 0;
 }
@@ -83,10 +83,12 @@ void TransformPath(AIArtHandle path, const AIRealMatrix& m) {
     if (!s.empty()) Exception(sAIPath->SetPathSegments(path, 0, (int16_t)s.size(), s.data()));
 }
 
-AIRealBezier BezierOf(const AIPathSegment& a, const AIPathSegment& b) { return AIRealBezier{a.p, a.out, b.in, b.p}; }
+AIRealBezier MillingBezierOf(const AIPathSegment& a, const AIPathSegment& b) {
+    return AIRealBezier{a.p, a.out, b.in, b.p};
+}
 
 AIRealBezier SheetBezier(const std::vector<AIPathSegment>& s, int16_t i, const AIRealMatrix* m) {
-    AIRealBezier b = BezierOf(s[(size_t)i], s[(size_t)NextSegmentNumber(i, (int16_t)s.size())]);
+    AIRealBezier b = MillingBezierOf(s[(size_t)i], s[(size_t)NextSegmentNumber(i, (int16_t)s.size())]);
     MatrixXformPoint(m, &b.p0, &b.p0);
     MatrixXformPoint(m, &b.p1, &b.p1);
     MatrixXformPoint(m, &b.p2, &b.p2);
@@ -204,7 +206,7 @@ int32_t RouterOffset(AIArtHandle group, const AIRealMatrix* matrix, float radius
         AIRealMatrix back = level;
         if (!MatrixInvert(&back)) Exception(kUnknownErr);
         for (AIArtHandle path : PathsIn(group)) {
-            if (HasTag(path, kCutOffsetTag)) {
+            if (MillingHasTag(path, kCutOffsetTag)) {
                 Exception(sAITag->RemoveTag(path, kCutOffsetTag));
                 continue;
             }
@@ -261,12 +263,12 @@ int32_t CalcMillingStartPosition(AIArtHandle path, const AIRealMatrix* matrix, A
         AIRealPoint a = p, b = p;
         int16_t i = 0;
         for (int16_t steps = 0; steps < n && SamePoint(a, p); ++steps, i = NextSegmentNumber(i, n)) {
-            const AIRealBezier bez = BezierOf(s[(size_t)i], s[(size_t)NextSegmentNumber(i, n)]);
+            const AIRealBezier bez = MillingBezierOf(s[(size_t)i], s[(size_t)NextSegmentNumber(i, n)]);
             BezierPointAt(&bez, 0.1, &a);
         }
         i = PreSegmentNumber(0, n);
         for (int16_t steps = 0; steps < n && SamePoint(b, p); ++steps, i = PreSegmentNumber(i, n)) {
-            const AIRealBezier bez = BezierOf(s[(size_t)i], s[(size_t)NextSegmentNumber(i, n)]);
+            const AIRealBezier bez = MillingBezierOf(s[(size_t)i], s[(size_t)NextSegmentNumber(i, n)]);
             BezierPointAt(&bez, 0.9, &b);
         }
         if (SamePoint(a, p) || SamePoint(b, p)) return;
@@ -312,7 +314,7 @@ int32_t InsertMicroJointSegment(AIArtHandle path, const AIRealMatrix* matrix) {
         double total = 0;
         for (int16_t i = 0; i < (int16_t)s.size(); ++i) {
             const AIRealBezier b = SheetBezier(s, i, matrix);
-            total += sAIRealBezier->BezierLength(&b, kLengthFlatness);
+            total += sAIRealBezier->BezierLength(&b, kMillingLengthFlatness);
         }
         const double jointLength = g->microJointLength * kPointsPerMillimetre;
         for (int32_t k = 1; k <= count; ++k) {
@@ -324,7 +326,7 @@ int32_t InsertMicroJointSegment(AIArtHandle path, const AIRealMatrix* matrix) {
             bool finished = false;
             for (int16_t i = 0; !finished && i < (int16_t)s.size(); ++i) {
                 const AIRealBezier b = SheetBezier(s, i, matrix);
-                const double length = sAIRealBezier->BezierLength(&b, kLengthFlatness);
+                const double length = sAIRealBezier->BezierLength(&b, kMillingLengthFlatness);
                 if (!inJoint) {
                     if (p - length >= kJointSnap) {
                         p -= length;

@@ -47,15 +47,15 @@ constexpr AIReal kLengthFlatness = (AIReal)0.01;
 constexpr double kCrossCutHalfSize = 28.34645652770996;  // 10 mm
 constexpr double kMarkLineTolerance = 1;                 // points, in each axis
 
-AILayerHandle sWorkLayer = nullptr;
+AILayerHandle sSortWorkLayer = nullptr;
 SortData* sSortData = nullptr;
 int64_t sNumberOfPath = 0;
 int64_t sSortRoom = 0;  // records the sort list's block holds, as last asked of the host
 
 AIArtHandle WorkLayerGroup() {
-    if (sWorkLayer == nullptr) Exception(kUnknownErr);
+    if (sSortWorkLayer == nullptr) Exception(kUnknownErr);
     AIArtHandle group = nullptr;
-    Exception(sAIArt->GetFirstArtOfLayer(sWorkLayer, &group));
+    Exception(sAIArt->GetFirstArtOfLayer(sSortWorkLayer, &group));
     return group;
 }
 
@@ -77,7 +77,7 @@ AIRealPoint AnchorOf(AIArtHandle path, int16_t segment, const AIRealMatrix* matr
     return p;
 }
 
-bool HasTag(AIArtHandle art, const char* name) {
+bool SortHasTag(AIArtHandle art, const char* name) {
     char type[32];
     return sAITag->GetTagType(art, name, type, (int32_t)sizeof type) == 0;
 }
@@ -239,8 +239,8 @@ std::vector<SortKey> SortKeys(const AIRealMatrix* matrix, const SortData* entrie
 
 }  // namespace
 
-void SetWorkLayer(AILayerHandle layer) { sWorkLayer = layer; }
-AILayerHandle GetWorkLayer() { return sWorkLayer; }
+void SetWorkLayer(AILayerHandle layer) { sSortWorkLayer = layer; }
+AILayerHandle GetWorkLayer() { return sSortWorkLayer; }
 SortData* GetSortData() { return sSortData; }
 int64_t GetNumberOfPath() { return sNumberOfPath; }
 
@@ -318,7 +318,7 @@ bool IsTargetTomboLine(AIArtHandle art, const AIRealMatrix* matrix) {
 
 bool IsPlotPath(AIArtHandle art, const AIRealMatrix* matrix) {
     if (IsTomboCrossCut()) {
-        if (!HasTag(art, "TolvarVelostaSquareTomboLinTag") && !HasTag(art, "TolvarVelostaCircleTomboLinTag"))
+        if (!SortHasTag(art, "TolvarVelostaSquareTomboLinTag") && !SortHasTag(art, "TolvarVelostaCircleTomboLinTag"))
             return false;
         return IsTargetTomboLine(art, matrix);
     }

@@ -38,15 +38,17 @@ namespace {
 constexpr ADMRGBColor kOffSheetTint = {0, 40960, 40960};  // XORed over the area beyond the sheet
 constexpr double kMinZoom = 0.002, kMaxZoom = 64;
 
-ADMItemRef Item(ADMDialogRef dialog, int32_t id) {
+ADMItemRef PreviewItem(ADMDialogRef dialog, int32_t id) {
     ADMItemRef item = sADMDialog->GetItem(dialog, id);
     if (item == nullptr) Exception(kUnknownErr);
     return item;
 }
 
-void NotifyItem(ADMDialogRef dialog, int32_t id) { sADMItem->SendNotify(Item(dialog, id), kADMUserChangedNotifier); }
+void NotifyPreviewItem(ADMDialogRef dialog, int32_t id) {
+    sADMItem->SendNotify(PreviewItem(dialog, id), kADMUserChangedNotifier);
+}
 
-void Line(ADMDrawerRef drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+void PreviewLine(ADMDrawerRef drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const ADMPoint a{x1, y1}, b{x2, y2};
     sADMDrawer->DrawLine(drawer, &a, &b);
 }
@@ -147,7 +149,7 @@ void Zoom(ADMDialogRef dialog, int32_t id) {
         v.zoom = std::clamp(std::min(W / v.allWidth, H / v.allHeight), kMinZoom, kMaxZoom);
     for (int32_t bar : {kCQHScroll, kCQVScroll}) {
         const bool across = bar == kCQHScroll;
-        ADMItemRef item = Item(dialog, bar);
+        ADMItemRef item = PreviewItem(dialog, bar);
         const double span = (across ? W : H) / v.zoom;
         double maximum = 0;
         if (span < kCQOutputAreaLimit) {
@@ -165,8 +167,8 @@ void Zoom(ADMDialogRef dialog, int32_t id) {
         start = std::min(start, maximum);
         sADMItem->SetFloatValue(item, (float)(maximum - start));
     }
-    NotifyItem(dialog, kCQHScroll);
-    NotifyItem(dialog, kCQVScroll);
+    NotifyPreviewItem(dialog, kCQHScroll);
+    NotifyPreviewItem(dialog, kCQVScroll);
 }
 
 }  // namespace
@@ -362,9 +364,9 @@ void CQOutputRulerDrawProc(ADMItemRef, ADMDrawerRef drawer) {
     auto tick = [&](double sheet, int32_t size) {
         const int32_t p = at(sheet);
         if (horizontal)
-            Line(drawer, p, b.top, p, b.top + size);
+            PreviewLine(drawer, p, b.top, p, b.top + size);
         else
-            Line(drawer, b.left, p, b.left + size, p);
+            PreviewLine(drawer, b.left, p, b.left + size, p);
     };
     const long first = (long)std::floor(start / minor);
     const long last = (long)std::ceil((start + length) / minor);
@@ -405,8 +407,8 @@ void CQOutputScrollbarNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         const double view = sADMItem->GetMaxFloatValue(item) - sADMItem->GetFloatValue(item);
         const bool across = sADMItem->GetID(item) == kCQHScroll;
         (across ? gCQOutputView.viewX : gCQOutputView.viewY) = view;
-        NotifyItem(dialog, kCQPreview);
-        NotifyItem(dialog, across ? kCQHRuler : kCQVRuler);
+        NotifyPreviewItem(dialog, kCQPreview);
+        NotifyPreviewItem(dialog, across ? kCQHRuler : kCQVRuler);
     });
     if (error != 0 && error != kUserCanceledErr) ErrorAlert(error);
 }
@@ -451,7 +453,7 @@ void CQOutputDispTabNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     sADMItem->DefaultNotify(item, notifier);
     const int32_t error = WithExceptionFrame([&] {
         sADMItem->Invalidate(item);
-        NotifyItem(sADMItem->GetDialog(item), kCQPreview);
+        NotifyPreviewItem(sADMItem->GetDialog(item), kCQPreview);
     });
     if (error != 0 && error != kUserCanceledErr) ErrorAlert(error);
 }

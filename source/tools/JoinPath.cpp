@@ -29,7 +29,7 @@
 
 namespace {
 
-enum JoinPathItem : ADMInt32 { kOKItem = 1, kToleranceItem = 4 };
+enum JoinPathItem : ADMInt32 { kJoinOKItem = 1, kToleranceItem = 4 };
 
 // The tolerance: 0.01 mm to 1 mm, stepped by 0.05 mm and 0.1 mm.
 constexpr float kMinTolerance = 0.028346456587314606f;
@@ -325,7 +325,7 @@ ASErr JoinPathDlgInitProc(ADMDialogRef dialog) {
         sADMItem->SetSmallIncrement(tolerance, kSmallStep);
         sADMItem->SetLargeIncrement(tolerance, kLargeStep);
         sADMItem->SetFloatValue(tolerance, g->joinPathErrRange);
-        sADMItem->SetNotifyProc(ItemOf(dialog, kOKItem), JoinPathOKButtonNotifyProc);
+        sADMItem->SetNotifyProc(ItemOf(dialog, kJoinOKItem), JoinPathOKButtonNotifyProc);
     });
     if (err != 0) ErrorAlert(err);
     return err;

@@ -52,7 +52,7 @@ namespace {
 enum ShadowItem : ADMInt32 {
     kDummy1Item = 1,
     kDummy2Item = 2,
-    kOKItem = 3,
+    kShadowOKItem = 3,
     kCancelItem = 4,
     kColorItem = 7,
     kFirstFunctionItem = 8,
@@ -63,7 +63,7 @@ enum ShadowItem : ADMInt32 {
     kHeightItem = 19,
     kScaleItem = 21,
     kEdgeItem = 23,
-    kJoinItem = 25,
+    kShadowJoinItem = 25,
     kMiterLabelItem = 26,
     kMiterItem = 27,
     kOptionFrameItem = 28,
@@ -75,8 +75,8 @@ constexpr ADMInt32 kOverShadowCursor = 131;
 constexpr ADMInt32 kMoveShadowCursor = 132;
 constexpr ADMInt32 kCornerCursor = 144;
 constexpr ADMInt32 kGamutPicture = 129;
-constexpr ADMInt32 kJoinTextSize = 128;
-constexpr const char* kJoinSection = "[SHADOW_DIALOG]";
+constexpr ADMInt32 kShadowJoinTextSize = 128;
+constexpr const char* kShadowJoinSection = "[SHADOW_DIALOG]";
 constexpr float kPreviewShare = 0.4000000059604645f;
 constexpr float kDefaultOffset = 14.173228f;  // 5 mm
 
@@ -523,10 +523,10 @@ void ParamEditNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
             case kScaleItem: g->shadowScale = value; break;
             case kEdgeItem: g->shadowEdgeOffset = value; break;
             case kMiterItem: g->shadowEdgeMiterLimit = value; break;
-            case kJoinItem: {
-                char text[kJoinTextSize] = "";
+            case kShadowJoinItem: {
+                char text[kShadowJoinTextSize] = "";
                 sADMItem->GetText(item, text, sizeof text);
-                CopyWholeText(g->shadowEdgeJoin, sizeof g->shadowEdgeJoin, Msg2Tag(kJoinSection, text));
+                CopyWholeText(g->shadowEdgeJoin, sizeof g->shadowEdgeJoin, Msg2Tag(kShadowJoinSection, text));
                 const bool miter = std::strcmp(g->shadowEdgeJoin, "<kMiterJoinType>") == 0;
                 sADMItem->Enable(ItemOf(dialog, kMiterLabelItem), miter);
                 sADMItem->Enable(ItemOf(dialog, kMiterItem), miter);
@@ -676,11 +676,11 @@ ASErr ShadowDlgInitProc(ADMDialogRef dialog) {
             sADMItem->SetFloatValue(item, r.value);
             sADMItem->SetNotifyProc(item, ParamEditNotifyProc);
         }
-        Exception(PopupInit(dialog, kJoinItem, g->shadowEdgeJoin, kJoinTypePopup, 1));
-        sADMItem->SetNotifyProc(ItemOf(dialog, kJoinItem), ParamEditNotifyProc);
+        Exception(PopupInit(dialog, kShadowJoinItem, g->shadowEdgeJoin, kJoinTypePopup, 1));
+        sADMItem->SetNotifyProc(ItemOf(dialog, kShadowJoinItem), ParamEditNotifyProc);
         sADMItem->SetNotifyProc(ItemOf(dialog, kDummy1Item), ShadowDummyNotifyProc);
         sADMItem->SetNotifyProc(ItemOf(dialog, kDummy2Item), ShadowDummyNotifyProc);
-        sADMItem->SetNotifyProc(ItemOf(dialog, kOKItem), ShadowOKNotifyProc);
+        sADMItem->SetNotifyProc(ItemOf(dialog, kShadowOKItem), ShadowOKNotifyProc);
         sADMItem->SetNotifyProc(ItemOf(dialog, kCancelItem), ShadowCancelNotifyProc);
         for (ADMInt32 id = kFirstFunctionItem; id <= kLastFunctionItem; ++id) {
             ADMItemRef function = ItemOf(dialog, id);
@@ -706,7 +706,7 @@ ASErr ShadowDlgInitProc(ADMDialogRef dialog) {
         ADMInt32 radio = f >= 0 && f <= 3 ? kFirstFunctionItem + f : kLastFunctionItem;
         sADMItem->SetBooleanValue(ItemOf(dialog, radio), true);
         sADMItem->SendNotify(ItemOf(dialog, radio), kADMUserChangedNotifier);
-        sADMItem->SendNotify(ItemOf(dialog, kJoinItem), kADMUserChangedNotifier);
+        sADMItem->SendNotify(ItemOf(dialog, kShadowJoinItem), kADMUserChangedNotifier);
     });
     if (err != 0 && err != kUserCanceledErr) ErrorAlert(err);
     return err;

@@ -65,7 +65,7 @@ void SetTag(AIArtHandle art, const char* name, const char* value) {
     Exception(sAITag->SetTag(art, name, kTagTypeString, value));
 }
 
-AIPathSegment Corner(double x, double y) {
+AIPathSegment TomboCorner(double x, double y) {
     AIPathSegment s{};
     s.p = AIRealPoint{(AIReal)x, (AIReal)y};
     s.in = s.p;
@@ -340,9 +340,9 @@ int32_t MakeSquareTomboOnPoint(AIArtHandle group, const char* tag, AIRealPoint p
         const float half = s * 0.5f;
         const double x = point.h, y = point.v;
         AIArtHandle first = NewPathIn(group, kPlaceInsideOnTop);
-        SetSegments(first, {Corner(x - half, y + half), Corner(x + half, y - half)}, false);
+        SetSegments(first, {TomboCorner(x - half, y + half), TomboCorner(x + half, y - half)}, false);
         AIArtHandle second = NewPathIn(group, kPlaceInsideOnTop);
-        SetSegments(second, {Corner(x - half, y - half), Corner(x + half, y + half)}, false);
+        SetSegments(second, {TomboCorner(x - half, y - half), TomboCorner(x + half, y + half)}, false);
         SetTag(square, tag, "");
         SetTag(first, kSquareTomboLinTag, "");
         SetTag(second, kSquareTomboLinTag, "");
@@ -379,7 +379,9 @@ int32_t MakeSquareTomboPath(AIArtHandle group, const AIRealRect& area) {
 // --------------------------------------------------------------------------------------- L marks
 
 int32_t SetTomboSegments(AIArtHandle path, double x, double y, double dx, double dy) {
-    return WithExceptionFrame([&] { SetSegments(path, {Corner(x + dx, y), Corner(x, y), Corner(x, y + dy)}, false); });
+    return WithExceptionFrame([&] {
+        SetSegments(path, {TomboCorner(x + dx, y), TomboCorner(x, y), TomboCorner(x, y + dy)}, false);
+    });
 }
 
 int32_t MakeInOutTomboOnPoint(AIArtHandle group, const char* tag, AIRealPoint corner, AIRealPoint arm) {
@@ -432,21 +434,24 @@ int32_t MakeInOutTomboPath(AIArtHandle group, const AIRealRect& area) {
 int32_t SetRoundSegments(AIArtHandle path, double x, double y, double dx, double dy) {
     return WithExceptionFrame([&] {
         SetSegments(path,
-                    {Corner(x + dx, y + dy), Corner(x + dx, y - dy), Corner(x, y - dy), Corner(x, y), Corner(x - dx, y),
-                     Corner(x - dx, y + dy)},
+                    {TomboCorner(x + dx, y + dy), TomboCorner(x + dx, y - dy), TomboCorner(x, y - dy),
+                     TomboCorner(x, y), TomboCorner(x - dx, y), TomboCorner(x - dx, y + dy)},
                     true);
     });
 }
 
 int32_t SetInfoRoundSegments(AIArtHandle path, double x, double y, double a, double b) {
     return WithExceptionFrame([&] {
-        SetSegments(path, {Corner(x, y), Corner(x - a, y), Corner(x - a, y + b), Corner(x, y + b)}, true);
+        SetSegments(path, {TomboCorner(x, y), TomboCorner(x - a, y), TomboCorner(x - a, y + b), TomboCorner(x, y + b)},
+                    true);
     });
 }
 
 int32_t SetMidReviseRoundSegments(AIArtHandle path, double x, double y, double s) {
     return WithExceptionFrame([&] {
-        SetSegments(path, {Corner(x - s, y - s), Corner(x + s, y - s), Corner(x + s, y + s), Corner(x - s, y + s)},
+        SetSegments(path,
+                    {TomboCorner(x - s, y - s), TomboCorner(x + s, y - s), TomboCorner(x + s, y + s),
+                     TomboCorner(x - s, y + s)},
                     true);
     });
 }
@@ -527,7 +532,7 @@ int32_t MakeLinePath(AIArtHandle group, const AIPathStyle& style, const char* ta
         AIArtHandle path = NewPathIn(group, kPlaceInsideOnTop);
         SetTag(path, kTomboIDTag, tagValue);
         Exception(sAIPathStyle->SetPathStyle(path, &style));
-        SetSegments(path, {Corner(start.h, start.v), Corner(end.h, end.v)}, false);
+        SetSegments(path, {TomboCorner(start.h, start.v), TomboCorner(end.h, end.v)}, false);
     });
 }
 

@@ -25,7 +25,7 @@
 namespace {
 
 enum TomboItem : ADMInt32 {
-    kOKItem = 1,
+    kTomboOKItem = 1,
     kOutwardRadio = 4,
     kPreviewPicture = 5,
     kInwardRadio = 6,
@@ -128,7 +128,7 @@ ASErr SquareTomboDlgInitProc(ADMDialogRef dialog) {
         for (ADMInt32 id : {kSepWidthRadio, kSepHeightRadio, kSepCountItem})
             sADMItem->SetNotifyProc(Item(dialog, id), TomboSizeNotifyProc);
         sADMItem->SetNotifyProc(Item(dialog, kSizeCautionIcon), TomboSizeCautionNotifyProc);
-        sADMItem->SetNotifyProc(Item(dialog, kOKItem), SquareTomboOKNotifyProc);
+        sADMItem->SetNotifyProc(Item(dialog, kTomboOKItem), SquareTomboOKNotifyProc);
         sADMItem->SetCursorID(Item(dialog, kSizeCautionIcon), g->pluginRef, kSizeCautionCursor);
         TakeClicksFromKeys(Item(dialog, kSizeCautionIcon));
         Notify(dialog, kSeparationCheck);
@@ -249,7 +249,7 @@ ASErr InOutTomboDlgInitProc(ADMDialogRef dialog) {
         for (ADMInt32 id : {kMarkSizeItem, kLineWidthItem, kMidWidthRadio, kMidHeightRadio, kMidCountItem})
             sADMItem->SetNotifyProc(Item(dialog, id), TomboSizeNotifyProc);
         sADMItem->SetNotifyProc(Item(dialog, kSizeCautionIcon), TomboSizeCautionNotifyProc);
-        sADMItem->SetNotifyProc(Item(dialog, kOKItem), InOutTomboOKNotifyProc);
+        sADMItem->SetNotifyProc(Item(dialog, kTomboOKItem), InOutTomboOKNotifyProc);
         sADMItem->SetCursorID(Item(dialog, kSizeCautionIcon), g->pluginRef, kSizeCautionCursor);
         TakeClicksFromKeys(Item(dialog, kSizeCautionIcon));
         Notify(dialog, kMidReviseCheck);

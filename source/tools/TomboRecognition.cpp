@@ -31,7 +31,7 @@ constexpr const char* kTomboTags[] = {
     "TolvarVelostaCircleSepTomboTag", "TolvarVelostaTomboRoundTag",  "TolvarVelostaTomboIDTag",
     "TolvarVelostaMidReviseTomboTag",
 };
-constexpr const char* kTomboIDTag = "TolvarVelostaTomboIDTag";
+constexpr const char* kRecognitionIDTag = "TolvarVelostaTomboIDTag";
 constexpr int kTagValueSize = 256;
 constexpr int32_t kMaxSepPoints = 12;  // the four corners and at most eight separation marks
 
@@ -327,7 +327,7 @@ bool GetTomboPatternIDText(char* text, size_t size) {
         WalkLayerList([&](AIArtHandle art) {
             if (found) return;
             char value[kTagValueSize];
-            if (!TagValue(art, kTomboIDTag, value, (int32_t)sizeof value)) return;
+            if (!TagValue(art, kRecognitionIDTag, value, (int32_t)sizeof value)) return;
             const size_t length = std::strcspn(value, "_");
             // The part before the first '_' must hold at least one character and fit the caller's buffer.
             if (length == 0 || length + 1 > size) return;
@@ -344,7 +344,7 @@ int64_t GetTurnStateOfPatternTombo() {
     float lowest = FLT_MAX;
     WalkLayerList([&](AIArtHandle art) {
         char value[kTagValueSize];
-        if (!TagValue(art, kTomboIDTag, value, (int32_t)sizeof value)) return;
+        if (!TagValue(art, kRecognitionIDTag, value, (int32_t)sizeof value)) return;
         const char* underscore = std::strchr(value, '_');
         long number = 0;
         if (underscore == nullptr || std::sscanf(underscore + 1, "%ld", &number) != 1) return;

@@ -47,7 +47,7 @@
 
 namespace {
 
-enum TrappingItem : ADMInt32 { kOKItem = 1, kSizeItem = 4, kColorListItem = 5, kDragFrameItem = 6 };
+enum TrappingItem : ADMInt32 { kTrappingOKItem = 1, kSizeItem = 4, kColorListItem = 5, kDragFrameItem = 6 };
 
 constexpr const char* kTrapTag = "TolvarVelostaTrapTag";
 constexpr float kMinTrapSize = 0.28346458077430725f;  // 0.1 mm
@@ -56,7 +56,7 @@ constexpr AIReal kTrapStyleResolution = 800;
 constexpr ADMInt32 kPatternPicture = 16001;
 constexpr ADMInt32 kGradientPicture = 16000;
 constexpr ADMInt32 kDragCursor = 132;
-constexpr ADMInt32 kArrowCursor = 128;
+constexpr ADMInt32 kTrappingArrowCursor = 128;
 constexpr ADMInt32 kEntryTextLeft = 25;
 constexpr ADMRect kSwatch = {5, 3, 16, 14};
 
@@ -455,7 +455,7 @@ ASErr ColorOrderDlgInitProc(ADMDialogRef dialog) {
         sADMList->SetDrawProc(list, TrapColorEntryDrawProc);
         sADMList->SetTrackProc(list, ColorListTrackProc);
         sADMItem->SetDrawProc(ItemOf(dialog, kDragFrameItem), DragFrameDrawProc);
-        sADMItem->SetNotifyProc(ItemOf(dialog, kOKItem), ColorOrderOKProc);
+        sADMItem->SetNotifyProc(ItemOf(dialog, kTrappingOKItem), ColorOrderOKProc);
     });
     if (err != 0) ErrorAlert(err);
     return err;
@@ -525,7 +525,7 @@ ASBoolean ColorListTrackProc(ADMEntryRef entry, ADMTrackerRef tracker) {
     if (action == kADMButtonUpAction && (dragType == kDragStarted || dragType == kDragMoving)) {
         insPos = gap - index;
         dragType = kDropped;
-        sADMItem->SetCursorID(listItem, g->pluginRef, kArrowCursor);
+        sADMItem->SetCursorID(listItem, g->pluginRef, kTrappingArrowCursor);
         if (frame != nullptr) sADMItem->Invalidate(frame);
         char title[kColorTitleSize] = "";
         sADMEntry->GetText(entry, title, (ADMInt32)sizeof title);

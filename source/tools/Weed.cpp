@@ -44,14 +44,14 @@
 namespace {
 
 enum WeedItem : ADMInt32 {
-    kDummy1Item = 1,
-    kDummy2Item = 2,
-    kOKItem = 3,
-    kCancelItem = 4,
+    kWeedDummy1Item = 1,
+    kWeedDummy2Item = 2,
+    kWeedOKItem = 3,
+    kWeedCancelItem = 4,
     kClearItem = 6,
     kHorizontalDirectionItem = 8,
     kVerticalDirectionItem = 9,
-    kPreviewItem = 10,
+    kWeedPreviewItem = 10,
     kWidthOffsetItem = 12,
     kHeightOffsetItem = 14,
     kFreeItem = 16,
@@ -65,7 +65,7 @@ enum WeedItem : ADMInt32 {
 
 enum WeedStyle { kObjectStyle = 0, kLineStyle = 1, kTrimObjectStyle = 2, kTrimLineStyle = 3, kFinishedFrameStyle = 4 };
 
-constexpr ADMInt32 kArrowCursor = 128;
+constexpr ADMInt32 kWeedArrowCursor = 128;
 constexpr ADMInt32 kOverVerticalCursor = 140;
 constexpr ADMInt32 kOverHorizontalCursor = 141;
 constexpr ADMInt32 kAddHorizontalCursor = 142;
@@ -74,9 +74,9 @@ constexpr int32_t kHitSlack = 3;  // pixels either side of a line that still hit
 constexpr AIReal kHairline = 9.9999997e-06f;
 constexpr AIReal kStyleResolution = 800;
 
-WeedState st{};
+WeedState weed{};
 AIArtHandle baseArt = nullptr;
-ADMRect previewBounds = {0, 0, 0, 0};
+ADMRect weedPreviewBounds = {0, 0, 0, 0};
 AIArtHandle sMoveArt = nullptr;
 bool sMoveDirection = false;
 
@@ -86,7 +86,9 @@ AIRealRect BoundsOf(AIArtHandle art) {
     return r;
 }
 
-void Select(AIArtHandle art, bool selected) { Exception(SetDeepAttr(art, kArtSelected, selected ? kArtSelected : 0)); }
+void WeedSelect(AIArtHandle art, bool selected) {
+    Exception(SetDeepAttr(art, kArtSelected, selected ? kArtSelected : 0));
+}
 
 void Lock(const std::vector<AIArtHandle>& arts, bool locked) {
     for (AIArtHandle art : arts)
@@ -95,7 +97,7 @@ void Lock(const std::vector<AIArtHandle>& arts, bool locked) {
 
 // The selected objects that have a parent. A layer's own group has no parent: it is left out here rather
 // than deselected, because deselecting a container in the host deselects everything it holds.
-std::vector<AIArtHandle> SelectedWithParent() {
+std::vector<AIArtHandle> WeedSelectedWithParent() {
     std::vector<AIArtHandle> all;
     Exception(GetSelectedArtVector(&all));
     std::vector<AIArtHandle> out;
@@ -165,12 +167,12 @@ AIArtHandle NewLine(const AIRealPoint& a, const AIRealPoint& b) {
 }
 
 AIRealRect FrameBounds() {
-    if (!Exists(st.frameArt)) Exception(kUnknownErr);
-    return BoundsOf(st.frameArt);
+    if (!Exists(weed.frameArt)) Exception(kUnknownErr);
+    return BoundsOf(weed.frameArt);
 }
 
 void ClearWeedLine() {
-    for (auto* lines : {&st.horizontalLineArts, &st.verticalLineArts}) {
+    for (auto* lines : {&weed.horizontalLineArts, &weed.verticalLineArts}) {
         for (AIArtHandle line : *lines)
             if (Exists(line)) Exception(sAIArt->DisposeArt(line));
         lines->clear();
@@ -178,13 +180,13 @@ void ClearWeedLine() {
 }
 
 void MakeFrameArt() {
-    if (Exists(st.frameArt)) Exception(sAIArt->DisposeArt(st.frameArt));
-    st.frameArt = nullptr;
+    if (Exists(weed.frameArt)) Exception(sAIArt->DisposeArt(weed.frameArt));
+    weed.frameArt = nullptr;
     AIArtHandle frame = nullptr;
     Exception(sAIArt->NewArt(kPathArt, kPlaceAboveAll, nullptr, &frame));
-    st.frameArt = frame;
+    weed.frameArt = frame;
     SetWeedStyle({frame}, kLineStyle);
-    const AIRealRect& b = st.objectBounds;
+    const AIRealRect& b = weed.objectBounds;
     const float w = g->weedWidthOffset, h = g->weedHeightOffset;
     const AIPathSegment corners[4] = {
         AIPathSegment{{b.left - w, b.bottom - h}, {b.left - w, b.bottom - h}, {b.left - w, b.bottom - h}, true},
@@ -207,7 +209,7 @@ AIRealPoint LinePoint(AIArtHandle line, int16_t index) {
 void AdjustLineArt() {
     const AIRealRect f = FrameBounds();
     for (bool vertical : {false, true}) {
-        std::vector<AIArtHandle>& lines = vertical ? st.verticalLineArts : st.horizontalLineArts;
+        std::vector<AIArtHandle>& lines = vertical ? weed.verticalLineArts : weed.horizontalLineArts;
         std::vector<AIArtHandle> kept;
         for (AIArtHandle line : lines) {
             if (!Exists(line)) continue;
@@ -260,10 +262,10 @@ void MakeLineArt() {
     const int32_t down = g->weedType == 1 ? g->weedVerticalDivide - 1 : INT32_MAX;
     const int32_t across = g->weedType == 1 ? g->weedHorizontalDivide - 1 : INT32_MAX;
     LayLines(f.top - f.bottom, dy, down, [&](float p) {
-        st.horizontalLineArts.push_back(NewLine({f.left, f.top - p}, {f.right, f.top - p}));
+        weed.horizontalLineArts.push_back(NewLine({f.left, f.top - p}, {f.right, f.top - p}));
     });
     LayLines(f.right - f.left, dx, across, [&](float p) {
-        st.verticalLineArts.push_back(NewLine({f.left + p, f.top}, {f.left + p, f.bottom}));
+        weed.verticalLineArts.push_back(NewLine({f.left + p, f.top}, {f.left + p, f.bottom}));
     });
 }
 
@@ -271,9 +273,9 @@ void AddLineArt(const AIRealPoint& point, bool vertical) {
     const AIRealRect f = FrameBounds();
     if (!(point.h > f.left && point.h < f.right && point.v > f.bottom && point.v < f.top)) return;
     if (vertical)
-        st.verticalLineArts.push_back(NewLine({point.h, f.top}, {point.h, f.bottom}));
+        weed.verticalLineArts.push_back(NewLine({point.h, f.top}, {point.h, f.bottom}));
     else
-        st.horizontalLineArts.push_back(NewLine({f.left, point.v}, {f.right, point.v}));
+        weed.horizontalLineArts.push_back(NewLine({f.left, point.v}, {f.right, point.v}));
 }
 
 // Moves the line through the point; true when the point lies on or beyond the frame's edges across it.
@@ -297,7 +299,7 @@ bool MoveLineArt(AIArtHandle line, const AIRealPoint& point, bool vertical) {
 }
 
 void RemoveLineArt(AIArtHandle line) {
-    for (auto* lines : {&st.horizontalLineArts, &st.verticalLineArts}) {
+    for (auto* lines : {&weed.horizontalLineArts, &weed.verticalLineArts}) {
         auto at = std::find(lines->begin(), lines->end(), line);
         if (at == lines->end()) continue;
         lines->erase(at);
@@ -405,63 +407,65 @@ void RemoveNeedlessArt() {
 std::vector<AIArtHandle> TrimLines(const std::vector<AIArtHandle>& objects, const std::vector<AIArtHandle>& lines) {
     Exception(DeselectAll());
     SetWeedStyle(objects, kTrimObjectStyle);
-    for (AIArtHandle art : objects) Select(art, true);
+    for (AIArtHandle art : objects) WeedSelect(art, true);
     SetWeedStyle(lines, kTrimLineStyle);
-    for (AIArtHandle art : lines) Select(art, true);
+    for (AIArtHandle art : lines) WeedSelect(art, true);
     Exception(PathTrim());
     RemoveNeedlessArt();
-    std::vector<AIArtHandle> pieces = SelectedWithParent();
+    std::vector<AIArtHandle> pieces = WeedSelectedWithParent();
     Exception(DeselectAll());
     return pieces;
 }
 
 void ExecTrim() {
-    Lock({st.frameArt}, true);
-    Lock(st.verticalLineArts, true);
+    Lock({weed.frameArt}, true);
+    Lock(weed.verticalLineArts, true);
     std::vector<AIArtHandle> duplicates;
-    for (AIArtHandle art : st.objectArts) {
+    for (AIArtHandle art : weed.objectArts) {
         AIArtHandle copy = nullptr;
         Exception(sAIArt->DuplicateArt(art, kPlaceAboveAll, nullptr, &copy));
         duplicates.push_back(copy);
     }
     Lock(duplicates, true);
-    st.horizontalLineArts = TrimLines(st.objectArts, st.horizontalLineArts);
-    Lock(st.horizontalLineArts, true);
-    Lock(st.verticalLineArts, false);
+    weed.horizontalLineArts = TrimLines(weed.objectArts, weed.horizontalLineArts);
+    Lock(weed.horizontalLineArts, true);
+    Lock(weed.verticalLineArts, false);
     Lock(duplicates, false);
-    st.verticalLineArts = TrimLines(duplicates, st.verticalLineArts);
-    Lock(st.horizontalLineArts, false);
-    Lock({st.frameArt}, false);
+    weed.verticalLineArts = TrimLines(duplicates, weed.verticalLineArts);
+    Lock(weed.horizontalLineArts, false);
+    Lock({weed.frameArt}, false);
 }
 
-void Tag(AIArtHandle art) { Exception(sAITag->SetTag(art, kWeedTag, "string", "")); }
+void WeedTag(AIArtHandle art) { Exception(sAITag->SetTag(art, kWeedTag, "string", "")); }
 
 void WeedFinish() {
-    SetWeedStyle({st.frameArt}, kFinishedFrameStyle);
-    Tag(st.frameArt);
-    if (st.originalArts.empty()) Exception(kUnknownErr);
+    SetWeedStyle({weed.frameArt}, kFinishedFrameStyle);
+    WeedTag(weed.frameArt);
+    if (weed.originalArts.empty()) Exception(kUnknownErr);
     AIArtHandle group = nullptr;
-    Exception(sAIArt->NewArt(kGroupArt, kPlaceAbove, st.originalArts.front(), &group));
-    Tag(group);
-    for (AIArtHandle art : st.originalArts) {
+    Exception(sAIArt->NewArt(kGroupArt, kPlaceAbove, weed.originalArts.front(), &group));
+    WeedTag(group);
+    for (AIArtHandle art : weed.originalArts) {
         if (!Exists(art) || IsInside(art, group)) continue;
         Exception(sAIArt->ReorderArt(art, kPlaceInsideOnBottom, group));
     }
-    for (auto* lines : {&st.horizontalLineArts, &st.verticalLineArts}) {
+    for (auto* lines : {&weed.horizontalLineArts, &weed.verticalLineArts}) {
         for (AIArtHandle line : *lines) {
             if (!Exists(line)) continue;
-            Tag(line);
+            WeedTag(line);
             Exception(sAIArt->ReorderArt(line, kPlaceInsideOnBottom, group));
         }
     }
-    Exception(sAIArt->ReorderArt(st.frameArt, kPlaceInsideOnBottom, group));
+    Exception(sAIArt->ReorderArt(weed.frameArt, kPlaceInsideOnBottom, group));
     Exception(DeselectAll());
-    Select(group, true);
+    WeedSelect(group, true);
 }
 
 // ---------------------------------------------------------------------------------------------- dialog
 
-void NotifyPreview(ADMDialogRef dialog) { sADMItem->SendNotify(ItemOf(dialog, kPreviewItem), kADMUserChangedNotifier); }
+void NotifyWeedPreview(ADMDialogRef dialog) {
+    sADMItem->SendNotify(ItemOf(dialog, kWeedPreviewItem), kADMUserChangedNotifier);
+}
 
 void ShowRadios(ADMDialogRef dialog) {
     sADMItem->SetBooleanValue(ItemOf(dialog, kHorizontalDirectionItem), !g->weedDirection);
@@ -493,7 +497,7 @@ void WeedTypeRadioNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         sADMItem->Enable(ItemOf(dialog, kWidthDistanceItem), g->weedType == 2);
         sADMItem->Enable(ItemOf(dialog, kHeightDistanceItem), g->weedType == 2);
         MakeLineArt();
-        NotifyPreview(dialog);
+        NotifyWeedPreview(dialog);
     }));
 }
 
@@ -524,7 +528,7 @@ void WeedSizeEditNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
             default: break;
         }
         MakeLineArt();
-        NotifyPreview(sADMItem->GetDialog(item));
+        NotifyWeedPreview(sADMItem->GetDialog(item));
     }));
 }
 
@@ -579,7 +583,7 @@ AIArtHandle GetDraggableArt(const std::vector<AIArtHandle>& lines, const AIRealM
 
 }  // namespace
 
-const WeedState& CurrentWeedState() { return st; }
+const WeedState& CurrentWeedState() { return weed; }
 
 void ClampWeedSettings() {
     auto clamp = [](float& v, float low, float high) { v = ClampToLimits(v, low, high); };
@@ -594,8 +598,8 @@ void ClampWeedSettings() {
 void MakeWeedPath2ScreenMatrix(AIRealMatrix* matrix) {
     const AIRealRect f = FrameBounds();
     const float w = f.right - f.left, h = f.top - f.bottom;
-    const float pw = (float)(previewBounds.right - previewBounds.left - 1);
-    const float ph = (float)(previewBounds.bottom - previewBounds.top - 1);
+    const float pw = (float)(weedPreviewBounds.right - weedPreviewBounds.left - 1);
+    const float ph = (float)(weedPreviewBounds.bottom - weedPreviewBounds.top - 1);
     // A frame without extent in one direction is fitted by the other alone.
     float s = std::fmin(w > 0 ? pw / w : INFINITY, h > 0 ? ph / h : INFINITY);
     if (!std::isfinite(s) || s <= 0) s = 1;
@@ -610,19 +614,19 @@ void MakeWeedPreviewMatrix(AIRealMatrix* matrix) { MakeWeedPath2ScreenMatrix(mat
 ASErr WeedToolDlgInitProc(ADMDialogRef dialog) {
     int32_t err = WithExceptionFrame([&] {
         MakeDialog(dialog, kWeedToolDlgID);
-        sADMItem->Show(ItemOf(dialog, kDummy1Item), false);
-        sADMItem->Show(ItemOf(dialog, kDummy2Item), false);
-        SetWeedStyle(st.objectArts, kObjectStyle);
-        st.objectBounds = GetObjectBounds(st.objectArts);
-        ADMItemRef preview = ItemOf(dialog, kPreviewItem);
-        sADMItem->GetLocalRect(preview, &previewBounds);
-        baseArt = GetMostBelowArt(st.objectArts);
+        sADMItem->Show(ItemOf(dialog, kWeedDummy1Item), false);
+        sADMItem->Show(ItemOf(dialog, kWeedDummy2Item), false);
+        SetWeedStyle(weed.objectArts, kObjectStyle);
+        weed.objectBounds = GetObjectBounds(weed.objectArts);
+        ADMItemRef preview = ItemOf(dialog, kWeedPreviewItem);
+        sADMItem->GetLocalRect(preview, &weedPreviewBounds);
+        baseArt = GetMostBelowArt(weed.objectArts);
         sMoveArt = nullptr;
-        st.frameArt = nullptr;
+        weed.frameArt = nullptr;
         ClampWeedSettings();
         MakeFrameArt();
-        st.horizontalLineArts.clear();
-        st.verticalLineArts.clear();
+        weed.horizontalLineArts.clear();
+        weed.verticalLineArts.clear();
         MakeLineArt();
         ShowRadios(dialog);
         struct Field {
@@ -648,10 +652,10 @@ ASErr WeedToolDlgInitProc(ADMDialogRef dialog) {
             sADMItem->SetIntValue(item, id == kHorizontalDivideItem ? g->weedHorizontalDivide : g->weedVerticalDivide);
             sADMItem->SetNotifyProc(item, WeedSizeEditNotifyProc);
         }
-        sADMItem->SetNotifyProc(ItemOf(dialog, kDummy1Item), WeedDummyNotifyProc);
-        sADMItem->SetNotifyProc(ItemOf(dialog, kDummy2Item), WeedDummyNotifyProc);
-        sADMItem->SetNotifyProc(ItemOf(dialog, kOKItem), WeedOKNotifyProc);
-        sADMItem->SetNotifyProc(ItemOf(dialog, kCancelItem), WeedCancelNotifyProc);
+        sADMItem->SetNotifyProc(ItemOf(dialog, kWeedDummy1Item), WeedDummyNotifyProc);
+        sADMItem->SetNotifyProc(ItemOf(dialog, kWeedDummy2Item), WeedDummyNotifyProc);
+        sADMItem->SetNotifyProc(ItemOf(dialog, kWeedOKItem), WeedOKNotifyProc);
+        sADMItem->SetNotifyProc(ItemOf(dialog, kWeedCancelItem), WeedCancelNotifyProc);
         sADMItem->SetNotifyProc(ItemOf(dialog, kClearItem), WeedClearNotifyProc);
         sADMItem->SetNotifyProc(ItemOf(dialog, kHorizontalDirectionItem), DirectionRadioNotifyProc);
         sADMItem->SetNotifyProc(ItemOf(dialog, kVerticalDirectionItem), DirectionRadioNotifyProc);
@@ -682,11 +686,11 @@ void WeedPreviewDrawProc(ADMItemRef item, ADMDrawerRef drawer) {
         image = NewPreviewImage(item, kADMButtonFaceColor, nullptr, &width, &height);
         if (image == nullptr) return;
         std::vector<AIArtHandle> arts;
-        if (Exists(st.frameArt)) arts.push_back(st.frameArt);
-        for (const auto* lines : {&st.horizontalLineArts, &st.verticalLineArts})
+        if (Exists(weed.frameArt)) arts.push_back(weed.frameArt);
+        for (const auto* lines : {&weed.horizontalLineArts, &weed.verticalLineArts})
             for (AIArtHandle line : *lines)
                 if (Exists(line)) arts.push_back(line);
-        for (auto at = st.objectArts.rbegin(); at != st.objectArts.rend(); ++at)
+        for (auto at = weed.objectArts.rbegin(); at != weed.objectArts.rend(); ++at)
             if (Exists(*at)) arts.push_back(*at);
         AIRealMatrix matrix{};
         MakeWeedPreviewMatrix(&matrix);
@@ -711,11 +715,11 @@ ASBoolean WeedPreviewTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
         AIRealPoint p{};
         MatrixInvertXformPoint(&m, &at, &p);
         if (mouse == 0) {
-            ADMInt32 cursor = kArrowCursor;
+            ADMInt32 cursor = kWeedArrowCursor;
             const AIRealRect f = FrameBounds();
-            if (GetDraggableArt(st.horizontalLineArts, m, pointer) != nullptr)
+            if (GetDraggableArt(weed.horizontalLineArts, m, pointer) != nullptr)
                 cursor = kOverHorizontalCursor;
-            else if (GetDraggableArt(st.verticalLineArts, m, pointer) != nullptr)
+            else if (GetDraggableArt(weed.verticalLineArts, m, pointer) != nullptr)
                 cursor = kOverVerticalCursor;
             else if (p.h >= f.left && p.h <= f.right && p.v >= f.bottom && p.v <= f.top)
                 cursor = g->weedDirection ? kAddVerticalCursor : kAddHorizontalCursor;
@@ -723,9 +727,9 @@ ASBoolean WeedPreviewTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
         }
         if (action == kADMButtonDownAction) {
             sMoveDirection = false;
-            sMoveArt = GetDraggableArt(st.horizontalLineArts, m, pointer);
+            sMoveArt = GetDraggableArt(weed.horizontalLineArts, m, pointer);
             if (sMoveArt == nullptr) {
-                sMoveArt = GetDraggableArt(st.verticalLineArts, m, pointer);
+                sMoveArt = GetDraggableArt(weed.verticalLineArts, m, pointer);
                 sMoveDirection = sMoveArt != nullptr;
             }
             if (sMoveArt == nullptr) AddLineArt(p, g->weedDirection);
@@ -734,12 +738,12 @@ ASBoolean WeedPreviewTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
         bool outside = false;
         if ((mouse == 1 || action == kADMButtonUpAction) && Exists(sMoveArt)) {
             outside = MoveLineArt(sMoveArt, p, sMoveDirection);
-            NotifyPreview(dialog);
+            NotifyWeedPreview(dialog);
         }
         if (action == kADMButtonUpAction && sMoveArt != nullptr) {
             if (outside) {
                 RemoveLineArt(sMoveArt);
-                NotifyPreview(dialog);
+                NotifyWeedPreview(dialog);
             }
             sMoveArt = nullptr;
         }
@@ -749,9 +753,9 @@ ASBoolean WeedPreviewTrackProc(ADMItemRef item, ADMTrackerRef tracker) {
 
 void WeedTool() {
     int32_t err = WithExceptionFrame([] {
-        st = WeedState{};
+        weed = WeedState{};
         Exception(DeselectPluginArtInside());
-        st.originalArts = SelectedWithParent();
+        weed.originalArts = WeedSelectedWithParent();
         AILayerHandle layer = nullptr;
         Exception(sAILayer->GetCurrentLayer(&layer));
         Exception(CopySelectedArtToLayer(layer));
@@ -763,7 +767,7 @@ void WeedTool() {
         LineWidthCheck();
         Exception(PathMerge());
         Exception(ReleaseCompound());
-        Exception(GetSelectedPathVector(&st.objectArts));
+        Exception(GetSelectedPathVector(&weed.objectArts));
         Exception(DeselectAll());
 
         const ADMInt32 result = sADMDialog->Modal(g->pluginRef, "Velosta Weed Tool Dialog", kWeedDialogHostID,
@@ -772,10 +776,10 @@ void WeedTool() {
         ExecTrim();
         WeedFinish();
     });
-    st.originalArts.clear();
-    st.objectArts.clear();
-    st.horizontalLineArts.clear();
-    st.verticalLineArts.clear();
+    weed.originalArts.clear();
+    weed.objectArts.clear();
+    weed.horizontalLineArts.clear();
+    weed.verticalLineArts.clear();
     sMoveArt = nullptr;
     if (err == 0) return;
     if (err != kUserCanceledErr) ErrorAlert(err);

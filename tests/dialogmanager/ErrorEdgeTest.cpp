@@ -61,7 +61,7 @@ struct Case {
     Script script;
 };
 
-const std::vector<Case>& Cases()
+const std::vector<Case>& EdgeCases()
 {
     static const std::vector<Case> cases = {
         {"notify", "item's notify procedure",
@@ -125,7 +125,7 @@ class ErrorEdgeTest : public DialogManagerTest {};
 TEST_F(ErrorEdgeTest, ProcedureRaisingWithoutAFrameLeavesTheCommandsFrameWorking)
 {
     for (bool throwInstead : {false, true}) {
-        for (const Case& c : Cases()) {
+        for (const Case& c : EdgeCases()) {
             SCOPED_TRACE(std::string(c.name) + (throwInstead ? " throwing" : " raising"));
             sReached = sPastRaise = false;
             sThrowInstead = throwInstead;
@@ -160,7 +160,7 @@ TEST_F(ErrorEdgeTest, RaiseWithNoFrameAtAllStillReturnsToTheProcedure)
     sReached = sPastRaise = false;
     sThrowInstead = false;
     testing::internal::CaptureStderr();
-    const auto result = RunModal(Cases().front().init, nullptr, Cases().front().script);
+    const auto result = RunModal(EdgeCases().front().init, nullptr, EdgeCases().front().script);
     const std::string trace = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(result.ok());
     EXPECT_TRUE(sPastRaise);

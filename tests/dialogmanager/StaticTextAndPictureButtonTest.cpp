@@ -17,7 +17,7 @@ using dialogrunner::Script;
 
 // Paints a control of ours on a bitmap of its size in its background colour, as its paint handler does.
 template <class Control>
-wxImage Painted(Control* control)
+wxImage PaintedImage(Control* control)
 {
     const wxSize size = control->GetClientSize();
     wxBitmap canvas(size.x, size.y, 24);
@@ -30,7 +30,7 @@ wxImage Painted(Control* control)
     return canvas.ConvertToImage();
 }
 
-wxColour At(const wxImage& image, int x, int y)
+wxColour PixelAt(const wxImage& image, int x, int y)
 {
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
@@ -41,7 +41,7 @@ int InkInRows(const wxImage& image, int top, int bottom, const wxColour& backgro
     int ink = 0;
     for (int y = std::max(top, 0); y < std::min(bottom, image.GetHeight()); ++y)
         for (int x = 0; x < image.GetWidth(); ++x)
-            ink += At(image, x, y) != background ? 1 : 0;
+            ink += PixelAt(image, x, y) != background ? 1 : 0;
     return ink;
 }
 
@@ -96,7 +96,7 @@ TEST_F(DialogManagerTest, StaticTextShowsEveryLineOfAWrappedTextAndKeepsItsText)
     S().item->SetText(label, message);
     WxStaticTextArea* control = static_cast<WxStaticTextArea*>(ControlOf(label));
     const int lineHeight = control->GetCharHeight();
-    const wxImage image = Painted(control);
+    const wxImage image = PaintedImage(control);
     const wxColour shade = control->GetBackgroundColour();
     const wxColour background(shade.Red(), shade.Green(), shade.Blue());
     for (int line = 0; line < 3; ++line)
@@ -109,7 +109,7 @@ TEST_F(DialogManagerTest, StaticTextShowsEveryLineOfAWrappedTextAndKeepsItsText)
     // A line end of the text starts a new line even where the width would hold both.
     ADMItemRef twoLines = Make(4, kADMTextStaticType, {10, 100, 390, 140});
     S().item->SetText(twoLines, "A\rB");
-    const wxImage broken = Painted(static_cast<WxStaticTextArea*>(ControlOf(twoLines)));
+    const wxImage broken = PaintedImage(static_cast<WxStaticTextArea*>(ControlOf(twoLines)));
     EXPECT_GT(InkInRows(broken, lineHeight, 2 * lineHeight, background), 0);
     EXPECT_EQ(InkInRows(broken, 2 * lineHeight, broken.GetHeight(), background), 0);
 
@@ -117,15 +117,15 @@ TEST_F(DialogManagerTest, StaticTextShowsEveryLineOfAWrappedTextAndKeepsItsText)
     ADMItemRef right = Make(5, kADMTextStaticType, {10, 150, 210, 170});
     S().item->SetText(right, "x");
     S().item->SetJustify(right, kADMRightJustify);
-    const wxImage rightImage = Painted(static_cast<WxStaticTextArea*>(ControlOf(right)));
+    const wxImage rightImage = PaintedImage(static_cast<WxStaticTextArea*>(ControlOf(right)));
     int leftmost = rightImage.GetWidth();
     for (int y = 0; y < rightImage.GetHeight(); ++y)
         for (int x = 0; x < rightImage.GetWidth(); ++x)
-            if (At(rightImage, x, y) != background)
+            if (PixelAt(rightImage, x, y) != background)
                 leftmost = std::min(leftmost, x);
     EXPECT_GT(leftmost, 180);
     S().item->Enable(right, false);
-    EXPECT_GT(InkInRows(Painted(static_cast<WxStaticTextArea*>(ControlOf(right))), 0, 20, background), 0);
+    EXPECT_GT(InkInRows(PaintedImage(static_cast<WxStaticTextArea*>(ControlOf(right))), 0, 20, background), 0);
 }
 
 TEST_F(DialogManagerTest, BestSizeIsTheContentsSizeWhateverTheItemWasMadeWith)
@@ -174,13 +174,13 @@ TEST_F(DialogManagerTest, PictureButtonsShowTheWholePictureInEachState)
         ADMItemRef item = Make(3, kADMPicturePushButtonType, {10, 10, 10 + side, 10 + side});
         S().item->SetPictureID(item, side == 16 ? 500 : 510);
         WxPictureButton* button = static_cast<WxPictureButton*>(ControlOf(item));
-        const wxImage image = Painted(button);
+        const wxImage image = PaintedImage(button);
         const wxColour colour = side == 16 ? wxColour(255, 0, 0) : wxColour(0, 0, 200);
         const int picture = side == 16 ? 16 : 20;
         const int first = (side - picture) / 2;
         const int last = first + picture - 1;
         for (const wxPoint p : {wxPoint(first, first), wxPoint(last, first), wxPoint(first, last), wxPoint(last, last)})
-            EXPECT_EQ(At(image, p.x, p.y), colour) << side << "-pixel button, pixel " << p.x << "," << p.y;
+            EXPECT_EQ(PixelAt(image, p.x, p.y), colour) << side << "-pixel button, pixel " << p.x << "," << p.y;
         S().item->Destroy(item);
     }
 
@@ -192,18 +192,18 @@ TEST_F(DialogManagerTest, PictureButtonsShowTheWholePictureInEachState)
     down.SetPosition(wxPoint(10, 10));
     button->GetEventHandler()->ProcessEvent(down);
     EXPECT_TRUE(button->IsPressed());
-    EXPECT_EQ(At(Painted(button), 10, 10), wxColour(0, 0, 255)) << "pressed: the selected picture";
+    EXPECT_EQ(PixelAt(PaintedImage(button), 10, 10), wxColour(0, 0, 255)) << "pressed: the selected picture";
     wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
     button->GetEventHandler()->ProcessEvent(leave);
     EXPECT_FALSE(button->IsPressed()) << "leaving the button lets it go";
-    EXPECT_EQ(At(Painted(button), 10, 10), wxColour(255, 0, 0));
+    EXPECT_EQ(PixelAt(PaintedImage(button), 10, 10), wxColour(255, 0, 0));
 
     S().item->Enable(item, false);
-    const wxColour greyed = At(Painted(button), 10, 10);
+    const wxColour greyed = PixelAt(PaintedImage(button), 10, 10);
     EXPECT_NE(greyed, wxColour(255, 0, 0)) << "no disabled picture: the normal one greyed";
     EXPECT_NE(greyed, button->GetBackgroundColour());
     S().item->SetDisabledPictureID(item, 502);  // 16 x 16 green
-    EXPECT_EQ(At(Painted(button), 10, 10), wxColour(0, 160, 0));
+    EXPECT_EQ(PixelAt(PaintedImage(button), 10, 10), wxColour(0, 160, 0));
 }
 
 TEST_F(DialogManagerTest, AClickOnAPictureButtonReachesItsNotifyProc)
@@ -233,7 +233,7 @@ int RingDashes(const wxImage& image, const wxColour& background)
     for (int y : {0, image.GetHeight() - 1}) {
         int run = 0;
         for (int x = 0; x <= image.GetWidth(); ++x) {
-            if (x < image.GetWidth() && At(image, x, y) != background) {
+            if (x < image.GetWidth() && PixelAt(image, x, y) != background) {
                 ++run;
                 continue;
             }
@@ -278,9 +278,9 @@ TEST_F(DialogManagerTest, OnlyAControlThatTakesTheKeyboardRingsItsFocus)
                     continue;
                 const wxColour shade = control->GetBackgroundColour();
                 const wxColour background(shade.Red(), shade.Green(), shade.Blue());
-                sRings[takes][kind] = kind == 0
-                                          ? RingDashes(Painted(static_cast<WxStaticTextArea*>(control)), background)
-                                          : RingDashes(Painted(static_cast<WxPictureStatic*>(control)), background);
+                sRings[takes][kind] =
+                    kind == 0 ? RingDashes(PaintedImage(static_cast<WxStaticTextArea*>(control)), background)
+                              : RingDashes(PaintedImage(static_cast<WxPictureStatic*>(control)), background);
             }
         });
     }

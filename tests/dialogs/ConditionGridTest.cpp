@@ -10,7 +10,7 @@ namespace {
 using namespace dialogtest;
 
 // Items of the cutting-table grid (type 1), column 1 unless named.
-constexpr int32_t kSpeedCheck = 1008, kSpeedValue = 1009;
+constexpr int32_t kGridSpeedCheck = 1008, kGridSpeedValue = 1009;
 constexpr int32_t kThetaCheck = 1029, kTheta1 = 1037;
 constexpr int32_t kDivideCheck = 1078, kDirection = 1086, kLimit = 1093, kLimit2 = 1095, kLimit3 = 1097;
 constexpr int32_t kPosition = 1107;
@@ -22,7 +22,7 @@ TEST_F(ToolDialogTest, UntickedFieldIsStoredAsMinusOneAndReopensWithItsDefault) 
     int16_t index = 0;
     int32_t before = 0;
     Script untick;
-    untick.ReadInt(kSpeedValue, &before).Click(kSpeedCheck).Click(kToolOK);
+    untick.ReadInt(kGridSpeedValue, &before).Click(kGridSpeedCheck).Click(kToolOK);
     EXPECT_EQ(Run(&index, untick).modalResult, kToolOK);
     EXPECT_EQ(before, 45);
     EXPECT_NE(CurrentBytes().find("<Speed>-1</Speed>"), std::string::npos) << CurrentBytes();
@@ -30,7 +30,7 @@ TEST_F(ToolDialogTest, UntickedFieldIsStoredAsMinusOneAndReopensWithItsDefault) 
     bool checked = true, enabled = true;
     int32_t shown = 0;
     Script reopen;
-    reopen.ReadBool(kSpeedCheck, &checked).ReadEnabled(kSpeedValue, &enabled).ReadInt(kSpeedValue, &shown);
+    reopen.ReadBool(kGridSpeedCheck, &checked).ReadEnabled(kGridSpeedValue, &enabled).ReadInt(kGridSpeedValue, &shown);
     reopen.Click(kToolCancel);
     EXPECT_EQ(Run(&index, reopen).modalResult, kToolCancel);
     EXPECT_FALSE(checked);
@@ -130,9 +130,9 @@ TEST_F(ToolDialogTest, FiveConditionsScrollAndRemoveFromTheEnd) {
         S().item->SetFloatValue(bar, 2.0f);
         S().item->SendNotify(bar, kADMUserChangedNotifier);
     });
-    script.ReadText(75, &h1).ReadText(103, &h2).ReadText(131, &h3).ReadInt(kSpeedValue, &speedFirst);
+    script.ReadText(75, &h1).ReadText(103, &h2).ReadText(131, &h3).ReadInt(kGridSpeedValue, &speedFirst);
     script.Click(134);  // minus of column 3: condition 5
-    script.ReadText(75, &after1).ReadText(131, &after3).ReadInt(kSpeedValue, &speedAfter);
+    script.ReadText(75, &after1).ReadText(131, &after3).ReadInt(kGridSpeedValue, &speedAfter);
     script.Click(kToolOK);
     EXPECT_EQ(Run(&index, script).modalResult, kToolOK);
     EXPECT_EQ(barMax, 2);
@@ -190,8 +190,8 @@ TEST_F(ToolDialogTest, SwitchingMediaWritesTheShownOneBack) {
     int16_t index = 0;
     int32_t shownB = 0, shownA = 0;
     Script script;
-    script.SetInt(kSpeedValue, 77).ClickEntry(kToolMediaList, 1).ReadInt(kSpeedValue, &shownB);
-    script.ClickEntry(kToolMediaList, 0).ReadInt(kSpeedValue, &shownA).Click(kToolOK);
+    script.SetInt(kGridSpeedValue, 77).ClickEntry(kToolMediaList, 1).ReadInt(kGridSpeedValue, &shownB);
+    script.ClickEntry(kToolMediaList, 0).ReadInt(kGridSpeedValue, &shownA).Click(kToolOK);
     EXPECT_EQ(Run(&index, script).modalResult, kToolOK);
     EXPECT_EQ(shownB, 30);
     EXPECT_EQ(shownA, 77);

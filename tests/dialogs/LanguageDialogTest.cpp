@@ -54,7 +54,7 @@ protected:
 };
 
 // Chooses the popup entry that reads as the tag's text in the loaded language, and notifies the popup.
-void Choose(Script& script, int32_t itemID, const char* tag) {
+void ChooseTag(Script& script, int32_t itemID, const char* tag) {
     script.Do([=](ADMDialogRef d) {
         const std::string wanted = Tag2Msg(tag);
         ADMItemRef item = ItemOf(d, itemID);
@@ -176,8 +176,8 @@ TEST_F(LanguageDialogTest, FrenchAndJapaneseTextsShowAsWrittenAndAChoiceIsStored
             }
         });
         // The user picks the entries by what they read.
-        Choose(script, kSetModel, "<kPXR3Series>");
-        Choose(script, kSetParity, "<kOddParity>");
+        ChooseTag(script, kSetModel, "<kPXR3Series>");
+        ChooseTag(script, kSetParity, "<kOddParity>");
         script.Do([&](ADMDialogRef d) {
             shownModel = EightBitToUTF8Lossy(ActiveEntryText(d, kSetModel));
             parity = EightBitToUTF8Lossy(ActiveEntryText(d, kSetParity));

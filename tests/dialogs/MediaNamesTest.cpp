@@ -16,7 +16,7 @@ namespace {
 
 using namespace dialogtest;
 
-constexpr int32_t kSpeedValue = 1009;  // row 1, column 1
+constexpr int32_t kMediaSpeedValue = 1009;  // row 1, column 1
 
 // Types a name into the media-name dialog's field as the user's keyboard would give it (UTF-8).
 Script& TypeName(Script& script, const std::string& utf8) {
@@ -117,7 +117,7 @@ TEST_F(ToolDialogTest, ExportProposesTheTypesNameAndLeavesTheCurrentFile) {
     const size_t mark = RecordMark();
     int16_t index = 0;
     Script script;
-    script.SetInt(kSpeedValue, 12).Click(kToolExport).Click(kToolCancel);
+    script.SetInt(kMediaSpeedValue, 12).Click(kToolExport).Click(kToolCancel);
     EXPECT_EQ(Run(&index, script).modalResult, kToolCancel);
     bool proposed = false;
     for (size_t i = mark; i < HostRecords().size(); ++i)
@@ -174,7 +174,7 @@ TEST_F(ToolDialogTest, LibraryOfMoreThanAHundredMediaImportsAndIsEdited) {
         S().entry->Select(S().list->IndexEntry(list, 114), true);
         ShowToolCondition(d, S().list->IndexEntry(list, 114));
     });
-    script.SetInt(kSpeedValue, 66).ReadText(kToolRepeatText, &repeat).Click(kToolOK);
+    script.SetInt(kMediaSpeedValue, 66).ReadText(kToolRepeatText, &repeat).Click(kToolOK);
     EXPECT_EQ(Run(&index, script, 20000).modalResult, kToolOK);
     EXPECT_EQ(index, 114);
     EXPECT_NE(repeat.find(": 3"), std::string::npos) << repeat;  // "Roll 113" has 3 conditions

@@ -42,7 +42,7 @@ constexpr int32_t kShift = 0x20, kOption = 0x80;
 // Runs runner steps at once from inside a step, where the coordinates are known only while the dialog runs,
 // and waits until the preview has painted with the zoom and scroll as they are now: the tools read the
 // placement that the last painting left.
-void RunNow(ADMDialogRef dialog, const Script& script) {
+void RunPreviewNow(ADMDialogRef dialog, const Script& script) {
     for (const auto& step : script.steps) step(dialog);
     ADMItemRef preview = PlotItemRef(kPlotPreview);
     AIRealMatrix expected{};
@@ -66,10 +66,10 @@ void PaintNow() {
     dialogrunner::Flush();
 }
 
-struct Layout {
+struct PreviewLayout {
     float x, y, w, h;
 };
-Layout Now() { return Layout{g->layoutOriginX, g->layoutOriginY, g->objectWidth, g->objectHeight}; }
+PreviewLayout Now() { return PreviewLayout{g->layoutOriginX, g->layoutOriginY, g->objectWidth, g->objectHeight}; }
 
 class PreviewTools : public PlotDialogFixture {
 protected:
@@ -84,9 +84,9 @@ protected:
     }
     // Sets the zoom through its field and lets the preview paint, so that the layout frame is placed.
     static void Zoom(ADMDialogRef dialog, const char* percent) {
-        RunNow(dialog, Script().SetText(kPlotZoomText, percent).Notify(kPlotZoomText));
+        RunPreviewNow(dialog, Script().SetText(kPlotZoomText, percent).Notify(kPlotZoomText));
     }
-    static void Tool(ADMDialogRef dialog, int32_t tool) { RunNow(dialog, Script().Click(tool)); }
+    static void Tool(ADMDialogRef dialog, int32_t tool) { RunPreviewNow(dialog, Script().Click(tool)); }
 };
 
 TEST_F(PreviewTools, ArrowHandleAreasAndTheirDrags) {
@@ -99,8 +99,8 @@ TEST_F(PreviewTools, ArrowHandleAreasAndTheirDrags) {
         // Press at a point relative to the layout frame, drag 20 pixels to the right, release.
         struct Case {
             const char* name;
-            int dx, dy;     // from the frame's left line, vertical middle
-            Layout change;  // expected change of origin and size in points
+            int dx, dy;            // from the frame's left line, vertical middle
+            PreviewLayout change;  // expected change of origin and size in points
         } cases[] = {
             {"exactly on the left line: left-edge resize, the right side stays", 0, 0, {40, 0, -40, 0}},
             {"4 pixels inside: a move", 4, 0, {40, 0, 0, 0}},
@@ -109,10 +109,10 @@ TEST_F(PreviewTools, ArrowHandleAreasAndTheirDrags) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const ADMRect frame = g->artViewRect;
-            const Layout before = Now();
+            const PreviewLayout before = Now();
             const int x = frame.left + c.dx, y = (frame.top + frame.bottom) / 2 + c.dy;
-            RunNow(dialog, Script().Drag(kPlotPreview, x, y, x + 20, y));
-            const Layout after = Now();
+            RunPreviewNow(dialog, Script().Drag(kPlotPreview, x, y, x + 20, y));
+            const PreviewLayout after = Now();
             EXPECT_NEAR(after.x - before.x, c.change.x, 0.05);
             EXPECT_NEAR(after.y - before.y, c.change.y, 0.05);
             EXPECT_NEAR(after.w - before.w, c.change.w, 0.05);
@@ -120,9 +120,9 @@ TEST_F(PreviewTools, ArrowHandleAreasAndTheirDrags) {
         }
         // The right edge dragged by 100 pixels at zoom 0.5: 200 points wider, the height as it was.
         ADMRect frame = g->artViewRect;
-        Layout before = Now();
+        PreviewLayout before = Now();
         int y = (frame.top + frame.bottom) / 2;
-        RunNow(dialog, Script().Drag(kPlotPreview, frame.right, y, frame.right + 100, y));
+        RunPreviewNow(dialog, Script().Drag(kPlotPreview, frame.right, y, frame.right + 100, y));
         EXPECT_NEAR(Now().w - before.w, 200, 0.05);
         EXPECT_NEAR(Now().h, before.h, 0.05);
         EXPECT_NEAR(sADMItem->GetFloatValue(PlotItemRef(kPlotWholeWidth)), Now().w, 0.05) << "the field shows it";
@@ -130,7 +130,7 @@ TEST_F(PreviewTools, ArrowHandleAreasAndTheirDrags) {
         frame = g->artViewRect;
         before = Now();
         y = (frame.top + frame.bottom) / 2;
-        RunNow(dialog, Script().Drag(kPlotPreview, frame.right, y, frame.right + 100, y, kShift));
+        RunPreviewNow(dialog, Script().Drag(kPlotPreview, frame.right, y, frame.right + 100, y, kShift));
         EXPECT_NEAR(Now().w - before.w, 200, 0.05);
         EXPECT_NEAR(Now().h / before.h, Now().w / before.w, 1e-3);
         EXPECT_EQ(g->chainLock, 1);
@@ -138,7 +138,7 @@ TEST_F(PreviewTools, ArrowHandleAreasAndTheirDrags) {
         frame = g->artViewRect;
         ASSERT_GE(g->layoutOriginX, 0);
         const int cx = (frame.left + frame.right) / 2, cy = (frame.top + frame.bottom) / 2;
-        RunNow(dialog, Script().Drag(kPlotPreview, cx, cy, cx - 2000, cy));
+        RunPreviewNow(dialog, Script().Drag(kPlotPreview, cx, cy, cx - 2000, cy));
         EXPECT_EQ(g->layoutOriginX, 0);
     });
 }
@@ -153,16 +153,16 @@ TEST_F(PreviewTools, AnArrowDragShowsTheFrameOverThePictureAndTheReleaseDrawsThe
         const int W = g->artViewWidth, H = g->artViewHeight;
         ADMImageRef image = sADMImage->Create(W, H);
         auto picture = [&] {
-            RunNow(dialog, Script().DrawItemInto(kPlotPreview, image));
+            RunPreviewNow(dialog, Script().DrawItemInto(kPlotPreview, image));
             return dialogrunner::PixelsOf(image);
         };
         const wxImage before = picture();
         const ADMRect start = g->artViewRect;
         const int x = (start.left + start.right) / 2, y = (start.top + start.bottom) / 2;
-        RunNow(dialog, Script()
-                           .MouseDown(kPlotPreview, x, y)
-                           .MouseMove(kPlotPreview, x + 15, y, true)
-                           .MouseMove(kPlotPreview, x + 30, y, true));
+        RunPreviewNow(dialog, Script()
+                                  .MouseDown(kPlotPreview, x, y)
+                                  .MouseMove(kPlotPreview, x + 15, y, true)
+                                  .MouseMove(kPlotPreview, x + 30, y, true));
         const wxImage during = picture();
         const ADMRect frame = g->artViewRect;
         EXPECT_EQ(frame.left - start.left, 30) << "the frame is where the layout is now";
@@ -189,7 +189,7 @@ TEST_F(PreviewTools, AnArrowDragShowsTheFrameOverThePictureAndTheReleaseDrawsThe
         EXPECT_EQ(offFrame, 0) << "the art is not drawn again during the drag";
         EXPECT_EQ(inverted, changed);
         EXPECT_GE(changed, (frame.right - frame.left) + (frame.bottom - frame.top)) << "the frame is drawn";
-        RunNow(dialog, Script().MouseUp(kPlotPreview, x + 30, y));
+        RunPreviewNow(dialog, Script().MouseUp(kPlotPreview, x + 30, y));
         const wxImage after = picture();
         EXPECT_EQ(g->artViewRect.left, frame.left);
         int differ = 0;
@@ -272,7 +272,7 @@ TEST_F(PreviewTools, AFreeTileLineDraggedStopsTenMillimetresFromItsNeighbour) {
     Open("cut-job.svg");
     RunDialog([&](ADMDialogRef dialog) {
         g->optionTab = 1;  // the tiling tab: tile set-up mode
-        RunNow(dialog, Script().Notify(kPlotOptionTab).Click(86));
+        RunPreviewNow(dialog, Script().Notify(kPlotOptionTab).Click(86));
         ASSERT_EQ(g->plotDlgMode, 2);
         ASSERT_EQ(g->tileSizeType, 0) << "tiles by hand: free lines";
         Zoom(dialog, "100%");
@@ -281,13 +281,13 @@ TEST_F(PreviewTools, AFreeTileLineDraggedStopsTenMillimetresFromItsNeighbour) {
         for (int k = 0; k < 20; ++k) g->tileLineX[k] = g->tileLineY[k] = kPlotAreaLimit;
         g->tileLineX[0] = first;
         g->tileLineX[1] = second;
-        RunNow(dialog, Script().Notify(kPlotPreview));
+        RunPreviewNow(dialog, Script().Notify(kPlotPreview));
         AIRealPoint onLine{first, g->layoutOriginY + g->objectHeight / 2}, pixel{};
         MatrixXformPoint(&g->screenMatrix, &onLine, &pixel);
         const int x = (int)std::lround(pixel.h), y = (int)std::lround(pixel.v);
         // to 5 mm before the second line (zoom 1: a pixel is a point)
         const int to = x + (int)std::lround(second - first - 5 * 2.8346457);
-        RunNow(dialog, Script().Drag(kPlotPreview, x, y, to, y));
+        RunPreviewNow(dialog, Script().Drag(kPlotPreview, x, y, to, y));
         EXPECT_NEAR(g->tileLineX[0], second - 28.346457f, 1e-3);
         EXPECT_EQ(g->tileLineX[1], second);
         EXPECT_EQ(g->selectedTileLineX, 0);
@@ -303,13 +303,14 @@ TEST_F(PreviewTools, ZoomClickOptionClickLimitAndBand) {
         const int w = g->artViewWidth, h = g->artViewHeight;
         // A click at 100 % gives 200 %, centred on the clicked point of the sheet.
         Zoom(dialog, "100%");
-        RunNow(dialog, Script().SetFloat(kPlotHorizontalScroll, 100).Notify(kPlotHorizontalScroll));
+        RunPreviewNow(dialog, Script().SetFloat(kPlotHorizontalScroll, 100).Notify(kPlotHorizontalScroll));
         const AIRealMatrix before = g->screenMatrix;
         const ADMPoint click{150, 200};
         AIRealPoint sheet{};
         const AIRealPoint pixel{(AIReal)click.x, (AIReal)click.y};
         MatrixInvertXformPoint(&before, &pixel, &sheet);
-        RunNow(dialog, Script().MouseDown(kPlotPreview, click.x, click.y).MouseUp(kPlotPreview, click.x, click.y));
+        RunPreviewNow(dialog,
+                      Script().MouseDown(kPlotPreview, click.x, click.y).MouseUp(kPlotPreview, click.x, click.y));
         EXPECT_DOUBLE_EQ(g->zoom, 2.0);
         char text[64] = "";
         sADMItem->GetText(PlotItemRef(kPlotZoomText), text, sizeof text);
@@ -320,28 +321,29 @@ TEST_F(PreviewTools, ZoomClickOptionClickLimitAndBand) {
 
         // Option-click at 100 % gives 50 %.
         Zoom(dialog, "100%");
-        RunNow(dialog, Script().MouseDown(kPlotPreview, 100, 100, kOption).MouseUp(kPlotPreview, 100, 100, kOption));
+        RunPreviewNow(dialog,
+                      Script().MouseDown(kPlotPreview, 100, 100, kOption).MouseUp(kPlotPreview, 100, 100, kOption));
         EXPECT_DOUBLE_EQ(g->zoom, 0.5);
 
         // At 6400 % a click changes nothing, and the band is hidden.
         Zoom(dialog, "6400%");
         const double scrollX = g->scrollX;
-        RunNow(dialog, Script().MouseDown(kPlotPreview, 100, 100).MouseMove(kPlotPreview, 100, 100, true));
+        RunPreviewNow(dialog, Script().MouseDown(kPlotPreview, 100, 100).MouseMove(kPlotPreview, 100, 100, true));
         EXPECT_TRUE(g->dragRectShown);
-        RunNow(dialog, Script().MouseUp(kPlotPreview, 100, 100));
+        RunPreviewNow(dialog, Script().MouseUp(kPlotPreview, 100, 100));
         EXPECT_DOUBLE_EQ(g->zoom, 64.0);
         EXPECT_EQ(g->scrollX, scrollX);
         EXPECT_FALSE(g->dragRectShown);
 
         // A band of 142 x 100 pixels at zoom 1 in a 284 x 400 preview zooms to 2, centred on its middle.
         Zoom(dialog, "100%");
-        RunNow(dialog, Script().SetFloat(kPlotHorizontalScroll, 300).Notify(kPlotHorizontalScroll));
+        RunPreviewNow(dialog, Script().SetFloat(kPlotHorizontalScroll, 300).Notify(kPlotHorizontalScroll));
         const AIRealMatrix m = g->screenMatrix;
         AIRealPoint a{}, b{};
         const AIRealPoint pa{40, 100}, pb{182, 200};
         MatrixInvertXformPoint(&m, &pa, &a);
         MatrixInvertXformPoint(&m, &pb, &b);
-        RunNow(dialog, Script().Drag(kPlotPreview, 40, 100, 182, 200));
+        RunPreviewNow(dialog, Script().Drag(kPlotPreview, 40, 100, 182, 200));
         ASSERT_EQ(w, 284);
         ASSERT_EQ(h, 400);
         EXPECT_DOUBLE_EQ(g->zoom, 2.0);
@@ -356,14 +358,15 @@ TEST_F(PreviewTools, HandScrollsByThePointersMove) {
     RunDialog([&](ADMDialogRef dialog) {
         Tool(dialog, kPlotHandTool);
         Zoom(dialog, "200%");
-        RunNow(dialog, Script().SetFloat(kPlotHorizontalScroll, 500).Notify(kPlotHorizontalScroll));
+        RunPreviewNow(dialog, Script().SetFloat(kPlotHorizontalScroll, 500).Notify(kPlotHorizontalScroll));
         ADMItemRef v = PlotItemRef(kPlotVerticalScroll);
-        RunNow(dialog,
-               Script().SetFloat(kPlotVerticalScroll, sADMItem->GetMaxFloatValue(v) - 400).Notify(kPlotVerticalScroll));
+        RunPreviewNow(
+            dialog,
+            Script().SetFloat(kPlotVerticalScroll, sADMItem->GetMaxFloatValue(v) - 400).Notify(kPlotVerticalScroll));
         const double x0 = g->scrollX, y0 = g->scrollY;
         ASSERT_NEAR(x0, 500, 0.01);
         // The sheet follows the hand: right and down by 40 and 30 pixels shows what lay left and above.
-        RunNow(dialog, Script().Drag(kPlotPreview, 100, 100, 140, 130));
+        RunPreviewNow(dialog, Script().Drag(kPlotPreview, 100, 100, 140, 130));
         EXPECT_NEAR(g->scrollX, x0 - 40 / 2.0, 0.01);
         EXPECT_NEAR(g->scrollY, y0 + 30 / 2.0, 0.01);
     });
@@ -407,7 +410,7 @@ TEST_F(PreviewTools, DirectArrowPicksACompoundPathWholeAndMovesBothCopies) {
         AIRealPoint pixel{};
         MatrixXformPoint(&g->sheetMatrix, &onInner, &pixel);
         const int x = (int)std::lround(pixel.h), y = (int)std::lround(pixel.v);
-        RunNow(dialog, Script().Drag(kPlotPreview, x, y, x + 20, y));
+        RunPreviewNow(dialog, Script().Drag(kPlotPreview, x, y, x + 20, y));
         const std::vector<Copy> after = copies();
         int picked = 0;
         for (size_t k = 0; k < after.size(); ++k) {
@@ -449,11 +452,11 @@ TEST_F(PreviewTools, ArrowCornerHandlesKeepTheOppositeCornerAndTheBottomEdgeItsL
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const ADMRect frame = g->artViewRect;
-            const Layout before = Now();
+            const PreviewLayout before = Now();
             const int x = c.right ? frame.right : frame.left, y = c.top ? frame.top : frame.bottom;
             const int toX = x + (c.right ? 20 : -20), toY = y + (c.top ? -20 : 20);
-            RunNow(dialog, Script().Drag(kPlotPreview, x, y, toX, toY));
-            const Layout after = Now();
+            RunPreviewNow(dialog, Script().Drag(kPlotPreview, x, y, toX, toY));
+            const PreviewLayout after = Now();
             EXPECT_NEAR(after.w - before.w, 40, 0.05);
             EXPECT_NEAR(after.h - before.h, 40, 0.05);
             // The opposite corner, in sheet points, stays.
@@ -466,10 +469,10 @@ TEST_F(PreviewTools, ArrowCornerHandlesKeepTheOppositeCornerAndTheBottomEdgeItsL
             EXPECT_NEAR(oppositeYAfter, oppositeY, 0.05);
         }
         const ADMRect frame = g->artViewRect;
-        const Layout before = Now();
+        const PreviewLayout before = Now();
         const int x = (frame.left + frame.right) / 2;
-        RunNow(dialog, Script().Drag(kPlotPreview, x, frame.bottom, x, frame.top - 200));
-        const Layout after = Now();
+        RunPreviewNow(dialog, Script().Drag(kPlotPreview, x, frame.bottom, x, frame.top - 200));
+        const PreviewLayout after = Now();
         EXPECT_GE(after.h, g->originalHeight / 100 - 0.01);
         EXPECT_LT(after.h, before.h / 20);
         // The top stays, within the tenth of a point that the height's trip through the scale may add.
@@ -486,14 +489,14 @@ TEST_F(PreviewTools, ArrowTopEdgeStopsAtThePlotAreaAndTheLeastHeightWithTheBotto
     Select("cut-1");
     RunDialog([&](ADMDialogRef dialog) {
         Zoom(dialog, "25%");
-        RunNow(dialog, Script().SetBool(kPlotChainCheck, true).Click(kPlotChainCheck));
+        RunPreviewNow(dialog, Script().SetBool(kPlotChainCheck, true).Click(kPlotChainCheck));
         ASSERT_FALSE(IsChainLock()) << "width and height apart";
         // The layout 100 points below the end of the plot area, with the end of the plot area in view.
         const float room = 100;
         const float nearTop = kPlotAreaLimit - g->objectHeight - room;
-        RunNow(dialog, Script().SetFloat(kPlotOriginY, nearTop).Notify(kPlotOriginY));
+        RunPreviewNow(dialog, Script().SetFloat(kPlotOriginY, nearTop).Notify(kPlotOriginY));
         ASSERT_NEAR(g->layoutOriginY, nearTop, 0.05);
-        RunNow(dialog, Script().SetFloat(kPlotVerticalScroll, 0).Notify(kPlotVerticalScroll));
+        RunPreviewNow(dialog, Script().SetFloat(kPlotVerticalScroll, 0).Notify(kPlotVerticalScroll));
         PaintNow();
         ADMRect frame = g->artViewRect;
         ASSERT_GT(frame.top, 0) << "the layout is in view";
@@ -502,19 +505,19 @@ TEST_F(PreviewTools, ArrowTopEdgeStopsAtThePlotAreaAndTheLeastHeightWithTheBotto
         auto dragTop = [&](int dy) {
             frame = g->artViewRect;
             const int x = (frame.left + frame.right) / 2;
-            RunNow(dialog, Script().Drag(kPlotPreview, x, frame.top, x, frame.top + dy));
+            RunPreviewNow(dialog, Script().Drag(kPlotPreview, x, frame.top, x, frame.top + dy));
             PaintNow();
         };
 
-        Layout before = Now();
+        PreviewLayout before = Now();
         dragTop(-150);  // 600 points up, 100 of them inside the plot area
-        Layout after = Now();
+        PreviewLayout after = Now();
         EXPECT_NEAR(after.y + after.h, kPlotAreaLimit - 0.02f, 0.05) << "the top stops short of the plot area";
         EXPECT_NEAR(after.y, before.y, 0.01) << "the bottom stays";
         EXPECT_NEAR(after.w, before.w, 0.05) << "the width is as it was";
         EXPECT_NEAR(sADMItem->GetFloatValue(PlotItemRef(kPlotWholeHeight)), after.h, 0.05) << "the field shows it";
 
-        RunNow(dialog, Script().Click(kPlotChainCheck));
+        RunPreviewNow(dialog, Script().Click(kPlotChainCheck));
         ASSERT_TRUE(IsChainLock()) << "linked";
         before = Now();
         dragTop(20);  // 80 points down
@@ -523,7 +526,7 @@ TEST_F(PreviewTools, ArrowTopEdgeStopsAtThePlotAreaAndTheLeastHeightWithTheBotto
         EXPECT_NEAR(after.w / before.w, after.h / before.h, 1e-3) << "the width follows in proportion";
         EXPECT_NEAR(after.y, before.y, 0.01);
 
-        RunNow(dialog, Script().Click(kPlotChainCheck));
+        RunPreviewNow(dialog, Script().Click(kPlotChainCheck));
         ASSERT_FALSE(IsChainLock());
         before = Now();
         dragTop(frame.bottom - frame.top + 200);
@@ -546,9 +549,9 @@ TEST_F(PreviewTools, WithTheOriginAtTheRightBottomTheDraggedHandleFollowsThePoin
         Zoom(dialog, "25%");
         g->chainLock = 1;
         ADMRect frame = g->artViewRect;
-        Layout before = Now();
+        PreviewLayout before = Now();
         const int cx = (frame.left + frame.right) / 2, cy = (frame.top + frame.bottom) / 2;
-        RunNow(dialog, Script().Drag(kPlotPreview, cx, cy, cx - 50, cy));
+        RunPreviewNow(dialog, Script().Drag(kPlotPreview, cx, cy, cx - 50, cy));
         PaintNow();
         EXPECT_NEAR(Now().x - before.x, 200, 0.05) << "50 pixels to the left, 200 points away from the origin";
         EXPECT_EQ(g->artViewRect.left, frame.left - 50);
@@ -557,7 +560,7 @@ TEST_F(PreviewTools, WithTheOriginAtTheRightBottomTheDraggedHandleFollowsThePoin
             const char* name;
             int side;  // -1 the left side on the screen, 0 neither, 1 the right side
             int edge;  // -1 the top, 0 neither, 1 the bottom
-            Layout change;
+            PreviewLayout change;
         } cases[] = {
             // The right side on the screen is X, the left side X + W; the bottom is Y.
             {"left edge", -1, 0, {0, 0, 80, 0}},      {"right edge", 1, 0, {-80, 0, 80, 0}},
@@ -570,9 +573,9 @@ TEST_F(PreviewTools, WithTheOriginAtTheRightBottomTheDraggedHandleFollowsThePoin
             before = Now();
             const int x = c.side < 0 ? frame.left : c.side > 0 ? frame.right : (frame.left + frame.right) / 2;
             const int y = c.edge < 0 ? frame.top : c.edge > 0 ? frame.bottom : (frame.top + frame.bottom) / 2;
-            RunNow(dialog, Script().Drag(kPlotPreview, x, y, x + 20 * c.side, y + 20 * c.edge));
+            RunPreviewNow(dialog, Script().Drag(kPlotPreview, x, y, x + 20 * c.side, y + 20 * c.edge));
             PaintNow();
-            const Layout after = Now();
+            const PreviewLayout after = Now();
             EXPECT_NEAR(after.x - before.x, c.change.x, 0.05);
             EXPECT_NEAR(after.y - before.y, c.change.y, 0.05);
             EXPECT_NEAR(after.w - before.w, c.change.w, 0.05);
@@ -634,13 +637,14 @@ TEST_F(PreviewTools, TheDirectArrowsBandPicksThePathsItHoldsFromTopToBottom) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const wxPoint from = pixelOf(c.fromX, c.fromY), to = pixelOf(c.toX, c.toY);
-            RunNow(dialog, Script().MouseDown(kPlotPreview, from.x, from.y).MouseMove(kPlotPreview, to.x, to.y, true));
+            RunPreviewNow(dialog,
+                          Script().MouseDown(kPlotPreview, from.x, from.y).MouseMove(kPlotPreview, to.x, to.y, true));
             EXPECT_TRUE(g->dragRectShown);
             EXPECT_EQ(g->dragRect.left, from.x);
             EXPECT_EQ(g->dragRect.top, from.y);
             EXPECT_EQ(g->dragRect.right, to.x);
             EXPECT_EQ(g->dragRect.bottom, to.y);
-            RunNow(dialog, Script().MouseUp(kPlotPreview, to.x, to.y));
+            RunPreviewNow(dialog, Script().MouseUp(kPlotPreview, to.x, to.y));
             EXPECT_FALSE(g->dragRectShown);
             EXPECT_EQ(picked(), c.want);
         }

@@ -150,7 +150,7 @@ struct Polygon {
     std::vector<TilePoint> points;  // the distinct corners, in order
 };
 
-Polygon Corners(const TileFrameInfo& frame) {
+Polygon FrameCorners(const TileFrameInfo& frame) {
     Polygon p;
     for (const TilePoint& q : frame.point)
         if (p.points.empty() || p.points.back().x != q.x || p.points.back().y != q.y) p.points.push_back(q);
@@ -161,7 +161,7 @@ Polygon Corners(const TileFrameInfo& frame) {
 void ExpectFrame(long c, long r, const std::vector<TilePoint>& polygon, int16_t notches, TileMarkInfo* marks) {
     TileFrameInfo frame{};
     GetTileFrame(c, r, &frame, marks);
-    const Polygon p = Corners(frame);
+    const Polygon p = FrameCorners(frame);
     ASSERT_EQ(p.points.size(), polygon.size());
     for (size_t k = 0; k < p.points.size(); ++k) {
         EXPECT_DOUBLE_EQ(p.points[k].x, polygon[k].x) << "corner " << k;

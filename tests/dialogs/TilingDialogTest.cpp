@@ -50,14 +50,14 @@ wxImage Preview() {
     return pixels;
 }
 
-bool IsBlack(const wxImage& p, int x, int y) {
+bool IsBlackAt(const wxImage& p, int x, int y) {
     return p.GetRed(x, y) < 40 && p.GetGreen(x, y) < 40 && p.GetBlue(x, y) < 40;
 }
 
 int BlackIn(const wxImage& p, int left, int top, int right, int bottom) {
     int n = 0;
     for (int y = std::max(0, top); y < std::min(p.GetHeight(), bottom); ++y)
-        for (int x = std::max(0, left); x < std::min(p.GetWidth(), right); ++x) n += IsBlack(p, x, y);
+        for (int x = std::max(0, left); x < std::min(p.GetWidth(), right); ++x) n += IsBlackAt(p, x, y);
     return n;
 }
 
@@ -145,7 +145,7 @@ TEST_F(TilingDialog, ItemsPlaceTheLinesThePreviewDrawsThemAndTheMakeButtonTiles)
         const int mid = (top.y + bottom.y) / 2;
         for (int x = bottom.x + 2; x < stripEnd.x - 1; ++x) {
             const int r = p.GetRed(x, mid), gr = p.GetGreen(x, mid), b = p.GetBlue(x, mid);
-            stripPixels += !(r == 255 && gr == 255 && b == 255) && !IsBlack(p, x, mid);
+            stripPixels += !(r == 255 && gr == 255 && b == 255) && !IsBlackAt(p, x, mid);
         }
         // The number of the first tile of the second row, clear of the art.
         const ADMPoint corner = OnScreen(0, g->tileLineY[0]);

@@ -25,7 +25,7 @@ enum class Approximation { kLine, kArc, kSpline };
 
 // One command of the table's current column with its values, as the plot data writes it.
 template <typename... Values>
-std::string Command(int16_t row, Values... values) {
+std::string CommandText(int16_t row, Values... values) {
     char text[kSpoolCommandMax + 1];
     long n = FormatCommand(text, sizeof text, CommandTbl(row), values...);
     return n > 0 ? std::string(text, (size_t)n) : std::string();
@@ -60,20 +60,20 @@ std::string PathCommands(const std::vector<simplot::BezierAnchor>& anchors, bool
         for (long j = 0; j < count; j++) {
             const DrawData& d = list[j];
             if (j == 0 && penUp) {
-                out += Command(kCmdPenUpMove, d.x1, d.y1);
-                if (d.kind == kDrawArc) out += Command(kCmdPenDown);
+                out += CommandText(kCmdPenUpMove, d.x1, d.y1);
+                if (d.kind == kDrawArc) out += CommandText(kCmdPenDown);
                 penUp = false;
             }
-            if (d.kind == kDrawLine && j > 0) out += Command(kCmdPenDownMove, d.x1, d.y1);
+            if (d.kind == kDrawLine && j > 0) out += CommandText(kCmdPenDownMove, d.x1, d.y1);
             if (d.kind == kDrawArc)
-                out +=
-                    Command(kCmdArcRecord, (int)d.direction, d.x1, d.y1, d.x2, d.y2, d.x3, d.y3, d.centerX, d.centerY);
+                out += CommandText(kCmdArcRecord, (int)d.direction, d.x1, d.y1, d.x2, d.y2, d.x3, d.y3, d.centerX,
+                                   d.centerY);
             if (d.kind == kDrawSpline)
-                out += Command(kCmdPenDown) + Command(kCmdSpline, d.x1, d.y1, d.x2, d.y2, d.x3, d.y3);
+                out += CommandText(kCmdPenDown) + CommandText(kCmdSpline, d.x1, d.y1, d.x2, d.y2, d.x3, d.y3);
         }
         if (list) MyDisposePtr(list);
     }
-    return out + Command(kCmdPenUp);
+    return out + CommandText(kCmdPenUp);
 }
 
 std::vector<simplot::BezierAnchor> Circle(double cx, double cy, double r, bool clockwise) {
@@ -143,7 +143,7 @@ TEST_F(ArtworkTest, CurvesReadBackAsTheCurvesTheyCameFrom) {
             spool.resize((size_t)count);
             CloseSpoolFile();
 
-            const std::string stream = Command(kCmdInitialize) + spool;
+            const std::string stream = CommandText(kCmdInitialize) + spool;
             simplot::InterpretOptions options;
             options.language = c.reading;
             options.stepMm = c.step;

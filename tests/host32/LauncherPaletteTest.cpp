@@ -35,7 +35,7 @@ const Suite* Served(const char* name, ASInt32 version) {
 const AIPreferenceSuite* Preferences() {
     return Served<AIPreferenceSuite>(kAIPreferenceSuite, kAIPreferenceSuiteVersion);
 }
-const ADMDialogSuite* Dialogs() { return Served<ADMDialogSuite>("ADM Dialog Suite", 3); }
+const ADMDialogSuite* DialogSuite() { return Served<ADMDialogSuite>("ADM Dialog Suite", 3); }
 
 ADMRect PaletteArea() {
     ADMRect area{};
@@ -80,7 +80,7 @@ struct PaletteRun {
     }
     ADMRect Bounds() const {
         ADMRect bounds{};
-        Dialogs()->GetBoundsRect(g->launcherPanel, &bounds);
+        DialogSuite()->GetBoundsRect(g->launcherPanel, &bounds);
         return bounds;
     }
     HostDialogPlugin plugin;
@@ -104,17 +104,17 @@ TEST(LauncherPalette, FirstStartMeetsTheBottomRightOfThePaletteAreaWholeAndVisib
     const ADMRect area = PaletteArea();
     const ADMRect expected = {area.right - 206, area.bottom - 84, area.right, area.bottom};
     EXPECT_TRUE(Same(run.Bounds(), expected)) << Text(run.Bounds()) << " against " << Text(expected);
-    EXPECT_TRUE(Dialogs()->IsVisible(g->launcherPanel));
+    EXPECT_TRUE(DialogSuite()->IsVisible(g->launcherPanel));
     // Every button lies inside the palette: the bottom row ends at 78 of its 84.
     for (ADMInt32 id = 2; id <= 17; ++id) {
-        ADMItemRef item = Dialogs()->GetItem(g->launcherPanel, id);
+        ADMItemRef item = DialogSuite()->GetItem(g->launcherPanel, id);
         ASSERT_NE(item, nullptr) << id;
         ADMRect bounds{};
         sADMItem->GetBoundsRect(item, &bounds);
         EXPECT_LE(bounds.bottom, 84) << id;
         EXPECT_LE(bounds.right, 206) << id;
     }
-    EXPECT_FALSE(sADMItem->IsEnabled(Dialogs()->GetItem(g->launcherPanel, 1)));
+    EXPECT_FALSE(sADMItem->IsEnabled(DialogSuite()->GetItem(g->launcherPanel, 1)));
     // Held for the buttons while the palette lives.
     EXPECT_EQ(HostSuites().UseCount(kAIMenuSuite, kAIMenuSuiteVersion), 1);
     run.plugin->Shutdown();
@@ -148,16 +148,17 @@ TEST(LauncherPalette, EachButtonRunsTheCommandOfItsMenuItem) {
     for (const Button& button : buttons) {
         SCOPED_TRACE(button.menuItem);
         const Outcome byMenu = Observe([&] { run.plugin->RunMenu(button.menuItem); });
-        const Outcome byButton = Observe(
-            [&] { sADMItem->SendNotify(Dialogs()->GetItem(g->launcherPanel, button.id), kADMUserChangedNotifier); });
+        const Outcome byButton = Observe([&] {
+            sADMItem->SendNotify(DialogSuite()->GetItem(g->launcherPanel, button.id), kADMUserChangedNotifier);
+        });
         EXPECT_EQ(byButton.dialogs, byMenu.dialogs);
         EXPECT_EQ(byButton.records, byMenu.records);
     }
     // 13 and 15 call the sibling plug-ins by their menu items (the host answers the plot-file import itself);
     // "Velosta Trace" is not there, and the title strip runs nothing: nothing shows.
     const Outcome trace = Observe([&] {
-        sADMItem->SendNotify(Dialogs()->GetItem(g->launcherPanel, 15), kADMUserChangedNotifier);
-        sADMItem->SendNotify(Dialogs()->GetItem(g->launcherPanel, 1), kADMUserChangedNotifier);  // the title
+        sADMItem->SendNotify(DialogSuite()->GetItem(g->launcherPanel, 15), kADMUserChangedNotifier);
+        sADMItem->SendNotify(DialogSuite()->GetItem(g->launcherPanel, 1), kADMUserChangedNotifier);  // the title
     });
     EXPECT_TRUE(trace.dialogs.empty());
     EXPECT_TRUE(trace.records.empty());
@@ -171,9 +172,9 @@ TEST(LauncherPalette, HiddenAndMovedItComesBackThereAndHidden) {
         PaletteRun run(preferences.Path());
         ASSERT_NE(g->launcherPanel, nullptr);
         ASSERT_EQ(run.plugin->RunMenu("Velosta Launcher"), 0);  // hide
-        EXPECT_FALSE(Dialogs()->IsVisible(g->launcherPanel));
+        EXPECT_FALSE(DialogSuite()->IsVisible(g->launcherPanel));
         const ADMRect moved = {130, 70, 130 + 206, 70 + 84};
-        Dialogs()->SetBoundsRect(g->launcherPanel, &moved);
+        DialogSuite()->SetBoundsRect(g->launcherPanel, &moved);
         run.plugin->Shutdown();  // the destroy procedure stores corner and visibility
         EXPECT_EQ(g, nullptr);
     }
@@ -188,7 +189,7 @@ TEST(LauncherPalette, HiddenAndMovedItComesBackThereAndHidden) {
         EXPECT_EQ(visible, 0);
         ASSERT_NE(g->launcherPanel, nullptr);
         EXPECT_TRUE(Same(run.Bounds(), {130, 70, 336, 154})) << Text(run.Bounds());
-        EXPECT_FALSE(Dialogs()->IsVisible(g->launcherPanel));
+        EXPECT_FALSE(DialogSuite()->IsVisible(g->launcherPanel));
         // The menu item, without its check mark, shows it.
         AIMenuMessage update{};
         HostSetupMessage(run.plugin->Plugin(), &update.d);
@@ -198,7 +199,7 @@ TEST(LauncherPalette, HiddenAndMovedItComesBackThereAndHidden) {
         Served<AIMenuSuite>(kAIMenuSuite, kAIMenuSuiteVersion)->IsItemChecked(g->launcherMenu, &checked);
         EXPECT_EQ(checked, 0);
         ASSERT_EQ(run.plugin->RunMenu("Velosta Launcher"), 0);
-        EXPECT_TRUE(Dialogs()->IsVisible(g->launcherPanel));
+        EXPECT_TRUE(DialogSuite()->IsVisible(g->launcherPanel));
         run.plugin->Shutdown();
     }
 }

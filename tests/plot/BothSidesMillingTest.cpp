@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr AIRealMatrix kIdentity{1, 0, 0, 1, 0, 0};
+constexpr AIRealMatrix kMillingIdentity{1, 0, 0, 1, 0, 0};
 constexpr double kMm = 2.834645669291339;
 // Anchors placed at a length along a curve land within a point of it (the division's own tolerance).
 constexpr double kAlong = 1.0;
@@ -94,7 +94,7 @@ protected:
     }
 };
 
-std::vector<AIPathSegment> Rect(double l, double b, double r, double t) {
+std::vector<AIPathSegment> MillingRect(double l, double b, double r, double t) {
     return Corners({{(AIReal)l, (AIReal)b}, {(AIReal)r, (AIReal)b}, {(AIReal)r, (AIReal)t}, {(AIReal)l, (AIReal)t}});
 }
 
@@ -126,10 +126,10 @@ TEST_F(PlotPrep, NestedPathsAlternateInsideAndOutside) {
     for (bool reversed : {false, true}) {
         g->reverseInOutSide = reversed;
         std::vector<SortData> entries(4);
-        entries[0].art = NewPath(Rect(20, 20, 80, 80), true);   // C, listed first
-        entries[1].art = NewPath(Rect(0, 0, 100, 100), true);   // A
-        entries[2].art = NewPath(Rect(200, 0, 210, 10), true);  // D
-        entries[3].art = NewPath(Rect(10, 10, 90, 90), true);   // B
+        entries[0].art = NewPath(MillingRect(20, 20, 80, 80), true);   // C, listed first
+        entries[1].art = NewPath(MillingRect(0, 0, 100, 100), true);   // A
+        entries[2].art = NewPath(MillingRect(200, 0, 210, 10), true);  // D
+        entries[3].art = NewPath(MillingRect(10, 10, 90, 90), true);   // B
         ASSERT_EQ(JudgeInsideOutsidePath(entries.data(), (int64_t)entries.size()), kNoErr);
         const bool expected[] = {false, false, false, true};
         for (size_t k = 0; k < entries.size(); ++k) {
@@ -148,9 +148,9 @@ TEST_F(PlotPrep, BothSidesCutSplitsEverySideOfAnInsideRectangle) {
     MakeCondition(kCutConditionBW, "Split", {{kFieldDivideCut, "Available=1,[0][30.0][30.0][1][10.0]"}});
     MakeCondition(kCutConditionBW, "Whole", {{kFieldDivideCut, "Available=0,[0][30.0][30.0][1][10.0]"}});
     const double w = 100 * kMm, h = 50 * kMm, l = 10 * kMm;
-    AIArtHandle outer = NewPath(Rect(-10, -10, w + 10, h + 10), true);
-    AIArtHandle hole = NewPath(Rect(0, 0, w, h), true);
-    AIArtHandle other = NewPath(Rect(w + 50, 0, 2 * w + 50, h), true);
+    AIArtHandle outer = NewPath(MillingRect(-10, -10, w + 10, h + 10), true);
+    AIArtHandle hole = NewPath(MillingRect(0, 0, w, h), true);
+    AIArtHandle other = NewPath(MillingRect(w + 50, 0, 2 * w + 50, h), true);
     std::vector<SortData> entries(3);
     entries[0].art = hole;
     entries[0].cutConditionName = "Split";
@@ -158,7 +158,7 @@ TEST_F(PlotPrep, BothSidesCutSplitsEverySideOfAnInsideRectangle) {
     entries[1].cutConditionName = "Split";
     entries[2].art = other;
     entries[2].cutConditionName = "Whole";
-    ASSERT_EQ(ChangeBothSidesCutData(&kIdentity, entries.data(), 3), kNoErr);
+    ASSERT_EQ(ChangeBothSidesCutData(&kMillingIdentity, entries.data(), 3), kNoErr);
 
     EXPECT_TRUE(Tagged(hole, "TolvarVeloInsidePathTag"));
     EXPECT_TRUE(Tagged(hole, "TolvarVelostaBothSidesCutTag"));
@@ -196,12 +196,12 @@ TEST_F(PlotPrep, InsideOutCuttingReversesThePieces) {
     UsePlotter("<kBWSeries>");
     MakeCondition(kCutConditionBW, "Out", {{kFieldDivideCut, "Available=1,[1][30.0][30.0][0][10.0]"}});
     const double w = 100 * kMm, h = 50 * kMm;
-    AIArtHandle hole = NewPath(Rect(0, 0, w, h), true);
+    AIArtHandle hole = NewPath(MillingRect(0, 0, w, h), true);
     SortData entry;
     entry.art = hole;
     entry.cutConditionName = "Out";
     ASSERT_EQ(sAITag->SetTag(hole, "TolvarVeloInsidePathTag", kTagTypeString, ""), kNoErr);
-    ASSERT_EQ(EntryBothSidesCutInfo("Out", &kIdentity, &entry), kNoErr);
+    ASSERT_EQ(EntryBothSidesCutInfo("Out", &kMillingIdentity, &entry), kNoErr);
     EXPECT_TRUE(Tagged(hole, "TolvarVelostaInToOutTag"));
     const std::vector<AIPathSegment> s = Segs(hole);
     EXPECT_TRUE(Near(s[0].p, 0, 0, 0));
@@ -231,11 +231,11 @@ TEST_F(PlotPrep, RouterOffsetOrientsOrOffsetsTheClosedPaths) {
         g->mirror = mirror;
         AIArtHandle group = nullptr;
         ASSERT_EQ(CreateWorkGroupOnWorkLayer(&group), kNoErr);
-        AIArtHandle outer = NewPath(Rect(0, 0, side, side), true);
+        AIArtHandle outer = NewPath(MillingRect(0, 0, side, side), true);
         AIArtHandle hole = NewPath(Corners({{10, 10}, {10, 40}, {40, 40}, {40, 10}}), true);
         ASSERT_EQ(CopyPathIntoWorkGroup(group, outer), kNoErr);
         ASSERT_EQ(CopyPathIntoWorkGroup(group, hole), kNoErr);
-        ASSERT_EQ(RouterOffset(group, &kIdentity, -0.5f, false, true), kNoErr);
+        ASSERT_EQ(RouterOffset(group, &kMillingIdentity, -0.5f, false, true), kNoErr);
         AIArtHandle compound = nullptr, first = nullptr;
         ASSERT_EQ(sAIArt->GetArtFirstChild(group, &compound), kNoErr);
         ASSERT_EQ(sAIArt->GetArtFirstChild(compound, &first), kNoErr);
@@ -248,9 +248,9 @@ TEST_F(PlotPrep, RouterOffsetOrientsOrOffsetsTheClosedPaths) {
 
     AIArtHandle group = nullptr;
     ASSERT_EQ(CreateWorkGroupOnWorkLayer(&group), kNoErr);
-    AIArtHandle square = NewPath(Rect(0, 0, side, side), true);
+    AIArtHandle square = NewPath(MillingRect(0, 0, side, side), true);
     ASSERT_EQ(CopyPathIntoWorkGroup(group, square), kNoErr);
-    ASSERT_EQ(RouterOffset(group, &kIdentity, 1.5f, false, false), kNoErr);
+    ASSERT_EQ(RouterOffset(group, &kMillingIdentity, 1.5f, false, false), kNoErr);
     AIArtHandle result = nullptr;
     ASSERT_EQ(sAIArt->GetArtFirstChild(group, &result), kNoErr);
     ASSERT_NE(result, nullptr);
@@ -273,8 +273,8 @@ TEST_F(PlotPrep, RouterOffsetOrientsOrOffsetsTheClosedPaths) {
 
     AIArtHandle small = nullptr;
     ASSERT_EQ(CreateWorkGroupOnWorkLayer(&small), kNoErr);
-    ASSERT_EQ(CopyPathIntoWorkGroup(small, NewPath(Rect(0, 0, 4 * kMm, 4 * kMm), true)), kNoErr);
-    ASSERT_EQ(RouterOffset(small, &kIdentity, 6.0f, true, false), kNoErr);
+    ASSERT_EQ(CopyPathIntoWorkGroup(small, NewPath(MillingRect(0, 0, 4 * kMm, 4 * kMm), true)), kNoErr);
+    ASSERT_EQ(RouterOffset(small, &kMillingIdentity, 6.0f, true, false), kNoErr);
     AIArtHandle left = nullptr;
     ASSERT_EQ(sAIArt->GetArtFirstChild(small, &left), kNoErr);
     EXPECT_EQ(left, nullptr) << "an inward offset wider than the square leaves no path";
@@ -284,18 +284,18 @@ TEST_F(PlotPrep, RouterOffsetOrientsOrOffsetsTheClosedPaths) {
 // a path whose anchors all coincide has no corner to bisect and the tool enters at the start itself.
 TEST_F(PlotPrep, LeadInPointOnTheBisectorOrAtTheStart) {
     UsePlotter("<kBW3Milling>");
-    AIArtHandle square = NewPath(Rect(0, 0, 50, 50), true);
+    AIArtHandle square = NewPath(MillingRect(0, 0, 50, 50), true);
     AIPathSegment lead;
-    ASSERT_EQ(CalcMillingStartPosition(square, &kIdentity, &lead), kNoErr);
+    ASSERT_EQ(CalcMillingStartPosition(square, &kMillingIdentity, &lead), kNoErr);
     const double diagonal = 2 * kMm / std::sqrt(2.0);
     EXPECT_TRUE(Near(lead.p, -diagonal, -diagonal, 0.01)) << lead.p.h << "," << lead.p.v;
     EXPECT_TRUE(Near(lead.in, lead.p.h, lead.p.v, 0));
 
     AIArtHandle dot = NewPath(Corners({{7, 7}, {7, 7}, {7, 7}}), true);
-    ASSERT_EQ(CalcMillingStartPosition(dot, &kIdentity, &lead), kNoErr);
+    ASSERT_EQ(CalcMillingStartPosition(dot, &kMillingIdentity, &lead), kNoErr);
     EXPECT_TRUE(Near(lead.p, 7, 7, 0));
 
-    ASSERT_EQ(InsertMillingStartPosition(square, &kIdentity), kNoErr);
+    ASSERT_EQ(InsertMillingStartPosition(square, &kMillingIdentity), kNoErr);
     const std::vector<AIPathSegment> s = Segs(square);
     ASSERT_EQ(s.size(), 6u);
     EXPECT_TRUE(Near(s[0].p, -diagonal, -diagonal, 0.01));
@@ -314,8 +314,8 @@ TEST_F(PlotPrep, MicroJointsEndAtEqualSpacingAndAreRecorded) {
     g->microJointHeight = 1;
     g->offsetJointLength = false;
     const double side = 25 * kMm;
-    AIArtHandle square = NewPath(Rect(0, 0, side, side), true);
-    ASSERT_EQ(InsertMicroJointSegment(square, &kIdentity), kNoErr);
+    AIArtHandle square = NewPath(MillingRect(0, 0, side, side), true);
+    ASSERT_EQ(InsertMicroJointSegment(square, &kMillingIdentity), kNoErr);
     const std::vector<AIPathSegment> s = Segs(square);
     // Walk the outline: where each joint starts and ends, as lengths along it.
     std::vector<double> starts, ends;
@@ -333,7 +333,7 @@ TEST_F(PlotPrep, MicroJointsEndAtEqualSpacingAndAreRecorded) {
         EXPECT_NEAR(ends[(size_t)k], 25.0 * (k + 1), 2 * kAlong / kMm) << "joint " << k;
     }
 
-    ASSERT_EQ(CreateMicroJointPath(nullptr, 1, square, &kIdentity, false, 7), kNoErr);
+    ASSERT_EQ(CreateMicroJointPath(nullptr, 1, square, &kMillingIdentity, false, 7), kNoErr);
     int64_t count = 0;
     const SortData* records = GetMicroJointData(&count);
     ASSERT_EQ(count, 4);
@@ -377,13 +377,13 @@ TEST_F(PlotPrep, JointCutOrdersBySourceJointAndPass) {
     };
     const Source sources[] = {{200, 40000, 0}, {0, 1, 1}, {100, 40000, 1}, {0, 1, 0}};
     for (const Source& src : sources) {
-        AIArtHandle square = NewPath(Rect(src.x * kMm, 0, src.x * kMm + 25 * kMm, 25 * kMm), true);
-        ASSERT_EQ(InsertMicroJointSegment(square, &kIdentity), kNoErr);
-        ASSERT_EQ(CreateMicroJointPath(nullptr, src.repeat, square, &kIdentity, false, src.index), kNoErr);
+        AIArtHandle square = NewPath(MillingRect(src.x * kMm, 0, src.x * kMm + 25 * kMm, 25 * kMm), true);
+        ASSERT_EQ(InsertMicroJointSegment(square, &kMillingIdentity), kNoErr);
+        ASSERT_EQ(CreateMicroJointPath(nullptr, src.repeat, square, &kMillingIdentity, false, src.index), kNoErr);
     }
     ASSERT_EQ(OpenSpoolFile(), 0);
     const AIRealPoint origin{0, 0};
-    ASSERT_EQ(MicroJointCut(&kIdentity, &origin), kNoErr);
+    ASSERT_EQ(MicroJointCut(&kMillingIdentity, &origin), kNoErr);
     const std::string spool = Spool();
     CloseSpoolFile();
     // 100 pt of artwork plus 100 mm, in plotter steps of 0.025 mm.

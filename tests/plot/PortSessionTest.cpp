@@ -30,7 +30,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SessionClock = std::chrono::steady_clock;
 
 // What the wait showed, and the person's Cancel after so many steps of the bar.
 struct Shown {
@@ -39,10 +39,10 @@ struct Shown {
     int updates = 0;
     std::vector<std::string> texts;
     int cancelAfterUpdates = -1;  // -1: never
-    Clock::time_point pressedAt;
+    SessionClock::time_point pressedAt;
     bool pressed = false;
     // A wait that nothing else ends fails its test rather than holding it: the person gives up by then.
-    Clock::time_point giveUpAt = Clock::now() + std::chrono::seconds(60);
+    SessionClock::time_point giveUpAt = SessionClock::now() + std::chrono::seconds(60);
     int Waiting() {
         return (int)std::count_if(texts.begin(), texts.end(),
                                   [](const std::string& t) { return t.rfind("<kPlotterWaitingMsg>", 0) == 0; });
@@ -54,7 +54,7 @@ struct Shown {
 };
 Shown* sShown = nullptr;
 
-void NoProgress() {}
+void NoSessionProgress() {}
 void ShowText(const char* text) {
     std::lock_guard<std::mutex> guard(sShown->lock);
     sShown->texts.push_back(text);
@@ -63,15 +63,15 @@ void ShowStep(int32_t, int32_t) {
     std::lock_guard<std::mutex> guard(sShown->lock);
     if (++sShown->updates == sShown->cancelAfterUpdates) {
         sShown->pressed = true;
-        sShown->pressedAt = Clock::now();
+        sShown->pressedAt = SessionClock::now();
     }
     sShown->stepped.notify_all();
 }
 bool AskCancel() {
     std::lock_guard<std::mutex> guard(sShown->lock);
-    return sShown->pressed || Clock::now() > sShown->giveUpAt;
+    return sShown->pressed || SessionClock::now() > sShown->giveUpAt;
 }
-const ProgressProcs kShownProgress = {NoProgress, ShowText, ShowStep, AskCancel, NoProgress};
+const ProgressProcs kShownProgress = {NoSessionProgress, ShowText, ShowStep, AskCancel, NoSessionProgress};
 
 // A line the test plays: at each look the next count, and whether the line is gone by then (the last step stays).
 // Each look moves the tick clock on by `ticksPerLook`, so that every time the wait keeps is counted in looks, whatever
@@ -360,9 +360,9 @@ TEST_F(EndOfJobWait, ASerialLineThatHangsUpAtAnyMomentOfTheWaitFailsTheJob) {
         fShown.updates = 0;
         std::atomic<bool> down{false};
         std::atomic<long> countWhenDown{1};
-        const auto until = Clock::now() + std::chrono::seconds(20);  // a wait that never ends fails, not hangs
+        const auto until = SessionClock::now() + std::chrono::seconds(20);  // a wait that never ends fails, not hangs
         sHangUpCount = [&](const PortSession& s) -> long {
-            if (Clock::now() > until) return 0;
+            if (SessionClock::now() > until) return 0;
             if (!down) return 3;
             const long system = PlatformOutputQueued(s.descriptor, PlatformQueueKind::kTerminal);
             countWhenDown = system;
@@ -375,17 +375,17 @@ TEST_F(EndOfJobWait, ASerialLineThatHangsUpAtAnyMomentOfTheWaitFailsTheJob) {
         session.backend = &backend;
         ASSERT_EQ(backend.open(session), 0);
         ASSERT_EQ(backend.write(session, 3, "PG;"), 0);
-        Clock::time_point hungUp;
+        SessionClock::time_point hungUp;
         std::thread hangUp([&] {
             if (!WaitForTheFirstStep()) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(moment));
             plotter.GoAway();
-            hungUp = Clock::now();
+            hungUp = SessionClock::now();
             down = true;
         });
         const int32_t err = DrainSession(session);
         backend.close(session, PortEnd::kDrain);
-        const auto ended = Clock::now();
+        const auto ended = SessionClock::now();
         hangUp.join();
         ASSERT_GT(fShown.updates, 0) << "the wait never started";
         EXPECT_EQ(err, kPlotOutErr);
@@ -426,15 +426,15 @@ TEST_F(EndOfJobWait, ANetworkPlotterThatGoesAwayAtAnyMomentOfTheWaitFailsTheJob)
         ASSERT_EQ(PortWrite((long)job.size(), job.data()), 0);
         // The plotter has taken the connection (and its first byte) before it can go away with it.
         ASSERT_TRUE(plotter.WaitForBytes(1, 10000));
-        Clock::time_point wentAway;
+        SessionClock::time_point wentAway;
         std::thread goAway([&] {
             if (!WaitForTheFirstStep()) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(moment));
             plotter.GoAway();
-            wentAway = Clock::now();
+            wentAway = SessionClock::now();
         });
         const int32_t err = PortCloseAfterJob(0);
-        const auto ended = Clock::now();
+        const auto ended = SessionClock::now();
         goAway.join();
         ASSERT_GT(fShown.updates, 0) << "the plotter acknowledged the whole job";
         EXPECT_EQ(err, ECONNRESET);

@@ -72,7 +72,7 @@ ops::EpsPath Square(double l, double b, double size, bool filled) {
     return p;
 }
 
-WallClockTime FixedClock() { return WallClockTime{2026, 3, 5, 14, 7, 9, 42}; }
+WallClockTime FixedJobClock() { return WallClockTime{2026, 3, 5, 14, 7, 9, 42}; }
 
 struct JobFiles : ArtworkTest {
     void SetUp() override {
@@ -88,7 +88,7 @@ struct JobFiles : ArtworkTest {
         std::snprintf(g->clampPressPrint, sizeof g->clampPressPrint, "<kClampPressHighType>");
         std::snprintf(g->clampPressCutEnds, sizeof g->clampPressCutEnds, "<kClampPressOffType>");
         std::snprintf(g->clampPressCutInner, sizeof g->clampPressCutInner, "something else");
-        PlatformSetWallClockSource(FixedClock);
+        PlatformSetWallClockSource(FixedJobClock);
     }
     void TearDown() override {
         PlatformSetWallClockSource(nullptr);

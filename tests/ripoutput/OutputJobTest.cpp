@@ -46,7 +46,7 @@ bool Pixel(const std::string& file, int x, int y, int rgb[3]) {
     return GsRender(file, &page) && page.At(x, page.height - 1 - y, rgb);
 }
 
-std::string Dump(const std::string& s) {
+std::string DumpBytes(const std::string& s) {
     std::string out;
     for (char c : s) out += c == '\r' ? std::string("<CR>\n") : std::string(1, c);
     return out;
@@ -82,8 +82,8 @@ TEST_F(OutputJob, PrintAndCutFilesAndTheDocumentAsBefore) {
         std::ofstream(golden + "both.tlvcps", std::ios::binary) << cut;
         std::ofstream(golden + "both.tlvpps", std::ios::binary) << print;
     }
-    EXPECT_EQ(Dump(cut), Dump(ReadFile(golden + "both.tlvcps")));
-    EXPECT_EQ(Dump(print), Dump(ReadFile(golden + "both.tlvpps")));
+    EXPECT_EQ(DumpBytes(cut), DumpBytes(ReadFile(golden + "both.tlvcps")));
+    EXPECT_EQ(DumpBytes(print), DumpBytes(ReadFile(golden + "both.tlvpps")));
     EXPECT_NE(cut.find("%TolvarCutCondition: KVD_CD_1 [DF] -1 -1 -1.000000\r"), std::string::npos);
     EXPECT_NE(cut.find("%%Title: rip-job.svg\r"), std::string::npos);
     int rgb[3];
@@ -120,8 +120,8 @@ TEST_F(OutputJob, PrintOnlyAndCutOnlyJobs) {
         std::ofstream(golden + "print-only.tlvpps", std::ios::binary) << print;
         std::ofstream(golden + "cut-only.tlvcps", std::ios::binary) << cut;
     }
-    EXPECT_EQ(Dump(print), Dump(ReadFile(golden + "print-only.tlvpps")));
-    EXPECT_EQ(Dump(cut), Dump(ReadFile(golden + "cut-only.tlvcps")));
+    EXPECT_EQ(DumpBytes(print), DumpBytes(ReadFile(golden + "print-only.tlvpps")));
+    EXPECT_EQ(DumpBytes(cut), DumpBytes(ReadFile(golden + "cut-only.tlvcps")));
     EXPECT_NE(print.find("%TolvarWaitTimer:"), std::string::npos);
     EXPECT_EQ(print.find("%TolvarCutCondition"), std::string::npos);
     EXPECT_EQ(cut.find("%TolvarWaitTimer"), std::string::npos);
@@ -230,18 +230,18 @@ TEST_F(OutputJob, RegisterMarksReachBothFilesAndTheirErrors) {
     constexpr double kMmPerPt = 25.4 / 72;
     for (const std::string* file : {&cut, &print}) {
         const std::vector<double> tombo = CommentNumbers(*file, "TolvarTombo");
-        ASSERT_EQ(tombo.size(), 3u) << Dump(*file);
+        ASSERT_EQ(tombo.size(), 3u) << DumpBytes(*file);
         EXPECT_EQ(tombo[0], gCQOutput.tomboType + 1);
         // The mark's size is its bounds less half its line (the host's bounds of a path leave its stroke
         // out): the dialog's arm length less half the line.
         EXPECT_GT(tombo[2], 0);
         EXPECT_NEAR(tombo[2], gCQOutput.tomboWidth * kMmPerPt, 1e-4);
-        EXPECT_NEAR(tombo[1], g->tomboSize * kMmPerPt - tombo[2] / 2, 0.01) << Dump(*file);
+        EXPECT_NEAR(tombo[1], g->tomboSize * kMmPerPt - tombo[2] / 2, 0.01) << DumpBytes(*file);
         const std::vector<double> box = CommentNumbers(*file, "TolvarTomboBoundingBox");
-        ASSERT_EQ(box.size(), 4u) << Dump(*file);
+        ASSERT_EQ(box.size(), 4u) << DumpBytes(*file);
         // left, bottom, right, top in millimetres from the output's left and bottom
-        EXPECT_NEAR(box[2] - box[0], 280 * kMmPerPt, 0.01) << Dump(*file);
-        EXPECT_NEAR(box[3] - box[1], 180 * kMmPerPt, 0.01) << Dump(*file);
+        EXPECT_NEAR(box[2] - box[0], 280 * kMmPerPt, 0.01) << DumpBytes(*file);
+        EXPECT_NEAR(box[3] - box[1], 180 * kMmPerPt, 0.01) << DumpBytes(*file);
         // The marks' arms reach beyond their corners: the corners lie as far in from the output's left
         // as from its bottom.
         EXPECT_GT(box[0], tombo[1]);

@@ -25,11 +25,11 @@ using namespace storetest;
 
 namespace {
 
-const std::string kHead = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r";
+const std::string kConditionFileHead = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r";
 
 // A cutting-table file as version 1 wrote it: conditions without DivideCut.
 std::string OldBWFile(const char* root = "BWCutConditionList", const char* version = "1.00") {
-    return kHead + "<" + root + " version=\"" + version + "\">\r" +
+    return kConditionFileHead + "<" + root + " version=\"" + version + "\">\r" +
            "\t<CutCondition>\r\t\t<Name>Card</Name>\r"
            "\t\t<Condition>\r\t\t\t<Tool>1</Tool>\r\t\t\t<Speed>20</Speed>\r\t\t</Condition>\r"
            "\t\t<Condition>\r\t\t\t<Tool>2</Tool>\r\t\t\t<Speed>10</Speed>\r\t\t</Condition>\r"
@@ -39,7 +39,7 @@ std::string OldBWFile(const char* root = "BWCutConditionList", const char* versi
 
 // A roll-cutter file with one entry per tool.
 std::string RollCutterFile() {
-    std::string bytes = kHead + "<RZCutConditionList version=\"1.00\">\r";
+    std::string bytes = kConditionFileHead + "<RZCutConditionList version=\"1.00\">\r";
     for (const char* tool : {"CT4", "CT5", "PIN", "HLF", "CT1"}) {
         bytes += std::string("\t<CutCondition>\r\t\t<Name>") + tool + "</Name>\r" + "\t\t<Condition>\r\t\t\t<Tool>" +
                  tool + "</Tool>\r\t\t</Condition>\r" + "\t\t<Condition>\r\t\t\t<Tool>" + tool +
@@ -231,7 +231,7 @@ namespace {
 
 // A roll-cutter file of entries with these names, one condition each.
 std::string RollCutterFileNamed(std::initializer_list<const char*> names) {
-    std::string bytes = kHead + "<RZCutConditionList version=\"1.00\">\r";
+    std::string bytes = kConditionFileHead + "<RZCutConditionList version=\"1.00\">\r";
     for (const char* name : names)
         bytes += std::string("\t<CutCondition>\r\t\t<Name>") + name +
                  "</Name>\r\t\t<Condition>\r\t\t\t<Tool>CT1</Tool>\r\t\t</Condition>\r\t</CutCondition>\r";

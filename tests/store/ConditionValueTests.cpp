@@ -17,7 +17,7 @@ using namespace storetest;
 
 namespace {
 
-const std::string kHead = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r";
+const std::string kConditionValueHead = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r";
 
 struct RollEntry {
     const char* name;
@@ -27,7 +27,7 @@ struct RollEntry {
 };
 
 std::string RollFile(const std::vector<RollEntry>& entries) {
-    std::string bytes = kHead + "<RZCutConditionList version=\"1.00\">\r";
+    std::string bytes = kConditionValueHead + "<RZCutConditionList version=\"1.00\">\r";
     for (const RollEntry& e : entries) {
         bytes += std::string("\t<CutCondition>\r\t\t<Name>") + e.name + "</Name>\r\t\t<Condition>\r" +
                  "\t\t\t<Tool>CT1</Tool>\r\t\t\t<Speed>" + e.speed + "</Speed>\r\t\t\t<Press>" + e.press +
@@ -174,7 +174,8 @@ TEST_F(ConditionValues, NonASCIIJunkInANumberIsNoNumberAndTheLibraryStands) {
 // The parts of the composite items and the milling fields are held to their own rows' limits.
 TEST_F(ConditionValues, ThetaDivideCutAndMillingPartsAreHeldToTheirRows) {
     WriteBytes(Path("bw.xml"),
-               kHead + "<BWCutConditionList version=\"2.00\">\r\t<CutCondition>\r\t\t<Name>Board</Name>\r" +
+               kConditionValueHead +
+                   "<BWCutConditionList version=\"2.00\">\r\t<CutCondition>\r\t\t<Name>Board</Name>\r" +
                    "\t\t<Condition>\r\t\t\t<Tool>1</Tool>\r\t\t\t<Speed>20</Speed>\r\t\t\t<Press>80</Press>\r" +
                    "\t\t\t<Offset>0.5</Offset>\r\t\t\t<Theta>Available=1,[0.5][nan][1e9][-30][2.0][2.5]</Theta>\r" +
                    "\t\t\t<DivideCut>Available=1,[0][1e6][30.0][1][inf]</DivideCut>\r\t\t</Condition>\r" +
@@ -185,7 +186,8 @@ TEST_F(ConditionValues, ThetaDivideCutAndMillingPartsAreHeldToTheirRows) {
     EXPECT_NE(Notices().find("\"Board\" <kMediaHeaderThetaText> 10 <= R < 20: 1e+09 -> 9.8"), std::string::npos);
 
     WriteBytes(Path("mill.xml"),
-               kHead + "<BW3MCutConditionList version=\"1.00\">\r\t<CutCondition>\r\t\t<Name>Wood</Name>\r" +
+               kConditionValueHead +
+                   "<BW3MCutConditionList version=\"1.00\">\r\t<CutCondition>\r\t\t<Name>Wood</Name>\r" +
                    "\t\t<Thickness>900</Thickness>\r\t\t<Condition>\r\t\t\t<Tool>x</Tool>\r" +
                    "\t\t\t<Speed>0.01</Speed>\r\t\t\t<Rpm>70000</Rpm>\r\t\t\t<CuttingDepth>3</CuttingDepth>\r" +
                    "\t\t\t<ZSpeed>-1</ZSpeed>\r\t\t</Condition>\r\t</CutCondition>\r</BW3MCutConditionList>\r");

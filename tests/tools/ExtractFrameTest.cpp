@@ -30,7 +30,7 @@ namespace {
 
 // The commands prepare the art before their dialog shows: under the sanitizers and a loaded machine that
 // takes a while.
-constexpr int kWatchdogMs = 20000;
+constexpr int kExtractWatchdogMs = 20000;
 
 constexpr const char* kFrameTag = "TolvarVelostaExtractFrameTag";
 
@@ -79,7 +79,7 @@ protected:
                 ExtractFrameMain();
                 return 0;
             },
-            script, kWatchdogMs);
+            script, kExtractWatchdogMs);
     }
 };
 

@@ -33,7 +33,7 @@ using dialogrunner::Script;
 
 namespace {
 
-constexpr int kWatchdogMs = 20000;
+constexpr int kShadowWatchdogMs = 20000;
 
 class ShadowTest : public ArtworkTest {
 protected:
@@ -55,7 +55,7 @@ protected:
                 Shadow();
                 return 0;
             },
-            script, kWatchdogMs);
+            script, kShadowWatchdogMs);
         for (const std::string& f : run.failures) ADD_FAILURE() << f;
         if (!run.ok())
             for (const std::string& line : HostRecords()) ADD_FAILURE() << line;
@@ -72,7 +72,7 @@ protected:
     }
 };
 
-void ExpectBounds(const AIRealRect& got, double left, double bottom, double right, double top, double slack) {
+void ExpectShadowBounds(const AIRealRect& got, double left, double bottom, double right, double top, double slack) {
     EXPECT_NEAR(got.left, left, slack);
     EXPECT_NEAR(got.bottom, bottom, slack);
     EXPECT_NEAR(got.right, right, slack);
@@ -95,10 +95,10 @@ TEST_F(ShadowTest, ADropShadowSitsUnderACopyInATaggedGroup) {
         .Click(3);
     ASSERT_TRUE(Run(script).ok());
     EXPECT_TRUE(Alerts().empty());
-    ExpectBounds(during, 30, 135, 90, 175, 1e-3);
-    ExpectBounds(moved, 45, 135, 105, 175, 1e-3);
+    ExpectShadowBounds(during, 30, 135, 90, 175, 1e-3);
+    ExpectShadowBounds(moved, 45, 135, 105, 175, 1e-3);
     // Moving and moving back gives the same shadow.
-    ExpectBounds(back, 30, 135, 90, 175, 1e-3);
+    ExpectShadowBounds(back, 30, 135, 90, 175, 1e-3);
     const std::vector<ArtId> tagged = Tagged(kShadowTag);
     ASSERT_GE(tagged.size(), 2u);
     const hostdoc::Art* group = doc->ArtAt(tagged[0]);
@@ -109,9 +109,9 @@ TEST_F(ShadowTest, ADropShadowSitsUnderACopyInATaggedGroup) {
     ASSERT_EQ(sAIArt->GetArtFirstChild(Handle(tagged[0]), &first), kNoErr);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(doc->FindTag(IdOf(first), kShadowTag), nullptr);
-    ExpectBounds(Bounds(IdOf(first)), 20, 140, 80, 180, 1e-3);
+    ExpectShadowBounds(Bounds(IdOf(first)), 20, 140, 80, 180, 1e-3);
     AIRealRect shadow = Bounds(tagged[1]);
-    ExpectBounds(shadow, 30, 135, 90, 175, 0.3);
+    ExpectShadowBounds(shadow, 30, 135, 90, 175, 0.3);
     float stored = 0;
     GetFloatPreference("ShadowWidthOffset", &stored);
     EXPECT_FLOAT_EQ(stored, 10);
@@ -157,7 +157,7 @@ TEST_F(ShadowTest, ABoxShadowJoinsTheObjectToItsShadow) {
         all = AIRealRect{std::fmin(all.left, r.left), std::fmax(all.top, r.top), std::fmax(all.right, r.right),
                          std::fmin(all.bottom, r.bottom)};
     }
-    ExpectBounds(all, 20, 135, 90, 180, 0.3);
+    ExpectShadowBounds(all, 20, 135, 90, 180, 0.3);
 }
 
 // The stroked ring's outline is curved on both sides: the side faces along its inside overlap one another,
@@ -246,7 +246,7 @@ TEST_F(ShadowTest, ACollapsedCastShadowIsMadeAgainFromTheObject) {
     EXPECT_TRUE(Alerts().empty());
     EXPECT_NEAR(flat.top, 140, 1e-3);
     EXPECT_NEAR(flat.bottom, 140, 1e-3);
-    ExpectBounds(again, 20, 140, 80, 200, 1e-3);
+    ExpectShadowBounds(again, 20, 140, 80, 200, 1e-3);
 }
 
 TEST_F(ShadowTest, StoredSettingsOutsideTheRangesAreClampedWhenTheDialogStarts) {
@@ -279,7 +279,7 @@ TEST_F(ShadowTest, RemoveLeavesTheCopyOfTheObject) {
         ++paths;
     });
     EXPECT_EQ(paths, 4) << "the copy in place of the object, and the three untouched paths";
-    ExpectBounds(Bounds(Id("right")), 60, 120, 120, 160, 1e-3);
+    ExpectShadowBounds(Bounds(Id("right")), 60, 120, 120, 160, 1e-3);
 }
 
 // A shadow in the document, but only another object selected: the message says that the selection holds no
@@ -298,7 +298,7 @@ TEST_F(ShadowTest, RemoveWithoutAShadowSelectedSaysSoAndChangesNothing) {
             ShadowRemove();
             return 0;
         },
-        Script().ReadText(2, &shown).Click(1), kWatchdogMs);
+        Script().ReadText(2, &shown).Click(1), kShadowWatchdogMs);
     ASSERT_TRUE(run.ok());
     EXPECT_NE(shown.find("The selection holds no shadows."), std::string::npos) << shown;
     EXPECT_EQ(shown.find('?'), std::string::npos) << "a statement, not a question: " << shown;

@@ -26,8 +26,8 @@ using dialogrunner::Script;
 
 namespace {
 
-constexpr int kWatchdogMs = 20000;
-constexpr double kMM = kPointsPerMillimetre;
+constexpr int kTomboWatchdogMs = 20000;
+constexpr double kTomboDialogMM = kPointsPerMillimetre;
 
 class TomboDialog : public TomboTest {
 protected:
@@ -43,7 +43,7 @@ protected:
                 WriteTombo(nullptr);
                 return 0;
             },
-            script, kWatchdogMs);
+            script, kTomboWatchdogMs);
         for (const std::string& f : run.failures) ADD_FAILURE() << f;
         return run;
     }
@@ -68,7 +68,7 @@ protected:
 TEST_F(TomboDialog, SquareLayoutOnCuttingTablesWithItsLimitsShapesAndOK) {
     UseModel("<kBW2Series>");
     g->tomboShape = 0;  // a stored inward L opens with the square chosen
-    g->tomboSquareSize = (float)(10 * kMM);
+    g->tomboSquareSize = (float)(10 * kTomboDialogMM);
     AIArtHandle rect = AddRectangle(0, 0, 600, 400);
     const ArtId rectId = IdOf(rect);
     float min = 0, max = 0;
@@ -98,8 +98,8 @@ TEST_F(TomboDialog, SquareLayoutOnCuttingTablesWithItsLimitsShapesAndOK) {
     RunResult run = Run(script);
     ASSERT_TRUE(run.ok());
     EXPECT_TRUE(square);
-    EXPECT_NEAR(min, 5 * kMM, 1e-3);
-    EXPECT_NEAR(max, 30.001 * kMM, 1e-3);
+    EXPECT_NEAR(min, 5 * kTomboDialogMM, 1e-3);
+    EXPECT_NEAR(max, 30.001 * kTomboDialogMM, 1e-3);
     EXPECT_EQ(countMin, 2);
     EXPECT_EQ(countMax, 5);
     // 600 x 400 pt is 211.7 mm across: 10 mm recommended, as chosen.
@@ -139,9 +139,9 @@ TEST_F(TomboDialog, SquareSizeGoesUpToTheNextFiveMillimetres) {
     for (const Case& c : cases) {
         float shown = 0;
         Script script;
-        script.SetFloat(12, (float)(c.typed * kMM)).Notify(12).ReadFloat(12, &shown).Click(2);
+        script.SetFloat(12, (float)(c.typed * kTomboDialogMM)).Notify(12).ReadFloat(12, &shown).Click(2);
         ASSERT_TRUE(Run(script).ok());
-        EXPECT_NEAR(shown / kMM, c.shown, 1e-3) << c.typed << " mm";
+        EXPECT_NEAR(shown / kTomboDialogMM, c.shown, 1e-3) << c.typed << " mm";
     }
     EXPECT_EQ(MarkGroup(), nullptr) << "cancel draws nothing";
 }
@@ -149,17 +149,17 @@ TEST_F(TomboDialog, SquareSizeGoesUpToTheNextFiveMillimetres) {
 TEST_F(TomboDialog, TheCautionIconFollowsTheRecommendedSize) {
     UseModel("<kRZMVSeries>");
     g->tomboShape = 1;
-    g->tomboSize = (float)(8 * kMM);
+    g->tomboSize = (float)(8 * kTomboDialogMM);
     AddRectangle(0, 0, 1500, 800);  // 529 mm across: 15 mm recommended
     bool before = false, after = true, below = false;
     std::string text;
     Script script;
     script.ReadVisible(13, &before)
         .ReadText(14, &text)
-        .SetFloat(11, (float)(15 * kMM))
+        .SetFloat(11, (float)(15 * kTomboDialogMM))
         .Notify(11)
         .ReadVisible(13, &after)
-        .SetFloat(11, (float)(14.4 * kMM))
+        .SetFloat(11, (float)(14.4 * kTomboDialogMM))
         .Notify(11)
         .ReadVisible(13, &below)
         .Click(2);
@@ -207,10 +207,10 @@ TEST_F(TomboDialog, InOutLayoutLimitsAndOptionsPerModel) {
             .Click(2);
         ASSERT_TRUE(Run(script).ok());
         EXPECT_TRUE(outward);
-        EXPECT_NEAR(min, c.lineMin * kMM, 1e-4);
-        EXPECT_NEAR(max, c.lineMax * kMM, 1e-4);
-        EXPECT_NEAR(sizeMin, 4 * kMM, 1e-4);
-        EXPECT_NEAR(sizeMax, 40.001 * kMM, 1e-3);
+        EXPECT_NEAR(min, c.lineMin * kTomboDialogMM, 1e-4);
+        EXPECT_NEAR(max, c.lineMax * kTomboDialogMM, 1e-4);
+        EXPECT_NEAR(sizeMin, 4 * kTomboDialogMM, 1e-4);
+        EXPECT_NEAR(sizeMax, 40.001 * kTomboDialogMM, 1e-3);
         EXPECT_EQ(range, c.lineRange);
         EXPECT_EQ(pattern, c.patternEnabled);
         EXPECT_EQ(patternOn, c.patternEnabled);
@@ -238,7 +238,7 @@ TEST_F(TomboDialog, MidCorrectionTakesTheTriangleAwayAndOKStoresTheLMarkSettings
         .ReadPictureID(5, &inward)
         .Click(31)
         .SetInt(33, 3)
-        .SetFloat(17, (float)(0.8 * kMM))
+        .SetFloat(17, (float)(0.8 * kTomboDialogMM))
         .Click(1)
         .ReadText(2, &areaCaution)
         .Click(1);
@@ -252,10 +252,10 @@ TEST_F(TomboDialog, MidCorrectionTakesTheTriangleAwayAndOKStoresTheLMarkSettings
     EXPECT_FALSE(g->tomboMidSepDirection);
     EXPECT_EQ(g->tomboMidSeparationCount, 3);
     EXPECT_FALSE(g->tomboPatternInfo);
-    EXPECT_NEAR(g->tomboFatLineWidth, 0.8 * kMM, 1e-4);
+    EXPECT_NEAR(g->tomboFatLineWidth, 0.8 * kTomboDialogMM, 1e-4);
     float stored = 0;
     GetFloatPreference("TomboFatLineWidth", &stored);
-    EXPECT_NEAR(stored, 0.8 * kMM, 1e-4);
+    EXPECT_NEAR(stored, 0.8 * kTomboDialogMM, 1e-4);
     bool pattern = true;
     GetBooleanPreference("TomboPatternInfo", &pattern);
     EXPECT_FALSE(pattern);
@@ -269,7 +269,7 @@ TEST_F(TomboDialog, MidCorrectionTakesTheTriangleAwayAndOKStoresTheLMarkSettings
 TEST_F(TomboDialog, AnAreaTooSmallForTheMarksShowsItsCautionAndChangesNothing) {
     UseModel("<kBW2Series>");
     g->tomboShape = 2;
-    g->tomboSquareSize = (float)(10 * kMM);
+    g->tomboSquareSize = (float)(10 * kTomboDialogMM);
     AddRectangle(0, 0, 150, 150);  // 52.9 mm less the 10 mm mark
     const std::string before = SavedSvg();
     std::string message;

@@ -24,7 +24,7 @@ using namespace hostdoc;
 
 namespace {
 
-constexpr double kMM = kPointsPerMillimetre;
+constexpr double kRecognitionMM = kPointsPerMillimetre;
 
 class TomboRecognition : public TomboTest {
 protected:
@@ -108,30 +108,33 @@ TEST_F(TomboRecognition, MarksMadeByTheCommandAreFoundWithTheirAreaSizeAndDivisi
         int16_t midDirection, midCount;
     };
     const Case cases[] = {
-        {"L marks", "<kRZMVSeries>", [] { g->tomboShape = 1, g->tomboSize = (float)(10 * kMM); }, 10, 0, 0, 0},
-        {"inward L marks", "<kRZMVSeries>", [] { g->tomboShape = 0, g->tomboSize = (float)(12 * kMM); }, 12, 0, 0, 0},
-        {"square marks", "<kBW2Series>", [] { g->tomboShape = 2, g->tomboSquareSize = (float)(10 * kMM); }, 10, 0, 0,
+        {"L marks", "<kRZMVSeries>", [] { g->tomboShape = 1, g->tomboSize = (float)(10 * kRecognitionMM); }, 10, 0, 0,
          0},
+        {"inward L marks", "<kRZMVSeries>", [] { g->tomboShape = 0, g->tomboSize = (float)(12 * kRecognitionMM); }, 12,
+         0, 0, 0},
+        {"square marks", "<kBW2Series>", [] { g->tomboShape = 2, g->tomboSquareSize = (float)(10 * kRecognitionMM); },
+         10, 0, 0, 0},
         {"square marks in 3 across", "<kBW2Series>",
          [] {
-             g->tomboShape = 2, g->tomboSquareSize = (float)(5 * kMM), g->tomboSeparation = true,
+             g->tomboShape = 2, g->tomboSquareSize = (float)(5 * kRecognitionMM), g->tomboSeparation = true,
              g->tomboSepDirection = true, g->tomboSeparationCount = 3;
          },
          5, 3, 0, 0},
         {"square marks in 2 down", "<kHQSeries>",
          [] {
-             g->tomboShape = 2, g->tomboSquareSize = (float)(15 * kMM), g->tomboSeparation = true,
+             g->tomboShape = 2, g->tomboSquareSize = (float)(15 * kRecognitionMM), g->tomboSeparation = true,
              g->tomboSepDirection = false, g->tomboSeparationCount = 2;
          },
          15, 2, 0, 0},
         {"pattern ID", "<kRZNKSeries>",
          [] {
-             g->tomboShape = 1, g->tomboSize = (float)(8 * kMM), g->tomboPatternInfo = true, g->tomboRoundFill = true;
+             g->tomboShape = 1, g->tomboSize = (float)(8 * kRecognitionMM), g->tomboPatternInfo = true,
+             g->tomboRoundFill = true;
          },
          8, 0, 0, 0},
         {"mid-correction", "<kPXR3Series>",
          [] {
-             g->tomboShape = 1, g->tomboSize = (float)(10 * kMM), g->tomboMidRevise = true,
+             g->tomboShape = 1, g->tomboSize = (float)(10 * kRecognitionMM), g->tomboMidRevise = true,
              g->tomboMidSepDirection = true, g->tomboMidSeparationCount = 3, g->tomboRoundFill = true;
          },
          10, 0, 1, 3},

@@ -36,7 +36,7 @@ namespace {
 
 // The commands prepare the art before their dialog shows: under the sanitizers and a loaded machine that
 // takes a while.
-constexpr int kWatchdogMs = 20000;
+constexpr int kTrappingWatchdogMs = 20000;
 
 class TrappingTest : public ArtworkTest {
 protected:
@@ -54,7 +54,7 @@ protected:
                 Trapping();
                 return 0;
             },
-            script, kWatchdogMs);
+            script, kTrappingWatchdogMs);
     }
     // The children of the trap group, top first, with their fill and bounds.
     struct Shape {

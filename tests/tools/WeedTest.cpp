@@ -37,7 +37,7 @@ using dialogrunner::Script;
 
 namespace {
 
-constexpr int kWatchdogMs = 20000;
+constexpr int kWeedWatchdogMs = 20000;
 constexpr int32_t kOK = 3, kCancel = 4, kClear = 6, kVerticalDirection = 9, kPreview = 10, kWidthOffset = 12,
                   kFree = 16, kDivide = 17, kDistance = 18, kHorizontalDivide = 20, kVerticalDivide = 22;
 
@@ -83,7 +83,7 @@ RunResult RunWeedTool(const Script& script) {
             WeedTool();
             return 0;
         },
-        script, kWatchdogMs);
+        script, kWeedWatchdogMs);
     for (const std::string& f : run.failures) ADD_FAILURE() << f;
     return run;
 }
@@ -422,7 +422,7 @@ TEST_F(WeedTest, RemoveWithoutWeedingLinesSelectedSaysSoAndChangesNothing) {
             WeedRemove();
             return 0;
         },
-        Script().ReadText(2, &shown).Click(1), kWatchdogMs);
+        Script().ReadText(2, &shown).Click(1), kWeedWatchdogMs);
     ASSERT_TRUE(run.ok());
     EXPECT_NE(shown.find("The selection holds no weeding lines."), std::string::npos) << shown;
     EXPECT_EQ(shown.find('?'), std::string::npos) << "a statement, not a question: " << shown;

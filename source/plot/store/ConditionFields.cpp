@@ -179,3 +179,8 @@ void TableChar2TableNumber(int row, char* text, size_t size) {
         }
     }
 }
+
+#undef ROLL_ROWS
+#undef THETA_ROW
+#undef TABLE_ROWS
+#undef MILLING_ROWS

@@ -27,17 +27,17 @@ static_assert(kCutConditionTypeCount == kConditionTypeCount, "one field table pe
 
 namespace {
 
-bool IsValidType(int16_t type) { return type >= 0 && type < kCutConditionTypeCount; }
+bool IsValidListType(int16_t type) { return type >= 0 && type < kCutConditionTypeCount; }
 
 // The type's document; raises when the type is out of range or has none.
-DOMTree* Document(int16_t type) {
-    if (!IsValidType(type)) Exception(kUnknownErr);
+DOMTree* ListDocument(int16_t type) {
+    if (!IsValidListType(type)) Exception(kUnknownErr);
     DOMTree* doc = g->domTree[type];
     if (doc == nullptr) Exception(kDOMTreeNotInitializedErr);
     return doc;
 }
 
-pre_order_iterator Root(DOMTree* doc) {
+pre_order_iterator ListRoot(DOMTree* doc) {
     pre_order_iterator root;
     Exception(doc->GetDocumentElement(root));
     return root;
@@ -49,7 +49,7 @@ pre_order_iterator Child(DOMTree* doc, pre_order_iterator parent, const char* ta
     return out;
 }
 
-pre_order_iterator Entry(DOMTree* doc, int64_t entry) { return Child(doc, Root(doc), kCutConditionTag, entry); }
+pre_order_iterator Entry(DOMTree* doc, int64_t entry) { return Child(doc, ListRoot(doc), kCutConditionTag, entry); }
 
 pre_order_iterator Append(DOMTree* doc, pre_order_iterator parent, const char* tag, const char* text) {
     pre_order_iterator out;
@@ -65,14 +65,14 @@ pre_order_iterator InsertBefore(DOMTree* doc, pre_order_iterator position, const
 
 // The element of an item: under the entry for level 1, else under the entry's condition.
 pre_order_iterator ItemElement(int16_t type, int64_t entry, int64_t condition, int16_t level, const char* tag) {
-    DOMTree* doc = Document(type);
+    DOMTree* doc = ListDocument(type);
     pre_order_iterator parent = Entry(doc, entry);
     if (level != 1) parent = Child(doc, parent, kConditionTag, condition);
     return Child(doc, parent, tag, 0);
 }
 
 const ConditionItem& Row(int16_t type, int16_t id) {
-    const ConditionItem* row = IsValidType(type) ? FindConditionItem(type, id) : nullptr;
+    const ConditionItem* row = IsValidListType(type) ? FindConditionItem(type, id) : nullptr;
     if (row == nullptr) Exception(kUnknownErr);
     return *row;
 }
@@ -91,9 +91,9 @@ template <class T, class Of>
 int32_t EachEntry(int16_t type, std::vector<T>* out, Of of) {
     out->clear();
     int32_t error = WithExceptionFrame([&] {
-        DOMTree* doc = Document(type);
+        DOMTree* doc = ListDocument(type);
         std::vector<pre_order_iterator> entries;
-        Exception(doc->GetElements(Root(doc), kCutConditionTag, entries));
+        Exception(doc->GetElements(ListRoot(doc), kCutConditionTag, entries));
         out->reserve(entries.size());
         for (const pre_order_iterator& entry : entries) out->push_back(of(doc, entry));
     });
@@ -106,14 +106,14 @@ int32_t EachEntry(int16_t type, std::vector<T>* out, Of of) {
 // ---- Documents and type
 
 void DeleteDOMTree(int16_t type) {
-    if (!IsValidType(type)) return;
+    if (!IsValidListType(type)) return;
     delete g->domTree[type];
     g->domTree[type] = nullptr;
 }
 
 int32_t DOMTreeInitialize(int16_t type) {
     return WithExceptionFrame([&] {
-        if (!IsValidType(type)) Exception(kUnknownErr);
+        if (!IsValidListType(type)) Exception(kUnknownErr);
         DeleteDOMTree(type);
         auto doc = std::make_unique<DOMTree>();
         doc->Initialize();
@@ -132,29 +132,29 @@ void SetCutConditionType(int16_t type) { g->cutConditionKind = type; }
 // ---- Default tool
 
 namespace {
-int16_t CurrentKind() { return IsValidType(g->cutConditionKind) ? g->cutConditionKind : 0; }
+int16_t CurrentKind() { return IsValidListType(g->cutConditionKind) ? g->cutConditionKind : 0; }
 }  // namespace
 
 int32_t SetDefaultToolName(int16_t type, const char* name) {
-    if (!IsValidType(type)) return kUnknownErr;
+    if (!IsValidListType(type)) return kUnknownErr;
     CopyOut(g->defaultToolName[type], sizeof g->defaultToolName[type], name);
     return 0;
 }
 
 int32_t SetDefaultToolSpeed(int16_t type, int64_t speed) {
-    if (!IsValidType(type)) return kUnknownErr;
+    if (!IsValidListType(type)) return kUnknownErr;
     g->defaultToolSpeed[type] = (int32_t)speed;
     return 0;
 }
 
 int32_t SetDefaultToolPress(int16_t type, int64_t press) {
-    if (!IsValidType(type)) return kUnknownErr;
+    if (!IsValidListType(type)) return kUnknownErr;
     g->defaultToolPress[type] = (int32_t)press;
     return 0;
 }
 
 int32_t SetDefaultToolOffset(int16_t type, float offset) {
-    if (!IsValidType(type)) return kUnknownErr;
+    if (!IsValidListType(type)) return kUnknownErr;
     g->defaultToolOffset[type] = offset;
     return 0;
 }
@@ -169,8 +169,8 @@ float GetDefaultToolOffset() { return g->defaultToolOffset[CurrentKind()]; }
 int64_t GetCutConditionCount(int16_t type) {
     int64_t count = 0;
     int32_t error = WithExceptionFrame([&] {
-        DOMTree* doc = Document(type);
-        Exception(doc->GetElementCount(Root(doc), kCutConditionTag, count));
+        DOMTree* doc = ListDocument(type);
+        Exception(doc->GetElementCount(ListRoot(doc), kCutConditionTag, count));
     });
     return error == 0 ? count : 0;
 }
@@ -178,7 +178,7 @@ int64_t GetCutConditionCount(int16_t type) {
 int64_t GetRepeatCount(int16_t type, int64_t entry) {
     int64_t count = 0;
     int32_t error = WithExceptionFrame([&] {
-        DOMTree* doc = Document(type);
+        DOMTree* doc = ListDocument(type);
         Exception(doc->GetElementCount(Entry(doc, entry), kConditionTag, count));
     });
     return error == 0 ? count : 0;
@@ -195,7 +195,7 @@ int32_t GetRepeatCounts(int16_t type, std::vector<int64_t>* counts) {
 char* GetCutConditionName(int16_t type, int64_t entry, char* out, size_t size) {
     std::string name;
     int32_t error = WithExceptionFrame([&] {
-        DOMTree* doc = Document(type);
+        DOMTree* doc = ListDocument(type);
         name = NameOf(doc, Entry(doc, entry));
     });
     CopyOut(out, size, error == 0 ? name.c_str() : "");
@@ -206,7 +206,7 @@ int32_t GetCutConditionNames(int16_t type, std::vector<std::string>* names) { re
 
 int32_t SetCutConditionName(int16_t type, int64_t entry, const char* name) {
     return WithExceptionFrame([&] {
-        DOMTree* doc = Document(type);
+        DOMTree* doc = ListDocument(type);
         Exception(doc->UpdateElementText(Child(doc, Entry(doc, entry), kConditionNameTag, 0), name));
     });
 }
@@ -214,9 +214,9 @@ int32_t SetCutConditionName(int16_t type, int64_t entry, const char* name) {
 int64_t GetIndexFromCutConditionName(int16_t type, const char* name) {
     int64_t index = 0;
     int32_t error = WithExceptionFrame([&] {
-        DOMTree* doc = Document(type);
+        DOMTree* doc = ListDocument(type);
         std::vector<pre_order_iterator> entries;
-        Exception(doc->GetElements(Root(doc), kCutConditionTag, entries));
+        Exception(doc->GetElements(ListRoot(doc), kCutConditionTag, entries));
         const int64_t count = (int64_t)entries.size();
         for (index = 0; index < count; ++index)
             if (NameOf(doc, entries[(size_t)index]) == name) return;
@@ -239,8 +239,8 @@ int32_t CheckCutConditionName(int16_t type, char* name, size_t size) {
 int32_t ConditionNameIndex::Build(int16_t type) {
     fNames.clear();
     return WithExceptionFrame([&] {
-        DOMTree* doc = Document(type);
-        pre_order_iterator root = Root(doc);
+        DOMTree* doc = ListDocument(type);
+        pre_order_iterator root = ListRoot(doc);
         for (auto it = doc->Container()->begin_children(root); it != doc->Container()->end_children(root); ++it) {
             if (strcmp(it->GetTag(), kCutConditionTag) == 0) fNames.insert(NameOf(doc, it));
         }
@@ -282,8 +282,8 @@ int32_t GetConditionIndexFromEntry(int16_t type, int64_t listEntry, int64_t* ent
 
 int32_t AddConditionItemValue(int16_t type, int64_t entry, int64_t, const char* name) {
     return WithExceptionFrame([&] {
-        DOMTree* doc = Document(type);
-        pre_order_iterator root = Root(doc);
+        DOMTree* doc = ListDocument(type);
+        pre_order_iterator root = ListRoot(doc);
         pre_order_iterator before;
         pre_order_iterator media = doc->GetNthElement(root, kCutConditionTag, entry, before) == 0
                                        ? InsertBefore(doc, before, kCutConditionTag, "")
@@ -324,8 +324,8 @@ int32_t AddConditionItemValue(int16_t type, int64_t entry, int64_t, const char* 
 
 int32_t AddCondition(int16_t type, int64_t entry, int64_t condition, const MediaSet* set) {
     return WithExceptionFrame([&] {
-        DOMTree* doc = Document(type);
-        pre_order_iterator root = Root(doc);
+        DOMTree* doc = ListDocument(type);
+        pre_order_iterator root = ListRoot(doc);
         pre_order_iterator found;
         pre_order_iterator media;
         char text[kConditionTextSize];
@@ -377,7 +377,7 @@ int32_t AddCondition(int16_t type, int64_t entry, int64_t condition, const Media
 
 int32_t CopyNodeInfo(int16_t type, int64_t entry, int64_t condition, int16_t level) {
     return WithExceptionFrame([&] {
-        DOMTree* doc = Document(type);
+        DOMTree* doc = ListDocument(type);
         if (level == 2) {
             Exception(doc->CloneNodeInfo(Child(doc, Entry(doc, entry), kConditionTag, condition)));
         } else if (level == 1) {
@@ -395,7 +395,7 @@ int32_t CopyNodeInfo(int16_t type, int64_t entry, int64_t condition, int16_t lev
 
 int32_t DeleteCondition(int16_t type, int64_t entry, int64_t condition) {
     return WithExceptionFrame([&] {
-        DOMTree* doc = Document(type);
+        DOMTree* doc = ListDocument(type);
         pre_order_iterator media = Entry(doc, entry);
         Exception(doc->DeleteElement(condition != 0 ? Child(doc, media, kConditionTag, condition) : media));
     });
@@ -404,8 +404,8 @@ int32_t DeleteCondition(int16_t type, int64_t entry, int64_t condition) {
 // A stable sort by name in byte order: the order a bubble sort that moves only smaller names gives.
 int32_t SortCondition(int16_t type) {
     return WithExceptionFrame([&] {
-        DOMTree* doc = Document(type);
-        pre_order_iterator root = Root(doc);
+        DOMTree* doc = ListDocument(type);
+        pre_order_iterator root = ListRoot(doc);
         struct Keyed {
             std::string name;
             pre_order_iterator position;

@@ -29,7 +29,7 @@ namespace {
 // A current file that could not be read nor set aside must not be overwritten.
 bool sCurrentFileKept[kCutConditionTypeCount] = {};
 
-bool IsValidType(int16_t type) { return type >= 0 && type < kCutConditionTypeCount; }
+bool IsValidMediaType(int16_t type) { return type >= 0 && type < kCutConditionTypeCount; }
 
 void PathOf(const char* name, char* path) { Exception(GetFullPathFromPluginFolderAndName(name, path)); }
 
@@ -114,7 +114,7 @@ void ResetMediaFileGuards() {
 
 int32_t ReadMediaFile(int16_t type) {
     int32_t error = WithExceptionFrame([&] {
-        if (!IsValidType(type)) Exception(kUnknownErr);
+        if (!IsValidMediaType(type)) Exception(kUnknownErr);
         if (type == kCutConditionRZ) g->mediaFileLoaded = false;
 
         char current[kConditionPathSize];
@@ -155,7 +155,7 @@ int32_t ReadMediaFile(int16_t type) {
 
 int32_t WriteMediaFile(int16_t type) {
     return WithExceptionFrame([&] {
-        if (!IsValidType(type)) Exception(kUnknownErr);
+        if (!IsValidMediaType(type)) Exception(kUnknownErr);
         if (sCurrentFileKept[type]) Exception(kConditionFileKeptErr);
         char path[kConditionPathSize];
         PathOf(kCurrentConditionFile[type], path);

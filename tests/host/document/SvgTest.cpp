@@ -31,7 +31,7 @@ using namespace hostdoc;
 namespace {
 
 // Tolerance of coordinates after a scale, for the host's real type.
-constexpr double kTol = sizeof(AIReal) == 4 ? 1e-3 : 1e-9;
+constexpr double kSvgTol = sizeof(AIReal) == 4 ? 1e-3 : 1e-9;
 
 std::string Fixture(const char* name) {
     const char* source = std::getenv("VELOSTA_SOURCE_DIR");
@@ -138,10 +138,10 @@ TEST_F(SvgTest, FixtureHoldsEveryKindOfArtWithItsFlagsColoursAndTags) {
     EXPECT_TRUE(d->ArtAt(Named(*d, "tri"))->ownAttrs & kArtHidden);
 
     const Art* arm = d->ArtAt(Named(*d, "arm"));
-    EXPECT_NEAR(200, arm->segments[0].p.h, kTol);  // translate(200,100) rotate(90), then y flipped
-    EXPECT_NEAR(200, arm->segments[0].p.v, kTol);
-    EXPECT_NEAR(200, arm->segments[1].p.h, kTol);
-    EXPECT_NEAR(180, arm->segments[1].p.v, kTol);
+    EXPECT_NEAR(200, arm->segments[0].p.h, kSvgTol);  // translate(200,100) rotate(90), then y flipped
+    EXPECT_NEAR(200, arm->segments[0].p.v, kSvgTol);
+    EXPECT_NEAR(200, arm->segments[1].p.h, kSvgTol);
+    EXPECT_NEAR(180, arm->segments[1].p.v, kSvgTol);
     EXPECT_EQ("mark & keep", d->FindTag(arm->id, "Note")->value);
 
     const Art* ring = d->ArtAt(Named(*d, "ring"));
@@ -189,7 +189,7 @@ TEST_F(SvgTest, EveryFixtureSurvivesASaveUnchanged) {
     const Art* cut = job->ArtAt(Named(*job, "cut-1"));
     ASSERT_NE(nullptr, cut);
     EXPECT_EQ(kCustomColor, cut->style->stroke.color.kind);
-    EXPECT_NEAR(0.1 * 72 / 25.4, cut->style->stroke.width, kTol);
+    EXPECT_NEAR(0.1 * 72 / 25.4, cut->style->stroke.width, kSvgTol);
     EXPECT_NE(nullptr, job->FindTag(Named(*job, "weed-frame"), "TolvarVelostaWeedTag"));
 }
 
@@ -295,19 +295,19 @@ TEST_F(SvgTest, ForeignFilesScaleTheirUnitsAndShapes) {
     ASSERT_EQ(kNoErr, ReadSvgText(text, &d, &error)) << error;
     std::unique_ptr<Document> owner(d);
     const double mm = 72 / 25.4;
-    EXPECT_NEAR(100 * mm, d->State().artboard.right, kTol);
+    EXPECT_NEAR(100 * mm, d->State().artboard.right, kSvgTol);
     ASSERT_EQ(1u, d->LayerCount());  // loose art goes into one layer
     const Art* group = d->ArtAt(d->LayerAt(d->NthLayer(0))->group);
     const Art* rect = d->ArtAt(group->lastChild);
     ASSERT_EQ(4u, rect->segments.size());
-    EXPECT_NEAR(10 * mm, rect->segments[0].p.h, kTol);
-    EXPECT_NEAR(40 * mm, rect->segments[0].p.v, kTol);  // 50 mm high, 10 mm from the top
-    EXPECT_NEAR(0.5 * mm, rect->style->stroke.width, kTol);
+    EXPECT_NEAR(10 * mm, rect->segments[0].p.h, kSvgTol);
+    EXPECT_NEAR(40 * mm, rect->segments[0].p.v, kSvgTol);  // 50 mm high, 10 mm from the top
+    EXPECT_NEAR(0.5 * mm, rect->style->stroke.width, kSvgTol);
     const Art* shape = d->ArtAt(group->firstChild);
     EXPECT_TRUE(shape->closed);
     EXPECT_EQ(4u, shape->segments.size());  // arc, quadratic, smooth quadratic back to the start
-    EXPECT_NEAR(60 * mm, shape->segments[1].p.h, kTol);
-    EXPECT_NEAR(30 * mm, shape->segments[1].p.v, kTol);
+    EXPECT_NEAR(60 * mm, shape->segments[1].p.h, kSvgTol);
+    EXPECT_NEAR(30 * mm, shape->segments[1].p.v, kSvgTol);
 }
 
 }  // namespace
@@ -542,9 +542,9 @@ TEST_F(SvgTest, ArcOfTinyRadiiIsTheHalfEllipseThroughItsEnds) {
     const Art* group = d->ArtAt(d->LayerAt(d->NthLayer(0))->group);
     const Art* arc = d->ArtAt(group->firstChild);
     ASSERT_EQ(3u, arc->segments.size());  // two quarter circles of radius 10
-    EXPECT_NEAR(10 * 0.75, arc->segments[1].p.h, kTol);
-    EXPECT_NEAR(60 * 0.75, arc->segments[1].p.v, kTol);  // the top of the circle (y up)
-    EXPECT_NEAR(20 * 0.75, arc->segments[2].p.h, kTol);
+    EXPECT_NEAR(10 * 0.75, arc->segments[1].p.h, kSvgTol);
+    EXPECT_NEAR(60 * 0.75, arc->segments[1].p.v, kSvgTol);  // the top of the circle (y up)
+    EXPECT_NEAR(20 * 0.75, arc->segments[2].p.h, kSvgTol);
 }
 
 // What the reader would refuse is refused by the writer before the file is touched.
@@ -959,19 +959,19 @@ TEST_F(SvgTest, BrokenReferencesDrawNothing) {
 TEST_F(SvgTest, RelativeLengthsResolveAgainstTheViewBox) {
     Document* d = Open(Fixture("foreign/relative-lengths.svg"));
     ASSERT_NE(nullptr, d);
-    EXPECT_NEAR(200, d->State().artboard.right, kTol);
-    EXPECT_NEAR(100, d->State().artboard.top, kTol);
+    EXPECT_NEAR(200, d->State().artboard.right, kSvgTol);
+    EXPECT_NEAR(100, d->State().artboard.top, kSvgTol);
     const Art* box = d->ArtAt(Named(*d, "box"));
     ASSERT_EQ(4u, box->segments.size());
-    EXPECT_NEAR(20, box->segments[0].p.h, kTol);        // 10 % of 200
-    EXPECT_NEAR(100 - 20, box->segments[0].p.v, kTol);  // 20 % of 100, from the top
-    EXPECT_NEAR(20 + 100, box->segments[1].p.h, kTol);  // 50 % of 200 wide
-    EXPECT_NEAR(std::sqrt((200.0 * 200 + 100 * 100) / 2) / 100, box->style->stroke.width, kTol);
+    EXPECT_NEAR(20, box->segments[0].p.h, kSvgTol);        // 10 % of 200
+    EXPECT_NEAR(100 - 20, box->segments[0].p.v, kSvgTol);  // 20 % of 100, from the top
+    EXPECT_NEAR(20 + 100, box->segments[1].p.h, kSvgTol);  // 50 % of 200 wide
+    EXPECT_NEAR(std::sqrt((200.0 * 200 + 100 * 100) / 2) / 100, box->style->stroke.width, kSvgTol);
     const Art* dot = d->ArtAt(Named(*d, "dot"));
     ASSERT_EQ(4u, dot->segments.size());
     double r = std::sqrt((200.0 * 200 + 100 * 100) / 2) / 10;
-    EXPECT_NEAR(32 + r, dot->segments[0].p.h, kTol);    // 2 em of 16 px, and the radius
-    EXPECT_NEAR(100 - 32, dot->segments[0].p.v, kTol);  // 4 ex of 8 px
+    EXPECT_NEAR(32 + r, dot->segments[0].p.h, kSvgTol);    // 2 em of 16 px, and the radius
+    EXPECT_NEAR(100 - 32, dot->segments[0].p.v, kSvgTol);  // 4 ex of 8 px
 }
 
 // Every drawing the machine holds under /usr/share opens, or is refused with a line-numbered reason that is

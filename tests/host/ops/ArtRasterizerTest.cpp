@@ -10,7 +10,7 @@
 
 using namespace ops;
 
-static Contour Square(double l, double b, double size) {
+static Contour RasterSquare(double l, double b, double size) {
     Contour c;
     for (Point p : {Point{l, b}, Point{l + size, b}, Point{l + size, b + size}, Point{l, b + size}})
         c.segments.push_back(Segment{p, p, p, true});
@@ -44,7 +44,7 @@ TEST(ArtRasterizer, DrawsThroughTheMatrixIntoCoverageAndColour) {
     paint.fill[2] = 0.5;
     // artwork y up to pixels y down: the square at (10..30, 0..20) lands in rows 30..50 of the port
     RasterMatrix m{1, 0, 0, -1, 0, 50};
-    port->DrawPath({Square(10, 0, 20)}, paint, m);
+    port->DrawPath({RasterSquare(10, 0, 20)}, paint, m);
     const auto& px = port->Pixels();
     const uint8_t* inside = Pixel(px, 100, 20, 40);
     EXPECT_EQ(inside[0], 255);
@@ -60,7 +60,7 @@ TEST(ArtRasterizer, DrawsThroughTheMatrixIntoCoverageAndColour) {
     stroke.width = 2;
     stroke.stroke[1] = 1;
     stroke.opacity = 0.5;
-    port->DrawPath({Square(60, 10, 20)}, stroke, RasterMatrix{2, 0, 0, -2, -60, 70});
+    port->DrawPath({RasterSquare(60, 10, 20)}, stroke, RasterMatrix{2, 0, 0, -2, -60, 70});
     const auto& px2 = port->Pixels();
     const uint8_t* edge = Pixel(px2, 100, 60, 45);  // the left edge x = 60 -> 60, 2 pixels either side
     EXPECT_NEAR(edge[0], 128, 2);
@@ -76,13 +76,13 @@ TEST(ArtRasterizer, ClipRectangleLimitsDrawing) {
     RasterPaint paint;
     paint.filled = true;
     port->SetClip(0, 0, 10, 20);
-    port->DrawPath({Square(0, 0, 20)}, paint, RasterMatrix{1, 0, 0, -1, 0, 20});
+    port->DrawPath({RasterSquare(0, 0, 20)}, paint, RasterMatrix{1, 0, 0, -1, 0, 20});
     const auto& px = port->Pixels();
     EXPECT_EQ(Pixel(px, 20, 5, 5)[0], 255);
     EXPECT_EQ(Pixel(px, 20, 15, 5)[0], 0);
 }
 
-static Contour Circle(double cx, double cy, double r) {
+static Contour RasterCircle(double cx, double cy, double r) {
     const double k = 0.5522847498 * r;
     Contour c;
     c.segments = {Segment{{cx + r, cy}, {cx + r, cy - k}, {cx + r, cy + k}, false},
@@ -123,7 +123,7 @@ static std::vector<uint8_t> DrawManyPaths(const ManyPathsCase& c, int bands, boo
     big.fill[2] = 0.8;
     big.opacity = 0.5;
     big.width = 7;
-    port->DrawPath({Circle(1400, 1400, 1300)}, big, c.m);
+    port->DrawPath({RasterCircle(1400, 1400, 1300)}, big, c.m);
     std::mt19937 random(7);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int i = 0; i < c.paths; ++i) {
@@ -157,7 +157,7 @@ static std::vector<uint8_t> DrawManyPaths(const ManyPathsCase& c, int bands, boo
             if (i % 97 == 0) paint.opacity = 0.5;
             if (i % 89 == 0) paint.fill[1] = 0.5;
             const double x = 1000 + 600 * unit(random) + 400 * (pick >= 2), y = 1000 + 800 * unit(random);
-            path.push_back(Circle(x, y, 3 + 20 * unit(random)));
+            path.push_back(RasterCircle(x, y, 3 + 20 * unit(random)));
             port->DrawPath(path, paint, c.m);
             continue;
         }
@@ -176,14 +176,14 @@ static std::vector<uint8_t> DrawManyPaths(const ManyPathsCase& c, int bands, boo
             const double size = 0.3 + 6 * unit(random);
             paint.width = kind == 6 ? 5 : 0.5 + unit(random);
             if (i % 3 == 0) {
-                path.push_back(Square(x, y, size));
+                path.push_back(RasterSquare(x, y, size));
             } else if (i % 3 == 1) {
                 Contour line;
                 line.closed = false;
                 line.segments = {Segment{{x, y}, {x, y}, {x, y}}, Segment{{x + size, y}, {x + size, y}, {x + size, y}}};
                 path.push_back(line);
             } else {
-                path.push_back(Circle(x, y + size * (unit(random) - 0.5), size));
+                path.push_back(RasterCircle(x, y + size * (unit(random) - 0.5), size));
             }
             port->DrawPath(path, paint, c.m);
             continue;
@@ -191,7 +191,7 @@ static std::vector<uint8_t> DrawManyPaths(const ManyPathsCase& c, int bands, boo
         const double r = 3 + 25 * unit(random) * unit(random) * unit(random);
         const double x = 2834.6 * unit(random), y = 2834.6 * unit(random);
         if (i % 13 == 0) {
-            path.push_back(Square(x, y, 2 * r));
+            path.push_back(RasterSquare(x, y, 2 * r));
         } else if (i % 17 == 0) {
             Contour line;
             line.closed = false;
@@ -199,9 +199,9 @@ static std::vector<uint8_t> DrawManyPaths(const ManyPathsCase& c, int bands, boo
                              Segment{{x + r, y + 3 * r}, {x + r, y + 3 * r}, {x + r, y + 3 * r}}};
             path.push_back(line);
         } else {
-            path.push_back(Circle(x, y, r));
+            path.push_back(RasterCircle(x, y, r));
             if (paint.filled && i % 3 == 0) {
-                path.push_back(Circle(x, y, r / 2));
+                path.push_back(RasterCircle(x, y, r / 2));
                 paint.evenOdd = true;
             }
         }
@@ -293,7 +293,7 @@ TEST(ArtRasterizer, APathUnderItsOwnColourIsPassedOver) {
                 RasterPaint ground;
                 ground.filled = true;
                 ground.fill[0] = 0.2, ground.fill[1] = 0.4, ground.fill[2] = 0.6;
-                port->DrawPath({Square(0, 0, 60)}, ground, RasterMatrix{1, 0, 0, -1, 0, 100});
+                port->DrawPath({RasterSquare(0, 0, 60)}, ground, RasterMatrix{1, 0, 0, -1, 0, 100});
                 RasterPaint paint;
                 paint.filled = k.filled;
                 paint.stroked = k.stroked;
@@ -302,9 +302,9 @@ TEST(ArtRasterizer, APathUnderItsOwnColourIsPassedOver) {
                 paint.width = 2;
                 paint.opacity = k.opacity;
                 // 3,000 paths in all: the bands draw them
-                for (int i = 0; i < 2999; ++i) port->DrawPath({Square(70, 70, 5)}, ground, RasterMatrix{});
+                for (int i = 0; i < 2999; ++i) port->DrawPath({RasterSquare(70, 70, 5)}, ground, RasterMatrix{});
                 const size_t hidden = ImagePort::HiddenPathsPassedOver();
-                port->DrawPath({Circle(k.x, 70, 6)}, paint, RasterMatrix{});
+                port->DrawPath({RasterCircle(k.x, 70, 6)}, paint, RasterMatrix{});
                 pixels[passOver] = port->Pixels();
                 // (by each band it crosses)
                 if (passOver) EXPECT_EQ(ImagePort::HiddenPathsPassedOver() > hidden, k.hidden) << "bands " << bands;
