@@ -60,14 +60,6 @@ Snapshot sSnapshot;
 
 ADMItemRef Item(int32_t id) { return PlotItemRef(id); }
 
-void ShowItem(int32_t id, bool show) {
-    if (ADMItemRef item = Item(id)) sADMItem->Show(item, show);
-}
-
-void SetBool(int32_t id, bool value) {
-    if (ADMItemRef item = Item(id)) sADMItem->SetBooleanValue(item, value);
-}
-
 void SetInt(int32_t id, int32_t value) {
     if (ADMItemRef item = Item(id)) sADMItem->SetIntValue(item, value);
 }
@@ -306,7 +298,7 @@ void SetIcon() {
 }
 
 void SetToolValue() {
-    for (int16_t tool = 0; tool < 4; ++tool) SetBool(kPlotArrowTool + tool, g->previewTool == tool);
+    for (int16_t tool = 0; tool < 4; ++tool) SetPlotItemOn(kPlotArrowTool + tool, g->previewTool == tool);
 }
 
 template <class T>
@@ -420,7 +412,7 @@ void FillItems() {
     if (ADMItemRef h = Item(kPlotHorizontalScroll))
         sADMItem->SetFloatValue(h, IsLeftBottomOrigin() ? 0 : sADMItem->GetMaxFloatValue(h));
     SetToolValue();
-    ShowItem(kPlotOffscaleIcon, IsOffscale() && !IsTomboMode());
+    ShowPlotItem(kPlotOffscaleIcon, IsOffscale() && !IsTomboMode());
 
     size_t count = 0;
     const PlotItemRow* rows = PlotItemRows(&count);
@@ -438,32 +430,32 @@ void FillItems() {
     }
     SetInt(kPlotBuildOrder, g->tilBuildOrder);
 
-    SetBool(kPlotFrameCheck, IsMilingModel() ? false : g->frame);
-    SetBool(kPlotCenterMarkCheck, g->centerMark);
-    SetBool(kPlotCornerMarkCheck, g->cornerMark);
-    SetBool(kPlotMirrorCheck, g->mirror);
-    SetBool(kPlotOriginLockCheck, g->originLock);
-    SetBool(kPlotChainCheck, g->chainLock == 0);  // ticked: proportions kept (the stored 0 means linked)
-    SetBool(kPlotTileShowSizeCheck, g->tilShowSize);
-    SetBool(kPlotTileMarkCheck, g->tilMark);
+    SetPlotItemOn(kPlotFrameCheck, IsMilingModel() ? false : g->frame);
+    SetPlotItemOn(kPlotCenterMarkCheck, g->centerMark);
+    SetPlotItemOn(kPlotCornerMarkCheck, g->cornerMark);
+    SetPlotItemOn(kPlotMirrorCheck, g->mirror);
+    SetPlotItemOn(kPlotOriginLockCheck, g->originLock);
+    SetPlotItemOn(kPlotChainCheck, g->chainLock == 0);  // ticked: proportions kept (the stored 0 means linked)
+    SetPlotItemOn(kPlotTileShowSizeCheck, g->tilShowSize);
+    SetPlotItemOn(kPlotTileMarkCheck, g->tilMark);
     if (ADMItemRef item = Item(kPlotTileMarkCheck)) sADMItem->Enable(item, !IsMilingModel());
-    SetBool(kTomboIDModeCheck, g->tomboIDAuthenticateMode);
-    SetBool(kTomboRollRadio, !g->tomboRepeatType);
-    SetBool(kTomboHazaiRadio, g->tomboRepeatType);
+    SetPlotItemOn(kTomboIDModeCheck, g->tomboIDAuthenticateMode);
+    SetPlotItemOn(kTomboRollRadio, !g->tomboRepeatType);
+    SetPlotItemOn(kTomboHazaiRadio, g->tomboRepeatType);
     for (int32_t n = 1; n <= 5; ++n) {
-        SetBool(132 + n, g->tomboFirstSearchType == n);
-        SetBool(138 + n, g->tomboSecondSearchType == n);
+        SetPlotItemOn(132 + n, g->tomboFirstSearchType == n);
+        SetPlotItemOn(138 + n, g->tomboSecondSearchType == n);
     }
-    SetBool(kTomboSizeAdjustCheck, g->tomboSizeAdjust);
-    SetBool(kTomboBWSearchOne, g->tomboBWSearchType == 1);
-    SetBool(kTomboBWSearchTwo, g->tomboBWSearchType == 2);
-    SetBool(kTomboBWSearchFive, g->tomboBWSearchType == 5);
-    SetBool(kTomboReverseModeCheck, g->tomboReverseMode);
-    SetBool(kTomboMarkCutRadio, !g->tomboReverseType);
-    SetBool(kTomboReverseCutRadio, g->tomboReverseType);
+    SetPlotItemOn(kTomboSizeAdjustCheck, g->tomboSizeAdjust);
+    SetPlotItemOn(kTomboBWSearchOne, g->tomboBWSearchType == 1);
+    SetPlotItemOn(kTomboBWSearchTwo, g->tomboBWSearchType == 2);
+    SetPlotItemOn(kTomboBWSearchFive, g->tomboBWSearchType == 5);
+    SetPlotItemOn(kTomboReverseModeCheck, g->tomboReverseMode);
+    SetPlotItemOn(kTomboMarkCutRadio, !g->tomboReverseType);
+    SetPlotItemOn(kTomboReverseCutRadio, g->tomboReverseType);
 
-    ShowItem(kPlotChainPicture1, IsChainLock());
-    ShowItem(kPlotChainPicture2, IsChainLock());
+    ShowPlotItem(kPlotChainPicture1, IsChainLock());
+    ShowPlotItem(kPlotChainPicture2, IsChainLock());
     if (ADMItemRef item = Item(kPlotTileMarkSize)) sADMItem->Enable(item, g->tilMark);
     if (ADMItemRef item = Item(kPlotDragFrame)) sADMItem->Enable(item, false);
     Exception(PopupInit(g->plotDialog, kPlotUnitPopup, g->unit, kUnitPopup, 0));
@@ -525,7 +517,7 @@ void InitializeSheetSize() {
     if (g->sheetRead) {
         ReadSheetSizeBehavior(Item(kPlotSheetButton));
     } else {
-        ShowItem(kPlotSheetCautionIcon, true);
+        ShowPlotItem(kPlotSheetCautionIcon, true);
     }
 }
 
@@ -541,7 +533,7 @@ ASErr PlotDlgInitProc(ADMDialogRef dialog) {
     ShowPlotterNameAndIcon();
     sADMDialog->SetCancelItemID(dialog, 0);
     sADMDialog->SetDefaultItemID(dialog, 0);
-    ShowItem(kPlotDefaultOK, false);  // the dialog closes through Plot and Close only
+    ShowPlotItem(kPlotDefaultOK, false);  // the dialog closes through Plot and Close only
     SetDialogTitle(dialog);
     ObjectEmptyCheck();
     SetCallBackProc(dialog);

@@ -69,6 +69,18 @@ void NotifyPlotItem(int32_t id) {
     if (ADMItemRef item = PlotItemRef(id)) sADMItem->SendNotify(item, kADMUserChangedNotifier);
 }
 
+void ShowPlotItem(int32_t id, bool show) {
+    if (ADMItemRef item = PlotItemRef(id)) sADMItem->Show(item, show);
+}
+
+void EnablePlotItem(int32_t id, bool enable) {
+    if (ADMItemRef item = PlotItemRef(id)) sADMItem->Enable(item, enable);
+}
+
+void SetPlotItemOn(int32_t id, bool on) {
+    if (ADMItemRef item = PlotItemRef(id)) sADMItem->SetBooleanValue(item, on);
+}
+
 bool IsOffscale() {
     const float right = g->layoutOriginX + g->objectWidth;
     const float top = g->layoutOriginY + g->objectHeight;

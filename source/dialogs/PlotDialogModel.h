@@ -140,6 +140,10 @@ constexpr int32_t kPlotDialogBaseHeight = 534;
 ADMItemRef PlotItemRef(int32_t id);
 // Sends "ADM User Changed Notifier" to an item of the plot dialog (nothing without the dialog).
 void NotifyPlotItem(int32_t id);
+// Shows or hides, enables or greys, ticks or unticks an item of the plot dialog (nothing without the dialog).
+void ShowPlotItem(int32_t id, bool show);
+void EnablePlotItem(int32_t id, bool enable);
+void SetPlotItemOn(int32_t id, bool on);
 
 bool IsOffscale();
 bool LimitCheck(bool showCaution, int16_t cautionID);

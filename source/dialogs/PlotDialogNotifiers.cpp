@@ -39,14 +39,6 @@ int64_t saveVCount = 1;
 
 ADMItemRef NotifierItem(int32_t id) { return PlotItemRef(id); }
 
-void ShowNotifierItem(int32_t id, bool show) {
-    if (ADMItemRef item = NotifierItem(id)) sADMItem->Show(item, show);
-}
-
-void EnableNotifierItem(int32_t id, bool enable) {
-    if (ADMItemRef item = NotifierItem(id)) sADMItem->Enable(item, enable);
-}
-
 void ShowSizes() {
     SetValue(NotifierItem(kPlotCopyWidth), g->scaleX / 100 * g->originalWidth);
     SetValue(NotifierItem(kPlotCopyHeight), g->scaleY / 100 * g->originalHeight);
@@ -214,8 +206,8 @@ void FrameCheckBoxBehavior(ADMItemRef item) {
         CalcObjectSize(kPlotFrameCheck);
     }
     for (int32_t id : {kPlotFrameMarginWidth, kPlotFrameMarginHeight, kPlotCenterMarkCheck, kPlotCornerMarkCheck})
-        EnableNotifierItem(id, g->frame);
-    EnableNotifierItem(kPlotMarkSize, g->frame && (g->cornerMark || g->centerMark));
+        EnablePlotItem(id, g->frame);
+    EnablePlotItem(kPlotMarkSize, g->frame && (g->cornerMark || g->centerMark));
     SetValue(NotifierItem(kPlotWholeWidth), g->objectWidth);
     SetValue(NotifierItem(kPlotWholeHeight), g->objectHeight);
     MarkCautionCheck();
@@ -233,15 +225,15 @@ void MarkCheckBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
             g->centerMark = value;
         else
             g->cornerMark = value;
-        EnableNotifierItem(kPlotMarkSize, g->centerMark || g->cornerMark);
+        EnablePlotItem(kPlotMarkSize, g->centerMark || g->cornerMark);
         MarkCautionCheck();
         RedrawPreview();
     });
 }
 
 void MarkCautionCheck() {
-    ShowNotifierItem(kPlotMarkCaution, IsLayoutTab() && g->frame && (g->cornerMark || g->centerMark) &&
-                                           (g->markSize > g->frameMarginWidth || g->markSize > g->frameMarginHeight));
+    ShowPlotItem(kPlotMarkCaution, IsLayoutTab() && g->frame && (g->cornerMark || g->centerMark) &&
+                                       (g->markSize > g->frameMarginWidth || g->markSize > g->frameMarginHeight));
 }
 
 void MirrorNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
@@ -255,8 +247,8 @@ void ChainNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, true, false, [&] {
         // The box reads "Keep proportions": ticked links width and height, which the stored 0 means.
         g->chainLock = sADMItem->GetBooleanValue(item) ? 0 : 1;
-        ShowNotifierItem(kPlotChainPicture1, IsChainLock());
-        ShowNotifierItem(kPlotChainPicture2, IsChainLock());
+        ShowPlotItem(kPlotChainPicture1, IsChainLock());
+        ShowPlotItem(kPlotChainPicture2, IsChainLock());
         if (IsChainLock() && g->scaleY != 0) g->chainRatio = g->scaleX / g->scaleY;
     });
 }
@@ -398,7 +390,7 @@ int32_t ReadSheetSizeBehavior(ADMItemRef) {
     // refused like a failed query, so that the dialog's set-up goes on and the caution icon offers to ask again.
     const int32_t result = error != 0 ? error : x1 > x2 || y1 > y2 ? kPlotterReplyErr : 0;
     if (result != 0) {
-        ShowNotifierItem(kPlotSheetCautionIcon, true);
+        ShowPlotItem(kPlotSheetCautionIcon, true);
         return result;
     }
     // A plotter that answers an empty area gives the smallest sheet, not a sheet of nothing.
@@ -416,7 +408,7 @@ int32_t ReadSheetSizeBehavior(ADMItemRef) {
     RedrawPreview();
     NotifyPlotItem(kPlotHorizontalRuler);
     NotifyPlotItem(kPlotVerticalRuler);
-    ShowNotifierItem(kPlotSheetCautionIcon, false);
+    ShowPlotItem(kPlotSheetCautionIcon, false);
     return 0;
 }
 
@@ -444,7 +436,7 @@ void CautionNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 void ArtNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, true, true, [&] {
         sADMItem->Invalidate(item);
-        ShowNotifierItem(kPlotOffscaleIcon, IsOffscale() && !IsTomboMode());
+        ShowPlotItem(kPlotOffscaleIcon, IsOffscale() && !IsTomboMode());
     });
 }
 
@@ -569,28 +561,28 @@ void OptionTabBehavior(ADMItemRef item) {
     ChangeNormalAndTileSetupMode();
     const bool layout = IsLayoutTab(), tiling = IsTilingTab(), tombo = IsTomboTab();
     for (int32_t id = kPlotLayoutFirst; id <= kPlotLayoutLast; ++id)
-        if (id != kPlotMarkCaution) ShowNotifierItem(id, layout);
+        if (id != kPlotMarkCaution) ShowPlotItem(id, layout);
     if (layout)
         MarkCautionCheck();
     else
-        ShowNotifierItem(kPlotMarkCaution, false);
+        ShowPlotItem(kPlotMarkCaution, false);
     for (int32_t id :
          {kPlotTileAllRadio, kPlotTileSelectRadio, kPlotTileWidthPicture, kPlotTileWidth, kPlotTileHeightPicture,
           kPlotTileHeight, kPlotTileShowSizeCheck, kPlotBuildOrder, kPlotBuildOrderPicture})
-        ShowNotifierItem(id, tiling && IsTileSetupMode());
+        ShowPlotItem(id, tiling && IsTileSetupMode());
     for (int32_t id : {kPlotTileMakeButton, kPlotTileOverlapText, kPlotTileOverlap, kPlotBuildOrderText, kPlotTileLine})
-        ShowNotifierItem(id, tiling);
-    for (int32_t id = kPlotTileMarkCheck; id <= kPlotTileCutMargin; ++id) ShowNotifierItem(id, false);
+        ShowPlotItem(id, tiling);
+    for (int32_t id = kPlotTileMarkCheck; id <= kPlotTileCutMargin; ++id) ShowPlotItem(id, false);
     size_t count = 0;
     const PlotItemRow* rows = PlotItemRows(&count);
     for (size_t i = 0; i < count; ++i)
-        if (rows[i].tilingLocks) EnableNotifierItem(rows[i].item, !tiling);
-    ShowNotifierItem(kTomboOnOffButton, tombo);
+        if (rows[i].tilingLocks) EnablePlotItem(rows[i].item, !tiling);
+    ShowPlotItem(kTomboOnOffButton, tombo);
     // The register-mark mode shows its own items; outside it they stay hidden.
     if (IsTomboMode())
         DisplayTombo();
     else
-        for (int32_t id = kTomboSizeText; id <= kTomboBWSearchFive; ++id) ShowNotifierItem(id, false);
+        for (int32_t id = kTomboSizeText; id <= kTomboBWSearchFive; ++id) ShowPlotItem(id, false);
     if (item != nullptr) sADMItem->Invalidate(item);
 }
 
@@ -610,7 +602,7 @@ void TilBuildOrderNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
 void TilMarkCheckBoxNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     Handle(item, notifier, true, false, [&] {
         g->tilMark = sADMItem->GetBooleanValue(item);
-        EnableNotifierItem(kPlotTileMarkSize, g->tilMark);
+        EnablePlotItem(kPlotTileMarkSize, g->tilMark);
         CalcObjectSize(kPlotTileMarkCheck);
         SetValue(NotifierItem(kPlotWholeWidth), g->objectWidth);
         SetValue(NotifierItem(kPlotWholeHeight), g->objectHeight);

@@ -32,14 +32,6 @@ uint8_t saveListType = 0;
 
 ADMItemRef SeparationItem(int32_t id) { return PlotItemRef(id); }
 
-void ShowSeparationItem(int32_t id, bool show) {
-    if (ADMItemRef item = SeparationItem(id)) sADMItem->Show(item, show);
-}
-
-void EnableSeparationItem(int32_t id, bool enable) {
-    if (ADMItemRef item = SeparationItem(id)) sADMItem->Enable(item, enable);
-}
-
 void ShowSeparationSizes(bool copySize) {
     if (copySize) {
         SetValue(SeparationItem(kPlotCopyWidth), g->scaleX / 100 * g->originalWidth);
@@ -219,11 +211,11 @@ void DisplayTileMode() {
     const bool setup = IsTileSetupMode(), tiles = IsTileListMode();
     if (ADMItemRef make = SeparationItem(kPlotTileMakeButton))
         sADMItem->SetText(make, Tag2Msg(setup ? "<kTileMakeButton>" : "<kCancelButton>"));
-    for (int32_t id = 85; id <= 96; ++id) ShowSeparationItem(id, setup);
-    for (int32_t id = 98; id <= 101; ++id) ShowSeparationItem(id, tiles);
-    for (int32_t id = 59; id <= 70; ++id) ShowSeparationItem(id, tiles);
+    for (int32_t id = 85; id <= 96; ++id) ShowPlotItem(id, setup);
+    for (int32_t id = 98; id <= 101; ++id) ShowPlotItem(id, tiles);
+    for (int32_t id = 59; id <= 70; ++id) ShowPlotItem(id, tiles);
     TilingLayout();
-    for (int32_t id : {26, 28, 31, 33, 167, 5}) EnableSeparationItem(id, setup);
+    for (int32_t id : {26, 28, 31, 33, 167, 5}) EnablePlotItem(id, setup);
     if (tiles && IsDirectArrowTool()) {
         if (ADMItemRef arrow = SeparationItem(kPlotArrowTool)) sADMItem->SetBooleanValue(arrow, true);
         if (ADMItemRef direct = SeparationItem(kPlotDirectArrowTool)) sADMItem->SetBooleanValue(direct, false);

@@ -45,18 +45,6 @@ constexpr double kTomboRatioLimit = 0.05;  // data and measurement may differ by
 
 ADMItemRef TomboModeItem(int32_t id) { return PlotItemRef(id); }
 
-void ShowTomboModeItem(int32_t id, bool show) {
-    if (ADMItemRef item = TomboModeItem(id)) sADMItem->Show(item, show);
-}
-void EnableTomboMode(int32_t id, bool enable) {
-    if (ADMItemRef item = TomboModeItem(id)) sADMItem->Enable(item, enable);
-}
-void SetTomboModeOn(int32_t id, bool on) {
-    if (ADMItemRef item = TomboModeItem(id)) sADMItem->SetBooleanValue(item, on);
-}
-void Notify(int32_t id) {
-    if (ADMItemRef item = TomboModeItem(id)) sADMItem->SendNotify(item, kADMUserChangedNotifier);
-}
 void SetFloat(int32_t id, float value) {
     if (ADMItemRef item = TomboModeItem(id)) sADMItem->SetFloatValue(item, value);
 }
@@ -96,18 +84,18 @@ void SwitchOn() {
     if (IsMidReviseTomboModel() && g->tomboTagNumber2 >= 2) {
         // Marks with mid-correction are searched with type 5 only.
         for (int32_t id : {133, 134, 135, 136, 139, 140, 141, 142}) {
-            SetTomboModeOn(id, false);
-            EnableTomboMode(id, false);
+            SetPlotItemOn(id, false);
+            EnablePlotItem(id, false);
         }
-        SetTomboModeOn(kTomboFirstSearchFive, true);
-        SetTomboModeOn(kTomboSecondSearchFive, true);
+        SetPlotItemOn(kTomboFirstSearchFive, true);
+        SetPlotItemOn(kTomboSecondSearchFive, true);
     }
     if (PlotterIs("<kPXR3Series>") || PlotterIs("<kPXR2Series>")) {
-        EnableTomboMode(kTomboRollRadio, true);
-        EnableTomboMode(kTomboHazaiRadio, false);
+        EnablePlotItem(kTomboRollRadio, true);
+        EnablePlotItem(kTomboHazaiRadio, false);
         g->tomboRepeatType = false;
-        SetTomboModeOn(kTomboRollRadio, true);
-        SetTomboModeOn(kTomboHazaiRadio, false);
+        SetPlotItemOn(kTomboRollRadio, true);
+        SetPlotItemOn(kTomboHazaiRadio, false);
     }
     if (!IsRepeatTomboModel()) {
         Exception(ReadTomboSizeProc(&w, &h));
@@ -129,8 +117,8 @@ void SwitchOn() {
                 SetText(kTomboPatternIDText, text);
             } else {
                 g->tomboIDAuthenticateMode = false;
-                SetTomboModeOn(kTomboIDModeCheck, false);
-                EnableTomboMode(kTomboIDModeCheck, false);
+                SetPlotItemOn(kTomboIDModeCheck, false);
+                EnablePlotItem(kTomboIDModeCheck, false);
             }
         }
         if (IsSquareTomboModel()) {
@@ -177,7 +165,7 @@ void TomboNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
         CalcObjectSize(kTomboOnOffButton);
         if (IsSquareTomboModel() && !g->tomboFound) VerticalReverse(item);
         DisplayTombo();
-        ShowTomboModeItem(kPlotSheetCautionIcon, sSheetCaution && !IsTomboMode());
+        ShowPlotItem(kPlotSheetCautionIcon, sSheetCaution && !IsTomboMode());
     });
     if (err == 0) return;
     g->plotDlgMode = remembered;
@@ -230,41 +218,41 @@ void DisplayTombo() {
     if (ADMItemRef across = TomboModeItem(kPlotCopiesAcross)) sADMItem->SetIntValue(across, g->repeatCountH);
     if (ADMItemRef down = TomboModeItem(kPlotCopiesDown)) sADMItem->SetIntValue(down, g->repeatCountV);
     for (int32_t id : {kPlotInitialButton, kPlotSheetButton, kPlotArrowTool, kPlotDirectArrowTool})
-        EnableTomboMode(id, !mode);
+        EnablePlotItem(id, !mode);
     size_t rowCount = 0;
     const PlotItemRow* rows = PlotItemRows(&rowCount);
     for (size_t i = 0; i < rowCount; ++i) {
         if (!rows[i].tomboLocks) continue;
         // The frame margin follows the Frame box outside the mode, as the box and the empty layout's check set it.
         const bool framed = rows[i].item == kPlotFrameMarginWidth || rows[i].item == kPlotFrameMarginHeight;
-        EnableTomboMode(rows[i].item, !mode && (!framed || (g->frame && !g->objectEmpty)));
+        EnablePlotItem(rows[i].item, !mode && (!framed || (g->frame && !g->objectEmpty)));
     }
-    EnableTomboMode(kPlotFrameCheck, !mode && !IsMilingModel());
-    EnableTomboMode(kTomboReverseModeCheck, square && !g->tomboFound);
-    ShowTomboModeItem(kTomboSizeText, mode);
-    for (int32_t id = 104; id <= 119; ++id) ShowTomboModeItem(id, IsLqTomboMode());
-    ShowTomboModeItem(kTomboIDModeCheck, IsNkTomboMode());
-    ShowTomboModeItem(kTomboInfoLine, mode && !IsLqTomboMode());
-    ShowTomboModeItem(kTomboPatternIDText, IsIDAuthenticateTomboMode());
-    for (int32_t id : {123, 124, 125}) ShowTomboModeItem(id, IsRepeatTomboMode());
-    for (int32_t id : {126, 127, 128, 129}) ShowTomboModeItem(id, IsRepeatTomboMode() && !g->tomboRepeatType);
-    ShowTomboModeItem(kTomboHazaiRepeat, IsRepeatTomboMode() && g->tomboRepeatType);
-    for (int32_t id = 131; id <= 143; ++id) ShowTomboModeItem(id, IsRZRepeatTomboMode());
-    for (int32_t id : {145, 146}) ShowTomboModeItem(id, IsSeparationTomboMode());
-    ShowTomboModeItem(kTomboSizeAdjustCheck, IsBWTomboMode());
-    for (int32_t id = 147; id <= 153; ++id) ShowTomboModeItem(id, IsBWTomboMode());
+    EnablePlotItem(kPlotFrameCheck, !mode && !IsMilingModel());
+    EnablePlotItem(kTomboReverseModeCheck, square && !g->tomboFound);
+    ShowPlotItem(kTomboSizeText, mode);
+    for (int32_t id = 104; id <= 119; ++id) ShowPlotItem(id, IsLqTomboMode());
+    ShowPlotItem(kTomboIDModeCheck, IsNkTomboMode());
+    ShowPlotItem(kTomboInfoLine, mode && !IsLqTomboMode());
+    ShowPlotItem(kTomboPatternIDText, IsIDAuthenticateTomboMode());
+    for (int32_t id : {123, 124, 125}) ShowPlotItem(id, IsRepeatTomboMode());
+    for (int32_t id : {126, 127, 128, 129}) ShowPlotItem(id, IsRepeatTomboMode() && !g->tomboRepeatType);
+    ShowPlotItem(kTomboHazaiRepeat, IsRepeatTomboMode() && g->tomboRepeatType);
+    for (int32_t id = 131; id <= 143; ++id) ShowPlotItem(id, IsRZRepeatTomboMode());
+    for (int32_t id : {145, 146}) ShowPlotItem(id, IsSeparationTomboMode());
+    ShowPlotItem(kTomboSizeAdjustCheck, IsBWTomboMode());
+    for (int32_t id = 147; id <= 153; ++id) ShowPlotItem(id, IsBWTomboMode());
     if (ADMItemRef tabs = TomboModeItem(kPlotOptionTab)) sADMItem->Invalidate(tabs);
-    for (int32_t tool = 0; tool < 4; ++tool) SetTomboModeOn(kPlotArrowTool + tool, g->previewTool == tool);
+    for (int32_t tool = 0; tool < 4; ++tool) SetPlotItemOn(kPlotArrowTool + tool, g->previewTool == tool);
     if (!mode) {
         // The zoom and the view put back with the layout: the field and the bars follow them.
         ShowZoomAndScroll();
-        Notify(kPlotPreview);
-        Notify(kPlotVerticalRuler);
-        Notify(kPlotHorizontalRuler);
+        NotifyPlotItem(kPlotPreview);
+        NotifyPlotItem(kPlotVerticalRuler);
+        NotifyPlotItem(kPlotHorizontalRuler);
         return;
     }
-    EnableTomboMode(kTomboMarkCutRadio, g->tomboReverseMode && !g->tomboFound);
-    EnableTomboMode(kTomboReverseCutRadio, g->tomboReverseMode && !g->tomboFound);
+    EnablePlotItem(kTomboMarkCutRadio, g->tomboReverseMode && !g->tomboFound);
+    EnablePlotItem(kTomboReverseCutRadio, g->tomboReverseMode && !g->tomboFound);
     if (ADMItemRef zoom = TomboModeItem(kPlotZoomSheet)) sADMItem->SendNotify(zoom, kADMUserChangedNotifier);
 }
 
@@ -282,8 +270,8 @@ void VerticalReverse(ADMItemRef item) {
         TurnButtonBehavior(TomboModeItem(kPlotTurnButton));
         CalcObjectSize((int16_t)id);
     }
-    if (IsTomboCrossCut() && g->tomboBWSearchType == 1) Notify(kTomboBWSearchTwo);
-    EnableTomboMode(kTomboBWSearchOne, !IsTomboCrossCut());
+    if (IsTomboCrossCut() && g->tomboBWSearchType == 1) NotifyPlotItem(kTomboBWSearchTwo);
+    EnablePlotItem(kTomboBWSearchOne, !IsTomboCrossCut());
 }
 
 void TomboIDModeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
@@ -301,8 +289,8 @@ void TomboRepeatNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
             case kTomboRollRadio:
             case kTomboHazaiRadio:
                 g->tomboRepeatType = sADMItem->GetID(item) == 124;
-                SetTomboModeOn(kTomboRollRadio, !g->tomboRepeatType);
-                SetTomboModeOn(kTomboHazaiRadio, g->tomboRepeatType);
+                SetPlotItemOn(kTomboRollRadio, !g->tomboRepeatType);
+                SetPlotItemOn(kTomboHazaiRadio, g->tomboRepeatType);
                 DisplayTombo();
                 break;
             case kTomboWidthRepeat: g->tomboWidthRepeat = sADMItem->GetIntValue(item); break;
@@ -324,7 +312,7 @@ void TomboSearchNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
             first = 139, last = 143;
         else
             first = 151, last = 153;
-        for (int32_t other = first; other <= last; ++other) SetTomboModeOn(other, other == id);
+        for (int32_t other = first; other <= last; ++other) SetPlotItemOn(other, other == id);
         if (first == 133)
             g->tomboFirstSearchType = id - 132;
         else if (first == 139)
@@ -349,7 +337,7 @@ void TomboCutAreaNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
             g->tomboCutArea = g->tomboSepCount;
             sADMItem->SetIntValue(item, g->tomboCutArea);
         }
-        Notify(kPlotPreview);
+        NotifyPlotItem(kPlotPreview);
     });
 }
 
@@ -357,8 +345,8 @@ void TomboReverseModeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     if (!DefaultNotifyIsUserChanged(item, notifier)) return;
     RunHandler([&] {
         g->tomboReverseMode = sADMItem->GetBooleanValue(item);
-        EnableTomboMode(kTomboMarkCutRadio, g->tomboReverseMode);
-        EnableTomboMode(kTomboReverseCutRadio, g->tomboReverseMode);
+        EnablePlotItem(kTomboMarkCutRadio, g->tomboReverseMode);
+        EnablePlotItem(kTomboReverseCutRadio, g->tomboReverseMode);
         VerticalReverse(item);
     });
 }
@@ -368,8 +356,8 @@ void TomboReverseTypeNotifyProc(ADMItemRef item, ADMNotifierRef notifier) {
     RunHandler([&] {
         const int32_t id = sADMItem->GetID(item);
         sADMItem->Activate(item, false);
-        SetTomboModeOn(kTomboMarkCutRadio, id == kTomboMarkCutRadio);
-        SetTomboModeOn(kTomboReverseCutRadio, id == kTomboReverseCutRadio);
+        SetPlotItemOn(kTomboMarkCutRadio, id == kTomboMarkCutRadio);
+        SetPlotItemOn(kTomboReverseCutRadio, id == kTomboReverseCutRadio);
         const bool type = id == kTomboReverseCutRadio;
         if (type == g->tomboReverseType) return;
         g->tomboReverseType = type;
