@@ -30,11 +30,14 @@ void ClickControl(wxWindow* control) {
         control->GetEventHandler()->ProcessEvent(click);
         return;
     }
-    const wxPoint middle(control->GetClientSize().x / 2, control->GetClientSize().y / 2);
+    PressAt(control, wxPoint(control->GetClientSize().x / 2, control->GetClientSize().y / 2));
+}
+
+void PressAt(wxWindow* control, const wxPoint& at) {
     for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
         wxMouseEvent mouse(type);
         mouse.SetEventObject(control);
-        mouse.SetPosition(middle);
+        mouse.SetPosition(at);
         mouse.m_leftDown = type == wxEVT_LEFT_DOWN;
         control->GetEventHandler()->ProcessEvent(mouse);
     }

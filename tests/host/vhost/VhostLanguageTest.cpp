@@ -35,6 +35,7 @@
 #include "VhostWindow.h"
 #include "WindowTestHost.h"
 #include "WxUnattended.h"
+#include "WxUserInput.h"
 #include "document/DocumentModel.h"
 
 extern char** environ;
@@ -107,16 +108,8 @@ struct ColourChooserWatch : wxModalDialogHook {
         if (std::string(dialog->GetTitle().utf8_str()) != shadowTitle) return wxID_NONE;
         // A press on the swatch's colour half, then the dialog cancelled (before it shows: the batch run's own
         // hook would cancel it at once).
-        if (wxWindow* swatch = dialog->FindWindow(7)) {
-            const wxPoint colourHalf(swatch->GetClientSize().x / 4, swatch->GetClientSize().y / 2);
-            for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-                wxMouseEvent mouse(type);
-                mouse.SetEventObject(swatch);
-                mouse.SetPosition(colourHalf);
-                mouse.m_leftDown = type == wxEVT_LEFT_DOWN;
-                swatch->GetEventHandler()->ProcessEvent(mouse);
-            }
-        }
+        if (wxWindow* swatch = dialog->FindWindow(7))
+            PressAt(swatch, wxPoint(swatch->GetClientSize().x / 4, swatch->GetClientSize().y / 2));
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}
