@@ -46,8 +46,13 @@ foreach(row ${layers})
   list(APPEND folders ${folder})
 endforeach()
 
-file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/source/*.cpp ${SOURCE_DIR}/source/*.h
-     ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.h)
+# A glob reads "[", "]", "*" and "?" in the folder's name too: each becomes a class of its own.
+string(REGEX REPLACE "([][*?])" "[\\1]" tree "${SOURCE_DIR}")
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${tree}/source/*.cpp ${tree}/source/*.h ${tree}/platform/*.cpp
+     ${tree}/platform/*.h)
+if(NOT files)
+  message(FATAL_ERROR "CheckLayers: no source file found under ${SOURCE_DIR}")
+endif()
 set(failures 0)
 foreach(file ${files})
   layer_of(${file} fileLayer fileRank)
@@ -103,7 +108,7 @@ function(layer_of_target target outName)
 endfunction()
 
 set(unusedLinks 0)
-file(GLOB_RECURSE lists RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/source/CMakeLists.txt ${SOURCE_DIR}/source/*/CMakeLists.txt)
+file(GLOB_RECURSE lists RELATIVE ${SOURCE_DIR} ${tree}/source/CMakeLists.txt ${tree}/source/*/CMakeLists.txt)
 foreach(list ${lists})
   file(READ ${SOURCE_DIR}/${list} text)
   string(REGEX MATCHALL "velosta_layer_link\\([^)]*\\)" calls "${text}")

@@ -77,8 +77,9 @@ endfunction()
 # becomes NAME=::std::getenv("VELOSTA_TREE_NAME"), and the test environment sets that variable to the value
 # before any other initialisation of the program (TreePaths.inc).
 function(velosta_tree_paths)
-  string(REGEX REPLACE "([.+*?^$()|])" "\\\\\\1" tree "${PROJECT_SOURCE_DIR}")
-  string(REGEX REPLACE "([.+*?^$()|])" "\\\\\\1" build "${PROJECT_BINARY_DIR}")
+  # Every character that a regular expression reads, "[" and "]" among them, stands for itself.
+  string(REGEX REPLACE "([][.+*?^$()|\\])" "\\\\\\1" tree "${PROJECT_SOURCE_DIR}")
+  string(REGEX REPLACE "([][.+*?^$()|\\])" "\\\\\\1" build "${PROJECT_BINARY_DIR}")
   velosta_targets_under(${PROJECT_SOURCE_DIR} targets)
   set(table "")
   set(named "")
