@@ -1,12 +1,14 @@
 // The shipped language files: each one parses with the plug-in's own reader, holds exactly English's tags in
 // English's sections, keeps the reader's line rules and its language's byte rules, and reads back as the
-// translators' UTF-8 text.
+// translators' UTF-8 text; the paths its messages name are its own menu and tab texts.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <regex>
@@ -114,9 +116,9 @@ std::set<std::pair<std::string, std::string>> SameAsEnglish() {
     return allowed;
 }
 
-// A text without the ":" or "..." that ends a label or a menu command, and the space before it.
+// A text without the ":", "..." or "…" that ends a label or a menu command, and the space before it.
 std::string WithoutEnding(std::string text) {
-    for (const char* ending : {"...", ":"}) {
+    for (const char* ending : {"...", "…", ":"}) {
         const size_t length = std::strlen(ending);
         if (text.size() > length && text.compare(text.size() - length, length, ending) == 0) {
             text.erase(text.size() - length);
@@ -125,6 +127,124 @@ std::string WithoutEnding(std::string text) {
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
+}
+
+// The menu commands a message may name as the start of a path ("Settings > Plotter"), each with the tabs of
+// the dialog it opens, one of which comes next in the path, and the section of that dialog's texts, any of
+// which may follow the tab ("Settings > Others > \"Show online information when a document opens\"").
+struct MenuPlaces {
+    const char* menu;
+    std::vector<std::string> tabs;
+    const char* section;
+};
+
+const MenuPlaces kMenuPlaces[] = {
+    {"<kSettingMenuText>",
+     {"<kPlotterTabText>", "<kCommunicationTabText>", "<kPlotDialogTabText>", "<kAlertTabText>", "<kOthersTabText>"},
+     "[SETUP_DIALOG]"},
+};
+
+// What parts the steps of a path, and the spaces and quotation marks that may stand around a step.
+const std::vector<std::string> kPathSeparators = {">", "\uFF1E"};
+const std::vector<std::string> kAroundStep = {" ",      "\u00A0", "\u202F", "\u3000", "\"",     "'",      "\u201C",
+                                              "\u201D", "\u201E", "\u00AB", "\u00BB", "\u2039", "\u203A", "\u300C",
+                                              "\u300D", "\u300E", "\u300F", "\u2018", "\u2019"};
+
+// A text of a language, by English's section and tag, and as a path names it (without its ending).
+struct Text {
+    std::string section, tag, text, name;
+};
+
+std::vector<Text> Texts(const Language& language, const std::vector<LanguageEntry>& english) {
+    const bool isEnglish = std::strcmp(language.title, "English") == 0;
+    const std::map<std::string, std::string> translation =
+        isEnglish ? std::map<std::string, std::string>() : Translation(language.title);
+    std::vector<Text> texts;
+    for (const LanguageEntry& entry : english) {
+        auto found = translation.find(entry.tag);
+        const std::string text = isEnglish ? entry.text : found != translation.end() ? found->second : "";
+        texts.push_back({entry.section, entry.tag, text, WithoutEnding(text)});
+    }
+    return texts;
+}
+
+// The length of the one of `marks` that `text` holds at `at`, or 0.
+size_t MarkAt(const std::string& text, size_t at, const std::vector<std::string>& marks) {
+    for (const std::string& mark : marks) {
+        if (text.compare(at, mark.size(), mark) == 0) return mark.size();
+    }
+    return 0;
+}
+
+size_t SkipForward(const std::string& text, size_t at) {
+    while (size_t length = MarkAt(text, at, kAroundStep)) at += length;
+    return at;
+}
+
+size_t SkipBackward(const std::string& text, size_t end) {
+    for (bool skipped = true; skipped;) {
+        skipped = false;
+        for (const std::string& mark : kAroundStep) {
+            if (mark.size() <= end && text.compare(end - mark.size(), mark.size(), mark) == 0) {
+                end -= mark.size();
+                skipped = true;
+            }
+        }
+    }
+    return end;
+}
+
+char32_t CodePointAt(const std::string& text, size_t at) {
+    const unsigned char lead = (unsigned char)text[at];
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t code = more == 0 ? lead : lead & (0x3F >> more);
+    for (int i = 1; i <= more && at + i < text.size(); ++i) code = code << 6 | (text[at + i] & 0x3F);
+    return code;
+}
+
+// A letter or digit of the scripts that put spaces between words (Latin, Greek, Cyrillic).
+bool WordLetter(char32_t code) {
+    return code < 0x80 ? std::isalnum((int)code) != 0 : code >= 0xC0 && code < 0x530 && code != 0xD7 && code != 0xF7;
+}
+
+// Whether the characters either side of `at` are of one word, so that a text that starts or ends there is only
+// part of a word. Words of the other scripts run on without a space, so any character ends them.
+bool InsideWord(const std::string& text, size_t at) {
+    if (at == 0 || at >= text.size()) return false;
+    size_t previous = at - 1;
+    while (previous > 0 && ((unsigned char)text[previous] & 0xC0) == 0x80) --previous;
+    return WordLetter(CodePointAt(text, previous)) && WordLetter(CodePointAt(text, at));
+}
+
+// The longest of `candidates` that `text` holds as whole words ending at `end`, or starting at `at`.
+const Text* NameEndingAt(const std::string& text, size_t end, const std::vector<const Text*>& candidates) {
+    const Text* found = nullptr;
+    for (const Text* candidate : candidates) {
+        const std::string& name = candidate->name;
+        if (name.empty() || name.size() > end || text.compare(end - name.size(), name.size(), name) != 0 ||
+            InsideWord(text, end - name.size()) || InsideWord(text, end))
+            continue;
+        if (found == nullptr || name.size() > found->name.size()) found = candidate;
+    }
+    return found;
+}
+
+const Text* NameStartingAt(const std::string& text, size_t at, const std::vector<const Text*>& candidates) {
+    const Text* found = nullptr;
+    for (const Text* candidate : candidates) {
+        const std::string& name = candidate->name;
+        if (name.empty() || text.compare(at, name.size(), name) != 0 || InsideWord(text, at) ||
+            InsideWord(text, at + name.size()))
+            continue;
+        if (found == nullptr || name.size() > found->name.size()) found = candidate;
+    }
+    return found;
+}
+
+std::string Names(const std::vector<const Text*>& texts) {
+    std::string names;
+    for (const Text* text : texts) names += (names.empty() ? "\"" : ", \"") + text->name + "\"";
+    return names;
 }
 
 class LanguageCompletenessTest : public ::testing::TestWithParam<Language> {
@@ -139,6 +259,14 @@ protected:
 };
 
 std::vector<LanguageEntry> LanguageCompletenessTest::sEnglish;
+
+class MenuPathsTest : public ::testing::TestWithParam<Language> {};
+
+std::vector<Language> EveryLanguage() {
+    std::vector<Language> every = {{"ENGLISH", "English"}};
+    every.insert(every.end(), std::begin(kTranslated), std::end(kTranslated));
+    return every;
+}
 
 }  // namespace
 
@@ -282,6 +410,65 @@ TEST_P(LanguageCompletenessTest, TextsKeepPlaceholdersAndStayDistinctWithinASect
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LanguageCompletenessTest, ::testing::ValuesIn(kTranslated),
+                         [](const ::testing::TestParamInfo<Language>& param) {
+                             return std::string(param.param.title);
+                         });
+
+// A message that sends its reader along a path of the program ("Settings > Plotter") names the language's own
+// texts of that menu command and that tab, and of any item after it; every language writes some such path.
+TEST_P(MenuPathsTest, NameTheLanguagesOwnMenuCommandsAndTabs) {
+    const Language language = GetParam();
+    int32_t result = 0;
+    const std::vector<LanguageEntry> english = Entries(SourceDir() + "/Resources/Language/English.tfd", true, &result);
+    ASSERT_EQ(result, 0);
+    const std::vector<Text> texts = Texts(language, english);
+    std::map<std::string, const Text*> byTag;
+    for (const Text& text : texts) byTag[text.tag] = &text;
+    std::vector<const Text*> menus;
+    for (const MenuPlaces& places : kMenuPlaces) menus.push_back(byTag.at(places.menu));
+
+    size_t paths = 0;
+    for (const Text& message : texts) {
+        const std::string& text = message.text;
+        const MenuPlaces* places = nullptr;  // the menu command of the path read so far
+        std::vector<const Text*> next;       // what the path's next step may name
+        size_t stepEnd = std::string::npos;  // where its last step ends
+        for (size_t at = 0; at < text.size(); ++at) {
+            const size_t separator = MarkAt(text, at, kPathSeparators);
+            if (separator == 0) continue;
+            const std::string where = message.tag + " in " + language.title + " (\"" + text + "\")";
+            const bool startsPath = stepEnd == std::string::npos || SkipForward(text, stepEnd) != at;
+            if (startsPath) {
+                ++paths;
+                const Text* menu = NameEndingAt(text, SkipBackward(text, at), menus);
+                places = nullptr;
+                for (const MenuPlaces& candidate : kMenuPlaces) {
+                    if (menu != nullptr && menu->tag == candidate.menu) places = &candidate;
+                }
+                if (places == nullptr) {
+                    ADD_FAILURE() << where << ": a path starts from none of " << Names(menus)
+                                  << ", the menu commands kMenuPlaces knows";
+                    stepEnd = std::string::npos;
+                    continue;
+                }
+                next.clear();
+                for (const std::string& tab : places->tabs) next.push_back(byTag.at(tab));
+            }
+            const size_t from = SkipForward(text, at + separator);
+            const Text* step = NameStartingAt(text, from, next);
+            EXPECT_NE(step, nullptr) << where << ": after \"" << text.substr(0, at) << "\" the path names none of "
+                                     << (startsPath ? Names(next) : std::string("the texts of ") + places->section);
+            stepEnd = step == nullptr ? std::string::npos : from + step->name.size();
+            next.clear();
+            for (const Text& item : texts) {
+                if (item.section == places->section) next.push_back(&item);
+            }
+        }
+    }
+    EXPECT_GT(paths, 0u) << "no message of " << language.title << " names a path";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, MenuPathsTest, ::testing::ValuesIn(EveryLanguage()),
                          [](const ::testing::TestParamInfo<Language>& param) {
                              return std::string(param.param.title);
                          });
