@@ -208,18 +208,22 @@ int PlatformCommitReplacement(PlatformReplacement* r) {
     // The temporary takes the file's name while its lock is held: a sweep of another process that opened it meanwhile
     // gets its lock only once it stands under the file's name, and then finds its own name gone.
     if (error == 0 && rename(r->temporary.c_str(), r->target.c_str()) != 0) error = errno;
-    if (close(r->fd) != 0 && error == 0) error = errno;
+    // Once renamed, the file stands under its name with its bytes synced: what fails from here on is no failed save.
+    // A close that reports a late error of the file system has closed the descriptor all the same.
+    close(r->fd);
     r->fd = -1;
     if (error != 0) {
         PlatformAbandonReplacement(r);
         return error;
     }
     r->temporary.clear();
-    // The new name stands on the disk once the folder does. A file system that cannot sync a folder says EINVAL.
-    if (fsync(r->folder) != 0 && errno != EINVAL && errno != ENOTSUP) error = errno;
+    // The new name stands on the disk once the folder does: synced where the folder can be, and the file is replaced
+    // whether or not it could (a file system that cannot sync a folder says EINVAL; a crash before the folder reached
+    // the disk by itself may bring back the old file).
+    fsync(r->folder);
     close(r->folder);
     r->folder = -1;
-    return error;
+    return 0;
 }
 
 void PlatformAbandonReplacement(PlatformReplacement* r) {

@@ -62,9 +62,10 @@ int PlatformWriteReplacement(PlatformReplacement* r, const void* data, size_t si
 FILE* PlatformReplacementStream(PlatformReplacement* r);
 
 // Ends a replacement: flushes the stream, syncs the temporary to the disk, renames it over the target and syncs
-// the folder, so that a crash at any point leaves the old file or the new one whole. 0, or the system's reason
-// with the temporary removed and the old file intact (only a failed sync of the folder comes after the rename:
-// the new file then stands, but may not survive a crash, and the reason is returned as well).
+// the folder, so that a crash at any point leaves the old file or the new one whole. 0 once the rename is done, or
+// the system's reason with the temporary removed and the old file intact. What fails after the rename (the close
+// of the temporary, the sync or the close of the folder) is no failed save: the new file stands under its name,
+// and 0 is returned; only a crash before the folder reached the disk could still bring back the old one.
 int PlatformCommitReplacement(PlatformReplacement* r);
 
 // Ends a replacement without touching the target: the temporary is removed, even where its folder was moved

@@ -10,6 +10,8 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
+#include <wx/stattext.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -22,8 +24,43 @@ namespace vhostwin {
 
 namespace {
 
+// The toolkit's progress window, whose elapsed time counts on at every update. The toolkit's own window counts it
+// only with a value above nothing: while a plotter holds the job before taking a byte, the bar stands at nothing and
+// only the text changes, and the time stood still.
+class ProgressWindow : public wxProgressDialog {
+public:
+    ProgressWindow(const wxString& text, int range, wxWindow* parent, int style)
+        : wxProgressDialog("vhost", text, range, parent, style) {
+        // The time's text follows its label among the window's texts.
+        const wxString label = GetElapsedLabel();
+        bool next = false;
+        for (wxWindow* child : GetChildren()) {
+            auto* shown = dynamic_cast<wxStaticText*>(child);
+            if (shown == nullptr) continue;
+            if (next) {
+                fElapsed = shown;
+                break;
+            }
+            next = shown->GetLabel() == label;
+        }
+    }
+
+    // The value and the text shown, and the time counted to now. False once Cancel was pressed.
+    bool ShowProgress(int value, const wxString& text) {
+        const bool going = Update(value, text);
+        if (fElapsed != nullptr) {
+            const wxString elapsed = GetFormattedTime(wxGetCurrentTime() - m_timeStart);
+            if (fElapsed->GetLabel() != elapsed) fElapsed->SetLabel(elapsed);
+        }
+        return going;
+    }
+
+private:
+    wxStaticText* fElapsed = nullptr;
+};
+
 // Weak: the dialog that a progress window belongs to takes the window with it when it closes first.
-wxWeakRef<wxProgressDialog> sProgress;
+wxWeakRef<ProgressWindow> sProgress;
 wxWeakRef<wxWindow> sProgressParent;
 wxString sProgressText;
 bool sProgressCancelled = false;
@@ -98,21 +135,21 @@ void EnsureProgress() {
     sProgressLoop = wxEventLoopBase::GetActive();
     const SPPluginRef owner = HostCurrentPlugin();
     sProgressOwner = owner != nullptr ? owner->name : std::string();
-    sProgress = new wxProgressDialog("vhost", sProgressText.empty() ? wxString(" ") : sProgressText, kProgressRange,
-                                     sProgressParent, wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+    sProgress = new ProgressWindow(sProgressText.empty() ? wxString(" ") : sProgressText, kProgressRange,
+                                   sProgressParent, wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
 }
 
 void ProgressText(const char* text) {
     sProgressText = PluginText(text);
     EnsureProgress();
-    if (!sProgress->Update(sProgress->GetValue(), sProgressText)) sProgressCancelled = true;
+    if (!sProgress->ShowProgress(sProgress->GetValue(), sProgressText)) sProgressCancelled = true;
 }
 
 void ProgressUpdate(ASInt32 current, ASInt32 maximum) {
     EnsureProgress();
     int value = maximum > 0 ? (int)((double)current / maximum * kProgressRange) : 0;
     value = value < 0 ? 0 : value >= kProgressRange ? kProgressRange - 1 : value;
-    if (!sProgress->Update(value, sProgressText)) sProgressCancelled = true;
+    if (!sProgress->ShowProgress(value, sProgressText)) sProgressCancelled = true;
 }
 
 bool ProgressCancelled() {
@@ -121,7 +158,7 @@ bool ProgressCancelled() {
 }
 
 void ProgressClose() {
-    if (wxProgressDialog* progress = sProgress.get()) {
+    if (ProgressWindow* progress = sProgress.get()) {
         delete progress;
         BackTo(sProgressParent.get());
     }

@@ -64,7 +64,8 @@ ASBoolean WxChooseColor(const ADMPoint* where, const ADMRGBColor* inColor, ADMRG
         const std::function<bool(wxColour&)> chooser = sColourChooser;  // it may replace itself
         chosen = chooser(colour);
     } else {
-        WxToolkitMessages messages;  // the chooser's texts in the interface language
+        // No locale is switched here: the chooser opens from a modal dialog, whose messages locale gives the
+        // toolkit's texts the interface language.
         wxColourData data;
         data.SetColour(colour);
         wxColourDialog dialog(gWxADMEnvironment.parentWindow != nullptr ? gWxADMEnvironment.parentWindow() : nullptr,

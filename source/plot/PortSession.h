@@ -1,8 +1,6 @@
 // The open port: one session owns the line from its opening to its close, with the settings it was opened with.
 #pragma once
 
-#include <termios.h>
-
 #include <cstdint>
 
 #include <string>
@@ -46,10 +44,8 @@ struct PortSession {
 
     // The serial line or the network connection; -1 when none is held.
     int descriptor = -1;
-    // Serial: whether the last call on the line was a write, and the line's settings as the opening found them
-    // (kept, not restored).
+    // Serial: whether the last call on the line was a write.
     bool lastWasWrite = false;
-    struct termios originalAttrs {};
     // USB: the device, the open device with its claimed interface, the pipes (endpoint addresses, 0 for none) and
     // the interface's protocol.
     UsbDeviceRef usbDevice = 0;

@@ -130,9 +130,10 @@ static int32_t OpenSerialPort(PortSession& session, const char* path) {
             Exception(kSysPortInUseErr);
         }
         // The line stays non-blocking: a write waits for the plotter in slices of its own (see below).
-        // The line's settings as found are read first: a device that gives none is no line to set up.
-        if (tcgetattr(fd, &session.originalAttrs) == -1) Exception(kUnknownErr);
+        // The line's settings as found are read first: a device that gives none is no line to set up. They are
+        // neither kept nor restored: the settings made below take their place whole.
         struct termios settings;
+        if (tcgetattr(fd, &settings) == -1) Exception(kUnknownErr);
         const PortSettings& s = session.settings;
         SerialLineTexts texts{s.baudrate.c_str(), s.baudrate384.c_str(), s.datalength.c_str(),
                               s.parity.c_str(),   s.handshake.c_str(),   s.plotter.c_str()};

@@ -1,6 +1,6 @@
 // vhost's window with the real plug-in under Xvfb: synthetic mouse events select art, annotators paint
-// into the window's pixels, tools get the mouse, menu items run their commands, and a file dialog with
-// nothing queued is a real one.
+// into the window's pixels, tools get the mouse, menu items run their commands, a file dialog with
+// nothing queued is a real one, and the progress window counts its time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -664,6 +667,40 @@ TEST_F(VhostWindow, InABatchRunAlertsAndLoggedErrorsNeverWaitForAPerson) {
     EXPECT_NE(said.find("The plot file could not be written."), std::string::npos) << said;
     EXPECT_NE(said.find("The job was sent."), std::string::npos) << said;
     EXPECT_NE(said.find("couldn't be created"), std::string::npos) << said;
+}
+
+// The elapsed time that the open progress window shows ("0:00:04"); empty when none is open.
+std::string ElapsedShown() {
+    static const std::regex kTime(R"(\d+:\d\d:\d\d)");
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* progress = dynamic_cast<wxGenericProgressDialog*>(window))
+            for (wxWindow* child : progress->GetChildren())
+                if (auto* text = dynamic_cast<wxStaticText*>(child)) {
+                    const std::string label(text->GetLabel().utf8_str());
+                    if (std::regex_match(label, kTime)) return label;
+                }
+    return "";
+}
+
+// A plotter that holds the job: the bar stands at nothing taken yet of what the line holds, and only the text
+// changes as the plug-in says how long it has waited. The window's elapsed time goes on counting meanwhile.
+TEST_F(VhostWindow, TheProgressWindowsElapsedTimeRunsWhileOnlyItsTextChanges) {
+    const auto* user = Acquire<AIUserSuite>(kAIUserSuite, kAIUserSuiteVersion);
+    user->SetProgressText("Sending the job");
+    user->UpdateProgress(300, 1000);
+    user->UpdateProgress(0, 1000);
+    const std::string first = ElapsedShown();
+    std::string shown = first;
+    // The time is counted in whole seconds: the guard leaves a busy machine many of them.
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int look = 1; shown == first && std::chrono::steady_clock::now() < guard; ++look) {
+        user->SetProgressText(("The plotter has held the job for " + std::to_string(look) + " looks").c_str());
+        RunLoopFor(100);
+        shown = ElapsedShown();
+    }
+    user->CloseProgress();
+    ASSERT_FALSE(first.empty()) << "the progress window shows no elapsed time";
+    EXPECT_NE(shown, first) << "the elapsed time stood still while the text changed";
 }
 
 }  // namespace
