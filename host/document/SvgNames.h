@@ -5,12 +5,29 @@
 #include <string>
 
 #include "AIBlendStyle.h"
+#include "SvgFiles.h"
 
 namespace hostdoc {
 
+#define kSvgNamespace "http://www.w3.org/2000/svg"
+#define kXlinkNamespace "http://www.w3.org/1999/xlink"
 #define kInkscapeNamespace "http://www.inkscape.org/namespaces/inkscape"
 #define kSodipodiNamespace "http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd"
 #define kOsbNamespace "http://www.openswatchbook.org/uri/2009/osb"
+
+struct SvgPrefix {
+    const char* prefix;
+    const char* uri;
+};
+
+// The prefixes that the root of every file written binds, SVG's namespace being its default. The reader
+// gives the names of these namespaces these prefixes whatever prefixes a file gives them, and declares any
+// other where it writes back what it keeps as read.
+inline constexpr SvgPrefix kWrittenPrefixes[] = {{"xlink", kXlinkNamespace},
+                                                 {"inkscape", kInkscapeNamespace},
+                                                 {"sodipodi", kSodipodiNamespace},
+                                                 {"osb", kOsbNamespace},
+                                                 {"velosta", kVelostaSvgNamespace}};
 
 inline const char* const* BlendModeNames() {
     static const char* const names[kAINumBlendingModes] = {

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -32,6 +33,11 @@ namespace hostdoc {
 namespace {
 
 SvgTextOutliner sTextOutliner = nullptr;
+
+// The namespace of names kept as read whose prefix the file does not declare: this and the prefix.
+const std::string kUndeclaredNamespace = "urn:velosta:svg:undeclared:";
+// The namespace of the prefix xml, bound in every document.
+constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 
 constexpr double kMaxCoordinate = kMaxSvgNumber;  // points; larger values are refused as corrupt
 constexpr double kPtPerPx = 0.75;
@@ -435,9 +441,10 @@ public:
 
 private:
     // Prefixes as declared in the file become the ones this reader knows, and elements are known by their
-    // namespace: those of SVG's namespace lose their prefix, whatever it is, and those of another keep one
-    // ("ns-" and the prefix; "ns-xmlns" for the default namespace), so that no name of SVG matches them. A
-    // file that declares no default namespace is read as SVG.
+    // namespace: those of SVG's namespace lose their prefix, whatever it is, those of the namespaces of
+    // kWrittenPrefixes take their prefix there, and those of any other keep one of their own (see
+    // ForeignPrefix), so that no name of SVG or of ours matches them. A file that declares no default
+    // namespace is read as SVG; a prefix that the file does not declare is kept as it is written.
     // Prefixes a node declares hold for it and what it holds; a node that declares none shares its
     // parent's table, in which the default namespace has the empty prefix.
     void Normalize(XmlNode& node, const std::map<std::string, std::string>& inherited) {
@@ -445,20 +452,17 @@ private:
         for (const auto& a : node.attributes) declares = declares || a.first.rfind("xmlns", 0) == 0;
         if (!declares) return NormalizeWith(node, inherited);
         std::map<std::string, std::string> prefixes = inherited;
-        static const std::map<std::string, std::string> known = {{kInkscapeNamespace, "inkscape"},
-                                                                 {kSodipodiNamespace, "sodipodi"},
-                                                                 {kOsbNamespace, "osb"},
-                                                                 {kVelostaSvgNamespace, "velosta"},
-                                                                 {"http://www.w3.org/1999/xlink", "xlink"},
-                                                                 {"http://www.w3.org/2000/svg", "svg"}};
+        auto known = [&](const std::string& uri, const std::string& prefix) -> std::string {
+            if (uri == kSvgNamespace) return "svg";
+            for (const SvgPrefix& p : kWrittenPrefixes)
+                if (uri == p.uri) return p.prefix;
+            return ForeignPrefix(uri, prefix);
+        };
         for (const auto& a : node.attributes)
-            if (a.first.rfind("xmlns:", 0) == 0) {
-                auto it = known.find(a.second);
-                prefixes[a.first.substr(6)] = it == known.end() ? "ns-" + a.first.substr(6) : it->second;
-            } else if (a.first == "xmlns") {
-                auto it = known.find(a.second);
-                prefixes[""] = it == known.end() ? "ns-xmlns" : it->second;
-            }
+            if (a.first.rfind("xmlns:", 0) == 0)
+                prefixes[a.first.substr(6)] = known(a.second, a.first.substr(6));
+            else if (a.first == "xmlns")
+                prefixes[""] = known(a.second, "");
         NormalizeWith(node, prefixes);
     }
 
@@ -473,10 +477,7 @@ private:
             if (node.name.find(':') == std::string::npos) {
                 // (attributes without a prefix are in no namespace, whatever the default)
                 auto it = prefixes.find("");
-                if (it != prefixes.end() && it->second != "svg") {
-                    fWrittenNames.emplace(&node, node.name);
-                    node.name = it->second + ":" + node.name;
-                }
+                if (it != prefixes.end() && it->second != "svg") node.name = it->second + ":" + node.name;
             } else {
                 rename(node.name);
             }
@@ -486,21 +487,115 @@ private:
         for (auto& c : node.children) Normalize(*c, prefixes);
     }
 
-    // Writes an element as XML with the names the file gave the elements of other namespaces.
-    void WriteRaw(const XmlNode& node, std::string& out) {
-        if (fWrittenNames.empty()) return WriteXml(node, out);
-        std::vector<std::pair<XmlNode*, std::string>> renamed;
-        std::function<void(XmlNode&)> restore = [&](XmlNode& n) {
-            auto it = fWrittenNames.find(&n);
-            if (it != fWrittenNames.end()) {
-                renamed.emplace_back(&n, n.name);
-                n.name = it->second;
-            }
-            for (XmlNode* c : n.children) restore(*c);
+    // A namespace of names kept as read: its URI and the prefix the file gave it ("" for a default namespace).
+    struct KeptNamespace {
+        std::string uri, prefix;
+    };
+
+    // The prefix of the names of a namespace that is neither SVG's nor one of kWrittenPrefixes: "ns-" and the
+    // file's prefix ("ns-xmlns" for a default namespace), numbered ("ns-i-2") where the file binds one prefix
+    // to several namespaces, so that each such prefix stands for one namespace of the file.
+    std::string ForeignPrefix(const std::string& uri, const std::string& prefix) {
+        auto it = fForeignPrefixes.find({uri, prefix});
+        if (it != fForeignPrefixes.end()) return it->second;
+        const std::string base = "ns-" + (prefix.empty() ? std::string("xmlns") : prefix);
+        std::string name = base;
+        for (int n = 2; fForeign.count(name); ++n) name = base + "-" + std::to_string(n);
+        fForeign.emplace(name, KeptNamespace{uri, prefix});
+        fForeignPrefixes.emplace(std::make_pair(uri, prefix), name);
+        return name;
+    }
+
+    // The namespace of a name as this reader knows it (after Normalize); null for a name in no namespace
+    // (an attribute without a prefix).
+    std::optional<KeptNamespace> NamespaceOf(const std::string& name, bool element) const {
+        const size_t colon = name.find(':');
+        if (colon == std::string::npos)
+            return element ? std::optional<KeptNamespace>(KeptNamespace{kSvgNamespace, ""}) : std::nullopt;
+        const std::string prefix = name.substr(0, colon);
+        auto it = fForeign.find(prefix);
+        if (it != fForeign.end()) return it->second;
+        if (prefix == "svg") return KeptNamespace{kSvgNamespace, prefix};
+        if (prefix == "xml") return KeptNamespace{kXmlNamespace, prefix};
+        for (const SvgPrefix& p : kWrittenPrefixes)
+            if (prefix == p.prefix) return KeptNamespace{p.uri, prefix};
+        // A prefix the file does not declare (as files of this host once had): a namespace of its own, so
+        // that the file written declares every prefix it uses.
+        return KeptNamespace{kUndeclaredNamespace + prefix, prefix};
+    }
+
+    // Writes an element kept as read as XML, to be placed inside a file written, where the root binds SVG's
+    // namespace as the default and the prefixes of kWrittenPrefixes. Elements and attributes keep their
+    // namespaces and names; each element declares the namespaces that it uses and that are not bound
+    // where it stands, under the prefix the file gave them where that prefix is free, and the file's own
+    // declarations are left out.
+    void WriteKept(const XmlNode& node, std::string& out) {
+        if (fKeptScope.empty()) {
+            fKeptScope.push_back({"", kSvgNamespace});
+            fKeptScope.push_back({"xml", kXmlNamespace});
+            for (const SvgPrefix& p : kWrittenPrefixes) fKeptScope.push_back({p.prefix, p.uri});
+        }
+        if (node.IsText()) {
+            out += XmlEscape(node.text);
+            return;
+        }
+        const size_t outer = fKeptScope.size();
+        auto bound = [&](const std::string& prefix) -> const std::string* {
+            for (size_t i = fKeptScope.size(); i-- > 0;)
+                if (fKeptScope[i].first == prefix) return &fKeptScope[i].second;
+            return nullptr;
         };
-        restore(const_cast<XmlNode&>(node));
-        WriteXml(node, out);
-        for (auto& r : renamed) r.first->name = std::move(r.second);
+        std::string declarations;
+        auto declare = [&](const std::string& prefix, const std::string& uri) {
+            fKeptScope.push_back({prefix, uri});
+            declarations += prefix.empty() ? std::string(" xmlns") : " xmlns:" + prefix;
+            declarations += "=\"" + XmlEscape(uri) + '"';
+        };
+        // The prefix of a namespace here: the file's where it is bound to it or free, else another bound to
+        // it, else the file's numbered. Prefixes bound are never bound again to another namespace.
+        auto prefixOf = [&](const KeptNamespace& ns) {
+            const std::string wanted = ns.prefix.empty() ? std::string("ns") : ns.prefix;
+            const std::string* uri = bound(wanted);
+            if (uri && *uri == ns.uri) return wanted;
+            if (!uri && wanted != "xmlns") {
+                declare(wanted, ns.uri);
+                return wanted;
+            }
+            for (size_t i = fKeptScope.size(); i-- > 0;)
+                if (!fKeptScope[i].first.empty() && fKeptScope[i].second == ns.uri) return fKeptScope[i].first;
+            std::string numbered;
+            for (int n = 2; numbered.empty() || bound(numbered); ++n) numbered = wanted + std::to_string(n);
+            declare(numbered, ns.uri);
+            return numbered;
+        };
+        auto written = [&](const std::string& name, const KeptNamespace& ns) {
+            const std::string local = name.substr(name.find(':') + 1);
+            if (!ns.prefix.empty()) return prefixOf(ns) + ":" + local;
+            // A default namespace, SVG's or another's, stays the default.
+            if (*bound("") != ns.uri) declare("", ns.uri);
+            return local;
+        };
+        const std::string name = written(node.name, *NamespaceOf(node.name, true));
+        std::string attributes;
+        for (const auto& a : node.attributes) {
+            if (a.first == "xmlns" || a.first.rfind("xmlns:", 0) == 0) continue;
+            const std::optional<KeptNamespace> ns = NamespaceOf(a.first, false);
+            attributes += ' ';
+            attributes += ns ? prefixOf(*ns) + a.first.substr(a.first.find(':')) : a.first;
+            attributes += "=\"" + XmlEscape(a.second) + '"';
+        }
+        out += '<';
+        out += name;
+        out += declarations;
+        out += attributes;
+        if (node.children.empty()) {
+            out += "/>";
+        } else {
+            out += '>';
+            for (const XmlNode* c : node.children) WriteKept(*c, out);
+            out += "</" + name + '>';
+        }
+        fKeptScope.resize(outer);
     }
 
     void Index(const XmlNode& node) {
@@ -661,14 +756,9 @@ private:
         shallow.name = n.name;
         for (const auto& a : n.attributes)
             if (a.first != "id" && a.first != "velosta:name") shallow.attributes.push_back(a);
+        shallow.children = n.children;  // still the tree's
         std::string stripped;
-        WriteXml(shallow, stripped);  // "<name attributes/>"
-        std::string inner;
-        for (const auto& c : n.children) WriteRaw(*c, inner);
-        if (!inner.empty()) {
-            stripped.erase(stripped.size() - 2);
-            stripped += ">" + inner + "</" + n.name + ">";
-        }
+        WriteKept(shallow, stripped);
         uint32_t pid =
             fDoc.AddPaint(n.name == "pattern" ? kPattern : kGradient, n.AttributeOr("velosta:name", *id), stripped);
         fPaintById[*id] = pid;
@@ -1066,9 +1156,10 @@ private:
     // for anything else, which SVG does not let clip.
     const XmlNode* ClipUseTarget(const XmlNode& use) {
         const std::string href = use.AttributeOr("xlink:href", use.AttributeOr("href", ""));
-        auto it = href.size() > 1 && href[0] == '#' ? fById.find(href.substr(1)) : fById.end();
+        const bool local = href.size() > 1 && href[0] == '#';
+        auto it = local ? fById.find(href.substr(1)) : fById.end();
         if (it == fById.end()) {
-            MissingReference(use, href.empty() ? std::string("(none)") : href);
+            MissingReference(use, local ? href.substr(1) : href.empty() ? std::string("(none)") : href);
             return nullptr;
         }
         static constexpr std::string_view shapes[] = {"path", "rect",     "circle",  "ellipse",
@@ -1279,7 +1370,7 @@ private:
                                     parent);
                 ReadCommon(n, id, st);
                 std::string raw;
-                for (const auto& c : n.children) WriteRaw(*c, raw);
+                for (const auto& c : n.children) WriteKept(*c, raw);
                 fDoc.TouchArt(id).Extra().rawXml = raw;
                 return id;
             }
@@ -1357,7 +1448,7 @@ private:
         // Anything else is kept as unknown art and written back as it was.
         ArtId id = NewArtIn(kUnknownArt, parent);
         std::string raw;
-        WriteRaw(n, raw);
+        WriteKept(n, raw);
         fDoc.TouchArt(id).Extra().rawXml = raw;
         return id;
     }
@@ -1867,18 +1958,23 @@ private:
     std::map<std::string, uint32_t> fColorById, fPaintById, fSymbolById;
     std::set<std::string> fUsing;  // ids whose <use> is being read
     int fArtDepth = 0;
-    std::unordered_map<uint32_t, uint64_t> fExpandedSize;           // of each symbol met, see ExpandedSize
-    uint64_t fExpandedArt = 0;                                      // what the instances of the layers stand for
-    std::unordered_set<std::string> fColorNames;                    // names of the colours read
-    std::unordered_map<std::string, int> fNextColorNumber;          // next number to try for a name given again
-    std::set<std::string> fMissing;                                 // ids reported missing
-    std::unordered_map<const XmlNode*, std::string> fWrittenNames;  // of elements of another default namespace
-    std::set<std::string_view> fNotApplied;                         // kinds reported not applied
-    std::set<const XmlNode*> fEmptyClips;                           // clip paths reported to give no shape
-    double fViewWidth = 816, fViewHeight = 1056;                    // user units that percentages refer to
+    std::unordered_map<uint32_t, uint64_t> fExpandedSize;   // of each symbol met, see ExpandedSize
+    uint64_t fExpandedArt = 0;                              // what the instances of the layers stand for
+    std::unordered_set<std::string> fColorNames;            // names of the colours read
+    std::unordered_map<std::string, int> fNextColorNumber;  // next number to try for a name given again
+    std::set<std::string> fMissing;                         // ids reported missing
+    std::set<std::string_view> fNotApplied;                 // kinds reported not applied
+    std::set<const XmlNode*> fEmptyClips;                   // clip paths reported to give no shape
+    double fViewWidth = 816, fViewHeight = 1056;            // user units that percentages refer to
     LayerId fLooseLayer = 0;
     size_t fSegmentEstimate = 4;
     LayerId fCurrentLayer = 0;
+
+    // The namespaces of other programs: by the prefix ForeignPrefix gave each, and that prefix by the
+    // namespace's URI and the file's prefix. Where WriteKept writes, the prefixes bound and their URIs.
+    std::map<std::string, KeptNamespace> fForeign;
+    std::map<std::pair<std::string, std::string>, std::string> fForeignPrefixes;
+    std::vector<std::pair<std::string, std::string>> fKeptScope;
 };
 
 }  // namespace

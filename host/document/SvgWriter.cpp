@@ -63,11 +63,14 @@ public:
         if (st.rulerUnits < 0 || st.rulerUnits > 6)
             Refuse("the ruler units " + std::to_string(st.rulerUnits) + " are unknown");
         fOut += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-        fOut +=
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
-            " xmlns:inkscape=\"" kInkscapeNamespace "\" xmlns:sodipodi=\"" kSodipodiNamespace
-            "\""
-            " xmlns:osb=\"" kOsbNamespace "\" xmlns:velosta=\"" kVelostaSvgNamespace "\"";
+        fOut += "<svg xmlns=\"" kSvgNamespace "\"";
+        for (const SvgPrefix& p : kWrittenPrefixes) {
+            fOut += " xmlns:";
+            fOut += p.prefix;
+            fOut += "=\"";
+            fOut += p.uri;
+            fOut += '"';
+        }
         std::string w = Real(ab.right - ab.left), h = Real(ab.top - ab.bottom);
         fOut += " width=\"" + w + "pt\" height=\"" + h + "pt\" viewBox=\"0 0 " + w + " " + h + "\"";
         fOut += " velosta:artboard=\"" + Reals({ab.left, ab.top, ab.right, ab.bottom}) + "\"";

@@ -1,7 +1,11 @@
 // SVG files: the fixture holding every kind of art, exact round trips, and malformed files.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
 #include <dirent.h>
+#include <librsvg/rsvg.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -919,7 +923,8 @@ TEST_F(SvgTest, BrokenReferencesDrawNothing) {
     std::string said = testing::internal::GetCapturedStderr();
     ASSERT_NE(nullptr, d);
     EXPECT_EQ(kGradient, d->ArtAt(Named(*d, "kept"))->style->fill.color.kind);
-    for (const char* gone : {"ghost", "ghost2", "unmasked"}) EXPECT_EQ(0u, Named(*d, gone)) << gone;
+    for (const char* gone : {"ghost", "ghost2", "ghost3", "unmasked", "clippedByUses"})
+        EXPECT_EQ(0u, Named(*d, gone)) << gone;
     const ArtId unclipped = Named(*d, "unclipped");
     ASSERT_NE(0u, unclipped);
     EXPECT_FALSE(d->ArtAt(d->ArtAt(unclipped)->parent)->clipped);
@@ -934,10 +939,15 @@ TEST_F(SvgTest, BrokenReferencesDrawNothing) {
     EXPECT_EQ(1u, Occurrences(said, "line 5: nothing in the file has the id #noGradient")) << said;
     EXPECT_EQ(1u, Occurrences(said, "line 6: the clip-path #noClip is not a clip path of the file")) << said;
     EXPECT_EQ(1u, Occurrences(said, "line 7: nothing in the file has the id #noMask")) << said;
+    // A <use> names its missing target by href or xlink:href, in a clip path or not, with one '#'.
+    EXPECT_EQ(1u, Occurrences(said, "line 10: nothing in the file has the id #nothere;")) << said;
+    EXPECT_EQ(1u, Occurrences(said, "line 10: nothing in the file has the id #nowhere;")) << said;
+    EXPECT_EQ(1u, Occurrences(said, "line 12: nothing in the file has the id #absent;")) << said;
+    EXPECT_EQ(0u, Occurrences(said, "##")) << said;
 
     std::string saved, error;
     ASSERT_EQ(kNoErr, WriteSvgText(*d, &saved, &error)) << error;
-    for (const char* gone : {"#gone", "#noGradient", "#noClip", "#noMask"})
+    for (const char* gone : {"#gone", "#noGradient", "#noClip", "#noMask", "#nothere", "#nowhere", "#absent"})
         EXPECT_EQ(std::string::npos, saved.find(gone)) << gone;
     Document* again = nullptr;
     ASSERT_EQ(kNoErr, ReadSvgText(saved, &again, &error)) << error;
@@ -1374,6 +1384,181 @@ TEST_F(SvgTest, ElementsAreKnownByTheirNamespace) {
         EXPECT_EQ(kSvgFormatErr, ReadSvgText(root, &refused, &error)) << root;
         EXPECT_NE(std::string::npos, error.find("not <svg> of SVG's namespace")) << error;
         delete refused;
+    }
+}
+
+namespace {
+
+// What a reader that knows namespaces (libxml2) makes of a file: whether it is well-formed with its
+// namespaces, and every element of a namespace other than SVG's, in document order, with its namespace, its
+// name, its attributes (each by namespace and name) and its own text.
+struct SvgNamespaceReading {
+    bool wellFormed = false;
+    std::string error;
+    std::vector<std::string> foreign;
+};
+
+void SvgForeignElements(xmlNode* node, std::vector<std::string>& out) {
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE) continue;
+        auto uri = [](xmlNs* ns) { return std::string("{") + (ns ? (const char*)ns->href : "") + "}"; };
+        if (!node->ns || std::string((const char*)node->ns->href) != "http://www.w3.org/2000/svg") {
+            std::string e = uri(node->ns) + (const char*)node->name;
+            for (xmlAttr* a = node->properties; a; a = a->next) {
+                xmlChar* v = xmlNodeListGetString(node->doc, a->children, 1);
+                e += " " + uri(a->ns) + (const char*)a->name + "=\"" + (v ? (const char*)v : "") + "\"";
+                xmlFree(v);
+            }
+            std::string text;
+            for (xmlNode* c = node->children; c; c = c->next)
+                if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content)
+                    text += (const char*)c->content;
+            out.push_back(e + " text \"" + text + "\"");
+        }
+        SvgForeignElements(node->children, out);
+    }
+}
+
+SvgNamespaceReading SvgReadWithNamespaces(const std::string& text) {
+    SvgNamespaceReading r;
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text.data(), (int)text.size(), "file.svg", nullptr,
+                                      XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    r.wellFormed = doc && ctxt->wellFormed && ctxt->nsWellFormed;
+    if (const xmlError* e = xmlCtxtGetLastError(ctxt)) r.error = e->message ? e->message : "";
+    if (doc) SvgForeignElements(xmlDocGetRootElement(doc), r.foreign);
+    xmlFreeDoc(doc);
+    xmlFreeParserCtxt(ctxt);
+    return r;
+}
+
+// librsvg's picture of a drawing, fitted into 200 by 200 pixels on white; empty when it refuses the file.
+std::vector<uint32_t> SvgPictureByLibrsvg(const std::string& text, std::string* error) {
+    GError* e = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_data((const guint8*)text.data(), text.size(), &e);
+    if (!handle) {
+        *error = e ? e->message : "refused";
+        if (e) g_error_free(e);
+        return {};
+    }
+    constexpr int kSide = 200;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kSide);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    const RsvgRectangle viewport{0, 0, kSide, kSide};
+    std::vector<uint32_t> pixels;
+    if (rsvg_handle_render_document(handle, cr, &viewport, &e)) {
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                pixels.push_back(*(const uint32_t*)(data + (size_t)y * stride + 4 * (size_t)x) & 0xFFFFFF);
+    } else {
+        *error = e ? e->message : "not drawn";
+        if (e) g_error_free(e);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    g_object_unref(handle);
+    return pixels;
+}
+
+// The largest difference of one colour channel between two pictures of one size.
+int SvgLargestDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int most = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        for (int shift : {0, 8, 16})
+            most = std::max(most, std::abs((int)((a[i] >> shift) & 0xFF) - (int)((b[i] >> shift) & 0xFF)));
+    return most;
+}
+
+}  // namespace
+
+// Files of other programs keep elements of their own namespaces beside the art (an Illustrator export its
+// i:pgf and i:pgfRef). Each is kept in its namespace under its name, with its attributes, and the file saved
+// is well-formed with its namespaces: librsvg opens it and draws what it drew of the original, this reader
+// reads the same document from it, and a second save writes the same file. Once the kept elements were
+// written with prefixes ("ns-i") that the saved file never declared, and every other program refused it.
+TEST_F(SvgTest, ElementsOfOtherNamespacesSaveDeclaredInTheirNamespaces) {
+    const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\"";
+    const std::string art =
+        "<rect x=\"10\" y=\"10\" width=\"50\" height=\"30\" fill=\"#c00000\"/>\n"
+        "<circle cx=\"60\" cy=\"70\" r=\"20\" fill=\"none\" stroke=\"#0000c0\" stroke-width=\"4\"/>\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool declared = true;  // the original is well-formed with its namespaces
+    } cases[] = {
+        {"an Illustrator export", ReadAll(Fixture("foreign/illustrator-export.svg"))},
+        {"another prefix", head + " xmlns:o=\"http://example.org/other\">\n" + art +
+                               "<o:rect x=\"1\" y=\"2\" width=\"3\" height=\"4\" o:kind=\"x\"/>\n</svg>\n"},
+        {"another default namespace, with SVG inside it",
+         head + " xmlns:svg=\"http://www.w3.org/2000/svg\">\n" + art +
+             "<note xmlns=\"urn:example:notes\" level=\"2\"><line>first</line><svg:rect width=\"5\" height=\"5\"/>"
+             "<rect xmlns=\"http://www.w3.org/2000/svg\" width=\"6\" height=\"6\"/></note>\n</svg>\n"},
+        {"prefixes declared inside, one prefix for two namespaces",
+         head + " xmlns:o=\"http://example.org/other\">\n" + art +
+             "<g xmlns:p=\"urn:example:inner\" p:role=\"group\"><p:note p:level=\"2\">n</p:note>" + art +
+             "</g>\n"
+             "<o:a o:n=\"1\"><g xmlns:o=\"urn:example:inner\"><o:b o:n=\"2\"/></g></o:a>\n</svg>\n"},
+        {"two prefixes for one namespace", head +
+                                               " xmlns:i=\"http://ns.adobe.com/AdobeIllustrator/10.0/\""
+                                               " xmlns:ai=\"http://ns.adobe.com/AdobeIllustrator/10.0/\">\n" +
+                                               art +
+                                               "<i:pgf ai:knockout=\"Off\"><ai:pgfRef i:n=\"1\"/></i:pgf>\n</svg>\n"},
+        {"prefixes of this writer bound to other namespaces",
+         head +
+             " xmlns:inkscape=\"urn:example:not-inkscape\" xmlns:velosta=\"urn:example:not-velosta\""
+             " xmlns:i=\"urn:example:not-illustrator\" xmlns:ink=\"http://www.inkscape.org/namespaces/inkscape\">\n" +
+             art +
+             "<inkscape:page inkscape:label=\"theirs\" velosta:kind=\"theirs\" ink:label=\"Inkscape's\">"
+             "<i:pgf/><velosta:swatch/></inkscape:page>\n</svg>\n"},
+        {"a file saved with prefixes it did not declare",
+         head + " xmlns:velosta=\"urn:velosta:svg:1\">\n" + art +
+             "<g velosta:kind=\"unknown\"><ns-o:rect width=\"3\" height=\"4\" ns-o:kind=\"x\"/></g>\n</svg>\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SvgNamespaceReading original = SvgReadWithNamespaces(c.text);
+        ASSERT_EQ(c.declared, original.wellFormed) << original.error;
+        Document* d = nullptr;
+        std::string error, saved;
+        ASSERT_EQ(kNoErr, ReadSvgText(c.text, &d, &error)) << error;
+        std::unique_ptr<Document> owner(d);
+        ASSERT_EQ(kNoErr, WriteSvgText(*d, &saved, &error)) << error;
+
+        const SvgNamespaceReading reading = SvgReadWithNamespaces(saved);
+        EXPECT_TRUE(reading.wellFormed) << reading.error << "\n" << saved;
+        if (c.declared) {
+            EXPECT_FALSE(original.foreign.empty());
+            EXPECT_EQ(original.foreign, reading.foreign) << saved;
+        } else {
+            // An undeclared prefix stands for a namespace of its own.
+            const std::string ns = "{urn:velosta:svg:undeclared:ns-o}";
+            EXPECT_EQ(std::vector<std::string>{ns + "rect {}width=\"3\" {}height=\"4\" " + ns + "kind=\"x\" text \"\""},
+                      reading.foreign);
+        }
+
+        std::string drawnError, savedError;
+        const std::vector<uint32_t> drawn = c.declared
+                                                ? SvgPictureByLibrsvg(c.text, &drawnError)
+                                                : SvgPictureByLibrsvg(head + ">\n" + art + "</svg>\n", &drawnError);
+        const std::vector<uint32_t> drawnSaved = SvgPictureByLibrsvg(saved, &savedError);
+        ASSERT_FALSE(drawn.empty()) << drawnError;
+        ASSERT_EQ(drawn.size(), drawnSaved.size()) << savedError << "\n" << saved;
+        EXPECT_NE(std::count(drawn.begin(), drawn.end(), 0xFFFFFFu), (long)drawn.size()) << "nothing drawn";
+        EXPECT_GE(2, SvgLargestDifference(drawn, drawnSaved));
+
+        Document* again = nullptr;
+        ASSERT_EQ(kNoErr, ReadSvgText(saved, &again, &error)) << error;
+        std::unique_ptr<Document> againOwner(again);
+        EXPECT_EQ(DumpDocument(*d), DumpDocument(*again));
+        std::string savedAgain;
+        ASSERT_EQ(kNoErr, WriteSvgText(*again, &savedAgain, &error)) << error;
+        EXPECT_EQ(saved, savedAgain);
     }
 }
 

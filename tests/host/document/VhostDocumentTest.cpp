@@ -59,16 +59,30 @@ TEST(VhostDocument, SelectAllThenUndoLeavesNothingSelected) {
     EXPECT_EQ(std::string::npos, out.find("selected")) << out;
 }
 
+// Our own fixture and an export of another program that keeps elements of its own namespace: the saved
+// file is well-formed with its namespaces (xmllint says nothing of it) and reopens to the same document.
 TEST(VhostDocument, SavedFileReopensToTheSameDump) {
-    char folder[] = "/tmp/velosta-save-XXXXXX";
-    std::string tmp = mkdtemp(folder);
-    std::string first = RunVhost("--open '" + Fixture() + "' --save '" + tmp + "/copy.svg' --dump");
-    std::string second = RunVhost("--open '" + tmp + "/copy.svg' --dump");
-    auto dump = [](const std::string& out) { return out.substr(out.find("document artboard")); };
-    ASSERT_NE(std::string::npos, first.find("document artboard")) << first;
-    ASSERT_NE(std::string::npos, second.find("document artboard")) << second;
-    EXPECT_EQ(dump(first), dump(second));
-    std::system(("rm -rf '" + tmp + "'").c_str());
+    for (const std::string& file :
+         {Fixture(), Env("VELOSTA_SOURCE_DIR") + "/testing/documents/foreign/illustrator-export.svg"}) {
+        SCOPED_TRACE(file);
+        char folder[] = "/tmp/velosta-save-XXXXXX";
+        std::string tmp = mkdtemp(folder);
+        std::string first = RunVhost("--open '" + file + "' --save '" + tmp + "/copy.svg' --dump");
+        std::string second = RunVhost("--open '" + tmp + "/copy.svg' --dump");
+        auto dump = [](const std::string& out) { return out.substr(out.find("document artboard")); };
+        ASSERT_NE(std::string::npos, first.find("document artboard")) << first;
+        ASSERT_NE(std::string::npos, second.find("document artboard")) << second;
+        EXPECT_EQ(dump(first), dump(second));
+        std::string lint;
+        if (FILE* p = popen(("xmllint --noout '" + tmp + "/copy.svg' 2>&1; echo \"exit $?\"").c_str(), "r")) {
+            std::array<char, 4096> buf;
+            size_t n;
+            while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) lint.append(buf.data(), n);
+            pclose(p);
+        }
+        EXPECT_EQ("exit 0\n", lint);
+        std::system(("rm -rf '" + tmp + "'").c_str());
+    }
 }
 
 TEST(VhostDocument, ErrorsAreReported) {
