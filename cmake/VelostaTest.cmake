@@ -140,14 +140,15 @@ function(velosta_add_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${list_props})
 endfunction()
 
-# CI builds each of its trees once from nothing (VELOSTA_UNITY=ON in .ci/run): a target's sources compiled in
-# batches (a unity build) parse the headers they share, GoogleTest's and GoogleMock's above all, and emit the
-# test framework's templates once a batch instead of once a file, which halves the test programs' compile.
-# The batch files name their sources relative to themselves, so that they are alike in every clone and
-# ccache reuses their objects (CMake's own unity build names them by absolute path). Files of one batch share
-# a translation unit, so the file-local helpers of a target's files (constants, functions, fixtures in an
-# anonymous namespace) each have a name of their own in the target, and a file undefines the macros it
-# defines. Day-to-day builds keep one file a translation unit, so that an edit recompiles one file.
+# CI builds each of its trees once from nothing (VELOSTA_UNITY=ON in its presets, CMakePresets.json): a
+# target's sources compiled in batches (a unity build) parse the headers they share, GoogleTest's and
+# GoogleMock's above all, and emit the test framework's templates once a batch instead of once a file, which
+# halves the test programs' compile. The batch files name their sources relative to themselves, so that they
+# are alike in every clone and ccache reuses their objects (CMake's own unity build names them by absolute
+# path). Files of one batch share a translation unit, so the file-local helpers of a target's files
+# (constants, functions, fixtures in an anonymous namespace) each have a name of their own in the target, no
+# file has a using-directive at namespace scope (scripts/check-format refuses one), and a file undefines the
+# macros it defines. Day-to-day builds keep one file a translation unit, so that an edit recompiles one file.
 option(VELOSTA_UNITY "Compile targets in batches of sources (a unity build), as CI does" OFF)
 set(VELOSTA_UNITY_BATCH 8)
 # Targets compiled a file at a time.
