@@ -9,7 +9,15 @@
 
 #include <filesystem>
 
-using namespace onlineinfo;
+using onlineinfo::CipherKey;
+using onlineinfo::DecryptWithData;
+using onlineinfo::EncryptWithData;
+using onlineinfo::InfoController;
+using onlineinfo::MakeCipherKey;
+using onlineinfo::OnlineSettings;
+using onlineinfo::ParseOnlineSettings;
+using onlineinfo::StartOutcome;
+using onlineinfo::StartResult;
 
 namespace {
 

@@ -9,7 +9,13 @@
 #include "document/DocumentModel.h"
 #include "ops/OperationSuites.h"
 
-using namespace hostdoc;
+using hostdoc::ArtHandle;
+using hostdoc::ArtId;
+using hostdoc::CloseAllDocuments;
+using hostdoc::DefaultPathStyle;
+using hostdoc::Document;
+using hostdoc::GrayColor;
+using hostdoc::NewDocument;
 
 static std::vector<AIPathSegment> Circle(double cx, double cy, double r) {
     const double k = 0.5522847498 * r;

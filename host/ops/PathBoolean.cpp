@@ -12,19 +12,20 @@
 
 namespace ops {
 
-using namespace ClipperLib;
-
-static IntPoint sToInt(const Point& p) {
-    return IntPoint((cInt)std::llround(p.x * kClipperScale), (cInt)std::llround(p.y * kClipperScale));
+static ClipperLib::IntPoint sToInt(const Point& p) {
+    return ClipperLib::IntPoint((ClipperLib::cInt)std::llround(p.x * kClipperScale),
+                                (ClipperLib::cInt)std::llround(p.y * kClipperScale));
 }
 
-static Point sFromInt(const IntPoint& p) { return Point{(double)p.X / kClipperScale, (double)p.Y / kClipperScale}; }
+static Point sFromInt(const ClipperLib::IntPoint& p) {
+    return Point{(double)p.X / kClipperScale, (double)p.Y / kClipperScale};
+}
 
-static Paths sToPaths(const Polygons& polys) {
-    Paths out;
+static ClipperLib::Paths sToPaths(const Polygons& polys) {
+    ClipperLib::Paths out;
     out.reserve(polys.size());
     for (const Polygon& poly : polys) {
-        Path path;
+        ClipperLib::Path path;
         path.reserve(poly.size());
         for (const Point& p : poly) path.push_back(sToInt(p));
         out.push_back(std::move(path));
@@ -32,67 +33,73 @@ static Paths sToPaths(const Polygons& polys) {
     return out;
 }
 
-static Polygons sFromPaths(const Paths& paths) {
+static Polygons sFromPaths(const ClipperLib::Paths& paths) {
     Polygons out;
     out.reserve(paths.size());
-    for (const Path& path : paths) {
+    for (const ClipperLib::Path& path : paths) {
         Polygon poly;
         poly.reserve(path.size());
-        for (const IntPoint& p : path) poly.push_back(sFromInt(p));
+        for (const ClipperLib::IntPoint& p : path) poly.push_back(sFromInt(p));
         out.push_back(std::move(poly));
     }
     return out;
 }
 
-static PolyFillType sFill(FillRule rule) { return rule == FillRule::EvenOdd ? pftEvenOdd : pftNonZero; }
+static ClipperLib::PolyFillType sFill(FillRule rule) {
+    return rule == FillRule::EvenOdd ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero;
+}
 
-static Polygons sExecute(ClipType type, const Polygons& a, FillRule ra, const Polygons* b, FillRule rb) {
-    Clipper c;
-    c.AddPaths(sToPaths(a), ptSubject, true);
-    if (b) c.AddPaths(sToPaths(*b), ptClip, true);
-    Paths solution;
+static Polygons sExecute(ClipperLib::ClipType type, const Polygons& a, FillRule ra, const Polygons* b, FillRule rb) {
+    ClipperLib::Clipper c;
+    c.AddPaths(sToPaths(a), ClipperLib::ptSubject, true);
+    if (b) c.AddPaths(sToPaths(*b), ClipperLib::ptClip, true);
+    ClipperLib::Paths solution;
     c.Execute(type, solution, sFill(ra), sFill(rb));
     return sFromPaths(solution);
 }
 
-Polygons Unite(const Polygons& rings, FillRule rule) { return sExecute(ctUnion, rings, rule, nullptr, rule); }
+Polygons Unite(const Polygons& rings, FillRule rule) {
+    return sExecute(ClipperLib::ctUnion, rings, rule, nullptr, rule);
+}
 
 Polygons Intersect(const Polygons& a, FillRule ruleA, const Polygons& b, FillRule ruleB) {
-    return sExecute(ctIntersection, a, ruleA, &b, ruleB);
+    return sExecute(ClipperLib::ctIntersection, a, ruleA, &b, ruleB);
 }
 
 Polygons Subtract(const Polygons& a, FillRule ruleA, const Polygons& b, FillRule ruleB) {
-    return sExecute(ctDifference, a, ruleA, &b, ruleB);
+    return sExecute(ClipperLib::ctDifference, a, ruleA, &b, ruleB);
 }
 
 // Clipper 6 sweeps from the largest y to the smallest and stops at the last scanbeam before it works the
 // horizontal edges that start there: a horizontal open line below everything else (the lowest weeding line
 // of a frame, under every object) would vanish from the result. A speck of region below all the input
 // gives the sweep one more scanbeam; lying below every line, it cuts none of them.
-static void sAddSweepSentinel(Clipper& c, const Paths& lines, const Paths& region) {
-    cInt lowest = 0;
+static void sAddSweepSentinel(ClipperLib::Clipper& c, const ClipperLib::Paths& lines, const ClipperLib::Paths& region) {
+    ClipperLib::cInt lowest = 0;
     bool any = false;
-    for (const Paths* paths : {&lines, &region})
-        for (const Path& path : *paths)
-            for (const IntPoint& p : path) {
+    for (const ClipperLib::Paths* paths : {&lines, &region})
+        for (const ClipperLib::Path& path : *paths)
+            for (const ClipperLib::IntPoint& p : path) {
                 lowest = any ? std::min(lowest, p.Y) : p.Y;
                 any = true;
             }
     if (!any) return;
-    const cInt x = lines.empty() || lines[0].empty() ? 0 : lines[0][0].X;
-    c.AddPath(Path{{x, lowest - 2}, {x + 1, lowest - 2}, {x + 1, lowest - 1}, {x, lowest - 1}}, ptClip, true);
+    const ClipperLib::cInt x = lines.empty() || lines[0].empty() ? 0 : lines[0][0].X;
+    c.AddPath(ClipperLib::Path{{x, lowest - 2}, {x + 1, lowest - 2}, {x + 1, lowest - 1}, {x, lowest - 1}},
+              ClipperLib::ptClip, true);
 }
 
 Polygons ClipLines(const Polygons& lines, const Polygons& region, FillRule rule, bool keepInside) {
-    Clipper c;
-    const Paths subject = sToPaths(lines), area = sToPaths(region);
-    c.AddPaths(subject, ptSubject, false);
-    c.AddPaths(area, ptClip, true);
+    ClipperLib::Clipper c;
+    const ClipperLib::Paths subject = sToPaths(lines), area = sToPaths(region);
+    c.AddPaths(subject, ClipperLib::ptSubject, false);
+    c.AddPaths(area, ClipperLib::ptClip, true);
     sAddSweepSentinel(c, subject, area);
-    PolyTree tree;
-    c.Execute(keepInside ? ctIntersection : ctDifference, tree, pftNonZero, sFill(rule));
-    Paths open;
-    OpenPathsFromPolyTree(tree, open);
+    ClipperLib::PolyTree tree;
+    c.Execute(keepInside ? ClipperLib::ctIntersection : ClipperLib::ctDifference, tree, ClipperLib::pftNonZero,
+              sFill(rule));
+    ClipperLib::Paths open;
+    ClipperLib::OpenPathsFromPolyTree(tree, open);
     return sFromPaths(open);
 }
 
@@ -104,14 +111,14 @@ Polygons LinesShown(const Polygons& lines, const Polygons& region, FillRule rule
     return ClipLines(lines, grown, FillRule::NonZero, true);
 }
 
-static void sCollectParts(const PolyNode* node, std::vector<Polygons>& parts) {
-    for (const PolyNode* child : node->Childs) {
+static void sCollectParts(const ClipperLib::PolyNode* node, std::vector<Polygons>& parts) {
+    for (const ClipperLib::PolyNode* child : node->Childs) {
         if (child->IsOpen()) continue;
         // child is an outer ring; its children are holes, whose children are outer rings again
         Polygons part;
-        part.push_back(sFromPaths(Paths{child->Contour})[0]);
-        for (const PolyNode* hole : child->Childs) {
-            part.push_back(sFromPaths(Paths{hole->Contour})[0]);
+        part.push_back(sFromPaths(ClipperLib::Paths{child->Contour})[0]);
+        for (const ClipperLib::PolyNode* hole : child->Childs) {
+            part.push_back(sFromPaths(ClipperLib::Paths{hole->Contour})[0]);
             sCollectParts(hole, parts);
         }
         parts.push_back(std::move(part));
@@ -119,10 +126,10 @@ static void sCollectParts(const PolyNode* node, std::vector<Polygons>& parts) {
 }
 
 std::vector<Polygons> SplitParts(const Polygons& area) {
-    Clipper c;
-    c.AddPaths(sToPaths(area), ptSubject, true);
-    PolyTree tree;
-    c.Execute(ctUnion, tree, pftNonZero, pftNonZero);
+    ClipperLib::Clipper c;
+    c.AddPaths(sToPaths(area), ClipperLib::ptSubject, true);
+    ClipperLib::PolyTree tree;
+    c.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     std::vector<Polygons> parts;
     sCollectParts(&tree, parts);
     return parts;
@@ -214,8 +221,8 @@ static Polygons sBevelStroke(const Polygon& line, bool closed, double h, CapType
 
 static ClipperLib::JoinType sJoin(JoinType join) {
     switch (join) {
-        case JoinType::Round: return jtRound;
-        default: return jtMiter;
+        case JoinType::Round: return ClipperLib::jtRound;
+        default: return ClipperLib::jtMiter;
     }
 }
 
@@ -239,9 +246,9 @@ Polygons OffsetArea(const Polygons& rings, FillRule rule, double delta, JoinType
         }
         return Subtract(area, FillRule::NonZero, pieces, FillRule::NonZero);
     }
-    ClipperOffset off(std::max(miterLimit, 1.0), sArcTolerance(flatness));
-    off.AddPaths(sToPaths(area), sJoin(join), etClosedPolygon);
-    Paths solution;
+    ClipperLib::ClipperOffset off(std::max(miterLimit, 1.0), sArcTolerance(flatness));
+    off.AddPaths(sToPaths(area), sJoin(join), ClipperLib::etClosedPolygon);
+    ClipperLib::Paths solution;
     off.Execute(solution, delta * kClipperScale);
     return sFromPaths(solution);
 }
@@ -308,8 +315,10 @@ static Polygons sDashPieces(const Polygon& line, bool closed, const std::vector<
 Polygons StrokeOutline(const Polygon& line, bool closed, double width, CapType cap, JoinType join, double miterLimit,
                        const std::vector<double>& dashes, double dashOffset, double flatness) {
     if (line.empty() || width <= 0) return {};
-    ClipperOffset off(std::max(miterLimit, 1.0), sArcTolerance(flatness));
-    EndType end = cap == CapType::Round ? etOpenRound : cap == CapType::Square ? etOpenSquare : etOpenButt;
+    ClipperLib::ClipperOffset off(std::max(miterLimit, 1.0), sArcTolerance(flatness));
+    ClipperLib::EndType end = cap == CapType::Round    ? ClipperLib::etOpenRound
+                              : cap == CapType::Square ? ClipperLib::etOpenSquare
+                                                       : ClipperLib::etOpenButt;
     bool dashed = false;
     for (double d : dashes) dashed = dashed || d > 0;
     if (join == JoinType::Bevel) {
@@ -323,29 +332,29 @@ Polygons StrokeOutline(const Polygon& line, bool closed, double width, CapType c
         return Unite(all, FillRule::NonZero);
     }
     if (!dashed) {
-        Path path = sToPaths(Polygons{line})[0];
-        off.AddPath(path, sJoin(join), closed ? etClosedLine : end);
+        ClipperLib::Path path = sToPaths(Polygons{line})[0];
+        off.AddPath(path, sJoin(join), closed ? ClipperLib::etClosedLine : end);
     } else {
         for (const Polygon& piece : sDashPieces(line, closed, dashes, dashOffset)) {
             if (piece.size() == 1 && cap == CapType::Butt) continue;  // a butt dot draws nothing
             off.AddPath(sToPaths(Polygons{piece})[0], sJoin(join), end);
         }
     }
-    Paths solution;
+    ClipperLib::Paths solution;
     off.Execute(solution, width / 2 * kClipperScale);
     return sFromPaths(solution);
 }
 
 std::vector<Piece> UniteShapes(const std::vector<Shape>& shapes) {
     if (shapes.empty()) return {};
-    Clipper c;
+    ClipperLib::Clipper c;
     for (const Shape& s : shapes) {
         // each operand is first reduced to its own area, so that its fill rule holds
         Polygons area = Unite(s.rings, s.rule);
-        c.AddPaths(sToPaths(area), ptSubject, true);
+        c.AddPaths(sToPaths(area), ClipperLib::ptSubject, true);
     }
-    Paths solution;
-    c.Execute(ctUnion, solution, pftNonZero, pftNonZero);
+    ClipperLib::Paths solution;
+    c.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     std::vector<Piece> out;
     Piece piece;
     piece.source = shapes.size() - 1;

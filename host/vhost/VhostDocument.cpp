@@ -9,14 +9,15 @@
 #include "SvgFiles.h"
 #include "VhostCommands.h"
 
-using namespace hostdoc;
+using hostdoc::ArtId;
+using hostdoc::Document;
 
 namespace {
 
 constexpr ASErr kVhostNoMatchErr = VelostaFourCC("NONE");  // a select that found nothing
 
 Document* Current(ASErr* err) {
-    Document* d = CurrentDocument();
+    Document* d = hostdoc::CurrentDocument();
     *err = d ? kNoErr : kNoDocumentErr;
     if (!d) VhostPrint("no document is open");
     return d;
@@ -30,7 +31,7 @@ ASErr Done(Document* d, ASErr err) {
 }
 
 ASErr CmdNewDocument(Host&, const std::vector<std::string>&) {
-    NewDocument();
+    hostdoc::NewDocument();
     return kNoErr;
 }
 
@@ -39,7 +40,7 @@ ASErr CmdSave(Host&, const std::vector<std::string>& a) {
     Document* d = Current(&err);
     if (!d) return err;
     std::string error;
-    err = WriteSvgFile(*d, a[0], &error);
+    err = hostdoc::WriteSvgFile(*d, a[0], &error);
     if (err) {
         VhostPrint(error);
         return err;
@@ -72,7 +73,7 @@ ASErr CmdSelectId(Host&, const std::vector<std::string>& a) {
     if (!d) return err;
     std::vector<ArtId> found;
     d->WalkPreOrder([&](ArtId id, int32_t) {
-        const ArtExtra* x = d->ArtAt(id)->ExtraOrNull();
+        const hostdoc::ArtExtra* x = d->ArtAt(id)->ExtraOrNull();
         if (x && x->name == a[0]) found.push_back(id);
     });
     for (ArtId id : found) d->SetSelectedDeep(id, true);
@@ -85,7 +86,7 @@ ASErr CmdSelectLayer(Host&, const std::vector<std::string>& a) {
     ASErr err;
     Document* d = Current(&err);
     if (!d) return err;
-    LayerId layer = d->FindLayerByTitle(a[0]);
+    hostdoc::LayerId layer = d->FindLayerByTitle(a[0]);
     if (!layer) {
         VhostPrint("no layer titled " + a[0]);
         return Done(d, kVhostNoMatchErr);
@@ -111,7 +112,7 @@ ASErr CmdCropArea(Host&, const std::vector<std::string>& a) {
         edges[i] = (AIReal)v;
     }
     const AIRealRect crop{edges[0], edges[1], edges[2], edges[3]};
-    d->TouchState().cropArea = crop.left <= crop.right ? crop : DocumentState{}.cropArea;
+    d->TouchState().cropArea = crop.left <= crop.right ? crop : hostdoc::DocumentState{}.cropArea;
     return Done(d, kNoErr);
 }
 
@@ -126,7 +127,7 @@ ASErr CmdDump(Host&, const std::vector<std::string>&) {
     ASErr err;
     Document* d = Current(&err);
     if (!d) return err;
-    std::istringstream lines(DumpDocument(*d));
+    std::istringstream lines(hostdoc::DumpDocument(*d));
     std::string line;
     while (std::getline(lines, line)) VhostPrint(line);
     return kNoErr;
@@ -136,7 +137,7 @@ ASErr CmdClose(Host&, const std::vector<std::string>&) {
     ASErr err;
     Document* d = Current(&err);
     if (!d) return err;
-    CloseDocument(d);
+    hostdoc::CloseDocument(d);
     return kNoErr;
 }
 

@@ -7,7 +7,11 @@
 
 namespace {
 
-using namespace dialogtest;
+using dialogtest::ChoosePopup;
+using dialogtest::ItemOf;
+using dialogtest::S;
+using dialogtest::Script;
+using dialogtest::ToolDialogTest;
 
 // Items of the cutting-table grid (type 1), column 1 unless named.
 constexpr int32_t kGridSpeedCheck = 1008, kGridSpeedValue = 1009;

@@ -24,7 +24,12 @@
 
 namespace {
 
-using namespace dialogtest;
+using dialogtest::ActiveEntryText;
+using dialogtest::ItemOf;
+using dialogtest::S;
+using dialogtest::Script;
+using dialogtest::SettingDialogTest;
+using dialogtest::StoredKeys;
 
 class LanguageDialogTest : public SettingDialogTest {
 protected:

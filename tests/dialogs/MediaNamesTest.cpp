@@ -14,7 +14,15 @@
 
 namespace {
 
-using namespace dialogtest;
+using dialogtest::AlertsSince;
+using dialogtest::DrawInto;
+using dialogtest::DrawnPixels;
+using dialogtest::ItemOf;
+using dialogtest::ReadBytes;
+using dialogtest::RecordMark;
+using dialogtest::S;
+using dialogtest::Script;
+using dialogtest::ToolDialogTest;
 
 constexpr int32_t kMediaSpeedValue = 1009;  // row 1, column 1
 

@@ -8,7 +8,15 @@
 
 namespace {
 
-using namespace dialogtest;
+using dialogtest::ActiveEntryText;
+using dialogtest::AlertsSince;
+using dialogtest::ChoosePopup;
+using dialogtest::DialogTest;
+using dialogtest::FailingPreferenceWrites;
+using dialogtest::ItemOf;
+using dialogtest::RecordMark;
+using dialogtest::S;
+using dialogtest::Script;
 
 ADMInt32 RunOption(const char* name, ADMInt32 hostID, ADMDialogInitProc init, void* userData, const Script& script,
                    dialogrunner::RunResult* out = nullptr) {

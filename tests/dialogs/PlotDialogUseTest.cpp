@@ -61,7 +61,10 @@ using dialogrunner::Script;
 
 namespace {
 
-using namespace plotuse;
+using plotuse::CutCentres;
+using plotuse::PlotDialogUse;
+using plotuse::TextOf;
+using plotuse::WaitFor;
 
 // Pixels of an item's window, as the screen shows them, far (any channel by more than 40) from its background.
 int InkPixels(ADMItemRef item) {

@@ -31,9 +31,13 @@
 
 namespace {
 
-using namespace plotuse;
 using dialogtest::ChoosePopup;
 using dialogtest::ItemOf;
+using plotuse::CutCentres;
+using plotuse::PlotDialogUse;
+using plotuse::Script;
+using plotuse::TextOf;
+using plotuse::WaitFor;
 using simplot::MmPoint;
 
 class PlotOptionsUse : public PlotDialogUse {

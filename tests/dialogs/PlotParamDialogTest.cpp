@@ -15,7 +15,15 @@
 
 namespace {
 
-using namespace dialogtest;
+using dialogtest::ActiveEntryText;
+using dialogtest::AlertsSince;
+using dialogtest::ChoosePopup;
+using dialogtest::EntryTexts;
+using dialogtest::ItemOf;
+using dialogtest::RecordMark;
+using dialogtest::S;
+using dialogtest::Script;
+using dialogtest::ToolDialogTest;
 
 size_t StoredKeyCount(const std::string& file) {
     std::ifstream in(file);

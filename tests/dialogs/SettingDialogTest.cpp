@@ -35,7 +35,18 @@
 
 namespace {
 
-using namespace dialogtest;
+using dialogtest::ActiveEntryText;
+using dialogtest::AlertsSince;
+using dialogtest::DrawInto;
+using dialogtest::DrawnPixels;
+using dialogtest::EntryTexts;
+using dialogtest::FailingPreferenceWrites;
+using dialogtest::ItemOf;
+using dialogtest::RecordMark;
+using dialogtest::S;
+using dialogtest::Script;
+using dialogtest::SettingDialogTest;
+using dialogtest::StoredKeys;
 
 // A clock that moves on by a step at every look: the serial waits end at once. It stands still while the
 // plotter has work in hand (SimulatedPlotter::HasWorkInHand).

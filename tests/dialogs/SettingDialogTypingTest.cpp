@@ -20,7 +20,10 @@
 
 namespace {
 
-using namespace dialogtest;
+using dialogtest::ItemOf;
+using dialogtest::S;
+using dialogtest::Script;
+using dialogtest::SettingDialogTest;
 
 // Keys typed through the display stop at 63 bytes; the program's own text is not cut (the over-long address
 // above reached OK whole). Each key is waited for at the control, so that a refused key is told from a lost one.

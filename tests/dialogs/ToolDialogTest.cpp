@@ -7,7 +7,12 @@
 
 namespace {
 
-using namespace dialogtest;
+using dialogtest::AlertsSince;
+using dialogtest::ItemOf;
+using dialogtest::RecordMark;
+using dialogtest::S;
+using dialogtest::Script;
+using dialogtest::ToolDialogTest;
 
 constexpr int32_t kSpeedCheck = 1008, kSpeedValue = 1009;  // row 1, column 1
 

@@ -10,7 +10,15 @@
 #include "core/HostServices.h"
 #include "document/SvgFiles.h"
 
-using namespace hostdoc;
+using hostdoc::ArtHandle;
+using hostdoc::ArtId;
+using hostdoc::CloseAllDocuments;
+using hostdoc::DefaultPathStyle;
+using hostdoc::Document;
+using hostdoc::GrayColor;
+using hostdoc::OpenSvgDocument;
+using hostdoc::ResolveArt;
+using hostdoc::WriteSvgText;
 
 bool ArtworkTest::sReady = false;
 

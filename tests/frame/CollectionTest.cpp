@@ -19,10 +19,12 @@
 #include "Preferences.h"
 #include "core/HostServices.h"
 
-using namespace hostdoc;
 using dialogrunner::RunResult;
 using dialogrunner::RunWithScript;
 using dialogrunner::Script;
+using hostdoc::ArtId;
+using hostdoc::CloseAllDocuments;
+using hostdoc::LayerId;
 
 namespace {
 

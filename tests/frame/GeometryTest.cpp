@@ -19,7 +19,7 @@
 #include "Segments.h"
 #include "Selection.h"
 
-using namespace hostdoc;
+using hostdoc::ArtId;
 
 namespace {
 

@@ -24,7 +24,9 @@
 #include "core/HostServices.h"
 #include "ops/OperationSuites.h"
 
-using namespace hostdoc;
+using hostdoc::ArtId;
+using hostdoc::CloseAllDocuments;
+using hostdoc::LayerId;
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include "Selection.h"
 #include "ops/OperationSuites.h"
 
-using namespace hostdoc;
+using hostdoc::ArtId;
+using hostdoc::CloseAllDocuments;
 
 TEST_F(ArtworkTest, PreOrderWalkOfAGroupStaysInsideIt) {
     Open("preparation.svg");

@@ -15,7 +15,7 @@
 #include "TestSettings.h"
 #include "ToolServices.h"
 
-using namespace hostdoc;
+using hostdoc::ArtId;
 
 namespace {
 

@@ -5,7 +5,16 @@
 
 #include <string>
 
-using namespace onlineinfo;
+using onlineinfo::CipherKey;
+using onlineinfo::DataWithBase64CString;
+using onlineinfo::DataWithBase64String;
+using onlineinfo::DecryptWithData;
+using onlineinfo::EncryptWithData;
+using onlineinfo::IndexOfBase64Char;
+using onlineinfo::IsValidUtf8;
+using onlineinfo::KeyTextError;
+using onlineinfo::MakeCipherKey;
+using onlineinfo::StringEncodedWithBase64;
 
 namespace {
 

@@ -6,7 +6,15 @@
 
 #include <gtest/gtest.h>
 
-using namespace onlineinfo;
+using onlineinfo::AnalyzeArguments;
+using onlineinfo::AppendXmlEscaped;
+using onlineinfo::HyphenateDate;
+using onlineinfo::LaunchArguments;
+using onlineinfo::OnlineSettings;
+using onlineinfo::ParseOnlineSettings;
+using onlineinfo::ParseXml;
+using onlineinfo::SplitTitleText;
+using onlineinfo::XmlNode;
 
 TEST(InfoXml, ReferencesAreDecodedAndDeclarationsRefused) {
     XmlNode root;

@@ -14,10 +14,27 @@
 #include <cstdlib>
 #include <filesystem>
 
-using namespace onlineinfo;
 using infoservice::Behaviour;
 using infoservice::InfoService;
 using infoservice::ServedEntry;
+using onlineinfo::CipherKey;
+using onlineinfo::FetchResult;
+using onlineinfo::FetchStatus;
+using onlineinfo::GetInformation;
+using onlineinfo::InfoController;
+using onlineinfo::InfoEntry;
+using onlineinfo::kExitIllegalParameters;
+using onlineinfo::kExitNothingToShow;
+using onlineinfo::kExitServiceFailure;
+using onlineinfo::kGetInfoErrorText;
+using onlineinfo::kIllegalParameterText;
+using onlineinfo::kNoInfoMessageText;
+using onlineinfo::LoadInfo;
+using onlineinfo::MakeCipherKey;
+using onlineinfo::OnlineSettings;
+using onlineinfo::ParseOnlineSettings;
+using onlineinfo::StartOutcome;
+using onlineinfo::StartResult;
 namespace fs = std::filesystem;
 
 namespace {

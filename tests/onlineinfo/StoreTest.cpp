@@ -12,7 +12,10 @@
 #include <functional>
 #include <iterator>
 
-using namespace onlineinfo;
+using onlineinfo::InfoEntry;
+using onlineinfo::kMaxStoredEntries;
+using onlineinfo::LoadInfo;
+using onlineinfo::SaveInfo;
 namespace fs = std::filesystem;
 
 namespace {

@@ -22,7 +22,27 @@
 #include "JobDrawing.h"
 #include "PlotInterpreter.h"
 
-using namespace simplot;
+using simplot::Affine;
+using simplot::BezierPath;
+using simplot::CirclePath;
+using simplot::DrawingLayout;
+using simplot::DrawingMatch;
+using simplot::DrawingOptions;
+using simplot::DrawingSvg;
+using simplot::ExpectedPath;
+using simplot::Interpretation;
+using simplot::InterpretStream;
+using simplot::kMmPerPoint;
+using simplot::LayoutDrawing;
+using simplot::MatchDrawing;
+using simplot::MatchOptions;
+using simplot::MatchRecording;
+using simplot::MmPoint;
+using simplot::Moved;
+using simplot::PlotJob;
+using simplot::PointsToMm;
+using simplot::PolygonPath;
+using simplot::WriteDrawingPng;
 namespace fs = std::filesystem;
 
 namespace {

@@ -7,7 +7,15 @@
 
 #include "PlotInterpreter.h"
 
-using namespace simplot;
+using simplot::Interpretation;
+using simplot::InterpretOptions;
+using simplot::InterpretStream;
+using simplot::JobEvent;
+using simplot::JobEventKind;
+using simplot::KnifeStroke;
+using simplot::MmPoint;
+using simplot::PlotJob;
+using simplot::PlotLanguage;
 
 namespace {
 

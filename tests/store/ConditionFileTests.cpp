@@ -21,7 +21,10 @@
 #include "Preferences.h"
 #include "StoreFixture.h"
 
-using namespace storetest;
+using storetest::ReadBytes;
+using storetest::StoreTest;
+using storetest::Visible;
+using storetest::WriteBytes;
 
 namespace {
 

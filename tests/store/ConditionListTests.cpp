@@ -10,7 +10,7 @@
 #include "ErrorCodes.h"
 #include "StoreFixture.h"
 
-using namespace storetest;
+using storetest::StoreTest;
 
 namespace {
 

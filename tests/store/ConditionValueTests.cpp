@@ -13,7 +13,10 @@
 #include "MediaFiles.h"
 #include "StoreFixture.h"
 
-using namespace storetest;
+using storetest::ReadBytes;
+using storetest::SourceDir;
+using storetest::StoreTest;
+using storetest::WriteBytes;
 
 namespace {
 

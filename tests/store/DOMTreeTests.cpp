@@ -19,7 +19,10 @@
 #include "StoreFiles.h"
 #include "StoreFixture.h"
 
-using namespace storetest;
+using storetest::ReadBytes;
+using storetest::SameBytes;
+using storetest::StoreTest;
+using storetest::WriteBytes;
 
 namespace {
 

@@ -10,7 +10,11 @@
 #include "MediaFiles.h"
 #include "StoreFixture.h"
 
-using namespace storetest;
+using storetest::BuildDir;
+using storetest::ReadBytes;
+using storetest::SameBytes;
+using storetest::SourceDir;
+using storetest::StoreTest;
 
 namespace {
 

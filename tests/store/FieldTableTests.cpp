@@ -11,7 +11,8 @@
 #include "Language.h"
 #include "StoreFixture.h"
 
-using namespace storetest;
+using storetest::BuildDir;
+using storetest::StoreTest;
 
 namespace {
 

@@ -14,7 +14,9 @@
 #include "StoreFixture.h"
 #include "TextConversion.h"
 
-using namespace storetest;
+using storetest::ReadBytes;
+using storetest::SourceDir;
+using storetest::StoreTest;
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include "Preferences.h"
 #include "core/HostServices.h"
 
-using namespace hostdoc;
 using dialogrunner::RunResult;
 using dialogrunner::RunWithScript;
 using dialogrunner::S;
 using dialogrunner::Script;
+using hostdoc::ArtId;
 
 namespace {
 

@@ -15,10 +15,11 @@
 #include "Selection.h"
 #include "core/HostServices.h"
 
-using namespace hostdoc;
 using dialogrunner::RunResult;
 using dialogrunner::RunWithScript;
 using dialogrunner::Script;
+using hostdoc::ArtId;
+using hostdoc::CloseAllDocuments;
 
 namespace {
 

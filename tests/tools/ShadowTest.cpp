@@ -26,10 +26,10 @@
 #include "core/HostServices.h"
 #include "document/DocumentSuites.h"
 
-using namespace hostdoc;
 using dialogrunner::RunResult;
 using dialogrunner::RunWithScript;
 using dialogrunner::Script;
+using hostdoc::ArtId;
 
 namespace {
 

@@ -21,7 +21,9 @@
 #include "TomboTestSupport.h"
 #include "Units.h"
 
-using namespace hostdoc;
+using hostdoc::ArtId;
+using hostdoc::CloseAllDocuments;
+using hostdoc::Layer;
 
 namespace {
 

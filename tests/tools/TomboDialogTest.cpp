@@ -18,11 +18,13 @@
 #include "Units.h"
 #include "core/HostServices.h"
 
-using namespace hostdoc;
 using dialogrunner::RunResult;
 using dialogrunner::RunWithScript;
 using dialogrunner::S;
 using dialogrunner::Script;
+using hostdoc::ArtId;
+using hostdoc::CloseAllDocuments;
+using hostdoc::Layer;
 
 namespace {
 

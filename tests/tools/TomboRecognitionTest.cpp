@@ -20,7 +20,8 @@
 #include "ToolServices.h"
 #include "Units.h"
 
-using namespace hostdoc;
+using hostdoc::ArtId;
+using hostdoc::CloseAllDocuments;
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "TestSettings.h"
 #include "TomboArtwork.h"
 
-using namespace hostdoc;
+using hostdoc::ArtId;
 
 void TomboTest::SetUp() {
     ArtworkTest::SetUp();

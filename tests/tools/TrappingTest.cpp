@@ -26,11 +26,12 @@
 #include "Trapping.h"
 #include "core/HostServices.h"
 
-using namespace hostdoc;
 using dialogrunner::RunResult;
 using dialogrunner::RunWithScript;
 using dialogrunner::S;
 using dialogrunner::Script;
+using hostdoc::ArtId;
+using hostdoc::GrayColor;
 
 namespace {
 

@@ -30,10 +30,12 @@
 #include "core/HostServices.h"
 #include "document/SvgFiles.h"
 
-using namespace hostdoc;
 using dialogrunner::RunResult;
 using dialogrunner::RunWithScript;
 using dialogrunner::Script;
+using hostdoc::ArtId;
+using hostdoc::GrayColor;
+using hostdoc::OpenSvgDocument;
 
 namespace {
 

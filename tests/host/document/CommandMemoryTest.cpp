@@ -24,7 +24,10 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-using namespace hostdoc;
+using hostdoc::ArtId;
+using hostdoc::CloseAllDocuments;
+using hostdoc::Document;
+using hostdoc::NewDocument;
 
 TEST(CommandMemory, EndingACommandAsksForNoMemory) {
     Document* d = NewDocument();

@@ -10,7 +10,26 @@
 
 #include "Geometry.h"
 
-using namespace hostgeo;
+using hostgeo::BezierDivide;
+using hostgeo::BezierIsStraight;
+using hostgeo::BezierLength;
+using hostgeo::BezierPoint;
+using hostgeo::Concat;
+using hostgeo::FlattenBezier;
+using hostgeo::Identity;
+using hostgeo::Invert;
+using hostgeo::PathArea;
+using hostgeo::PathBounds;
+using hostgeo::PathLength;
+using hostgeo::PointInRect;
+using hostgeo::PointToBezierDistance;
+using hostgeo::RectInside;
+using hostgeo::RectOverlap;
+using hostgeo::RectUnion;
+using hostgeo::Rotation;
+using hostgeo::Scaling;
+using hostgeo::Translation;
+using hostgeo::Xform;
 
 namespace {
 

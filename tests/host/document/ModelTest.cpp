@@ -7,7 +7,14 @@
 #include "DocumentModel.h"
 #include "Geometry.h"
 
-using namespace hostdoc;
+using hostdoc::Art;
+using hostdoc::ArtId;
+using hostdoc::CloseAllDocuments;
+using hostdoc::DefaultPathStyle;
+using hostdoc::Document;
+using hostdoc::GrayColor;
+using hostdoc::LayerId;
+using hostdoc::NewDocument;
 
 namespace {
 

@@ -33,7 +33,13 @@
 #include "HostServices.h"
 #include "HostSuiteRegistry.h"
 
-using namespace hostdoc;
+using hostdoc::ArtId;
+using hostdoc::BeginHostCommand;
+using hostdoc::CloseAllDocuments;
+using hostdoc::Document;
+using hostdoc::EndHostCommand;
+using hostdoc::NewDocument;
+using hostdoc::ResolveArt;
 
 namespace {
 

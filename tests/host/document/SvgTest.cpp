@@ -30,7 +30,26 @@
 #include "SvgColors.h"
 #include "SvgFiles.h"
 
-using namespace hostdoc;
+using hostdoc::Art;
+using hostdoc::ArtExtra;
+using hostdoc::ArtId;
+using hostdoc::ArtTag;
+using hostdoc::CloseAllDocuments;
+using hostdoc::CustomColor;
+using hostdoc::Document;
+using hostdoc::DumpDocument;
+using hostdoc::kMaxSvgNumber;
+using hostdoc::kSvgColorKeywordCount;
+using hostdoc::kSvgFileErr;
+using hostdoc::kSvgFormatErr;
+using hostdoc::Layer;
+using hostdoc::OpenDocuments;
+using hostdoc::OpenSvgDocument;
+using hostdoc::ReadSvgFile;
+using hostdoc::ReadSvgText;
+using hostdoc::SvgColorKeywordName;
+using hostdoc::WriteSvgFile;
+using hostdoc::WriteSvgText;
 
 namespace {
 

@@ -8,7 +8,12 @@
 
 #include "ops/ArtRasterizer.h"
 
-using namespace ops;
+using ops::Contour;
+using ops::ImagePort;
+using ops::Point;
+using ops::RasterMatrix;
+using ops::RasterPaint;
+using ops::Segment;
 
 static Contour RasterSquare(double l, double b, double size) {
     Contour c;

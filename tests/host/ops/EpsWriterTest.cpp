@@ -13,7 +13,15 @@
 
 #include "ops/EpsWriter.h"
 
-using namespace ops;
+using ops::Bounds;
+using ops::Contour;
+using ops::EpsColor;
+using ops::EpsOptions;
+using ops::EpsPath;
+using ops::Point;
+using ops::PrintedBounds;
+using ops::Segment;
+using ops::WriteEps;
 
 #include "GhostscriptSupport.h"
 

@@ -26,7 +26,18 @@
 #include "ops/ArtConversion.h"
 #include "ops/OperationSuites.h"
 
-using namespace hostdoc;
+using hostdoc::Art;
+using hostdoc::ArtHandle;
+using hostdoc::ArtId;
+using hostdoc::CloseAllDocuments;
+using hostdoc::DefaultPathStyle;
+using hostdoc::Document;
+using hostdoc::GrayColor;
+using hostdoc::LayerId;
+using hostdoc::NewDocument;
+using hostdoc::OpenSvgDocument;
+using hostdoc::PackHandle;
+using hostdoc::ResolveArt;
 
 namespace {
 

@@ -6,7 +6,33 @@
 #include "ops/OpGeometry.h"
 #include "ops/PathBoolean.h"
 
-using namespace ops;
+using ops::Bounds;
+using ops::CapType;
+using ops::ClipLines;
+using ops::Contour;
+using ops::ContourBounds;
+using ops::FillRule;
+using ops::FlattenContour;
+using ops::Intersect;
+using ops::JoinType;
+using ops::MergeShapes;
+using ops::OffsetArea;
+using ops::Piece;
+using ops::Point;
+using ops::PointInside;
+using ops::Polygon;
+using ops::PolygonBounds;
+using ops::Polygons;
+using ops::Shape;
+using ops::SignedArea;
+using ops::SplitParts;
+using ops::StrokeOutline;
+using ops::Subtract;
+using ops::TotalArea;
+using ops::TrapShapes;
+using ops::TrimShapes;
+using ops::Unite;
+using ops::UniteShapes;
 
 static Polygon Rect(double l, double b, double r, double t) { return {{l, b}, {r, b}, {r, t}, {l, t}}; }
 

@@ -15,7 +15,12 @@
 #include "document/DocumentModel.h"
 #include "ops/PlotFileImport.h"
 
-using namespace hostdoc;
+using hostdoc::Art;
+using hostdoc::ArtId;
+using hostdoc::CloseAllDocuments;
+using hostdoc::Document;
+using hostdoc::LayerId;
+using hostdoc::NewDocument;
 using ops::PlotRun;
 
 namespace {

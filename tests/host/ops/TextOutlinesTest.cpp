@@ -6,7 +6,15 @@
 
 #include "ops/TextOutlines.h"
 
-using namespace ops;
+using ops::Bounds;
+using ops::Contour;
+using ops::ContourBounds;
+using ops::FlattenContour;
+using ops::OutlineText;
+using ops::Point;
+using ops::Segment;
+using ops::SignedArea;
+using ops::TextOutline;
 
 TEST(TextOutlines, KnownStringInDejaVuSans) {
     TextOutline out;

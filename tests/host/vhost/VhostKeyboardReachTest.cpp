@@ -23,7 +23,38 @@
 
 namespace {
 
-using namespace keyboardtest;
+using keyboardtest::ExpectRun;
+using keyboardtest::FocusedItem;
+using keyboardtest::kAlertsTab;
+using keyboardtest::kCloseButton;
+using keyboardtest::KeyStop;
+using keyboardtest::kFrameCheck;
+using keyboardtest::KindOf;
+using keyboardtest::kMakeTilesButton;
+using keyboardtest::kOptionsCancel;
+using keyboardtest::kOptionTab;
+using keyboardtest::kPlotButton;
+using keyboardtest::kSettingsCancel;
+using keyboardtest::kSettingsTabCount;
+using keyboardtest::kSettingsTabItem;
+using keyboardtest::kSettingsTabStrip;
+using keyboardtest::kSheetWidth;
+using keyboardtest::kStepWatchdogMs;
+using keyboardtest::kZoomField;
+using keyboardtest::OnTop;
+using keyboardtest::OpenSettingsTab;
+using keyboardtest::Place;
+using keyboardtest::Ready;
+using keyboardtest::RealClick;
+using keyboardtest::Scenario;
+using keyboardtest::Shot;
+using keyboardtest::Tab;
+using keyboardtest::TabRound;
+using keyboardtest::TabTo;
+using keyboardtest::TextIn;
+using keyboardtest::TextOf;
+using keyboardtest::Titled;
+using keyboardtest::WaitFor;
 
 // Items of the plot dialog: the caution icons beside Plot, Read Sheet and the mark size, the fit pictures beside the
 // zoom field, the Layout tab's mark boxes and mark size, the colour list, the top left cell of the align grid.

@@ -39,7 +39,51 @@
 
 namespace {
 
-using namespace keyboardtest;
+using keyboardtest::CheckTabOrder;
+using keyboardtest::ExpectRun;
+using keyboardtest::FocusedItem;
+using keyboardtest::IdsOf;
+using keyboardtest::kAlertsTab;
+using keyboardtest::kCloseButton;
+using keyboardtest::kCommunicationTab;
+using keyboardtest::kConditionList;
+using keyboardtest::kCustomRadio;
+using keyboardtest::kFrameCheck;
+using keyboardtest::kInitialButton;
+using keyboardtest::kMakeTilesButton;
+using keyboardtest::kMirrorCheck;
+using keyboardtest::kModelList;
+using keyboardtest::kNamedRadio;
+using keyboardtest::kOpenPathCheck;
+using keyboardtest::kOptionsCancel;
+using keyboardtest::kOptionsPlot;
+using keyboardtest::kPlotButton;
+using keyboardtest::kPlotDialogStrips;
+using keyboardtest::kPressure;
+using keyboardtest::kPressureCheck;
+using keyboardtest::kSettingsCancel;
+using keyboardtest::kSettingsOK;
+using keyboardtest::kSettingsTabCount;
+using keyboardtest::kSettingsTabItem;
+using keyboardtest::kSettingsTabs;
+using keyboardtest::kSettingsTabStrip;
+using keyboardtest::kSheetHeight;
+using keyboardtest::kSheetWidth;
+using keyboardtest::kStepWatchdogMs;
+using keyboardtest::kZoomField;
+using keyboardtest::OnTop;
+using keyboardtest::OpenSettingsTab;
+using keyboardtest::Place;
+using keyboardtest::Ready;
+using keyboardtest::RealClick;
+using keyboardtest::Scenario;
+using keyboardtest::Shot;
+using keyboardtest::Tab;
+using keyboardtest::TabTo;
+using keyboardtest::TextIn;
+using keyboardtest::TextOf;
+using keyboardtest::Titled;
+using keyboardtest::WaitFor;
 
 // The suite's simulated plotter on a pseudo-terminal, the serial port "sim" of the plug-in, recording into a folder
 // of its own.
