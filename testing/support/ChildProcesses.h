@@ -1,6 +1,6 @@
-// What the tests that start programs (vhost, the simulated plotter, cutcheck) share: a shell command's output
-// and exit status, a whole file's bytes, and a program started with a pipe on its standard output whose first
-// line says it is ready.
+// What the tests that start programs (vhost, the simulated plotter, cutcheck) share: a word quoted for the shell,
+// a shell command's output and exit status, a whole file's bytes, and a program started with a pipe on its
+// standard output whose first line says it is ready.
 #pragma once
 
 #include <signal.h>
@@ -15,6 +15,20 @@
 #include <vector>
 
 namespace testsupport {
+
+// The word as /bin/sh reads it back unchanged, whatever it holds (blanks, quotes, brackets, $, `, \): in single
+// quotes, each ' in it written as '\''. Every path or argument that a test pastes into a command line or into a
+// script it writes goes through here.
+inline std::string ShellQuoted(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
 
 // Runs the command in the shell with its standard error joined to the output; returns the exit status (-1 when
 // the command did not exit by itself) and appends what it printed to output.

@@ -6,6 +6,7 @@
 
 #include <wx/dialog.h>
 
+#include "ChildProcesses.h"
 #include "DialogManagerFixture.h"
 #include "WxADMControls.h"
 
@@ -158,8 +159,8 @@ bool MakeGermanLocale()
         char folder[] = "/tmp/velosta-dm-locales-XXXXXX";
         if (mkdtemp(folder) == nullptr)
             return (made = 0) == 1;
-        const std::string command =
-            "localedef -i de_DE -f UTF-8 " + std::string(folder) + "/de_DE.UTF-8 >/dev/null 2>&1";
+        const std::string command = "localedef -i de_DE -f UTF-8 " +
+                                    testsupport::ShellQuoted(std::string(folder) + "/de_DE.UTF-8") + " >/dev/null 2>&1";
         made = std::system(command.c_str()) == 0 ? 1 : 0;
         setenv("LOCPATH", folder, 1);
     }

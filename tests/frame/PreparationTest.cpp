@@ -15,6 +15,7 @@
 #include "ArtPreparation.h"
 #include "ArtworkFixture.h"
 #include "CautionHooks.h"
+#include "ChildProcesses.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
@@ -352,6 +353,7 @@ std::string ReadFile(const std::string& path) {
 
 // The two frame commands run in the real vhost with the real bundle; undo gives back the document.
 TEST(VhostCommands, FilterOverlapAndMoveToCutLayerAreUndoneExactly) {
+    using testsupport::ShellQuoted;
     char folder[] = "/tmp/velosta-artwork-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string dir = folder;
@@ -364,11 +366,12 @@ TEST(VhostCommands, FilterOverlapAndMoveToCutLayerAreUndoneExactly) {
     const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS;
     for (const char* menu : {"Velosta Filter Overlap", "Velosta Move to Cut Layer"}) {
         SCOPED_TRACE(menu);
-        const std::string command = "\"" + build + "/host/vhost\" --plugins \"" + build + "/plugins\" --prefs \"" +
-                                    dir + "\" --open \"" + std::string(VELOSTA_ARTWORK_SOURCE_DIR) +
-                                    "/testing/documents/cut-job.svg\" --save \"" + dir +
-                                    "/before.svg\" --select-all --menu \"" + menu + "\" --save \"" + dir +
-                                    "/after.svg\" --undo --save \"" + dir + "/undone.svg\" 2>&1";
+        const std::string command =
+            ShellQuoted(build + "/host/vhost") + " --plugins " + ShellQuoted(build + "/plugins") + " --prefs " +
+            ShellQuoted(dir) + " --open " +
+            ShellQuoted(std::string(VELOSTA_ARTWORK_SOURCE_DIR) + "/testing/documents/cut-job.svg") + " --save " +
+            ShellQuoted(dir + "/before.svg") + " --select-all --menu " + ShellQuoted(menu) + " --save " +
+            ShellQuoted(dir + "/after.svg") + " --undo --save " + ShellQuoted(dir + "/undone.svg") + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string output;
@@ -388,7 +391,7 @@ TEST(VhostCommands, FilterOverlapAndMoveToCutLayerAreUndoneExactly) {
             EXPECT_EQ(after.find("stroke=\"url(#CutContour)\""), std::string::npos);
         }
     }
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::system(("rm -rf " + ShellQuoted(dir)).c_str());
 }
 
 TEST_F(ArtworkTest, TextOutlinesReleasedCompoundsAndCopiesOfTheSelection) {

@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "ChildProcesses.h"
 #include "FrameTestHost.h"
 
 namespace {
+
+using testsupport::ShellQuoted;
 
 struct VhostRun {
     int status;
@@ -18,8 +21,9 @@ struct VhostRun {
 };
 
 VhostRun RunVhostWith(const TempFolder& preferences, const std::string& environment, const std::string& arguments) {
-    std::string command = environment + " \"" + BuildDir() + "/host/vhost\" --plugins \"" + BuildDir() +
-                          "/plugins\" --batch --prefs \"" + preferences.Path() + "\" " + arguments + " 2>&1";
+    std::string command = environment + " " + ShellQuoted(BuildDir() + "/host/vhost") + " --plugins " +
+                          ShellQuoted(BuildDir() + "/plugins") + " --batch --prefs " + ShellQuoted(preferences.Path()) +
+                          " " + arguments + " 2>&1";
     VhostRun run{-1, ""};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -82,10 +86,10 @@ TEST(Vhost, TheIntroLeadsToTheSettingsDialogAndAfterOKItDoesNotComeBack) {
         std::fclose(file);
     }
     // Discovery stays on loopback; no online information at the first document.
-    const std::string common = "--pref LANBroadcastAddress=127.255.255.255 --pref OnlineInfoCheck=b:0 --open \"" +
-                               SourceDir() + "/testing/documents/cut-job.svg\"";
+    const std::string common = "--pref LANBroadcastAddress=127.255.255.255 --pref OnlineInfoCheck=b:0 --open " +
+                               ShellQuoted(SourceDir() + "/testing/documents/cut-job.svg");
     VhostRun first =
-        RunVhostWith(preferences, "VELOSTA_LOOPBACK_ONLY=1", "--dialog-script \"" + script + "\" " + common);
+        RunVhostWith(preferences, "VELOSTA_LOOPBACK_ONLY=1", "--dialog-script " + ShellQuoted(script) + " " + common);
     SCOPED_TRACE(first.output);
     EXPECT_TRUE(Has(first, "dialog \"Welcome to Velosta\": click 1"));
     EXPECT_TRUE(Has(first, "dialog \"Velosta Settings\": click 1"));
@@ -126,7 +130,7 @@ TEST(Vhost, TheLanguageOptionStartsThePlugInInThatLanguage) {
     };
     for (const auto& c : cases) {
         VhostRun run = RunVhost(
-            "", std::string("--language ") + c.code + " --list-menus" + (c.alert ? " --menu \"Velosta Plot\"" : ""));
+            "", "--language " + ShellQuoted(c.code) + " --list-menus" + (c.alert ? " --menu \"Velosta Plot\"" : ""));
         SCOPED_TRACE(std::string(c.code) + "\n" + run.output);
         EXPECT_EQ(run.status, 0);
         EXPECT_TRUE(Has(run, c.plotItem));

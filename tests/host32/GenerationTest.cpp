@@ -8,6 +8,7 @@
 
 #include "AIPreference.h"
 #include "AIRealType.h"
+#include "ChildProcesses.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
 #include "Host32Fixture.h"
@@ -20,6 +21,8 @@ static_assert(sizeof(AIReal) == sizeof(float), "the 32-bit generations have floa
 static_assert(kHostServesDialogManager && !kPluginStartsToolkit && !kPluginSwitchesLocale);
 
 namespace {
+
+using testsupport::ShellQuoted;
 
 std::string Output(const std::string& command) {
     std::string out;
@@ -37,11 +40,11 @@ std::string BundleLibrary() { return BuildDir() + "/plugins/Velosta.plugin/Conte
 }  // namespace
 
 TEST(Generation, TheBundleLinksNoToolkitAndHoldsNoDialogLayer) {
-    const std::string dynamic = Output("readelf -d '" + BundleLibrary() + "' 2>&1");
+    const std::string dynamic = Output("readelf -d " + ShellQuoted(BundleLibrary()) + " 2>&1");
     ASSERT_NE(dynamic.find("(NEEDED)"), std::string::npos) << dynamic;
     EXPECT_EQ(dynamic.find("libwx_"), std::string::npos) << dynamic;
     // No symbol of the dialog layer or the toolkit, defined or wanted.
-    const std::string symbols = Output("nm -C '" + BundleLibrary() + "' 2>&1");
+    const std::string symbols = Output("nm -C " + ShellQuoted(BundleLibrary()) + " 2>&1");
     ASSERT_NE(symbols.find("PluginMain"), std::string::npos);
     for (const char* name : {"WxADM", "AcquireWxSuite", "WxStartApplication", "wxApp", "wxWindow", "wxString"}) {
         EXPECT_EQ(symbols.find(name), std::string::npos) << name;
@@ -126,8 +129,9 @@ TEST(Generation, VhostServesTheDialogManagerToTheBundle) {
     // The real program and the real bundle, in processes of their own: the bundle's dialogs open on the
     // dialog manager that vhost serves (a batch run cancels them and says so).
     TempFolder preferences;
-    const std::string vhost = BuildDir() + "/host/vhost --plugins '" + BuildDir() + "/plugins' --prefs '" +
-                              preferences.Path() + "' --batch --version " + std::to_string(kStartingHostVersion);
+    const std::string vhost = ShellQuoted(BuildDir() + "/host/vhost") + " --plugins " +
+                              ShellQuoted(BuildDir() + "/plugins") + " --prefs " + ShellQuoted(preferences.Path()) +
+                              " --batch --version " + std::to_string(kStartingHostVersion);
     const std::string run = Output(vhost + " --menu 'Velosta Setup' --menu 'Velosta Launcher' 2>&1; echo exit=$?");
     EXPECT_NE(run.find("start-up of Velosta"), std::string::npos) << run;
     EXPECT_NE(run.find("dialog \"Velosta Settings\" cancelled"), std::string::npos) << run;

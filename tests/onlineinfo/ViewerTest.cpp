@@ -3,6 +3,7 @@
 // exit codes, alerts shown verbatim with their title, which links open, and a start at a document's opening
 // that cannot work staying silent. What the window and its alerts show is read by libraries preloaded into the
 // program (testing/toolkit); the program itself has no entry point for tests.
+#include "ChildProcesses.h"
 #include "DesktopInput.h"
 #include "InfoService.h"
 #include "ScreenGrab.h"
@@ -112,8 +113,13 @@ protected:
         ASSERT_TRUE(fs::exists(program_)) << program_;
         // The opener records the link it is given instead of starting a browser.
         opener_ = dir_ / "opener";
-        std::ofstream(opener_) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (dir_ / "opened").string() << "'\n";
+        std::ofstream(opener_) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> "
+                               << testsupport::ShellQuoted((dir_ / "opened").string()) << "\n";
         fs::permissions(opener_, fs::perms::owner_all);
+        // The loader reads LD_PRELOAD as names parted by blanks and colons, with no quoting: the readers are
+        // preloaded through links in this folder, whose name holds neither wherever the build lies.
+        for (const char* library : {VELOSTA_CONNECT_RECORDER, VELOSTA_ALERT_READER, VELOSTA_WINDOW_READER})
+            fs::create_symlink(library, dir_ / fs::path(library).filename());
         std::string error;
         ASSERT_TRUE(service_.Start(error)) << error;
         std::vector<ServedEntry> entries = {
@@ -133,6 +139,13 @@ protected:
         fs::remove_all(dir_);
     }
 
+    // The value of LD_PRELOAD that loads the libraries, through their links in the test's folder.
+    std::string Preloaded(const std::vector<const char*>& libraries) const {
+        std::string list;
+        for (const char* library : libraries)
+            list += (list.empty() ? "" : ":") + (dir_ / fs::path(library).filename()).string();
+        return list;
+    }
     // Starts the program with the launch text; its standard error goes to the file "stderr". extra sets or adds
     // environment variables.
     void Start(bool newOnly, const char* descriptorOverride = nullptr, const std::vector<std::string>& extra = {}) {
@@ -147,7 +160,7 @@ protected:
         std::vector<std::string> env = {
             "VLONLINEINFO_SETTINGS=" + (dir_ / "settings.conf").string(),
             "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-            std::string("LD_PRELOAD=") + VELOSTA_ALERT_READER + ":" + VELOSTA_WINDOW_READER,
+            "LD_PRELOAD=" + Preloaded({VELOSTA_ALERT_READER, VELOSTA_WINDOW_READER}),
             "VELOSTA_ALERT_LOG=" + (dir_ / "alerts").string(),
             "VELOSTA_WINDOW_LOG=" + (dir_ / "window").string(),
             asan,
@@ -532,10 +545,10 @@ TEST_F(ViewerTest, WithoutSettingsTheMenuTellsWhyAndADocumentsOpeningStaysSilent
 // from reaching anything outside), so an empty record shows that no connection was even tried.
 TEST_F(ViewerTest, LoopbackGuardRefusesOutsideAddressesBeforeAnyConnection) {
     const std::string log = (dir_ / "connects").string();
-    const std::vector<std::string> guarded = {"VELOSTA_LOOPBACK_ONLY=1",
-                                              std::string("LD_PRELOAD=") + VELOSTA_CONNECT_RECORDER + ":" +
-                                                  VELOSTA_ALERT_READER + ":" + VELOSTA_WINDOW_READER,
-                                              "VELOSTA_CONNECT_LOG=" + log};
+    const std::vector<std::string> guarded = {
+        "VELOSTA_LOOPBACK_ONLY=1",
+        "LD_PRELOAD=" + Preloaded({VELOSTA_CONNECT_RECORDER, VELOSTA_ALERT_READER, VELOSTA_WINDOW_READER}),
+        "VELOSTA_CONNECT_LOG=" + log};
     const std::string settings = ReadFile(dir_ / "settings.conf");
     const std::string endpoint = service_.Endpoint();
     const struct {

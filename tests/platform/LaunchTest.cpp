@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "ChildProcesses.h"
 #include "Launch.h"
 #include "LoopbackGuard.h"
 
@@ -93,7 +94,7 @@ TEST_F(LaunchTest, WebAddressesOutsideLoopbackAreNotHandedToTheOpener) {
     fs::create_directories(bin);
     const fs::path opened = fFolder / "opened";
     for (const char* opener : {"gio", "xdg-open"})
-        WriteScript(bin / opener, "echo \"$*\" >> '" + opened.string() + "'\n");
+        WriteScript(bin / opener, "echo \"$*\" >> " + testsupport::ShellQuoted(opened.string()) + "\n");
     setenv("PATH", (bin.string() + ":" + fSavedPath).c_str(), 1);
     setenv("VELOSTA_LOOPBACK_ONLY", "1", 1);
     const struct {

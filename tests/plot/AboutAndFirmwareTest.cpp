@@ -18,6 +18,7 @@
 #include "ADMItem.h"
 #include "AIFilePath.h"
 #include "AboutBox.h"
+#include "ChildProcesses.h"
 #include "DialogRunner.h"
 #include "ErrorAlerts.h"
 #include "ErrorCodes.h"
@@ -258,7 +259,8 @@ TEST_F(AboutDialog, ButtonsOpenTheManualTheFAQAndTheLink) {
 
 // The text of a PDF file as ghostscript reads it, page after page; empty when it cannot be read.
 std::string PdfText(const std::string& path) {
-    const std::string command = "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile=- '" + path + "' 2>&1";
+    const std::string command =
+        "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile=- " + testsupport::ShellQuoted(path) + " 2>&1";
     std::string text;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];

@@ -44,6 +44,7 @@ using simplot::PointsToMm;
 using simplot::PolygonPath;
 using simplot::WriteDrawingPng;
 namespace fs = std::filesystem;
+using testsupport::ShellQuoted;
 
 namespace {
 
@@ -329,7 +330,8 @@ TEST(SimplotterRender, DrawsEachJobOfARecordedFile) {
         std::ofstream out(recording, std::ios::binary);
         out << "OI;ZI;OH;" << kSquareJob << "IN;IP0,0,1,1;JP2000.00;JE;";
     }
-    std::string command = Simplotter() + " --render " + recording + " > " + folder.Path() + "/out.txt 2>&1";
+    std::string command = ShellQuoted(Simplotter()) + " --render " + ShellQuoted(recording) + " > " +
+                          ShellQuoted(folder.Path() + "/out.txt") + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << Slurp(folder.Path() + "/out.txt");
     for (const char* name : {"pty-1.svg", "pty-1.png", "pty-2.svg", "pty-2.png"})
         EXPECT_TRUE(fs::exists(folder.Path() + "/" + name)) << name;
@@ -347,8 +349,8 @@ TEST(SimplotterRender, DrawsEachJobOfARecordedFile) {
         out << "=\x03\x03M0.00,0.00\x03"
                "D200.00,0.00\x03O0,0\x03";
     }
-    command = Simplotter() + " --render " + tpl1 + " --step 0.1 --out " + folder.Path() + "/drawn > " + folder.Path() +
-              "/out1.txt 2>&1";
+    command = ShellQuoted(Simplotter()) + " --render " + ShellQuoted(tpl1) + " --step 0.1 --out " +
+              ShellQuoted(folder.Path() + "/drawn") + " > " + ShellQuoted(folder.Path() + "/out1.txt") + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << Slurp(folder.Path() + "/out1.txt");
     EXPECT_NE(Slurp(folder.Path() + "/out1.txt").find("1 cuts (20 mm)"), std::string::npos)
         << Slurp(folder.Path() + "/out1.txt");
@@ -359,7 +361,8 @@ TEST(SimplotterRender, DrawsEachJobOfARecordedFile) {
         std::ofstream out(bad, std::ios::binary);
         out << "IN;PU0,0;PD10,10;QQ;";
     }
-    command = Simplotter() + " --render " + bad + " > " + folder.Path() + "/err.txt 2>&1";
+    command = ShellQuoted(Simplotter()) + " --render " + ShellQuoted(bad) + " > " +
+              ShellQuoted(folder.Path() + "/err.txt") + " 2>&1";
     int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
     EXPECT_NE(Slurp(folder.Path() + "/err.txt").find("offset 17 (QQ;): unknown command QQ"), std::string::npos)
@@ -409,6 +412,6 @@ TEST(SimplotterRender, RecordingFolderIsMadeOrRefusedWithItsReason) {
     const std::string blocked = folder.Path() + "/a-file/below";
     { std::ofstream(folder.Path() + "/a-file") << "x"; }
     std::string said;
-    EXPECT_EQ(testsupport::RunCommand("'" + exe + "' --pty --record '" + blocked + "'", &said), 2) << said;
+    EXPECT_EQ(testsupport::RunCommand(ShellQuoted(exe) + " --pty --record " + ShellQuoted(blocked), &said), 2) << said;
     EXPECT_NE(said.find("cannot record into " + blocked + ": Not a directory"), std::string::npos) << said;
 }

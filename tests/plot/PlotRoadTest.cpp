@@ -704,6 +704,7 @@ std::string Svg(const std::string& paths, double width, double height) {
 }
 
 using testsupport::RunCommand;
+using testsupport::ShellQuoted;
 
 }  // namespace
 
@@ -738,10 +739,10 @@ TEST_F(PlotRoad, CurvesDrawnByHandAreCutWithinATenthOfAMillimetre) {
             const std::string recording = document + (approximation[3] == 'L' ? ".lines.plt" : ".arcs.plt");
             std::ofstream(recording, std::ios::binary) << bytes;
             std::string verdict;
-            EXPECT_EQ(
-                RunCommand(std::string(VELOSTA_CUTCHECK) + " '" + recording + "' '" + document + "' --tolerance 0.1",
-                           &verdict),
-                0)
+            EXPECT_EQ(RunCommand(ShellQuoted(VELOSTA_CUTCHECK) + " " + ShellQuoted(recording) + " " +
+                                     ShellQuoted(document) + " --tolerance 0.1",
+                                 &verdict),
+                      0)
                 << verdict;
             EXPECT_NE(verdict.find("\nMATCH: 1 copies"), std::string::npos) << verdict;
         }
@@ -876,8 +877,8 @@ TEST_F(PlotRoad, RandomBeziersAreCutWithinATenthOfAMillimetreInEveryMode) {
             std::ofstream(recording, std::ios::binary) << bytes;
             files.push_back(recording);
             std::string verdict;
-            EXPECT_EQ(RunCommand(std::string(VELOSTA_CUTCHECK) + " '" + recording + "' '" + document +
-                                     "' --tolerance " + modes[m].tolerance + " --step 0.025",
+            EXPECT_EQ(RunCommand(ShellQuoted(VELOSTA_CUTCHECK) + " " + ShellQuoted(recording) + " " +
+                                     ShellQuoted(document) + " --tolerance " + modes[m].tolerance + " --step 0.025",
                                  &verdict),
                       0)
                 << verdict;
@@ -933,8 +934,8 @@ TEST_F(PlotRoad, ArcsFollowTheCurvesThatOnceWentAstray) {
             std::ofstream(recording, std::ios::binary) << bytes;
             files.push_back(recording);
             std::string verdict;
-            EXPECT_EQ(RunCommand(std::string(VELOSTA_CUTCHECK) + " '" + recording + "' '" + document +
-                                     "' --tolerance 0.1 --step 0.025",
+            EXPECT_EQ(RunCommand(ShellQuoted(VELOSTA_CUTCHECK) + " " + ShellQuoted(recording) + " " +
+                                     ShellQuoted(document) + " --tolerance 0.1 --step 0.025",
                                  &verdict),
                       0)
                 << verdict << simplot::ReadableBytes(bytes);

@@ -23,6 +23,7 @@
 using testsupport::PtyPlotter;
 using testsupport::ReadWholeFile;
 using testsupport::RunCommand;
+using testsupport::ShellQuoted;
 
 namespace {
 
@@ -34,11 +35,12 @@ void PlotAllInVhost(const std::string& document, const std::string& dir, std::st
     ASSERT_FALSE(plotter.Pty().empty());
     const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS;
     const std::string command =
-        "VELOSTA_SERIAL_DEVICES='sim=" + plotter.Pty() + "' '" + build + "/host/vhost' --batch --plugins '" + build +
-        "/plugins' --prefs '" + dir +
-        "' --pref Setup=b:1 --pref VersionNumber=s:8.4.1 --pref OnlineInfoCheck=b:0 --pref PortType=0 --pref Port=sim "
-        "--pref OpenPath=b:0 --pref LineWidth=b:0 --pref OtherCheck=b:0 --open '" +
-        document + "' --select-all --dialog-script '" + dir + "/answers.txt' --menu 'Velosta Select Plot'";
+        "VELOSTA_SERIAL_DEVICES=" + ShellQuoted("sim=" + plotter.Pty()) + " " + ShellQuoted(build + "/host/vhost") +
+        " --batch --plugins " + ShellQuoted(build + "/plugins") + " --prefs " + ShellQuoted(dir) +
+        " --pref Setup=b:1 --pref VersionNumber=s:8.4.1 --pref OnlineInfoCheck=b:0 --pref PortType=0 --pref Port=sim "
+        "--pref OpenPath=b:0 --pref LineWidth=b:0 --pref OtherCheck=b:0 --open " +
+        ShellQuoted(document) + " --select-all --dialog-script " + ShellQuoted(dir + "/answers.txt") +
+        " --menu 'Velosta Select Plot'";
     ASSERT_EQ(RunCommand(command, output), 0) << *output;
     plotter.Stop();
 }
@@ -47,7 +49,9 @@ void PlotAllInVhost(const std::string& document, const std::string& dir, std::st
 std::string CutCheckVerdict(const std::string& dir, const std::string& document) {
     const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS;
     std::string verdict;
-    EXPECT_EQ(RunCommand("'" + build + "/testing/plotter/cutcheck' '" + dir + "/pty.bin' '" + document + "'", &verdict),
+    EXPECT_EQ(RunCommand(ShellQuoted(build + "/testing/plotter/cutcheck") + " " + ShellQuoted(dir + "/pty.bin") + " " +
+                             ShellQuoted(document),
+                         &verdict),
               0)
         << verdict;
     return verdict;
@@ -297,7 +301,7 @@ void ExpectCutAsLibrsvgDrawsIt(const std::string& svg, double widthMm, double he
         const ReferenceMatch m = MatchAgainstRenderer(ReadWholeFile(dir + "/pty.bin"), svg, widthMm, heightMm);
         EXPECT_TRUE(m.ok) << m.report;
     }
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::system(("rm -rf " + ShellQuoted(dir)).c_str());
 }
 
 }  // namespace
@@ -327,7 +331,7 @@ TEST(PlotInVhost, SelectedSymbolInstancesAreCutAndJudgedAsTheArtTheyStandFor) {
     EXPECT_EQ(read.jobs[0].CutCount(), 5u) << "the rectangle, two instances and the two of a nested one";
     const std::string verdict = CutCheckVerdict(dir, document);
     EXPECT_NE(verdict.find("of the 5 paths of the art"), std::string::npos) << verdict;
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::system(("rm -rf " + ShellQuoted(dir)).c_str());
 }
 
 // Art seen through clipping masks (SVG clip-path: a half-hidden disc, a bar through a disc, nested clips, a
@@ -343,7 +347,7 @@ TEST(PlotInVhost, ClippedArtIsCutAsItShows) {
     EXPECT_EQ(output.find("alert"), std::string::npos) << output;
     const std::string verdict = CutCheckVerdict(dir, document);
     EXPECT_NE(verdict.find("MATCH: 1 copies"), std::string::npos) << verdict;
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::system(("rm -rf " + ShellQuoted(dir)).c_str());
 }
 
 // Outlines on the edge of their own clip (testing/documents/clip-edges.svg: a circle and a square clipped by
@@ -407,13 +411,14 @@ TEST(PlotInVhost, TheSettingsBoxOfHiddenArtSaysWhatPlotThenCuts) {
         PtyPlotter plotter(build + "/testing/plotter/simplotter", dir);
         ASSERT_FALSE(plotter.Pty().empty());
         const std::string command =
-            "VELOSTA_LOOPBACK_ONLY=1 VELOSTA_SERIAL_DEVICES='sim=" + plotter.Pty() + "' '" + build +
-            "/host/vhost' --batch --language " + c.language + " --plugins '" + build + "/plugins' --prefs '" + dir +
-            "' --pref Setup=b:1 --pref VersionNumber=s:8.4.1 --pref OnlineInfoCheck=b:0 --pref PortType=0 --pref "
+            "VELOSTA_LOOPBACK_ONLY=1 VELOSTA_SERIAL_DEVICES=" + ShellQuoted("sim=" + plotter.Pty()) + " " +
+            ShellQuoted(build + "/host/vhost") + " --batch --language " + ShellQuoted(c.language) + " --plugins " +
+            ShellQuoted(build + "/plugins") + " --prefs " + ShellQuoted(dir) +
+            " --pref Setup=b:1 --pref VersionNumber=s:8.4.1 --pref OnlineInfoCheck=b:0 --pref PortType=0 --pref "
             "Port=sim --pref LANBroadcastAddress=127.255.255.255 --pref OpenPath=b:0 --pref LineWidth=b:0 --pref "
             "OtherCheck=b:0 --pref DispLayerOnly=" +
-            c.stored + " --open '" + document + "' --dialog-script '" + dir +
-            "/answers.txt' --menu 'Velosta Setup' --menu 'Velosta Plot'";
+            ShellQuoted(c.stored) + " --open " + ShellQuoted(document) + " --dialog-script " +
+            ShellQuoted(dir + "/answers.txt") + " --menu 'Velosta Setup' --menu 'Velosta Plot'";
         std::string output;
         ASSERT_EQ(RunCommand(command, &output), 0) << output;
         plotter.Stop();
@@ -424,7 +429,7 @@ TEST(PlotInVhost, TheSettingsBoxOfHiddenArtSaysWhatPlotThenCuts) {
         ASSERT_TRUE(read.ok) << read.error;
         ASSERT_EQ(read.jobs.size(), 1u) << output;
         EXPECT_EQ(read.jobs[0].CutCount(), c.cuts);
-        std::system(("rm -rf '" + dir + "'").c_str());
+        std::system(("rm -rf " + ShellQuoted(dir)).c_str());
     }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ArtworkFixture.h"
+#include "ChildProcesses.h"
 #include "ChromadeckOutput.h"
 #include "Globals.h"
 #include "JobFiles.h"
@@ -36,7 +37,7 @@ struct HotFolderTest : ArtworkTest {
     }
     void TearDown() override {
         PlatformSetWallClockSource(nullptr);
-        std::system(("rm -rf '" + hot + "'").c_str());
+        std::system(("rm -rf " + testsupport::ShellQuoted(hot)).c_str());
         ArtworkTest::TearDown();
     }
     // Every file of the hot folder, hidden ones included.

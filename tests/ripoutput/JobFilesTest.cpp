@@ -32,7 +32,7 @@ struct Folder {
         char tmpl[] = "/tmp/velosta-rip-XXXXXX";
         path = mkdtemp(tmpl);
     }
-    ~Folder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    ~Folder() { std::system(("rm -rf " + testsupport::ShellQuoted(path)).c_str()); }
     std::string Write(const std::string& name, const std::string& data) const {
         std::ofstream(path + "/" + name, std::ios::binary) << data;
         return path + "/" + name;
@@ -226,7 +226,8 @@ TEST_F(JobFiles, CommentsInEveryEpsForm) {
                     << "the preview is where the header says";
             }
         }
-        std::string gs = RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + destination + "' 2>&1");
+        std::string gs = RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox " +
+                                    testsupport::ShellQuoted(destination) + " 2>&1");
         EXPECT_NE(gs.find("%%BoundingBox: 99 99 151 151"), std::string::npos) << gs;
     }
 }

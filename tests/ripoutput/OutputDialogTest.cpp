@@ -267,7 +267,7 @@ TEST_F(OutputDialog, LayerListToolsAndOutput) {
     EXPECT_NE(cut.find("%TolvarRotation: 90\r"), std::string::npos);
     EXPECT_TRUE(HotFiles().empty());
     EXPECT_EQ(SavedSvg(), before);
-    std::system(("rm -rf '" + chosen + "'").c_str());
+    std::system(("rm -rf " + testsupport::ShellQuoted(chosen)).c_str());
 }
 
 // Errors the user can correct keep the dialog open: no hot folder, then marks on the cut-only layer.
@@ -498,7 +498,7 @@ TEST_F(OutputDialog, AJobRunsThroughATemporaryFolderNamedByOtherBytesThanUTF8) {
         setenv("TMPDIR", kept.c_str(), 1);
     else
         unsetenv("TMPDIR");
-    std::system(("rm -rf '" + std::string(base) + "'").c_str());
+    std::system(("rm -rf " + testsupport::ShellQuoted(base)).c_str());
     ASSERT_TRUE(run.ok()) << Failures(run);
     EXPECT_TRUE(inside);
     EXPECT_TRUE(Alerts().empty()) << Alerts().front();

@@ -93,7 +93,8 @@ TEST_F(OutputJob, PrintAndCutFilesAndTheDocumentAsBefore) {
     EXPECT_GT(rgb[2], 150);
     EXPECT_EQ(print.find("200 180 moveto"), std::string::npos) << "the locked CutContour square is not printed";
     for (const std::string& file : {hot + "/KVD_PR_01_0305140709042.tlvpps", hot + "/KVD_CU_01_0305140709042.tlvcps"}) {
-        std::string gs = RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + file + "' 2>&1");
+        std::string gs =
+            RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox " + testsupport::ShellQuoted(file) + " 2>&1");
         EXPECT_NE(gs.find("%%HiResBoundingBox:"), std::string::npos) << file << gs;
         EXPECT_EQ(gs.find("Error"), std::string::npos) << gs;
     }
@@ -126,7 +127,8 @@ TEST_F(OutputJob, PrintOnlyAndCutOnlyJobs) {
     EXPECT_EQ(print.find("%TolvarCutCondition"), std::string::npos);
     EXPECT_EQ(cut.find("%TolvarWaitTimer"), std::string::npos);
     for (const std::string& file : {hot + "/KVD_PR_02_0305140709042.tlvpps", hot + "/KVD_CU_02_0305140709042.tlvcps"}) {
-        std::string gs = RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + file + "' 2>&1");
+        std::string gs =
+            RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox " + testsupport::ShellQuoted(file) + " 2>&1");
         EXPECT_NE(gs.find("%%HiResBoundingBox:"), std::string::npos) << file << gs;
     }
 }

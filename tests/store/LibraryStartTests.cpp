@@ -14,9 +14,12 @@
 #include <sstream>
 #include <string>
 
+#include "ChildProcesses.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ShellQuoted;
 
 fs::path BuildDir() {
     const char* dir = std::getenv("VELOSTA_BUILD_DIR");
@@ -72,9 +75,10 @@ protected:
 
     // One start of the plug-in in that language; its output holds the alerts it showed.
     std::string Start(const char* language) {
-        const std::string command = "\"" + (BuildDir() / "host" / "vhost").string() + "\" --plugins \"" +
-                                    plugins.string() + "\" --batch --prefs \"" + (root / "prefs").string() +
-                                    "\" --language " + language + " --list-menus 2>&1";
+        const std::string command = ShellQuoted((BuildDir() / "host" / "vhost").string()) + " --plugins " +
+                                    ShellQuoted(plugins.string()) + " --batch --prefs " +
+                                    ShellQuoted((root / "prefs").string()) + " --language " + ShellQuoted(language) +
+                                    " --list-menus 2>&1";
         std::string output;
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr) return output;

@@ -9,6 +9,7 @@
 
 #include "AIDocument.h"
 #include "AIUndo.h"
+#include "ChildProcesses.h"
 #include "ErrorCodes.h"
 #include "Globals.h"
 #include "HostGeneration.h"
@@ -37,7 +38,8 @@ protected:
 std::string RunVhost(const std::string& arguments) {
     const std::string build = VELOSTA_BUILD_DIR_FOR_TESTS;
     std::string output;
-    FILE* pipe = popen(("\"" + build + "/host/vhost\" --batch " + arguments + " 2>&1").c_str(), "r");
+    FILE* pipe =
+        popen((testsupport::ShellQuoted(build + "/host/vhost") + " --batch " + arguments + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return output;
     char buffer[4096];
     size_t n;

@@ -18,6 +18,7 @@ namespace {
 
 using testsupport::ReadWholeFile;
 using testsupport::RunCommand;
+using testsupport::ShellQuoted;
 
 // The element of the SVG text that carries the id, from its "<" to its ">" (empty when it is not there).
 std::string Element(const std::string& svg, const std::string& id) {
@@ -67,10 +68,12 @@ TEST(PathToolsInVhost, AClipGroupSelectedNextToOtherArtIsAllThatChanges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
-        const std::string command = "\"" + build + "/host/vhost\" --plugins \"" + build + "/plugins\" --prefs \"" +
-                                    dir + "\" --open \"" + documents + c.document + "\" --save \"" + dir +
-                                    "/before.svg\" --select-id clipgroup --dialog-script \"" + dir + "/" + c.script +
-                                    ".txt\" --menu \"" + c.menu + "\" --save \"" + dir + "/after.svg\"";
+        const std::string command = ShellQuoted(build + "/host/vhost") + " --plugins " +
+                                    ShellQuoted(build + "/plugins") + " --prefs " + ShellQuoted(dir) + " --open " +
+                                    ShellQuoted(documents + c.document) + " --save " +
+                                    ShellQuoted(dir + "/before.svg") + " --select-id clipgroup --dialog-script " +
+                                    ShellQuoted(dir + "/" + c.script + ".txt") + " --menu " + ShellQuoted(c.menu) +
+                                    " --save " + ShellQuoted(dir + "/after.svg");
         std::string output;
         ASSERT_EQ(RunCommand(command, &output), 0) << output;
         EXPECT_EQ(output.find("alert"), std::string::npos) << output;
@@ -100,7 +103,7 @@ TEST(PathToolsInVhost, AClipGroupSelectedNextToOtherArtIsAllThatChanges) {
             EXPECT_NEAR(maxX, 150 + 14.173, 0.01);
         }
     }
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::system(("rm -rf " + ShellQuoted(dir)).c_str());
 }
 
 TEST(PathToolsInVhost, ScriptedDialogsChangeTheDocumentCancelKeepsItAndUndoRestoresIt) {
@@ -132,11 +135,12 @@ TEST(PathToolsInVhost, ScriptedDialogsChangeTheDocumentCancelKeepsItAndUndoResto
         SCOPED_TRACE(c.menu);
         for (const char* answer : {"ok", "cancel"}) {
             SCOPED_TRACE(answer);
-            const std::string command = "\"" + build + "/host/vhost\" --plugins \"" + build + "/plugins\" --prefs \"" +
-                                        dir + "\" --open \"" + documents + c.document + "\" --save \"" + dir +
-                                        "/before.svg\" --select-all --dialog-script \"" + dir + "/" + c.scripts +
-                                        answer + ".txt\" --menu \"" + c.menu + "\" --save \"" + dir +
-                                        "/after.svg\" --undo --save \"" + dir + "/undone.svg\"";
+            const std::string command =
+                ShellQuoted(build + "/host/vhost") + " --plugins " + ShellQuoted(build + "/plugins") + " --prefs " +
+                ShellQuoted(dir) + " --open " + ShellQuoted(documents + c.document) + " --save " +
+                ShellQuoted(dir + "/before.svg") + " --select-all --dialog-script " +
+                ShellQuoted(dir + "/" + c.scripts + answer + ".txt") + " --menu " + ShellQuoted(c.menu) + " --save " +
+                ShellQuoted(dir + "/after.svg") + " --undo --save " + ShellQuoted(dir + "/undone.svg");
             std::string output;
             ASSERT_EQ(RunCommand(command, &output), 0) << output;
             EXPECT_EQ(output.find("alert"), std::string::npos) << output;
@@ -150,7 +154,7 @@ TEST(PathToolsInVhost, ScriptedDialogsChangeTheDocumentCancelKeepsItAndUndoResto
             EXPECT_EQ(ReadWholeFile(dir + "/undone.svg"), before);
         }
     }
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::system(("rm -rf " + ShellQuoted(dir)).c_str());
 }
 
 // Divided weeding lines typed into the real dialog reach the saved document, the lowest ones too: the two
@@ -169,10 +173,11 @@ TEST(PathToolsInVhost, DividedWeedingLinesInTheBottomMarginReachTheSavedDocument
         SCOPED_TRACE(std::to_string(down) + " down");
         // Divide (17), 1 across (20) and the count down (22) typed into their fields, OK (3).
         std::ofstream(dir + "/divide.txt") << "click 17\nset 20 1\nset 22 " << down << "\nclick 3\n";
-        const std::string command = "\"" + build + "/host/vhost\" --plugins \"" + build + "/plugins\" --prefs \"" +
-                                    dir + "\" --open \"" + documents +
-                                    "weed-margins.svg\" --select-all --dialog-script \"" + dir +
-                                    "/divide.txt\" --menu \"Velosta Weed Tool\" --save \"" + dir + "/after.svg\"";
+        const std::string command = ShellQuoted(build + "/host/vhost") + " --plugins " +
+                                    ShellQuoted(build + "/plugins") + " --prefs " + ShellQuoted(dir) + " --open " +
+                                    ShellQuoted(documents + "weed-margins.svg") + " --select-all --dialog-script " +
+                                    ShellQuoted(dir + "/divide.txt") + " --menu \"Velosta Weed Tool\" --save " +
+                                    ShellQuoted(dir + "/after.svg");
         std::string output;
         ASSERT_EQ(RunCommand(command, &output), 0) << output;
         EXPECT_EQ(output.find("alert"), std::string::npos) << output;
@@ -211,5 +216,5 @@ TEST(PathToolsInVhost, DividedWeedingLinesInTheBottomMarginReachTheSavedDocument
             EXPECT_NEAR(heights[(size_t)(down - 1 - k)], top - (top - bottom) * k / down, 0.01) << "line " << k;
         EXPECT_LT(heights.front(), bottom + 14.173) << "the lowest line lies in the bottom margin";
     }
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::system(("rm -rf " + ShellQuoted(dir)).c_str());
 }

@@ -4,23 +4,20 @@
 #include <cstdio>
 #include <fstream>
 
+#include "ChildProcesses.h"
 #include "HostTestSupport.h"
 
 namespace {
+using testsupport::ShellQuoted;
+
 struct VhostRun {
     int status = -1;
     std::string output;
 };
 
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 VhostRun RunVhost(const std::vector<std::string>& arguments, const std::string& environment = "") {
-    std::string command = environment + Quote(VHOST_PROGRAM) + " --batch";
-    for (const std::string& argument : arguments) command += " " + Quote(argument);
+    std::string command = environment + ShellQuoted(VHOST_PROGRAM) + " --batch";
+    for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
     command += " 2>&1";
     VhostRun run;
     FILE* pipe = popen(command.c_str(), "r");

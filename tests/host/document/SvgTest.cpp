@@ -24,6 +24,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ChildProcesses.h"
 #include "DocumentDump.h"
 #include "DocumentModel.h"
 #include "HostFiles.h"
@@ -66,7 +67,7 @@ struct TempFolder {
         char name[] = "/tmp/velosta-svg-XXXXXX";
         path = mkdtemp(name);
     }
-    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    ~TempFolder() { std::system(("rm -rf " + testsupport::ShellQuoted(path)).c_str()); }
     std::string path;
 };
 

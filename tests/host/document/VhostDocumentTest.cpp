@@ -10,7 +10,11 @@
 #include <iterator>
 #include <string>
 
+#include "ChildProcesses.h"
+
 namespace {
+
+using testsupport::ShellQuoted;
 
 std::string Env(const char* name) {
     const char* v = std::getenv(name);
@@ -22,8 +26,8 @@ std::string Env(const char* name) {
 std::string RunVhost(const std::string& arguments) {
     char folder[] = "/tmp/velosta-vhost-XXXXXX";
     std::string tmp = mkdtemp(folder);
-    std::string command = "'" + Env("VELOSTA_BUILD_DIR") + "/host/vhost' --batch --plugins '" + tmp + "' --prefs '" +
-                          tmp + "' " + arguments + " 2>&1";
+    std::string command = ShellQuoted(Env("VELOSTA_BUILD_DIR") + "/host/vhost") + " --batch --plugins " +
+                          ShellQuoted(tmp) + " --prefs " + ShellQuoted(tmp) + " " + arguments + " 2>&1";
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
         std::array<char, 4096> buf;
@@ -31,7 +35,7 @@ std::string RunVhost(const std::string& arguments) {
         while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
         pclose(p);
     }
-    std::system(("rm -rf '" + tmp + "'").c_str());
+    std::system(("rm -rf " + ShellQuoted(tmp)).c_str());
     return out;
 }
 
@@ -45,7 +49,8 @@ std::string LineWith(const std::string& text, const std::string& needle) {
 std::string Fixture() { return Env("VELOSTA_SOURCE_DIR") + "/testing/documents/every-kind.svg"; }
 
 TEST(VhostDocument, SelectByIdAndLayerShowInTheDump) {
-    std::string out = RunVhost("--open '" + Fixture() + "' --select-id arm --select-layer 'Cut Lines' --dump");
+    std::string out =
+        RunVhost("--open " + ShellQuoted(Fixture()) + " --select-id arm --select-layer 'Cut Lines' --dump");
     EXPECT_NE(std::string::npos, LineWith(out, "name \"arm\"").find("fully-selected")) << out;
     EXPECT_NE(std::string::npos, LineWith(out, "name \"moved\"").find("fully-selected")) << out;
     EXPECT_NE(std::string::npos, LineWith(out, "layer \"Artwork\"").find(" selected")) << out;  // some of it
@@ -54,7 +59,7 @@ TEST(VhostDocument, SelectByIdAndLayerShowInTheDump) {
 }
 
 TEST(VhostDocument, SelectAllThenUndoLeavesNothingSelected) {
-    std::string out = RunVhost("--open '" + Fixture() + "' --select-all --undo --dump");
+    std::string out = RunVhost("--open " + ShellQuoted(Fixture()) + " --select-all --undo --dump");
     EXPECT_NE(std::string::npos, out.find("name \"wave\"")) << out;
     EXPECT_EQ(std::string::npos, out.find("selected")) << out;
 }
@@ -67,26 +72,28 @@ TEST(VhostDocument, SavedFileReopensToTheSameDump) {
         SCOPED_TRACE(file);
         char folder[] = "/tmp/velosta-save-XXXXXX";
         std::string tmp = mkdtemp(folder);
-        std::string first = RunVhost("--open '" + file + "' --save '" + tmp + "/copy.svg' --dump");
-        std::string second = RunVhost("--open '" + tmp + "/copy.svg' --dump");
+        std::string first =
+            RunVhost("--open " + ShellQuoted(file) + " --save " + ShellQuoted(tmp + "/copy.svg") + " --dump");
+        std::string second = RunVhost("--open " + ShellQuoted(tmp + "/copy.svg") + " --dump");
         auto dump = [](const std::string& out) { return out.substr(out.find("document artboard")); };
         ASSERT_NE(std::string::npos, first.find("document artboard")) << first;
         ASSERT_NE(std::string::npos, second.find("document artboard")) << second;
         EXPECT_EQ(dump(first), dump(second));
         std::string lint;
-        if (FILE* p = popen(("xmllint --noout '" + tmp + "/copy.svg' 2>&1; echo \"exit $?\"").c_str(), "r")) {
+        if (FILE* p =
+                popen(("xmllint --noout " + ShellQuoted(tmp + "/copy.svg") + " 2>&1; echo \"exit $?\"").c_str(), "r")) {
             std::array<char, 4096> buf;
             size_t n;
             while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) lint.append(buf.data(), n);
             pclose(p);
         }
         EXPECT_EQ("exit 0\n", lint);
-        std::system(("rm -rf '" + tmp + "'").c_str());
+        std::system(("rm -rf " + ShellQuoted(tmp)).c_str());
     }
 }
 
 TEST(VhostDocument, ErrorsAreReported) {
-    std::string out = RunVhost("--open '" + Fixture() + "' --select-id nothing-here --select-layer Nowhere");
+    std::string out = RunVhost("--open " + ShellQuoted(Fixture()) + " --select-id nothing-here --select-layer Nowhere");
     EXPECT_NE(std::string::npos, out.find("no art named nothing-here")) << out;
     EXPECT_NE(std::string::npos, out.find("no layer titled Nowhere")) << out;
     out = RunVhost("--dump");
@@ -108,12 +115,12 @@ TEST(VhostDocument, ReferencesThatExpandWithoutBoundAreRefusedAtOpen) {
                 << "\" x=\"1\"/></g>";
         svg << "</defs><use xlink:href=\"#l24\"/></svg>\n";
     }
-    std::string out = RunVhost("--open '" + path + "' --dump");
+    std::string out = RunVhost("--open " + ShellQuoted(path) + " --dump");
     EXPECT_NE(std::string::npos,
               out.find(path + ": line 1: <use> references expand to more than 4000000 paths and anchors"))
         << out;
     EXPECT_NE(std::string::npos, out.find("no document is open")) << out;
-    std::system(("rm -rf '" + tmp + "'").c_str());
+    std::system(("rm -rf " + ShellQuoted(tmp)).c_str());
 }
 
 // Under a file-size limit the save fails with the system's reason; vhost lives on, the old file stays as it
@@ -130,9 +137,11 @@ TEST(VhostDocument, SaveUnderAFileSizeLimitFailsWithItsError) {
         std::ofstream(out) << "old";
     }
     // 64 blocks (32 KB in the shell's 512-byte blocks, or 64 KB): well below the saved document.
-    std::string command = "/bin/sh -c \"ulimit -f 64; exec '" + Env("VELOSTA_BUILD_DIR") + "/host/vhost' --plugins '" +
-                          tmp + "/plugins' --prefs '" + tmp + "/plugins' --open '" + big + "' --save '" + out +
-                          "' --dump\" 2>&1";
+    const std::string limited = "ulimit -f 64; exec " + ShellQuoted(Env("VELOSTA_BUILD_DIR") + "/host/vhost") +
+                                " --plugins " + ShellQuoted(tmp + "/plugins") + " --prefs " +
+                                ShellQuoted(tmp + "/plugins") + " --open " + ShellQuoted(big) + " --save " +
+                                ShellQuoted(out) + " --dump";
+    std::string command = "/bin/sh -c " + ShellQuoted(limited) + " 2>&1";
     std::string printed;
     int status = -1;
     if (FILE* p = popen(command.c_str(), "r")) {
@@ -148,7 +157,7 @@ TEST(VhostDocument, SaveUnderAFileSizeLimitFailsWithItsError) {
     std::string content((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
     EXPECT_EQ("old", content);
     std::string listing;
-    if (FILE* p = popen(("ls -A '" + tmp + "'").c_str(), "r")) {
+    if (FILE* p = popen(("ls -A " + ShellQuoted(tmp)).c_str(), "r")) {
         char buf[4096];
         size_t n;
         while ((n = fread(buf, 1, sizeof buf, p)) > 0) listing.append(buf, n);
@@ -156,7 +165,7 @@ TEST(VhostDocument, SaveUnderAFileSizeLimitFailsWithItsError) {
     }
     EXPECT_NE(std::string::npos, listing.find("out.svg")) << listing;
     EXPECT_EQ(std::string::npos, listing.find(".out.svg.")) << "a temporary file was left: " << listing;
-    std::system(("rm -rf '" + tmp + "'").c_str());
+    std::system(("rm -rf " + ShellQuoted(tmp)).c_str());
 }
 
 }  // namespace

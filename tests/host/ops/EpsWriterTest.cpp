@@ -33,7 +33,7 @@ struct TempDir {
         char tmpl[] = "/tmp/velosta-eps-XXXXXX";
         path = mkdtemp(tmpl);
     }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+    ~TempDir() { std::system(("rm -rf " + testsupport::ShellQuoted(path)).c_str()); }
     std::string Write(const std::string& name, const std::string& data) const {
         std::string file = path + "/" + name;
         std::ofstream(file, std::ios::binary) << data;

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "ChildProcesses.h"
+
 inline std::string RunCommand(const std::string& command) {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
@@ -26,7 +28,8 @@ inline std::string ReadFile(const std::string& file) {
 
 // The bounding box of what Ghostscript marks on the page.
 inline bool GsBounds(const std::string& file, double box[4]) {
-    std::string out = RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + file + "' 2>&1");
+    std::string out =
+        RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox " + testsupport::ShellQuoted(file) + " 2>&1");
     size_t at = out.find("%%HiResBoundingBox:");
     if (at == std::string::npos) return false;
     return sscanf(out.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]) == 4;
@@ -48,8 +51,8 @@ struct GsPage {
 
 inline bool GsRender(const std::string& file, GsPage* page) {
     const std::string ppm = file + ".ppm";
-    RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -r72 -sDEVICE=ppmraw -sOutputFile='" + ppm + "' '" + file +
-               "' 2>&1");
+    RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -r72 -sDEVICE=ppmraw -sOutputFile=" +
+               testsupport::ShellQuoted(ppm) + " " + testsupport::ShellQuoted(file) + " 2>&1");
     std::ifstream in(ppm, std::ios::binary);
     auto token = [&in](std::string& out) {
         while (in >> out && out[0] == '#') std::getline(in, out);  // comment lines between the fields

@@ -112,7 +112,7 @@ protected:
     void TearDown() override {
         CloseAllDocuments();
         host.reset();
-        std::system(("rm -rf '" + folder + "'").c_str());
+        std::system(("rm -rf " + testsupport::ShellQuoted(folder)).c_str());
     }
 
     ArtId Path(const std::vector<AIPathSegment>& segments, bool closed, const AIPathStyle& style, bool selected = true,
@@ -818,8 +818,8 @@ namespace {
 // The RGB of artwork point (x, y) on a 72-dpi Ghostscript render of the page (origin bottom left).
 bool PagePixel(const std::string& eps, int x, int y, int rgb[3]) {
     std::string ppm = eps + ".ppm";
-    RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -r72 -g612x792 -sDEVICE=ppmraw -sOutputFile='" + ppm + "' '" + eps +
-               "' 2>&1");
+    RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -r72 -g612x792 -sDEVICE=ppmraw -sOutputFile=" +
+               testsupport::ShellQuoted(ppm) + " " + testsupport::ShellQuoted(eps) + " 2>&1");
     std::ifstream in(ppm, std::ios::binary);
     std::string token;
     std::vector<std::string> fields;

@@ -9,6 +9,7 @@
 
 #include "AIPath.h"
 #include "AIPreference.h"
+#include "ChildProcesses.h"
 #include "core/Host.h"
 #include "core/HostServices.h"
 #include "core/HostSuiteRegistry.h"
@@ -90,7 +91,7 @@ protected:
         HostSuites().Release(kAIPreferenceSuite, kAIPreferenceSuiteVersion);
         CloseAllDocuments();
         host.reset();
-        std::system(("rm -rf '" + folder + "'").c_str());
+        std::system(("rm -rf " + testsupport::ShellQuoted(folder)).c_str());
     }
 
     std::string Write(const std::string& name, const std::string& bytes) {
