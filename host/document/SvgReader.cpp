@@ -535,21 +535,17 @@ private:
             fKeptScope.push_back({"xml", kXmlNamespace});
             for (const SvgPrefix& p : kWrittenPrefixes) fKeptScope.push_back({p.prefix, p.uri});
         }
-        if (node.IsText()) {
-            out += XmlEscape(node.text);
-            return;
-        }
+        if (node.IsText()) return WriteXml(node, out);
         const size_t outer = fKeptScope.size();
         auto bound = [&](const std::string& prefix) -> const std::string* {
             for (size_t i = fKeptScope.size(); i-- > 0;)
                 if (fKeptScope[i].first == prefix) return &fKeptScope[i].second;
             return nullptr;
         };
-        std::string declarations;
+        std::vector<std::pair<std::string, std::string>> declarations;
         auto declare = [&](const std::string& prefix, const std::string& uri) {
             fKeptScope.push_back({prefix, uri});
-            declarations += prefix.empty() ? std::string(" xmlns") : " xmlns:" + prefix;
-            declarations += "=\"" + XmlEscape(uri) + '"';
+            declarations.emplace_back(prefix.empty() ? std::string("xmlns") : "xmlns:" + prefix, uri);
         };
         // The prefix of a namespace here: the file's where it is bound to it or free, else another bound to
         // it, else the file's numbered. Prefixes bound are never bound again to another namespace.
@@ -575,26 +571,20 @@ private:
             if (*bound("") != ns.uri) declare("", ns.uri);
             return local;
         };
-        const std::string name = written(node.name, *NamespaceOf(node.name, true));
-        std::string attributes;
+        // The element as it is written: its name, the declarations it needs, its attributes; its children in
+        // the scope of those declarations.
+        XmlNode renamed;
+        renamed.name = written(node.name, *NamespaceOf(node.name, true));
+        std::vector<std::pair<std::string, std::string>> attributes;
         for (const auto& a : node.attributes) {
             if (a.first == "xmlns" || a.first.rfind("xmlns:", 0) == 0) continue;
             const std::optional<KeptNamespace> ns = NamespaceOf(a.first, false);
-            attributes += ' ';
-            attributes += ns ? prefixOf(*ns) + a.first.substr(a.first.find(':')) : a.first;
-            attributes += "=\"" + XmlEscape(a.second) + '"';
+            attributes.emplace_back(ns ? prefixOf(*ns) + a.first.substr(a.first.find(':')) : a.first, a.second);
         }
-        out += '<';
-        out += name;
-        out += declarations;
-        out += attributes;
-        if (node.children.empty()) {
-            out += "/>";
-        } else {
-            out += '>';
-            for (const XmlNode* c : node.children) WriteKept(*c, out);
-            out += "</" + name + '>';
-        }
+        renamed.attributes = std::move(declarations);
+        renamed.attributes.insert(renamed.attributes.end(), attributes.begin(), attributes.end());
+        renamed.children = node.children;  // still the tree's
+        WriteXml(renamed, out, [this](const XmlNode& c, std::string& o) { WriteKept(c, o); });
         fKeptScope.resize(outer);
     }
 

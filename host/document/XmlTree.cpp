@@ -618,7 +618,8 @@ std::string XmlEscape(const std::string& text) {
     return out;
 }
 
-void WriteXml(const XmlNode& node, std::string& out) {
+void WriteXml(const XmlNode& node, std::string& out,
+              const std::function<void(const XmlNode&, std::string&)>& writeChild) {
     if (node.IsText()) {
         out += XmlEscape(node.text);
         return;
@@ -637,7 +638,12 @@ void WriteXml(const XmlNode& node, std::string& out) {
         return;
     }
     out += '>';
-    for (const auto& c : node.children) WriteXml(*c, out);
+    for (const auto& c : node.children) {
+        if (writeChild)
+            writeChild(*c, out);
+        else
+            WriteXml(*c, out);
+    }
     out += "</";
     out += node.name;
     out += '>';

@@ -2,6 +2,7 @@
 // with the line of every element for error messages.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -71,7 +72,8 @@ std::unique_ptr<XmlTree> ParseXml(const std::string& text);
 
 // Escapes text for an attribute value or element content.
 std::string XmlEscape(const std::string& text);
-// Writes an element and its contents back as XML.
-void WriteXml(const XmlNode& node, std::string& out);
+// Writes an element and its contents back as XML; each child through writeChild where one is given.
+void WriteXml(const XmlNode& node, std::string& out,
+              const std::function<void(const XmlNode&, std::string&)>& writeChild = nullptr);
 
 }  // namespace hostdoc
